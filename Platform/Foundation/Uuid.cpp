@@ -1,0 +1,8 @@
+#include "Foundation/Uuid.h"
+
+#include <QUuid>
+
+QString newUuidString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}

@@ -1,0 +1,6 @@
+#include "Services/Bundle.h"
+
+QString coreFrameworkVersion()
+{
+    return QStringLiteral(STORVANE_VERSION);
+}

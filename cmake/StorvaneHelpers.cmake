@@ -1,0 +1,47 @@
+# Shared settings and the two helpers that keep every CMakeLists short.
+
+add_library(storvane_warnings INTERFACE)
+target_compile_options(storvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
+
+if(STORVANE_SANITIZE)
+  set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${STORVANE_SANITIZER_FLAGS})
+  add_link_options(${STORVANE_SANITIZER_FLAGS})
+endif()
+
+# storvane_add_library(<name> <STATIC|SHARED|OBJECT> DIRECTORY <dir> [LINK <targets...>])
+# Compiles every source below <dir>; headers are included relative to <dir>'s parent root
+# given by INCLUDE_ROOT (defaults to <dir>).
+function(storvane_add_library name kind)
+  cmake_parse_arguments(ARG "" "DIRECTORY;INCLUDE_ROOT" "LINK;PRIVATE_LINK;RESOURCES" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT ${ARG_DIRECTORY})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.h)
+  add_library(${name} ${kind} ${sources} ${ARG_RESOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# storvane_add_test(<name> DIRECTORY <dir> LINK <targets...> [MAIN gtest|qtest])
+# One test executable from every source below <dir>, with the shared test main, registered with CTest.
+function(storvane_add_test name)
+  cmake_parse_arguments(ARG "" "DIRECTORY;MAIN" "LINK" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN gtest)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.h)
+  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.qrc)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources} ${resources})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+endfunction()
