@@ -1,0 +1,396 @@
+#include "Package/FileOperations.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+PackageError failure(const QString &what, const QString &path, int errorNumber)
+{
+    return PackageError::file(QStringLiteral("%1 “%2” failed: %3").arg(what, path, systemErrorText(errorNumber)),
+                              errorNumber);
+}
+
+PackageError failure(const QString &what, const QString &from, const QString &to, int errorNumber)
+{
+    return PackageError::file(
+        QStringLiteral("%1 “%2” to “%3” failed: %4").arg(what, from, to, systemErrorText(errorNumber)),
+        errorNumber);
+}
+
+QDateTime fromTimespec(const timespec &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000, Qt::UTC);
+}
+
+// Closes on every path out of a function.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    // Closes now and answers errno when closing failed (for files just written, that is a lost write).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+private:
+    int m_fd;
+};
+
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Copies the whole of `in` to `out`, in the kernel where the file systems allow it.
+int copyContents(int in, int out)
+{
+    bool kernelCopy = true;
+    for (;;) {
+        if (kernelCopy) {
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+                return errno;
+            kernelCopy = false; // nothing has been copied when the call is refused outright
+        }
+        char buffer[1 << 16];
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (count == 0)
+            return 0;
+        if (const int error = writeAll(out, buffer, count))
+            return error;
+    }
+}
+
+class SystemFileOperations final : public FileOperations
+{
+public:
+    PackageResult<FileEntryInfo> entryInfo(const QString &path) override
+    {
+        struct stat status;
+        if (::lstat(encoded(path).constData(), &status) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return FileEntryInfo{};
+            return failure(QStringLiteral("Reading"), path, errno);
+        }
+        FileEntryInfo info;
+        if (S_ISREG(status.st_mode))
+            info.kind = FileEntryInfo::Kind::file;
+        else if (S_ISDIR(status.st_mode))
+            info.kind = FileEntryInfo::Kind::directory;
+        else if (S_ISLNK(status.st_mode))
+            info.kind = FileEntryInfo::Kind::symbolicLink;
+        else
+            info.kind = FileEntryInfo::Kind::other;
+        info.permissions = status.st_mode & 07777;
+        info.device = status.st_dev;
+        info.inode = status.st_ino;
+        info.size = status.st_size;
+        info.lastAccess = fromTimespec(status.st_atim);
+        info.lastModification = fromTimespec(status.st_mtim);
+        return info;
+    }
+
+    PackageResult<QStringList> listDirectory(const QString &path) override
+    {
+        const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return failure(QStringLiteral("Listing"), path, errno);
+        DIR *directory = ::fdopendir(fd);
+        if (!directory) {
+            const int error = errno;
+            ::close(fd);
+            return failure(QStringLiteral("Listing"), path, error);
+        }
+        QStringList names;
+        errno = 0;
+        while (const dirent *entry = ::readdir(directory)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QFile::decodeName(entry->d_name);
+            errno = 0;
+        }
+        const int error = errno;
+        ::closedir(directory);
+        if (error != 0)
+            return failure(QStringLiteral("Listing"), path, error);
+        return names;
+    }
+
+    PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) override
+    {
+        FileDescriptor fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (!fd.isValid())
+            return failure(QStringLiteral("Reading"), path, errno);
+        QByteArray bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failure(QStringLiteral("Reading"), path, errno);
+            }
+            if (count == 0)
+                return bytes;
+            if (bytes.size() + count > maximumBytes)
+                return failure(QStringLiteral("Reading"), path, EFBIG);
+            bytes.append(buffer, count);
+        }
+    }
+
+    PackageStatus makeDirectory(const QString &path) override
+    {
+        if (::mkdir(encoded(path).constData(), 0777) != 0)
+            return failure(QStringLiteral("Creating the folder"), path, errno);
+        return {};
+    }
+
+    PackageStatus setPermissions(const QString &path, unsigned permissions) override
+    {
+        if (::fchmodat(AT_FDCWD, encoded(path).constData(), mode_t(permissions & 07777), 0) != 0)
+            return failure(QStringLiteral("Setting the permissions of"), path, errno);
+        return {};
+    }
+
+    PackageStatus writeFile(const QString &path, const QByteArray &bytes) override
+    {
+        const QByteArray name = encoded(path);
+        FileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.isValid())
+            return failure(QStringLiteral("Writing"), path, errno);
+        int error = writeAll(fd.get(), bytes.constData(), bytes.size());
+        const int closeError = fd.close();
+        if (error == 0)
+            error = closeError;
+        if (error != 0) {
+            ::unlink(name.constData());
+            return failure(QStringLiteral("Writing"), path, error);
+        }
+        return {};
+    }
+
+    PackageStatus copyFile(const QString &from, const QString &to) override
+    {
+        FileDescriptor in(::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC));
+        if (!in.isValid())
+            return failure(QStringLiteral("Copying"), from, to, errno);
+        const QByteArray target = encoded(to);
+        FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!out.isValid())
+            return failure(QStringLiteral("Copying"), from, to, errno);
+        int error = copyContents(in.get(), out.get());
+        const int closeError = out.close();
+        if (error == 0)
+            error = closeError;
+        if (error != 0) {
+            ::unlink(target.constData());
+            return failure(QStringLiteral("Copying"), from, to, error);
+        }
+        return {};
+    }
+
+    PackageStatus linkFile(const QString &from, const QString &to) override
+    {
+        if (::link(encoded(from).constData(), encoded(to).constData()) != 0)
+            return failure(QStringLiteral("Linking"), from, to, errno);
+        return {};
+    }
+
+    PackageStatus syncFile(const QString &path) override
+    {
+        return sync(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, false);
+    }
+
+    PackageStatus syncDirectory(const QString &path) override
+    {
+        return sync(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, true);
+    }
+
+    PackageStatus rename(const QString &from, const QString &to) override
+    {
+        if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+            return failure(QStringLiteral("Renaming"), from, to, errno);
+        return {};
+    }
+
+    PackageStatus renameNoReplace(const QString &from, const QString &to) override
+    {
+        const QByteArray source = encoded(from);
+        const QByteArray target = encoded(to);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return failure(QStringLiteral("Renaming"), from, to, errno);
+        // A file system without the flag: the callers hold the package lock, so nobody else creates the
+        // destination between the test and the rename.
+        struct stat status;
+        if (::lstat(target.constData(), &status) == 0)
+            return failure(QStringLiteral("Renaming"), from, to, EEXIST);
+        if (::rename(source.constData(), target.constData()) != 0)
+            return failure(QStringLiteral("Renaming"), from, to, errno);
+        return {};
+    }
+
+    PackageStatus exchange(const QString &first, const QString &second) override
+    {
+        if (::renameat2(AT_FDCWD, encoded(first).constData(), AT_FDCWD, encoded(second).constData(),
+                        RENAME_EXCHANGE)
+            != 0)
+            return failure(QStringLiteral("Exchanging"), first, second, errno);
+        return {};
+    }
+
+    PackageStatus removeFile(const QString &path) override
+    {
+        if (::unlink(encoded(path).constData()) != 0)
+            return failure(QStringLiteral("Deleting"), path, errno);
+        return {};
+    }
+
+    PackageStatus removeDirectory(const QString &path) override
+    {
+        if (::rmdir(encoded(path).constData()) != 0)
+            return failure(QStringLiteral("Deleting the folder"), path, errno);
+        return {};
+    }
+
+private:
+    static PackageStatus sync(const QString &path, int flags, bool directory)
+    {
+        FileDescriptor fd(::open(encoded(path).constData(), flags));
+        if (!fd.isValid())
+            return failure(QStringLiteral("Saving to disk"), path, errno);
+        if (::fsync(fd.get()) != 0) {
+            // Some file systems cannot sync a folder's entries and say so with EINVAL; their renames are
+            // as durable as they can be made.
+            if (!(directory && errno == EINVAL))
+                return failure(QStringLiteral("Saving to disk"), path, errno);
+        }
+        if (const int error = fd.close(); error != 0 && !directory)
+            return failure(QStringLiteral("Saving to disk"), path, error);
+        return {};
+    }
+};
+
+} // namespace
+
+FileOperations::~FileOperations() = default;
+
+std::shared_ptr<FileOperations> FileOperations::system()
+{
+    static const std::shared_ptr<FileOperations> operations = std::make_shared<SystemFileOperations>();
+    return operations;
+}
+
+bool FileOperations::isUnsupported(const PackageError &error)
+{
+    if (error.domain() != PackageError::Domain::file)
+        return false;
+    const int code = error.code();
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+QString systemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+namespace FileTree {
+
+bool exists(FileOperations &files, const QString &path)
+{
+    const auto info = files.entryInfo(path);
+    return !info.ok() || info.value().exists(); // an entry that cannot be examined is there
+}
+
+PackageStatus remove(FileOperations &files, const QString &path)
+{
+    const auto info = files.entryInfo(path);
+    if (!info.ok())
+        return info.error();
+    switch (info.value().kind) {
+    case FileEntryInfo::Kind::missing:
+        return {};
+    case FileEntryInfo::Kind::directory: {
+        const auto names = files.listDirectory(path);
+        if (!names.ok())
+            return names.error();
+        for (const QString &name : names.value())
+            if (auto removed = remove(files, path + u'/' + name); !removed.ok())
+                return removed;
+        return files.removeDirectory(path);
+    }
+    default:
+        return files.removeFile(path);
+    }
+}
+
+PackageStatus makePath(FileOperations &files, const QString &path)
+{
+    const auto info = files.entryInfo(path);
+    if (!info.ok())
+        return info.error();
+    if (info.value().isDirectory())
+        return {};
+    if (info.value().exists())
+        return PackageError::file(QStringLiteral("“%1” is not a folder.").arg(path), ENOTDIR);
+    const QString parent = QFileInfo(path).path();
+    if (parent != path)
+        if (auto made = makePath(files, parent); !made.ok())
+            return made;
+    auto made = files.makeDirectory(path);
+    if (!made.ok() && made.error().code() == EEXIST) {
+        const auto again = files.entryInfo(path);
+        if (again.ok() && again.value().isDirectory())
+            return {};
+    }
+    return made;
+}
+
+} // namespace FileTree

@@ -1,0 +1,455 @@
+#include "Package/PackageManager.h"
+
+#include "Foundation/Uuid.h"
+#include "Package/FileOperations.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageLocations.h"
+#include "Package/PackageLock.h"
+#include "Package/PackageMetadata.h"
+#include "Package/PackageRegistry.h"
+#include "Package/WorkingCopy.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <cerrno>
+
+namespace {
+
+// Metadata larger than this is not a metadata file of ours.
+constexpr qint64 maximumMetadataBytes = 64 * 1024 * 1024;
+
+PackageError openFailure(PackageManagerError error, const QString &what)
+{
+    return PackageError::packageManager(error, what);
+}
+
+} // namespace
+
+// Registry and creation ---------------------------------------------------------------------------------
+
+std::shared_ptr<PackageManager> PackageManager::instanceFor(const QString &url, UndoManager *uma,
+                                                            std::shared_ptr<PackageDispatcher> dispatcher)
+{
+    const QString canonical = PackageLocations::canonicalPackagePath(url);
+    auto &registry = PackageRegistry::shared();
+    if (auto instance = registry.find(canonical)) {
+        ++instance->m_count;
+        return instance;
+    }
+    auto instance = std::make_shared<PackageManager>(Passkey{}, canonical, false, uma, std::move(dispatcher));
+    registry.add(instance);
+    return instance;
+}
+
+std::shared_ptr<PackageManager> PackageManager::instanceForNewPackage(UndoManager *uma,
+                                                                      std::shared_ptr<PackageDispatcher> dispatcher)
+{
+    auto instance = std::make_shared<PackageManager>(Passkey{}, std::nullopt, true, uma, std::move(dispatcher));
+    PackageRegistry::shared().add(instance);
+    return instance;
+}
+
+qint64 PackageManager::countFor(const QString &url)
+{
+    const auto instance = PackageRegistry::shared().find(PackageLocations::canonicalPackagePath(url));
+    return instance ? instance->m_count : -1;
+}
+
+PackageResult<QString> PackageManager::tmpUrl()
+{
+    return WorkingCopy::tmpUrl();
+}
+
+void PackageManager::removeEverythingInsideTmp()
+{
+    const auto folder = tmpUrl();
+    if (!folder.ok())
+        return;
+    const auto environment = PackageEnvironment::current();
+    WorkingCopyCleaner::removeStaleEntries(folder.value(), *environment.fileOperations,
+                                           QDateTime::currentDateTimeUtc());
+}
+
+PackageStatus PackageManager::createEmptyPackageAt(FileOperations &files, const QString &url)
+{
+    return FileTree::makePath(files, url);
+}
+
+PackageManager::PackageManager(Passkey, std::optional<QString> url, bool isNew, UndoManager *uma,
+                               std::shared_ptr<PackageDispatcher> dispatcher)
+    : m_environment(PackageEnvironment::current())
+    , m_files(m_environment.fileOperations)
+    , m_dispatcher(std::move(dispatcher))
+    , m_id(newUuidString())
+    , m_url(std::move(url))
+    , m_new(isNew)
+{
+    const auto folder = WorkingCopy::tmpUrl();
+    if (folder.ok())
+        m_workingCopiesFolder = folder.value();
+    m_workingCopy = std::make_unique<WorkingCopy>(m_workingCopiesFolder, m_id, m_files);
+    m_assets = std::make_unique<PackageAssets>(*m_workingCopy, *m_files, [this] { return m_url; });
+    if (m_environment.editorServices.makeChunkUndoManager)
+        m_chunkUndoManager = m_environment.editorServices.makeChunkUndoManager(uma);
+}
+
+PackageManager::~PackageManager() = default;
+
+// Opening and closing -----------------------------------------------------------------------------------
+
+PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
+{
+    Q_UNUSED(chosenTemplate)
+    if (m_alreadyOpened)
+        return openFailure(PackageManagerError::openingDatabaseTwice,
+                           QStringLiteral("The document is already open."));
+    m_alreadyOpened = true;
+
+    if (m_workingCopiesFolder.isEmpty())
+        return tmpUrl().error();
+    if (auto acquired = m_workingCopy->acquire(); !acquired.ok())
+        return acquired;
+    if (auto made = m_workingCopy->ensureAssetsExists(); !made.ok())
+        return made;
+
+    if (m_new) {
+        m_url = m_workingCopy->temporaryPackageUrl();
+        if (auto made = createEmptyPackageAt(*m_files, *m_url); !made.ok())
+            return made;
+        m_identity = PackageSaver(*m_files).identityOf(*m_url);
+    } else if (auto opened = openExistingPackage(); !opened.ok()) {
+        return opened;
+    }
+
+    if (auto read = readMetadata(); !read.ok())
+        return read;
+    if (auto opened = openDatabase(); !opened.ok())
+        return opened;
+
+    ObjectContext *context = m_database->objectContext();
+    if (m_dispatcher)
+        m_dispatcher->mountCoreDataNotifier(context);
+    if (m_chunkUndoManager) {
+        m_chunkUndoManager->setObjectContext(context);
+        m_database->setUndoManager(m_chunkUndoManager->internalUndoManager());
+    }
+    startBackgroundTaskManager();
+    return {};
+}
+
+PackageStatus PackageManager::openExistingPackage()
+{
+    auto lock = PackageLock::acquire(*m_url);
+    if (!lock.ok())
+        return lock.error();
+    m_packageLock = std::move(lock.value());
+
+    PackageSaver saver(*m_files);
+    saver.recoverInterruptedSave(*m_url);
+    m_identity = saver.identityOf(*m_url);
+    // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
+    // is never opened as a store.
+    return m_files->copyFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
+}
+
+PackageStatus PackageManager::readMetadata()
+{
+    const QString path = PackageLocations::metadataUrl(*m_url);
+    const auto info = m_files->entryInfo(path);
+    if (!info.ok())
+        return info.error();
+    ArchiveMap dictionary;
+    if (info.value().exists()) {
+        // A file that cannot be read fails the opening, so that a later save cannot replace settings that
+        // were only out of reach; one that is not ours is read as empty.
+        const auto bytes = m_files->readFile(path, maximumMetadataBytes);
+        if (!bytes.ok())
+            return bytes.error();
+        dictionary = PackageMetadata::dictionaryFrom(bytes.value());
+    }
+    m_metadata = std::make_unique<PackageMetadata>(this, std::move(dictionary));
+    return {};
+}
+
+PackageStatus PackageManager::openDatabase()
+{
+    if (!m_environment.openDatabase)
+        return openFailure(PackageManagerError::corruptedDatabase,
+                           QStringLiteral("The document cannot be opened: the description of its objects is "
+                                          "missing."));
+    auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
+    if (!opened.ok())
+        return openFailure(PackageManagerError::corruptedDatabase,
+                           QStringLiteral("The document cannot be opened. %1").arg(opened.error().message()));
+    m_database = std::move(opened.value());
+    return {};
+}
+
+void PackageManager::startBackgroundTaskManager()
+{
+    if (m_environment.editorServices.makeBackgroundTaskManager)
+        m_backgroundTaskManager = m_environment.editorServices.makeBackgroundTaskManager(*this);
+}
+
+PackageStatus PackageManager::close()
+{
+    if (m_count <= 0)
+        return {};
+    if (m_count > 1) {
+        --m_count;
+        return {};
+    }
+
+    if (m_dispatcher)
+        m_dispatcher->unmountCoreDataNotifier();
+    m_count = 0;
+    // The registry may hold the last reference: keep the instance alive until this call is over.
+    const auto self = PackageRegistry::shared().remove(this);
+
+    // Every step runs even when an earlier one fails, so that no working copy or lock outlives the
+    // instance; the first failure is answered.
+    std::optional<PackageError> firstFailure;
+    const auto note = [&](PackageStatus status) {
+        if (!status.ok() && !firstFailure)
+            firstFailure = status.error();
+    };
+    if (m_workingCopy->isAcquired()) {
+        if (FileTree::exists(*m_files, m_workingCopy->assetsUrl()))
+            note(m_workingCopy->deallocateAssets());
+        m_database.reset(); // closeDatabase
+        note(m_workingCopy->removeWorkingDatabase());
+        if (m_new)
+            (void)m_workingCopy->removeTemporaryPackage();
+    }
+    m_database.reset();
+    releaseEverything();
+    if (firstFailure)
+        return *firstFailure;
+    return {};
+}
+
+void PackageManager::releaseEverything()
+{
+    m_packageLock.reset();
+    m_workingCopy->release();
+}
+
+// Saving --------------------------------------------------------------------------------------------------
+
+PackageStatus PackageManager::saveWorkingDatabase()
+{
+    if (!m_database)
+        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+    if (auto saved = m_database->save(); !saved.ok())
+        return openFailure(PackageManagerError::saveWorkingDatabaseFailed,
+                           QStringLiteral("The document could not be saved. %1").arg(saved.error().message()));
+    return {};
+}
+
+PackageStatus PackageManager::saveInto(const QString &destination, const QString &sourcePackage,
+                                       PackageSaver::Destination destinationKind, bool checkIdentity)
+{
+    if (auto saved = saveWorkingDatabase(); !saved.ok())
+        return saved;
+    PackageSaver::Content content;
+    content.writeDatabase = [this](const QString &path) { return m_database->copyTo(path); };
+    content.metadata = m_metadata->archived();
+    content.packageAssets = PackageLocations::packageAssetsUrl(sourcePackage);
+    content.workingAssets = m_workingCopy->assetsUrl();
+
+    PackageSaver saver(*m_files);
+    QStringList committedWorkingAssets;
+    if (auto committed = saver.commit(destination, content, destinationKind,
+                                      checkIdentity ? m_identity : std::nullopt, &committedWorkingAssets);
+        !committed.ok())
+        return committed;
+    // The move of the working assets ends here: the package holds them now.
+    for (const QString &path : committedWorkingAssets)
+        if (auto removed = m_files->removeFile(path); !removed.ok())
+            qWarning().noquote() << removed.error().message();
+    m_identity = saver.identityOf(destination);
+    return {};
+}
+
+PackageStatus PackageManager::save()
+{
+    if (!m_url || !m_metadata)
+        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+    return saveInto(*m_url, *m_url, PackageSaver::Destination::replaceExisting, true);
+}
+
+PackageStatus PackageManager::saveAs(const QString &destination, const QString &sourcePackage,
+                                     PackageSaver::Destination destinationKind)
+{
+    if (!m_metadata)
+        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+    const QString target = PackageLocations::canonicalPackagePath(destination);
+    if (m_url && target == *m_url)
+        return save();
+    auto lock = PackageLock::acquire(target);
+    if (!lock.ok())
+        return lock.error();
+    if (auto saved = saveInto(target, sourcePackage, destinationKind, false); !saved.ok())
+        return saved;
+    adoptLocation(target, std::move(lock.value()));
+    return {};
+}
+
+void PackageManager::adoptLocation(const QString &url, std::unique_ptr<PackageLock> lock)
+{
+    m_url = url;
+    m_packageLock = std::move(lock);
+    m_identity = PackageSaver(*m_files).identityOf(url);
+}
+
+PackageStatus PackageManager::saveNewDocToNewPath(const QString &url)
+{
+    if (!m_url)
+        return {};
+    if (auto saved = save(); !saved.ok())
+        return saved;
+    // The temporary package now holds the saved state; the destination gets the same, in one commit.
+    if (auto saved = saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate); !saved.ok())
+        return saved;
+    m_new = false;
+    return {};
+}
+
+PackageStatus PackageManager::saveNewDocToExistingPath(const QString &url)
+{
+    return saveNewDocToNewPath(url);
+}
+
+PackageStatus PackageManager::saveExistingDocToExistingPath(const QString &from, const QString &url)
+{
+    return saveAs(url, PackageLocations::canonicalPackagePath(from), PackageSaver::Destination::replaceOrCreate);
+}
+
+PackageStatus PackageManager::saveExampleDocToNewPath(const QString &url)
+{
+    if (!m_url)
+        return {};
+    return saveAs(url, *m_url, PackageSaver::Destination::createNew);
+}
+
+PackageStatus PackageManager::saveExampleDocToExistingPath(const QString &url)
+{
+    if (!m_url)
+        return {};
+    return saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate);
+}
+
+PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
+{
+    constexpr auto reported = PackageManagerError::movingTemporaryPackageToPackage;
+    const QString target = PackageLocations::canonicalPackagePath(newURL);
+    // The document lives at the new place from now on, whether this save succeeds or not.
+    if (!m_url || target != *m_url) {
+        auto lock = PackageLock::acquire(target);
+        m_url = target;
+        m_packageLock.reset();
+        if (!lock.ok())
+            return lock.error().reportedAs(reported);
+        m_packageLock = std::move(lock.value());
+    }
+    if (!m_metadata)
+        return openFailure(reported, QStringLiteral("The document is not open."));
+    auto saved = saveInto(target, target, PackageSaver::Destination::replaceExisting, false);
+    if (!saved.ok())
+        return saved.error().reportedAs(reported);
+    return {};
+}
+
+PackageStatus PackageManager::saveExistingDocToOriginalPath()
+{
+    auto saved = save();
+    if (!saved.ok())
+        return saved.error().reportedAs(PackageManagerError::movingTemporaryPackageToPackage);
+    return {};
+}
+
+// Assets ---------------------------------------------------------------------------------------------------
+
+void PackageManager::deleteUnusedImages()
+{
+    if (!m_url || !m_database || !m_environment.assetNamesInUse)
+        return;
+    auto inContext = m_environment.assetNamesInUse(*m_database);
+    if (!inContext)
+        return;
+    // The saved store counts too: a picture whose object was deleted but not saved stays, for the saved
+    // document still names it. The saved store is read from a copy, never opened in the package.
+    const QString savedCopy = m_workingCopy->workingDatabaseUrl() + QStringLiteral(".saved");
+    (void)FileTree::remove(*m_files, savedCopy);
+    const auto databaseInPackage = PackageLocations::databaseUrl(*m_url);
+    std::optional<QSet<QString>> inSavedStore;
+    if (FileTree::exists(*m_files, databaseInPackage)) {
+        if (!m_files->copyFile(databaseInPackage, savedCopy).ok())
+            return;
+        if (auto saved = m_environment.openDatabase(savedCopy); saved.ok())
+            inSavedStore = m_environment.assetNamesInUse(*saved.value());
+        (void)FileTree::remove(*m_files, savedCopy);
+        (void)FileTree::remove(*m_files, savedCopy + QStringLiteral("-journal"));
+        if (!inSavedStore)
+            return;
+    }
+    QSet<QString> names = std::move(*inContext);
+    if (inSavedStore)
+        names.unite(*inSavedStore);
+    m_assets->deleteUnusedImages(names);
+}
+
+// State and locations ----------------------------------------------------------------------------------------
+
+bool PackageManager::urlDoesExist() const
+{
+    return !m_new && m_url && urlDoesExist(*m_url);
+}
+
+bool PackageManager::urlDoesExist(const QString &url)
+{
+    return QFileInfo::exists(url) || QFileInfo(url).isSymLink();
+}
+
+ObjectContext *PackageManager::objectContext() const
+{
+    return m_database ? m_database->objectContext() : nullptr;
+}
+
+QString PackageManager::workingDatabaseUrl() const
+{
+    return m_workingCopy->workingDatabaseUrl();
+}
+
+QString PackageManager::assetsUrl() const
+{
+    return m_workingCopy->assetsUrl();
+}
+
+QString PackageManager::temporaryPackageUrl() const
+{
+    return m_workingCopy->temporaryPackageUrl();
+}
+
+std::optional<QString> PackageManager::databaseUrl() const
+{
+    if (!m_url)
+        return std::nullopt;
+    return PackageLocations::databaseUrl(*m_url);
+}
+
+std::optional<QString> PackageManager::metadataUrl() const
+{
+    if (!m_url)
+        return std::nullopt;
+    return PackageLocations::metadataUrl(*m_url);
+}
+
+std::optional<QString> PackageManager::packageAssetsUrl() const
+{
+    if (!m_url)
+        return std::nullopt;
+    return PackageLocations::packageAssetsUrl(*m_url);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Package/PackageEnvironment.h"
+#include "Package/PackageError.h"
+#include "Package/PackageSaver.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class FileOperations;
+class ObjectContext;
+class PackageAssets;
+class PackageLock;
+class PackageMetadata;
+class UndoManager;
+class WorkingCopy;
+
+// The open document package of one location. The package is never edited in place: opening copies its
+// store into a working copy, the object context works on that copy, new assets go to working assets,
+// and only a save writes the package, in one commit (see PackageSaver). A package is locked against
+// other running programs while it is open.
+//
+// One instance is shared by all users of a package in this process (see PackageRegistry); each user
+// calls open once (only the first succeeds) and close once. Every operation that can fail answers a
+// PackageResult with a message the application can show. Main thread only.
+class PackageManager
+{
+public:
+    // The shared instance for the package at `url`, with one user more; a new one when none is open.
+    // `uma` (the document's undo manager) and `dispatcher` are kept by a new instance only.
+    static std::shared_ptr<PackageManager> instanceFor(const QString &url, UndoManager *uma,
+                                                       std::shared_ptr<PackageDispatcher> dispatcher);
+    // A new instance for an untitled document; its package is made in the working copies by open.
+    static std::shared_ptr<PackageManager> instanceForNewPackage(UndoManager *uma,
+                                                                 std::shared_ptr<PackageDispatcher> dispatcher);
+    // The user count of the instance that instanceFor would answer, or -1.
+    static qint64 countFor(const QString &url);
+
+    // The working-copies folder, created when missing.
+    static PackageResult<QString> tmpUrl();
+    // The launch-time clean-up of the working copies (see WorkingCopyCleaner).
+    static void removeEverythingInsideTmp();
+    static PackageStatus createEmptyPackageAt(FileOperations &files, const QString &url);
+
+    ~PackageManager();
+
+    // Opens the package: locks it, copies its store into the working copy, reads the metadata, opens the
+    // store and wires the editor services. Only the first call does anything; a later one fails with
+    // openingDatabaseTwice. A store that cannot be opened fails with corruptedDatabase.
+    PackageStatus open(const std::optional<QString> &chosenTemplate);
+    // One user stops using the instance. The last one unregisters it, deletes its working copies (edits
+    // not saved are dropped) and lets the package lock go. More calls than users do nothing.
+    PackageStatus close();
+
+    // Saving. Each answers the failure of the step that went wrong; after a failure the package (and a
+    // destination) keeps its old content and the working copy keeps the edits.
+    PackageStatus save();
+    PackageStatus saveNewDocToNewPath(const QString &url);
+    PackageStatus saveNewDocToExistingPath(const QString &url);
+    PackageStatus saveExistingDocToExistingPath(const QString &from, const QString &url);
+    PackageStatus saveExampleDocToNewPath(const QString &url);
+    PackageStatus saveExampleDocToExistingPath(const QString &url);
+    PackageStatus saveMovedDocToMovedPath(const QString &newURL);
+    PackageStatus saveExistingDocToOriginalPath();
+
+    // Deletes the package's asset files that neither the context nor the saved store names (see
+    // PackageEnvironment::assetNamesInUse). Called when a document closes, before close.
+    void deleteUnusedImages();
+
+    const QString &id() const { return m_id; }
+    // The package folder (canonical); for an untitled document none until open, then its temporary
+    // package.
+    const std::optional<QString> &url() const { return m_url; }
+    qint64 count() const { return m_count; }
+    bool isNew() const { return m_new; }
+    bool alreadyOpened() const { return m_alreadyOpened; }
+    bool isExample() const { return m_isExample; }
+    void setIsExample(bool isExample) { m_isExample = isExample; }
+    bool realPackage() const { return !m_new; }
+    bool urlDoesExist() const;
+    static bool urlDoesExist(const QString &url);
+
+    // Set while the package is open; null before open and after the last close.
+    ObjectContext *objectContext() const;
+    PackageDatabase *database() const { return m_database.get(); }
+    // Null before open.
+    PackageMetadata *metadata() const { return m_metadata.get(); }
+    PackageAssets &assets() { return *m_assets; }
+
+    PackageDispatcher *dispatcher() const { return m_dispatcher.get(); }
+    PackageChunkUndo *chunkUndoManager() const { return m_chunkUndoManager.get(); }
+    PackageBackgroundTasks *backgroundTaskManager() const { return m_backgroundTaskManager.get(); }
+    void startBackgroundTaskManager();
+
+    // Locations.
+    QString workingDatabaseUrl() const;
+    QString assetsUrl() const; // the working assets folder
+    QString temporaryPackageUrl() const;
+    std::optional<QString> databaseUrl() const;
+    std::optional<QString> metadataUrl() const;
+    std::optional<QString> packageAssetsUrl() const;
+
+    PackageManager(const PackageManager &) = delete;
+    PackageManager &operator=(const PackageManager &) = delete;
+
+private:
+    struct Passkey
+    {
+    };
+
+public:
+    PackageManager(Passkey, std::optional<QString> url, bool isNew, UndoManager *uma,
+                   std::shared_ptr<PackageDispatcher> dispatcher);
+
+private:
+    PackageStatus openExistingPackage();
+    PackageStatus readMetadata();
+    PackageStatus openDatabase();
+    PackageStatus saveWorkingDatabase();
+    // Saves the context, then commits the whole package at `destination`, carrying over the assets of
+    // `sourcePackage`. On success the working assets that went in are removed and the package identity
+    // is updated; `url` is left to the caller.
+    PackageStatus saveInto(const QString &destination, const QString &sourcePackage,
+                           PackageSaver::Destination destinationKind, bool checkIdentity);
+    // A save under another location: locks the destination, commits there, then moves `url` and the lock.
+    PackageStatus saveAs(const QString &destination, const QString &sourcePackage,
+                         PackageSaver::Destination destinationKind);
+    void adoptLocation(const QString &url, std::unique_ptr<PackageLock> lock);
+    void releaseEverything();
+
+    PackageEnvironment m_environment;
+    std::shared_ptr<FileOperations> m_files;
+    std::shared_ptr<PackageDispatcher> m_dispatcher;
+    std::unique_ptr<PackageChunkUndo> m_chunkUndoManager;
+    std::unique_ptr<PackageBackgroundTasks> m_backgroundTaskManager;
+    bool m_isExample = false;
+    QString m_id;
+    std::unique_ptr<WorkingCopy> m_workingCopy;
+    std::unique_ptr<PackageAssets> m_assets;
+    std::unique_ptr<PackageDatabase> m_database;
+    std::unique_ptr<PackageMetadata> m_metadata;
+    std::unique_ptr<PackageLock> m_packageLock;
+    std::optional<QString> m_url;
+    qint64 m_count = 1;
+    bool m_new = false;
+    bool m_alreadyOpened = false;
+    QString m_workingCopiesFolder; // empty when it could not be made
+    std::optional<PackageSaver::Identity> m_identity; // of the package folder, to notice a move
+};

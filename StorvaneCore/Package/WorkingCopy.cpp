@@ -1,0 +1,238 @@
+#include "Package/WorkingCopy.h"
+
+#include "Foundation/Paths.h"
+#include "Package/FileOperations.h"
+
+#include <QHash>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include <cerrno>
+
+namespace {
+
+const QString assetsSuffix = QStringLiteral(".assets");
+const QString temporaryPackageSuffix = QStringLiteral(".storvane");
+const QString lockSuffix = QStringLiteral(".lock");
+const QString journalSuffix = QStringLiteral("-journal");
+
+// <id>, <id>-journal, <id>.assets, <id>.storvane, <id>.lock, <id>.saved (a copy of the saved store that
+// the asset sweep reads) and the save's siblings of a temporary package: .<id>.storvane.saving and .old
+const QRegularExpression &workingCopyNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?:\\.(?<hiddenId>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\.storvane\\.(?:saving|old)"
+        "|(?<id>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})(?:-journal|\\.assets|\\.storvane|\\.lock|\\.saved|\\.saved-journal)?)$"));
+    return pattern;
+}
+
+std::unique_ptr<QLockFile> makeLock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0); // stale only when its holder no longer runs, never by age
+    return lock;
+}
+
+} // namespace
+
+PackageResult<QString> WorkingCopy::tmpUrl()
+{
+    const QString folder = Paths::path(Paths::Location::WorkingCopies);
+    if (folder.isEmpty())
+        return PackageError::file(QStringLiteral("The folder for working copies could not be created."), EACCES);
+    return folder;
+}
+
+bool WorkingCopy::isWorkingCopyName(const QString &name)
+{
+    return workingCopyNamePattern().match(name).hasMatch();
+}
+
+QString WorkingCopy::idOfWorkingCopyName(const QString &name)
+{
+    const auto match = workingCopyNamePattern().match(name);
+    if (!match.hasMatch())
+        return {};
+    const QString id = match.captured(u"id");
+    return id.isEmpty() ? match.captured(u"hiddenId") : id;
+}
+
+WorkingCopy::WorkingCopy(const QString &folder, const QString &id, std::shared_ptr<FileOperations> files)
+    : m_folder(folder)
+    , m_id(id)
+    , m_files(std::move(files))
+{
+}
+
+WorkingCopy::~WorkingCopy()
+{
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString WorkingCopy::workingDatabaseUrl() const
+{
+    return m_folder + u'/' + m_id;
+}
+
+QString WorkingCopy::assetsUrl() const
+{
+    return m_folder + u'/' + m_id + assetsSuffix;
+}
+
+QString WorkingCopy::temporaryPackageUrl() const
+{
+    return m_folder + u'/' + m_id + temporaryPackageSuffix;
+}
+
+QString WorkingCopy::lockUrl() const
+{
+    return m_folder + u'/' + m_id + lockSuffix;
+}
+
+PackageStatus WorkingCopy::acquire()
+{
+    if (auto made = FileTree::makePath(*m_files, m_folder); !made.ok())
+        return made;
+    if (isAcquired())
+        return {};
+    auto lock = makeLock(lockUrl());
+    if (!lock->tryLock(0))
+        return PackageError::file(
+            QStringLiteral("The working copy “%1” could not be locked (error %2).").arg(lockUrl()).arg(int(lock->error())),
+            EACCES);
+    m_lock = std::move(lock);
+    return {};
+}
+
+bool WorkingCopy::isAcquired() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+void WorkingCopy::release()
+{
+    if (m_lock)
+        m_lock->unlock(); // removes the lock file
+    m_lock.reset();
+}
+
+PackageStatus WorkingCopy::ensureAssetsExists()
+{
+    const auto info = m_files->entryInfo(assetsUrl());
+    if (!info.ok())
+        return info.error();
+    if (info.value().exists())
+        return {};
+    return FileTree::makePath(*m_files, assetsUrl());
+}
+
+PackageResult<QStringList> WorkingCopy::contentsOfAssets()
+{
+    const QString folder = assetsUrl();
+    auto names = m_files->listDirectory(folder);
+    if (!names.ok())
+        return names.error();
+    QStringList paths;
+    paths.reserve(names.value().size());
+    for (const QString &name : names.value())
+        paths << folder + u'/' + name;
+    return paths;
+}
+
+PackageStatus WorkingCopy::deallocateAssets()
+{
+    const auto paths = contentsOfAssets();
+    if (!paths.ok())
+        return paths.error();
+    for (const QString &path : paths.value())
+        if (auto removed = FileTree::remove(*m_files, path); !removed.ok())
+            return removed;
+    return m_files->removeDirectory(assetsUrl());
+}
+
+PackageStatus WorkingCopy::removeWorkingDatabase()
+{
+    for (const QString &path : {workingDatabaseUrl() + journalSuffix, workingDatabaseUrl()})
+        if (auto removed = FileTree::remove(*m_files, path); !removed.ok())
+            return removed;
+    return {};
+}
+
+PackageStatus WorkingCopy::removeTemporaryPackage()
+{
+    return FileTree::remove(*m_files, temporaryPackageUrl());
+}
+
+namespace WorkingCopyCleaner {
+namespace {
+
+struct Sweep
+{
+    FileOperations &files;
+    QDateTime oldestKept;
+
+    bool isStale(const FileEntryInfo &info) const
+    {
+        // The later of the two dates: a file system mounted without access times still counts a write
+        // as a use.
+        const QDateTime lastUse = std::max(info.lastAccess, info.lastModification);
+        return lastUse.isValid() && lastUse < oldestKept;
+    }
+
+    // A stale entry goes with everything in it; a folder in use keeps its recent entries and loses its
+    // stale ones.
+    void visit(const QString &path)
+    {
+        const auto info = files.entryInfo(path);
+        if (!info.ok()) {
+            qWarning().noquote() << info.error().message();
+            return;
+        }
+        if (isStale(info.value())) {
+            if (auto removed = FileTree::remove(files, path); !removed.ok())
+                qWarning().noquote() << removed.error().message();
+            return;
+        }
+        if (!info.value().isDirectory())
+            return;
+        const auto names = files.listDirectory(path);
+        if (!names.ok()) {
+            qWarning().noquote() << names.error().message();
+            return;
+        }
+        for (const QString &name : names.value())
+            visit(path + u'/' + name);
+    }
+};
+
+} // namespace
+
+void removeStaleEntries(const QString &folder, FileOperations &files, const QDateTime &now, qint64 maximumAgeSeconds)
+{
+    const auto names = files.listDirectory(folder);
+    if (!names.ok())
+        return;
+    QHash<QString, QStringList> entriesById;
+    for (const QString &name : names.value()) {
+        const QString id = WorkingCopy::idOfWorkingCopyName(name);
+        if (!id.isEmpty())
+            entriesById[id] << name;
+    }
+    Sweep sweep{files, now.addSecs(-maximumAgeSeconds)};
+    for (auto it = entriesById.cbegin(); it != entriesById.cend(); ++it) {
+        const QString lockName = it.key() + lockSuffix;
+        // Taking the lock proves that no running program uses the working copy, and keeps one that starts
+        // now from adopting it while it is swept. A lock whose holder died is taken over.
+        auto lock = makeLock(folder + u'/' + lockName);
+        if (!lock->tryLock(0))
+            continue;
+        for (const QString &name : it.value())
+            if (name != lockName)
+                sweep.visit(folder + u'/' + name);
+        lock->unlock();
+    }
+}
+
+} // namespace WorkingCopyCleaner
