@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +32,7 @@ PackageError failure(const QString &what, const QString &from, const QString &to
         errorNumber);
 }
 
-QDateTime fromTimespec(const timespec &time)
+QDateTime fromTimestamp(const statx_timestamp &time)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000, Qt::UTC);
 }
@@ -113,27 +114,30 @@ class SystemFileOperations final : public FileOperations
 public:
     PackageResult<FileEntryInfo> entryInfo(const QString &path) override
     {
-        struct stat status;
-        if (::lstat(encoded(path).constData(), &status) != 0) {
+        struct statx status;
+        if (::statx(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &status)
+            != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return FileEntryInfo{};
             return failure(QStringLiteral("Reading"), path, errno);
         }
         FileEntryInfo info;
-        if (S_ISREG(status.st_mode))
+        if (S_ISREG(status.stx_mode))
             info.kind = FileEntryInfo::Kind::file;
-        else if (S_ISDIR(status.st_mode))
+        else if (S_ISDIR(status.stx_mode))
             info.kind = FileEntryInfo::Kind::directory;
-        else if (S_ISLNK(status.st_mode))
+        else if (S_ISLNK(status.stx_mode))
             info.kind = FileEntryInfo::Kind::symbolicLink;
         else
             info.kind = FileEntryInfo::Kind::other;
-        info.permissions = status.st_mode & 07777;
-        info.device = status.st_dev;
-        info.inode = status.st_ino;
-        info.size = status.st_size;
-        info.lastAccess = fromTimespec(status.st_atim);
-        info.lastModification = fromTimespec(status.st_mtim);
+        info.permissions = status.stx_mode & 07777;
+        info.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+        info.inode = status.stx_ino;
+        if (status.stx_mask & STATX_BTIME)
+            info.birthNanoseconds = qint64(status.stx_btime.tv_sec) * 1'000'000'000 + status.stx_btime.tv_nsec;
+        info.size = qint64(status.stx_size);
+        info.lastAccess = fromTimestamp(status.stx_atime);
+        info.lastModification = fromTimestamp(status.stx_mtime);
         return info;
     }
 

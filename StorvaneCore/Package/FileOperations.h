@@ -23,6 +23,7 @@ struct FileEntryInfo
     unsigned permissions = 0; // the mode's permission bits
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 birthNanoseconds = 0; // since 1970; 0 where the file system does not keep it
     qint64 size = 0;
     QDateTime lastAccess;
     QDateTime lastModification;

@@ -260,16 +260,17 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
     content.workingAssets = m_workingCopy->assetsUrl();
 
     PackageSaver saver(*m_files);
-    QStringList committedWorkingAssets;
-    if (auto committed = saver.commit(destination, content, destinationKind,
-                                      checkIdentity ? m_identity : std::nullopt, &committedWorkingAssets);
-        !committed.ok())
+    PackageSaver::Report report;
+    const auto committed = saver.commit(destination, content, destinationKind,
+                                        checkIdentity ? m_identity : std::nullopt, &report);
+    if (report.packageReplaced && destination == m_url)
+        m_identity = saver.identityOf(destination);
+    if (!committed.ok())
         return committed;
     // The move of the working assets ends here: the package holds them now.
-    for (const QString &path : committedWorkingAssets)
+    for (const QString &path : report.committedWorkingAssets)
         if (auto removed = m_files->removeFile(path); !removed.ok())
             qWarning().noquote() << removed.error().message();
-    m_identity = saver.identityOf(destination);
     return {};
 }
 

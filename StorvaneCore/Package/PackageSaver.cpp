@@ -33,6 +33,11 @@ PackageError saveFailure(PackageManagerError error, const QString &package, cons
         error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), reason));
 }
 
+PackageSaver::Identity identityFrom(const FileEntryInfo &info)
+{
+    return {info.device, info.inode, info.birthNanoseconds};
+}
+
 } // namespace
 
 PackageSaver::PackageSaver(FileOperations &files)
@@ -55,12 +60,16 @@ std::optional<PackageSaver::Identity> PackageSaver::identityOf(const QString &pa
     const auto info = m_files.entryInfo(package);
     if (!info.ok() || !info.value().exists())
         return std::nullopt;
-    return Identity{info.value().device, info.value().inode};
+    return identityFrom(info.value());
 }
 
 PackageStatus PackageSaver::commit(const QString &package, const Content &content, Destination destination,
-                                   const std::optional<Identity> &expected, QStringList *committedWorkingAssets)
+                                   const std::optional<Identity> &expected, Report *report)
 {
+    Report ignored;
+    if (!report)
+        report = &ignored;
+    *report = Report();
     constexpr auto placing = PackageManagerError::copyWorkingDatabaseToPackageFailed;
 
     recoverInterruptedSave(package);
@@ -72,7 +81,7 @@ PackageStatus PackageSaver::commit(const QString &package, const Content &conten
     switch (destination) {
     case Destination::replaceExisting:
         if (!info.value().isDirectory()
-            || (expected && Identity{info.value().device, info.value().inode} != *expected))
+            || (expected && identityFrom(info.value()) != *expected))
             return saveFailure(placing, package,
                                QStringLiteral("It was moved, renamed or deleted while it was open. Use Save As to "
                                               "save it somewhere else."));
@@ -99,10 +108,9 @@ PackageStatus PackageSaver::commit(const QString &package, const Content &conten
         discard(staging);
         return saveFailure(built.error().packageManagerError().value_or(placing), package, built.error());
     }
-    if (auto placed = putInPlace(staging, package, exists); !placed.ok())
+    if (auto placed = putInPlace(staging, package, exists, report->packageReplaced); !placed.ok())
         return saveFailure(placing, package, placed.error());
-    if (committedWorkingAssets)
-        *committedWorkingAssets = workingAssetFiles;
+    report->committedWorkingAssets = workingAssetFiles;
     return {};
 }
 
@@ -203,21 +211,43 @@ PackageStatus PackageSaver::carryOver(const QString &from, const QString &to)
     return m_files.syncFile(to);
 }
 
-PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &package, bool packageExists)
+PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &package, bool packageExists,
+                                       bool &replaced)
 {
+    // Each way ends with a sync of the parent folder, which makes the commit durable. When that sync
+    // fails the commit is taken back, so that a save reported as failed has changed nothing.
     const QString parent = parentOf(package);
+    replaced = false;
     if (!packageExists) {
         if (auto renamed = m_files.renameNoReplace(staging, package); !renamed.ok()) {
             discard(staging);
             return renamed;
         }
-        return m_files.syncDirectory(parent);
+        auto synced = m_files.syncDirectory(parent);
+        if (synced.ok()) {
+            replaced = true;
+            return synced;
+        }
+        if (m_files.rename(package, staging).ok()) {
+            discard(staging);
+            (void)m_files.syncDirectory(parent);
+        } else {
+            replaced = true;
+        }
+        return synced;
     }
 
     auto exchanged = m_files.exchange(staging, package);
     if (exchanged.ok()) {
         auto synced = m_files.syncDirectory(parent);
-        discard(staging); // now the old state
+        if (synced.ok()) {
+            replaced = true;
+        } else if (m_files.exchange(staging, package).ok()) {
+            (void)m_files.syncDirectory(parent);
+        } else {
+            replaced = true;
+        }
+        discard(staging); // the state that is not in place
         return synced;
     }
     if (!FileOperations::isUnsupported(exchanged.error())) {
@@ -238,7 +268,22 @@ PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &pa
         return renamed;
     }
     auto synced = m_files.syncDirectory(parent);
-    discard(old);
+    if (synced.ok()) {
+        replaced = true;
+        discard(old);
+        return synced;
+    }
+    if (m_files.rename(package, staging).ok()) {
+        if (m_files.rename(old, package).ok()) {
+            (void)m_files.syncDirectory(parent);
+            discard(staging);
+        } else {
+            replaced = true; // recoverInterruptedSave() puts the new state back in place
+        }
+    } else {
+        replaced = true;
+        discard(old);
+    }
     return synced;
 }
 

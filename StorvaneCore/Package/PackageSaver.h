@@ -45,12 +45,23 @@ public:
         replaceOrCreate, // whatever is at the destination is replaced
     };
 
-    // The package folder's identity (device and inode), to notice that it was moved or replaced.
+    // The package folder's identity, to notice that it was moved or replaced. The birth time tells a
+    // new folder from an old one that had the same inode number.
     struct Identity
     {
         quint64 device = 0;
         quint64 inode = 0;
+        qint64 birthNanoseconds = 0;
         bool operator==(const Identity &) const = default;
+    };
+
+    struct Report
+    {
+        // The working asset files that went into the package (on success).
+        QStringList committedWorkingAssets;
+        // Whether the package now holds the new state. A failure leaves it false, except when a commit
+        // whose final sync failed could not be taken back either.
+        bool packageReplaced = false;
     };
 
     explicit PackageSaver(FileOperations &files);
@@ -59,11 +70,9 @@ public:
     // the folder there is not the one the document was opened from. Failures carry the package manager's
     // error of the step that failed: copyWorkingDatabaseToPackageFailed (the folder, the store, or the
     // commit), moveAssetsToPackageFailed, writeMetadataToPackageFailed. After a failure the package is
-    // unchanged and nothing of the attempt remains.
-    // On success, `committedWorkingAssets` lists the working asset files that went into the package.
+    // unchanged and nothing of the attempt remains (a commit whose sync fails is taken back).
     PackageStatus commit(const QString &package, const Content &content, Destination destination,
-                         const std::optional<Identity> &expected = std::nullopt,
-                         QStringList *committedWorkingAssets = nullptr);
+                         const std::optional<Identity> &expected = std::nullopt, Report *report = nullptr);
 
     // Puts a package back in place whose save was cut off between the two renames of the fallback, and
     // deletes the hidden siblings that a save left. Never fails: what cannot be cleaned stays for later.
@@ -78,7 +87,7 @@ private:
     PackageStatus build(const QString &staging, const Content &content, std::optional<unsigned> permissions,
                         QStringList &workingAssetFiles);
     PackageStatus carryOver(const QString &from, const QString &to);
-    PackageStatus putInPlace(const QString &staging, const QString &package, bool packageExists);
+    PackageStatus putInPlace(const QString &staging, const QString &package, bool packageExists, bool &replaced);
     void discard(const QString &path);
 
     FileOperations &m_files;

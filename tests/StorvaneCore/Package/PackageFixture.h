@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PackageTestSupport.h"
+#include "support/QtPrinters.h"
 
 #include "Foundation/KeyedArchive.h"
 #include "Foundation/UndoManager.h"
