@@ -1,16 +1,8 @@
 #include "Services/Vector.h"
 
-#include <QLocale>
+#include "Services/TextForm.h"
 
 #include <cmath>
-
-QString shortestDecimalText(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 QString Vector::description() const
 {

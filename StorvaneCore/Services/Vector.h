@@ -37,7 +37,3 @@ public:
     bool operator==(const Vector &other) const { return x == other.x && y == other.y; }
     bool operator!=(const Vector &other) const { return !(*this == other); }
 };
-
-// The shortest decimal text that reads back as the same double, with ".0" added to whole numbers
-// ("1.0", "2.5", "1e+16", "nan").
-QString shortestDecimalText(double value);
