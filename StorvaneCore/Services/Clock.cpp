@@ -25,8 +25,3 @@ void Clock::print(const QString &line) const
     std::fputs(line.toLocal8Bit().append('\n').constData(), stdout);
     std::fflush(stdout);
 }
-
-QString UndoTime::description() const
-{
-    return time ? QStringLiteral("> %1").arg(*time) : QStringLiteral("> nil");
-}

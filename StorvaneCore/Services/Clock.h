@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // A stopwatch for timing measurements on standard output: "E  : Started" when made, then one line
 // per step with the whole milliseconds since the previous mark ("E 3: 15ms"). Time comes from the
@@ -26,15 +25,4 @@ private:
 
     Output m_output;
     qint64 m_v = 0;
-};
-
-// A printable undo time stamp: "> 42", or "> nil" when there is none.
-class UndoTime
-{
-public:
-    explicit UndoTime(std::optional<qint64> time) : time(time) {}
-
-    std::optional<qint64> time;
-
-    QString description() const;
 };

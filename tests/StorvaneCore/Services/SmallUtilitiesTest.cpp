@@ -2,6 +2,7 @@
 #include "Services/Clock.h"
 #include "Services/Collections.h"
 #include "Services/Random.h"
+#include "Services/UndoTime.h"
 #include "Services/UniqueId.h"
 #include "Services/Vector.h"
 
