@@ -86,7 +86,7 @@ TEST(AttributedTextTransformer, ForeignAndDamagedDataIsRejected)
 
     const QList<std::pair<const char *, QByteArray>> cases{
         {"no bytes", QByteArray()},
-        {"garbage", QByteArray("\x00\x01\x02 not an archive", 23)},
+        {"garbage", QByteArray("\x00\x01\x02", 3) + QByteArray(" not an archive")},
         {"truncated", good.left(good.size() / 2)},
         {"another kind of archive", archive({{QStringLiteral("type"), ArchiveValue(QStringLiteral("PrintInfo"))}})},
         {"a newer version", changed(QStringLiteral("version"), ArchiveValue(qint64(2)))},
