@@ -11,22 +11,49 @@ const QString blank = QStringLiteral(" ");
 const QString fullStop = QStringLiteral(".");
 const QString comma = QStringLiteral(",");
 
-bool isBlankOrTab(QChar c)
+bool isBlankOrTab(QStringView character)
 {
-    return c == u' ' || c == u'\t';
+    return character == u" " || character == u"\t";
+}
+
+// The characters of a string as views, so that splits never cut a character apart (a blank followed
+// by a combining mark is no blank).
+QList<QStringView> characterViews(const QString &string)
+{
+    const QList<qsizetype> boundaries = TextUnits::characterBoundaries(string);
+    QList<QStringView> result;
+    result.reserve(boundaries.size() - 1);
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i)
+        result.append(QStringView(string).mid(boundaries[i], boundaries[i + 1] - boundaries[i]));
+    return result;
+}
+
+// The text before the first character that `stop` accepts; the whole string when there is none.
+template<typename Predicate>
+QString textBefore(const QString &string, Predicate stop)
+{
+    for (const QStringView character : characterViews(string)) {
+        if (stop(character))
+            return string.left(character.data() - string.constData());
+    }
+    return string;
 }
 
 QStringList words(const QString &string)
 {
     QStringList result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= string.size(); ++i) {
-        if (i == string.size() || isBlankOrTab(string[i])) {
-            if (i > start)
-                result.append(string.mid(start, i - start));
-            start = i + 1;
+    QString word;
+    for (const QStringView character : characterViews(string)) {
+        if (isBlankOrTab(character)) {
+            if (!word.isEmpty())
+                result.append(word);
+            word.clear();
+        } else {
+            word += character;
         }
     }
+    if (!word.isEmpty())
+        result.append(word);
     return result;
 }
 
@@ -159,14 +186,13 @@ QStringList toArray(const QString &string)
 
 QString firstLine(const QString &string)
 {
-    const qsizetype end = string.indexOf(u'\n');
-    return end < 0 ? string : string.left(end);
+    // A carriage return with its line feed is one character, and it ends the line too.
+    return textBefore(string, [](QStringView character) { return character == u"\n" || character == u"\r\n"; });
 }
 
 QString firstWord(const QString &string)
 {
-    const qsizetype end = string.indexOf(u' ');
-    return end < 0 ? string : string.left(end);
+    return textBefore(string, [](QStringView character) { return character == u" "; });
 }
 
 QString times(const QString &string, int n)
@@ -176,12 +202,17 @@ QString times(const QString &string, int n)
 
 QString canonized(const QString &string)
 {
-    qsizetype start = 0;
-    qsizetype end = string.size();
-    while (start < end && isBlankOrTab(string[start]))
-        ++start;
-    while (end > start && isBlankOrTab(string[end - 1]))
-        --end;
+    const QList<QStringView> characters = characterViews(string);
+    qsizetype first = 0;
+    qsizetype last = characters.size();
+    while (first < last && isBlankOrTab(characters[first]))
+        ++first;
+    while (last > first && isBlankOrTab(characters[last - 1]))
+        --last;
+    if (first == last)
+        return QString();
+    const qsizetype start = characters[first].data() - string.constData();
+    const qsizetype end = characters[last - 1].data() + characters[last - 1].size() - string.constData();
     return string.mid(start, end - start).toUpper();
 }
 

@@ -46,6 +46,8 @@ TEST(StringUtilities, SmallTextOperations)
     EXPECT_EQ(firstLine(QStringLiteral("one\ntwo\nthree")), QStringLiteral("one"));
     EXPECT_EQ(firstLine(QStringLiteral("no break")), QStringLiteral("no break"));
     EXPECT_EQ(firstLine(QStringLiteral("\nsecond")), QString());
+    EXPECT_EQ(firstLine(QStringLiteral("crlf\r\nsecond")), QStringLiteral("crlf")) << "CRLF is one character";
+    EXPECT_EQ(firstWord(QStringLiteral("a \u0301b c")), QStringLiteral("a \u0301b")) << "a blank with a mark is no blank";
     EXPECT_EQ(firstWord(QStringLiteral("INT. HOUSE")), QStringLiteral("INT."));
     EXPECT_EQ(firstWord(QStringLiteral("tab\tis no blank")), QStringLiteral("tab\tis"));
     EXPECT_EQ(firstWord(QStringLiteral("single")), QStringLiteral("single"));
