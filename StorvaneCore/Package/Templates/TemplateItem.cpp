@@ -133,10 +133,12 @@ QString TemplateItem::description() const
     line("uppercased", boolText(uppercased));
     line("hidden", boolText(hidden));
     line("spacing", QString::number(spacing));
+    // Colours keep 16 bits a component; four digits show what was set.
+    const QColor rgb = color.toRgb();
     result += QStringLiteral("color: RGB %1 %2 %3 %4")
-                  .arg(color.redF())
-                  .arg(color.greenF())
-                  .arg(color.blueF())
-                  .arg(color.alphaF());
+                  .arg(rgb.redF(), 0, 'g', 4)
+                  .arg(rgb.greenF(), 0, 'g', 4)
+                  .arg(rgb.blueF(), 0, 'g', 4)
+                  .arg(rgb.alphaF(), 0, 'g', 4);
     return result;
 }
