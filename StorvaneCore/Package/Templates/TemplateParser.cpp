@@ -179,7 +179,8 @@ void TemplateParser::pop(const QString &name)
 void TemplateParser::error(const QString &lineNumber)
 {
     m_lineNumberWithError = lineNumber.toLongLong();
-    m_diagnostics(QByteArray("Error at line: ") + lineNumber.toUtf8() + '\n');
+    if (m_diagnostics)
+        m_diagnostics(QByteArray("Error at line: ") + lineNumber.toUtf8() + '\n');
 }
 
 float TemplateParser::takeFirstNumber()

@@ -157,7 +157,7 @@ TEST_F(ShippedTemplates, ReturnLeadsToAnItemOfTheSameTemplateAndShortcutsAreDist
             }
         }
     }
-    const auto next = [this](const char *templateName, const char *item) {
+    const auto next = [](const char *templateName, const char *item) {
         return named(QString::fromLatin1(templateName)).findItemByNameOrExtends(QString::fromLatin1(item))->followedBy;
     };
     EXPECT_EQ(next("Screenplay", "IntExt"), QStringLiteral("General"));
