@@ -1,20 +1,11 @@
 #pragma once
 
+#include "Text/Font.h"
+
 #include <QColor>
 #include <QString>
 
 class TemplateItem;
-
-// A font named by its description; the layout makes the platform font from it.
-struct FontDescription
-{
-    QString family; // empty: the system font
-    double pointSize = 12;
-    bool bold = false;
-    bool italic = false;
-
-    bool operator==(const FontDescription &) const = default;
-};
 
 // The paragraph and character style of a paragraph: spacing and indents in points, the alignment index
 // (0 left, 1 center, 2 right, 3 justified), the line-spacing index (0 to 3), and the characters' font,
@@ -33,7 +24,7 @@ struct Traits
     bool italic = false;
     bool underlined = false;
     bool uppercased = false;
-    FontDescription font; // the system font of 12 points
+    Font font; // an empty family is the system font; 12 points
 
     Traits() = default;
 

@@ -17,7 +17,7 @@ TemplateItem styled(std::optional<QString> font, std::optional<float> size, QStr
 TEST(Traits, DefaultsAreTheSystemFontOfTwelvePointsInBlack)
 {
     const Traits traits = Traits::makeDefault();
-    EXPECT_EQ(traits.font, (FontDescription{QString(), 12, false, false}));
+    EXPECT_EQ(traits.font, (Font{QString(), 12, false, false}));
     EXPECT_EQ(traits.color, QColor(0, 0, 0));
     EXPECT_EQ(traits.spaceBefore + traits.spaceAfter + traits.left + traits.right, 0);
     EXPECT_EQ(traits.alignment, 0);
@@ -35,7 +35,7 @@ TEST(Traits, FontOfATemplateItem)
         const char *name;
         TemplateItem templateItem;
         bool isBook;
-        FontDescription font;
+        Font font;
     } cases[] = {
         {"NamedWithoutSize", styled(courier, std::nullopt, boldItalic), false, {courier, 11, true, true}},
         {"SizeCapped", styled(courier, 30), false, {courier, 24, false, false}},
@@ -99,11 +99,11 @@ TEST(Traits, FontFaceFollowsBoldAndItalic)
     Traits traits(styled(QStringLiteral("Charter"), 12), true);
     traits.bold = true;
     const Traits updated = traits.traitsWithUpdatedFontFromBoldAndItalics();
-    EXPECT_EQ(updated.font, (FontDescription{QStringLiteral("Charter"), 12, true, false}));
+    EXPECT_EQ(updated.font, (Font{QStringLiteral("Charter"), 12, true, false}));
 
     Traits system = Traits::makeDefault();
     system.italic = true;
-    EXPECT_EQ(system.traitsWithUpdatedFontFromBoldAndItalics().font, FontDescription())
+    EXPECT_EQ(system.traitsWithUpdatedFontFromBoldAndItalics().font, Font())
         << "the system font has no family to take a face from";
 }
 
