@@ -29,7 +29,7 @@ public:
     ArchiveValue(bool value);
     ArchiveValue(const QString &value);
     ArchiveValue(const char *) = delete; // say QStringLiteral, so that no text is read as a Boolean
-    ArchiveValue(const QDateTime &value);
+    ArchiveValue(const QDateTime &value); // an invalid date makes a null value: it has no instant to keep
     ArchiveValue(const QByteArray &value);
     ArchiveValue(const ArchiveList &value);
     ArchiveValue(const ArchiveMap &value);
@@ -51,10 +51,15 @@ public:
     bool operator!=(const ArchiveValue &other) const { return !(*this == other); }
 
 private:
+    // Two dates are equal when they name the same instant with the same offset from UTC: the offset is
+    // part of what an archive keeps.
     struct Date
     {
         QDateTime value;
-        bool operator==(const Date &other) const { return value == other.value; }
+        bool operator==(const Date &other) const
+        {
+            return value == other.value && value.offsetFromUtc() == other.value.offsetFromUtc();
+        }
     };
     std::variant<std::monostate, qint64, double, bool, QString, Date, QByteArray,
                  std::shared_ptr<const ArchiveList>, std::shared_ptr<const ArchiveMap>>

@@ -41,12 +41,15 @@ public:
     void setInteger(const QString &key, qint64 value);
     void setNumber(const QString &key, double value);
     void setBoolean(const QString &key, bool value);
+    // Keeps the instant, the milliseconds and the offset from UTC. An invalid date, or one outside the
+    // years 0-9999, is not stored (a warning is logged).
     void setDate(const QString &key, const QDateTime &value);
     void setData(const QString &key, const QByteArray &value);
     void remove(const QString &key);
 
     // Values answered for keys that hold nothing; each QVariant's type gives the kind
-    // (QString, qint64/int, double, bool, QDateTime, QByteArray).
+    // (QString, qint64/int, double, bool, QDateTime, QByteArray). A stored value hides the default even
+    // when its kind differs. Registering a key again replaces its default.
     void registerDefaults(const QVariantMap &defaults);
 
     // Writes pending changes to the file now (they are written on destruction anyway).
