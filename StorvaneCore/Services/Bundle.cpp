@@ -35,7 +35,8 @@ struct Bundle::Entry
 
 namespace {
 
-const QString coreFrameworkResourceRoot = QStringLiteral(":/StorvaneCore");
+// A bundle's resources lie under its identifier in the resource system.
+const QString coreFrameworkResourceRoot = QStringLiteral(":/") + coreFrameworkBundleIdentifier;
 
 } // namespace
 

@@ -19,7 +19,7 @@ inline const QString coreFrameworkBundleIdentifier = QStringLiteral("com.corlans
 // The version of the core library, for the about box and the log.
 QString coreFrameworkVersion();
 
-// A bundle: an identifier, the folder of its resources in Qt's resource system (":/StorvaneCore"), its
+// A bundle: an identifier, the folder of its resources in Qt's resource system (":/" + the identifier), its
 // string tables and the interfaces it can build. Bundles are registered by identifier; a Bundle value is a
 // handle on the registered bundle, cheap to copy. The core framework registers its own bundle; the
 // application registers its bundle at launch. Safe from any thread.
@@ -31,7 +31,8 @@ public:
     using InterfaceBuilder = std::function<QList<QObject *>(QObject *owner)>;
 
     // Registers the bundle, or answers the one already registered under the identifier (its resource
-    // folder then becomes resourceRoot; its interfaces stay).
+    // folder then becomes resourceRoot; its interfaces stay). Bundles keep their resources in a folder
+    // named after the identifier, ":/com.example.Bundle".
     static Bundle registerBundle(const QString &identifier, const QString &resourceRoot);
     // The registered bundle with that identifier, or none.
     static std::optional<Bundle> withIdentifier(const QString &identifier);

@@ -17,7 +17,9 @@ TEST(Bundle, TheFrameworkBundleIsFoundByItsIdentifierWithItsResources)
     EXPECT_EQ(bundle->identifier(), QStringLiteral("com.corlansoftware.StorvaneCore"));
     EXPECT_EQ(cachedBundle().identifier(), bundle->identifier());
     EXPECT_EQ(bundle->pathForResource(QStringLiteral("Localizable.en"), QStringLiteral("strings")),
-              QStringLiteral(":/StorvaneCore/Localizable.en.strings"));
+              QStringLiteral(":/com.corlansoftware.StorvaneCore/Localizable.en.strings"));
+    EXPECT_EQ(bundle->pathForResource(QStringLiteral("templates"), QStringLiteral("txt")),
+              QStringLiteral(":/com.corlansoftware.StorvaneCore/templates.txt"));
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("StorvaneModel"), QStringLiteral("momd")).has_value());
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("Localizable"), QStringLiteral("en")).has_value());
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("../StorvaneCore/Localizable.en"), QStringLiteral("strings")).has_value());
@@ -47,7 +49,7 @@ class Interfaces : public testing::Test
 protected:
     void SetUp() override
     {
-        m_application = Bundle::registerBundle(applicationIdentifier, QStringLiteral(":/StorvaneTests"));
+        m_application = Bundle::registerBundle(applicationIdentifier, QStringLiteral(":/com.corlansoftware.Storvane.tests"));
         setBundleIdentifier(applicationIdentifier);
         registerIn(*m_application, QStringLiteral("Both"), QStringLiteral("application"));
         registerIn(cachedBundle(), QStringLiteral("Both"), QStringLiteral("framework"));

@@ -3,6 +3,11 @@
 #include "Services/Localization.h"
 #include "Services/StringTable.h"
 
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/Template.h"
+#include "Package/Templates/TemplateItem.h"
+#include "Package/Templates/TemplateParser.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -147,13 +152,21 @@ TEST(EnglishTexts, TextsThatCodeComparesOrJoinsStayDistinct)
     EXPECT_EQ(loc(LS::ANALYZE_ACQUIRED), loc(LS::ANALYZE_ACQUIRED).toUpper());
 }
 
-TEST(EnglishTexts, RunTimeKeysOfTemplatesAndItemKindsExist)
+TEST(EnglishTexts, EveryShippedTemplateAndItemHasItsName)
 {
-    for (const char *name : {"Screenplay", "Screenplay with Acts", "Book"}) {
-        const QString key = QStringLiteral("TEMPLATE_") + QString::fromLatin1(name).remove(u' ').toUpper();
-        EXPECT_FALSE(locDirectly(key).startsWith(QStringLiteral("\u00BF"))) << key.toStdString();
+    const auto text = shippedTemplatesText();
+    ASSERT_TRUE(text.has_value());
+    TemplateParser parser;
+    ASSERT_TRUE(parser.parse(*text)) << parser.errorMsg().toStdString();
+    ASSERT_FALSE(parser.templates().isEmpty());
+    const auto missing = [](const QString &localized) { return localized.startsWith(QStringLiteral("\u00BF")); };
+    for (const auto &shipped : parser.templates()) {
+        EXPECT_FALSE(missing(locDirectly(shipped->localizationKey()))) << shipped->localizationKey().toStdString();
+        for (const auto &item : shipped->items) {
+            if (item->hidden)
+                continue;
+            EXPECT_FALSE(missing(locDirectlyItemName(item->name))) << item->name.toStdString();
+            EXPECT_FALSE(missing(locDirectlyItemName(item->extends))) << item->extends.toStdString();
+        }
     }
-    for (const char *name : {"Persona", "Dialogue", "Parenthetical", "General", "IntExt", "Scene Heading", "Scene",
-                             "Act", "ActInfo", "Title", "TitlePage", "Dual Dialogue", "Figure", "Image", "Toc", "TocTitle"})
-        EXPECT_FALSE(locDirectlyItemName(QString::fromLatin1(name)).startsWith(QStringLiteral("\u00BF"))) << name;
 }
