@@ -2,6 +2,7 @@
 
 #include "Gui/FontSubstitution.h"
 #include "Services/DarkMode.h"
+#include "Services/Localization.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -93,4 +94,41 @@ STORVANE_SYSTEM_FONT(displayNameFont, 13, QFont::Medium)
 QString defaultCourier(bool isBook)
 {
     return isBook ? QStringLiteral("Charter") : QStringLiteral("Courier New");
+}
+
+QStringList colorNamesFrom(const QString &text)
+{
+    return text.split(QLatin1Char(' '));
+}
+
+QStringList possibleZoomValuesWith(const QString &fitWidthText, const QString &fitPageText)
+{
+    return {QStringLiteral("400 %"), QStringLiteral("300 %"), QStringLiteral("200 %"), QStringLiteral("150 %"),
+            QStringLiteral("125 %"), QStringLiteral("100 %"), QStringLiteral("75 %"),  QStringLiteral("50 %"),
+            QStringLiteral("25 %"),  QStringLiteral("---"),   fitWidthText,            fitPageText};
+}
+
+const QStringList &colorNames()
+{
+    static const QStringList names = colorNamesFrom(loc(LocalizedString::NOTES_COLOR_NAMES));
+    return names;
+}
+
+const QStringList &possibleZoomValues()
+{
+    static const QStringList values =
+        possibleZoomValuesWith(loc(LocalizedString::GLOBALS_PAGE_FIT_WIDTH), loc(LocalizedString::GLOBALS_PAGE_FIT_PAGE));
+    return values;
+}
+
+int fitWidthIndex()
+{
+    static const int index = int(possibleZoomValues().indexOf(loc(LocalizedString::GLOBALS_PAGE_FIT_WIDTH)));
+    return index;
+}
+
+int fitPageIndex()
+{
+    static const int index = int(possibleZoomValues().indexOf(loc(LocalizedString::GLOBALS_PAGE_FIT_PAGE)));
+    return index;
 }

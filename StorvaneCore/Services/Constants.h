@@ -53,6 +53,20 @@ inline const QString revisionAttribute = QStringLiteral("Revision");
 inline const QString preferencesKeyAutolayout = QStringLiteral("keyAutoLayout");
 inline const QString preferencesKeyAutoSave = QStringLiteral("keyAutosave");
 
+// The colour names of notes: the localized text of NOTES_COLOR_NAMES split at every blank (two blanks
+// in a row give an empty name between them).
+const QStringList &colorNames();
+QStringList colorNamesFrom(const QString &text);
+
+// --- Zoom steps of the script editor
+
+// "400 %" down to "25 %", the separator "---", then the localized fit-width and fit-page entries.
+const QStringList &possibleZoomValues();
+QStringList possibleZoomValuesWith(const QString &fitWidthText, const QString &fitPageText);
+// The positions (from 0) of the first entries equal to the fit texts, normally 10 and 11.
+int fitWidthIndex();
+int fitPageIndex();
+
 // --- Measures, in points
 
 inline constexpr qreal colorBandWidth = 57.6;  // the revision-colour band along a page's side edges

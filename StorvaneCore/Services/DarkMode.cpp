@@ -1,7 +1,7 @@
 #include "Services/DarkMode.h"
 
-#include "Foundation/UserDefaults.h"
 #include "Services/Constants.h"
+#include "Services/Preferences.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -73,8 +73,7 @@ bool DarkMode::darkRespectingPreferencesFor(const QPalette *viewPalette) const
 
 bool DarkMode::darkPaper()
 {
-    // An on/off preference is the string "1" or "0"; anything else counts as absent, that is off.
-    return UserDefaults::standard().string(QStringLiteral("darkPaper")) == QStringLiteral("1");
+    return Preferences::standard().darkPaper().value_or(false);
 }
 
 void DarkMode::add(Client client, Action action)

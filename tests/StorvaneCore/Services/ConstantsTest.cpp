@@ -2,6 +2,7 @@
 
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"
+#include "Services/Localization.h"
 
 #include <QFontInfo>
 
@@ -102,4 +103,37 @@ TEST(Constants, GreyHighlightGivesHueZero)
     ApplicationAppearance appearance(Appearance::Light, QColor(128, 128, 128));
     EXPECT_EQ(strongAccent().hsvHueF(), 0);
     EXPECT_NEAR(strongAccent().hsvSaturationF(), 0.32, 0.01);
+}
+
+TEST(Constants, ColorNamesSplitAtEveryBlank)
+{
+    EXPECT_EQ(colorNamesFrom(QStringLiteral("red green blue")), (QStringList{"red", "green", "blue"}));
+    EXPECT_EQ(colorNamesFrom(QStringLiteral("red  blue")), (QStringList{"red", "", "blue"}));
+    EXPECT_EQ(colorNamesFrom(QStringLiteral("¿NOTES_COLOR_NAMES?")), QStringList{"¿NOTES_COLOR_NAMES?"});
+}
+
+TEST(Constants, ZoomValuesWithTheirFitEntries)
+{
+    const QStringList values = possibleZoomValuesWith(QStringLiteral("Fit Width"), QStringLiteral("Fit Page"));
+    ASSERT_EQ(values.size(), 12);
+    EXPECT_EQ(values.first(), QStringLiteral("400 %"));
+    EXPECT_EQ(values.at(5), QStringLiteral("100 %"));
+    EXPECT_EQ(values.at(9), QStringLiteral("---"));
+    EXPECT_EQ(values.indexOf(QStringLiteral("Fit Width")), 10);
+    EXPECT_EQ(values.indexOf(QStringLiteral("Fit Page")), 11);
+
+    const QStringList same = possibleZoomValuesWith(QStringLiteral("Fit"), QStringLiteral("Fit"));
+    EXPECT_EQ(same.indexOf(QStringLiteral("Fit")), 10) << "equal translations find the first entry for both";
+}
+
+TEST(Constants, LocalizedZoomEntriesAndColourNames)
+{
+    const QStringList &values = possibleZoomValues();
+    ASSERT_EQ(values.size(), 12);
+    EXPECT_EQ(values.at(fitWidthIndex()), loc(LocalizedString::GLOBALS_PAGE_FIT_WIDTH));
+    EXPECT_EQ(values.at(fitPageIndex()), loc(LocalizedString::GLOBALS_PAGE_FIT_PAGE));
+    EXPECT_EQ(fitWidthIndex(), 10);
+    EXPECT_EQ(fitPageIndex(), 11);
+    EXPECT_EQ(colorNames(), colorNamesFrom(loc(LocalizedString::NOTES_COLOR_NAMES)));
+    EXPECT_GT(colorNames().size(), 1);
 }
