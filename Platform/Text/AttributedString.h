@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Text/TextAttributes.h"
+#include "Text/TextRange.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class MutableAttributedString;
+
+// Text with attributes: a QString and runs of attributes over it. Ranges and indices are UTF-16 units;
+// count characters with TextUnits. Runs cover the text without gaps, are never empty, and two neighbours
+// never carry equal attributes, so that two strings are equal exactly when text and attributes are.
+// A value: copies share their data until one of them changes.
+class AttributedString
+{
+public:
+    struct Run
+    {
+        TextRange range;
+        TextAttributes attributes;
+    };
+
+    AttributedString() = default;
+    explicit AttributedString(const QString &text, const TextAttributes &attributes = {});
+
+    const QString &string() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    TextRange wholeRange() const { return {0, length()}; }
+
+    // The run holding the UTF-16 index; an index outside the text answers an empty run at the end.
+    Run runAt(qsizetype index) const;
+    TextAttributes attributesAt(qsizetype index) const { return runAt(index).attributes; }
+    QList<Run> runs() const;
+    qsizetype runCount() const { return m_runs.size(); }
+
+    // Ranges reaching outside the text are cut to it.
+    AttributedString attributedSubstring(TextRange range) const;
+    MutableAttributedString mutableCopy() const;
+
+    // The upper-case form of each run's text with the run's attributes. Upper-casing may change a run's
+    // length (ß becomes SS); the runs are rebuilt on the result, so they stay aligned with it.
+    AttributedString upperCased() const;
+
+    // One line per run, for test failures and the log.
+    QString debugDescription() const;
+
+    friend bool operator==(const AttributedString &a, const AttributedString &b);
+    friend bool operator!=(const AttributedString &a, const AttributedString &b) { return !(a == b); }
+
+protected:
+    friend class MutableAttributedString;
+
+    struct StoredRun
+    {
+        qsizetype length;
+        TextAttributes attributes;
+    };
+
+    TextRange clamped(TextRange range) const;
+
+    QString m_text;
+    QList<StoredRun> m_runs;
+};
+
+// The left text followed by the right one.
+MutableAttributedString operator+(const AttributedString &left, const AttributedString &right);
+
+// The form of AttributedString that changes in place; the editor's typing path works on it.
+class MutableAttributedString : public AttributedString
+{
+public:
+    MutableAttributedString() = default;
+    explicit MutableAttributedString(const QString &text, const TextAttributes &attributes = {});
+    MutableAttributedString(const AttributedString &other);
+
+    // Plain text takes the attributes of the first replaced character, or, when nothing is replaced,
+    // those of the character before the range (the first character's at the start).
+    void replace(TextRange range, const QString &text);
+    void replace(TextRange range, const AttributedString &text);
+    void insert(qsizetype location, const QString &text) { replace({location, 0}, text); }
+    void insert(qsizetype location, const AttributedString &text) { replace({location, 0}, text); }
+    void append(const AttributedString &text) { replace({length(), 0}, text); }
+    void remove(TextRange range) { replace(range, AttributedString()); }
+
+    void setAttributes(const TextAttributes &attributes, TextRange range);
+    // Calls `change` once for each run inside the range, on attributes it may change.
+    void modifyAttributes(TextRange range, const std::function<void(TextAttributes &)> &change);
+
+    void setFont(const Font &font, TextRange range);
+    void setForegroundColor(const QColor &color, TextRange range);
+    void setParagraphStyle(const ParagraphStyle &style, TextRange range);
+    void setCustomAttribute(const QString &name, const QString &value, TextRange range);
+    // A standard attribute (TextAttributes::fontName, ...) or a custom one.
+    void removeAttribute(const QString &name, TextRange range);
+
+private:
+    // Splits the run that holds `offset`, so that a run starts there; answers that run's index
+    // (the number of runs when `offset` is the end).
+    qsizetype splitAt(qsizetype offset);
+    // Joins neighbours with equal attributes among the runs from `first` to `last`.
+    void mergeRuns(qsizetype first, qsizetype last);
+};

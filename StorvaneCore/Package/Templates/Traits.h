@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Text/Font.h"
+
+#include <QColor>
+#include <QString>
+
+class TemplateItem;
+
+// The paragraph and character style of a paragraph: spacing and indents in points, the alignment index
+// (0 left, 1 center, 2 right, 3 justified), the line-spacing index (0 to 3), and the characters' font,
+// colour and styles. Only the value and its derivation from a template item live here; applying traits
+// to items and texts belongs to the layout.
+struct Traits
+{
+    double spaceBefore = 0;
+    double spaceAfter = 0;
+    double left = 0;
+    double right = 0;
+    int alignment = 0;
+    int spacing = 0;
+    QColor color = QColor(0, 0, 0);
+    bool bold = false;
+    bool italic = false;
+    bool underlined = false;
+    bool uppercased = false;
+    Font font; // an empty family is the system font; 12 points
+
+    Traits() = default;
+
+    // The system font of 12 points, black, no spacing, no styles.
+    static Traits makeDefault() { return {}; }
+
+    // The traits of a template item in a book or a screenplay document: the item's cachedTraits when it
+    // holds some, otherwise derived from its fields. Nothing is stored back into the item.
+    Traits(const TemplateItem &templateItem, bool isBook);
+
+    // A copy whose font is the face of the same family that matches bold and italic; the system font
+    // (no family) stays as it is.
+    Traits traitsWithUpdatedFontFromBoldAndItalics() const;
+
+    bool operator==(const Traits &) const = default;
+
+    // "left", "center", "right", "justified": the alignment names by index, as template items store them.
+    static const QString &alignmentName(int index);
+    static int alignmentIndex(const QString &name); // 0 for a name that is not one of the four
+};

@@ -1,0 +1,178 @@
+#include "Text/AttributedString.h"
+
+#include "support/QtPrinters.h"
+#include "support/TextPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TextAttributes fontAttributes(const QString &family, double size = 12)
+{
+    TextAttributes attributes;
+    attributes.font = Font{family, size, false, false};
+    return attributes;
+}
+
+const TextAttributes a = fontAttributes(QStringLiteral("A"));
+const TextAttributes b = fontAttributes(QStringLiteral("B"));
+const TextAttributes c = fontAttributes(QStringLiteral("C"));
+
+// Builds a string from pieces of text with their attributes.
+AttributedString make(std::initializer_list<std::pair<QString, TextAttributes>> pieces)
+{
+    MutableAttributedString result;
+    for (const auto &[text, attributes] : pieces)
+        result.append(AttributedString(text, attributes));
+    return result;
+}
+
+// "text|family" for each run: the canonical form compared in the tables below.
+QString runsOf(const AttributedString &string)
+{
+    QStringList parts;
+    for (const AttributedString::Run &run : string.runs())
+        parts << string.string().mid(run.range.location, run.range.length) + QLatin1Char('|')
+                     + (run.attributes.font ? run.attributes.font->family : QStringLiteral("-"));
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(AttributedString, NeighboursWithEqualAttributesAreOneRun)
+{
+    const AttributedString joined = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), a}, {QStringLiteral("e"), b}});
+    EXPECT_EQ(runsOf(joined), QStringLiteral("abcd|A e|B"));
+    EXPECT_EQ(joined, make({{QStringLiteral("abcd"), a}, {QStringLiteral("e"), b}}));
+    EXPECT_NE(joined, make({{QStringLiteral("abcd"), a}, {QStringLiteral("e"), c}}));
+    EXPECT_EQ(AttributedString(QString(), a), AttributedString()) << "the empty string has no runs";
+    EXPECT_EQ(joined.runAt(3).range, (TextRange{0, 4}));
+    EXPECT_EQ(joined.runAt(4).range, (TextRange{4, 1}));
+    EXPECT_EQ(joined.runAt(5).range, (TextRange{5, 0})) << "past the end: an empty run at the end";
+}
+
+TEST(AttributedString, ColoursCompareByValueWhateverTheirModel)
+{
+    TextAttributes rgb;
+    rgb.foregroundColor = QColor(255, 0, 0);
+    TextAttributes hsv;
+    hsv.foregroundColor = QColor::fromHsv(0, 255, 255);
+    EXPECT_EQ(rgb, hsv);
+    hsv.foregroundColor = QColor::fromHsv(1, 255, 255);
+    EXPECT_NE(rgb, hsv);
+}
+
+TEST(AttributedString, PlainTextTakesTheAttributesOfItsPlace)
+{
+    struct Case
+    {
+        const char *name;
+        TextRange range;
+        QString expected;
+    };
+    // "ab" in A, "cd" in B.
+    const QList<Case> cases{
+        {"insert inside a run", {1, 0}, QStringLiteral("axb|A cd|B")},
+        {"insert at a run boundary takes the run before", {2, 0}, QStringLiteral("abx|A cd|B")},
+        {"insert at the start takes the first run", {0, 0}, QStringLiteral("xab|A cd|B")},
+        {"insert at the end takes the last run", {4, 0}, QStringLiteral("ab|A cdx|B")},
+        {"replacement takes the first replaced character's", {1, 2}, QStringLiteral("ax|A d|B")},
+        {"replacing the second run", {2, 2}, QStringLiteral("ab|A x|B")},
+        {"a range reaching past the end is cut", {3, 10}, QStringLiteral("ab|A cx|B")},
+    };
+    const AttributedString original = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}});
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        MutableAttributedString string(original);
+        string.replace(test.range, QStringLiteral("x"));
+        EXPECT_EQ(runsOf(string), test.expected);
+    }
+    MutableAttributedString empty;
+    empty.insert(0, QStringLiteral("new"));
+    EXPECT_EQ(runsOf(empty), QStringLiteral("new|-"));
+}
+
+TEST(AttributedString, AttributedReplacementJoinsEqualNeighbours)
+{
+    MutableAttributedString string = make({{QStringLiteral("aaa"), a}, {QStringLiteral("bbb"), b}});
+    string.replace({1, 4}, make({{QStringLiteral("x"), a}, {QStringLiteral("y"), c}, {QStringLiteral("z"), b}}));
+    EXPECT_EQ(runsOf(string), QStringLiteral("ax|A y|C zb|B"));
+    string.remove({1, 2});
+    EXPECT_EQ(runsOf(string), QStringLiteral("a|A zb|B"));
+    string.remove(string.wholeRange());
+    EXPECT_EQ(string, AttributedString());
+}
+
+TEST(AttributedString, InsertingAStringIntoItself)
+{
+    MutableAttributedString string = make({{QStringLiteral("ab"), a}, {QStringLiteral("c"), b}});
+    string.insert(1, string);
+    EXPECT_EQ(runsOf(string), QStringLiteral("aab|A c|B b|A c|B"));
+    string.append(string);
+    EXPECT_EQ(string.string(), QStringLiteral("aabcbcaabcbc"));
+}
+
+TEST(AttributedString, AttributeChangesSplitAndJoinRuns)
+{
+    MutableAttributedString string(QStringLiteral("abcdef"), a);
+    string.setFont(*b.font, {2, 2});
+    EXPECT_EQ(runsOf(string), QStringLiteral("ab|A cd|B ef|A"));
+    string.setCustomAttribute(QStringLiteral("Revision"), QStringLiteral("R1"), {3, 2});
+    EXPECT_EQ(string.runCount(), 5); // ab c d(R) e(R) f
+    EXPECT_EQ(string.attributesAt(4).custom.value(QStringLiteral("Revision")), QStringLiteral("R1"));
+    string.removeAttribute(QStringLiteral("Revision"), string.wholeRange());
+    string.setFont(*a.font, {2, 2});
+    EXPECT_EQ(string, AttributedString(QStringLiteral("abcdef"), a)) << "undoing the changes joins the runs again";
+    string.removeAttribute(TextAttributes::fontName, {0, 3});
+    EXPECT_EQ(runsOf(string), QStringLiteral("abc|- def|A"));
+    string.setCustomAttribute(TextAttributes::fontName, QStringLiteral("x"), string.wholeRange());
+    EXPECT_EQ(runsOf(string), QStringLiteral("abc|- def|A")) << "a standard name is no custom attribute";
+}
+
+TEST(AttributedString, CopiesAreIndependent)
+{
+    const AttributedString original = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}});
+    const AttributedString saved = original;
+    MutableAttributedString copy = original.mutableCopy();
+    copy.replace({0, 1}, QStringLiteral("zz"));
+    copy.setFont(*c.font, copy.wholeRange());
+    const AttributedString sum = original + original;
+    EXPECT_EQ(original, saved);
+    EXPECT_EQ(runsOf(sum), QStringLiteral("ab|A cd|B ab|A cd|B"));
+}
+
+TEST(AttributedString, SubstringCutsRuns)
+{
+    const AttributedString string = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}, {QStringLiteral("ef"), c}});
+    EXPECT_EQ(runsOf(string.attributedSubstring({1, 4})), QStringLiteral("b|A cd|B e|C"));
+    EXPECT_EQ(runsOf(string.attributedSubstring({5, 9})), QStringLiteral("f|C"));
+    EXPECT_TRUE(string.attributedSubstring({9, 2}).isEmpty());
+}
+
+TEST(AttributedString, UpperCasingRebuildsRunsWhenTheLengthChanges)
+{
+    struct Case
+    {
+        const char *name;
+        AttributedString input;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"sharp s in the middle run", make({{QStringLiteral("stra"), a}, {QStringLiteral("\u00dfe"), b}, {QStringLiteral("x"), c}}),
+         QStringLiteral("STRA|A SSE|B X|C")},
+        {"a run of sharp s only", make({{QStringLiteral("\u00df"), a}, {QStringLiteral("\u00df"), b}}), QStringLiteral("SS|A SS|B")},
+        {"ligature", make({{QStringLiteral("\ufb03"), a}, {QStringLiteral("n"), b}}), QStringLiteral("FFI|A N|B")},
+        {"emoji and combining marks stay", make({{QStringLiteral("e\u0301"), a}, {QStringLiteral("\U0001F600a"), b}}),
+         QStringLiteral("E\u0301|A \U0001F600A|B")},
+        {"empty", AttributedString(), QString()},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const AttributedString upper = test.input.upperCased();
+        EXPECT_EQ(runsOf(upper), test.expected);
+        qsizetype covered = 0;
+        for (const AttributedString::Run &run : upper.runs())
+            covered += run.range.length;
+        EXPECT_EQ(covered, upper.length());
+    }
+}

@@ -1,0 +1,133 @@
+#include "Package/AttributedTextTransformer.h"
+
+#include "Foundation/KeyedArchive.h"
+
+#include "support/QtPrinters.h"
+#include "support/TextPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace SecureDataToAttributedStringTransformer;
+
+namespace {
+
+AttributedString revisedScene()
+{
+    TextAttributes courier;
+    courier.font = Font{QStringLiteral("Courier New"), 12, false, false};
+    courier.foregroundColor = QColor::fromRgba64(0x1234, 0x5678, 0x9abc, 0x8000);
+    TextAttributes charter;
+    charter.font = Font{QStringLiteral("Charter"), 13.3, true, true};
+    charter.underlineStyle = UnderlineStyle::Thick;
+    charter.underlineColor = QColor(Qt::red);
+    charter.backgroundColor = QColor(Qt::yellow);
+    charter.kerning = 0.37;
+    ParagraphStyle style;
+    style.alignment = TextAlignment::Justified;
+    style.firstLineHeadIndent = 1.1;
+    style.headIndent = 2.2;
+    style.tailIndent = 3.3;
+    style.lineSpacing = 4.4;
+    style.spacingBefore = 5.5;
+    style.spacingAfter = 6.6;
+    style.lineBreakMode = LineBreakMode::TruncatingMiddle;
+    charter.paragraphStyle = style;
+
+    MutableAttributedString text(QStringLiteral("INT. HARBOUR \u2013 NIGHT\n"), courier);
+    text.append(AttributedString(QStringLiteral("Ann \U0001F600 e\u0301 sees \u00df."), charter));
+    text.append(AttributedString(QStringLiteral(" Plain end.")));
+    text.setCustomAttribute(QStringLiteral("Revision"), QStringLiteral("5A7C0F3E-0000-4000-8000-00000000REV1"), {5, 20});
+    return text;
+}
+
+} // namespace
+
+TEST(AttributedTextTransformer, TextSurvivesStorageUnchanged)
+{
+    const QList<std::pair<const char *, AttributedString>> cases{
+        {"several fonts and a revision mark", revisedScene()},
+        {"empty", AttributedString()},
+        {"plain", AttributedString(QStringLiteral("no attributes"))},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const QByteArray stored = reverseTransformedValue(text);
+        const auto back = transformedValue(stored);
+        ASSERT_TRUE(std::holds_alternative<AttributedString>(back)) << std::get<Error>(back).message.toStdString();
+        EXPECT_EQ(std::get<AttributedString>(back), text);
+        EXPECT_EQ(std::get<AttributedString>(back).runCount(), text.runCount());
+    }
+    EXPECT_EQ(name, QStringLiteral("SecureDataToAttributedStringTransformer"));
+}
+
+TEST(AttributedTextTransformer, ForeignAndDamagedDataIsRejected)
+{
+    const QByteArray good = reverseTransformedValue(revisedScene());
+    const auto archive = [](ArchiveMap root) { return KeyedArchive::encode(root); };
+    const auto decoded = std::get<ArchiveMap>(KeyedArchive::decode(good));
+    const auto changed = [&](const QString &key, const ArchiveValue &value) {
+        ArchiveMap root = decoded;
+        root.insert(key, value);
+        return archive(root);
+    };
+    ArchiveList shortRuns = *decoded.value(QStringLiteral("runs")).toList();
+    shortRuns.removeLast();
+    shortRuns.removeLast();
+    ArchiveList badIndex = *decoded.value(QStringLiteral("runs")).toList();
+    badIndex[1] = ArchiveValue(qint64(99));
+    ArchiveList zeroLength = *decoded.value(QStringLiteral("runs")).toList();
+    zeroLength[0] = ArchiveValue(qint64(0));
+    ArchiveList badFont{ArchiveValue(ArchiveMap{{QStringLiteral("font"), ArchiveValue(QStringLiteral("Courier"))}})};
+    ArchiveList unknownAttribute{ArchiveValue(ArchiveMap{{QStringLiteral("shadow"), ArchiveValue(true)}})};
+    ArchiveList standardNameAsCustom{ArchiveValue(ArchiveMap{
+        {QStringLiteral("custom"), ArchiveValue(ArchiveMap{{QStringLiteral("Font"), ArchiveValue(QStringLiteral("x"))}})}})};
+
+    const QList<std::pair<const char *, QByteArray>> cases{
+        {"no bytes", QByteArray()},
+        {"garbage", QByteArray("\x00\x01\x02", 3) + QByteArray(" not an archive")},
+        {"truncated", good.left(good.size() / 2)},
+        {"another kind of archive", archive({{QStringLiteral("type"), ArchiveValue(QStringLiteral("PrintInfo"))}})},
+        {"a newer version", changed(QStringLiteral("version"), ArchiveValue(qint64(2)))},
+        {"text is no string", changed(QStringLiteral("text"), ArchiveValue(qint64(5)))},
+        {"runs too short for the text", changed(QStringLiteral("runs"), shortRuns)},
+        {"run names missing attributes", changed(QStringLiteral("runs"), badIndex)},
+        {"empty run", changed(QStringLiteral("runs"), zeroLength)},
+        {"font of the wrong type", changed(QStringLiteral("attributes"), badFont)},
+        {"unknown attribute", changed(QStringLiteral("attributes"), unknownAttribute)},
+        {"custom attribute with a standard name", changed(QStringLiteral("attributes"), standardNameAsCustom)},
+        {"unknown entry", changed(QStringLiteral("extra"), ArchiveValue(true))},
+    };
+    for (const auto &[name, bytes] : cases) {
+        const auto result = transformedValue(bytes);
+        ASSERT_TRUE(std::holds_alternative<Error>(result)) << name;
+        EXPECT_FALSE(std::get<Error>(result).message.isEmpty()) << name;
+    }
+}
+
+TEST(AttributedTextTransformer, RandomlyDamagedBytesNeverCrash)
+{
+    const QByteArray good = reverseTransformedValue(revisedScene());
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        for (int m = 0; m < 1 + int(random() % 4); ++m) {
+            const qsizetype at = qsizetype(random() % quint32(bytes.size()));
+            switch (random() % 3) {
+            case 0: bytes[at] = char(random() % 256); break;
+            case 1: bytes.remove(at, 1 + qsizetype(random() % 8)); break;
+            case 2: bytes.insert(at, char(random() % 256)); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        const auto result = transformedValue(bytes);
+        if (const auto *text = std::get_if<AttributedString>(&result)) {
+            qsizetype covered = 0;
+            for (const AttributedString::Run &run : text->runs())
+                covered += run.range.length;
+            ASSERT_EQ(covered, text->length());
+        }
+    }
+}
