@@ -8,6 +8,7 @@
 #include <memory>
 
 class ObjectContext;
+class Template;
 class UndoManager;
 
 // The object store of an open package, as the package sees it: a context over the working store that
@@ -20,6 +21,9 @@ public:
 
     // The main-queue context over the working store; null for test stores without one.
     virtual ObjectContext *objectContext() = 0;
+    // Keeps the document's template with the context, where every object reaches it.
+    virtual void setTemplate(std::shared_ptr<Template> documentTemplate) = 0;
+    virtual std::shared_ptr<Template> documentTemplate() const = 0;
     // Records the context's changes with the document's undo manager from now on.
     virtual void setUndoManager(UndoManager *undoManager) = 0;
     // Writes the context's changes into the working store.

@@ -1,6 +1,10 @@
 #include "Package/PackageEnvironment.h"
 
+#include "Foundation/FatalError.h"
 #include "Package/FileOperations.h"
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/Template.h"
+#include "Package/Templates/TemplateParser.h"
 
 namespace {
 
@@ -8,6 +12,19 @@ PackageEnvironment &currentEnvironment()
 {
     static PackageEnvironment environment;
     return environment;
+}
+
+// The shipped templates are part of the core library: failing to read or parse them is a broken
+// invariant, not a problem of a document.
+QList<std::shared_ptr<Template>> parseShippedTemplates()
+{
+    const auto text = shippedTemplatesText();
+    if (!text)
+        fatalError(QStringLiteral("The templates of the core library cannot be read"));
+    TemplateParser parser;
+    if (!parser.parse(*text))
+        fatalError(parser.errorMsg());
+    return parser.templates();
 }
 
 } // namespace
@@ -22,6 +39,8 @@ PackageEnvironment PackageEnvironment::current()
     PackageEnvironment environment = currentEnvironment();
     if (!environment.fileOperations)
         environment.fileOperations = FileOperations::system();
+    if (!environment.loadTemplates)
+        environment.loadTemplates = parseShippedTemplates;
     return environment;
 }
 

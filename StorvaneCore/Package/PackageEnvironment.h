@@ -3,6 +3,7 @@
 #include "Package/PackageDatabase.h"
 #include "Package/PackageEditorServices.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 class FileOperations;
+class Template;
 
 // What the package managers of this process are made with: set once by the application at start-up
 // (tests set their own). A package manager keeps the environment that was current when it was created.
@@ -22,9 +24,13 @@ struct PackageEnvironment
     // Every asset name that the objects of the store name (all revisions, every attribute that holds an
     // asset name); none when they cannot be gathered. Without it the unused-asset sweep deletes nothing.
     std::function<std::optional<QSet<QString>>(PackageDatabase &database)> assetNamesInUse;
+    // The paragraph templates, made anew for every package manager (each package changes its own).
+    // Without it: the templates shipped with the core library.
+    std::function<QList<std::shared_ptr<Template>>()> loadTemplates;
     // Null: the system's file operations.
     std::shared_ptr<FileOperations> fileOperations;
 
+    // The current environment, with the system's file operations and the shipped templates filled in.
     static PackageEnvironment current();
     static void setCurrent(PackageEnvironment environment);
 };

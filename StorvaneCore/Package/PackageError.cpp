@@ -19,6 +19,9 @@ PackageError PackageError::file(const QString &message, int errorNumber)
 
 PackageError PackageError::templateNotFound(const QString &templateName)
 {
+    if (templateName.isEmpty())
+        return PackageError(Domain::templateNotFound, -4,
+                            QStringLiteral("The document does not say which template it uses."));
     return PackageError(Domain::templateNotFound, -4,
                         QStringLiteral("The document uses the template “%1”, which this version of Storvane "
                                        "does not have.")

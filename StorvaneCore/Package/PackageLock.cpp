@@ -1,10 +1,10 @@
 #include "Package/PackageLock.h"
+#include "Services/Log.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
-#include <QtDebug>
 
 QString PackageLock::lockUrl(const QString &packagePath)
 {
@@ -38,7 +38,7 @@ PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(const QString &
                 .arg(hostname));
     }
     case QLockFile::PermissionError:
-        qWarning().noquote() << "No lock for the read-only place of" << packagePath;
+        logw(DebugRealm::lock, QStringLiteral("No lock for the read-only place of ") + packagePath);
         return std::unique_ptr<PackageLock>(new PackageLock(packagePath, nullptr));
     case QLockFile::NoError:
     case QLockFile::UnknownError:

@@ -7,11 +7,13 @@
 #include "Package/PackageLock.h"
 #include "Package/PackageMetadata.h"
 #include "Package/PackageRegistry.h"
+#include "Package/Templates/Template.h"
+#include "Package/Templates/TemplateItem.h"
 #include "Package/WorkingCopy.h"
+#include "Services/Log.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QtDebug>
 
 #include <cerrno>
 
@@ -77,12 +79,31 @@ PackageStatus PackageManager::createEmptyPackageAt(FileOperations &files, const 
     return FileTree::makePath(files, url);
 }
 
+void PackageManager::doPrintInfoInit(const PrintInfo &sharedPrintInfo)
+{
+    PackageMetadata::doPrintInfoInit(sharedPrintInfo);
+}
+
+std::optional<QString> PackageManager::templateNameToUse(const std::optional<QString> &storedName,
+                                                         const std::optional<QString> &chosenTemplate)
+{
+    if (!storedName)
+        return chosenTemplate;
+    // Names that older versions gave their templates.
+    if (*storedName == u"Storvane")
+        return QStringLiteral("Screenplay");
+    if (*storedName == u"Storvane (Act Based)")
+        return QStringLiteral("Screenplay with Acts");
+    return storedName;
+}
+
 PackageManager::PackageManager(Passkey, std::optional<QString> url, bool isNew, UndoManager *uma,
                                std::shared_ptr<PackageDispatcher> dispatcher)
     : m_environment(PackageEnvironment::current())
     , m_files(m_environment.fileOperations)
     , m_dispatcher(std::move(dispatcher))
     , m_id(newUuidString())
+    , m_templates(m_environment.loadTemplates())
     , m_url(std::move(url))
     , m_new(isNew)
 {
@@ -101,7 +122,6 @@ PackageManager::~PackageManager() = default;
 
 PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 {
-    Q_UNUSED(chosenTemplate)
     if (m_alreadyOpened)
         return openFailure(PackageManagerError::openingDatabaseTwice,
                            QStringLiteral("The document is already open."));
@@ -125,8 +145,13 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 
     if (auto read = readMetadata(); !read.ok())
         return read;
-    if (auto opened = openDatabase(); !opened.ok())
+    const auto stored = m_metadata->metadata(PackageMetadata::templateKey);
+    const auto templateName = templateNameToUse(stored ? stored->toString() : std::nullopt, chosenTemplate);
+    if (!templateName)
+        return PackageError::templateNotFound(QString());
+    if (auto opened = openDatabase(*templateName); !opened.ok())
         return opened;
+    overwriteTemplatesWithLocalMetadata();
 
     ObjectContext *context = m_database->objectContext();
     if (m_dispatcher)
@@ -173,7 +198,7 @@ PackageStatus PackageManager::readMetadata()
     return {};
 }
 
-PackageStatus PackageManager::openDatabase()
+PackageStatus PackageManager::openDatabase(const QString &templateName)
 {
     if (!m_environment.openDatabase)
         return openFailure(PackageManagerError::corruptedDatabase,
@@ -184,7 +209,39 @@ PackageStatus PackageManager::openDatabase()
         return openFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened. %1").arg(opened.error().message()));
     m_database = std::move(opened.value());
+
+    // The last template of that name, as the templates text lets a later definition replace an earlier.
+    std::shared_ptr<Template> chosen;
+    for (const auto &candidate : m_templates)
+        if (candidate->name == templateName)
+            chosen = candidate;
+    if (!chosen)
+        return PackageError::templateNotFound(templateName);
+    m_database->setTemplate(chosen);
     return {};
+}
+
+std::shared_ptr<Template> PackageManager::documentTemplate() const
+{
+    return m_database ? m_database->documentTemplate() : nullptr;
+}
+
+void PackageManager::overwriteTemplatesWithLocalMetadata()
+{
+    const auto documentTemplate = this->documentTemplate();
+    if (!documentTemplate || !m_metadata)
+        return;
+    for (auto &item : documentTemplate->items) {
+        auto stored = m_metadata->templateItem(TemplateItem::key(item->name));
+        if (!stored)
+            continue;
+        if (!(*stored == *item)) {
+            logw(DebugRealm::important,
+                 QStringLiteral("Ignored the stored template item %1: it styles another kind").arg(item->name));
+            continue;
+        }
+        item = std::move(stored);
+    }
 }
 
 void PackageManager::startBackgroundTaskManager()
@@ -270,7 +327,7 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
     // The move of the working assets ends here: the package holds them now.
     for (const QString &path : report.committedWorkingAssets)
         if (auto removed = m_files->removeFile(path); !removed.ok())
-            qWarning().noquote() << removed.error().message();
+            logw(DebugRealm::important, removed.error().message());
     return {};
 }
 

@@ -4,12 +4,15 @@
 #include "Package/PackageError.h"
 #include "Package/PackageSaver.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 class FileOperations;
+class Template;
+struct PrintInfo;
 class ObjectContext;
 class PackageAssets;
 class PackageLock;
@@ -43,12 +46,21 @@ public:
     // The launch-time clean-up of the working copies (see WorkingCopyCleaner).
     static void removeEverythingInsideTmp();
     static PackageStatus createEmptyPackageAt(FileOperations &files, const QString &url);
+    // Keeps the application's print settings as the default of packages that store none. Called once at
+    // start-up.
+    static void doPrintInfoInit(const PrintInfo &sharedPrintInfo);
+    // The template a package opens with: the metadata's "template" (an older document's name mapped to
+    // today's), else the chosen one.
+    static std::optional<QString> templateNameToUse(const std::optional<QString> &storedName,
+                                                    const std::optional<QString> &chosenTemplate);
 
     ~PackageManager();
 
     // Opens the package: locks it, copies its store into the working copy, reads the metadata, opens the
-    // store and wires the editor services. Only the first call does anything; a later one fails with
-    // openingDatabaseTwice. A store that cannot be opened fails with corruptedDatabase.
+    // store with the document's template (the metadata's "template", else `chosenTemplate`), applies the
+    // package's own template items and wires the editor services. Only the first call does anything; a
+    // later one fails with openingDatabaseTwice. A store that cannot be opened fails with
+    // corruptedDatabase, a template name that no template bears with templateNotFound.
     PackageStatus open(const std::optional<QString> &chosenTemplate);
     // One user stops using the instance. The last one unregisters it, deletes its working copies (edits
     // not saved are dropped) and lets the package lock go. More calls than users do nothing.
@@ -89,6 +101,13 @@ public:
     PackageMetadata *metadata() const { return m_metadata.get(); }
     PackageAssets &assets() { return *m_assets; }
 
+    // The paragraph templates of this package manager, parsed for it alone.
+    const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
+    // The document's template, one of templates(); null until the store is open.
+    std::shared_ptr<Template> documentTemplate() const;
+    // Puts the template items stored in the package in place of the template's own.
+    void overwriteTemplatesWithLocalMetadata();
+
     PackageDispatcher *dispatcher() const { return m_dispatcher.get(); }
     PackageChunkUndo *chunkUndoManager() const { return m_chunkUndoManager.get(); }
     PackageBackgroundTasks *backgroundTaskManager() const { return m_backgroundTaskManager.get(); }
@@ -117,7 +136,7 @@ public:
 private:
     PackageStatus openExistingPackage();
     PackageStatus readMetadata();
-    PackageStatus openDatabase();
+    PackageStatus openDatabase(const QString &templateName);
     PackageStatus saveWorkingDatabase();
     // Saves the context, then commits the whole package at `destination`, carrying over the assets of
     // `sourcePackage`. On success the working assets that went in are removed and the package identity
@@ -137,6 +156,7 @@ private:
     std::unique_ptr<PackageBackgroundTasks> m_backgroundTaskManager;
     bool m_isExample = false;
     QString m_id;
+    QList<std::shared_ptr<Template>> m_templates;
     std::unique_ptr<WorkingCopy> m_workingCopy;
     std::unique_ptr<PackageAssets> m_assets;
     std::unique_ptr<PackageDatabase> m_database;

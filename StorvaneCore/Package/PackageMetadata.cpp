@@ -1,8 +1,18 @@
 #include "Package/PackageMetadata.h"
 
 #include "Foundation/NotificationCenter.h"
+#include "Package/Templates/TemplateItem.h"
+#include "Services/Log.h"
 
-#include <QtDebug>
+namespace {
+
+std::optional<QByteArray> &defaultPrintInfoArchive()
+{
+    static std::optional<QByteArray> archive;
+    return archive;
+}
+
+} // namespace
 
 const QString PackageMetadata::packageManagerChangeNotification = QStringLiteral("changed");
 const QString PackageMetadata::templateKey = QStringLiteral("template");
@@ -24,7 +34,7 @@ ArchiveMap PackageMetadata::dictionaryFrom(const QByteArray &bytes)
 {
     auto decoded = KeyedArchive::decode(bytes);
     if (auto *error = std::get_if<KeyedArchiveError>(&decoded)) {
-        qWarning().noquote() << "The document's settings cannot be read and are reset:" << error->message;
+        logw(DebugRealm::important, QStringLiteral("The document's settings cannot be read and are reset: ") + error->message);
         return {};
     }
     return std::get<ArchiveMap>(std::move(decoded));
@@ -96,6 +106,86 @@ std::pair<qint64, qint64> PackageMetadata::autoNumbering() const
 void PackageMetadata::setAutoNumbering(qint64 value)
 {
     set(ArchiveValue(value), autoNumberingKey);
+}
+
+std::shared_ptr<TemplateItem> PackageMetadata::templateItem(const QString &key) const
+{
+    if (!isTemplateItemKey(key))
+        return nullptr;
+    const auto data = m_dictionary.value(key).toData();
+    if (!data)
+        return nullptr;
+    auto decoded = TemplateItem::unarchive(*data);
+    if (auto *error = std::get_if<KeyedArchiveError>(&decoded)) {
+        logw(DebugRealm::important, QStringLiteral("Ignored the template item under %1: %2").arg(key, error->message));
+        return nullptr;
+    }
+    auto item = std::get<std::shared_ptr<TemplateItem>>(std::move(decoded));
+    if (!item || TemplateItem::key(item->name) != key) {
+        logw(DebugRealm::important, QStringLiteral("Ignored the template item under %1: it names another item").arg(key));
+        return nullptr;
+    }
+    return item;
+}
+
+void PackageMetadata::set(const TemplateItem &item, const QString &key)
+{
+    set(ArchiveValue(item.archivedData()), key);
+}
+
+PrintInfo &PackageMetadata::cachedPrintInfo(std::optional<PrintInfo> &cache, const QString &key)
+{
+    if (cache)
+        return *cache;
+    if (const auto data = m_dictionary.value(key).toData()) {
+        cache = PrintInfo::unarchived(*data);
+        if (!cache)
+            logw(DebugRealm::important, QStringLiteral("The print settings under %1 cannot be read; the defaults apply.").arg(key));
+    }
+    if (!cache && defaultPrintInfoArchive())
+        cache = PrintInfo::unarchived(*defaultPrintInfoArchive());
+    if (!cache)
+        cache = PrintInfo::defaultPrintInfo();
+    return *cache;
+}
+
+PrintInfo &PackageMetadata::printInfo()
+{
+    return cachedPrintInfo(m_printInfo, printInfoKey);
+}
+
+PrintInfo &PackageMetadata::printInfoAnalyze()
+{
+    return cachedPrintInfo(m_printInfoAnalyze, printInfoAnalyzeKey);
+}
+
+void PackageMetadata::set(const QSizeF &size)
+{
+    PrintInfo &settings = printInfo();
+    settings.paperSize = size;
+    set(ArchiveValue(settings.archived()), printInfoKey);
+}
+
+void PackageMetadata::setAnalyzeSize(const QSizeF &analyzeSize)
+{
+    PrintInfo &settings = printInfoAnalyze();
+    settings.paperSize = analyzeSize;
+    set(ArchiveValue(settings.archived()), printInfoAnalyzeKey);
+}
+
+QSizeF PackageMetadata::size()
+{
+    return printInfo().paperSize.value_or(QSizeF());
+}
+
+std::optional<QByteArray> PackageMetadata::defaultPrintInfo()
+{
+    return defaultPrintInfoArchive();
+}
+
+void PackageMetadata::doPrintInfoInit(const PrintInfo &sharedPrintInfo)
+{
+    defaultPrintInfoArchive() = sharedPrintInfo.archived();
 }
 
 void PackageMetadata::post() const

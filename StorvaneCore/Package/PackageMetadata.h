@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Foundation/KeyedArchive.h"
+#include "Services/PrintInfo.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
+
+class TemplateItem;
 
 // The per-document settings kept in the package's "metadata" file: the template's name, per-package
 // template items, print settings, and the settings of the editor and the panes. Loaded when the package
@@ -54,6 +59,27 @@ public:
 
     static bool isTemplateItemKey(const QString &key);
 
+    // Template items, stored under TemplateItem::key of their name as the bytes of their own archive.
+    // Reading is strict: an entry that is not such an archive, or holds an item of another name or kind,
+    // gives null and is logged.
+    std::shared_ptr<TemplateItem> templateItem(const QString &key) const;
+    void set(const TemplateItem &item, const QString &key);
+
+    // The print settings of the script and of the analysis reports: the stored ones ("print-info",
+    // "print-info-analyze"), else the default archive of doPrintInfoInit(), else the platform default.
+    // Each is decoded once and then cached; changes to the returned object stay in the cache until
+    // set(size) or set(analyzeSize) stores them.
+    PrintInfo &printInfo();
+    PrintInfo &printInfoAnalyze();
+    // Sets the paper size of the settings and stores them (with the usual change notification).
+    void set(const QSizeF &size);
+    void setAnalyzeSize(const QSizeF &analyzeSize);
+    QSizeF size();
+
+    // The default print settings of the process, archived; none until doPrintInfoInit().
+    static std::optional<QByteArray> defaultPrintInfo();
+    static void doPrintInfoInit(const PrintInfo &sharedPrintInfo);
+
     // Typed accessors.
     std::optional<qint64> revision() const; // "revision-version" when it is an integer
     void setRevision(qint64 version);
@@ -65,7 +91,10 @@ public:
 
 private:
     void post() const;
+    PrintInfo &cachedPrintInfo(std::optional<PrintInfo> &cache, const QString &key);
 
     const void *m_sender;
     ArchiveMap m_dictionary;
+    std::optional<PrintInfo> m_printInfo;
+    std::optional<PrintInfo> m_printInfoAnalyze;
 };

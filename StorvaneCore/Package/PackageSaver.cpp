@@ -2,10 +2,10 @@
 
 #include "Package/FileOperations.h"
 #include "Package/PackageLocations.h"
+#include "Services/Log.h"
 
 #include <QFileInfo>
 #include <QSet>
-#include <QtDebug>
 
 #include <cerrno>
 
@@ -309,5 +309,5 @@ void PackageSaver::recoverInterruptedSave(const QString &package)
 void PackageSaver::discard(const QString &path)
 {
     if (auto removed = FileTree::remove(m_files, path); !removed.ok())
-        qWarning().noquote() << "Left for a later clean-up:" << removed.error().message();
+        logw(DebugRealm::important, QStringLiteral("Left for a later clean-up: ") + removed.error().message());
 }

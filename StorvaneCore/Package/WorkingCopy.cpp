@@ -2,11 +2,11 @@
 
 #include "Foundation/Paths.h"
 #include "Package/FileOperations.h"
+#include "Services/Log.h"
 
 #include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QtDebug>
 
 #include <cerrno>
 
@@ -187,19 +187,19 @@ struct Sweep
     {
         const auto info = files.entryInfo(path);
         if (!info.ok()) {
-            qWarning().noquote() << info.error().message();
+            logw(DebugRealm::important, info.error().message());
             return;
         }
         if (isStale(info.value())) {
             if (auto removed = FileTree::remove(files, path); !removed.ok())
-                qWarning().noquote() << removed.error().message();
+                logw(DebugRealm::important, removed.error().message());
             return;
         }
         if (!info.value().isDirectory())
             return;
         const auto names = files.listDirectory(path);
         if (!names.ok()) {
-            qWarning().noquote() << names.error().message();
+            logw(DebugRealm::important, names.error().message());
             return;
         }
         for (const QString &name : names.value())

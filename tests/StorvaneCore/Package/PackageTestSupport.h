@@ -36,6 +36,8 @@ public:
     QSet<QString> assetNames() const;
 
     ObjectContext *objectContext() override { return nullptr; }
+    void setTemplate(std::shared_ptr<Template> documentTemplate) override { m_template = std::move(documentTemplate); }
+    std::shared_ptr<Template> documentTemplate() const override { return m_template; }
     void setUndoManager(UndoManager *undoManager) override { m_undoManager = undoManager; }
     UndoManager *undoManager() const { return m_undoManager; }
     PackageStatus save() override;
@@ -48,6 +50,7 @@ private:
     FileOperations &m_files;
     QStringList m_objects;
     UndoManager *m_undoManager = nullptr;
+    std::shared_ptr<Template> m_template;
     bool m_failNextSave = false;
 };
 
