@@ -318,8 +318,15 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
 
     PackageSaver saver(*m_files);
     PackageSaver::Report report;
+    // A save in place leaves nothing that the next open of the package does not clean; a save elsewhere
+    // is recorded for the launch-time clean-up.
+    const bool elsewhere = destination != m_url;
+    if (elsewhere)
+        m_workingCopy->recordStaging(destination);
     const auto committed = saver.commit(destination, content, destinationKind,
                                         checkIdentity ? m_identity : std::nullopt, &report);
+    if (elsewhere)
+        m_workingCopy->clearStagingRecord();
     if (report.packageReplaced && destination == m_url)
         m_identity = saver.identityOf(destination);
     if (!committed.ok())

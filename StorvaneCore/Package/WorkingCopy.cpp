@@ -2,8 +2,12 @@
 
 #include "Foundation/Paths.h"
 #include "Package/FileOperations.h"
+#include "Package/PackageLock.h"
+#include "Package/PackageSaver.h"
 #include "Services/Log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -16,14 +20,16 @@ const QString assetsSuffix = QStringLiteral(".assets");
 const QString temporaryPackageSuffix = QStringLiteral(".storvane");
 const QString lockSuffix = QStringLiteral(".lock");
 const QString journalSuffix = QStringLiteral("-journal");
+const QString stagingRecordSuffix = QStringLiteral(".staging");
 
 // <id>, <id>-journal, <id>.assets, <id>.storvane, <id>.lock, <id>.saved (a copy of the saved store that
-// the asset sweep reads) and the save's siblings of a temporary package: .<id>.storvane.saving and .old
+// the asset sweep reads), <id>.staging, and the save's siblings of a temporary package:
+// .<id>.storvane.saving and .old
 const QRegularExpression &workingCopyNamePattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
         "^(?:\\.(?<hiddenId>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\.storvane\\.(?:saving|old)"
-        "|(?<id>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})(?:-journal|\\.assets|\\.storvane|\\.lock|\\.saved|\\.saved-journal)?)$"));
+        "|(?<id>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})(?:-journal|\\.assets|\\.storvane|\\.lock|\\.saved|\\.saved-journal|\\.staging)?)$"));
     return pattern;
 }
 
@@ -89,6 +95,24 @@ QString WorkingCopy::temporaryPackageUrl() const
 QString WorkingCopy::lockUrl() const
 {
     return m_folder + u'/' + m_id + lockSuffix;
+}
+
+QString WorkingCopy::stagingRecordUrl() const
+{
+    return m_folder + u'/' + m_id + stagingRecordSuffix;
+}
+
+void WorkingCopy::recordStaging(const QString &package)
+{
+    const QString record = stagingRecordUrl();
+    (void)FileTree::remove(*m_files, record);
+    if (auto written = m_files->writeFile(record, package.toUtf8()); !written.ok())
+        logw(DebugRealm::important, written.error().message());
+}
+
+void WorkingCopy::clearStagingRecord()
+{
+    (void)FileTree::remove(*m_files, stagingRecordUrl());
 }
 
 PackageStatus WorkingCopy::acquire()
@@ -207,6 +231,23 @@ struct Sweep
     }
 };
 
+// A program that died while saving under another name may have left the new state, complete or not,
+// beside a package that nobody opens again: the save it recorded is finished or undone now, whatever
+// the age of the working copy.
+void finishInterruptedSave(FileOperations &files, const QString &record)
+{
+    const auto bytes = files.readFile(record, 64 * 1024);
+    const QString package = bytes.ok() ? QString::fromUtf8(bytes.value()) : QString();
+    if (!package.isEmpty() && QFileInfo(package).isAbsolute() && QDir::cleanPath(package) == package) {
+        // Whoever saves there now holds the package's lock; then the leftovers are theirs.
+        auto lock = PackageLock::acquire(package);
+        if (lock.ok() && lock.value()->isHeld())
+            PackageSaver(files).recoverInterruptedSave(package);
+    }
+    if (auto removed = FileTree::remove(files, record); !removed.ok())
+        logw(DebugRealm::important, removed.error().message());
+}
+
 } // namespace
 
 void removeStaleEntries(const QString &folder, FileOperations &files, const QDateTime &now, qint64 maximumAgeSeconds)
@@ -228,8 +269,11 @@ void removeStaleEntries(const QString &folder, FileOperations &files, const QDat
         auto lock = makeLock(folder + u'/' + lockName);
         if (!lock->tryLock(0))
             continue;
+        const QString recordName = it.key() + stagingRecordSuffix;
+        if (it.value().contains(recordName))
+            finishInterruptedSave(files, folder + u'/' + recordName);
         for (const QString &name : it.value())
-            if (name != lockName)
+            if (name != lockName && name != recordName)
                 sweep.visit(folder + u'/' + name);
         lock->unlock();
     }

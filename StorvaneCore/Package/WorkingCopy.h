@@ -19,6 +19,8 @@ class QLockFile;
 //   <id>.storvane/  the temporary package of an untitled document
 //   <id>.lock       held (QLockFile) by the running program that uses the working copy
 //   <id>.saved      briefly, a copy of the package's saved store that the unused-asset sweep reads
+//   <id>.staging    while a save writes another package than the open one: that package's path, so
+//                   that the clean-up can finish or undo the save when the program dies during it
 // Main thread only.
 class WorkingCopy
 {
@@ -40,6 +42,12 @@ public:
     QString assetsUrl() const;
     QString temporaryPackageUrl() const;
     QString lockUrl() const;
+    QString stagingRecordUrl() const;
+
+    // Notes that a save is writing the package at that path, until clearStagingRecord(). A record that
+    // cannot be written is logged, not fatal: it only helps the clean-up.
+    void recordStaging(const QString &package);
+    void clearStagingRecord();
 
     // Creates the folder when missing and takes the working copy's lock. Idempotent.
     PackageStatus acquire();
@@ -70,6 +78,8 @@ private:
 // above that no running program holds (their lock can be taken) and that were last used more than
 // `maximumAge` ago; a folder that is still in use keeps its recent entries. Never follows a symbolic
 // link, never touches a name outside the scheme, never fails: problems are logged and skipped.
+// Outside the folder it touches only the hidden siblings of a package whose save a dead program
+// recorded (see recordStaging), through PackageSaver::recoverInterruptedSave.
 namespace WorkingCopyCleaner {
 
 inline constexpr qint64 defaultMaximumAgeSeconds = 172800;

@@ -1,0 +1,264 @@
+// A small program that the package tests run as a second process:
+//   save <package> <case> <kill-step> <destination>
+//       opens the package, edits it, prints "NEW <content>" and saves it with the save case; with a kill
+//       step k > 0 the process kills itself (SIGKILL) just before the k-th file step of the save.
+//       Prints "SAVED <steps>" when the save ends.
+//   hold <package>     opens the package, prints "HOLDING" and keeps it open until standard input ends.
+//   lock-and-die <package>   takes the package lock and kills itself.
+//   disk-full <folder> in a private mount namespace, saves a package onto a small file system at <folder>
+//       that has too little room, checks that the save fails and the package keeps its old content, then
+//       frees room and checks that the save succeeds. Exit 77 when no file system can be mounted here.
+// Cases: save, saveWithoutExchange, saveExistingDocToExistingPath, saveExampleDocToNewPath,
+// saveNewDocToNewPath.
+
+#include "PackageTestSupport.h"
+
+#include "Foundation/KeyedArchive.h"
+#include "Foundation/Paths.h"
+#include "Foundation/UndoManager.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageLock.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Package/PackageSaver.h"
+#include "Package/Templates/Template.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace PackageTestSupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stdout, "FAILED %s\n", qPrintable(message));
+    std::fflush(stdout);
+    return 1;
+}
+
+void say(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+std::shared_ptr<FaultyFileOperations> installEnvironment()
+{
+    auto files = std::make_shared<FaultyFileOperations>();
+    PackageEnvironment environment = testEnvironment(files, std::make_shared<ServiceLog>());
+    environment.loadTemplates = [] {
+        auto screenplay = std::make_shared<Template>();
+        screenplay->name = u"Screenplay"_s;
+        return QList<std::shared_ptr<Template>>{screenplay};
+    };
+    PackageEnvironment::setCurrent(environment);
+    return files;
+}
+
+// The edit every save applies: one more object naming a new asset, and the metadata entry k = 2.
+QString edit(PackageManager &manager, const QString &assetSource, const QByteArray &assetContent,
+             const QStringList &keptAssets)
+{
+    QFile source(assetSource);
+    if (!source.open(QIODevice::WriteOnly) || source.write(assetContent) != assetContent.size())
+        return {};
+    source.close();
+    const auto added = manager.assets().addFile(assetSource);
+    if (!added.ok())
+        return {};
+    auto &store = textStore(manager.database());
+    store.append(u"B"_s);
+    store.append(u"asset:"_s + added.value());
+    manager.metadata()->set(qint64(2), u"k"_s);
+    QStringList assets = keptAssets;
+    assets << added.value() + u'=' + QString::fromUtf8(assetContent);
+    assets.sort();
+    return u"store[%1] metadata[k=2] assets[%2]"_s.arg(store.objects().join(u','), assets.join(u','));
+}
+
+QStringList assetsOf(const QString &package)
+{
+    QStringList described;
+    QDir folder(package + u"/assets"_s);
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile asset(folder.filePath(name));
+        asset.open(QIODevice::ReadOnly);
+        described << name + u'=' + QString::fromUtf8(asset.readAll());
+    }
+    return described;
+}
+
+int save(const QStringList &arguments)
+{
+    if (arguments.size() != 4)
+        return fail(u"save needs: package case kill-step destination"_s);
+    const QString package = arguments[0];
+    const QString saveCase = arguments[1];
+    const int killStep = arguments[2].toInt();
+    const QString destination = arguments[3];
+
+    auto files = installEnvironment();
+    UndoManager undoManager;
+    const bool newDocument = saveCase == u"saveNewDocToNewPath";
+    auto manager = newDocument ? PackageManager::instanceForNewPackage(&undoManager, nullptr)
+                               : PackageManager::instanceFor(package, &undoManager, nullptr);
+    if (const auto opened = manager->open(u"Screenplay"_s); !opened.ok())
+        return fail(opened.error().message());
+    const QString content = edit(*manager, destination + u".source"_s, "new asset",
+                                 newDocument ? QStringList() : assetsOf(package));
+    if (content.isEmpty())
+        return fail(u"the edit failed"_s);
+    say(u"NEW "_s + content);
+
+    files->setExchangeUnsupported(saveCase == u"saveWithoutExchange");
+    files->reset();
+    files->setStepHook([killStep](int step, const QString &) {
+        if (step == killStep)
+            ::kill(::getpid(), SIGKILL);
+    });
+    PackageStatus saved;
+    if (saveCase == u"save" || saveCase == u"saveWithoutExchange")
+        saved = manager->save();
+    else if (saveCase == u"saveExistingDocToExistingPath")
+        saved = manager->saveExistingDocToExistingPath(package, destination);
+    else if (saveCase == u"saveExampleDocToNewPath")
+        saved = manager->saveExampleDocToNewPath(destination);
+    else if (newDocument)
+        saved = manager->saveNewDocToNewPath(destination);
+    else
+        return fail(u"unknown case "_s + saveCase);
+    files->setStepHook(nullptr);
+    if (!saved.ok())
+        return fail(saved.error().message());
+    say(u"SAVED %1"_s.arg(files->steps()));
+    return manager->close().ok() ? 0 : 1;
+}
+
+int hold(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return fail(u"hold needs: package"_s);
+    installEnvironment();
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceFor(arguments[0], &undoManager, nullptr);
+    if (const auto opened = manager->open(u"Screenplay"_s); !opened.ok())
+        return fail(opened.error().message());
+    say(u"HOLDING"_s);
+    QTextStream input(stdin);
+    while (!input.atEnd())
+        input.readLine();
+    return manager->close().ok() ? 0 : 1;
+}
+
+int lockAndDie(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return fail(u"lock-and-die needs: package"_s);
+    auto lock = PackageLock::acquire(arguments[0]);
+    if (!lock.ok())
+        return fail(lock.error().message());
+    ::kill(::getpid(), SIGKILL);
+    return 1;
+}
+
+// Before any thread starts: a mount namespace of our own (through a user namespace where we are not
+// root), with a small tmpfs at the folder. False when this system does not allow it.
+bool mountSmallFileSystem(const char *folder)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    if (uid != 0) {
+        const auto writeFile = [](const char *path, const QByteArray &text) {
+            const int fd = ::open(path, O_WRONLY);
+            if (fd < 0)
+                return false;
+            const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+            ::close(fd);
+            return written;
+        };
+        writeFile("/proc/self/setgroups", "deny");
+        if (!writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return ::mount("storvane-test", folder, "tmpfs", 0, "size=1m") == 0;
+}
+
+int diskFull(const QString &folder)
+{
+    installEnvironment();
+    const QString package = folder + u"/Doc.storvane"_s;
+    writePackage(package, {u"A"_s}, KeyedArchive::encode({{u"k"_s, qint64(1)}}), {{u"a.png"_s, "a"}});
+    const QString oldContent = describePackage(package);
+
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceFor(package, &undoManager, nullptr);
+    if (const auto opened = manager->open(u"Screenplay"_s); !opened.ok())
+        return fail(opened.error().message());
+    // The working copies lie on the ordinary disk; the new asset is larger than the room left.
+    const QByteArray big(600 * 1024, 'x');
+    const QString newContent = edit(*manager, QFileInfo(folder).path() + u"/big.source"_s, big, assetsOf(package));
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(700 * 1024, 'f')) != 700 * 1024)
+        return fail(u"cannot fill the small file system"_s);
+    filler.close();
+
+    const auto full = manager->save();
+    if (full.ok())
+        return fail(u"the save onto a full file system reported success"_s);
+    if (!full.error().message().contains(systemErrorText(ENOSPC)))
+        return fail(u"the failure does not say why: "_s + full.error().message());
+    if (describePackage(package) != oldContent)
+        return fail(u"the package changed: "_s + describePackage(package));
+    if (QFileInfo::exists(PackageSaver::stagingUrl(package)))
+        return fail(u"the failed save left its staging folder"_s);
+
+    QFile::remove(filler.fileName());
+    if (const auto saved = manager->save(); !saved.ok())
+        return fail(u"the save with room failed: "_s + saved.error().message());
+    if (describePackage(package) != newContent)
+        return fail(u"the saved package lacks the edits"_s);
+    say(u"DISK-FULL-OK "_s + full.error().message());
+    return manager->close().ok() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool diskFullMode = argc == 3 && QByteArray(argv[1]) == "disk-full";
+    if (diskFullMode && !mountSmallFileSystem(argv[2])) {
+        std::fprintf(stdout, "UNSUPPORTED\n");
+        return 77;
+    }
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty())
+        return fail(u"no mode"_s);
+    const QString mode = arguments.takeFirst();
+    if (mode == u"save")
+        return save(arguments);
+    if (mode == u"hold")
+        return hold(arguments);
+    if (mode == u"lock-and-die")
+        return lockAndDie(arguments);
+    if (diskFullMode)
+        return diskFull(arguments.value(0));
+    return fail(u"unknown mode "_s + mode);
+}

@@ -1,0 +1,218 @@
+#include "PackageFixture.h"
+
+#include "Package/PackageLock.h"
+#include "Package/PackageSaver.h"
+#include "Package/WorkingCopy.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+using PackageTestSupport::describePackage;
+
+// Tests with a second process, the package driver: another program holding a package, a program that
+// dies holding it, a program killed at every step of a save, and a save onto a full file system.
+namespace {
+
+const QString absent = u"<absent>"_s;
+
+class PackageProcessTest : public PackageFixture
+{
+protected:
+    struct Run
+    {
+        QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+        int exitCode = 0;
+        QString output;
+
+        QString line(const QString &prefix) const
+        {
+            for (const QString &line : output.split(u'\n'))
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size());
+            return {};
+        }
+    };
+
+    // `dataFolder`: where the driver keeps its working copies, when not in the shared test home.
+    static Run runDriver(const QStringList &arguments, const QString &dataFolder = QString())
+    {
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!dataFolder.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"XDG_DATA_HOME"_s, dataFolder);
+            driver.setProcessEnvironment(environment);
+        }
+        driver.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), arguments);
+        Run run;
+        if (!driver.waitForFinished(60000)) {
+            driver.kill();
+            driver.waitForFinished();
+            run.output = u"<timed out>"_s;
+            run.exitCode = -1;
+            return run;
+        }
+        run.exitStatus = driver.exitStatus();
+        run.exitCode = driver.exitCode();
+        run.output = QString::fromUtf8(driver.readAllStandardOutput());
+        return run;
+    }
+
+    // The content of a package as a fresh program opening it sees it; opening also finishes or cleans
+    // what an interrupted save left.
+    QString contentAfterReopening(const QString &package)
+    {
+        if (!QFileInfo::exists(package) && !QFileInfo::exists(PackageSaver::oldStateUrl(package)))
+            return absent;
+        auto reopened = PackageManager::instanceFor(package, &undoManager, dispatcher);
+        const auto opened = reopened->open(u"Screenplay"_s);
+        QString content = opened.ok() ? describePackage(package) : u"<fails to open: %1>"_s.arg(opened.error().message());
+        if (opened.ok() && !content.startsWith(u"store[%1]"_s.arg(store(reopened).objects().join(u','))))
+            content += u" <the opened store differs>"_s;
+        EXPECT_TRUE(reopened->close().ok());
+        return content;
+    }
+};
+
+TEST_F(PackageProcessTest, APackageOpenInAnotherProgramIsRefusedNamingTheHolder)
+{
+    const QString package = makePackage(u"Held"_s, {u"A"_s}, 1);
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"hold"_s, package});
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), "HOLDING");
+
+    auto refused = PackageManager::instanceFor(package, &undoManager, dispatcher);
+    const auto opened = refused->open(u"Screenplay"_s);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().domain(), PackageError::Domain::packageLocked);
+    EXPECT_TRUE(opened.error().message().contains(QString::number(holder.processId()))) << opened.error();
+    EXPECT_TRUE(opened.error().message().contains(u"PackageDriver"_s)) << opened.error();
+    EXPECT_EQ(refused->database(), nullptr);
+    ASSERT_TRUE(refused->close().ok());
+    EXPECT_TRUE(QFileInfo::exists(PackageLock::lockUrl(package))) << "the holder's lock stays";
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    auto reopened = openPackage(package);
+    EXPECT_NE(reopened->database(), nullptr);
+}
+
+TEST_F(PackageProcessTest, TheLockOfAProgramThatDiedIsTakenOver)
+{
+    const QString package = makePackage(u"Orphaned"_s, {u"A"_s}, 1);
+    const Run died = runDriver({u"lock-and-die"_s, package});
+    ASSERT_EQ(died.exitStatus, QProcess::CrashExit) << died.output.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(PackageLock::lockUrl(package)));
+    auto manager = openPackage(package);
+    EXPECT_NE(manager->database(), nullptr);
+}
+
+TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
+{
+    QDir().mkpath(path(u"small"_s));
+    const Run run = runDriver({u"disk-full"_s, path(u"small"_s)});
+    if (run.exitCode != 77) {
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_FALSE(run.line(u"DISK-FULL-OK "_s).isEmpty()) << run.output.toStdString();
+        return;
+    }
+    // No file system can be mounted here: the file system's answer is injected instead.
+    const QString package = makePackage(u"Full"_s, {u"A"_s}, 1, {{u"a.png"_s, "a"}});
+    const QString before = describePackage(package);
+    auto manager = openPackage(package);
+    store(manager).append(u"B"_s);
+    files->failMatching(u"/assets/"_s, ENOSPC);
+    const auto saved = manager->save();
+    files->failMatching(QString(), 0);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.error().message().contains(systemErrorText(ENOSPC))) << saved.error();
+    EXPECT_EQ(describePackage(package), before);
+    EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(package)));
+}
+
+// The driver is killed before each file step of a save in turn, for several save cases and package
+// sizes, 500 runs in all. Every run leaves a package that opens with its old or its new content and
+// nothing else; a package saved under another name keeps its own content.
+TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfASaveLeavesTheOldOrTheNewPackage)
+{
+    struct Case
+    {
+        QString name;
+        bool newDocument;
+        bool toDestination;
+        bool destinationExists;
+    };
+    const Case cases[] = {
+        {u"save"_s, false, false, false},
+        {u"saveWithoutExchange"_s, false, false, false},
+        {u"saveExistingDocToExistingPath"_s, false, true, true},
+        {u"saveExampleDocToNewPath"_s, false, true, false},
+        {u"saveNewDocToNewPath"_s, true, true, true},
+    };
+    constexpr int totalRuns = 500;
+    int runs = 0;
+    int killed = 0;
+    for (int assets = 1; runs < totalRuns && assets <= 20; ++assets) {
+        for (const Case &saveCase : cases) {
+            if (runs >= totalRuns)
+                break;
+            int steps = -1;
+            for (int kill = 0; runs < totalRuns && (steps < 0 || kill <= steps); ++kill) {
+                const QString folder = path(u"%1-%2-%3"_s.arg(saveCase.name).arg(assets).arg(kill));
+                QDir().mkpath(folder);
+                QList<std::pair<QString, QByteArray>> assetFiles;
+                for (int i = 0; i < assets; ++i)
+                    assetFiles.append({u"a%1.png"_s.arg(i), QByteArray::number(i)});
+                const QString package = folder + u"/Doc.storvane"_s;
+                PackageTestSupport::writePackage(package, {u"A"_s}, metadataWith({{u"k"_s, qint64(1)}}), assetFiles);
+                const QString original = describePackage(package);
+                const QString destination = folder + u"/Other.storvane"_s;
+                if (saveCase.destinationExists)
+                    PackageTestSupport::writePackage(destination, {u"Z"_s}, metadataWith({{u"k"_s, qint64(9)}}));
+                const QString checked = saveCase.toDestination ? destination : package;
+                const QString oldContent = QFileInfo::exists(checked) ? describePackage(checked) : absent;
+
+                const QString dataFolder = folder + u"/data"_s;
+                const Run run = runDriver({u"save"_s, package, saveCase.name, QString::number(kill), destination},
+                                          dataFolder);
+                ++runs;
+                const QString newContent = run.line(u"NEW "_s);
+                SCOPED_TRACE(u"%1, %2 assets, killed at step %3: %4"_s.arg(saveCase.name).arg(assets).arg(kill)
+                                 .arg(run.output).toStdString());
+                ASSERT_FALSE(newContent.isEmpty());
+                if (kill == 0) {
+                    ASSERT_EQ(run.exitCode, 0);
+                    steps = run.line(u"SAVED "_s).toInt();
+                    ASSERT_GT(steps, 5);
+                } else {
+                    ASSERT_EQ(run.exitStatus, QProcess::CrashExit) << "killed before step " << kill;
+                    ++killed;
+                }
+                // What the next start of the program does with the working copies of the killed one.
+                WorkingCopyCleaner::removeStaleEntries(dataFolder + u"/Storvane/WorkingCopies"_s,
+                                                       *FileOperations::system(), QDateTime::currentDateTimeUtc());
+                const QString content = contentAfterReopening(checked);
+                EXPECT_TRUE(content == oldContent || content == newContent) << content.toStdString();
+                if (kill == 0) {
+                    EXPECT_EQ(content, newContent);
+                }
+                if (saveCase.toDestination && !saveCase.newDocument) {
+                    EXPECT_EQ(describePackage(package), original) << "the package saved from keeps its content";
+                }
+                EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(checked)));
+                EXPECT_FALSE(QFileInfo::exists(PackageSaver::oldStateUrl(checked)));
+                if (HasFatalFailure() || HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_EQ(runs, totalRuns);
+    EXPECT_GT(killed, totalRuns * 9 / 10);
+}
+
+} // namespace
