@@ -6,6 +6,13 @@
 #include <QPointF>
 
 #include <memory>
+#include <ostream>
+
+// Readable failures for Qt strings.
+inline void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
 
 // A small model with every attribute type and every relationship shape:
 //   Shelf.items ↔ Item.shelf             one-to-many between entities
