@@ -57,6 +57,7 @@ public:
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
+    // Calls on an invalid statement fail (binds answer false, step SQLITE_MISUSE) without touching SQLite.
     bool isValid() const { return m_statement != nullptr; }
 
     // Parameters count from 1; false when SQLite refuses the value.

@@ -325,3 +325,28 @@ TEST_F(StoreTest, AnInterruptedTransactionIsRolledBackFromItsJournal)
     ASSERT_TRUE(reopened);
     EXPECT_EQ(TestModel::snapshot(*reopened), saved);
 }
+
+TEST_F(StoreTest, AFailedSaveWritesNothingAndKeepsTheChangesPending)
+{
+    auto context = openStore(path);
+    ASSERT_TRUE(context);
+    Shelf *shelf = context->insert<Shelf>();
+    shelf->setName(QStringLiteral("saved"));
+    ASSERT_EQ(context->save(), std::nullopt);
+    const QByteArray saved = bytesOf(path);
+
+    shelf->setName(QStringLiteral("changed"));
+    context->insert<Tag>()->setName(QStringLiteral("new"));
+    runSql(path, QStringLiteral("ALTER TABLE Tag RENAME TO Hidden"));
+    const QByteArray damaged = bytesOf(path);
+    const auto error = context->save();
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->message.isEmpty());
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_NE(damaged, saved);
+
+    runSql(path, QStringLiteral("ALTER TABLE Hidden RENAME TO Tag"));
+    expectSavedAndReopened(*context);
+    EXPECT_FALSE(context->hasChanges());
+}
