@@ -78,6 +78,7 @@ public:
     template<class T>
     std::vector<T *> fetch(const TypedFetchRequest<T> &request) const
     {
+        checkEntityClass(request.entityName(), T::staticDeclaration());
         const std::vector<ManagedObject *> objects = fetch(static_cast<const FetchRequest &>(request));
         std::vector<T *> result;
         result.reserve(objects.size());
@@ -121,6 +122,8 @@ private:
     friend class ManagedObject;
     friend class ObjectStoreInternal::SqliteStore;
     ManagedObject *insertObject(const class EntityDeclaration &declaration);
+    // A typed fetch must name an entity whose objects are of the class (or of a subclass).
+    void checkEntityClass(const QString &entityName, const class EntityDeclaration &declaration) const;
     ObjectStoreInternal::ObjectGraph &graph() { return *m_graph; }
     void scheduleChangeNotification();
     void postChanges(const QString &name, const ObjectChangesPointer &changes);

@@ -287,3 +287,11 @@ TEST_F(ObjectContextTest, IntrospectionAndAccessByKeyAreEnoughForAGenericCopy)
     EXPECT_EQ(shelf->favourite(), child);    // nor taken from the original
     EXPECT_EQ(parent->children().toVector(), std::vector<Item *>{child});
 }
+
+TEST_F(ObjectContextTest, ATypedFetchMustNameAnEntityOfItsClass)
+{
+    ObjectContext old(TestModel::version1());
+    old.insert<ShelfVersion1>();
+    EXPECT_EQ(old.fetch(ShelfVersion1::fetchRequest()).size(), 1u);
+    EXPECT_THROW(old.fetch(TypedFetchRequest<Shelf>(QStringLiteral("Shelf"))), FatalErrorThrown);
+}
