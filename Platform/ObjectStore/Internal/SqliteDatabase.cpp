@@ -185,6 +185,13 @@ QByteArray SqliteStatement::columnUtf8(int column) const
     return QByteArray(text ? text : "", bytes);
 }
 
+QByteArrayView SqliteStatement::columnUtf8View(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int bytes = sqlite3_column_bytes(m_statement, column);
+    return text ? QByteArrayView(text, bytes) : QByteArrayView();
+}
+
 QByteArray SqliteStatement::columnBlob(int column) const
 {
     const void *data = sqlite3_column_blob(m_statement, column);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -76,6 +77,8 @@ public:
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
     QByteArray columnUtf8(int column) const;
+    // The text as SQLite holds it, valid until the next step or reset.
+    QByteArrayView columnUtf8View(int column) const;
     QByteArray columnBlob(int column) const;
     QString columnText(int column) const;
 
