@@ -154,6 +154,11 @@ ObserverRegistration ObjectContext::observeChanges(std::function<void(const Obje
     return ObserverRegistration(center, token);
 }
 
+QString ObjectContext::validate() const
+{
+    return m_graph->validate();
+}
+
 bool ObjectContext::hasChanges() const
 {
     return !m_graph->tracker().saveList().empty();

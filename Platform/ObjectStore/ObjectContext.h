@@ -111,6 +111,11 @@ public:
     // made with SQLite's backup API.
     [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
 
+    // The integrity check of the graph, for tests and debugging: the first broken invariant found (a link
+    // without its inverse, a misplaced set member, a live object linked to a deleted one), or an empty
+    // string.
+    QString validate() const;
+
     // Values that belong to the document but not to its store (the document's template).
     QVariantMap &userInfo() { return m_userInfo; }
     const QVariantMap &userInfo() const { return m_userInfo; }

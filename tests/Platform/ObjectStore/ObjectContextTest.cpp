@@ -23,7 +23,11 @@ protected:
         TestModel::registerTransformers();
         setFatalErrorHandler([](const QString &message, const QString &) { throw FatalErrorThrown{message}; });
     }
-    void TearDown() override { setFatalErrorHandler({}); }
+    void TearDown() override
+    {
+        setFatalErrorHandler({});
+        EXPECT_EQ(context.validate(), QString());
+    }
 
     template<class T>
     std::vector<T *> all()

@@ -29,6 +29,7 @@ protected:
         const auto reopened = openStore(path);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(TestModel::snapshot(*reopened), TestModel::snapshot(context));
+        EXPECT_EQ(reopened->validate(), QString());
     }
 
     MainQueueTestDriver queue;
