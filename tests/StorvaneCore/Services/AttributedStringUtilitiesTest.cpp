@@ -2,6 +2,7 @@
 #include "Services/Constants.h"
 
 #include "support/QtPrinters.h"
+#include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
 
 #include <QFontMetricsF>
@@ -29,13 +30,7 @@ TextAttributes colored(const QColor &color)
     return attributes;
 }
 
-AttributedString make(std::initializer_list<std::pair<QString, TextAttributes>> pieces)
-{
-    MutableAttributedString result;
-    for (const auto &[text, attributes] : pieces)
-        result.append(AttributedString(text, attributes));
-    return result;
-}
+using TextFixtures::make;
 
 const QString courierNew = QStringLiteral("Courier New");
 
