@@ -2,6 +2,7 @@
 
 #include "Foundation/FatalError.h"
 #include "Package/FileOperations.h"
+#include "Package/ObjectStoreDatabase.h"
 #include "Package/Templates/ShippedTemplates.h"
 #include "Package/Templates/Template.h"
 #include "Package/Templates/TemplateParser.h"
@@ -41,6 +42,15 @@ PackageEnvironment PackageEnvironment::current()
         environment.fileOperations = FileOperations::system();
     if (!environment.loadTemplates)
         environment.loadTemplates = parseShippedTemplates;
+    if (environment.objectModel && !environment.openDatabase)
+        environment.openDatabase = ObjectStoreDatabase::opener(environment.objectModel);
+    if (environment.objectModel && !environment.copyDatabaseFile)
+        environment.copyDatabaseFile = ObjectStoreDatabase::copyStoreFile;
+    if (!environment.copyDatabaseFile) {
+        environment.copyDatabaseFile = [files = environment.fileOperations](const QString &from, const QString &to) {
+            return files->copyFile(from, to);
+        };
+    }
     return environment;
 }
 

@@ -12,14 +12,21 @@
 #include <optional>
 
 class FileOperations;
+class ObjectModel;
 class Template;
 
 // What the package managers of this process are made with: set once by the application at start-up
 // (tests set their own). A package manager keeps the environment that was current when it was created.
 struct PackageEnvironment
 {
-    // Opens the working store. Without it no store can be opened (corruptedDatabase).
+    // The document's object model. With it, stores are opened through the object store
+    // (ObjectStoreDatabase) unless openDatabase says otherwise.
+    std::shared_ptr<const ObjectModel> objectModel;
+    // Opens the working store. Without it, and without an object model, no store can be opened
+    // (corruptedDatabase).
     PackageDatabaseOpener openDatabase;
+    // Copies a package's store file to a new file (into the working copy). Without it: a plain copy.
+    std::function<PackageStatus(const QString &from, const QString &to)> copyDatabaseFile;
     PackageEditorServices editorServices;
     // Every asset name that the objects of the store name (all revisions, every attribute that holds an
     // asset name); none when they cannot be gathered. Without it the unused-asset sweep deletes nothing.
@@ -30,7 +37,8 @@ struct PackageEnvironment
     // Null: the system's file operations.
     std::shared_ptr<FileOperations> fileOperations;
 
-    // The current environment, with the system's file operations and the shipped templates filled in.
+    // The current environment, with the system's file operations, the shipped templates and the object
+    // store's opener and copy filled in where they are missing.
     static PackageEnvironment current();
     static void setCurrent(PackageEnvironment environment);
 };

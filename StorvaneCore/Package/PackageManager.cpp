@@ -176,7 +176,11 @@ PackageStatus PackageManager::openExistingPackage()
     m_identity = saver.identityOf(*m_url);
     // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
     // is never opened as a store.
-    return m_files->copyFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
+    auto copied = m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
+    if (!copied.ok() && copied.error().packageManagerError())
+        return openFailure(PackageManagerError::corruptedDatabase,
+                           QStringLiteral("The document cannot be opened. %1").arg(copied.error().message()));
+    return copied;
 }
 
 PackageStatus PackageManager::readMetadata()
@@ -451,7 +455,7 @@ void PackageManager::deleteUnusedImages()
     const auto databaseInPackage = PackageLocations::databaseUrl(*m_url);
     std::optional<QSet<QString>> inSavedStore;
     if (FileTree::exists(*m_files, databaseInPackage)) {
-        if (!m_files->copyFile(databaseInPackage, savedCopy).ok())
+        if (!m_environment.copyDatabaseFile(databaseInPackage, savedCopy).ok())
             return;
         if (auto saved = m_environment.openDatabase(savedCopy); saved.ok())
             inSavedStore = m_environment.assetNamesInUse(*saved.value());

@@ -6,8 +6,11 @@
 
 PackageRegistry &PackageRegistry::shared()
 {
-    static PackageRegistry registry;
-    return registry;
+    // Never destroyed: a package still open when the program ends must not be torn down after the
+    // document objects it refers to (undo manager, dispatcher) are gone. Its lock and working copy are
+    // left for the next start, as after a crash.
+    static PackageRegistry *registry = new PackageRegistry;
+    return *registry;
 }
 
 std::shared_ptr<PackageManager> PackageRegistry::find(const QString &canonicalPath) const

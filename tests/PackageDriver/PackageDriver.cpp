@@ -3,6 +3,10 @@
 //       opens the package, edits it, prints "NEW <content>" and saves it with the save case; with a kill
 //       step k > 0 the process kills itself (SIGKILL) just before the k-th file step of the save.
 //       Prints "SAVED <steps>" when the save ends.
+//   serve              reads lines "<data folder> TAB <package> TAB <case> TAB <kill-step> TAB <destination>"
+//       and runs each as "save" in a forked child whose working copies lie in the data folder, printing
+//       "END <exit code>" or "END -<signal>" after each: many runs without the cost of starting a program.
+//       Prints "READY" when it is ready for the first line.
 //   hold <package>     opens the package, prints "HOLDING" and keeps it open until standard input ends.
 //   lock-and-die <package>   takes the package lock and kills itself.
 //   disk-full <folder> in a private mount namespace, saves a package onto a small file system at <folder>
@@ -11,15 +15,17 @@
 // Cases: save, saveWithoutExchange, saveExistingDocToExistingPath, saveExampleDocToNewPath,
 // saveNewDocToNewPath.
 
+#include "PackageTestEntities.h"
 #include "PackageTestSupport.h"
 
-#include "Foundation/KeyedArchive.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageLock.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
+#include "Package/PackageRegistry.h"
 #include "Package/PackageSaver.h"
 #include "Package/Templates/Template.h"
 
@@ -27,13 +33,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace PackageTestSupport;
@@ -58,6 +67,10 @@ std::shared_ptr<FaultyFileOperations> installEnvironment()
 {
     auto files = std::make_shared<FaultyFileOperations>();
     PackageEnvironment environment = testEnvironment(files, std::make_shared<ServiceLog>());
+    environment.openDatabase = nullptr;
+    environment.copyDatabaseFile = nullptr;
+    environment.objectModel = PackageTestModel::model();
+    environment.assetNamesInUse = PackageTestModel::assetNamesInUse;
     environment.loadTemplates = [] {
         auto screenplay = std::make_shared<Template>();
         screenplay->name = u"Screenplay"_s;
@@ -67,7 +80,8 @@ std::shared_ptr<FaultyFileOperations> installEnvironment()
     return files;
 }
 
-// The edit every save applies: one more object naming a new asset, and the metadata entry k = 2.
+// The edit every save applies: one more scene with a picture naming a new asset, and the metadata entry
+// k = 2. Answers the package's content as a save should leave it.
 QString edit(PackageManager &manager, const QString &assetSource, const QByteArray &assetContent,
              const QStringList &keptAssets)
 {
@@ -78,14 +92,18 @@ QString edit(PackageManager &manager, const QString &assetSource, const QByteArr
     const auto added = manager.assets().addFile(assetSource);
     if (!added.ok())
         return {};
-    auto &store = textStore(manager.database());
-    store.append(u"B"_s);
-    store.append(u"asset:"_s + added.value());
+    ObjectContext &context = *manager.objectContext();
+    auto *scene = context.insert<TestScene>();
+    scene->setHeading(u"B"_s);
+    scene->setOrder(100);
+    auto *picture = context.insert<TestPicture>();
+    picture->setPath(added.value());
+    picture->setScene(scene);
     manager.metadata()->set(qint64(2), u"k"_s);
     QStringList assets = keptAssets;
     assets << added.value() + u'=' + QString::fromUtf8(assetContent);
     assets.sort();
-    return u"store[%1] metadata[k=2] assets[%2]"_s.arg(store.objects().join(u','), assets.join(u','));
+    return u"store[%1] metadata[k=2] assets[%2]"_s.arg(PackageTestModel::describe(context), assets.join(u','));
 }
 
 QStringList assetsOf(const QString &package)
@@ -146,6 +164,44 @@ int save(const QStringList &arguments)
     return manager->close().ok() ? 0 : 1;
 }
 
+int serve()
+{
+    // One save here first, so that what every save initialises once (libraries, plugins, caches) is
+    // inherited by the children instead of being done again in each.
+    {
+        QTemporaryDir scratch;
+        const QString package = scratch.filePath(u"Warm.storvane"_s);
+        PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
+        qputenv("XDG_DATA_HOME", scratch.filePath(u"data"_s).toLocal8Bit());
+        if (save({package, u"save"_s, u"0"_s, scratch.filePath(u"Other.storvane"_s)}) != 0)
+            return fail(u"the warm-up save failed"_s);
+    }
+    say(u"READY"_s);
+    QTextStream input(stdin);
+    while (!input.atEnd()) {
+        const QStringList fields = input.readLine().split(u'\t');
+        if (fields.size() != 5) {
+            say(u"END bad request"_s);
+            continue;
+        }
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child < 0)
+            return fail(u"cannot fork"_s);
+        if (child == 0) {
+            qputenv("XDG_DATA_HOME", fields[0].toLocal8Bit());
+            const int code = save(fields.mid(1));
+            std::fflush(stdout);
+            ::_exit(code);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        say(WIFSIGNALED(status) ? u"END -%1"_s.arg(WTERMSIG(status)) : u"END %1"_s.arg(WEXITSTATUS(status)));
+    }
+    return 0;
+}
+
 int hold(const QStringList &arguments)
 {
     if (arguments.size() != 1)
@@ -200,14 +256,26 @@ bool mountSmallFileSystem(const char *folder)
     return ::mount("storvane-test", folder, "tmpfs", 0, "size=1m") == 0;
 }
 
+int diskFullChecks(const QString &folder, UndoManager &undoManager);
+
 int diskFull(const QString &folder)
+{
+    UndoManager undoManager;
+    const int result = diskFullChecks(folder, undoManager);
+    // The package must not outlive the undo manager it records into.
+    for (const auto &manager : std::vector(PackageRegistry::shared().instances()))
+        while (manager->count() > 0)
+            (void)manager->close();
+    return result;
+}
+
+int diskFullChecks(const QString &folder, UndoManager &undoManager)
 {
     installEnvironment();
     const QString package = folder + u"/Doc.storvane"_s;
-    writePackage(package, {u"A"_s}, KeyedArchive::encode({{u"k"_s, qint64(1)}}), {{u"a.png"_s, "a"}});
-    const QString oldContent = describePackage(package);
+    PackageTestModel::writeStorePackage(package, {u"A"_s}, 1, {{u"a.png"_s, "a"}});
+    const QString oldContent = PackageTestModel::describeStorePackage(package);
 
-    UndoManager undoManager;
     auto manager = PackageManager::instanceFor(package, &undoManager, nullptr);
     if (const auto opened = manager->open(u"Screenplay"_s); !opened.ok())
         return fail(opened.error().message());
@@ -224,18 +292,18 @@ int diskFull(const QString &folder)
         return fail(u"the save onto a full file system reported success"_s);
     if (!full.error().message().contains(systemErrorText(ENOSPC)))
         return fail(u"the failure does not say why: "_s + full.error().message());
-    if (describePackage(package) != oldContent)
-        return fail(u"the package changed: "_s + describePackage(package));
+    if (PackageTestModel::describeStorePackage(package) != oldContent)
+        return fail(u"the package changed: "_s + PackageTestModel::describeStorePackage(package));
     if (QFileInfo::exists(PackageSaver::stagingUrl(package)))
         return fail(u"the failed save left its staging folder"_s);
 
     QFile::remove(filler.fileName());
     if (const auto saved = manager->save(); !saved.ok())
         return fail(u"the save with room failed: "_s + saved.error().message());
-    if (describePackage(package) != newContent)
+    if (PackageTestModel::describeStorePackage(package) != newContent)
         return fail(u"the saved package lacks the edits"_s);
     say(u"DISK-FULL-OK "_s + full.error().message());
-    return manager->close().ok() ? 0 : 1;
+    return 0;
 }
 
 } // namespace
@@ -254,6 +322,8 @@ int main(int argc, char **argv)
     const QString mode = arguments.takeFirst();
     if (mode == u"save")
         return save(arguments);
+    if (mode == u"serve")
+        return serve();
     if (mode == u"hold")
         return hold(arguments);
     if (mode == u"lock-and-die")

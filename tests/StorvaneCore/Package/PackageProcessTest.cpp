@@ -1,14 +1,20 @@
 #include "PackageFixture.h"
+#include "PackageTestEntities.h"
 
 #include "Package/PackageLock.h"
 #include "Package/PackageSaver.h"
+#include "Package/Templates/Template.h"
 #include "Package/WorkingCopy.h"
+
+#include "ObjectStore/ObjectContext.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
-using PackageTestSupport::describePackage;
+using PackageTestModel::describeStorePackage;
 
 // Tests with a second process, the package driver: another program holding a package, a program that
 // dies holding it, a program killed at every step of a save, and a save onto a full file system.
@@ -19,6 +25,23 @@ const QString absent = u"<absent>"_s;
 class PackageProcessTest : public PackageFixture
 {
 protected:
+    void SetUp() override
+    {
+        PackageFixture::SetUp();
+        PackageEnvironment environment = PackageTestSupport::testEnvironment(files, serviceLog);
+        environment.openDatabase = nullptr;
+        environment.copyDatabaseFile = nullptr;
+        environment.objectModel = PackageTestModel::model();
+        environment.assetNamesInUse = PackageTestModel::assetNamesInUse;
+        // One small template: these tests open hundreds of packages.
+        environment.loadTemplates = [] {
+            auto screenplay = std::make_shared<Template>();
+            screenplay->name = u"Screenplay"_s;
+            return QList<std::shared_ptr<Template>>{screenplay};
+        };
+        PackageEnvironment::setCurrent(environment);
+    }
+
     struct Run
     {
         QProcess::ExitStatus exitStatus = QProcess::NormalExit;
@@ -67,8 +90,8 @@ protected:
             return absent;
         auto reopened = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = reopened->open(u"Screenplay"_s);
-        QString content = opened.ok() ? describePackage(package) : u"<fails to open: %1>"_s.arg(opened.error().message());
-        if (opened.ok() && !content.startsWith(u"store[%1]"_s.arg(store(reopened).objects().join(u','))))
+        QString content = opened.ok() ? describeStorePackage(package) : u"<fails to open: %1>"_s.arg(opened.error().message());
+        if (opened.ok() && !content.startsWith(u"store[%1]"_s.arg(PackageTestModel::describe(*reopened->objectContext()))))
             content += u" <the opened store differs>"_s;
         EXPECT_TRUE(reopened->close().ok());
         return content;
@@ -77,7 +100,8 @@ protected:
 
 TEST_F(PackageProcessTest, APackageOpenInAnotherProgramIsRefusedNamingTheHolder)
 {
-    const QString package = makePackage(u"Held"_s, {u"A"_s}, 1);
+    const QString package = path(u"Held.storvane"_s);
+    PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     holder.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"hold"_s, package});
@@ -103,7 +127,8 @@ TEST_F(PackageProcessTest, APackageOpenInAnotherProgramIsRefusedNamingTheHolder)
 
 TEST_F(PackageProcessTest, TheLockOfAProgramThatDiedIsTakenOver)
 {
-    const QString package = makePackage(u"Orphaned"_s, {u"A"_s}, 1);
+    const QString package = path(u"Orphaned.storvane"_s);
+    PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
     const Run died = runDriver({u"lock-and-die"_s, package});
     ASSERT_EQ(died.exitStatus, QProcess::CrashExit) << died.output.toStdString();
     ASSERT_TRUE(QFileInfo::exists(PackageLock::lockUrl(package)));
@@ -122,18 +147,89 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
         return;
     }
     // No file system can be mounted here: the file system's answer is injected instead.
-    const QString package = makePackage(u"Full"_s, {u"A"_s}, 1, {{u"a.png"_s, "a"}});
-    const QString before = describePackage(package);
+    const QString package = path(u"Full.storvane"_s);
+    PackageTestModel::writeStorePackage(package, {u"A"_s}, 1, {{u"a.png"_s, "a"}});
+    const QString before = describeStorePackage(package);
     auto manager = openPackage(package);
-    store(manager).append(u"B"_s);
+    manager->objectContext()->insert<TestScene>()->setHeading(u"B"_s);
     files->failMatching(u"/assets/"_s, ENOSPC);
     const auto saved = manager->save();
     files->failMatching(QString(), 0);
     ASSERT_FALSE(saved.ok());
     EXPECT_TRUE(saved.error().message().contains(systemErrorText(ENOSPC))) << saved.error();
-    EXPECT_EQ(describePackage(package), before);
+    EXPECT_EQ(describeStorePackage(package), before);
     EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(package)));
 }
+
+// Copies a folder with everything in it.
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(entry.filePath(), to + u'/' + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
+    }
+}
+
+// The driver, serving one save after another, each in a process of its own that is killed before the
+// chosen file step.
+class DriverServer
+{
+public:
+    DriverServer()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Symbols bound once in the server, not again in every child.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LD_BIND_NOW"_s, u"1"_s);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"serve"_s});
+        const auto [output, ready] = readUntil(u"READY"_s);
+        m_ready = ready == u"READY"_s;
+        if (!m_ready)
+            m_output = output;
+    }
+    ~DriverServer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+    }
+
+    bool isReady() const { return m_ready; }
+    const QString &startOutput() const { return m_output; }
+
+    // The run's output and its "END" value (an exit code, or minus the signal that ended it).
+    std::pair<QString, QString> run(const QStringList &fields)
+    {
+        m_process.write((fields.join(u'\t') + u'\n').toUtf8());
+        const auto [output, end] = readUntil(u"END "_s);
+        return {output, end.mid(4)};
+    }
+
+private:
+    // The lines before the first that starts with the prefix, and that line.
+    std::pair<QString, QString> readUntil(const QString &prefix)
+    {
+        QString output;
+        while (true) {
+            while (!m_process.canReadLine())
+                if (!m_process.waitForReadyRead(60000))
+                    return {output, u"<no answer>"_s};
+            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+            if (line.startsWith(prefix))
+                return {output, line};
+            output += line + u'\n';
+        }
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+    QString m_output;
+};
 
 // The driver is killed before each file step of a save in turn, for several save cases and package
 // sizes, 500 runs in all. Every run leaves a package that opens with its old or its new content and
@@ -157,40 +253,48 @@ TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfASaveLeavesTheOldOrTheNewPac
     constexpr int totalRuns = 500;
     int runs = 0;
     int killed = 0;
+    DriverServer driver;
+    ASSERT_TRUE(driver.isReady()) << driver.startOutput().toStdString();
+    const QString destinationPattern = path(u"patterns/Other.storvane"_s);
+    PackageTestModel::writeStorePackage(destinationPattern, {u"Z"_s}, 9);
     for (int assets = 1; runs < totalRuns && assets <= 20; ++assets) {
+        QList<std::pair<QString, QByteArray>> assetFiles;
+        for (int i = 0; i < assets; ++i)
+            assetFiles.append({u"a%1.png"_s.arg(i), QByteArray::number(i)});
+        const QString pattern = path(u"patterns/Doc%1.storvane"_s.arg(assets));
+        PackageTestModel::writeStorePackage(pattern, {u"A"_s}, 1, assetFiles);
+        const QString original = describeStorePackage(pattern);
         for (const Case &saveCase : cases) {
             if (runs >= totalRuns)
                 break;
             int steps = -1;
             for (int kill = 0; runs < totalRuns && (steps < 0 || kill <= steps); ++kill) {
                 const QString folder = path(u"%1-%2-%3"_s.arg(saveCase.name).arg(assets).arg(kill));
-                QDir().mkpath(folder);
-                QList<std::pair<QString, QByteArray>> assetFiles;
-                for (int i = 0; i < assets; ++i)
-                    assetFiles.append({u"a%1.png"_s.arg(i), QByteArray::number(i)});
                 const QString package = folder + u"/Doc.storvane"_s;
-                PackageTestSupport::writePackage(package, {u"A"_s}, metadataWith({{u"k"_s, qint64(1)}}), assetFiles);
-                const QString original = describePackage(package);
+                copyFolder(pattern, package);
                 const QString destination = folder + u"/Other.storvane"_s;
                 if (saveCase.destinationExists)
-                    PackageTestSupport::writePackage(destination, {u"Z"_s}, metadataWith({{u"k"_s, qint64(9)}}));
+                    copyFolder(destinationPattern, destination);
                 const QString checked = saveCase.toDestination ? destination : package;
-                const QString oldContent = QFileInfo::exists(checked) ? describePackage(checked) : absent;
+                const QString oldContent = saveCase.toDestination
+                                               ? (saveCase.destinationExists ? describeStorePackage(destinationPattern) : absent)
+                                               : original;
 
                 const QString dataFolder = folder + u"/data"_s;
-                const Run run = runDriver({u"save"_s, package, saveCase.name, QString::number(kill), destination},
-                                          dataFolder);
+                const auto [output, end] = driver.run({dataFolder, package, saveCase.name, QString::number(kill), destination});
                 ++runs;
+                Run run;
+                run.output = output;
                 const QString newContent = run.line(u"NEW "_s);
-                SCOPED_TRACE(u"%1, %2 assets, killed at step %3: %4"_s.arg(saveCase.name).arg(assets).arg(kill)
-                                 .arg(run.output).toStdString());
+                SCOPED_TRACE(u"%1, %2 assets, killed at step %3: %4 END %5"_s.arg(saveCase.name).arg(assets).arg(kill)
+                                 .arg(output, end).toStdString());
                 ASSERT_FALSE(newContent.isEmpty());
                 if (kill == 0) {
-                    ASSERT_EQ(run.exitCode, 0);
+                    ASSERT_EQ(end, u"0"_s);
                     steps = run.line(u"SAVED "_s).toInt();
                     ASSERT_GT(steps, 5);
                 } else {
-                    ASSERT_EQ(run.exitStatus, QProcess::CrashExit) << "killed before step " << kill;
+                    ASSERT_EQ(end, u"-%1"_s.arg(SIGKILL)) << "killed before step " << kill;
                     ++killed;
                 }
                 // What the next start of the program does with the working copies of the killed one.
@@ -202,11 +306,11 @@ TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfASaveLeavesTheOldOrTheNewPac
                     EXPECT_EQ(content, newContent);
                 }
                 if (saveCase.toDestination && !saveCase.newDocument) {
-                    EXPECT_EQ(describePackage(package), original) << "the package saved from keeps its content";
+                    EXPECT_EQ(describeStorePackage(package), original) << "the package saved from keeps its content";
                 }
                 EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(checked)));
                 EXPECT_FALSE(QFileInfo::exists(PackageSaver::oldStateUrl(checked)));
-                if (HasFatalFailure() || HasFailure())
+                if (HasFailure())
                     return;
             }
         }

@@ -320,7 +320,17 @@ void writePackage(const QString &path, const QStringList &objects, const QByteAr
 
 QString describePackage(const QString &path)
 {
-    const auto objects = TextStore::read(PackageLocations::databaseUrl(path));
+    return describePackage(path, [](const QString &database) -> std::optional<QString> {
+        const auto objects = TextStore::read(database);
+        if (!objects)
+            return std::nullopt;
+        return objects->join(u',');
+    });
+}
+
+QString describePackage(const QString &path, const std::function<std::optional<QString>(const QString &database)> &store)
+{
+    const auto objects = store(PackageLocations::databaseUrl(path));
     if (!objects)
         return QStringLiteral("<unreadable: store>");
     QFile metadataFile(PackageLocations::metadataUrl(path));
@@ -348,8 +358,7 @@ QString describePackage(const QString &path)
         asset.open(QIODevice::ReadOnly);
         assets << name + u'=' + QString::fromUtf8(asset.readAll());
     }
-    return QStringLiteral("store[%1] metadata[%2] assets[%3]")
-        .arg(objects->join(u','), entries.join(u','), assets.join(u','));
+    return QStringLiteral("store[%1] metadata[%2] assets[%3]").arg(*objects, entries.join(u','), assets.join(u','));
 }
 
 } // namespace PackageTestSupport

@@ -136,5 +136,7 @@ void writePackage(const QString &path, const QStringList &objects, const QByteAr
 // The content of a package as one comparable text: store objects, metadata entries and asset names
 // with contents. "<unreadable: ...>" when the package is not whole.
 QString describePackage(const QString &path);
+// The same with the store part made by the function given (for other stores than the text store).
+QString describePackage(const QString &path, const std::function<std::optional<QString>(const QString &database)> &store);
 
 } // namespace PackageTestSupport

@@ -1,0 +1,101 @@
+#include "PackageTestEntities.h"
+
+#include "PackageTestSupport.h"
+
+#include "Foundation/KeyedArchive.h"
+#include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/StoreFiles.h"
+#include "Package/PackageDatabase.h"
+#include "Package/PackageLocations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+static void describeTestScene(EntityBuilder &entity)
+{
+    entity.attribute("heading", AttributeType::String);
+    entity.attribute("order", AttributeType::Integer64).required().defaultValue(0);
+    entity.toMany("pictures", "TestPicture", "scene");
+}
+STORVANE_DEFINE_ENTITY(TestScene, "TestScene", describeTestScene)
+
+static void describeTestPicture(EntityBuilder &entity)
+{
+    entity.attribute("path", AttributeType::String);
+    entity.toOne("scene", "TestScene", "pictures");
+}
+STORVANE_DEFINE_ENTITY(TestPicture, "TestPicture", describeTestPicture)
+
+namespace PackageTestModel {
+
+std::shared_ptr<const ObjectModel> model()
+{
+    static const auto shared = std::make_shared<const ObjectModel>(
+        QStringLiteral("PackageTest"), 1,
+        std::vector<const EntityDeclaration *>{&TestScene::staticDeclaration(), &TestPicture::staticDeclaration()});
+    return shared;
+}
+
+std::optional<QSet<QString>> assetNamesInUse(PackageDatabase &database)
+{
+    if (!database.objectContext())
+        return std::nullopt;
+    QSet<QString> names;
+    for (TestPicture *picture : database.objectContext()->fetch(TestPicture::fetchRequest()))
+        if (!picture->path().isEmpty())
+            names << picture->path();
+    return names;
+}
+
+QString describe(const ObjectContext &context)
+{
+    auto scenes = context.fetch(TestScene::fetchRequest());
+    std::sort(scenes.begin(), scenes.end(), [](TestScene *a, TestScene *b) { return a->order() < b->order(); });
+    QStringList described;
+    for (TestScene *scene : scenes) {
+        QStringList paths;
+        for (TestPicture *picture : scene->pictures())
+            paths << picture->path();
+        paths.sort();
+        described << scene->heading() + u'[' + paths.join(u',') + u']';
+    }
+    return described.join(u' ');
+}
+
+std::optional<QString> describeStoreFile(const QString &database)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("copy"));
+    if (!QFile::exists(database) || StoreFiles::copy(database, copy))
+        return std::nullopt;
+    auto opened = ObjectContext::open(copy, model(), {StoreOpenOptions::IfMissing::Fail});
+    if (!std::holds_alternative<std::unique_ptr<ObjectContext>>(opened))
+        return std::nullopt;
+    return describe(*std::get<std::unique_ptr<ObjectContext>>(opened));
+}
+
+void writeStorePackage(const QString &path, const QStringList &headings, qint64 k,
+                       const QList<std::pair<QString, QByteArray>> &assets)
+{
+    PackageTestSupport::writePackage(path, {}, KeyedArchive::encode({{QStringLiteral("k"), k}}), assets);
+    QFile::remove(PackageLocations::databaseUrl(path));
+    auto opened = ObjectContext::open(PackageLocations::databaseUrl(path), model());
+    auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+    qint64 order = 0;
+    for (const QString &heading : headings) {
+        auto *scene = context.insert<TestScene>();
+        scene->setHeading(heading);
+        scene->setOrder(++order);
+    }
+    (void)context.save();
+}
+
+QString describeStorePackage(const QString &path)
+{
+    return PackageTestSupport::describePackage(path, describeStoreFile);
+}
+
+} // namespace PackageTestModel
