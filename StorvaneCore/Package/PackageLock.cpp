@@ -1,4 +1,5 @@
 #include "Package/PackageLock.h"
+
 #include "Services/Log.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(const QString &
                 QStringLiteral("The document “%1” is in use by another program.").arg(name));
         if (pid == QCoreApplication::applicationPid() && hostname == QSysInfo::machineHostName())
             return PackageError::packageLocked(
-                QStringLiteral("The document “%1” is already open in this window’s program.").arg(name));
+                QStringLiteral("The document “%1” is already open in Storvane.").arg(name));
         return PackageError::packageLocked(
             QStringLiteral("The document “%1” is open in %2 (process %3 on “%4”). Close it there first.")
                 .arg(name, application.isEmpty() ? QStringLiteral("another program") : application)

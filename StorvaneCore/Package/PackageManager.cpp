@@ -22,9 +22,9 @@ namespace {
 // Metadata larger than this is not a metadata file of ours.
 constexpr qint64 maximumMetadataBytes = 64 * 1024 * 1024;
 
-PackageError openFailure(PackageManagerError error, const QString &what)
+PackageError packageFailure(PackageManagerError error, const QString &message)
 {
-    return PackageError::packageManager(error, what);
+    return PackageError::packageManager(error, message);
 }
 
 } // namespace
@@ -123,12 +123,12 @@ PackageManager::~PackageManager() = default;
 PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 {
     if (m_alreadyOpened)
-        return openFailure(PackageManagerError::openingDatabaseTwice,
+        return packageFailure(PackageManagerError::openingDatabaseTwice,
                            QStringLiteral("The document is already open."));
     m_alreadyOpened = true;
 
     if (m_workingCopiesFolder.isEmpty())
-        return tmpUrl().error();
+        return PackageError::file(QStringLiteral("The folder for working copies could not be created."), EACCES);
     if (auto acquired = m_workingCopy->acquire(); !acquired.ok())
         return acquired;
     if (auto made = m_workingCopy->ensureAssetsExists(); !made.ok())
@@ -178,7 +178,7 @@ PackageStatus PackageManager::openExistingPackage()
     // is never opened as a store.
     auto copied = m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
     if (!copied.ok() && copied.error().packageManagerError())
-        return openFailure(PackageManagerError::corruptedDatabase,
+        return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened. %1").arg(copied.error().message()));
     return copied;
 }
@@ -205,12 +205,12 @@ PackageStatus PackageManager::readMetadata()
 PackageStatus PackageManager::openDatabase(const QString &templateName)
 {
     if (!m_environment.openDatabase)
-        return openFailure(PackageManagerError::corruptedDatabase,
+        return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened: the description of its objects is "
                                           "missing."));
     auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
     if (!opened.ok())
-        return openFailure(PackageManagerError::corruptedDatabase,
+        return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened. %1").arg(opened.error().message()));
     m_database = std::move(opened.value());
 
@@ -302,9 +302,9 @@ void PackageManager::releaseEverything()
 PackageStatus PackageManager::saveWorkingDatabase()
 {
     if (!m_database)
-        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+        return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     if (auto saved = m_database->save(); !saved.ok())
-        return openFailure(PackageManagerError::saveWorkingDatabaseFailed,
+        return packageFailure(PackageManagerError::saveWorkingDatabaseFailed,
                            QStringLiteral("The document could not be saved. %1").arg(saved.error().message()));
     return {};
 }
@@ -345,7 +345,7 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
 PackageStatus PackageManager::save()
 {
     if (!m_url || !m_metadata)
-        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+        return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     return saveInto(*m_url, *m_url, PackageSaver::Destination::replaceExisting, true);
 }
 
@@ -353,7 +353,7 @@ PackageStatus PackageManager::saveAs(const QString &destination, const QString &
                                      PackageSaver::Destination destinationKind)
 {
     if (!m_metadata)
-        return openFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
+        return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     const QString target = PackageLocations::canonicalPackagePath(destination);
     if (m_url && target == *m_url)
         return save();
@@ -424,7 +424,7 @@ PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
         m_packageLock = std::move(lock.value());
     }
     if (!m_metadata)
-        return openFailure(reported, QStringLiteral("The document is not open."));
+        return packageFailure(reported, QStringLiteral("The document is not open."));
     auto saved = saveInto(target, target, PackageSaver::Destination::replaceExisting, false);
     if (!saved.ok())
         return saved.error().reportedAs(reported);

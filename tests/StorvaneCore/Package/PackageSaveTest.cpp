@@ -193,8 +193,8 @@ TEST_F(PackageSaveTest, ADeletedOrReplacedPackageFailsTheSaveAndKeepsTheEdits)
 TEST_F(PackageSaveTest, AReadOnlyPackageIsNotChanged)
 {
     const QString package = makeOld(u"ReadOnly"_s);
-    auto manager = openAndEdit(package);
     ASSERT_EQ(::chmod(QFile::encodeName(package).constData(), 0555), 0);
+    auto manager = openAndEdit(package); // a read-only package opens
     const auto saved = manager->save();
     ::chmod(QFile::encodeName(package).constData(), 0755);
     ASSERT_FALSE(saved.ok());
