@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ObjectStore/AttributeType.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class ManagedObject;
+
+// What an entity class says about itself: its name, its parent entity, its attributes and its
+// relationships. One declaration exists per entity class for the whole program; models are assembled
+// from declarations (ObjectModel), which resolves the names of destinations and inverses.
+//
+// Storage slots are fixed by the declaration alone: the attributes of the parent come first, in the
+// parent's order, then the entity's own; to-one and to-many relationships are numbered the same way in
+// their own sequences. A property therefore has the same slot in an entity and in all its sub-entities,
+// and in every model that contains them.
+
+struct AttributeDeclaration
+{
+    QString name;
+    AttributeType type = AttributeType::String;
+    bool optional = true;
+    QVariant defaultValue; // of the attribute's own type; invalid: none
+    QString transformer;   // transformable attributes only
+};
+
+struct RelationshipDeclaration
+{
+    QString name;
+    QString destination; // entity name
+    QString inverse;     // relationship name on the destination
+    bool toMany = false;
+    bool optional = true;
+    int slot = -1; // in the to-one or the to-many sequence
+};
+
+class EntityBuilder;
+
+class EntityDeclaration
+{
+public:
+    using Factory = ManagedObject *(*)();
+    using Describe = void (*)(EntityBuilder &);
+
+    // `parent` is null for an entity whose class derives directly from ManagedObject. `factory` is null
+    // for classes that cannot be instantiated.
+    EntityDeclaration(const QString &name, const EntityDeclaration *parent, Factory factory, Describe describe);
+
+    QString name() const { return m_name; }
+    const EntityDeclaration *parent() const { return m_parent; }
+    bool isAbstract() const { return m_abstract; }
+    ManagedObject *create() const;
+
+    // All properties, inherited ones first; the index in each list is the storage slot.
+    const std::vector<AttributeDeclaration> &attributes() const { return m_attributes; }
+    const std::vector<RelationshipDeclaration> &relationships() const { return m_relationships; }
+    int toOneCount() const { return m_toOneCount; }
+    int toManyCount() const { return m_toManyCount; }
+
+    // Slots by name for the typed accessors; a name the declaration lacks, or an accessor whose C++ type
+    // does not fit the declared type, is a fault of the entity class and ends the program.
+    int attributeSlot(const QString &name, AttributeType accessorType) const;
+    template<class T>
+    int attributeSlot(const char *name) const
+    {
+        return attributeSlot(QString::fromLatin1(name), attributeTypeOf<T>());
+    }
+    int toOneSlot(const char *name) const;
+    int toManySlot(const char *name) const;
+
+    bool isKindOf(const EntityDeclaration &other) const;
+
+    EntityDeclaration(const EntityDeclaration &) = delete;
+    EntityDeclaration &operator=(const EntityDeclaration &) = delete;
+
+private:
+    friend class EntityBuilder;
+    const RelationshipDeclaration *findRelationship(const QString &name) const;
+
+    QString m_name;
+    const EntityDeclaration *m_parent;
+    Factory m_factory;
+    bool m_abstract = false;
+    std::vector<AttributeDeclaration> m_attributes;
+    std::vector<RelationshipDeclaration> m_relationships;
+    int m_toOneCount = 0;
+    int m_toManyCount = 0;
+};
+
+// Handed to an entity's describe function. Attributes are optional unless said otherwise:
+//     entity.attribute("version", AttributeType::Integer64).required().defaultValue(1);
+//     entity.toOne("revision", "Revision", "revisionables");
+class EntityBuilder
+{
+public:
+    class AttributeOptions
+    {
+    public:
+        AttributeOptions &required();
+        AttributeOptions &defaultValue(const QVariant &value);
+        AttributeOptions &transformer(const QString &name);
+
+    private:
+        friend class EntityBuilder;
+        explicit AttributeOptions(EntityDeclaration &entity, std::size_t index);
+        EntityDeclaration &m_entity;
+        std::size_t m_index;
+    };
+
+    class RelationshipOptions
+    {
+    public:
+        RelationshipOptions &required();
+
+    private:
+        friend class EntityBuilder;
+        explicit RelationshipOptions(EntityDeclaration &entity, std::size_t index);
+        EntityDeclaration &m_entity;
+        std::size_t m_index;
+    };
+
+    explicit EntityBuilder(EntityDeclaration &entity);
+
+    // An abstract entity has no objects of its own; fetches of it return the objects of its sub-entities.
+    void setAbstract();
+    AttributeOptions attribute(const QString &name, AttributeType type);
+    RelationshipOptions toOne(const QString &name, const QString &destination, const QString &inverse);
+    RelationshipOptions toMany(const QString &name, const QString &destination, const QString &inverse);
+
+private:
+    void checkNewName(const QString &name) const;
+    EntityDeclaration &m_entity;
+};
+
+// Entity classes of a model register here, each in its own source file (STORVANE_REGISTER_ENTITY), so
+// that a model can be assembled from every class linked into the program.
+namespace EntityRegistry {
+
+using DeclarationFunction = const EntityDeclaration &(*)();
+
+bool add(const char *modelName, DeclarationFunction declaration);
+std::vector<const EntityDeclaration *> declarations(const QString &modelName);
+
+} // namespace EntityRegistry

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ObjectStore/ObjectChanges.h"
+
+#include <functional>
+#include <vector>
+
+class ManagedObject;
+class PropertyDescription;
+
+namespace ObjectStoreInternal {
+
+// Collects what changed: per pass of the event loop for the objects-did-change notification, and since
+// the last save for the store.
+class ChangeTracker
+{
+public:
+    // `firstChange` is called when the first change of a pass arrives (to schedule the notification).
+    explicit ChangeTracker(std::function<void()> firstChange);
+
+    void inserted(ManagedObject &object);
+    void deleted(ManagedObject &object);
+    void undeleted(ManagedObject &object);
+    void changed(ManagedObject &object, const PropertyDescription &key);
+
+    bool hasPassChanges() const { return !m_passObjects.empty(); }
+    // The changes of the pass, which starts anew. Null when nothing is left to report.
+    ObjectChangesPointer takePassChanges();
+
+    // Objects whose rows (or many-to-many links, with `joins`) must be written by the next save.
+    void markForSave(ManagedObject &object, bool joins = false);
+    const std::vector<ManagedObject *> &saveList() const { return m_saveList; }
+    // After a successful save: every listed object is as stored.
+    void saveCompleted();
+
+private:
+    void noteInPass(ManagedObject &object);
+
+    std::function<void()> m_firstChange;
+    std::vector<ManagedObject *> m_passObjects; // in order of first change
+    std::vector<std::vector<const PropertyDescription *>> m_passKeys; // by the object's pending index
+    std::vector<ManagedObject *> m_saveList;
+};
+
+} // namespace ObjectStoreInternal

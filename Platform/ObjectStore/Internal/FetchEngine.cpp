@@ -1,0 +1,341 @@
+#include "ObjectStore/Internal/FetchEngine.h"
+
+#include "Foundation/FatalError.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/Internal/PredicateTree.h"
+#include "ObjectStore/ObjectModel.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace ObjectStoreInternal {
+
+namespace {
+
+using Access = ManagedObjectAccess;
+
+// A value met while evaluating: nil, an object, or a stored or bound QVariant (not copied).
+struct Value
+{
+    enum class Type { Nil, Object, Variant };
+    Type type = Type::Nil;
+    const ManagedObject *object = nullptr;
+    const QVariant *variant = nullptr;
+
+    static Value of(const QVariant &variant)
+    {
+        if (!variant.isValid())
+            return {};
+        if (variant.metaType() == QMetaType::fromType<ManagedObject *>()) {
+            const ManagedObject *object = variant.value<ManagedObject *>();
+            return object ? Value{Type::Object, object, nullptr} : Value{};
+        }
+        return Value{Type::Variant, nullptr, &variant};
+    }
+    static Value of(const ManagedObject *object) { return object ? Value{Type::Object, object, nullptr} : Value{}; }
+};
+
+bool isIntegral(const QVariant &v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Bool || id == QMetaType::UInt
+        || id == QMetaType::ULongLong;
+}
+
+bool isNumeric(const QVariant &v)
+{
+    const int id = v.metaType().id();
+    return isIntegral(v) || id == QMetaType::Double || id == QMetaType::Float;
+}
+
+template<class T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Nothing when the two cannot be ordered (different kinds of value, or a kind without order).
+std::optional<int> compareValues(const Value &a, const Value &b)
+{
+    if (a.type == Value::Type::Nil || b.type == Value::Type::Nil) {
+        if (a.type == b.type)
+            return 0;
+        return std::nullopt;
+    }
+    if (a.type == Value::Type::Object || b.type == Value::Type::Object) {
+        if (a.type != b.type)
+            return std::nullopt;
+        return threeWay(a.object->objectId(), b.object->objectId());
+    }
+    const QVariant &x = *a.variant;
+    const QVariant &y = *b.variant;
+    if (isNumeric(x) && isNumeric(y)) {
+        if (isIntegral(x) && isIntegral(y))
+            return threeWay(x.toLongLong(), y.toLongLong());
+        return threeWay(x.toDouble(), y.toDouble());
+    }
+    if (x.metaType() != y.metaType())
+        return std::nullopt;
+    switch (x.metaType().id()) {
+    case QMetaType::QString:
+        return threeWay(QStringView(*static_cast<const QString *>(x.constData())).compare(
+                            *static_cast<const QString *>(y.constData())),
+                        0);
+    case QMetaType::QDateTime:
+        return threeWay(x.toDateTime(), y.toDateTime());
+    case QMetaType::QByteArray:
+        return threeWay(x.toByteArray(), y.toByteArray());
+    default:
+        if (x == y)
+            return 0;
+        return std::nullopt;
+    }
+}
+
+struct CompiledOperand
+{
+    bool isPath = false;
+    std::vector<const RelationshipDescription *> hops; // to-one steps before the last key
+    const PropertyDescription *last = nullptr;
+    Value value; // when not a path
+};
+
+struct CompiledNode
+{
+    PredicateNode::Kind kind = PredicateNode::Kind::True;
+    std::vector<CompiledNode> children;
+    CompiledOperand left;
+    ComparisonOperator op = ComparisonOperator::Equal;
+    CompiledOperand right;
+};
+
+[[noreturn]] void badKeyPath(const EntityDescription &entity, const QStringList &path, const QString &why)
+{
+    fatalError(QStringLiteral("Key path \"%1\" on entity \"%2\": %3").arg(path.join(QLatin1Char('.')), entity.name(), why));
+}
+
+CompiledOperand compileOperand(const PredicateOperand &operand, const EntityDescription &entity,
+                               const std::vector<QVariant> &arguments)
+{
+    CompiledOperand compiled;
+    switch (operand.kind) {
+    case PredicateOperand::Kind::Placeholder:
+        compiled.value = Value::of(arguments[std::size_t(operand.placeholder)]);
+        return compiled;
+    case PredicateOperand::Kind::Constant:
+        compiled.value = Value::of(operand.constant);
+        return compiled;
+    case PredicateOperand::Kind::KeyPath:
+        break;
+    }
+    compiled.isPath = true;
+    const EntityDescription *current = &entity;
+    for (qsizetype i = 0; i < operand.keyPath.size(); ++i) {
+        const PropertyDescription *property = current->property(operand.keyPath[i]);
+        if (!property)
+            badKeyPath(entity, operand.keyPath, QStringLiteral("\"%1\" is unknown").arg(operand.keyPath[i]));
+        if (i + 1 == operand.keyPath.size()) {
+            if (!property->isAttribute() && static_cast<const RelationshipDescription *>(property)->isToMany())
+                badKeyPath(entity, operand.keyPath, QStringLiteral("to-many relationships cannot be compared"));
+            compiled.last = property;
+            break;
+        }
+        const auto *relationship = property->isAttribute() ? nullptr : static_cast<const RelationshipDescription *>(property);
+        if (!relationship || relationship->isToMany())
+            badKeyPath(entity, operand.keyPath, QStringLiteral("\"%1\" is not a to-one relationship").arg(operand.keyPath[i]));
+        compiled.hops.push_back(relationship);
+        current = &relationship->destination();
+    }
+    return compiled;
+}
+
+CompiledNode compile(const PredicateNode &node, const EntityDescription &entity, const std::vector<QVariant> &arguments)
+{
+    CompiledNode compiled;
+    compiled.kind = node.kind;
+    for (const auto &child : node.children)
+        compiled.children.push_back(compile(*child, entity, arguments));
+    if (node.kind == PredicateNode::Kind::Comparison) {
+        compiled.left = compileOperand(node.left, entity, arguments);
+        compiled.op = node.op;
+        compiled.right = compileOperand(node.right, entity, arguments);
+    }
+    return compiled;
+}
+
+Value evaluate(const CompiledOperand &operand, const ManagedObject &object)
+{
+    if (!operand.isPath)
+        return operand.value;
+    const ManagedObject *current = &object;
+    for (const RelationshipDescription *hop : operand.hops) {
+        current = Access::toOneTarget(*current, hop->slot());
+        if (!current)
+            return {};
+    }
+    if (operand.last->isAttribute())
+        return Value::of(Access::value(*current, static_cast<const AttributeDescription *>(operand.last)->slot()));
+    return Value::of(Access::toOneTarget(*current, static_cast<const RelationshipDescription *>(operand.last)->slot()));
+}
+
+bool matches(const CompiledNode &node, const ManagedObject &object)
+{
+    switch (node.kind) {
+    case PredicateNode::Kind::True:
+        return true;
+    case PredicateNode::Kind::False:
+        return false;
+    case PredicateNode::Kind::Not:
+        return !matches(node.children.front(), object);
+    case PredicateNode::Kind::And:
+        return std::all_of(node.children.begin(), node.children.end(),
+                           [&](const CompiledNode &child) { return matches(child, object); });
+    case PredicateNode::Kind::Or:
+        return std::any_of(node.children.begin(), node.children.end(),
+                           [&](const CompiledNode &child) { return matches(child, object); });
+    case PredicateNode::Kind::Comparison:
+        break;
+    }
+    const std::optional<int> order = compareValues(evaluate(node.left, object), evaluate(node.right, object));
+    switch (node.op) {
+    case ComparisonOperator::Equal:
+        return order && *order == 0;
+    case ComparisonOperator::NotEqual:
+        return !order || *order != 0;
+    case ComparisonOperator::Less:
+        return order && *order < 0;
+    case ComparisonOperator::LessOrEqual:
+        return order && *order <= 0;
+    case ComparisonOperator::Greater:
+        return order && *order > 0;
+    case ComparisonOperator::GreaterOrEqual:
+        return order && *order >= 0;
+    }
+    return false;
+}
+
+// A term "relationship == object" that every match must satisfy.
+struct IndexTerm
+{
+    const RelationshipDescription *relationship = nullptr;
+    const ManagedObject *target = nullptr;
+};
+
+std::optional<IndexTerm> findIndexTerm(const CompiledNode &node)
+{
+    if (node.kind == PredicateNode::Kind::And) {
+        for (const CompiledNode &child : node.children)
+            if (auto term = findIndexTerm(child))
+                return term;
+        return std::nullopt;
+    }
+    if (node.kind != PredicateNode::Kind::Comparison || node.op != ComparisonOperator::Equal)
+        return std::nullopt;
+    const CompiledOperand *path = node.left.isPath ? &node.left : &node.right;
+    const CompiledOperand *value = node.left.isPath ? &node.right : &node.left;
+    if (!path->isPath || value->isPath || !path->hops.empty() || path->last->isAttribute()
+        || value->value.type != Value::Type::Object)
+        return std::nullopt;
+    return IndexTerm{static_cast<const RelationshipDescription *>(path->last), value->value.object};
+}
+
+struct Sorter
+{
+    std::vector<CompiledOperand> keys;
+    std::vector<bool> ascending;
+
+    bool operator()(const ManagedObject *a, const ManagedObject *b) const
+    {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const Value x = evaluate(keys[i], *a);
+            const Value y = evaluate(keys[i], *b);
+            int order = 0;
+            if (x.type == Value::Type::Nil || y.type == Value::Type::Nil)
+                order = (x.type == Value::Type::Nil ? 0 : 1) - (y.type == Value::Type::Nil ? 0 : 1);
+            else
+                order = compareValues(x, y).value_or(0);
+            if (order != 0)
+                return ascending[i] ? order < 0 : order > 0;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+FetchEngine::FetchEngine(const ObjectModel &model, const ObjectGraph &graph)
+    : m_model(model)
+    , m_graph(graph)
+{
+}
+
+std::vector<ManagedObject *> FetchEngine::fetch(const FetchRequest &request) const
+{
+    const EntityDescription *entity = m_model.entity(request.entityName());
+    if (!entity)
+        fatalError(QStringLiteral("Fetch of entity \"%1\", which the model \"%2\" does not declare")
+                       .arg(request.entityName(), m_model.name()));
+    std::optional<CompiledNode> predicate;
+    if (!request.predicate().isNull())
+        predicate = compile(*request.predicate().tree(), *entity, request.predicate().arguments());
+    const bool sorted = !request.sortDescriptors().empty();
+    const std::size_t limit = request.fetchLimit() > 0 && !sorted ? std::size_t(request.fetchLimit()) : 0;
+
+    std::vector<ManagedObject *> result;
+    const auto consider = [&](ManagedObject *object) {
+        if (!predicate || matches(*predicate, *object))
+            result.push_back(object);
+        return limit == 0 || result.size() < limit;
+    };
+
+    const std::optional<IndexTerm> term = predicate ? findIndexTerm(*predicate) : std::nullopt;
+    if (term) {
+        const RelationshipDescription &inverse = term->relationship->inverse();
+        const ManagedObject &target = *term->target;
+        if (!target.entity().isKindOf(term->relationship->destination()))
+            return result;
+        if (inverse.isToMany()) {
+            if (const ObjectSetStorage *members = Access::toMany(target, inverse.slot())) {
+                for (const auto &bucket : members->buckets()) {
+                    if (!bucket.entity->isKindOf(*entity))
+                        continue;
+                    for (ManagedObject *member : bucket.members)
+                        if (!consider(member))
+                            return result;
+                }
+            }
+        } else if (ManagedObject *partner = Access::toOneTarget(target, inverse.slot())) {
+            if (partner->entity().isKindOf(*entity))
+                consider(partner);
+        }
+    } else {
+        for (const EntityDescription *kind : entity->concreteKinds())
+            for (ManagedObject *object : m_graph.liveObjects(*kind))
+                if (!consider(object))
+                    return result;
+    }
+
+    if (sorted) {
+        Sorter sorter;
+        for (const SortDescriptor &descriptor : request.sortDescriptors()) {
+            PredicateOperand operand;
+            operand.kind = PredicateOperand::Kind::KeyPath;
+            operand.keyPath = descriptor.keyPath.split(QLatin1Char('.'));
+            sorter.keys.push_back(compileOperand(operand, *entity, {}));
+            sorter.ascending.push_back(descriptor.ascending);
+        }
+        std::stable_sort(result.begin(), result.end(), sorter);
+        if (request.fetchLimit() > 0 && result.size() > std::size_t(request.fetchLimit()))
+            result.resize(std::size_t(request.fetchLimit()));
+    }
+    return result;
+}
+
+std::size_t FetchEngine::count(const FetchRequest &request) const
+{
+    return fetch(request).size();
+}
+
+} // namespace ObjectStoreInternal

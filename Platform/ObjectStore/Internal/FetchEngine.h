@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class FetchRequest;
+class ManagedObject;
+class ObjectModel;
+
+namespace ObjectStoreInternal {
+
+class ObjectGraph;
+
+// Runs fetch requests over the objects in memory. A request whose predicate requires a to-one
+// relationship to equal an object ("revision == %@", also as one term of an AND) starts from that
+// object's side of the relationship (its inverse set, limited to the fetched entity's kinds) instead of
+// visiting every object of the entity.
+class FetchEngine
+{
+public:
+    FetchEngine(const ObjectModel &model, const ObjectGraph &graph);
+
+    std::vector<ManagedObject *> fetch(const FetchRequest &request) const;
+    std::size_t count(const FetchRequest &request) const;
+
+private:
+    const ObjectModel &m_model;
+    const ObjectGraph &m_graph;
+};
+
+} // namespace ObjectStoreInternal

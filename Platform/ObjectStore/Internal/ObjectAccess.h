@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ObjectStore/ManagedObject.h"
+
+namespace ObjectStoreInternal {
+
+// Flags of ManagedObject::m_state.
+enum ObjectState : quint16 {
+    Deleted = 1 << 0,
+    Persisted = 1 << 1,     // the store holds a row for the object
+    SaveListed = 1 << 2,    // in the change tracker's list of objects to save
+    JoinsChanged = 1 << 3,  // its stored many-to-many links must be written again
+    PassInserted = 1 << 4,  // inserted in the current pass (or brought back by undo)
+    PassUpdated = 1 << 5,   // changed in the current pass
+    PassDeleted = 1 << 6,   // deleted in the current pass
+    PassListed = 1 << 7,    // present in the tracker's list of objects of this pass
+    PassInsertedThenDeleted = 1 << 8,
+};
+
+// The store's own access to an object's storage.
+struct ManagedObjectAccess
+{
+    static quint16 &state(ManagedObject &object) { return object.m_state; }
+    static quint16 state(const ManagedObject &object) { return object.m_state; }
+    static bool isDeleted(const ManagedObject &object) { return object.m_state & Deleted; }
+    static QVariant &value(ManagedObject &object, int slot) { return object.m_values[slot]; }
+    static const QVariant &value(const ManagedObject &object, int slot) { return object.m_values[slot]; }
+    static ToOneLink &toOne(ManagedObject &object, int slot) { return object.m_toOne[slot]; }
+    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot].target; }
+    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }
+    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.m_toMany[slot]; }
+    static quint32 &registryPosition(ManagedObject &object) { return object.m_registryPosition; }
+    static quint32 &pendingIndex(ManagedObject &object) { return object.m_pendingIndex; }
+
+    // Gives a new object its context, entity, identity and storage.
+    static void attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity, qint64 id);
+};
+
+} // namespace ObjectStoreInternal

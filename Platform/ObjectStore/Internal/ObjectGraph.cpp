@@ -1,0 +1,299 @@
+#include "ObjectStore/Internal/ObjectGraph.h"
+
+#include "Foundation/FatalError.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/ObjectModel.h"
+
+#include <QDebug>
+
+namespace ObjectStoreInternal {
+
+using Access = ManagedObjectAccess;
+
+ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::function<void()> firstChangeOfPass)
+    : m_context(context)
+    , m_tracker(std::move(firstChangeOfPass))
+    , m_live(model.entities().size())
+{
+}
+
+ObjectGraph::~ObjectGraph() = default;
+
+int ObjectGraph::entityIndex(const EntityDescription &entity)
+{
+    return entity.index();
+}
+
+ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
+{
+    if (entity.isAbstract())
+        fatalError(QStringLiteral("Entity \"%1\" is abstract and has no objects of its own").arg(entity.name()));
+    std::unique_ptr<ManagedObject> object(entity.declaration().create());
+    Access::attach(*object, &m_context, entity, id);
+    ManagedObject *raw = object.get();
+    m_objects.push_back(std::move(object));
+    addToRegistry(*raw);
+    return raw;
+}
+
+void ObjectGraph::addToRegistry(ManagedObject &object)
+{
+    std::vector<ManagedObject *> &live = m_live[std::size_t(entityIndex(object.entity()))];
+    Access::registryPosition(object) = quint32(live.size());
+    live.push_back(&object);
+}
+
+void ObjectGraph::removeFromRegistry(ManagedObject &object)
+{
+    std::vector<ManagedObject *> &live = m_live[std::size_t(entityIndex(object.entity()))];
+    const quint32 position = Access::registryPosition(object);
+    Q_ASSERT(position < live.size() && live[position] == &object);
+    ManagedObject *last = live.back();
+    live[position] = last;
+    Access::registryPosition(*last) = position;
+    live.pop_back();
+}
+
+ManagedObject *ObjectGraph::materialize(const EntityDescription &entity, qint64 id)
+{
+    ManagedObject *object = create(entity, id);
+    Access::state(*object) |= Persisted;
+    if (id >= m_nextId)
+        m_nextId = id + 1;
+    return object;
+}
+
+ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
+{
+    ManagedObject *object = create(entity, m_nextId++);
+    for (const AttributeDescription *attribute : entity.attributes())
+        Access::value(*object, attribute->slot()) = attribute->defaultValue();
+    m_tracker.inserted(*object);
+    m_tracker.markForSave(*object);
+    registerUndo([this, object] { deleteObject(*object); });
+    return object;
+}
+
+void ObjectGraph::deleteObject(ManagedObject &object)
+{
+    if (Access::isDeleted(object))
+        return;
+    for (const RelationshipDescription *relationship : object.entity().relationships()) {
+        if (!relationship->isToMany()) {
+            if (Access::toOneTarget(object, relationship->slot()))
+                setToOne(object, *relationship, nullptr);
+            continue;
+        }
+        const ObjectSetStorage *members = Access::toMany(object, relationship->slot());
+        if (!members || members->size() == 0)
+            continue;
+        std::vector<ManagedObject *> copy;
+        for (const auto &bucket : members->buckets())
+            copy.insert(copy.end(), bucket.members.begin(), bucket.members.end());
+        for (ManagedObject *member : copy)
+            removeFromMany(object, *relationship, *member);
+    }
+    Access::state(object) |= Deleted;
+    removeFromRegistry(object);
+    m_tracker.deleted(object);
+    m_tracker.markForSave(object);
+    registerUndo([this, &object] { undelete(object); });
+}
+
+void ObjectGraph::undelete(ManagedObject &object)
+{
+    if (!Access::isDeleted(object))
+        return;
+    Access::state(object) &= ~Deleted;
+    addToRegistry(object);
+    m_tracker.undeleted(object);
+    m_tracker.markForSave(object);
+    registerUndo([this, &object] { deleteObject(object); });
+}
+
+void ObjectGraph::registerUndo(std::function<void()> action)
+{
+    if (m_undoManager)
+        m_undoManager->registerUndo(&m_context, std::move(action));
+}
+
+bool ObjectGraph::refuseChangeOf(const ManagedObject &object, const char *what) const
+{
+    if (!Access::isDeleted(object))
+        return false;
+    qWarning() << "ObjectContext: ignored a change of" << what << "of a deleted" << object.entityName();
+    return true;
+}
+
+void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant value)
+{
+    if (refuseChangeOf(object, "an attribute"))
+        return;
+    QVariant &slot = Access::value(object, attribute.slot());
+    if (slot.isValid() == value.isValid() && slot == value)
+        return;
+    QVariant old = std::exchange(slot, std::move(value));
+    registerUndo([this, &object, &attribute, old = std::move(old)] { setAttribute(object, attribute, old); });
+    m_tracker.changed(object, attribute);
+    m_tracker.markForSave(object);
+}
+
+void ObjectGraph::detachFromInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
+{
+    ToOneLink &link = Access::toOne(object, relationship.slot());
+    ManagedObject *owner = link.target;
+    ObjectSetStorage *set = Access::toMany(*owner, relationship.inverse().slot());
+    Q_ASSERT(set);
+    if (ManagedObject *moved = set->removeAt(object.entity(), link.position))
+        Access::toOne(*moved, relationship.slot()).position = link.position;
+    link = ToOneLink{};
+}
+
+void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
+{
+    ToOneLink &link = Access::toOne(object, relationship.slot());
+    ObjectSetStorage *&set = Access::toMany(*link.target, relationship.inverse().slot());
+    if (!set)
+        set = new ObjectSetStorage;
+    link.position = set->append(&object);
+}
+
+void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
+{
+    if (refuseChangeOf(object, "a relationship") || (target && refuseChangeOf(*target, "a relationship")))
+        return;
+    if (target && !target->entity().isKindOf(relationship.destination()))
+        fatalError(QStringLiteral("%1.%2 cannot hold a %3")
+                       .arg(relationship.entity().name(), relationship.name(), target->entityName()));
+    ManagedObject *old = Access::toOneTarget(object, relationship.slot());
+    if (old == target)
+        return;
+    const RelationshipDescription &inverse = relationship.inverse();
+    if (inverse.isToMany()) {
+        if (old) {
+            detachFromInverseSet(object, relationship);
+            m_tracker.changed(*old, inverse);
+        }
+        Access::toOne(object, relationship.slot()).target = target;
+        if (target) {
+            attachToInverseSet(object, relationship);
+            m_tracker.changed(*target, inverse);
+        }
+        m_tracker.changed(object, relationship);
+        m_tracker.markForSave(object);
+        registerUndo([this, &object, &relationship, old] { setToOne(object, relationship, old); });
+        return;
+    }
+
+    // One-to-one: the target's present partner lets go of it first (with its own undo record, so that
+    // undo gives the target back to it after taking it from this object).
+    if (target) {
+        if (ManagedObject *partner = Access::toOneTarget(*target, inverse.slot()))
+            setToOne(*partner, relationship, nullptr);
+    }
+    if (old) {
+        Access::toOne(*old, inverse.slot()).target = nullptr;
+        m_tracker.changed(*old, inverse);
+        if (inverse.isStoredSide())
+            m_tracker.markForSave(*old);
+    }
+    Access::toOne(object, relationship.slot()).target = target;
+    m_tracker.changed(object, relationship);
+    if (relationship.isStoredSide())
+        m_tracker.markForSave(object);
+    if (target) {
+        Access::toOne(*target, inverse.slot()).target = &object;
+        m_tracker.changed(*target, inverse);
+        if (inverse.isStoredSide())
+            m_tracker.markForSave(*target);
+    }
+    registerUndo([this, &object, &relationship, old] { setToOne(object, relationship, old); });
+}
+
+void ObjectGraph::addMutual(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member)
+{
+    ObjectSetStorage *&ownerSet = Access::toMany(owner, relationship.slot());
+    if (!ownerSet)
+        ownerSet = new ObjectSetStorage;
+    ownerSet->append(&member);
+    ObjectSetStorage *&memberSet = Access::toMany(member, relationship.inverse().slot());
+    if (!memberSet)
+        memberSet = new ObjectSetStorage;
+    memberSet->append(&owner);
+}
+
+void ObjectGraph::removeMutual(ManagedObject &owner, const RelationshipDescription &relationship,
+                               ManagedObject &member)
+{
+    Access::toMany(owner, relationship.slot())->removeMember(&member);
+    Access::toMany(member, relationship.inverse().slot())->removeMember(&owner);
+}
+
+void ObjectGraph::addToMany(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member)
+{
+    const RelationshipDescription &inverse = relationship.inverse();
+    if (!inverse.isToMany()) {
+        setToOne(member, inverse, &owner);
+        return;
+    }
+    if (refuseChangeOf(owner, "a relationship") || refuseChangeOf(member, "a relationship"))
+        return;
+    if (!member.entity().isKindOf(relationship.destination()))
+        fatalError(QStringLiteral("%1.%2 cannot hold a %3")
+                       .arg(relationship.entity().name(), relationship.name(), member.entityName()));
+    const ObjectSetStorage *set = Access::toMany(owner, relationship.slot());
+    if (set && set->containsMember(&member))
+        return;
+    addMutual(owner, relationship, member);
+    m_tracker.changed(owner, relationship);
+    m_tracker.changed(member, inverse);
+    m_tracker.markForSave(relationship.isStoredSide() ? owner : member, true);
+    registerUndo([this, &owner, &relationship, &member] { removeFromMany(owner, relationship, member); });
+}
+
+void ObjectGraph::removeFromMany(ManagedObject &owner, const RelationshipDescription &relationship,
+                                 ManagedObject &member)
+{
+    const RelationshipDescription &inverse = relationship.inverse();
+    if (!inverse.isToMany()) {
+        if (Access::toOneTarget(member, inverse.slot()) == &owner)
+            setToOne(member, inverse, nullptr);
+        return;
+    }
+    const ObjectSetStorage *set = Access::toMany(owner, relationship.slot());
+    if (!set || !set->containsMember(&member))
+        return;
+    removeMutual(owner, relationship, member);
+    m_tracker.changed(owner, relationship);
+    m_tracker.changed(member, inverse);
+    m_tracker.markForSave(relationship.isStoredSide() ? owner : member, true);
+    registerUndo([this, &owner, &relationship, &member] { addToMany(owner, relationship, member); });
+}
+
+bool ObjectGraph::linkLoaded(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject &target)
+{
+    const RelationshipDescription &inverse = relationship.inverse();
+    if (relationship.isToMany()) {
+        // Many-to-many: one stored row per pair.
+        const ObjectSetStorage *set = Access::toMany(object, relationship.slot());
+        if (set && set->containsMember(&target))
+            return false;
+        addMutual(object, relationship, target);
+        return true;
+    }
+    if (Access::toOneTarget(object, relationship.slot()))
+        return false;
+    if (inverse.isToMany()) {
+        Access::toOne(object, relationship.slot()).target = &target;
+        attachToInverseSet(object, relationship);
+        return true;
+    }
+    if (Access::toOneTarget(target, inverse.slot()))
+        return false;
+    Access::toOne(object, relationship.slot()).target = &target;
+    Access::toOne(target, inverse.slot()).target = &object;
+    return true;
+}
+
+} // namespace ObjectStoreInternal

@@ -1,0 +1,464 @@
+#include "ObjectStore/Internal/SqliteStore.h"
+
+#include "Foundation/FatalError.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/ObjectModel.h"
+#include "ObjectStore/StoreFiles.h"
+#include "ObjectStore/ValueTransformer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace ObjectStoreInternal {
+
+using Access = ManagedObjectAccess;
+
+namespace {
+
+// A private copy of a store and its rollback journal in which SQLite may roll the interrupted
+// transaction back, so that the original pair is not touched before we know the store is sound.
+std::optional<StoreError> recoveredCopy(const QString &path, QTemporaryDir &folder, QString *copy)
+{
+    if (!folder.isValid())
+        return StoreError{StoreError::Kind::FileError, QStringLiteral("No temporary folder could be made.")};
+    *copy = folder.filePath(QStringLiteral("store"));
+    if (!QFile::copy(path, *copy) || !QFile::copy(path + QStringLiteral("-journal"), *copy + QStringLiteral("-journal")))
+        return StoreError{StoreError::Kind::FileError,
+                          QStringLiteral("The document and its journal could not be read.")};
+    return std::nullopt;
+}
+
+bool isHotJournal(SqliteDatabase &db)
+{
+    SqliteStatement probe = db.prepare(QStringLiteral("PRAGMA schema_version"));
+    if (probe.isValid() && probe.step() == SQLITE_ROW)
+        return false;
+    return db.errorCode() == SQLITE_READONLY_ROLLBACK;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
+    : m_path(path)
+    , m_model(model)
+    , m_schema(model)
+{
+}
+
+SqliteStore::~SqliteStore()
+{
+    m_tableStatements.clear();
+    m_joinStatements.clear();
+    m_db.close();
+}
+
+StoreError SqliteStore::failure(const QString &what) const
+{
+    return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), what);
+}
+
+std::variant<std::unique_ptr<SqliteStore>, StoreError>
+SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options)
+{
+    for (const EntityDescription *entity : model.entities())
+        for (const AttributeDescription *attribute : entity->attributes())
+            if (attribute->type() == AttributeType::Transformable && !ValueTransformers::find(attribute->transformerName()))
+                fatalError(QStringLiteral("No value transformer \"%1\" is registered").arg(attribute->transformerName()));
+
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, model));
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (options.ifMissing == StoreOpenOptions::IfMissing::Fail)
+            return StoreError{StoreError::Kind::FileError, QStringLiteral("The document's store does not exist.")};
+        if (std::optional<StoreError> error = store->create())
+            return *error;
+        return store;
+    }
+    if (!info.isFile())
+        return StoreError{StoreError::Kind::NotAStore, QStringLiteral("The document's store is not a file.")};
+
+    // Everything is checked and loaded through a read-only connection first: a file that is refused is
+    // never written to.
+    SqliteDatabase reader;
+    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
+        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), QStringLiteral("The document could not be opened"));
+    QTemporaryDir recovery;
+    if (isHotJournal(reader)) {
+        reader.close();
+        QString copy;
+        if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
+            return *error;
+        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
+            return errorFromSqlite(reader.errorCode(), reader.errorMessage(),
+                                   QStringLiteral("The document could not be opened"));
+    }
+    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load(nullptr);
+    reader.close();
+    if (StoreError *error = std::get_if<StoreError>(&loaded))
+        return *error;
+    if (std::optional<StoreError> error = store->openForWriting(std::get<MigrationPlan>(loaded)))
+        return *error;
+    return store;
+}
+
+std::optional<StoreError> SqliteStore::create()
+{
+    if (!m_db.open(m_path, SqliteDatabase::Mode::Create))
+        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be created"));
+    const auto fail = [this]() {
+        StoreError error = failure(QStringLiteral("The document could not be created"));
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        m_db.close();
+        QFile::remove(m_path); // our own new, empty file
+        return error;
+    };
+    if (!m_db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) || !m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail();
+    bool ok = m_db.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreSchema::applicationId))
+        && m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()))
+        && m_db.exec(StoreSchema::createMetadataSql());
+    SqliteStatement metadata = m_db.prepare(QStringLiteral("INSERT INTO %1 (\"key\", \"value\") VALUES (?, ?)")
+                                                .arg(quotedName(StoreSchema::metadataTable)));
+    ok = ok && metadata.isValid();
+    if (ok) {
+        metadata.bindText(1, QStringLiteral("modelName"));
+        metadata.bindText(2, m_model.name());
+        ok = metadata.step() == SQLITE_DONE;
+        metadata.reset();
+        metadata.bindText(1, QStringLiteral("modelVersion"));
+        metadata.bindInt64(2, m_model.version());
+        ok = ok && metadata.step() == SQLITE_DONE;
+    }
+    for (const TableSchema &table : m_schema.tables())
+        ok = ok && m_db.exec(StoreSchema::createTableSql(table));
+    for (const JoinTableSchema &join : m_schema.joinTables())
+        ok = ok && m_db.exec(StoreSchema::createJoinTableSql(join));
+    metadata = SqliteStatement();
+    if (!ok || !m_db.exec(QStringLiteral("COMMIT")))
+        return fail();
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::openForWriting(const MigrationPlan &plan)
+{
+    if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite))
+        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be opened for writing"));
+    SqliteStatement journal = m_db.prepare(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!journal.isValid() || journal.step() != SQLITE_ROW
+        || journal.columnText(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return failure(QStringLiteral("The document could not be opened for writing"));
+    journal = SqliteStatement();
+    if (plan.isEmpty())
+        return std::nullopt;
+    return migrate(plan);
+}
+
+std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
+{
+    if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failure(QStringLiteral("The document could not be brought up to date"));
+    bool ok = true;
+    for (const TableSchema *table : plan.missingTables)
+        ok = ok && m_db.exec(StoreSchema::createTableSql(*table));
+    for (const JoinTableSchema *join : plan.missingJoinTables)
+        ok = ok && m_db.exec(StoreSchema::createJoinTableSql(*join));
+    for (const auto &[table, column] : plan.missingColumns) {
+        ok = ok
+            && m_db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(quotedName(table->name), quotedName(column->name), column->type));
+        if (ok && column->attribute && column->attribute->defaultValue().isValid()) {
+            SqliteStatement fill = m_db.prepare(
+                QStringLiteral("UPDATE %1 SET %2 = ?").arg(quotedName(table->name), quotedName(column->name)));
+            ok = fill.isValid();
+            if (ok) {
+                const AttributeDescription &attribute = *column->attribute;
+                const QVariant value = attribute.defaultValue();
+                switch (attribute.type()) {
+                case AttributeType::Integer64:
+                case AttributeType::Boolean:
+                    fill.bindInt64(1, value.toLongLong());
+                    break;
+                case AttributeType::Double:
+                case AttributeType::Float:
+                    fill.bindDouble(1, value.toDouble());
+                    break;
+                case AttributeType::String:
+                    fill.bindText(1, value.toString());
+                    break;
+                case AttributeType::Date:
+                    fill.bindInt64(1, value.toDateTime().toMSecsSinceEpoch());
+                    break;
+                case AttributeType::Binary:
+                    fill.bindBlob(1, value.toByteArray());
+                    break;
+                case AttributeType::Transformable: {
+                    const std::optional<QByteArray> bytes =
+                        ValueTransformers::find(attribute.transformerName())->encode(value);
+                    if (bytes)
+                        fill.bindBlob(1, *bytes);
+                    break;
+                }
+                }
+                ok = fill.step() == SQLITE_DONE;
+            }
+        }
+    }
+    SqliteStatement version = m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (\"key\", \"value\") VALUES (?, ?)")
+                                               .arg(quotedName(StoreSchema::metadataTable)));
+    ok = ok && version.isValid();
+    if (ok) {
+        version.bindText(1, QStringLiteral("modelVersion"));
+        version.bindInt64(2, m_model.version());
+        ok = version.step() == SQLITE_DONE;
+    }
+    version = SqliteStatement();
+    ok = ok && m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
+    if (!ok || !m_db.exec(QStringLiteral("COMMIT"))) {
+        StoreError error = failure(QStringLiteral("The document could not be brought up to date"));
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        return error;
+    }
+    return std::nullopt;
+}
+
+SqliteStore::TableStatements &SqliteStore::statementsFor(const TableSchema &table)
+{
+    const auto found = m_tableStatements.find(&table);
+    if (found != m_tableStatements.end())
+        return found->second;
+    QString columns = quotedName(StoreSchema::idColumn);
+    QString placeholders = QStringLiteral("?");
+    QString assignments;
+    for (const ColumnSchema &column : table.columns) {
+        columns += QStringLiteral(", ") + quotedName(column.name);
+        placeholders += QStringLiteral(", ?");
+        if (!assignments.isEmpty())
+            assignments += QStringLiteral(", ");
+        assignments += quotedName(column.name) + QStringLiteral(" = ?");
+    }
+    const QString name = quotedName(table.name);
+    const QString id = quotedName(StoreSchema::idColumn);
+    TableStatements statements;
+    statements.insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, columns, placeholders));
+    if (!assignments.isEmpty())
+        statements.update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(name, assignments, id));
+    statements.remove = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(name, id));
+    return m_tableStatements.emplace(&table, std::move(statements)).first->second;
+}
+
+SqliteStore::JoinStatements &SqliteStore::statementsFor(const JoinTableSchema &table)
+{
+    const auto found = m_joinStatements.find(&table);
+    if (found != m_joinStatements.end())
+        return found->second;
+    const QString name = quotedName(table.name);
+    const QString owner = quotedName(StoreSchema::ownerColumn);
+    const QString member = quotedName(StoreSchema::memberColumn);
+    JoinStatements statements;
+    statements.removeOwner = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(name, owner));
+    statements.insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(name, owner, member));
+    return m_joinStatements.emplace(&table, std::move(statements)).first->second;
+}
+
+namespace {
+
+bool bindColumn(SqliteStatement &statement, int index, const ColumnSchema &column, ManagedObject &object,
+                QString *problem)
+{
+    if (column.relationship) {
+        ManagedObject *target = Access::toOneTarget(object, column.relationship->slot());
+        return target ? statement.bindInt64(index, target->objectId()) : statement.bindNull(index);
+    }
+    const AttributeDescription &attribute = *column.attribute;
+    const QVariant &value = Access::value(object, attribute.slot());
+    if (!value.isValid())
+        return statement.bindNull(index);
+    switch (attribute.type()) {
+    case AttributeType::Integer64:
+        return statement.bindInt64(index, value.toLongLong());
+    case AttributeType::Boolean:
+        return statement.bindInt64(index, value.toBool() ? 1 : 0);
+    case AttributeType::Double:
+    case AttributeType::Float:
+        return statement.bindDouble(index, value.toDouble());
+    case AttributeType::String:
+        return statement.bindText(index, value.toString());
+    case AttributeType::Date:
+        return statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch());
+    case AttributeType::Binary:
+        return statement.bindBlob(index, value.toByteArray());
+    case AttributeType::Transformable: {
+        const std::optional<QByteArray> bytes = ValueTransformers::find(attribute.transformerName())->encode(value);
+        if (!bytes) {
+            *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
+            return false;
+        }
+        return statement.bindBlob(index, *bytes);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
+{
+    const quint16 state = Access::state(object);
+    const bool deleted = state & Deleted;
+    const bool persisted = state & Persisted;
+    if (deleted && !persisted)
+        return std::nullopt;
+    const TableSchema &table = m_schema.tableOf(object.entity());
+    TableStatements &statements = statementsFor(table);
+    const QString what = QStringLiteral("The document could not be saved");
+    QString problem;
+    SqliteStatement *statement = nullptr;
+    if (deleted) {
+        statement = &statements.remove;
+        if (!statement->isValid() || !statement->bindInt64(1, object.objectId()))
+            return failure(what);
+    } else if (!persisted || !statements.update.isValid()) {
+        if (persisted)
+            return std::nullopt; // a table without columns: nothing to update
+        statement = &statements.insert;
+        bool ok = statement->isValid() && statement->bindInt64(1, object.objectId());
+        for (std::size_t i = 0; ok && i < table.columns.size(); ++i)
+            ok = bindColumn(*statement, int(i) + 2, table.columns[i], object, &problem);
+        if (!ok) {
+            statement->reset();
+            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+        }
+    } else {
+        statement = &statements.update;
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < table.columns.size(); ++i)
+            ok = bindColumn(*statement, int(i) + 1, table.columns[i], object, &problem);
+        ok = ok && statement->bindInt64(int(table.columns.size()) + 1, object.objectId());
+        if (!ok) {
+            statement->reset();
+            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+        }
+    }
+    const int result = statement->step();
+    statement->reset();
+    if (result != SQLITE_DONE)
+        return failure(what);
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::writeJoins(ManagedObject &object)
+{
+    const bool deleted = Access::state(object) & Deleted;
+    const QString what = QStringLiteral("The document could not be saved");
+    for (const JoinTableSchema *join : m_schema.joinTablesOwnedBy(object.entity())) {
+        JoinStatements &statements = statementsFor(*join);
+        if (!statements.removeOwner.isValid() || !statements.insert.isValid())
+            return failure(what);
+        statements.removeOwner.bindInt64(1, object.objectId());
+        const int removed = statements.removeOwner.step();
+        statements.removeOwner.reset();
+        if (removed != SQLITE_DONE)
+            return failure(what);
+        if (deleted)
+            continue;
+        const ObjectSetStorage *members = Access::toMany(object, join->relationship->slot());
+        if (!members)
+            continue;
+        for (const auto &bucket : members->buckets()) {
+            for (ManagedObject *member : bucket.members) {
+                statements.insert.bindInt64(1, object.objectId());
+                statements.insert.bindInt64(2, member->objectId());
+                const int inserted = statements.insert.step();
+                statements.insert.reset();
+                if (inserted != SQLITE_DONE)
+                    return failure(what);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &objects)
+{
+    if (objects.empty())
+        return std::nullopt;
+    if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failure(QStringLiteral("The document could not be saved"));
+    for (ManagedObject *object : objects) {
+        std::optional<StoreError> error = writeObject(*object);
+        if (!error && (Access::state(*object) & JoinsChanged))
+            error = writeJoins(*object);
+        if (error) {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+            return error;
+        }
+    }
+    if (!m_db.exec(QStringLiteral("COMMIT"))) {
+        StoreError error = failure(QStringLiteral("The document could not be saved"));
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::backupTo(const QString &destination) const
+{
+    return backup(const_cast<SqliteDatabase &>(m_db), destination);
+}
+
+std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QString &destination)
+{
+    const QString what = QStringLiteral("The document could not be copied");
+    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
+        return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": the copy's place is taken.")};
+    SqliteDatabase target;
+    if (!target.open(destination, SqliteDatabase::Mode::Create))
+        return errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    int result = SQLITE_ERROR;
+    if (backup) {
+        result = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    if (result != SQLITE_DONE) {
+        const StoreError error = backup ? errorFromSqlite(result, QString::fromUtf8(sqlite3_errstr(result)), what)
+                                        : errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+        target.close();
+        QFile::remove(destination); // our own unfinished copy
+        return error;
+    }
+    target.close();
+    return std::nullopt;
+}
+
+} // namespace ObjectStoreInternal
+
+namespace StoreFiles {
+
+std::optional<StoreError> copy(const QString &source, const QString &destination)
+{
+    using namespace ObjectStoreInternal;
+    const QString what = QStringLiteral("The document could not be copied");
+    if (!QFileInfo(source).isFile())
+        return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": it does not exist.")};
+    SqliteDatabase reader;
+    if (!reader.open(source, SqliteDatabase::Mode::ReadOnly))
+        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
+    QTemporaryDir recovery;
+    if (isHotJournal(reader)) {
+        reader.close();
+        QString copy;
+        if (std::optional<StoreError> error = recoveredCopy(source, recovery, &copy))
+            return error;
+        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
+            return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
+    }
+    return SqliteStore::backup(reader, destination);
+}
+
+} // namespace StoreFiles

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ObjectStore/Internal/SqliteDatabase.h"
+#include "ObjectStore/Internal/StoreSchema.h"
+#include "ObjectStore/StoreError.h"
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+class ManagedObject;
+class ObjectModel;
+struct StoreOpenOptions;
+
+namespace ObjectStoreInternal {
+
+class ObjectGraph;
+
+// What must be added to an intact store of an older model before it can be written.
+struct MigrationPlan
+{
+    std::vector<const TableSchema *> missingTables;
+    std::vector<const JoinTableSchema *> missingJoinTables;
+    std::vector<std::pair<const TableSchema *, const ColumnSchema *>> missingColumns;
+    bool versionChanges = false;
+
+    bool isEmpty() const
+    {
+        return missingTables.empty() && missingJoinTables.empty() && missingColumns.empty() && !versionChanges;
+    }
+};
+
+// The store file of a context: opened (checked and loaded without writing), migrated, saved to and
+// copied.
+class SqliteStore
+{
+public:
+    static std::variant<std::unique_ptr<SqliteStore>, StoreError>
+    open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
+    ~SqliteStore();
+
+    QString path() const { return m_path; }
+    std::optional<StoreError> save(const std::vector<ManagedObject *> &objects);
+    std::optional<StoreError> backupTo(const QString &destination) const;
+
+    // Used by StoreFiles::copy and by open: copies the store at `source` (which is only read) into a new
+    // file at `destination` with the backup API.
+    static std::optional<StoreError> backup(SqliteDatabase &source, const QString &destination);
+
+private:
+    SqliteStore(const QString &path, const ObjectModel &model);
+    std::optional<StoreError> create();
+    std::optional<StoreError> openForWriting(const MigrationPlan &plan);
+    std::optional<StoreError> migrate(const MigrationPlan &plan);
+    std::optional<StoreError> writeObject(ManagedObject &object);
+    std::optional<StoreError> writeJoins(ManagedObject &object);
+    StoreError failure(const QString &what) const;
+
+    struct TableStatements
+    {
+        SqliteStatement insert;
+        SqliteStatement update;
+        SqliteStatement remove;
+    };
+    struct JoinStatements
+    {
+        SqliteStatement removeOwner;
+        SqliteStatement insert;
+    };
+    TableStatements &statementsFor(const TableSchema &table);
+    JoinStatements &statementsFor(const JoinTableSchema &table);
+
+    QString m_path;
+    const ObjectModel &m_model;
+    StoreSchema m_schema;
+    SqliteDatabase m_db;
+    std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
+    std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
+};
+
+// Reads a store: checks that it is ours, intact and of a model we can read, then loads every object.
+// Only reads: the connection may be read-only.
+class StoreLoader
+{
+public:
+    StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph);
+
+    // The migration the store needs, or why it cannot be read. `hotJournal` is set when the read-only
+    // connection found an interrupted transaction that must be rolled back first.
+    std::variant<MigrationPlan, StoreError> load(bool *hotJournal);
+
+private:
+    std::optional<StoreError> checkIdentity(bool *hotJournal);
+    std::optional<StoreError> inspectTables(MigrationPlan &plan);
+    std::optional<StoreError> loadObjects(const MigrationPlan &plan);
+    std::optional<StoreError> loadJoins(const MigrationPlan &plan);
+    StoreError sqliteFailure(const QString &what) const;
+    StoreError damaged(const QString &what) const;
+
+    struct PendingLink
+    {
+        ManagedObject *object;
+        const RelationshipDescription *relationship;
+        qint64 target;
+    };
+
+    SqliteDatabase &m_db;
+    const ObjectModel &m_model;
+    const StoreSchema &m_schema;
+    ObjectGraph &m_graph;
+    std::unordered_map<qint64, ManagedObject *> m_objects;
+    std::vector<PendingLink> m_links;
+};
+
+// A message for a failed SQLite call, and the kind of failure its result code means.
+StoreError errorFromSqlite(int code, const QString &message, const QString &what);
+
+} // namespace ObjectStoreInternal

@@ -1,0 +1,203 @@
+#include "ObjectStore/ManagedObject.h"
+
+#include "Foundation/FatalError.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/ObjectModel.h"
+
+#include <QList>
+
+#include <new>
+
+using ObjectStoreInternal::ManagedObjectAccess;
+using ObjectStoreInternal::ObjectSetStorage;
+using ObjectStoreInternal::ToOneLink;
+
+namespace {
+
+// One block holds an object's attribute values, to-one links and to-many sets, in that order.
+struct StorageLayout
+{
+    std::size_t values;
+    std::size_t toOne;
+    std::size_t toMany;
+
+    explicit StorageLayout(const EntityDescription &entity)
+        : values(entity.attributes().size())
+        , toOne(std::size_t(entity.toOneCount()))
+        , toMany(std::size_t(entity.toManyCount()))
+    {
+    }
+    std::size_t toOneOffset() const { return values * sizeof(QVariant); }
+    std::size_t toManyOffset() const { return toOneOffset() + toOne * sizeof(ToOneLink); }
+    std::size_t bytes() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
+};
+
+static_assert(alignof(ToOneLink) <= alignof(QVariant) && alignof(ObjectSetStorage *) <= alignof(QVariant));
+static_assert(sizeof(QVariant) % alignof(ToOneLink) == 0 && sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
+
+[[noreturn]] void unknownKey(const ManagedObject &object, const QString &key)
+{
+    fatalError(QStringLiteral("Entity \"%1\" has no property \"%2\"").arg(object.entityName(), key));
+}
+
+} // namespace
+
+void ManagedObjectAccess::attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity,
+                                 qint64 id)
+{
+    Q_ASSERT(!object.m_values);
+    const StorageLayout layout(entity);
+    auto *block = static_cast<std::byte *>(::operator new(layout.bytes()));
+    object.m_values = reinterpret_cast<QVariant *>(block);
+    for (std::size_t i = 0; i < layout.values; ++i)
+        new (object.m_values + i) QVariant();
+    object.m_toOne = reinterpret_cast<ToOneLink *>(block + layout.toOneOffset());
+    for (std::size_t i = 0; i < layout.toOne; ++i)
+        new (object.m_toOne + i) ToOneLink();
+    object.m_toMany = reinterpret_cast<ObjectSetStorage **>(block + layout.toManyOffset());
+    for (std::size_t i = 0; i < layout.toMany; ++i)
+        object.m_toMany[i] = nullptr;
+    object.m_context = context;
+    object.m_entity = &entity;
+    object.m_id = id;
+}
+
+ManagedObject::ManagedObject() = default;
+
+ManagedObject::~ManagedObject()
+{
+    if (!m_values)
+        return;
+    const StorageLayout layout(*m_entity);
+    for (std::size_t i = 0; i < layout.values; ++i)
+        m_values[i].~QVariant();
+    for (std::size_t i = 0; i < layout.toMany; ++i)
+        delete m_toMany[i];
+    ::operator delete(static_cast<void *>(m_values));
+}
+
+QString ManagedObject::entityName() const
+{
+    return m_entity->name();
+}
+
+bool ManagedObject::removedFromContext() const
+{
+    return !m_context || (m_state & ObjectStoreInternal::Deleted);
+}
+
+void ManagedObject::deleteFromContext()
+{
+    if (m_context)
+        m_context->deleteObject(this);
+}
+
+QVariant ManagedObject::value(const QString &key) const
+{
+    const PropertyDescription *property = m_entity->property(key);
+    if (!property)
+        unknownKey(*this, key);
+    if (property->isAttribute())
+        return m_values[static_cast<const AttributeDescription *>(property)->slot()];
+    const auto *relationship = static_cast<const RelationshipDescription *>(property);
+    if (!relationship->isToMany()) {
+        ManagedObject *target = m_toOne[relationship->slot()].target;
+        return target ? QVariant::fromValue(target) : QVariant();
+    }
+    const ObjectSetView<ManagedObject> members = relatedObjects(key);
+    return QVariant::fromValue(QList<ManagedObject *>(members.begin(), members.end()));
+}
+
+void ManagedObject::setValue(const QVariant &value, const QString &key)
+{
+    const PropertyDescription *property = m_entity->property(key);
+    if (!property)
+        unknownKey(*this, key);
+    if (property->isAttribute()) {
+        const auto *attribute = static_cast<const AttributeDescription *>(property);
+        std::optional<QVariant> normalized = normalizedAttributeValue(attribute->type(), value);
+        if (!normalized)
+            fatalError(QStringLiteral("%1.%2 cannot hold a value of type %3")
+                           .arg(entityName(), key, QString::fromLatin1(value.metaType().name())));
+        m_context->graph().setAttribute(*this, *attribute, std::move(*normalized));
+        return;
+    }
+    const auto *relationship = static_cast<const RelationshipDescription *>(property);
+    if (relationship->isToMany())
+        fatalError(QStringLiteral("%1.%2 is a to-many relationship: add and remove its members").arg(entityName(), key));
+    if (value.isValid() && value.metaType() != QMetaType::fromType<ManagedObject *>())
+        fatalError(QStringLiteral("%1.%2 needs a ManagedObject *").arg(entityName(), key));
+    m_context->graph().setToOne(*this, *relationship, value.isValid() ? value.value<ManagedObject *>() : nullptr);
+}
+
+ManagedObject *ManagedObject::relatedObject(const QString &key) const
+{
+    const RelationshipDescription *relationship = m_entity->relationship(key);
+    if (!relationship || relationship->isToMany())
+        unknownKey(*this, key);
+    return m_toOne[relationship->slot()].target;
+}
+
+void ManagedObject::setRelatedObject(ManagedObject *object, const QString &key)
+{
+    const RelationshipDescription *relationship = m_entity->relationship(key);
+    if (!relationship || relationship->isToMany())
+        unknownKey(*this, key);
+    m_context->graph().setToOne(*this, *relationship, object);
+}
+
+ObjectSetView<ManagedObject> ManagedObject::relatedObjects(const QString &key) const
+{
+    const RelationshipDescription *relationship = m_entity->relationship(key);
+    if (!relationship || !relationship->isToMany())
+        unknownKey(*this, key);
+    return toManyView<ManagedObject>(relationship->slot());
+}
+
+void ManagedObject::addRelatedObject(ManagedObject *object, const QString &key)
+{
+    const RelationshipDescription *relationship = m_entity->relationship(key);
+    if (!relationship || !relationship->isToMany())
+        unknownKey(*this, key);
+    addToManyValue(relationship->slot(), object);
+}
+
+void ManagedObject::removeRelatedObject(ManagedObject *object, const QString &key)
+{
+    const RelationshipDescription *relationship = m_entity->relationship(key);
+    if (!relationship || !relationship->isToMany())
+        unknownKey(*this, key);
+    removeToManyValue(relationship->slot(), object);
+}
+
+void ManagedObject::setAttributeVariant(int slot, QVariant value)
+{
+    m_context->graph().setAttribute(*this, *m_entity->attributes()[std::size_t(slot)], std::move(value));
+}
+
+void ManagedObject::setToOneValue(int slot, ManagedObject *value)
+{
+    m_context->graph().setToOne(*this, m_entity->toOneRelationship(slot), value);
+}
+
+void ManagedObject::addToManyValue(int slot, ManagedObject *value)
+{
+    if (!value)
+        fatalError(QStringLiteral("Adding nil to %1.%2").arg(entityName(), m_entity->toManyRelationship(slot).name()));
+    m_context->graph().addToMany(*this, m_entity->toManyRelationship(slot), *value);
+}
+
+void ManagedObject::removeToManyValue(int slot, ManagedObject *value)
+{
+    if (!value)
+        return;
+    m_context->graph().removeFromMany(*this, m_entity->toManyRelationship(slot), *value);
+}
+
+int ManagedObject::inverseToOneSlot(int toManySlot) const
+{
+    const RelationshipDescription &inverse = m_entity->toManyRelationship(toManySlot).inverse();
+    return inverse.isToMany() ? -1 : inverse.slot();
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+// The object store: our own layer for the document model, an object graph in memory kept in a SQLite
+// file. Entity classes derive from ManagedObject (or from another entity class); the context
+// (ObjectContext.h) creates, fetches, deletes, tracks, undoes and saves them.
+//
+// Declaring an entity class. The header declares the typed accessors; the attribute or relationship name
+// is the getter's name:
+//
+//     // Charakter.h
+//     #include "ObjectStore/ManagedObject.h"
+//     class Revision;
+//
+//     class Charakter : public Revisionable
+//     {
+//         STORVANE_ENTITY(Charakter, Revisionable)
+//     public:
+//         STORVANE_ATTRIBUTE(QString, name, setName)
+//         STORVANE_ATTRIBUTE(qint64, order, setOrder)
+//         STORVANE_TO_ONE(Revision, highlightedInRevision, setHighlightedInRevision)
+//         STORVANE_TO_MANY(BaseItem, baseItems, addToBaseItems, removeFromBaseItems)
+//
+//         bool isMain() const;  // the class's own operations follow as usual
+//     };
+//
+// The source file describes the entity (types, optional flags, defaults, destinations and inverses) and
+// registers it with its model:
+//
+//     // Charakter.cpp
+//     static void describeCharakter(EntityBuilder &entity)
+//     {
+//         entity.attribute("name", AttributeType::String);
+//         entity.attribute("order", AttributeType::Integer64).required().defaultValue(0);
+//         entity.toOne("highlightedInRevision", "Revision", "highlighted");
+//         entity.toMany("baseItems", "BaseItem", "bookCharacters");
+//     }
+//     STORVANE_DEFINE_ENTITY(Charakter, "Charakter", describeCharakter)
+//     STORVANE_REGISTER_ENTITY("Document", Charakter)
+//
+// A base entity whose class derives directly from ManagedObject names ManagedObject as its parent; an
+// entity with no objects of its own calls entity.setAbstract(). The class needs a default constructor
+// that sets nothing: objects are made only by their context (ObjectContext::insert<Charakter>()), and a
+// fetch answers objects of their own class. Members of the class that are not declared to the store live
+// in memory only. Getters of relationships are templates so that the header needs only a forward
+// declaration of the destination class; code that calls them includes the destination's header.
+//
+// All access is on the main thread.
+
+#include "ObjectStore/EntityDeclaration.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ObjectSet.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <type_traits>
+
+class EntityDescription;
+class ObjectContext;
+
+namespace ObjectStoreInternal {
+struct ManagedObjectAccess;
+struct ToOneLink
+{
+    ManagedObject *target = nullptr;
+    quint32 position = 0; // in the target's inverse set, when the inverse is to-many
+};
+} // namespace ObjectStoreInternal
+
+class ManagedObject
+{
+public:
+    ManagedObject();
+    virtual ~ManagedObject();
+
+    ObjectContext *context() const { return m_context; }
+    const EntityDescription &entity() const { return *m_entity; }
+    QString entityName() const;
+    // The object's identity in its store: unique among all objects of the store, kept by saving and
+    // reopening, and kept by a deleted object that undo brings back.
+    qint64 objectId() const { return m_id; }
+
+    // True once the object has been deleted (and until an undo brings it back).
+    bool removedFromContext() const;
+    // Deletes the object from its context; nothing when it has been deleted already.
+    void deleteFromContext();
+
+    // Access by key. An attribute answers its value (an invalid QVariant for nil); a to-one relationship
+    // answers the related object as a ManagedObject * (invalid for nil); a to-many relationship a
+    // QList<ManagedObject *>. setValue takes attribute values (normalizedAttributeValue in ObjectModel.h
+    // says which are accepted) and, for to-one relationships, a ManagedObject * or nil. A key that the
+    // entity lacks, or a value that does not fit, is a fault of the caller and ends the program.
+    QVariant value(const QString &key) const;
+    void setValue(const QVariant &value, const QString &key);
+
+    // Relationships by key, typed to ManagedObject.
+    ManagedObject *relatedObject(const QString &key) const;
+    void setRelatedObject(ManagedObject *object, const QString &key);
+    ObjectSetView<ManagedObject> relatedObjects(const QString &key) const;
+    void addRelatedObject(ManagedObject *object, const QString &key);
+    void removeRelatedObject(ManagedObject *object, const QString &key);
+
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+
+protected:
+    // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
+    template<class T>
+    T attributeValue(int slot) const
+    {
+        return qvariant_cast<T>(m_values[slot]);
+    }
+    template<class T>
+    void setAttributeValue(int slot, const T &value)
+    {
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>)
+            setAttributeVariant(slot, value.isNull() ? QVariant() : QVariant(value));
+        else if constexpr (std::is_same_v<T, QDateTime>)
+            setAttributeVariant(slot, value.isValid() ? QVariant(value) : QVariant());
+        else
+            setAttributeVariant(slot, QVariant::fromValue(value));
+    }
+    ManagedObject *toOneValue(int slot) const { return m_toOne[slot].target; }
+    void setToOneValue(int slot, ManagedObject *value);
+    template<class T>
+    ObjectSetView<T> toManyView(int slot) const
+    {
+        return ObjectSetView<T>(m_toMany[slot], this, inverseToOneSlot(slot));
+    }
+    void addToManyValue(int slot, ManagedObject *value);
+    void removeToManyValue(int slot, ManagedObject *value);
+
+private:
+    friend struct ObjectStoreInternal::ManagedObjectAccess;
+
+    void setAttributeVariant(int slot, QVariant value);
+    int inverseToOneSlot(int toManySlot) const;
+
+    ObjectContext *m_context = nullptr;
+    const EntityDescription *m_entity = nullptr;
+    QVariant *m_values = nullptr;
+    ObjectStoreInternal::ToOneLink *m_toOne = nullptr;
+    ObjectStoreInternal::ObjectSetStorage **m_toMany = nullptr;
+    qint64 m_id = 0;
+    quint32 m_registryPosition = 0; // in the context's list of live objects of the entity
+    quint32 m_pendingIndex = 0;     // in the change tracker's list of changed keys of this pass
+    quint16 m_state = 0;            // ObjectStoreInternal::ObjectState flags
+};
+
+Q_DECLARE_METATYPE(ManagedObject *)
+
+namespace ObjectStoreInternal {
+
+template<class Parent>
+const EntityDeclaration *parentDeclaration()
+{
+    if constexpr (std::is_same_v<Parent, ManagedObject>)
+        return nullptr;
+    else
+        return &Parent::staticDeclaration();
+}
+
+template<class Class>
+EntityDeclaration::Factory factoryFor()
+{
+    if constexpr (std::is_abstract_v<Class>)
+        return nullptr;
+    else
+        return []() -> ManagedObject * { return new Class; };
+}
+
+} // namespace ObjectStoreInternal
+
+#define STORVANE_ENTITY(Class, Parent)                                                                        \
+public:                                                                                                      \
+    using EntitySuper = Parent;                                                                              \
+    static const EntityDeclaration &staticDeclaration();                                                     \
+    static TypedFetchRequest<Class> fetchRequest() { return TypedFetchRequest<Class>(staticDeclaration().name()); } \
+                                                                                                             \
+private:
+
+#define STORVANE_ATTRIBUTE(Type, getter, setter)                                                              \
+    Type getter() const { return this->template attributeValue<Type>(storvaneAttributeSlot_##getter()); }    \
+    void setter(const Type &value) { this->setAttributeValue(storvaneAttributeSlot_##getter(), value); }     \
+    static int storvaneAttributeSlot_##getter()                                                              \
+    {                                                                                                        \
+        static const int slot = staticDeclaration().template attributeSlot<Type>(#getter);                   \
+        return slot;                                                                                         \
+    }
+
+#define STORVANE_TO_ONE(Target, getter, setter)                                                               \
+    template<class StorvaneT = Target>                                                                       \
+    StorvaneT *getter() const                                                                                \
+    {                                                                                                        \
+        return static_cast<StorvaneT *>(this->toOneValue(storvaneToOneSlot_##getter()));                     \
+    }                                                                                                        \
+    template<class StorvaneT = Target>                                                                       \
+    void setter(std::type_identity_t<StorvaneT> *value)                                                      \
+    {                                                                                                        \
+        this->setToOneValue(storvaneToOneSlot_##getter(), value);                                            \
+    }                                                                                                        \
+    static int storvaneToOneSlot_##getter()                                                                  \
+    {                                                                                                        \
+        static const int slot = staticDeclaration().toOneSlot(#getter);                                      \
+        return slot;                                                                                         \
+    }
+
+#define STORVANE_TO_MANY(Target, getter, adder, remover)                                                      \
+    template<class StorvaneT = Target>                                                                       \
+    ObjectSetView<StorvaneT> getter() const                                                                  \
+    {                                                                                                        \
+        return this->template toManyView<StorvaneT>(storvaneToManySlot_##getter());                          \
+    }                                                                                                        \
+    template<class StorvaneT = Target>                                                                       \
+    void adder(std::type_identity_t<StorvaneT> *value)                                                       \
+    {                                                                                                        \
+        this->addToManyValue(storvaneToManySlot_##getter(), value);                                          \
+    }                                                                                                        \
+    template<class StorvaneT = Target>                                                                       \
+    void remover(std::type_identity_t<StorvaneT> *value)                                                     \
+    {                                                                                                        \
+        this->removeToManyValue(storvaneToManySlot_##getter(), value);                                       \
+    }                                                                                                        \
+    static int storvaneToManySlot_##getter()                                                                 \
+    {                                                                                                        \
+        static const int slot = staticDeclaration().toManySlot(#getter);                                     \
+        return slot;                                                                                         \
+    }
+
+// In the entity's source file. The third argument is the describe function (void(EntityBuilder &)).
+#define STORVANE_DEFINE_ENTITY(Class, EntityName, ...)                                                        \
+    const EntityDeclaration &Class::staticDeclaration()                                                      \
+    {                                                                                                        \
+        static_assert(std::is_base_of_v<Class::EntitySuper, Class>, "an entity class derives from its parent"); \
+        static const EntityDeclaration declaration(                                                          \
+            QStringLiteral(EntityName), ::ObjectStoreInternal::parentDeclaration<Class::EntitySuper>(),     \
+            ::ObjectStoreInternal::factoryFor<Class>(), __VA_ARGS__);                                        \
+        return declaration;                                                                                  \
+    }
+
+#define STORVANE_CONCAT_INNER(a, b) a##b
+#define STORVANE_CONCAT(a, b) STORVANE_CONCAT_INNER(a, b)
+
+// In the entity's source file: adds the entity to the model of that name (ObjectModel::fromRegistry).
+#define STORVANE_REGISTER_ENTITY(ModelName, Class)                                                            \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool STORVANE_CONCAT(storvaneEntityRegistered, __LINE__) =                        \
+        EntityRegistry::add(ModelName, &Class::staticDeclaration);                                           \
+    }

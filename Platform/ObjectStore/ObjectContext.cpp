@@ -1,0 +1,212 @@
+#include "ObjectStore/ObjectContext.h"
+
+#include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/EntityDeclaration.h"
+#include "ObjectStore/Internal/FetchEngine.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/Internal/SqliteStore.h"
+#include "ObjectStore/ObjectModel.h"
+
+using namespace ObjectStoreInternal;
+
+const QString ObjectContext::objectsDidChangeNotification = QStringLiteral("ObjectContextObjectsDidChange");
+const QString ObjectContext::didSaveNotification = QStringLiteral("ObjectContextDidSave");
+const QString ObjectContext::changesKey = QStringLiteral("changes");
+
+ObjectContext::ObjectContext(std::shared_ptr<const ObjectModel> model)
+    : m_model(std::move(model))
+    , m_graph(std::make_unique<ObjectGraph>(*this, *m_model, [this] { scheduleChangeNotification(); }))
+    , m_ownUndoManager(std::make_unique<UndoManager>())
+{
+    setUndoManager(m_ownUndoManager.get());
+}
+
+ObjectContext::~ObjectContext()
+{
+    if (m_notificationTask)
+        MainQueue::shared().cancel(m_notificationTask);
+    // Undo records hold our objects: they must not outlive them.
+    if (m_undoManager)
+        m_undoManager->removeAllActions(this);
+    m_undoObservers.clear();
+    m_store.reset();
+    m_graph.reset();
+}
+
+std::variant<std::unique_ptr<ObjectContext>, StoreError>
+ObjectContext::open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options)
+{
+    auto context = std::make_unique<ObjectContext>(std::move(model));
+    auto store = SqliteStore::open(path, *context->m_model, *context->m_graph, options);
+    if (StoreError *error = std::get_if<StoreError>(&store))
+        return std::move(*error);
+    context->m_store = std::get<std::unique_ptr<SqliteStore>>(std::move(store));
+    return context;
+}
+
+const ObjectModel &ObjectContext::model() const
+{
+    return *m_model;
+}
+
+QString ObjectContext::storePath() const
+{
+    return m_store ? m_store->path() : QString();
+}
+
+ManagedObject *ObjectContext::insertObject(const QString &entityName)
+{
+    const EntityDescription *entity = m_model->entity(entityName);
+    if (!entity)
+        fatalError(QStringLiteral("Insert of entity \"%1\", which the model \"%2\" does not declare")
+                       .arg(entityName, m_model->name()));
+    return insertObject(*entity);
+}
+
+ManagedObject *ObjectContext::insertObject(const EntityDescription &entity)
+{
+    if (&entity != m_model->entity(entity.name()))
+        fatalError(QStringLiteral("Insert of entity \"%1\" of another model").arg(entity.name()));
+    return m_graph->insert(entity);
+}
+
+ManagedObject *ObjectContext::insertObject(const EntityDeclaration &declaration)
+{
+    const EntityDescription *entity = m_model->entity(declaration);
+    if (!entity)
+        fatalError(QStringLiteral("Insert of entity \"%1\", which the model \"%2\" does not declare")
+                       .arg(declaration.name(), m_model->name()));
+    return m_graph->insert(*entity);
+}
+
+void ObjectContext::deleteObject(ManagedObject *object)
+{
+    if (!object)
+        return;
+    if (object->context() != this)
+        fatalError(QStringLiteral("Delete of a %1 of another context").arg(object->entityName()));
+    m_graph->deleteObject(*object);
+}
+
+std::vector<ManagedObject *> ObjectContext::fetch(const FetchRequest &request) const
+{
+    return FetchEngine(*m_model, *m_graph).fetch(request);
+}
+
+std::size_t ObjectContext::count(const FetchRequest &request) const
+{
+    return FetchEngine(*m_model, *m_graph).count(request);
+}
+
+void ObjectContext::scheduleChangeNotification()
+{
+    if (m_notificationTask)
+        return;
+    m_notificationTask = MainQueue::shared().post([this] {
+        m_notificationTask = 0;
+        processPendingChanges();
+    });
+}
+
+void ObjectContext::processPendingChanges()
+{
+    if (m_notificationTask) {
+        MainQueue::shared().cancel(m_notificationTask);
+        m_notificationTask = 0;
+    }
+    if (!m_graph->tracker().hasPassChanges())
+        return;
+    if (ObjectChangesPointer changes = m_graph->tracker().takePassChanges())
+        postChanges(objectsDidChangeNotification, changes);
+}
+
+void ObjectContext::postChanges(const QString &name, const ObjectChangesPointer &changes)
+{
+    NotificationCenter::defaultCenter().post(name, this, {{changesKey, QVariant::fromValue(changes)}});
+}
+
+ObjectChangesPointer ObjectContext::changesIn(const Notification &notification)
+{
+    if (notification.name != objectsDidChangeNotification && notification.name != didSaveNotification)
+        return nullptr;
+    return notification.userInfo.value(changesKey).value<ObjectChangesPointer>();
+}
+
+ObserverRegistration ObjectContext::observeChanges(std::function<void(const ObjectChanges &)> callback)
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(objectsDidChangeNotification, this,
+                                          [callback = std::move(callback)](const Notification &notification) {
+                                              if (ObjectChangesPointer changes = changesIn(notification))
+                                                  callback(*changes);
+                                          });
+    return ObserverRegistration(center, token);
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return !m_graph->tracker().saveList().empty();
+}
+
+UndoManager *ObjectContext::undoManager() const
+{
+    return m_undoManager;
+}
+
+void ObjectContext::setUndoManager(UndoManager *undoManager)
+{
+    if (undoManager == m_undoManager)
+        return;
+    if (m_undoManager)
+        m_undoManager->removeAllActions(this);
+    m_undoManager = undoManager;
+    m_graph->setUndoManager(undoManager);
+    observeUndoManager();
+}
+
+void ObjectContext::observeUndoManager()
+{
+    m_undoObservers.clear();
+    if (!m_undoManager)
+        return;
+    // What was changed before an undo or redo is announced on its own; what the undo or redo changed is
+    // announced as soon as it is done.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    for (const QString &name : {UndoManager::willUndoChangeNotification, UndoManager::willRedoChangeNotification,
+                                UndoManager::didUndoChangeNotification, UndoManager::didRedoChangeNotification})
+        m_undoObservers.emplace_back(
+            center, center.addObserver(name, m_undoManager, [this](const Notification &) { processPendingChanges(); }));
+}
+
+std::optional<StoreError> ObjectContext::save()
+{
+    if (!m_store)
+        return StoreError{StoreError::Kind::NoStore, QStringLiteral("The document has no store file.")};
+    processPendingChanges();
+    ChangeTracker &tracker = m_graph->tracker();
+    if (std::optional<StoreError> error = m_store->save(tracker.saveList()))
+        return error;
+    auto saved = std::make_shared<ObjectChanges>();
+    for (ManagedObject *object : tracker.saveList()) {
+        const quint16 state = ManagedObjectAccess::state(*object);
+        if (state & Deleted) {
+            if (state & Persisted)
+                saved->deleted.push_back(object);
+        } else {
+            (state & Persisted ? saved->updated : saved->inserted).push_back(object);
+        }
+    }
+    tracker.saveCompleted();
+    postChanges(didSaveNotification, saved);
+    return std::nullopt;
+}
+
+std::optional<StoreError> ObjectContext::copyStore(const QString &destination) const
+{
+    if (!m_store)
+        return StoreError{StoreError::Kind::NoStore, QStringLiteral("The document has no store file.")};
+    return m_store->backupTo(destination);
+}

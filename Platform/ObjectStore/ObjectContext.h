@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Foundation/NotificationCenter.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ObjectChanges.h"
+#include "ObjectStore/StoreError.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class EntityDescription;
+class ManagedObject;
+class ObjectModel;
+class UndoManager;
+
+namespace ObjectStoreInternal {
+class ObjectGraph;
+class SqliteStore;
+} // namespace ObjectStoreInternal
+
+struct StoreOpenOptions
+{
+    enum class IfMissing { Create, Fail };
+    IfMissing ifMissing = IfMissing::Create;
+};
+
+// Owns the objects of one document: creates, deletes and fetches them, keeps both sides of every
+// relationship in step, records the inverse of every change with its undo manager, announces changes
+// once per pass of the event loop, and saves them to its store file.
+//
+// Objects stay allocated until the context is destroyed, deleted ones included, so that views and undo
+// records that still hold one never dangle. Main thread only.
+class ObjectContext
+{
+public:
+    // Posted on NotificationCenter::defaultCenter() with the context as object. The userInfo entry
+    // changesKey holds an ObjectChangesPointer (changesIn() takes it out).
+    static const QString objectsDidChangeNotification;
+    static const QString didSaveNotification;
+    static const QString changesKey;
+
+    // A context without a store file: everything works but save().
+    explicit ObjectContext(std::shared_ptr<const ObjectModel> model);
+    ~ObjectContext();
+
+    // Opens the store file at `path` and loads every object. A missing file becomes a new, empty store
+    // (unless the options say otherwise); any other file must be a store of this model, of this or an
+    // older version, and intact. A failed open leaves the file exactly as it was.
+    static std::variant<std::unique_ptr<ObjectContext>, StoreError>
+    open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options = {});
+
+    const ObjectModel &model() const;
+    std::shared_ptr<const ObjectModel> sharedModel() const { return m_model; }
+    // Empty for a context without a store.
+    QString storePath() const;
+
+    // Objects. The typed insert needs an entity class of the model; by name, an entity the model lacks or
+    // an abstract one is a fault of the caller and ends the program.
+    template<class T>
+    T *insert()
+    {
+        return static_cast<T *>(insertObject(T::staticDeclaration()));
+    }
+    ManagedObject *insertObject(const QString &entityName);
+    ManagedObject *insertObject(const EntityDescription &entity);
+    // Nullifies every relationship of the object (keeping the inverses in step), then takes it out of
+    // every fetch. Nothing when it has been deleted already.
+    void deleteObject(ManagedObject *object);
+
+    // An entity name the model lacks, or a key path its entity lacks, is a fault of the caller.
+    std::vector<ManagedObject *> fetch(const FetchRequest &request) const;
+    template<class T>
+    std::vector<T *> fetch(const TypedFetchRequest<T> &request) const
+    {
+        const std::vector<ManagedObject *> objects = fetch(static_cast<const FetchRequest &>(request));
+        std::vector<T *> result;
+        result.reserve(objects.size());
+        for (ManagedObject *object : objects)
+            result.push_back(static_cast<T *>(object));
+        return result;
+    }
+    std::size_t count(const FetchRequest &request) const;
+
+    // Changes. Whatever changed since the last announcement is posted at the end of the current pass of
+    // the event loop; processPendingChanges() posts it at once (nothing when nothing changed).
+    void processPendingChanges();
+    // The change record of an objects-did-change or did-save notification; null for other notifications.
+    static ObjectChangesPointer changesIn(const Notification &notification);
+    // Observes this context's objects-did-change notifications, typed.
+    ObserverRegistration observeChanges(std::function<void(const ObjectChanges &)> callback);
+    // Something was inserted, changed or deleted since the last save.
+    bool hasChanges() const;
+
+    // Undo. The context starts with an undo manager of its own; a document installs its own (which must
+    // outlive the context or be replaced first). Null switches registration off. Replacing a manager
+    // removes this context's actions from the old one.
+    UndoManager *undoManager() const;
+    void setUndoManager(UndoManager *undoManager);
+
+    // Writes every insert, update and delete since the last save in one transaction, then posts
+    // didSaveNotification. On failure nothing is written and the changes stay pending.
+    [[nodiscard]] std::optional<StoreError> save();
+    // A copy of the store file as it stands (saved state) at `destination`, which must not exist yet,
+    // made with SQLite's backup API.
+    [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
+
+    // Values that belong to the document but not to its store (the document's template).
+    QVariantMap &userInfo() { return m_userInfo; }
+    const QVariantMap &userInfo() const { return m_userInfo; }
+
+    ObjectContext(const ObjectContext &) = delete;
+    ObjectContext &operator=(const ObjectContext &) = delete;
+
+private:
+    friend class ManagedObject;
+    friend class ObjectStoreInternal::SqliteStore;
+    ManagedObject *insertObject(const class EntityDeclaration &declaration);
+    ObjectStoreInternal::ObjectGraph &graph() { return *m_graph; }
+    void scheduleChangeNotification();
+    void postChanges(const QString &name, const ObjectChangesPointer &changes);
+    void observeUndoManager();
+
+    std::shared_ptr<const ObjectModel> m_model;
+    std::unique_ptr<ObjectStoreInternal::ObjectGraph> m_graph;
+    std::unique_ptr<ObjectStoreInternal::SqliteStore> m_store;
+    std::unique_ptr<UndoManager> m_ownUndoManager;
+    UndoManager *m_undoManager = nullptr;
+    std::vector<ObserverRegistration> m_undoObservers;
+    quint64 m_notificationTask = 0;
+    QVariantMap m_userInfo;
+};

@@ -1,0 +1,74 @@
+#include "ObjectStore/ObjectSet.h"
+
+#include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/ManagedObject.h"
+
+#include <algorithm>
+
+namespace ObjectStoreInternal {
+
+ObjectSetStorage::Bucket &ObjectSetStorage::bucketFor(const EntityDescription &entity)
+{
+    for (Bucket &bucket : m_buckets)
+        if (bucket.entity == &entity)
+            return bucket;
+    m_buckets.push_back(Bucket{&entity, {}});
+    return m_buckets.back();
+}
+
+quint32 ObjectSetStorage::append(ManagedObject *member)
+{
+    Bucket &bucket = bucketFor(member->entity());
+    bucket.members.push_back(member);
+    ++m_size;
+    return quint32(bucket.members.size() - 1);
+}
+
+ManagedObject *ObjectSetStorage::removeAt(const EntityDescription &entity, quint32 position)
+{
+    Bucket &bucket = bucketFor(entity);
+    Q_ASSERT(position < bucket.members.size());
+    --m_size;
+    ManagedObject *last = bucket.members.back();
+    bucket.members.pop_back();
+    if (position == bucket.members.size())
+        return nullptr;
+    bucket.members[position] = last;
+    return last;
+}
+
+bool ObjectSetStorage::removeMember(ManagedObject *member)
+{
+    Bucket &bucket = bucketFor(member->entity());
+    const auto found = std::find(bucket.members.begin(), bucket.members.end(), member);
+    if (found == bucket.members.end())
+        return false;
+    *found = bucket.members.back();
+    bucket.members.pop_back();
+    --m_size;
+    return true;
+}
+
+bool ObjectSetStorage::containsMember(const ManagedObject *member) const
+{
+    for (const Bucket &bucket : m_buckets)
+        if (bucket.entity == &member->entity())
+            return std::find(bucket.members.begin(), bucket.members.end(), member) != bucket.members.end();
+    return false;
+}
+
+} // namespace ObjectStoreInternal
+
+namespace ObjectStoreInternal {
+
+bool setContains(const ObjectSetStorage *storage, const ManagedObject *owner, int inverseToOneSlot,
+                 const ManagedObject *candidate)
+{
+    if (!storage || !candidate)
+        return false;
+    if (inverseToOneSlot >= 0)
+        return ManagedObjectAccess::toOneTarget(*candidate, inverseToOneSlot) == owner;
+    return storage->containsMember(candidate);
+}
+
+} // namespace ObjectStoreInternal

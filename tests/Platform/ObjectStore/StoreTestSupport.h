@@ -1,0 +1,67 @@
+#pragma once
+
+#include "TestEntities.h"
+
+#include "ObjectStore/ObjectContext.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+// Helpers for tests that write and read store files.
+namespace StoreTestSupport {
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Runs SQL on a file with SQLite directly, as another program (or damage) would.
+inline void runSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *message = nullptr;
+    const int result = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString text = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << text.toStdString();
+}
+
+inline std::unique_ptr<ObjectContext> openStore(const QString &path,
+                                                std::shared_ptr<const ObjectModel> model = TestModel::current())
+{
+    auto opened = ObjectContext::open(path, std::move(model));
+    if (const StoreError *error = std::get_if<StoreError>(&opened)) {
+        ADD_FAILURE() << "open failed: " << error->message.toStdString();
+        return nullptr;
+    }
+    return std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+}
+
+inline std::optional<StoreError> openError(const QString &path,
+                                           std::shared_ptr<const ObjectModel> model = TestModel::current())
+{
+    auto opened = ObjectContext::open(path, std::move(model));
+    if (const StoreError *error = std::get_if<StoreError>(&opened))
+        return *error;
+    return std::nullopt;
+}
+
+} // namespace StoreTestSupport

@@ -1,0 +1,247 @@
+#include "TestEntities.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class UndoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestModel::registerTransformers();
+        undo.setGroupsByEvent(false);
+        context.setUndoManager(&undo);
+    }
+
+    // Runs an edit as one undo group and answers the graph before and after it.
+    std::pair<QString, QString> step(const std::function<void()> &edit)
+    {
+        const QString before = TestModel::snapshot(context);
+        undo.beginUndoGrouping();
+        edit();
+        undo.endUndoGrouping();
+        return {before, TestModel::snapshot(context)};
+    }
+
+    void expectRoundTrip(const std::function<void()> &edit, const char *what)
+    {
+        const auto [before, after] = step(edit);
+        EXPECT_NE(before, after) << what;
+        undo.undo();
+        EXPECT_EQ(TestModel::snapshot(context), before) << what;
+        undo.redo();
+        EXPECT_EQ(TestModel::snapshot(context), after) << what;
+    }
+
+    MainQueueTestDriver queue;
+    UndoManager undo;
+    ObjectContext context{TestModel::current()};
+};
+
+} // namespace
+
+TEST_F(UndoTest, EveryKindOfChangeRoundTrips)
+{
+    Shelf *first = nullptr;
+    Shelf *second = nullptr;
+    Note *note = nullptr;
+    Task *task = nullptr;
+    Tag *tag = nullptr;
+    step([&] {
+        first = context.insert<Shelf>();
+        second = context.insert<Shelf>();
+        note = context.insert<Note>();
+        task = context.insert<Task>();
+        tag = context.insert<Tag>();
+        first->setNext(second);
+        note->setShelf(first);
+        task->setParent(note);
+        task->addToTags(tag);
+        first->setFavourite(task);
+    });
+    expectRoundTrip([&] { note->setLabel(QStringLiteral("x")); }, "attribute");
+    expectRoundTrip([&] { note->setPosition(QPointF(3, 4)); }, "transformable attribute");
+    expectRoundTrip([&] { task->setValue(QVariant(), QStringLiteral("priority")); }, "attribute to nil");
+    expectRoundTrip([&] { second->addToItems(note); }, "one-to-many, reassigned");
+    expectRoundTrip([&] { note->setParent(task); }, "tree, into a cycle");
+    expectRoundTrip([&] { second->setNext(first); }, "one-to-one chain, turned round");
+    expectRoundTrip([&] { second->setFavourite(task); }, "one-to-one, partner taken");
+    expectRoundTrip([&] { tag->removeFromItems(task); }, "many-to-many removal");
+    expectRoundTrip([&] { note->addToTags(tag); }, "many-to-many addition");
+    expectRoundTrip([&] { context.insert<Tag>()->addToItems(note); }, "insert");
+    expectRoundTrip([&] { note->deleteFromContext(); }, "delete");
+    expectRoundTrip([&] { first->deleteFromContext(); second->deleteFromContext(); }, "delete of linked objects");
+}
+
+TEST_F(UndoTest, UndoOfADeleteBringsBackTheSameObject)
+{
+    Shelf *shelf = nullptr;
+    Note *note = nullptr;
+    step([&] {
+        shelf = context.insert<Shelf>();
+        note = context.insert<Note>();
+        note->setShelf(shelf);
+    });
+    const qint64 id = note->objectId();
+    step([&] { note->deleteFromContext(); });
+    EXPECT_TRUE(note->removedFromContext());
+    undo.undo();
+    EXPECT_FALSE(note->removedFromContext());
+    EXPECT_EQ(note->objectId(), id);
+    EXPECT_EQ(shelf->items().toVector(), std::vector<Item *>{note});
+    EXPECT_EQ(context.fetch(Note::fetchRequest()), std::vector<Note *>{note});
+}
+
+// Random edits in groups of one to three; the graph after each group is kept. Undoing every group
+// must pass back through every kept graph, and redoing through them again.
+TEST_F(UndoTest, RandomEditSequencesUndoAndRedoToTheExactGraph)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const auto any = [&](const char *entity) -> ManagedObject * {
+            std::vector<ManagedObject *> objects = context.fetch(FetchRequest(QString::fromLatin1(entity)));
+            if (objects.empty())
+                return nullptr;
+            std::sort(objects.begin(), objects.end(), [](auto *a, auto *b) { return a->objectId() < b->objectId(); });
+            return objects[std::size_t(pick(int(objects.size())))];
+        };
+        const auto edit = [&] {
+            auto *item = static_cast<Item *>(any("Item"));
+            auto *other = static_cast<Item *>(any("Item"));
+            auto *shelf = static_cast<Shelf *>(any("Shelf"));
+            auto *shelf2 = static_cast<Shelf *>(any("Shelf"));
+            auto *tag = static_cast<Tag *>(any("Tag"));
+            switch (pick(14)) {
+            case 0:
+                context.insert<Note>()->setLabel(QStringLiteral("n%1").arg(pick(100)));
+                break;
+            case 1:
+                context.insert<Task>()->setShelf(shelf);
+                break;
+            case 2:
+                context.insert<Shelf>();
+                break;
+            case 3:
+                context.insert<Tag>();
+                break;
+            case 4:
+                if (item)
+                    item->setCount(pick(1000));
+                break;
+            case 5:
+                if (item)
+                    item->setShelf(pick(4) ? shelf : nullptr);
+                break;
+            case 6:
+                if (item)
+                    item->setParent(pick(4) ? other : nullptr);
+                break;
+            case 7:
+                if (shelf && shelf2)
+                    (pick(2) ? shelf->setNext(shelf2) : shelf->setPrevious(pick(3) ? shelf2 : nullptr));
+                break;
+            case 8:
+                if (shelf && item)
+                    (pick(2) ? shelf->setFavourite(item) : item->setFavouriteOf(shelf));
+                break;
+            case 9:
+                if (tag && item)
+                    (pick(2) ? tag->addToItems(item) : item->removeFromTags(tag));
+                break;
+            case 10:
+                if (ManagedObject *victim = any(pick(2) ? "Item" : (pick(2) ? "Shelf" : "Tag")))
+                    victim->deleteFromContext();
+                break;
+            case 11:
+                if (item)
+                    item->setPosition(QPointF(pick(10), pick(10)));
+                break;
+            case 12:
+                if (shelf)
+                    shelf->addToItems(context.insert<Note>());
+                break;
+            default:
+                if (item)
+                    item->setValue(pick(2) ? QVariant(pick(2) == 1) : QVariant(), QStringLiteral("flag"));
+                break;
+            }
+        };
+
+        std::vector<QString> graphs{TestModel::snapshot(context)};
+        for (int group = 0; group < 40; ++group) {
+            undo.beginUndoGrouping();
+            for (int i = pick(3); i >= 0; --i)
+                edit();
+            undo.endUndoGrouping();
+            graphs.push_back(TestModel::snapshot(context));
+        }
+        for (std::size_t i = graphs.size() - 1; i > 0; --i) {
+            if (!undo.canUndo())
+                break; // a group in which nothing changed registered nothing
+            undo.undo();
+            const QString now = TestModel::snapshot(context);
+            // Groups that changed nothing left no undo step: find the graph we went back to.
+            while (i > 0 && graphs[i - 1] != now && graphs[i - 1] == graphs[i])
+                --i;
+            ASSERT_EQ(now, graphs[i - 1]) << "seed " << seed << ", undo back to group " << i - 1;
+        }
+        EXPECT_EQ(TestModel::snapshot(context), graphs.front()) << "seed " << seed;
+        while (undo.canRedo())
+            undo.redo();
+        EXPECT_EQ(TestModel::snapshot(context), graphs.back()) << "seed " << seed;
+        undo.removeAllActions();
+        undo.disableUndoRegistration();
+        for (ManagedObject *object : context.fetch(FetchRequest(QStringLiteral("Shelf"))))
+            object->deleteFromContext();
+        for (ManagedObject *object : context.fetch(FetchRequest(QStringLiteral("Item"))))
+            object->deleteFromContext();
+        for (ManagedObject *object : context.fetch(FetchRequest(QStringLiteral("Tag"))))
+            object->deleteFromContext();
+        undo.enableUndoRegistration();
+    }
+}
+
+TEST_F(UndoTest, RegistrationCanBeSwitchedOff)
+{
+    undo.disableUndoRegistration();
+    Shelf *shelf = context.insert<Shelf>();
+    shelf->setName(QStringLiteral("quiet"));
+    undo.enableUndoRegistration();
+    EXPECT_FALSE(undo.canUndo());
+
+    context.setUndoManager(nullptr);
+    shelf->setName(QStringLiteral("no manager"));
+    EXPECT_EQ(context.undoManager(), nullptr);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(UndoTest, ReplacingTheUndoManagerTakesOurActionsAlong)
+{
+    step([&] { context.insert<Shelf>(); });
+    EXPECT_TRUE(undo.canUndo());
+    UndoManager other;
+    context.setUndoManager(&other);
+    EXPECT_FALSE(undo.canUndo());
+    context.setUndoManager(&undo);
+}
+
+TEST_F(UndoTest, ADestroyedContextLeavesNoActionsBehind)
+{
+    {
+        ObjectContext shortLived(TestModel::current());
+        shortLived.setUndoManager(&undo);
+        undo.beginUndoGrouping();
+        shortLived.insert<Shelf>();
+        undo.endUndoGrouping();
+        EXPECT_TRUE(undo.canUndo());
+    }
+    EXPECT_FALSE(undo.canUndo());
+}
