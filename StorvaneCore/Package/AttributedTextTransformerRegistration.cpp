@@ -23,7 +23,7 @@ std::optional<QVariant> decodeAttributedText(const QByteArray &bytes)
     return std::nullopt;
 }
 
-const bool registered = [] {
+[[maybe_unused]] const bool registered = [] {
     // The name as the object model gives it (the header's constant may not be made yet at this point).
     ValueTransformers::add(QStringLiteral("SecureDataToAttributedStringTransformer"),
                            ValueTransformer{encodeAttributedText, decodeAttributedText});
