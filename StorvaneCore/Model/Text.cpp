@@ -192,6 +192,8 @@ void Text::deleteText(TextRange range, bool revisionMode)
     moveMarksForEdit(range.location, range.end(), 0);
     if (revisionMode)
         add(range.location);
+    // The deleted characters may have been the last ones marked as changed.
+    refreshChangeMarker();
 }
 
 void Text::replace(const std::optional<QString> &string, const std::optional<AttributedString> &attributedString,
