@@ -5,6 +5,8 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 
+#include <cmath>
+
 bool Ruler::atTop() const
 {
     if (!page)
@@ -19,5 +21,7 @@ QString Ruler::description() const
 {
     if (!page)
         return QStringLiteral("<<?: -1.0>>");
-    return QStringLiteral("<<%1: %2>>").arg(page->managedNumber()).arg(y);
+    // Written as a decimal number with a fractional part, as "-1.0" above.
+    const QString position = std::isfinite(y) && y == std::trunc(y) ? QString::number(y, 'f', 1) : QString::number(y);
+    return QStringLiteral("<<%1: %2>>").arg(page->managedNumber()).arg(position);
 }
