@@ -10,6 +10,22 @@ if(STORVANE_SANITIZE)
   add_link_options(${STORVANE_SANITIZER_FLAGS})
 endif()
 
+# Moc's bookkeeping does not notice a source file that a glob adds to an existing build folder: its step
+# is re-run only when a file it already knew changes. When a target's source list differs from the one
+# of the last configure, drop moc's timestamp so that its step runs again.
+function(storvane_autogen_tracks_sources target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" content "${ARGN}")
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # storvane_add_library(<name> <STATIC|SHARED|OBJECT> DIRECTORY <dir> [LINK <targets...>])
 # Compiles every source below <dir>; headers are included relative to <dir>'s parent root
 # given by INCLUDE_ROOT (defaults to <dir>).
@@ -23,6 +39,7 @@ function(storvane_add_library name kind)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.h)
   add_library(${name} ${kind} ${sources} ${ARG_RESOURCES})
+  storvane_autogen_tracks_sources(${name} ${sources})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -41,6 +58,7 @@ function(storvane_add_test name)
     return()
   endif()
   add_executable(${name} ${sources} ${resources})
+  storvane_autogen_tracks_sources(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)

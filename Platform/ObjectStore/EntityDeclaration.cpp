@@ -75,8 +75,8 @@ int EntityDeclaration::attributeSlot(const QString &name, AttributeType accessor
         const AttributeDeclaration &attribute = m_attributes[slot];
         if (attribute.name != name)
             continue;
-        if (attribute.type != accessorType
-            && !(attribute.type == AttributeType::Transformable && accessorType == AttributeType::Transformable))
+        // A transformable attribute holds a value of any type the accessor names.
+        if (attribute.type != accessorType && attribute.type != AttributeType::Transformable)
             fatalError(QStringLiteral("Accessor of %1.%2 uses a %3 for a %4 attribute")
                            .arg(m_name, name, attributeTypeName(accessorType), attributeTypeName(attribute.type)));
         return int(slot);

@@ -9,6 +9,7 @@
 //
 //     // Charakter.h
 //     #include "ObjectStore/ManagedObject.h"
+//     class BaseItem;
 //     class Revision;
 //
 //     class Charakter : public Revisionable
@@ -36,6 +37,12 @@
 //     }
 //     STORVANE_DEFINE_ENTITY(Charakter, "Charakter", describeCharakter)
 //     STORVANE_REGISTER_ENTITY("Document", Charakter)
+//
+// The model is then assembled from every registered class: ObjectModel::fromRegistry("Document", version),
+// where the version grows with every change of the entities (stores of older versions are brought up to
+// date when opened). The registrar is a static object: it runs when its object file is linked in, as
+// the sources of StorvaneCore's OBJECT libraries are; a model can also be built from an explicit list
+// of declarations (ObjectModel's constructor, Class::staticDeclaration()).
 //
 // A base entity whose class derives directly from ManagedObject names ManagedObject as its parent; an
 // entity with no objects of its own calls entity.setAbstract(). The class needs a default constructor

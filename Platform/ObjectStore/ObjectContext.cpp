@@ -82,6 +82,14 @@ ManagedObject *ObjectContext::insertObject(const EntityDeclaration &declaration)
     return m_graph->insert(*entity);
 }
 
+void ObjectContext::checkEntityClass(const QString &entityName, const EntityDeclaration &declaration) const
+{
+    const EntityDescription *entity = m_model->entity(entityName);
+    if (entity && !entity->declaration().isKindOf(declaration))
+        fatalError(QStringLiteral("Entity \"%1\" of the model \"%2\" is not of the class of \"%3\"")
+                       .arg(entityName, m_model->name(), declaration.name()));
+}
+
 void ObjectContext::deleteObject(ManagedObject *object)
 {
     if (!object)
@@ -144,6 +152,11 @@ ObserverRegistration ObjectContext::observeChanges(std::function<void(const Obje
                                                   callback(*changes);
                                           });
     return ObserverRegistration(center, token);
+}
+
+QString ObjectContext::validate() const
+{
+    return m_graph->validate();
 }
 
 bool ObjectContext::hasChanges() const

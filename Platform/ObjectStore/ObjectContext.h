@@ -78,6 +78,7 @@ public:
     template<class T>
     std::vector<T *> fetch(const TypedFetchRequest<T> &request) const
     {
+        checkEntityClass(request.entityName(), T::staticDeclaration());
         const std::vector<ManagedObject *> objects = fetch(static_cast<const FetchRequest &>(request));
         std::vector<T *> result;
         result.reserve(objects.size());
@@ -110,6 +111,11 @@ public:
     // made with SQLite's backup API.
     [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
 
+    // The integrity check of the graph, for tests and debugging: the first broken invariant found (a link
+    // without its inverse, a misplaced set member, a live object linked to a deleted one), or an empty
+    // string.
+    QString validate() const;
+
     // Values that belong to the document but not to its store (the document's template).
     QVariantMap &userInfo() { return m_userInfo; }
     const QVariantMap &userInfo() const { return m_userInfo; }
@@ -121,6 +127,8 @@ private:
     friend class ManagedObject;
     friend class ObjectStoreInternal::SqliteStore;
     ManagedObject *insertObject(const class EntityDeclaration &declaration);
+    // A typed fetch must name an entity whose objects are of the class (or of a subclass).
+    void checkEntityClass(const QString &entityName, const class EntityDeclaration &declaration) const;
     ObjectStoreInternal::ObjectGraph &graph() { return *m_graph; }
     void scheduleChangeNotification();
     void postChanges(const QString &name, const ObjectChangesPointer &changes);

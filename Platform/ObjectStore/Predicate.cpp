@@ -10,10 +10,9 @@ using ObjectStoreInternal::ComparisonOperator;
 using ObjectStoreInternal::PredicateNode;
 using ObjectStoreInternal::PredicateOperand;
 
-PredicateArgument::PredicateArgument(const ManagedObject *object)
+QVariant PredicateArgument::objectValue(const ManagedObject *object)
 {
-    if (object)
-        m_value = QVariant::fromValue(const_cast<ManagedObject *>(object));
+    return object ? QVariant::fromValue(const_cast<ManagedObject *>(object)) : QVariant();
 }
 
 namespace {

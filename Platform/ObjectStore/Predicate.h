@@ -22,7 +22,13 @@ class PredicateArgument
 {
 public:
     PredicateArgument(std::nullptr_t) { }
-    PredicateArgument(const ManagedObject *object);
+    // Any entity class; a template so that a pointer to a class whose declaration is not visible fails
+    // to compile instead of turning into a Boolean.
+    template<class T>
+    PredicateArgument(T *object)
+        : m_value(objectValue(static_cast<const ManagedObject *>(object)))
+    {
+    }
     PredicateArgument(const QString &value)
         : m_value(value)
     {
@@ -57,6 +63,7 @@ public:
     const QVariant &value() const { return m_value; }
 
 private:
+    static QVariant objectValue(const ManagedObject *object);
     QVariant m_value;
 };
 

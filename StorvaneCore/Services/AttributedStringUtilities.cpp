@@ -1,4 +1,5 @@
 #include "Services/AttributedStringUtilities.h"
+#include "Services/Constants.h"
 
 #include "Services/StringUtilities.h"
 #include "Text/Rtf.h"
@@ -198,7 +199,7 @@ AttributedString easyDarkVersion(const AttributedString &string)
 AttributedString withVisibleVirtualAttributes(const AttributedString &string)
 {
     return modified(string, [](TextAttributes &attributes) {
-        if (!attributes.custom.contains(revisionAttributeName))
+        if (!attributes.custom.contains(revisionAttribute))
             return;
         attributes.underlineStyle = UnderlineStyle::Single;
         attributes.underlineColor = QColor(Qt::black);

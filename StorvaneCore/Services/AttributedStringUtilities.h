@@ -15,9 +15,6 @@ class QRectF;
 // argument unchanged and answers a new string or a value.
 namespace AttributedStringUtilities {
 
-// The mark that text typed in revision mode carries; its value is the revision's id.
-inline const QString revisionAttributeName = QStringLiteral("Revision");
-
 TextRange wholeRange(const AttributedString &string);
 // Each run's text in upper case, attributes kept; runs stay aligned when the length changes (ß → SS).
 AttributedString up(const AttributedString &string);

@@ -48,6 +48,10 @@ public:
     bool linkLoaded(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject &target);
     void setNextId(qint64 id) { m_nextId = id; }
 
+    // The first broken invariant found (an empty string when there is none): every link is matched by its
+    // inverse, set positions and registry positions are right, and no live object links to a deleted one.
+    QString validate() const;
+
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const
     {

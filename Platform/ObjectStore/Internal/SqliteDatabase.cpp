@@ -116,21 +116,23 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 
 bool SqliteStatement::bindNull(int index)
 {
-    return sqlite3_bind_null(m_statement, index) == SQLITE_OK;
+    return m_statement && sqlite3_bind_null(m_statement, index) == SQLITE_OK;
 }
 
 bool SqliteStatement::bindInt64(int index, qint64 value)
 {
-    return sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+    return m_statement && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
 }
 
 bool SqliteStatement::bindDouble(int index, double value)
 {
-    return sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
+    return m_statement && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
 }
 
 bool SqliteStatement::bindText(int index, const QString &value)
 {
+    if (!m_statement)
+        return false;
     const QByteArray encoded = value.toUtf8();
     // An empty string is bound as an empty text, not as NULL.
     return sqlite3_bind_text64(m_statement, index, encoded.isEmpty() ? "" : encoded.constData(),
@@ -140,6 +142,8 @@ bool SqliteStatement::bindText(int index, const QString &value)
 
 bool SqliteStatement::bindBlob(int index, const QByteArray &value)
 {
+    if (!m_statement)
+        return false;
     if (value.isEmpty())
         return sqlite3_bind_zeroblob(m_statement, index, 0) == SQLITE_OK;
     return sqlite3_bind_blob64(m_statement, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT)
@@ -148,11 +152,13 @@ bool SqliteStatement::bindBlob(int index, const QByteArray &value)
 
 int SqliteStatement::step()
 {
-    return sqlite3_step(m_statement);
+    return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE;
 }
 
 void SqliteStatement::reset()
 {
+    if (!m_statement)
+        return;
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
 }
@@ -177,6 +183,13 @@ QByteArray SqliteStatement::columnUtf8(int column) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const int bytes = sqlite3_column_bytes(m_statement, column);
     return QByteArray(text ? text : "", bytes);
+}
+
+QByteArrayView SqliteStatement::columnUtf8View(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int bytes = sqlite3_column_bytes(m_statement, column);
+    return text ? QByteArrayView(text, bytes) : QByteArrayView();
 }
 
 QByteArray SqliteStatement::columnBlob(int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -57,6 +58,7 @@ public:
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
+    // Calls on an invalid statement fail (binds answer false, step SQLITE_MISUSE) without touching SQLite.
     bool isValid() const { return m_statement != nullptr; }
 
     // Parameters count from 1; false when SQLite refuses the value.
@@ -75,6 +77,8 @@ public:
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
     QByteArray columnUtf8(int column) const;
+    // The text as SQLite holds it, valid until the next step or reset.
+    QByteArrayView columnUtf8View(int column) const;
     QByteArray columnBlob(int column) const;
     QString columnText(int column) const;
 

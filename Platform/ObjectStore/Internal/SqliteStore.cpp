@@ -228,8 +228,9 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
 
 SqliteStore::TableStatements &SqliteStore::statementsFor(const TableSchema &table)
 {
+    // Statements that failed to prepare are prepared again next time, once the cause may be gone.
     const auto found = m_tableStatements.find(&table);
-    if (found != m_tableStatements.end())
+    if (found != m_tableStatements.end() && found->second.insert.isValid() && found->second.remove.isValid())
         return found->second;
     QString columns = quotedName(StoreSchema::idColumn);
     QString placeholders = QStringLiteral("?");
@@ -248,13 +249,13 @@ SqliteStore::TableStatements &SqliteStore::statementsFor(const TableSchema &tabl
     if (!assignments.isEmpty())
         statements.update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(name, assignments, id));
     statements.remove = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(name, id));
-    return m_tableStatements.emplace(&table, std::move(statements)).first->second;
+    return m_tableStatements[&table] = std::move(statements);
 }
 
 SqliteStore::JoinStatements &SqliteStore::statementsFor(const JoinTableSchema &table)
 {
     const auto found = m_joinStatements.find(&table);
-    if (found != m_joinStatements.end())
+    if (found != m_joinStatements.end() && found->second.removeOwner.isValid() && found->second.insert.isValid())
         return found->second;
     const QString name = quotedName(table.name);
     const QString owner = quotedName(StoreSchema::ownerColumn);
@@ -262,7 +263,7 @@ SqliteStore::JoinStatements &SqliteStore::statementsFor(const JoinTableSchema &t
     JoinStatements statements;
     statements.removeOwner = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(name, owner));
     statements.insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(name, owner, member));
-    return m_joinStatements.emplace(&table, std::move(statements)).first->second;
+    return m_joinStatements[&table] = std::move(statements);
 }
 
 namespace {

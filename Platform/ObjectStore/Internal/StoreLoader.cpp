@@ -239,7 +239,7 @@ std::optional<QVariant> readValue(const SqliteStatement &row, int column, const 
     case AttributeType::String: {
         if (type != SQLITE_TEXT)
             return std::nullopt;
-        const QByteArray bytes = row.columnUtf8(column);
+        const QByteArrayView bytes = row.columnUtf8View(column);
         if (!bytes.isValidUtf8())
             return std::nullopt;
         if (bytes.isEmpty())

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct FatalErrorThrown
@@ -21,7 +23,11 @@ protected:
         TestModel::registerTransformers();
         setFatalErrorHandler([](const QString &message, const QString &) { throw FatalErrorThrown{message}; });
     }
-    void TearDown() override { setFatalErrorHandler({}); }
+    void TearDown() override
+    {
+        setFatalErrorHandler({});
+        EXPECT_EQ(context.validate(), QString());
+    }
 
     template<class T>
     std::vector<T *> all()
@@ -243,4 +249,53 @@ TEST_F(ObjectContextTest, UserInfoKeepsValuesForTheDocument)
 {
     context.userInfo().insert(QStringLiteral("template"), QStringLiteral("Screenplay"));
     EXPECT_EQ(std::as_const(context).userInfo().value(QStringLiteral("template")), QVariant(QStringLiteral("Screenplay")));
+}
+
+// A copy driven only by the entity descriptions, the way a new revision copies its objects: insert by
+// entity name, copy every attribute by key, then point each to-one relationship at the copy of its
+// target. To-many sides follow from their inverses.
+TEST_F(ObjectContextTest, IntrospectionAndAccessByKeyAreEnoughForAGenericCopy)
+{
+    Shelf *shelf = context.insert<Shelf>();
+    Note *parent = context.insert<Note>();
+    Task *child = context.insert<Task>();
+    parent->setLabel(QStringLiteral("parent"));
+    parent->setPosition(QPointF(1, 2));
+    child->setPriority(9);
+    child->setParent(parent);
+    parent->setShelf(shelf);
+    child->setFavouriteOf(shelf);
+
+    std::map<ManagedObject *, ManagedObject *> copies;
+    for (ManagedObject *original : context.fetch(FetchRequest(QStringLiteral("Item")))) {
+        ManagedObject *copy = context.insertObject(original->entityName());
+        for (const QString &key : original->entity().attributeNames())
+            copy->setValue(original->value(key), key);
+        copies[original] = copy;
+    }
+    for (const auto &[original, copy] : copies) {
+        for (const QString &key : copy->entity().toOneRelationshipNames()) {
+            ManagedObject *target = original->relatedObject(key);
+            const auto mapped = copies.find(target);
+            copy->setRelatedObject(mapped == copies.end() ? nullptr : mapped->second, key);
+        }
+    }
+    auto *parentCopy = static_cast<Note *>(copies[parent]);
+    auto *childCopy = static_cast<Task *>(copies[child]);
+    EXPECT_EQ(parentCopy->label(), QStringLiteral("parent"));
+    EXPECT_EQ(parentCopy->position(), QPointF(1, 2));
+    EXPECT_EQ(childCopy->priority(), 9);
+    EXPECT_EQ(childCopy->parent(), parentCopy);
+    EXPECT_EQ(parentCopy->children().toVector(), std::vector<Item *>{childCopy});
+    EXPECT_EQ(parentCopy->shelf(), nullptr); // the shelf was not copied
+    EXPECT_EQ(shelf->favourite(), child);    // nor taken from the original
+    EXPECT_EQ(parent->children().toVector(), std::vector<Item *>{child});
+}
+
+TEST_F(ObjectContextTest, ATypedFetchMustNameAnEntityOfItsClass)
+{
+    ObjectContext old(TestModel::version1());
+    old.insert<ShelfVersion1>();
+    EXPECT_EQ(old.fetch(ShelfVersion1::fetchRequest()).size(), 1u);
+    EXPECT_THROW(old.fetch(TypedFetchRequest<Shelf>(QStringLiteral("Shelf"))), FatalErrorThrown);
 }

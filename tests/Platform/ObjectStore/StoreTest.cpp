@@ -29,6 +29,7 @@ protected:
         const auto reopened = openStore(path);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(TestModel::snapshot(*reopened), TestModel::snapshot(context));
+        EXPECT_EQ(reopened->validate(), QString());
     }
 
     MainQueueTestDriver queue;
@@ -324,4 +325,29 @@ TEST_F(StoreTest, AnInterruptedTransactionIsRolledBackFromItsJournal)
     auto reopened = openStore(crashed);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(TestModel::snapshot(*reopened), saved);
+}
+
+TEST_F(StoreTest, AFailedSaveWritesNothingAndKeepsTheChangesPending)
+{
+    auto context = openStore(path);
+    ASSERT_TRUE(context);
+    Shelf *shelf = context->insert<Shelf>();
+    shelf->setName(QStringLiteral("saved"));
+    ASSERT_EQ(context->save(), std::nullopt);
+    const QByteArray saved = bytesOf(path);
+
+    shelf->setName(QStringLiteral("changed"));
+    context->insert<Tag>()->setName(QStringLiteral("new"));
+    runSql(path, QStringLiteral("ALTER TABLE Tag RENAME TO Hidden"));
+    const QByteArray damaged = bytesOf(path);
+    const auto error = context->save();
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->message.isEmpty());
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_NE(damaged, saved);
+
+    runSql(path, QStringLiteral("ALTER TABLE Hidden RENAME TO Tag"));
+    expectSavedAndReopened(*context);
+    EXPECT_FALSE(context->hasChanges());
 }

@@ -1,6 +1,7 @@
 #include "Text/AttributedString.h"
 
 #include "support/QtPrinters.h"
+#include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,7 @@ const TextAttributes a = fontAttributes(QStringLiteral("A"));
 const TextAttributes b = fontAttributes(QStringLiteral("B"));
 const TextAttributes c = fontAttributes(QStringLiteral("C"));
 
-// Builds a string from pieces of text with their attributes.
-AttributedString make(std::initializer_list<std::pair<QString, TextAttributes>> pieces)
-{
-    MutableAttributedString result;
-    for (const auto &[text, attributes] : pieces)
-        result.append(AttributedString(text, attributes));
-    return result;
-}
+using TextFixtures::make;
 
 // "text|family" for each run: the canonical form compared in the tables below.
 QString runsOf(const AttributedString &string)

@@ -1,6 +1,7 @@
 #include "Text/Rtf.h"
 
 #include "support/QtPrinters.h"
+#include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,7 @@ TextAttributes withFont(const QString &family, double size, bool bold = false, b
     return attributes;
 }
 
-AttributedString make(std::initializer_list<std::pair<QString, TextAttributes>> pieces)
-{
-    MutableAttributedString result;
-    for (const auto &[text, attributes] : pieces)
-        result.append(AttributedString(text, attributes));
-    return result;
-}
+using TextFixtures::make;
 
 AttributedString readBack(const QByteArray &rtf)
 {

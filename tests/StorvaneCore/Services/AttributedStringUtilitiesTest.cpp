@@ -1,6 +1,8 @@
 #include "Services/AttributedStringUtilities.h"
+#include "Services/Constants.h"
 
 #include "support/QtPrinters.h"
+#include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
 
 #include <QFontMetricsF>
@@ -28,13 +30,7 @@ TextAttributes colored(const QColor &color)
     return attributes;
 }
 
-AttributedString make(std::initializer_list<std::pair<QString, TextAttributes>> pieces)
-{
-    MutableAttributedString result;
-    for (const auto &[text, attributes] : pieces)
-        result.append(AttributedString(text, attributes));
-    return result;
-}
+using TextFixtures::make;
 
 const QString courierNew = QStringLiteral("Courier New");
 
@@ -207,13 +203,13 @@ TEST(AttributedStringUtilities, ColourVersions)
 TEST(AttributedStringUtilities, RevisionMarksBecomeVisible)
 {
     MutableAttributedString text(QStringLiteral("old new old"), fontAttributes(courierNew, 12));
-    text.setCustomAttribute(revisionAttributeName, QStringLiteral("REV-2"), {4, 3});
-    text.setCustomAttribute(revisionAttributeName, QString(), {8, 3});
+    text.setCustomAttribute(revisionAttribute, QStringLiteral("REV-2"), {4, 3});
+    text.setCustomAttribute(revisionAttribute, QString(), {8, 3});
     const AttributedString visible = withVisibleVirtualAttributes(text);
     EXPECT_EQ(visible.attributesAt(0).underlineStyle, std::nullopt);
     EXPECT_EQ(visible.attributesAt(4).underlineStyle, UnderlineStyle::Single);
     EXPECT_EQ(visible.attributesAt(4).underlineColor, QColor(Qt::black));
-    EXPECT_EQ(visible.attributesAt(4).custom.value(revisionAttributeName), QStringLiteral("REV-2"));
+    EXPECT_EQ(visible.attributesAt(4).custom.value(revisionAttribute), QStringLiteral("REV-2"));
     EXPECT_EQ(visible.attributesAt(9).underlineStyle, UnderlineStyle::Single) << "any value counts";
 }
 
@@ -250,13 +246,13 @@ TEST(AttributedStringUtilities, SerialisationKeepsFontsColoursAndParagraphStyles
     centred.alignment = TextAlignment::Center;
     centred.spacingAfter = 6;
     text.setParagraphStyle(centred, text.wholeRange());
-    text.setCustomAttribute(revisionAttributeName, QStringLiteral("REV-1"), {0, 5});
+    text.setCustomAttribute(revisionAttribute, QStringLiteral("REV-1"), {0, 5});
 
     const QString serialized = toSerializedString(text);
     const std::optional<AttributedString> back = toAttributedString(serialized);
     ASSERT_TRUE(back);
     MutableAttributedString expected = text;
-    expected.removeAttribute(revisionAttributeName, expected.wholeRange());
+    expected.removeAttribute(revisionAttribute, expected.wholeRange());
     EXPECT_EQ(*back, expected) << "the revision marks are not part of the RTF form";
 
     EXPECT_EQ(toAttributedString(toSerializedString(AttributedString())), AttributedString());

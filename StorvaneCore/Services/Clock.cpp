@@ -1,0 +1,27 @@
+#include "Services/Clock.h"
+
+#include "Foundation/MainQueue.h"
+
+#include <cstdio>
+
+Clock::Clock(Output output) : m_output(std::move(output)), m_v(MainQueue::shared().nowMs())
+{
+    print(QStringLiteral("E  : Started"));
+}
+
+void Clock::step(int n)
+{
+    const qint64 elapsed = MainQueue::shared().nowMs() - m_v;
+    m_v = MainQueue::shared().nowMs();
+    print(QStringLiteral("E %1: %2ms").arg(n).arg(elapsed));
+}
+
+void Clock::print(const QString &line) const
+{
+    if (m_output) {
+        m_output(line);
+        return;
+    }
+    std::fputs(line.toLocal8Bit().append('\n').constData(), stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,8 @@
+#include "Services/UniqueId.h"
+
+#include "Foundation/Uuid.h"
+
+QString nextUniqueId()
+{
+    return newUuidString();
+}
