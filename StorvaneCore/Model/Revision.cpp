@@ -11,6 +11,7 @@
 #include "Model/ContextFactories.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Constants.h"
 
 #include <QDate>
 #include <QLocale>
@@ -39,8 +40,6 @@ STORVANE_DEFINE_ENTITY(Revision, "Revision", describeRevision)
 STORVANE_REGISTER_ENTITY(documentModelName, Revision)
 
 namespace {
-
-const QString localRevisionChanged = QStringLiteral("localRevisionChanged");
 
 ObjectContext &contextOf(const ManagedObject &object)
 {

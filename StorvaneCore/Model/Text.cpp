@@ -8,12 +8,11 @@
 #include "Model/DocumentServices.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Constants.h"
 #include "Text/TextUnits.h"
 
 #include <algorithm>
 #include <unordered_set>
-
-const QString Text::revisionAttributeName = QStringLiteral("Revision");
 
 static void describeText(EntityBuilder &entity)
 {
@@ -70,7 +69,7 @@ bool hasRevisionRuns(const AttributedString &text)
 {
     const QList<AttributedString::Run> runs = text.runs();
     return std::any_of(runs.begin(), runs.end(), [](const AttributedString::Run &run) {
-        return run.attributes.custom.contains(Text::revisionAttributeName);
+        return run.attributes.custom.contains(revisionAttribute);
     });
 }
 
@@ -212,9 +211,9 @@ void Text::replace(const std::optional<QString> &string, const std::optional<Att
         piece = requiredDocumentServices(contextOf(*this)).styledString(*item, *string);
     }
     if (revisionId)
-        piece.setCustomAttribute(revisionAttributeName, *revisionId, piece.wholeRange());
+        piece.setCustomAttribute(revisionAttribute, *revisionId, piece.wholeRange());
     else
-        piece.removeAttribute(revisionAttributeName, piece.wholeRange());
+        piece.removeAttribute(revisionAttribute, piece.wholeRange());
 
     TextRange replaced = old->wholeRange();
     if (range) {
@@ -234,9 +233,9 @@ void Text::markWhole(const std::optional<QString> &revisionId)
 {
     MutableAttributedString copy = requiredString(*this);
     if (revisionId)
-        copy.setCustomAttribute(revisionAttributeName, *revisionId, copy.wholeRange());
+        copy.setCustomAttribute(revisionAttribute, *revisionId, copy.wholeRange());
     else
-        copy.removeAttribute(revisionAttributeName, copy.wholeRange());
+        copy.removeAttribute(revisionAttribute, copy.wholeRange());
     setAttributedString(AttributedString(copy));
     refreshChangeMarker();
     applyParagraphStyle();
@@ -253,7 +252,7 @@ QStringList Text::containsStarIn(TextRange range) const
         for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
             if (run->range.end() <= inside.location || run->range.location >= inside.end())
                 continue;
-            const auto found = run->attributes.custom.constFind(revisionAttributeName);
+            const auto found = run->attributes.custom.constFind(revisionAttribute);
             const std::optional<QString> value =
                 found == run->attributes.custom.constEnd() ? std::nullopt : std::optional<QString>(*found);
             if (value && value != previousValue)
@@ -367,7 +366,7 @@ void Text::clearRevisionMarks()
 {
     if (std::optional<AttributedString> attributed = attributedString()) {
         MutableAttributedString copy = *attributed;
-        copy.removeAttribute(revisionAttributeName, copy.wholeRange());
+        copy.removeAttribute(revisionAttribute, copy.wholeRange());
         setAttributedString(AttributedString(copy));
         refreshChangeMarker();
     }

@@ -45,9 +45,6 @@ public:
     STORVANE_TO_ONE(Text, previous, setPrevious)
     STORVANE_TO_MANY(Deletion, deletions, addToDeletions, removeFromDeletions)
 
-    // The name of the text attribute that marks text typed in revision mode.
-    static const QString revisionAttributeName;
-
     // None for a text made empty (emptyText).
     std::optional<AttributedString> attributedString() const;
     void setAttributedString(const std::optional<AttributedString> &text);

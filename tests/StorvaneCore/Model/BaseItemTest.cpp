@@ -235,6 +235,7 @@ TEST_F(BaseItemTest, UnlinkJoinsTheNeighboursAndHandsOnTheFirstChild)
     EXPECT_EQ(two->previous(), nullptr);
     EXPECT_EQ(heading->firstChildParent(), nullptr);
     EXPECT_EQ(scene->children().toVector(), std::vector<BaseItem *>{two});
+    EXPECT_EQ(document.context().validate(), QString());
 }
 
 TEST_F(BaseItemTest, ToSceneBuildsAnUnlinkedSceneOfGeneralParagraphs)

@@ -7,6 +7,7 @@
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Constants.h"
 #include "ObjectStore/ObjectModel.h"
 
 #include "StorvaneCore/support/ModelTestSupport.h"
@@ -136,7 +137,7 @@ TEST(DocumentModelTest, RecordsAndTextsSurviveTheStoreAndANewDocumentHasNoRecord
         mood->setIndex(3);
         Text *text = context.insert<Text>();
         MutableAttributedString marked(QStringLiteral("typed"));
-        marked.setCustomAttribute(Text::revisionAttributeName, QStringLiteral("R1"), {0, 3});
+        marked.setCustomAttribute(revisionAttribute, QStringLiteral("R1"), {0, 3});
         stored = marked;
         text->setAttributedString(stored);
         ASSERT_FALSE(context.save());

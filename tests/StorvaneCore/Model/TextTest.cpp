@@ -4,6 +4,7 @@
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Constants.h"
 #include "Text/TextUnits.h"
 
 #include "StorvaneCore/support/ModelTestSupport.h"
@@ -53,7 +54,7 @@ QString markedOf(const Text *text)
     QString result;
     std::optional<QString> open;
     for (const AttributedString::Run &run : attributed->runs()) {
-        const auto found = run.attributes.custom.constFind(Text::revisionAttributeName);
+        const auto found = run.attributes.custom.constFind(revisionAttribute);
         const std::optional<QString> id =
             found == run.attributes.custom.constEnd() ? std::nullopt : std::optional<QString>(*found);
         if (id != open) {
@@ -213,7 +214,7 @@ TEST_F(TextTest, SplittingHandsEachMarkToItsPartAndFlagsBothConsistently)
 {
     Text *text = textWith(QStringLiteral("Hello world"), {4, 5, 8});
     MutableAttributedString marked = *text->attributedString();
-    marked.setCustomAttribute(Text::revisionAttributeName, QStringLiteral("OLD"), {5, 6});
+    marked.setCustomAttribute(revisionAttribute, QStringLiteral("OLD"), {5, 6});
     text->setAttributedString(AttributedString(marked));
     text->refreshChangeMarker();
     ASSERT_EQ(changeFlagsOf(text), 1);
@@ -262,8 +263,8 @@ TEST_F(TextTest, ContainsStarInReportsRunsFromTheEndAndMarksUpToTheRangesEnd)
 {
     Text *text = textWith(QStringLiteral("abcdefghij"), {2, 7});
     MutableAttributedString marked = *text->attributedString();
-    marked.setCustomAttribute(Text::revisionAttributeName, QStringLiteral("A"), {1, 2});
-    marked.setCustomAttribute(Text::revisionAttributeName, QStringLiteral("B"), {5, 2});
+    marked.setCustomAttribute(revisionAttribute, QStringLiteral("A"), {1, 2});
+    marked.setCustomAttribute(revisionAttribute, QStringLiteral("B"), {5, 2});
     marked.setFont(Font{QStringLiteral("Other"), 12}, {6, 1}); // one change over two runs of attributes
     text->setAttributedString(AttributedString(marked));
 
@@ -420,7 +421,7 @@ TEST_F(TextTest, RandomEditSequencesKeepTextMarksAndFlagInLineWithAReference)
             ASSERT_EQ(now->string(), reference.text) << trace.toStdString();
             const AttributedString attributed = *now->attributedString();
             for (qsizetype unit = 0; unit < reference.text.size(); ++unit) {
-                const auto found = attributed.attributesAt(unit).custom.constFind(Text::revisionAttributeName);
+                const auto found = attributed.attributesAt(unit).custom.constFind(revisionAttribute);
                 const std::optional<QString> id =
                     found == attributed.attributesAt(unit).custom.constEnd() ? std::nullopt : std::optional<QString>(*found);
                 ASSERT_EQ(id, reference.ids[std::size_t(unit)]) << "unit " << unit << ", " << trace.toStdString();
@@ -432,6 +433,7 @@ TEST_F(TextTest, RandomEditSequencesKeepTextMarksAndFlagInLineWithAReference)
             }
             ASSERT_EQ(marksOf(now), expectedMarks) << trace.toStdString();
             ASSERT_EQ(changeFlagsOf(now), reference.changed() ? 1 : 0) << trace.toStdString();
+            ASSERT_EQ(document.context().validate(), QString()) << trace.toStdString();
         }
     }
 }
