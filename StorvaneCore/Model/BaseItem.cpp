@@ -313,6 +313,8 @@ double BaseItem::dualMin() const
 
 void BaseItem::assignDefaultMarginsRec()
 {
+    if (!context())
+        fatalError(QStringLiteral("An item without context has no default margins"));
     DocumentServices &services = requiredDocumentServices(*context());
     forSelfAndEachDescendant([&services](BaseItem &item) {
         const ItemGeometry defaults = services.defaultGeometry(item);

@@ -12,6 +12,7 @@ const QString servicesKey = QStringLiteral("documentServices");
 using ServicesPointer = std::shared_ptr<DocumentServices>;
 } // namespace
 
+// The interfaces through which the model reaches the layers above it.
 DocumentServices::~DocumentServices() = default;
 LayoutProxy::~LayoutProxy() = default;
 ItemSelection::~ItemSelection() = default;
