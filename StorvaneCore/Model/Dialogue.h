@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Model/BaseItem.h"
+
+// A dialogue paragraph.
+class Dialogue : public BaseItem
+{
+    STORVANE_ENTITY(Dialogue, BaseItem)
+public:
+    ItemType type() const override { return ItemType::dialog; }
+    bool staysInsideStatement() const override { return true; }
+    bool supportsAlt() const override { return true; }
+    bool breakable() const override { return true; }
+};

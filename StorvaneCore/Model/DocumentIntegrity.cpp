@@ -1,0 +1,46 @@
+#include "Model/DocumentIntegrity.h"
+
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <unordered_set>
+
+namespace {
+
+ModelError damaged(const QString &reason)
+{
+    return ModelError{QStringLiteral("The document is damaged: %1.").arg(reason)};
+}
+
+} // namespace
+
+std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
+{
+    const std::vector<Revision *> revisions = context.fetch(Revision::fetchRequest());
+    if (revisions.empty())
+        return damaged(QStringLiteral("it has no revision"));
+
+    std::vector<Revision *> firsts;
+    for (Revision *revision : revisions) {
+        if (!revision->previous())
+            firsts.push_back(revision);
+    }
+    if (firsts.size() != 1)
+        return damaged(QStringLiteral("its revisions do not form one chain"));
+    std::unordered_set<const Revision *> visited;
+    for (const Revision *revision = firsts.front(); revision; revision = revision->next()) {
+        if (!visited.insert(revision).second)
+            return damaged(QStringLiteral("its revisions do not form one chain"));
+    }
+    if (visited.size() != revisions.size())
+        return damaged(QStringLiteral("its revisions do not form one chain"));
+
+    for (const Revision *revision : revisions) {
+        TypedFetchRequest<Root> request = Root::fetchRequest();
+        request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
+        if (context.count(request) == 0)
+            return damaged(QStringLiteral("revision %1 has no script").arg(revision->version()));
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,42 @@
+#include "Model/DocumentServices.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/ItemSelection.h"
+#include "Model/LayoutProxy.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QVariant>
+
+namespace {
+const QString servicesKey = QStringLiteral("documentServices");
+using ServicesPointer = std::shared_ptr<DocumentServices>;
+} // namespace
+
+// The interfaces through which the model reaches the layers above it.
+DocumentServices::~DocumentServices() = default;
+LayoutProxy::~LayoutProxy() = default;
+ItemSelection::~ItemSelection() = default;
+
+void setDocumentServices(ObjectContext &context, std::shared_ptr<DocumentServices> services)
+{
+    if (services)
+        context.userInfo().insert(servicesKey, QVariant::fromValue(std::move(services)));
+    else
+        context.userInfo().remove(servicesKey);
+}
+
+DocumentServices *documentServices(const ObjectContext &context)
+{
+    const auto found = context.userInfo().constFind(servicesKey);
+    if (found == context.userInfo().constEnd())
+        return nullptr;
+    return found->value<ServicesPointer>().get();
+}
+
+DocumentServices &requiredDocumentServices(const ObjectContext &context)
+{
+    DocumentServices *services = documentServices(context);
+    if (!services)
+        fatalError(QStringLiteral("The document's context has no document services"));
+    return *services;
+}

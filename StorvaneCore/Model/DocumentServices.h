@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Model/ItemType.h"
+#include "Model/ModelError.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AttributedString;
+class BaseItem;
+class ObjectContext;
+class PackageManager;
+class Revision;
+class Text;
+
+// The paragraph geometry that the layout gives an item at its place in the tree: indents, spacing
+// around it and the alignment index (0 left, 1 centred, 2 right, 3 justified), in points.
+struct ItemGeometry
+{
+    double left = 0;
+    double right = 0;
+    double spaceBefore = 0;
+    double spaceAfter = 0;
+    qint64 alignment = 0;
+};
+
+// How an item is to be created (see DocumentServices::createItem).
+struct ItemCreation
+{
+    std::optional<QString> templateItem; // the template item's name; none: the first that extends the kind
+    std::optional<QString> text;         // paragraph kinds only, unless `force`
+    bool force = false;                  // skip the check of text against kind
+    bool ext = false;                    // a new scene heading starts with the exterior prefix
+};
+
+// What the document model asks of the layers built above it: the document's paragraph template and the
+// styles the layout derives from it, and the creation of objects that need the template or the package.
+// One instance serves one document: whoever opens the document installs it on the document's context
+// (setDocumentServices); tests install small fakes.
+class DocumentServices
+{
+public:
+    virtual ~DocumentServices();
+
+    // The template of the document of this context is one for a book rather than a screenplay.
+    virtual bool bookBased(const ObjectContext &context) const = 0;
+    // The string styled with the item's preferred traits (the character style of its template item).
+    virtual AttributedString styledString(const BaseItem &item, const QString &string) const = 0;
+    // Puts the paragraph style of the text's parent item (its alignment and line spacing) over the whole
+    // of a non-empty text; nothing for a text without parent item.
+    virtual void applyParagraphStyle(Text &text) const = 0;
+    // The default indents, spacing and alignment of an item at its place, from its template item.
+    virtual ItemGeometry defaultGeometry(const BaseItem &item) const = 0;
+    // A new script item of the kind in the revision, unlinked, styled by its template item.
+    virtual BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type,
+                                 const ItemCreation &creation) const = 0;
+    // A new revision with its page geometry (paper from the package's print settings, margins from the
+    // template), not linked into the chain and without version.
+    virtual ModelResult<Revision *> newRevision(ObjectContext &context, PackageManager *packageManager) const = 0;
+};
+
+// Installs (or, with null, removes) the services of the document whose context this is. They live as
+// long as the context or until replaced.
+void setDocumentServices(ObjectContext &context, std::shared_ptr<DocumentServices> services);
+// Null when none are installed.
+DocumentServices *documentServices(const ObjectContext &context);
+// The installed services; a context without services is a fault of whoever opened the document and
+// ends the program.
+DocumentServices &requiredDocumentServices(const ObjectContext &context);

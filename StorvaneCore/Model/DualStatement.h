@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Model/BaseItem.h"
+
+// Two speeches side by side.
+class DualStatement : public BaseItem
+{
+    STORVANE_ENTITY(DualStatement, BaseItem)
+public:
+    ItemType type() const override { return ItemType::dualStatement; }
+};

@@ -1,0 +1,28 @@
+#include "Model/GenericTable.h"
+
+#include "Model/DocumentModel.h"
+
+QString rawValue(GenericCategory category)
+{
+    return category == GenericCategory::facts ? QStringLiteral("facts") : QStringLiteral("attributes");
+}
+
+std::optional<GenericCategory> genericCategoryFromRawValue(const QString &rawValue)
+{
+    if (rawValue == QLatin1String("attributes"))
+        return GenericCategory::attributes;
+    if (rawValue == QLatin1String("facts"))
+        return GenericCategory::facts;
+    return std::nullopt;
+}
+
+static void describeGenericTable(EntityBuilder &entity)
+{
+    entity.attribute("category", AttributeType::String);
+    entity.attribute("name", AttributeType::Integer64).required().defaultValue(qint64(0));
+    entity.toMany("values", "GenericValue", "table");
+    entity.toMany("charakterAttributes", "Charakter", "attributes");
+    entity.toMany("charakterFacts", "Charakter", "facts");
+}
+STORVANE_DEFINE_ENTITY(GenericTable, "GenericTable", describeGenericTable)
+STORVANE_REGISTER_ENTITY(documentModelName, GenericTable)

@@ -1,0 +1,10 @@
+#include "Model/Image.h"
+
+#include "Model/DocumentModel.h"
+
+static void describeImage(EntityBuilder &entity)
+{
+    entity.attribute("url", AttributeType::String);
+}
+STORVANE_DEFINE_ENTITY(Image, "Image", describeImage)
+STORVANE_REGISTER_ENTITY(documentModelName, Image)

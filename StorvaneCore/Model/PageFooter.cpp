@@ -1,0 +1,25 @@
+#include "Model/PageFooter.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/DocumentModel.h"
+#include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
+
+static void describePageFooter(EntityBuilder &entity)
+{
+    entity.attribute("text", AttributeType::String);
+    entity.attribute("enabled", AttributeType::Boolean).required().defaultValue(false);
+}
+STORVANE_DEFINE_ENTITY(PageFooter, "PageFooter", describePageFooter)
+STORVANE_REGISTER_ENTITY(documentModelName, PageFooter)
+
+PageFooter *PageFooter::pageFooterFor(const Revision &revision)
+{
+    if (!revision.context())
+        fatalError(QStringLiteral("A revision without context has no page footer"));
+    TypedFetchRequest<PageFooter> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+    request.setFetchLimit(1);
+    const std::vector<PageFooter *> found = revision.context()->fetch(request);
+    return found.empty() ? nullptr : found.front();
+}

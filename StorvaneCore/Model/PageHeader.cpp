@@ -1,0 +1,25 @@
+#include "Model/PageHeader.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/DocumentModel.h"
+#include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
+
+static void describePageHeader(EntityBuilder &entity)
+{
+    entity.attribute("text", AttributeType::String);
+    entity.attribute("enabled", AttributeType::Boolean).required().defaultValue(false);
+}
+STORVANE_DEFINE_ENTITY(PageHeader, "PageHeader", describePageHeader)
+STORVANE_REGISTER_ENTITY(documentModelName, PageHeader)
+
+PageHeader *PageHeader::pageHeaderFor(const Revision &revision)
+{
+    if (!revision.context())
+        fatalError(QStringLiteral("A revision without context has no page header"));
+    TypedFetchRequest<PageHeader> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+    request.setFetchLimit(1);
+    const std::vector<PageHeader *> found = revision.context()->fetch(request);
+    return found.empty() ? nullptr : found.front();
+}

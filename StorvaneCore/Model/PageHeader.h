@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Model/Revisionable.h"
+
+#include <QString>
+
+// The page header of a revision; at most one per revision. The text may hold the placeholders of the
+// default header, which the page drawing fills.
+class PageHeader : public Revisionable
+{
+    STORVANE_ENTITY(PageHeader, Revisionable)
+public:
+    STORVANE_ATTRIBUTE(QString, text, setText)
+    STORVANE_ATTRIBUTE(bool, enabled, setEnabled)
+
+    // The first header of the revision; null when it has none.
+    static PageHeader *pageHeaderFor(const Revision &revision);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Model/BaseItem.h"
+
+// A parenthetical inside a speech; its parentheses are stored with its text.
+class Parenthetical : public BaseItem
+{
+    STORVANE_ENTITY(Parenthetical, BaseItem)
+public:
+    ItemType type() const override { return ItemType::parenthetical; }
+    bool staysInsideStatement() const override { return true; }
+    QString staticPrefix() const override { return QStringLiteral("("); }
+    QString staticSuffix() const override { return QStringLiteral(")"); }
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Model/BaseItem.h"
+
+// A speech: an optional cue, then dialogue and parentheticals.
+class Statement : public BaseItem
+{
+    STORVANE_ENTITY(Statement, BaseItem)
+public:
+    ItemType type() const override { return ItemType::statement; }
+    bool dissolvesInsideStatement() const override { return true; }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Model/DocumentServices.h"
+#include "Model/ItemType.h"
+#include "Model/ModelError.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class AttributedString;
+class BaseItem;
+class ObjectContext;
+class Revision;
+class TemplateItem;
+struct Traits;
+
+// The factories that need the document's template: script items and revisions.
+
+// A new script item of the kind in the revision, not linked into the tree, with a fresh `uniqueId` and
+// `sharedId` (no `createdAt`). Its template item is the one named, else the first item of the template
+// that extends the kind. A paragraph kind gets its text, styled by its template item, and the spacing and
+// alignment of that item (a scene heading's text starts with the interior or exterior prefix).
+// A paragraph kind without text, or another kind with text, is a fault of the caller unless `force`; so
+// is text for an item whose template item the template lacks.
+BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, const ItemCreation &creation);
+
+// A new revision with its geometry: paper of the given size, top and bottom margins of the template,
+// header and footer margins 54; a new `uniqId`, the localized continuation texts, both continuation
+// flags on. Not linked into the chain, no version. An error when the template has no page geometry.
+ModelResult<Revision *> newRevision(ObjectContext &context, const QSizeF &paperSize);
+
+// The string in the font, colour, bold, italic and underline of the traits; their spacing, alignment,
+// indents and upper case are not applied.
+AttributedString withTraits(const QString &string, const Traits &traits);
+
+// The template item of the document's template that styles the item; null when the item names none, has
+// no context, or the template lacks it.
+std::shared_ptr<TemplateItem> templateItemObject(const BaseItem &item);
+// The style of the item's template item in the document's book or script mode; the default traits when
+// the template lacks the item. The item must be in a context.
+Traits preferredTraits(const BaseItem &item);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Model/DocumentServices.h"
+
+#include <QSizeF>
+
+#include <functional>
+
+// The document services that the template gives: the book flag, the character style of items, and the
+// creation of items and revisions. What the layout derives from the template (the paragraph style of a
+// text, the default geometry of an item) is left to the layout's subclass.
+class TemplateDocumentServices : public DocumentServices
+{
+public:
+    // The paper size of the package's print settings.
+    using PaperSizeSource = std::function<QSizeF(PackageManager *packageManager)>;
+
+    explicit TemplateDocumentServices(PaperSizeSource paperSize);
+
+    bool bookBased(const ObjectContext &context) const override;
+    AttributedString styledString(const BaseItem &item, const QString &string) const override;
+    BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type,
+                         const ItemCreation &creation) const override;
+    ModelResult<Revision *> newRevision(ObjectContext &context, PackageManager *packageManager) const override;
+
+private:
+    PaperSizeSource m_paperSize;
+};

@@ -1,0 +1,149 @@
+#include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
+#include "Model/DocumentModel.h"
+#include "Model/LockInfo.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/TemplateParser.h"
+#include "Tree/ItemFactory.h"
+#include "Tree/TemplateDocumentServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The copy of the revision of a 120-page screenplay into a new revision, and the destruction of such a
+// revision: the two figures behind the new-revision and delete-revision commands.
+
+namespace {
+
+class BenchServices : public TemplateDocumentServices
+{
+public:
+    BenchServices()
+        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
+    {
+    }
+    void applyParagraphStyle(Text &) const override { }
+    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
+};
+
+void append(BaseItem *parent, BaseItem *child, BaseItem *&last)
+{
+    if (last) {
+        last->setNext(child);
+        child->setParent(parent);
+    } else {
+        child->setFirstChildParent(parent);
+    }
+    parent->addToChildren(child);
+    last = child;
+}
+
+struct Screenplay
+{
+    std::unique_ptr<ObjectContext> context;
+    Revision *revision = nullptr;
+    int items = 0;
+};
+
+// About 3,000 items in 75 scenes: a heading, ten action paragraphs and eight speeches each, every
+// paragraph with its text; 120 pages, some of them locked; a few revision marks.
+Screenplay buildScreenplay()
+{
+    static const QList<std::shared_ptr<Template>> templates = [] {
+        TemplateParser parser;
+        parser.parse(shippedTemplatesText().value_or(QString()));
+        return parser.templates();
+    }();
+    Screenplay screenplay;
+    screenplay.context = std::make_unique<ObjectContext>(documentModel());
+    ObjectContext &context = *screenplay.context;
+    if (!addTemplates(context, templates, QStringLiteral("Screenplay")))
+        qFatal("No Screenplay template");
+    setDocumentServices(context, std::make_shared<BenchServices>());
+    Revision *revision = std::get<Revision *>(newRevision(context, QSizeF(612, 792)));
+    revision->setVersion(1);
+    screenplay.revision = revision;
+    const auto item = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
+        ++screenplay.items;
+        return createItem(context, revision, type, ItemCreation{std::nullopt, text, false, false});
+    };
+    BaseItem *root = item(ItemType::root);
+    BaseItem *lastScene = nullptr;
+    const QString action = QStringLiteral("She crosses the room, stops at the window and looks down at the street below.");
+    for (int scene = 0; scene < 75; ++scene) {
+        BaseItem *sceneItem = item(ItemType::scene);
+        append(root, sceneItem, lastScene);
+        BaseItem *last = nullptr;
+        append(sceneItem, item(ItemType::intExt, QStringLiteral("HOUSE %1 - DAY").arg(scene)), last);
+        for (int paragraph = 0; paragraph < 10; ++paragraph)
+            append(sceneItem, item(ItemType::general, action), last);
+        for (int speech = 0; speech < 8; ++speech) {
+            BaseItem *statement = item(ItemType::statement);
+            append(sceneItem, statement, last);
+            BaseItem *lastLine = nullptr;
+            append(statement, item(ItemType::persona, speech % 2 ? QStringLiteral("ANN") : QStringLiteral("BOB")), lastLine);
+            if (speech % 2)
+                append(statement, item(ItemType::parenthetical, QStringLiteral("(quietly)")), lastLine);
+            BaseItem *line = item(ItemType::dialog, QStringLiteral("I never said that, and you know it."));
+            append(statement, line, lastLine);
+            if (speech == 3) {
+                line->text()->markWhole(revision->uniqId());
+                line->text()->add(4);
+            }
+        }
+    }
+    Page *previous = nullptr;
+    for (int number = 1; number <= 120; ++number) {
+        Page *page = newPage(context, revision);
+        page->setOffset(number);
+        if (previous)
+            previous->setNext(page);
+        previous = page;
+    }
+    context.processPendingChanges();
+    return screenplay;
+}
+
+} // namespace
+
+static void copyOfA120PageRevision(benchmark::State &state)
+{
+    int items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screenplay screenplay = buildScreenplay();
+        items = screenplay.items;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(screenplay.revision->copyToNewRevision(nullptr));
+        state.PauseTiming();
+        screenplay.context.reset();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = items;
+}
+BENCHMARK(copyOfA120PageRevision)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void destroyOfA120PageRevision(benchmark::State &state)
+{
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screenplay screenplay = buildScreenplay();
+        Revision *copy = std::get<Revision *>(screenplay.revision->copyToNewRevision(nullptr));
+        screenplay.context->processPendingChanges();
+        objects = copy->revisionables().size();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(copy->destroy());
+        state.PauseTiming();
+        screenplay.context.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(destroyOfA120PageRevision)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Foundation/FatalError.h"
+#include "Model/ItemSelection.h"
+#include "Model/LayoutProxy.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <vector>
+
+// Shared pieces of the model tests: fatal errors as exceptions, readable values and small fakes of what
+// the model reads of the selection and the layout.
+
+inline void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *stream)
+{
+    *stream << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+struct FatalErrorThrown
+{
+    QString message;
+};
+
+// While it lives, a fatal error throws FatalErrorThrown instead of ending the program.
+class FatalErrorsThrow
+{
+public:
+    FatalErrorsThrow()
+    {
+        setFatalErrorHandler([](const QString &message, const QString &) { throw FatalErrorThrown{message}; });
+    }
+    ~FatalErrorsThrow() { setFatalErrorHandler({}); }
+    FatalErrorsThrow(const FatalErrorsThrow &) = delete;
+    FatalErrorsThrow &operator=(const FatalErrorsThrow &) = delete;
+};
+
+// A selection that starts in one item and covers one UTF-16 range of every item's text.
+class FakeSelection : public ItemSelection
+{
+public:
+    BaseItem *start = nullptr;
+    TextRange covered;
+
+    BaseItem *startItem() const override { return start; }
+    TextRange intersection(const BaseItem &, TextRange range) const override
+    {
+        const qsizetype from = std::max(range.location, covered.location);
+        const qsizetype to = std::min(range.end(), covered.end());
+        return to > from ? TextRange{from, to - from} : TextRange{from, 0};
+    }
+};
+
+// A layout object with given canvases and layout start.
+class FakeProxy : public LayoutProxy
+{
+public:
+    BaseItem *laidOutItem = nullptr;
+    std::vector<double> heights;
+    Ruler at;
+
+    BaseItem *item() const override { return laidOutItem; }
+    std::vector<double> canvasHeights() const override { return heights; }
+    Ruler layoutAt() const override { return at; }
+};
