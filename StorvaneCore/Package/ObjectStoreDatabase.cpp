@@ -2,7 +2,8 @@
 
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/StoreFiles.h"
-#include "Package/ContextTemplate.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/Template.h"
 
 #include <cerrno>
 
@@ -46,12 +47,13 @@ ObjectStoreDatabase::~ObjectStoreDatabase() = default;
 
 void ObjectStoreDatabase::setTemplate(std::shared_ptr<Template> documentTemplate)
 {
-    ContextTemplate::set(*m_context, std::move(documentTemplate));
+    const QString name = documentTemplate->name;
+    (void)addTemplates(*m_context, {std::move(documentTemplate)}, name); // cannot miss: the one template bears the name
 }
 
 std::shared_ptr<Template> ObjectStoreDatabase::documentTemplate() const
 {
-    return ContextTemplate::templateIfAny(*m_context);
+    return sharedDocumentTemplate(*m_context);
 }
 
 void ObjectStoreDatabase::setUndoManager(UndoManager *undoManager)

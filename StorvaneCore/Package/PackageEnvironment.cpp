@@ -1,6 +1,10 @@
 #include "Package/PackageEnvironment.h"
 
 #include "Foundation/FatalError.h"
+#include "Model/DocumentIntegrity.h"
+#include "Model/DocumentModel.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/DocumentAssetNames.h"
 #include "Package/FileOperations.h"
 #include "Package/ObjectStoreDatabase.h"
 #include "Package/Templates/ShippedTemplates.h"
@@ -51,6 +55,20 @@ PackageEnvironment PackageEnvironment::current()
             return files->copyFile(from, to);
         };
     }
+    return environment;
+}
+
+PackageEnvironment PackageEnvironment::forDocuments()
+{
+    PackageEnvironment environment;
+    environment.objectModel = documentModel();
+    environment.assetNamesInUse = documentAssetNamesInUse;
+    environment.checkIntegrity = [](PackageDatabase &database) -> std::optional<QString> {
+        if (!database.objectContext())
+            return std::nullopt;
+        const auto broken = checkDocumentIntegrity(*database.objectContext());
+        return broken ? std::optional<QString>(broken->message) : std::nullopt;
+    };
     return environment;
 }
 

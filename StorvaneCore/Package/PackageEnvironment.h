@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 
+class DocumentServices;
 class FileOperations;
 class ObjectModel;
+class PackageManager;
 class Template;
 
 // What the package managers of this process are made with: set once by the application at start-up
@@ -25,9 +27,15 @@ struct PackageEnvironment
     // Opens the working store. Without it, and without an object model, no store can be opened
     // (corruptedDatabase).
     PackageDatabaseOpener openDatabase;
+    // Checks that an existing package's opened store holds a document the model can work on; a message
+    // when it does not, which fails the opening with corruptedDatabase. Without it nothing is checked.
+    std::function<std::optional<QString>(PackageDatabase &database)> checkIntegrity;
     // Copies a package's store file to a new file (into the working copy). Without it: a plain copy.
     std::function<PackageStatus(const QString &from, const QString &to)> copyDatabaseFile;
     PackageEditorServices editorServices;
+    // The services of the layers above (template styles, item and revision creation) that an open
+    // document's context needs; installed on the context when the package opens.
+    std::function<std::shared_ptr<DocumentServices>(PackageManager &packageManager)> makeDocumentServices;
     // Every asset name that the objects of the store name (all revisions, every attribute that holds an
     // asset name); none when they cannot be gathered. Without it the unused-asset sweep deletes nothing.
     std::function<std::optional<QSet<QString>>(PackageDatabase &database)> assetNamesInUse;
@@ -40,5 +48,8 @@ struct PackageEnvironment
     // The current environment, with the system's file operations, the shipped templates and the object
     // store's opener and copy filled in where they are missing.
     static PackageEnvironment current();
+    // The environment of documents: the document model and the asset names its objects hold. The
+    // application adds the services of the layers above.
+    static PackageEnvironment forDocuments();
     static void setCurrent(PackageEnvironment environment);
 };

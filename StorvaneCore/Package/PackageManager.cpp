@@ -1,6 +1,7 @@
 #include "Package/PackageManager.h"
 
 #include "Foundation/Uuid.h"
+#include "Model/DocumentServices.h"
 #include "Package/FileOperations.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
@@ -154,6 +155,8 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
     overwriteTemplatesWithLocalMetadata();
 
     ObjectContext *context = m_database->objectContext();
+    if (context && m_environment.makeDocumentServices)
+        setDocumentServices(*context, m_environment.makeDocumentServices(*this));
     if (m_dispatcher)
         m_dispatcher->mountCoreDataNotifier(context);
     if (m_chunkUndoManager) {
@@ -213,6 +216,14 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
         return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened. %1").arg(opened.error().message()));
     m_database = std::move(opened.value());
+    // A new document's store is empty until the application makes its first revision.
+    if (!m_new && m_environment.checkIntegrity) {
+        if (const auto broken = m_environment.checkIntegrity(*m_database)) {
+            m_database.reset();
+            return packageFailure(PackageManagerError::corruptedDatabase,
+                                  QStringLiteral("The document cannot be opened. %1").arg(*broken));
+        }
+    }
 
     // The last template of that name, as the templates text lets a later definition replace an earlier.
     std::shared_ptr<Template> chosen;

@@ -1,13 +1,12 @@
 #include "PackageFixture.h"
 #include "PackageTestEntities.h"
 
-#include "Foundation/FatalError.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/StoreFiles.h"
-#include "Package/ContextTemplate.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
 #include "Package/PackageMetadata.h"
+#include "Package/Templates/DocumentTemplate.h"
 #include "Package/Templates/Template.h"
 
 #include <QImage>
@@ -75,8 +74,8 @@ TEST_F(PackageStoreTest, ANewDocumentRoundTripsWithItsObjectsMetadataAndAssets)
     ObjectContext *context = manager->objectContext();
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->undoManager(), &undoManager) << "the document's undo manager records the edits";
-    EXPECT_EQ(ContextTemplate::documentTemplate(*context)->name, u"Novel"_s);
-    EXPECT_TRUE(ContextTemplate::bookBased(*context));
+    EXPECT_EQ(documentTemplate(*context).name, u"Novel"_s);
+    EXPECT_TRUE(bookBased(*context));
 
     const QString wide = manager->assets().addImage(picture(30)).value();
     const QString narrow = manager->assets().addImage(picture(5)).value();
@@ -95,7 +94,7 @@ TEST_F(PackageStoreTest, ANewDocumentRoundTripsWithItsObjectsMetadataAndAssets)
     ASSERT_TRUE(reopened->open(u"Screenplay"_s).ok());
     ObjectContext *again = reopened->objectContext();
     EXPECT_EQ(PackageTestModel::describe(*again), before);
-    EXPECT_EQ(ContextTemplate::documentTemplate(*again)->name, u"Novel"_s) << "the stored template wins";
+    EXPECT_EQ(documentTemplate(*again).name, u"Novel"_s) << "the stored template wins";
     EXPECT_EQ(reopened->metadata()->autoNumbering(), std::make_pair(qint64(3), qint64(2)));
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(wide)).width(), 30);
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(narrow)).width(), 5);
@@ -185,32 +184,6 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
     const auto opened = manager->open(u"Screenplay"_s);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().packageManagerError(), PackageManagerError::corruptedDatabase) << opened.error();
-}
-
-TEST_F(PackageStoreTest, TheTemplateLivesInTheContext)
-{
-    ObjectContext context(PackageTestModel::model());
-    EXPECT_FALSE(ContextTemplate::hasTemplate(context));
-    EXPECT_FALSE(ContextTemplate::bookBased(context));
-    EXPECT_EQ(ContextTemplate::add(context, {}, u"Screenplay"_s).error().code(), -4);
-    EXPECT_FALSE(ContextTemplate::hasTemplate(context)) << "a failed add leaves the user info as it was";
-
-    auto manager = PackageManager::instanceForNewPackage(&undoManager, dispatcher);
-    const auto &templates = manager->templates();
-    ASSERT_TRUE(ContextTemplate::add(context, templates, u"Screenplay"_s).ok());
-    EXPECT_TRUE(ContextTemplate::hasTemplate(context));
-    EXPECT_FALSE(ContextTemplate::bookBased(context));
-    EXPECT_TRUE(ContextTemplate::supports(context, u"Dialogue"_s));
-    EXPECT_TRUE(ContextTemplate::supports(context, u"Persona"_s)) << "found by the kind it extends";
-    EXPECT_FALSE(ContextTemplate::supports(context, u"Chapter"_s));
-    EXPECT_EQ(ContextTemplate::add(context, templates, u"Sonnet"_s).error().domain(),
-              PackageError::Domain::templateNotFound);
-    EXPECT_EQ(ContextTemplate::documentTemplate(context)->name, u"Screenplay"_s);
-
-    ObjectContext without(PackageTestModel::model());
-    setFatalErrorHandler([](const QString &message, const QString &) { throw std::runtime_error(message.toStdString()); });
-    EXPECT_THROW(ContextTemplate::documentTemplate(without), std::runtime_error);
-    setFatalErrorHandler({});
 }
 
 TEST_F(PackageStoreTest, AFailedContextSaveKeepsThePackageAndTheChanges)
