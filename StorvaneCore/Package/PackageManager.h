@@ -67,13 +67,25 @@ public:
     PackageStatus close();
 
     // Saving. Each answers the failure of the step that went wrong; after a failure the package (and a
-    // destination) keeps its old content and the working copy keeps the edits.
+    // destination) keeps its old content and the working copy keeps the edits. A save under another
+    // location locks the destination first, replaces whatever is there in one commit, and moves `url`
+    // (and the lock) there only when it succeeded.
+
+    // In place. Fails when the package was moved, renamed, deleted or replaced since it was opened.
     PackageStatus save();
+    // The first save of an untitled document: its temporary package is saved, then the destination gets
+    // the same content; `new` becomes false. Nothing when the document has no package yet.
     PackageStatus saveNewDocToNewPath(const QString &url);
     PackageStatus saveNewDocToExistingPath(const QString &url);
+    // Under another location, with the assets of the package at `from`; that package keeps its content.
     PackageStatus saveExistingDocToExistingPath(const QString &from, const QString &url);
+    // An example document saved as the user's own: to a place where nothing is yet (fails otherwise),
+    // or replacing what is there.
     PackageStatus saveExampleDocToNewPath(const QString &url);
     PackageStatus saveExampleDocToExistingPath(const QString &url);
+    // After the package folder was moved: the document lives at `newURL` from now on, even when this
+    // save fails. Every failure is reported as movingTemporaryPackageToPackage, as is every failure of
+    // saveExistingDocToOriginalPath (a save in place).
     PackageStatus saveMovedDocToMovedPath(const QString &newURL);
     PackageStatus saveExistingDocToOriginalPath();
 
