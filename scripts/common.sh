@@ -5,6 +5,8 @@ build_sanitize="${STORVANE_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$root"
+# Debug information names the build folder; ignore it so that clones in other folders share the cache.
+export CCACHE_NOHASHDIR=true
 
 configure() { # folder, extra cmake arguments...
   local folder="$1"; shift

@@ -17,10 +17,10 @@ namespace {
 // maxX/minY, maxX/maxY, minX/maxY and minX/minY corners.
 QPainterPath roundedRectPath(const QRectF &rect, RectCorners corners, qreal cornerRadius)
 {
-    const qreal minX = Geometry::minX(rect);
-    const qreal maxX = Geometry::maxX(rect);
-    const qreal minY = Geometry::minY(rect);
-    const qreal maxY = Geometry::maxY(rect);
+    const qreal minX = GeometryUtilities::minX(rect);
+    const qreal maxX = GeometryUtilities::maxX(rect);
+    const qreal minY = GeometryUtilities::minY(rect);
+    const qreal maxY = GeometryUtilities::maxY(rect);
     const qreal limit = std::min(maxX - minX, maxY - minY) / 2;
     const qreal r = std::clamp<qreal>(cornerRadius, 0, limit);
     auto radius = [&](RectCorner corner) { return corners.testFlag(corner) ? r : 0; };

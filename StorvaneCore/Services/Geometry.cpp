@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Geometry {
+namespace GeometryUtilities {
 
 qreal minX(const QRectF &r)
 {
@@ -257,7 +257,7 @@ QString toRoman(qint64 value)
     return roman;
 }
 
-} // namespace Geometry
+} // namespace GeometryUtilities
 
 qreal CGIntFloat(qreal value)
 {

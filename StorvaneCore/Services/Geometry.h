@@ -11,7 +11,7 @@
 // function answers a new value and leaves its argument alone. Rectangles are read as the drawing code
 // reads them: minX/minY is the smaller edge and maxX/maxY the larger one, whatever the sign of the
 // size; "origin" is the rectangle's (x, y).
-namespace Geometry {
+namespace GeometryUtilities {
 
 // A factor, so that "width times 2" and "width set to 2" cannot be mixed up.
 struct Multiplier
@@ -96,7 +96,7 @@ void times(qint64 count, const std::function<void()> &function);
 // Lower-case Roman numeral, without upper limit (4000 is "mmmm"); empty for 0 and negative values.
 QString toRoman(qint64 value);
 
-} // namespace Geometry
+} // namespace GeometryUtilities
 
 // The value with its fraction dropped toward zero (-2.7 gives -2), for widths and positions that must
 // be whole.

@@ -38,7 +38,7 @@ bool liesInQuadrant(const QPointF &x, const QPointF &c, int quadrant)
 
 QPointF polar(const QPointF &origin, qreal distance, qreal angle)
 {
-    return origin + Geometry::vector(distance, angle);
+    return origin + GeometryUtilities::vector(distance, angle);
 }
 
 } // namespace
@@ -83,10 +83,10 @@ std::optional<QPointF> segmentIntersection(const QPointF &p, const QPointF &q, c
 
 std::optional<QPointF> clipDestination(const QPointF &p, const QPointF &q, const QRectF &rect, qreal radius)
 {
-    const qreal minX = Geometry::minX(rect);
-    const qreal maxX = Geometry::maxX(rect);
-    const qreal minY = Geometry::minY(rect);
-    const qreal maxY = Geometry::maxY(rect);
+    const qreal minX = GeometryUtilities::minX(rect);
+    const qreal maxX = GeometryUtilities::maxX(rect);
+    const qreal minY = GeometryUtilities::minY(rect);
+    const qreal maxY = GeometryUtilities::maxY(rect);
     const qreal r = radius;
 
     const QLineF edges[] = {

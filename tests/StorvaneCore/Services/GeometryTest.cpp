@@ -5,7 +5,7 @@
 
 #include <numbers>
 
-using namespace Geometry;
+using namespace GeometryUtilities;
 
 TEST(Geometry, RectangleHelpers)
 {
