@@ -259,8 +259,9 @@ public:
     Text *add(const AttributedString &attributedText);
     // A new text styled by the item's template item (how a new item gets its first text).
     Text *add(const QString &string);
-    // Splits the current text at a UTF-16 offset: the head becomes current in the old text's place in the
-    // chain; the tail is answered for the caller to place.
+    // Splits the current text at a UTF-16 offset (one inside a character counts as the boundary before
+    // it): the head becomes current in the old text's place in the chain, the old text leaves the
+    // context, and the tail is answered for the caller to place.
     Text *splitText(qsizetype at, const std::optional<QString> &revisionId);
     void append(Text &text);
     void deleteText(TextRange range, bool revisionMode);

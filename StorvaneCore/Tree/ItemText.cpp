@@ -273,7 +273,11 @@ Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId
     Text *current = text();
     if (!current || !current->attributedString())
         fatalError(QStringLiteral("A text is split in an item without text"), textFile);
-    const auto [head, tail] = current->split(at, revisionId);
+    // An offset inside a character (between the halves of an emoji, before a combining mark) or beyond
+    // the text goes to the character boundary before it: a character is never cut in two.
+    const QString string = *current->string();
+    const qsizetype boundary = TextUnits::utf16Offset(string, TextUnits::characterIndex(string, at));
+    const auto [head, tail] = current->split(boundary, revisionId);
     Text *before = current->previous();
     Text *after = current->next();
     current->setPrevious(nullptr);

@@ -230,6 +230,27 @@ TEST_F(ItemTextTest, SplittingKeepsTheHeadInTheChainAndNeedsAText)
     EXPECT_EQ(alternative->previous(), item->text());
     EXPECT_TRUE(old->removedFromContext());
     EXPECT_THROW(node(ItemType::scene)->splitText(0, std::nullopt), FatalErrorThrown);
+
+    // Offsets inside a character, or past the end, split at the boundary before.
+    struct Case
+    {
+        QString text;
+        qsizetype at;
+        QString head;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a") + grinning + QStringLiteral("b"), 2, QStringLiteral("a")},
+        {QStringLiteral("a") + eAcute + QStringLiteral("b"), 2, QStringLiteral("a")},
+        {QStringLiteral("a") + eAcute + QStringLiteral("b"), 3, QStringLiteral("a") + eAcute},
+        {QStringLiteral("ab"), 7, QStringLiteral("ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.toStdString() << " at " << c.at);
+        BaseItem *paragraph = leaf(ItemType::general, c.text);
+        Text *rest = paragraph->splitText(c.at, std::nullopt);
+        EXPECT_EQ(paragraph->text()->string(), c.head);
+        EXPECT_EQ(*paragraph->text()->string() + *rest->string(), c.text);
+    }
 }
 
 TEST_F(ItemTextTest, TouchMarksTheItemOnceAndOnlyWithARevisionId)
