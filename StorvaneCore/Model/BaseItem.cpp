@@ -117,10 +117,7 @@ void BaseItem::destroy(const ItemSelection &selection)
         return;
     if (selection.startItem() == this)
         return;
-    beforeDestroy();
-    destroyText();
-    unlink();
-    deleteFromContext();
+    destroy();
 }
 
 void BaseItem::copyNotesFrom(BaseItem &item)
@@ -407,6 +404,7 @@ void BaseItem::destroyText()
     Text *current = text();
     if (!current)
         return;
+    leaveDeletionTrace();
     Text *version = current;
     while (version->previous())
         version = version->previous();

@@ -1,0 +1,140 @@
+// Where the caret may stand in an item, and how it moves one character or one word across items. Offsets
+// count characters of the item's text, static prefix included; the blank tests of the word moves read
+// whole characters, so a caret never lands inside one.
+
+#include "Model/BaseItem.h"
+
+#include "Model/Image.h"
+#include "Model/Text.h"
+#include "Text/AttributedString.h"
+#include "Text/TextUnits.h"
+
+namespace {
+
+qsizetype prefixCount(const BaseItem &item)
+{
+    return TextUnits::characterCount(item.staticPrefix());
+}
+
+bool takesCaret(const BaseItem &item)
+{
+    return item.availableCaretPlaces() > 0 && !item.omitted();
+}
+
+// Whether a blank stands before the character offset and a character other than a blank after it.
+bool isWordStart(QStringView string, qsizetype offset)
+{
+    const QList<qsizetype> boundaries = TextUnits::characterBoundaries(string);
+    const qsizetype count = boundaries.size() - 1;
+    if (offset <= 0 || offset >= count)
+        return false;
+    const auto character = [&](qsizetype index) {
+        return string.mid(boundaries[index], boundaries[index + 1] - boundaries[index]);
+    };
+    return character(offset - 1) == u" " && character(offset) != u" ";
+}
+
+} // namespace
+
+bool BaseItem::isEditable() const
+{
+    return text() && !omitted();
+}
+
+qsizetype BaseItem::lastValidCaretOffset() const
+{
+    return availableCaretPlaces() - 1;
+}
+
+BaseItem *BaseItem::nextTextItem() const
+{
+    for (BaseItem *item = preNext(); item; item = item->preNext()) {
+        if (item->isEditable())
+            return item;
+    }
+    return nullptr;
+}
+
+BaseItem *BaseItem::nextItemWithCaretPlaces() const
+{
+    for (BaseItem *item = preNext(); item; item = item->preNext()) {
+        if (takesCaret(*item))
+            return item;
+    }
+    return nullptr;
+}
+
+BaseItem *BaseItem::previousItemWithCaretPlaces() const
+{
+    // prePrevious() ends at the root, which takes no caret.
+    for (BaseItem *item = prePrevious(); item; item = item->prePrevious()) {
+        if (takesCaret(*item))
+            return item;
+    }
+    return nullptr;
+}
+
+BaseItem *BaseItem::firstItemWithCaretPlaces()
+{
+    BaseItem *deepest = extremeLeft();
+    if (dynamic_cast<Image *>(deepest))
+        return deepest->parent();
+    if (deepest->isEditable())
+        return deepest;
+    return deepest->nextTextItem();
+}
+
+BaseItem *BaseItem::lastItemWithCaretPlaces()
+{
+    BaseItem *deepest = extremeRight();
+    if (deepest->isEditable())
+        return deepest;
+    return deepest->previousItemWithCaretPlaces();
+}
+
+CaretPlace BaseItem::caretPlaceLeftOf(qsizetype offset)
+{
+    if (offset - 1 >= prefixCount(*this) && offset - 1 < availableCaretPlaces())
+        return {this, offset - 1};
+    if (BaseItem *before = previousItemWithCaretPlaces())
+        return {before, before->availableCaretPlaces() - 1};
+    return {};
+}
+
+CaretPlace BaseItem::caretPlaceRightOf(qsizetype offset)
+{
+    if (offset + 1 >= prefixCount(*this) && offset + 1 < availableCaretPlaces())
+        return {this, offset + 1};
+    BaseItem *after = nextItemWithCaretPlaces();
+    if (after && after->availableCaretPlaces() > 0)
+        return {after, prefixCount(*after)};
+    return {};
+}
+
+CaretPlace BaseItem::caretPlaceWordRightOf(qsizetype offset)
+{
+    // Every step moves forward in the document, so the walk ends at a word start or at its end.
+    CaretPlace place = caretPlaceRightOf(offset);
+    while (place.item) {
+        if (const std::optional<AttributedString> attributed = place.item->attributedString()) {
+            if (place.offset == place.item->lastValidCaretOffset() || place.offset == 0
+                || isWordStart(attributed->string(), place.offset))
+                return place;
+        }
+        place = place.item->caretPlaceRightOf(place.offset);
+    }
+    return {};
+}
+
+CaretPlace BaseItem::caretPlaceWordLeftOf(qsizetype offset)
+{
+    CaretPlace place = caretPlaceLeftOf(offset);
+    while (place.item) {
+        if (const std::optional<AttributedString> attributed = place.item->attributedString()) {
+            if (place.offset == 0 || isWordStart(attributed->string(), place.offset))
+                return place;
+        }
+        place = place.item->caretPlaceLeftOf(place.offset);
+    }
+    return {};
+}

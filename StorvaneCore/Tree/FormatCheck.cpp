@@ -1,0 +1,61 @@
+// The format check of an item: its text first, then its place among its siblings. Offsets and lengths
+// count characters.
+
+#include "Model/BaseItem.h"
+
+#include "Model/Dialogue.h"
+#include "Model/FormatProblem.h"
+#include "Model/Parenthetical.h"
+#include "Model/Persona.h"
+#include "Services/StringUtilities.h"
+#include "Text/AttributedString.h"
+#include "Text/TextUnits.h"
+
+namespace {
+
+template<class Kind>
+bool is(const BaseItem *item)
+{
+    return dynamic_cast<const Kind *>(item) != nullptr;
+}
+
+std::optional<FormatProblem> textProblem(const QString &string)
+{
+    const QChar blank = QLatin1Char(' ');
+    if (QString(string).remove(blank).isEmpty())
+        return FormatProblem{LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM, 0, 0};
+    if (string.startsWith(blank))
+        return FormatProblem{LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER, 0, 1};
+    if (string.endsWith(blank))
+        return FormatProblem{LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER, TextUnits::characterCount(string) - 1, 1};
+    if (const qsizetype pair = string.indexOf(QStringLiteral("  ")); pair >= 0)
+        return FormatProblem{LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE, TextUnits::characterIndex(string, pair), 2};
+    if (const std::optional<qsizetype> dot = StringUtilities::wrongDot(string))
+        return FormatProblem{LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE, *dot, 1};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FormatProblem> BaseItem::hasError() const
+{
+    if (const std::optional<AttributedString> attributed = attributedString()) {
+        if (std::optional<FormatProblem> problem = textProblem(attributed->string()))
+            return problem;
+    }
+    const BaseItem *before = previous();
+    const BaseItem *after = next();
+    if (is<Parenthetical>(this)) {
+        if (!is<Dialogue>(after) && !is<Dialogue>(before))
+            return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
+        if (!is<Persona>(before) && !is<Dialogue>(before))
+            return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
+    } else if (is<Persona>(this)) {
+        if (!is<Dialogue>(after) && !is<Parenthetical>(after))
+            return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
+    } else if (is<Dialogue>(this)) {
+        if (!is<Persona>(before) && !is<Parenthetical>(before))
+            return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
+    }
+    return std::nullopt;
+}
