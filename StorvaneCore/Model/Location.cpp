@@ -8,6 +8,7 @@
 #include "Model/PlanningSort.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 #include "Services/Log.h"
@@ -469,6 +470,27 @@ bool Location::isFake() const
 void Location::orderMedia()
 {
     PlanningSort::renumber(mediaAsArray());
+}
+
+void Location::debugTree(int indent) const
+{
+    const Revision *owner = revision();
+    const QString version = owner ? QString::number(owner->version()) : QStringLiteral("-");
+    QStringList labels;
+    for (const Scene *scene : scenes()) {
+        // The text of the scene's last heading that has one.
+        std::optional<QString> label;
+        for (const BaseItem *child = scene->firstChild(); child; child = child->next())
+            if (dynamic_cast<const IntExt *>(child) && child->text() && child->text()->string())
+                label = *child->text()->string();
+        if (label)
+            labels.append(label->isEmpty() ? loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED) : *label);
+    }
+    directPrint(QString(indent, QLatin1Char(' ')) + (name().isNull() ? QStringLiteral("-") : name())
+                + QLatin1Char(' ') + version + QStringLiteral(" S:") + labels.join(QLatin1Char(','))
+                + QStringLiteral("  ") + version);
+    for (const Location *child : locationsAsArray())
+        child->debugTree(indent + 3);
 }
 
 static void describeLocation(EntityBuilder &entity)

@@ -120,4 +120,6 @@ public:
     static Location *fakeSingleton(ObjectContext &moc);
     bool isFake() const;
     void orderMedia();
+    // Diagnostics: the subtree on standard output, one line per location, children indented by 3.
+    void debugTree(int indent) const;
 };

@@ -262,6 +262,18 @@ TEST_F(LocationTest, PlaceholderStandsOutsideEveryRevision)
     EXPECT_FALSE(fake->hasSibling(QStringLiteral("#fake#")));
 }
 
+TEST_F(LocationTest, DebugTreePrintsTheSubtree)
+{
+    Scene *scene = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Location *house = scene->location()->parent();
+    testing::internal::CaptureStdout();
+    house->debugTree(0);
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString version = QString::number(revision()->version());
+    const QString label = scene->firstChild()->text()->string().value();
+    EXPECT_EQ(printed, QStringLiteral("HOUSE %1 S:  %1\n   KITCHEN %1 S:%2  %1\n").arg(version, label));
+}
+
 TEST_F(LocationTest, PredictedHeadings)
 {
     QStringList headings{"HOUSE", "HOSPITAL", "HO", "HOTEL", "HOUSE", "BARN"};
