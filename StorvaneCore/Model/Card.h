@@ -1,16 +1,26 @@
 #pragma once
 
+#include "Foundation/KeyedArchive.h"
 #include "Model/Revisionable.h"
 
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <variant>
+#include <vector>
 
 class Card2IdeaCollection;
 class CardContent;
 class CardRelation;
 class Charakter;
 class IdeaCollection;
+class Location;
+class ObjectContext;
+class ReportAssets;
+class Revision;
 class Props;
 class Scene;
 
@@ -53,4 +63,73 @@ public:
     STORVANE_TO_MANY(CardRelation, firstInRelation, addToFirstInRelation, removeFromFirstInRelation)
     STORVANE_TO_MANY(CardRelation, secondInRelation, addToSecondInRelation, removeFromSecondInRelation)
     STORVANE_TO_MANY(Card2IdeaCollection, card2IdeaCollections, addToCard2IdeaCollections, removeFromCard2IdeaCollections)
+
+    // Geometry on the board: `x`, `y` is the centre for boundingRect and overlapsY, the left edge for
+    // midx and overlapsX (as the board's layouts use them).
+    virtual QRectF boundingRect() const;
+    virtual double midx() const;
+    virtual bool isOf(CardKind kind) const;
+    // The closed vertical extents (centre ± height / 2) intersect; touching counts.
+    virtual bool overlapsY(const Card &other) const;
+    // The closed horizontal extents [x, x + width] intersect; touching counts.
+    virtual bool overlapsX(const Card &other) const;
+    // Search: the visible text of the content, the title, the character's name (line feeds removed) or
+    // the name of one of the card's arrows holds every word. An empty search matches.
+    virtual bool contains(const QString &string) const;
+    virtual QString iconName() const;
+    // List order: timeline, title, plain, image cards; then `order`; then the older card. A kind outside
+    // 0 to 3 sorts after the others, a card without creation date before dated ones.
+    virtual bool before(const Card &card) const;
+    // The extreme card for a tree-layout style: 100 topmost (smallest y), 101 leftmost, 102 largest y,
+    // others largest x; the first card wins ties. None for an empty list.
+    static Card *loneliest(int style, const std::vector<Card *> &cards);
+    // The cards at the other ends of this card's arrows (one per arrow), by x × 1000 + y, or by
+    // y × 1000 + x.
+    virtual std::vector<Card *> connected(bool orderByX) const;
+    // `firstInRelation`, then `secondInRelation`.
+    virtual std::vector<CardRelation *> relationsAsArray() const;
+    // Every font of the content at `size` × 2 + 9 points. Content that is not RTF stays as it is.
+    virtual void applySize();
+    // The stacking value of a card put on top of every card of the revision.
+    static double maxZPosition(const Revision &revision);
+    // Gives the whole content text this foreground colour; content that is not RTF stays as it is.
+    virtual void set(const QColor &color);
+    // Where the picture of the card rendered for reports is kept among the package's assets.
+    virtual std::optional<QString> urlInTemp(const ReportAssets &packageManager) const;
+    // The cards of the revision for which contains(string) holds, in fetch order.
+    static std::vector<Card *> filter(const Revision &revision, const QString &string);
+
+    static std::vector<Card *> allCards(const ObjectContext &moc);
+    static QString dragPrefix();
+    // "Card", a blank and the unique id.
+    QString dragCode() const;
+    static Card *find(const QString &uniqueId, const Revision &revision);
+    // The card named by a drag code; none for any other text.
+    static Card *card(const QString &forCode, const Revision &revision);
+    // The cards about the character, then their neighbours along arrows (no timeline cards), each once.
+    static std::vector<Card *> find(const Charakter &charakter);
+    static std::vector<Card *> find(const Props &props);
+    // The cards whose scene plays at the location or below it, then their neighbours, each once.
+    static std::vector<Card *> find(const Location &location);
+    static std::vector<Card *> find(const Scene &scene, const Revision &revision);
+    // The centre of the cards, horizontally weighted by width and vertically by height. The list must
+    // not be empty.
+    static QPointF massCenter(const std::vector<Card *> &forCards);
+    // The content has visible text.
+    bool hasInfo() const;
+    // The first ten characters of the content's text in square brackets; "[?]" without readable text.
+    QString description() const;
+
+    // A second card on the same board sharing this card's content (editing one edits both), with every
+    // attribute of this card but a fresh unique id; no scene, prop or arrows.
+    virtual Card *cloneCard() const;
+    // The card as plain values, the form of the clipboard and of duplicates: the attributes by name
+    // (the character's and the prop's unique ids under "character" and "props", the content as RTF data
+    // under "cardContent"), no object identities.
+    ArchiveMap copyCard() const;
+    // A new card made from a serialisation on the board in `forRevision`, at x, y and above every
+    // card of the revision, with its own content. The serialisation is outside input: every entry is
+    // checked, and what is not a complete, sound serialisation makes no card and answers why.
+    static std::variant<Card *, QString> newCard(IdeaCollection *ideaCollection, Revision &forRevision,
+                                                 const ArchiveMap &serialisation, double x, double y);
 };

@@ -1,6 +1,12 @@
 #include "Model/CardContent.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/Card.h"
+
+std::vector<Card *> CardContent::cardsAsArray() const
+{
+    return cards().toVector();
+}
 
 static void describeCardContent(EntityBuilder &entity)
 {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class Card;
 
 // The formatted text of a card, as an RTF document held as a UTF-8 string; shared by clones.
@@ -13,4 +15,6 @@ class CardContent : public Revisionable
 public:
     STORVANE_ATTRIBUTE(QString, text, setText)
     STORVANE_TO_MANY(Card, cards, addToCards, removeFromCards)
+
+    std::vector<Card *> cardsAsArray() const;
 };

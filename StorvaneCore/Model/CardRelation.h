@@ -18,4 +18,6 @@ public:
     STORVANE_TO_ONE(Card, sourceCard, setSourceCard)
     STORVANE_TO_ONE(Card, targetCard, setTargetCard)
     STORVANE_TO_ONE(IdeaCollection, ideaCollection, setIdeaCollection)
+
+    QString description() const { return QStringLiteral("Card Relation"); }
 };

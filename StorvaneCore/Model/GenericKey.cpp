@@ -1,6 +1,70 @@
 #include "Model/GenericKey.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/GenericValue.h"
+#include "Model/PlanningSort.h"
+#include "Model/Revision.h"
+#include "Foundation/FatalError.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
+
+#include <algorithm>
+
+namespace {
+
+ObjectContext &contextOf(const Revision *revision)
+{
+    if (!revision || !revision->context())
+        fatalError(QStringLiteral("The keys of a revision outside any context"));
+    return *revision->context();
+}
+
+} // namespace
+
+std::vector<GenericKey *> GenericKey::keysFor(const Revision &revision, const QString &category)
+{
+    TypedFetchRequest<GenericKey> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ and category == %@"), {&revision, category}));
+    const std::vector<GenericKey *> keys = contextOf(&revision).fetch(request);
+    // The translation of each key once, not per comparison.
+    std::vector<std::pair<std::vector<char32_t>, GenericKey *>> keyed;
+    keyed.reserve(keys.size());
+    for (GenericKey *key : keys)
+        keyed.emplace_back(PlanningSort::scalarKey(key->localizedKey().toUpper()), key);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<GenericKey *> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+GenericKey *GenericKey::forString(const Revision &revision, const QString &name, const QString &category)
+{
+    TypedFetchRequest<GenericKey> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and category == %@"),
+                                   {&revision, name, category}));
+    request.setFetchLimit(1);
+    const std::vector<GenericKey *> keys = contextOf(&revision).fetch(request);
+    return keys.empty() ? nullptr : keys.front();
+}
+
+QString GenericKey::localizedKey() const
+{
+    if (userDefined())
+        return name().isNull() ? QStringLiteral("E8749") : name();
+    if (name().isNull())
+        return locDirectly(std::nullopt);
+    return locDirectly(name());
+}
+
+bool GenericKey::used() const
+{
+    TypedFetchRequest<GenericValue> request = GenericValue::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ and key == %@ "), {revision(), this}));
+    request.setFetchLimit(1);
+    return !contextOf(revision()).fetch(request).empty();
+}
 
 static void describeGenericKey(EntityBuilder &entity)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class Charakter;
 class GenericValue;
@@ -25,4 +26,9 @@ public:
     STORVANE_TO_MANY(GenericValue, values, addToValues, removeFromValues)
     STORVANE_TO_MANY(Charakter, charakterAttributes, addToCharakterAttributes, removeFromCharakterAttributes)
     STORVANE_TO_MANY(Charakter, charakterFacts, addToCharakterFacts, removeFromCharakterFacts)
+
+    // The values oldest first (by `createdAt`; one without a date counts as oldest).
+    virtual std::vector<GenericValue *> valuesAsArray() const;
+    // Some value holds every word of the search string; values without text are skipped.
+    virtual bool matches(const QString &searchString) const;
 };

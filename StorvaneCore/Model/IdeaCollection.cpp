@@ -6,18 +6,96 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/ObjectContext.h"
 
+#include "Model/Card.h"
+#include "Model/CardRelation.h"
+#include "Services/Localization.h"
+
 #include <algorithm>
 
-qint64 IdeaCollection::maxOrder(const Revision &revision)
+std::vector<IdeaCollection *> IdeaCollection::rootChildren(const Revision &revision)
+{
+    std::vector<IdeaCollection *> boards = all(revision);
+    std::stable_sort(boards.begin(), boards.end(),
+                     [](const IdeaCollection *a, const IdeaCollection *b) { return a->order() < b->order(); });
+    return boards;
+}
+
+QString IdeaCollection::descriptionForOutline() const
+{
+    const QString trimmed = name().trimmed();
+    return trimmed.isEmpty() ? loc(LocalizedString::IDEA_COLLECTION_UNNAMED) : trimmed;
+}
+
+std::vector<Card *> IdeaCollection::cardsAsArray() const
+{
+    std::vector<Card *> list = cards().toVector();
+    std::stable_sort(list.begin(), list.end(), [](const Card *a, const Card *b) { return a->before(*b); });
+    return list;
+}
+
+std::vector<CardRelation *> IdeaCollection::relationAsArray() const
+{
+    return cardRelations().toVector();
+}
+
+IdeaCollection *IdeaCollection::first(const Revision &revision)
+{
+    const std::vector<IdeaCollection *> boards = rootChildren(revision);
+    return boards.empty() ? nullptr : boards.front();
+}
+
+std::vector<IdeaCollection *> IdeaCollection::all(const Revision &revision)
 {
     if (!revision.context())
         fatalError(QStringLiteral("A revision outside any context has no boards"));
     TypedFetchRequest<IdeaCollection> request = fetchRequest();
     request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+    return revision.context()->fetch(request);
+}
+
+qint64 IdeaCollection::maxOrder(const Revision &revision)
+{
     qint64 order = 0;
-    for (const IdeaCollection *board : revision.context()->fetch(request))
+    for (const IdeaCollection *board : all(revision))
         order = std::max(order, board->order());
     return order;
+}
+
+bool IdeaCollection::selectableState() const
+{
+    for (const Card *card : cardsAsArray())
+        if (card->context() && !card->removedFromContext())
+            return true;
+    return false;
+}
+
+QString IdeaCollection::dragCode() const
+{
+    return dragPrefix() + QLatin1Char(' ') + uniqueId();
+}
+
+IdeaCollection *IdeaCollection::find(const QString &uniqueId, const Revision &revision)
+{
+    if (!revision.context())
+        return nullptr;
+    TypedFetchRequest<IdeaCollection> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
+    request.setFetchLimit(1);
+    const std::vector<IdeaCollection *> boards = revision.context()->fetch(request);
+    return boards.empty() ? nullptr : boards.front();
+}
+
+IdeaCollection *IdeaCollection::findForCode(const QString &forCode, const Revision &revision)
+{
+    const QStringList parts = forCode.split(QLatin1Char(' '));
+    if (parts.size() != 2 || parts[0] != dragPrefix())
+        return nullptr;
+    return find(parts[1], revision);
+}
+
+QString IdeaCollection::description() const
+{
+    return (name().isNull() ? QStringLiteral("EE1199") : name()) + QString::number(order());
 }
 
 static void describeIdeaCollection(EntityBuilder &entity)

@@ -1,6 +1,497 @@
 #include "Model/Location.h"
 
+#include "Model/Act.h"
+#include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/IntExt.h"
+#include "Model/LocationMedia.h"
+#include "Model/PlanningSort.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
+#include "Services/Log.h"
+#include "Services/StringUtilities.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString fakeName = QStringLiteral("#fake#");
+const QString separator = QStringLiteral(" - ");
+
+// The sort key of a location's name; a missing name sorts as this text on either side.
+std::vector<char32_t> nameKey(const Location *location)
+{
+    return PlanningSort::scalarKey(location->name().isNull() ? QStringLiteral("E4369") : location->name());
+}
+
+std::vector<Location *> sortedByName(const std::vector<Location *> &locations)
+{
+    std::vector<std::pair<std::vector<char32_t>, Location *>> keyed;
+    keyed.reserve(locations.size());
+    for (Location *location : locations)
+        keyed.emplace_back(nameKey(location), location);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Location *> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+bool isWhiteSpaceOrLineBreak(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isBlankOrTab(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString trimmedBy(const QString &text, bool (*strip)(QChar))
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && strip(text[start]))
+        ++start;
+    while (end > start && strip(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool isHyphen(QChar c)
+{
+    return c == QLatin1Char('-');
+}
+
+// The location of that name below the parent (or at the top level); exact comparison.
+Location *findNamed(const QString &name, const Location *parent, const Revision &revision)
+{
+    if (!revision.context())
+        return nullptr;
+    TypedFetchRequest<Location> request = Location::fetchRequest();
+    if (parent)
+        request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and parent == %@"),
+                                       {&revision, name, parent}));
+    else
+        request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and parent == nil"),
+                                       {&revision, name}));
+    request.setFetchLimit(1);
+    const std::vector<Location *> found = revision.context()->fetch(request);
+    return found.empty() ? nullptr : found.front();
+}
+
+// A location made from a heading below the parent; none when the revision has no context.
+Location *madeFromHeading(const QString &name, Location *parent, Revision &revision)
+{
+    if (!revision.context())
+        return nullptr;
+    Location *location = newLocation(*revision.context(), &revision, name, false, parent);
+    location->setParent(parent);
+    return location;
+}
+
+// The scene's location and its ancestors, the top-level one first.
+std::vector<Location *> chainOf(const Scene &scene)
+{
+    std::vector<Location *> chain;
+    for (Location *location = scene.location(); location; location = location->parent())
+        chain.push_back(location);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// The number of `previous` links before the item among its siblings.
+int positionAmongSiblings(const BaseItem *item)
+{
+    int position = 0;
+    for (const BaseItem *before = item->previous(); before; before = before->previous())
+        ++position;
+    return position;
+}
+
+bool comesBefore(const Scene *a, const Scene *b)
+{
+    const BaseItem *parentA = a->parent();
+    const BaseItem *parentB = b->parent();
+    if (!parentA || !parentB)
+        return false;
+    if (parentA != parentB && dynamic_cast<const Act *>(parentA) && dynamic_cast<const Act *>(parentB))
+        return positionAmongSiblings(parentA) < positionAmongSiblings(parentB);
+    return positionAmongSiblings(a) < positionAmongSiblings(b);
+}
+
+struct KindRow
+{
+    LocalizedString text;
+    const char *big;
+    const char *small;
+};
+
+const KindRow &kindRow(qint64 kind)
+{
+    static const std::array<KindRow, 3> rows = {{
+        {LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation", "IconSmallLocation"},
+        {LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION, "IconBigLocationSublocation", "IconSmallLocationSublocation"},
+        {LocalizedString::ANALYZE_LOCATIONS_STATE, "IconBigLocationStatus", "IconSmallLocationStatus"},
+    }};
+    return rows[kind >= 0 && kind < 3 ? std::size_t(kind) : 0];
+}
+
+} // namespace
+
+QStringList Location::path(const std::optional<QString> &titleWithoutIntExt)
+{
+    QString text = trimmedBy(titleWithoutIntExt.value_or(QString()), isWhiteSpaceOrLineBreak);
+    text = trimmedBy(text, isHyphen);
+    text = trimmedBy(text, isWhiteSpaceOrLineBreak);
+    QStringList names = text.split(separator);
+    for (QString &name : names)
+        name = trimmedBy(name, isBlankOrTab).toUpper();
+    return names;
+}
+
+bool Location::matches(const QString &searchString) const
+{
+    if (StringUtilities::contains(name().isNull() ? QString("") : name(), searchString))
+        return true;
+    if (!details().isNull() && StringUtilities::contains(details(), searchString))
+        return true;
+    if (StringUtilities::contains(kindText(), searchString))
+        return true;
+    for (const LocationMedia *picture : mediaAsArray())
+        if (!picture->label().isNull() && StringUtilities::contains(picture->label(), searchString))
+            return true;
+    return false;
+}
+
+QString Location::kindText() const
+{
+    return loc(kindRow(kind()).text);
+}
+
+QString Location::descriptionForOutline() const
+{
+    return name().isNull() ? QStringLiteral("E8884") : name();
+}
+
+void Location::removeAllEmpties(const Revision &revision)
+{
+    for (Location *location : find(revision))
+        if (!location->removedFromContext() && location->unused())
+            location->context()->deleteObject(location);
+}
+
+std::optional<Location::Confirmation>
+Location::shouldAskForConfirmationBeforeUpdating(const Scene &scene, const Revision &revision,
+                                                  const std::optional<QString> &titleWithoutIntExt)
+{
+    const QStringList names = path(titleWithoutIntExt);
+    std::vector<Location *> chain = chainOf(scene);
+    for (std::size_t j = 0; j < std::size_t(names.size()) && j < chain.size(); ++j) {
+        Location *found = findNamed(names[qsizetype(j)], j == 0 ? nullptr : chain[j - 1], revision);
+        if (found) {
+            chain[j] = found;
+            continue;
+        }
+        if (chain[j]->userCreated() || chain[j]->ocurrences() != 1)
+            return Confirmation{names[qsizetype(j)], chain[j]};
+    }
+    return std::nullopt;
+}
+
+void Location::updateLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt,
+                                  bool renaming)
+{
+    const QStringList names = path(titleWithoutIntExt);
+    std::vector<Location *> chain = chainOf(scene);
+    std::size_t stop = 0;
+    while (stop < std::size_t(names.size()) && stop < chain.size()) {
+        const std::size_t j = stop;
+        Location *parent = j == 0 ? nullptr : chain[j - 1];
+        ++stop;
+        if (Location *found = findNamed(names[qsizetype(j)], parent, revision)) {
+            chain[j] = found;
+        } else if (renaming) {
+            chain[j]->setName(names[qsizetype(j)]);
+        } else {
+            chain[j] = madeFromHeading(names[qsizetype(j)], parent, revision);
+            break;
+        }
+    }
+    Location *deepest = stop == 0 ? nullptr : chain[stop - 1];
+    for (std::size_t k = stop; k < std::size_t(names.size()); ++k)
+        deepest = revision.context() ? madeFromHeading(names[qsizetype(k)], deepest, revision) : nullptr;
+    if (scene.location() != deepest)
+        scene.setLocation(deepest);
+    removeAllEmpties(revision);
+}
+
+bool Location::canRenameAutomatically(const QString &, const Location &location)
+{
+    return !location.userCreated() && location.ocurrences() == 1;
+}
+
+void Location::createLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt)
+{
+    Location *parent = nullptr;
+    for (const QString &name : path(titleWithoutIntExt)) {
+        Location *found = findNamed(name, parent, revision);
+        parent = found ? found : madeFromHeading(name, parent, revision);
+    }
+    if (scene.location() != parent)
+        scene.setLocation(parent);
+}
+
+std::vector<Scene *> Location::scenesAndSubscenesAsArray() const
+{
+    std::vector<Scene *> list;
+    for (const Location *child : locationsAsArray()) {
+        const std::vector<Scene *> below = child->scenesAndSubscenesAsArray();
+        list.insert(list.end(), below.begin(), below.end());
+    }
+    for (Scene *scene : scenes())
+        list.push_back(scene);
+    return list;
+}
+
+void Location::dump(const Revision &revision)
+{
+    for (const Location *location : find(revision))
+        logw(location->description());
+}
+
+std::vector<Location *> Location::rootChildren(const Revision &revision)
+{
+    if (!revision.context())
+        return {};
+    TypedFetchRequest<Location> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ and parent == nil"), {&revision}));
+    return sortedByName(revision.context()->fetch(request));
+}
+
+std::vector<Scene *> Location::allScenes() const
+{
+    std::vector<Scene *> list = scenes().toVector();
+    for (const Location *child : locations()) {
+        const std::vector<Scene *> below = child->allScenes();
+        list.insert(list.end(), below.begin(), below.end());
+    }
+    return list;
+}
+
+bool Location::unused() const
+{
+    if (!scenes().isEmpty() || userCreated() || !details().isEmpty() || !media().isEmpty())
+        return false;
+    for (const Location *child : locations())
+        if (!child->unused())
+            return false;
+    return true;
+}
+
+std::vector<Location *> Location::locationsAsArray() const
+{
+    return sortedByName(locations().toVector());
+}
+
+std::vector<LocationMedia *> Location::mediaAsArray() const
+{
+    return PlanningSort::sortedByOrder(media().toVector());
+}
+
+std::vector<Scene *> Location::scenesAsArray() const
+{
+    return scenes().toVector();
+}
+
+std::vector<Scene *> Location::orderedScenesAndSubscenesAsArray() const
+{
+    std::vector<Scene *> list = scenesAndSubscenesAsArray();
+    // Scenes without a parent stay where they are; the others are ordered among themselves.
+    std::vector<std::size_t> slots;
+    std::vector<Scene *> placed;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->parent()) {
+            slots.push_back(i);
+            placed.push_back(list[i]);
+        }
+    std::stable_sort(placed.begin(), placed.end(), comesBefore);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        list[slots[i]] = placed[i];
+    return list;
+}
+
+int Location::childrenCount() const
+{
+    return int(locations().size());
+}
+
+QString Location::shortName() const
+{
+    return name().isNull() ? loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED) : name().toUpper();
+}
+
+QString Location::fullName() const
+{
+    const Location *above = parent();
+    return above ? above->fullName() + separator + shortName() : shortName();
+}
+
+int Location::depth() const
+{
+    int count = 0;
+    for (const Location *above = parent(); above; above = above->parent())
+        ++count;
+    return count;
+}
+
+bool Location::hasSibling(const QString &named) const
+{
+    const Revision *owner = revision();
+    if (!owner)
+        return false;
+    const std::vector<Location *> siblings = parent() ? parent()->locations().toVector() : rootChildren(*owner);
+    for (const Location *sibling : siblings)
+        if (sibling != this && sibling->name() == named)
+            return true;
+    return false;
+}
+
+std::vector<Location::Prediction> Location::predicted(const Revision &, const IntExt &intExt,
+                                                      const HeadingText &sanitized)
+{
+    const QString active = sanitized(intExt).value_or(QStringLiteral("no matching prefix"));
+    const BaseItem *top = &intExt;
+    while (top->parent())
+        top = top->parent();
+    std::vector<Prediction> before;
+    std::vector<Prediction> after;
+    bool reached = false;
+    // One pre-order walk serves both sides: headings before the active one go to `before`, those after
+    // it to `after`, each side keeping the first of equal texts.
+    auto visit = [&](auto &&self, const BaseItem *item) -> void {
+        for (; item; item = item->next()) {
+            if (item == &intExt) {
+                reached = true;
+            } else if (const IntExt *heading = dynamic_cast<const IntExt *>(item)) {
+                const std::optional<QString> text = sanitized(*heading);
+                if (text && text->startsWith(active)) {
+                    std::vector<Prediction> &side = reached ? after : before;
+                    const bool seen = std::any_of(side.begin(), side.end(),
+                                                  [&](const Prediction &entry) { return entry.first == *text; });
+                    if (!seen)
+                        side.emplace_back(*text, const_cast<IntExt *>(heading));
+                }
+            }
+            self(self, item->firstChild());
+        }
+    };
+    visit(visit, top);
+    std::reverse(before.begin(), before.end());
+    std::vector<Prediction> result;
+    result.reserve(before.size() + after.size());
+    if (!before.empty())
+        result.push_back(before.front());
+    if (!after.empty())
+        result.push_back(after.front());
+    if (before.size() > 1)
+        result.insert(result.end(), before.begin() + 1, before.end());
+    if (after.size() > 1)
+        result.insert(result.end(), after.begin() + 1, after.end());
+    return result;
+}
+
+Location *Location::create(Revision &revision)
+{
+    if (!revision.context())
+        return nullptr;
+    Location *location =
+        newLocation(*revision.context(), &revision, loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED), true, nullptr);
+    location->setDetails(QString(""));
+    return location;
+}
+
+std::vector<Location *> Location::find(const Revision &revision)
+{
+    if (!revision.context())
+        return {};
+    TypedFetchRequest<Location> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@ "), {&revision}));
+    return revision.context()->fetch(request);
+}
+
+QString Location::description() const
+{
+    const Location *above = parent();
+    const QString parentName = above && !above->name().isNull() ? above->name() : QStringLiteral("-");
+    return QLatin1Char('{') + (name().isNull() ? QStringLiteral("_") : name()) + QStringLiteral(" (") + parentName
+        + QStringLiteral("))}");
+}
+
+int Location::ocurrences() const
+{
+    int count = int(scenes().size());
+    for (const Location *child : locations())
+        count += child->ocurrences();
+    return count;
+}
+
+QString Location::nameOfImageBig() const
+{
+    return QString::fromLatin1(kindRow(kind()).big);
+}
+
+QString Location::nameOfImageSmall() const
+{
+    return QString::fromLatin1(kindRow(kind()).small);
+}
+
+Location *Location::fakeSingleton(ObjectContext &moc)
+{
+    TypedFetchRequest<Location> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == nil")));
+    request.setFetchLimit(1);
+    const std::vector<Location *> found = moc.fetch(request);
+    if (!found.empty())
+        return found.front();
+    return newLocation(moc, nullptr, fakeName, false, nullptr);
+}
+
+bool Location::isFake() const
+{
+    return !revision();
+}
+
+void Location::orderMedia()
+{
+    PlanningSort::renumber(mediaAsArray());
+}
+
+void Location::debugTree(int indent) const
+{
+    const Revision *owner = revision();
+    const QString version = owner ? QString::number(owner->version()) : QStringLiteral("-");
+    QStringList labels;
+    for (const Scene *scene : scenes()) {
+        // The text of the scene's last heading that has one.
+        std::optional<QString> label;
+        for (const BaseItem *child = scene->firstChild(); child; child = child->next())
+            if (dynamic_cast<const IntExt *>(child) && child->text() && child->text()->string())
+                label = *child->text()->string();
+        if (label)
+            labels.append(label->isEmpty() ? loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED) : *label);
+    }
+    directPrint(QString(indent, QLatin1Char(' ')) + (name().isNull() ? QStringLiteral("-") : name())
+                + QLatin1Char(' ') + version + QStringLiteral(" S:") + labels.join(QLatin1Char(','))
+                + QStringLiteral("  ") + version);
+    for (const Location *child : locationsAsArray())
+        child->debugTree(indent + 3);
+}
 
 static void describeLocation(EntityBuilder &entity)
 {

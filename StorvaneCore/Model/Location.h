@@ -3,12 +3,26 @@
 #include "Model/Revisionable.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class BaseItem;
+class IntExt;
 class LocationMedia;
+class ObjectContext;
+class Revision;
 class Scene;
 
-// A location of the story, in a tree. `kind`: 0 location, 1 sublocation, 2 state.
+// A location of the story, in a tree per revision. `kind`: 0 location, 1 sublocation, 2 state.
+//
+// The automatic tree follows the scene headings: the text after a heading's interior/exterior prefix is
+// cut at " - " into a path of names (HOUSE - KITCHEN - DAY), each found or made below the previous one,
+// and the scene is linked to the deepest. The operations that read a heading take that text from their
+// caller (`titleWithoutIntExt`: the heading text after its prefix, none when there is none).
 class Location : public Revisionable
 {
     STORVANE_ENTITY(Location, Revisionable)
@@ -23,4 +37,89 @@ public:
     STORVANE_TO_MANY(Scene, scenes, addToScenes, removeFromScenes)
     STORVANE_TO_MANY(LocationMedia, media, addToMedia, removeFromMedia)
     STORVANE_TO_MANY(BaseItem, baseItem, addToBaseItem, removeFromBaseItem)
+
+    // A location that the heading editor would rename or replace, with the new name.
+    struct Confirmation
+    {
+        QString newName;
+        Location *location = nullptr;
+    };
+    // A completion of the heading being typed: the heading's text and the heading.
+    using Prediction = std::pair<QString, IntExt *>;
+    // The sanitized text of a heading (none when it has none); the heading item kinds provide it.
+    using HeadingText = std::function<std::optional<QString>(const IntExt &heading)>;
+
+    // The path of names of a heading text: trimmed of white space and of "-" at both ends, cut at every
+    // " - ", each piece trimmed of blanks and tabs and upper-cased. Empty pieces stay; at least one.
+    static QStringList path(const std::optional<QString> &titleWithoutIntExt);
+
+    // Name, details, kind word or a picture caption holds every word.
+    virtual bool matches(const QString &searchString) const;
+    // The localized word of `kind` (a kind outside 0 to 2 reads as a location).
+    virtual QString kindText() const;
+    // The name, or "E8884" without one.
+    virtual QString descriptionForOutline() const;
+    // Deletes every location of the revision whose whole subtree is unused (see `unused`).
+    static void removeAllEmpties(const Revision &revision);
+    // Whether updating the tree for the scene's changed heading would rename or replace a location the
+    // user made or another scene uses; changes nothing.
+    static std::optional<Confirmation> shouldAskForConfirmationBeforeUpdating(const Scene &scene,
+                                                                              const Revision &revision,
+                                                                              const std::optional<QString> &titleWithoutIntExt);
+    // Brings the tree and the scene's link in line with its changed heading, renaming the locations
+    // whose names changed or making a new branch, then deletes what is unused.
+    static void updateLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt,
+                                   bool renaming);
+    // Not user-made and used by exactly one scene of its subtree; the name is not consulted.
+    static bool canRenameAutomatically(const QString &name, const Location &location);
+    // Finds or makes the path of the scene's heading and links the scene to its deepest location.
+    static void createLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt);
+    // For each child in name order its scenes, then the own scenes.
+    virtual std::vector<Scene *> scenesAndSubscenesAsArray() const;
+    // Diagnostics: every location of the revision into the log.
+    static void dump(const Revision &revision);
+    // The top-level locations of the revision by name.
+    static std::vector<Location *> rootChildren(const Revision &revision);
+    // Own scenes first, then each child's.
+    virtual std::vector<Scene *> allScenes() const;
+    // No scene anywhere in the subtree, and no location of the subtree was made by the user or carries
+    // details or pictures: the whole branch can go without losing anything.
+    virtual bool unused() const;
+    // The children by name: Unicode scalars after canonical composition; a missing name sorts as
+    // "E4369".
+    virtual std::vector<Location *> locationsAsArray() const;
+    virtual std::vector<LocationMedia *> mediaAsArray() const;
+    virtual std::vector<Scene *> scenesAsArray() const;
+    // scenesAndSubscenesAsArray in script order.
+    virtual std::vector<Scene *> orderedScenesAndSubscenesAsArray() const;
+    virtual int childrenCount() const;
+    // The name in upper case, or the unnamed text without one.
+    virtual QString shortName() const;
+    // The names from the top, joined by " - ".
+    virtual QString fullName() const;
+    virtual int depth() const;
+    // Another location below the same parent (or at the same top level) has exactly this name.
+    virtual bool hasSibling(const QString &named) const;
+
+    // Completions of the heading being typed: the earlier headings starting with its text, nearest
+    // first, and the later ones, interleaved as: nearest earlier, first later, the other earlier, the
+    // other later. Equal texts are kept once on each side.
+    static std::vector<Prediction> predicted(const Revision &revision, const IntExt &intExt,
+                                             const HeadingText &sanitized);
+    // A new top-level location made by the user; none when the revision has no context.
+    static Location *create(Revision &revision);
+    // Every location of the revision, unsorted; empty without context.
+    static std::vector<Location *> find(const Revision &revision);
+    // "{" + name + " (" + parent's name + "))}", "_" and "-" for missing names.
+    QString description() const;
+    // The number of scenes linked to the location or below it.
+    int ocurrences() const;
+    QString nameOfImageBig() const;
+    QString nameOfImageSmall() const;
+    // The placeholder location of the context (no revision), made on first use.
+    static Location *fakeSingleton(ObjectContext &moc);
+    bool isFake() const;
+    void orderMedia();
+    // Diagnostics: the subtree on standard output, one line per location, children indented by 3.
+    void debugTree(int indent) const;
 };

@@ -1,6 +1,31 @@
 #include "Model/Media.h"
 
 #include "Model/DocumentModel.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/AnalyzerCache.h"
+
+#include <QFileInfo>
+
+std::vector<Media *> Media::allMedia(const ObjectContext &moc)
+{
+    return moc.fetch(fetchRequest());
+}
+
+std::optional<QString> Media::urlForAnalyzer() const
+{
+    if (uniqueId().isNull())
+        return std::nullopt;
+    const QString path = analyzerCopyPath(uniqueId());
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool Media::existsInAnalyzer() const
+{
+    const std::optional<QString> path = urlForAnalyzer();
+    return path && QFileInfo(*path).isFile();
+}
 
 static void describeMedia(EntityBuilder &entity)
 {

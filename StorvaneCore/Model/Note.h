@@ -5,8 +5,11 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class BaseItem;
+class ObjectContext;
+class Revision;
 
 // The kinds of notes, stored in Note::type.
 enum class NoteType : qint64 { scriptNote = 0, generalNote = 1, attribute = 2, label = 3, pageBreak = 4 };
@@ -28,4 +31,31 @@ public:
     STORVANE_ATTRIBUTE(qint64, color, setColor)
     STORVANE_ATTRIBUTE(qint64, mood, setMood)
     STORVANE_TO_ONE(BaseItem, item, setItem)
+
+    // The emoji of the note's mood, "-" when the mood list has no such mood.
+    virtual QString emojiFace() const;
+    // The word of the note's mood, "-" likewise.
+    virtual QString emojiAsString() const;
+    // Renumbers the notes of every revision for the deletion of the mood at `mood`: notes above it move
+    // down by one; notes of that mood stay.
+    static void deleteMood(qint64 mood, ObjectContext &obj);
+    static std::vector<Note *> all(const ObjectContext &obj);
+    // Empty when the revision has no context.
+    static std::vector<Note *> all(const Revision &revision);
+    static Note *createPageBreak(ObjectContext &in, BaseItem &item);
+    static Note *createScriptNote(ObjectContext &in, BaseItem &item);
+    // The note keeps the model's default mood.
+    static Note *createAttribute(ObjectContext &in, BaseItem &item, NoteMood mood);
+    virtual bool isScript() const;
+    virtual bool isGeneral() const;
+    virtual bool isAttribute() const;
+    virtual bool isPageBreak() const;
+    // "Note: " + the title ("-" without one).
+    QString description() const;
+
+    // A new note of the revision on the item (none for a general note), with "" as content and a title
+    // unlike every other note title of the revision. Without a colour it takes the next of the program
+    // run's note colours: 1, 2, 3, 4, 5, 0, 1 ... across all documents.
+    static Note *create(ObjectContext &in, BaseItem *item, Revision *revision, NoteType type,
+                        std::optional<qint64> color = std::nullopt);
 };

@@ -2,6 +2,11 @@
 
 #include "Model/DocumentModel.h"
 
+QString PropsMedia::description() const
+{
+    return QStringLiteral("PropsMedia->") + QString::number(quintptr(this));
+}
+
 static void describePropsMedia(EntityBuilder &entity)
 {
     entity.toOne("props", "Props", "media");

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class Props;
+class Revision;
 class Scene;
 
 // Records that a scene uses a prop.
@@ -14,4 +17,7 @@ class PropsScenes : public Revisionable
 public:
     STORVANE_TO_ONE(Props, props, setProps)
     STORVANE_TO_ONE(Scene, scene, setScene)
+
+    // Every scene-use record of the revision, unsorted; empty without context.
+    static std::vector<PropsScenes *> find(const Revision &revision);
 };

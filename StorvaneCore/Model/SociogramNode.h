@@ -1,10 +1,16 @@
 #pragma once
 
+#include "Model/PlanningSort.h"
 #include "Model/Revisionable.h"
+#include "Services/Vector.h"
 
+#include <QRectF>
 #include <QString>
 
+#include <vector>
+
 class Charakter;
+class Revision;
 class Sociogram;
 class SociogramRelation;
 
@@ -26,4 +32,31 @@ public:
     STORVANE_TO_ONE(Sociogram, sociogram, setSociogram)
     STORVANE_TO_MANY(SociogramRelation, firstInRelation, addToFirstInRelation, removeFromFirstInRelation)
     STORVANE_TO_MANY(SociogramRelation, secondInRelation, addToSecondInRelation, removeFromSecondInRelation)
+
+    // Layout state of the sociogram editor, in memory only (simulation units).
+    double transientWidth = 5.0;
+    double transientHeight = 1.3;
+    Vector position;
+    // Recent positions, oldest first, at most 100.
+    std::vector<Vector> positionHistory;
+    bool currentlyVibrating = false;
+    Vector vibratingPosition;
+
+    // Records `position` and updates the jitter state: a node that starts jittering remembers where;
+    // one that drifts more than 1.0 from there leaves the state and starts a fresh history.
+    virtual void registerVibration();
+    // The history changes direction (by more than 0.02 a step) more than ten times.
+    virtual bool vibrating() const;
+    // The simulated rectangle around `position`.
+    virtual QRectF boundingRect() const;
+    // "Standard" or "Big"; any other size reads as standard.
+    virtual QString sizeText() const;
+    virtual QString lockedText() const;
+    virtual double energy() const { return 1.0; }
+    // Every node of the revision; empty without context.
+    static std::vector<SociogramNode *> sociogramNodesFor(const Revision &revision);
+    // `text` holds the words, or the node's character matches (through `charakterMatches`).
+    virtual bool matches(const QString &searchString, const CharakterSearch &charakterMatches) const;
+    // "SN " + the character's name in upper case without line feeds, or "SN LABEL" for a free node.
+    QString description() const;
 };
