@@ -9,4 +9,7 @@ class Act : public BaseItem
 public:
     ItemType type() const override { return ItemType::act; }
     bool dissolvesInsideStatement() const override { return true; }
+    // Keeps the act to its act line and scenes: other paragraphs go into scenes, a second act line starts
+    // a new act, nested acts, tables of contents and title pages move out; an empty act is deleted.
+    bool applyRepairRule() override;
 };

@@ -11,4 +11,6 @@ public:
     bool staysInsideStatement() const override { return true; }
     QString staticPrefix() const override { return QStringLiteral("("); }
     QString staticSuffix() const override { return QStringLiteral(")"); }
+    // Puts back a missing opening or closing parenthesis, as a revision edit; a text change only.
+    bool applyRepairRule() override;
 };

@@ -32,4 +32,8 @@ public:
 
     ItemType type() const override { return ItemType::scene; }
     bool dissolvesInsideStatement() const override { return true; }
+    // Wraps cues, dialogue and parentheticals in statements, merges statements that continue a speech,
+    // moves out what does not belong in a scene, splits the scene at a new heading and deletes an empty
+    // scene.
+    bool applyRepairRule() override;
 };

@@ -9,4 +9,6 @@ class Statement : public BaseItem
 public:
     ItemType type() const override { return ItemType::statement; }
     bool dissolvesInsideStatement() const override { return true; }
+    // One speech: at most one cue, first; cues, dialogue and parentheticals only; an empty statement goes.
+    bool applyRepairRule() override;
 };
