@@ -1,4 +1,5 @@
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
 #include "Model/RepairMoves.h"
 #include "Model/Revision.h"
@@ -80,5 +81,29 @@ void BM_RepairAfterOneStructuralEdit(benchmark::State &state)
     state.counters["items"] = items;
 }
 BENCHMARK(BM_RepairAfterOneStructuralEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// One keystroke of a cue: the completion of a typed prefix over a cast of 200 characters, with the scene
+// that holds the cue.
+void BM_NameCompletionOverA200CharacterCast(benchmark::State &state)
+{
+    Document document = makeDocument({5, 120, 200});
+    BaseItem *scene = nullptr;
+    document.root->forSelfAndEachDescendant([&scene](BaseItem &item) {
+        if (!scene && item.type() == ItemType::scene)
+            scene = &item;
+    });
+    const QStringList prefixes{QStringLiteral("M"), QStringLiteral("Ma"), QStringLiteral("Mar"), QStringLiteral("J"),
+                               QStringLiteral("JO")};
+    qsizetype at = 0;
+    for (auto _ : state) {
+        auto entries = Charakter::smartNameCompletition(scene, document.revision, prefixes.at(at++ % prefixes.size()), 0);
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_NameCompletionOverA200CharacterCast)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Model/Statement.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/Charakter.h"
+#include "Model/Persona.h"
 #include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 
@@ -53,4 +55,17 @@ bool Statement::applyRepairRule()
         return false;
     dissolve(*this);
     return true;
+}
+
+Charakter *Statement::charakter() const
+{
+    Charakter *last = nullptr;
+    bool seen = false;
+    for (BaseItem *child = firstChild(); child; child = child->next()) {
+        if (auto *persona = dynamic_cast<Persona *>(child)) {
+            last = persona->charakter();
+            seen = true;
+        }
+    }
+    return seen ? last : nullptr;
 }

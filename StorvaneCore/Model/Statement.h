@@ -2,6 +2,8 @@
 
 #include "Model/BaseItem.h"
 
+class Charakter;
+
 // A speech: an optional cue, then dialogue and parentheticals.
 class Statement : public BaseItem
 {
@@ -11,4 +13,6 @@ public:
     bool dissolvesInsideStatement() const override { return true; }
     // One speech: at most one cue, first; cues, dialogue and parentheticals only; an empty statement goes.
     bool applyRepairRule() override;
+    // The character of the last cue among the children.
+    Charakter *charakter() const;
 };
