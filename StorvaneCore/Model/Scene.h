@@ -2,6 +2,8 @@
 
 #include "Model/BaseItem.h"
 
+#include <utility>
+
 class ArcBeat;
 class Card;
 class Charakter;
@@ -36,4 +38,18 @@ public:
     // moves out what does not belong in a scene, splits the scene at a new heading and deletes an empty
     // scene.
     bool applyRepairRule() override;
+
+    // Clears the number of every heading below `root`.
+    static void removeNumbers(BaseItem *root);
+    // Numbers the headings of a screenplay in one sequence from `begin`, from the scene `startItem` on when
+    // `fromCurrent`. With `keepExisting` (and some number given) numbers stay and a new heading gets the
+    // successor of the one before: 12 → 12A, 12Z → 12AA, with "a"s added while a candidate is taken.
+    // `seq1A` is passed on by the editor and selects nothing.
+    static void numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
+                             bool seq1A);
+    // Numbers sections and acts by style: option.first the act style (1 decimal, 2 Roman), option.second the
+    // section style (1 decimal, 2 act and section, 3 Roman); other values clear the numbers.
+    static void numberSection(BaseItem *root, std::pair<int, int> option);
+    // Some heading of the scene's subtree has a number.
+    bool numbered();
 };
