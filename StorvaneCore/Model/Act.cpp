@@ -2,7 +2,13 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/ActInfo.h"
 #include "Model/RepairMoves.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 #include "Model/Revision.h"
 
 static void describeAct(EntityBuilder &entity)
@@ -92,4 +98,33 @@ bool Act::applyRepairRule()
         return false;
     destroyItem(*this);
     return true;
+}
+
+namespace {
+
+std::optional<QString> actLineText(const BaseItem &act)
+{
+    auto *line = dynamic_cast<ActInfo *>(act.firstChild());
+    if (!line || !line->text() || !line->text()->string())
+        return std::nullopt;
+    return line->text()->string()->section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+QString Act::tocText() const
+{
+    QString result = actLineText(*this).value_or(QString());
+    if (auto *line = dynamic_cast<ActInfo *>(firstChild()); line && !line->number().isNull() && actLineText(*this))
+        result = line->number() + QStringLiteral("   ") + result;
+    return result.isEmpty() ? loc(LocalizedString::WRITE_OUTLINE_ACT) : result;
+}
+
+QString Act::outlineText() const
+{
+    const QString line = actLineText(*this).value_or(QString());
+    if (!line.isEmpty())
+        return line;
+    const bool book = context() && ::bookBased(*context());
+    return loc(book ? LocalizedString::WRITE_OUTLINE_CHAPTER : LocalizedString::WRITE_OUTLINE_ACT);
 }

@@ -5,7 +5,12 @@
 #include "Model/ActInfo.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/Text.h"
+#include "Package/Templates/DocumentTemplate.h"
 #include "Services/Geometry.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Services/StringUtilities.h"
 
 #include <QSet>
 #include "Model/RepairMoves.h"
@@ -248,7 +253,8 @@ void Scene::numberSection(BaseItem *root, std::pair<int, int> option)
 {
     if (!root)
         return;
-    const auto [actStyle, sectionStyle] = option;
+    const int actStyle = option.first;
+    const int sectionStyle = option.second;
     int section = 1;
     int act = 1;
     // A number is written only when it differs; no number clears the stored one.
@@ -290,4 +296,99 @@ void Scene::numberSection(BaseItem *root, std::pair<int, int> option)
             section = 1;
         }
     });
+}
+
+namespace {
+
+// Calls `take` with each heading item that has a text, in sibling order; answers the last value.
+template<typename Take>
+std::optional<QString> lastHeadingValue(const BaseItem &scene, Take take)
+{
+    std::optional<QString> value;
+    for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        if (std::optional<QString> taken = take(*heading, *heading->text()->string()))
+            value = taken;
+    }
+    return value;
+}
+
+QString orUnnamed(const QString &text)
+{
+    return text.isEmpty() ? loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED) : text;
+}
+
+QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool bookDocument(const BaseItem &item)
+{
+    return item.context() && ::bookBased(*item.context());
+}
+
+} // namespace
+
+std::optional<QString> Scene::heading() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(orUnnamed(text.toUpper())); });
+}
+
+std::optional<QString> Scene::headingNotUppercased() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(orUnnamed(text)); });
+}
+
+std::optional<QString> Scene::titleWithoutIntExt() const
+{
+    const bool book = bookDocument(*this);
+    std::optional<QString> result;
+    for (BaseItem *child = firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        const QString text = book ? *heading->text()->string() : heading->text()->string()->toUpper();
+        // The longest prefix first, so that a combined prefix is cut whole.
+        QStringList prefixes{heading->_INTEXT(), heading->_INT(), heading->_EXT()};
+        for (const QString &prefix : prefixes) {
+            if (text.startsWith(prefix)) {
+                result = text.mid(prefix.size());
+                break;
+            }
+        }
+    }
+    if (result)
+        return orUnnamed(*result);
+    return result;
+}
+
+QString Scene::outlineText() const
+{
+    const bool book = bookDocument(*this);
+    QString value = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+    for (BaseItem *child = firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        value = firstLine(*heading->text()->string());
+        if (!heading->number().isNull())
+            value = heading->number() + QStringLiteral("   ") + value;
+    }
+    return book ? value : value.toUpper();
+}
+
+QString Scene::tocText() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(firstLine(text)); })
+        .value_or(QString());
+}
+
+bool Scene::matches(const QString &searchString) const
+{
+    if (searchString.isEmpty())
+        return true;
+    return StringUtilities::contains(heading().value_or(QString()), searchString);
 }

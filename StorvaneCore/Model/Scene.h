@@ -2,6 +2,7 @@
 
 #include "Model/BaseItem.h"
 
+#include <optional>
 #include <utility>
 
 class ArcBeat;
@@ -52,4 +53,18 @@ public:
     static void numberSection(BaseItem *root, std::pair<int, int> option);
     // Some heading of the scene's subtree has a number.
     bool numbered();
+
+    // The texts of the scene's heading items (its direct IntExt children): the last one with text wins;
+    // none without such an item. An empty heading reads as the unnamed-location text.
+    std::optional<QString> heading() const;
+    std::optional<QString> headingNotUppercased() const;
+    // The heading without its interior/exterior prefix; none when no prefix of the heading matches.
+    std::optional<QString> titleWithoutIntExt() const;
+    std::optional<QString> miniDescription() const override { return heading(); }
+    // The scene's row in outlines: number, three blanks and the first line of the heading.
+    QString outlineText() const;
+    // The first line of the heading as typed; empty without heading.
+    QString tocText() const;
+    // The heading matches every word of the search string; an empty search matches every scene.
+    bool matches(const QString &searchString) const;
 };
