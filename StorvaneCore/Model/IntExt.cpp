@@ -2,6 +2,7 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/ItemSelection.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
@@ -192,4 +193,15 @@ void IntExt::canonize(const std::optional<QString> &revisionId)
 {
     if (!isInt() && !isExt() && !isIntExt())
         set(QStringLiteral("Interior"), revisionId);
+}
+
+void IntExt::destroy(const ItemSelection &selection)
+{
+    if (!selection.startItem())
+        fatalError(QStringLiteral("A selection without start item"));
+    if (selection.startItem() == this || !isPrefixOnly())
+        return;
+    destroyText();
+    unlink();
+    deleteFromContext();
 }

@@ -19,6 +19,8 @@ public:
     ItemType type() const override { return ItemType::intExt; }
     // The interior/exterior prefix the text starts with, ignoring case; the exterior one when none.
     QString staticPrefix() const override;
+    // Removes a heading that holds nothing but a prefix once the selection starts elsewhere.
+    void destroy(const ItemSelection &selection) override;
     void removeKindPrefix(const std::optional<QString> &revisionId) override { deletePrefix(revisionId); }
     void addKindPrefix(const std::optional<QString> &revisionId) override { canonize(revisionId); }
 
