@@ -1,6 +1,15 @@
 #include "Model/Act.h"
 
+#include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/ActInfo.h"
+#include "Model/RepairMoves.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Model/Revision.h"
 
 static void describeAct(EntityBuilder &entity)
 {
@@ -8,3 +17,114 @@ static void describeAct(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Act, "Act", describeAct)
 STORVANE_REGISTER_ENTITY(documentModelName, Act)
+
+using namespace RepairMoves;
+
+bool Act::applyRepairRule()
+{
+    if (!revision())
+        fatalError(QStringLiteral("The act belongs to no revision"));
+    // Moving items out of an act needs a place beside it; an act outside any tree keeps them.
+    const bool canMoveOut = parent() != nullptr;
+    BaseItem *child = firstChild();
+    while (child) {
+        const ItemType kind = child->type();
+        if (kind == ItemType::act && canMoveOut) {
+            while (BaseItem *following = child->next()) {
+                if (following->type() != ItemType::scene)
+                    break;
+                following->unlink();
+                appendChild(*child, *following);
+            }
+            liftOutOfParent(*child);
+            child = firstChild();
+        } else if (kind == ItemType::actInfo && child->previous()) {
+            BaseItem *act = newItem(*this, ItemType::act);
+            insertAfter(*child, *act);
+            child->unlink();
+            appendChild(*act, *child);
+            child = canMoveOut ? firstChild() : nullptr;
+        } else if (kind == ItemType::tocContainer && canMoveOut) {
+            liftOutOfParent(*child);
+            child = firstChild();
+        } else if (kind == ItemType::titlePage && canMoveOut) {
+            if (BaseItem *following = child->next())
+                splitOff(*this, *following);
+            child->unlink();
+            insertAfter(*this, *child);
+            child = firstChild();
+        } else if (kind == ItemType::title) {
+            if (BaseItem *before = child->previous(); before && before->type() == ItemType::titlePage) {
+                child->unlink();
+                appendChild(*before, *child);
+            } else {
+                BaseItem *page = newItem(*this, ItemType::titlePage);
+                insertBefore(*child, *page);
+                child->unlink();
+                appendChild(*page, *child);
+            }
+            child = firstChild();
+        } else if (kind == ItemType::scene) {
+            BaseItem *before = child->previous();
+            if (!before || before->type() != ItemType::scene) {
+                child = child->next();
+                continue;
+            }
+            while (BaseItem *moved = child->firstChild()) {
+                if (moved->type() == ItemType::intExt)
+                    break;
+                moved->unlink();
+                appendChild(*before, *moved);
+            }
+            if (child->firstChild()) {
+                child = child->next();
+            } else {
+                destroyItem(*child);
+                child = firstChild();
+            }
+        } else if (kind == ItemType::actInfo || kind == ItemType::act || kind == ItemType::tocContainer
+                   || kind == ItemType::titlePage) {
+            child = child->next();
+        } else {
+            BaseItem *scene = newItem(*this, ItemType::scene);
+            insertBefore(*child, *scene);
+            child->unlink();
+            appendChild(*scene, *child);
+            repair(*scene);
+            child = firstChild();
+        }
+    }
+    if (firstChild())
+        return false;
+    destroyItem(*this);
+    return true;
+}
+
+namespace {
+
+std::optional<QString> actLineText(const BaseItem &act)
+{
+    auto *line = dynamic_cast<ActInfo *>(act.firstChild());
+    if (!line || !line->text() || !line->text()->string())
+        return std::nullopt;
+    return line->text()->string()->section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+QString Act::tocText() const
+{
+    QString result = actLineText(*this).value_or(QString());
+    if (auto *line = dynamic_cast<ActInfo *>(firstChild()); line && !line->number().isNull() && actLineText(*this))
+        result = line->number() + QStringLiteral("   ") + result;
+    return result.isEmpty() ? loc(LocalizedString::WRITE_OUTLINE_ACT) : result;
+}
+
+QString Act::outlineText() const
+{
+    const QString line = actLineText(*this).value_or(QString());
+    if (!line.isEmpty())
+        return line;
+    const bool book = context() && ::bookBased(*context());
+    return loc(book ? LocalizedString::WRITE_OUTLINE_CHAPTER : LocalizedString::WRITE_OUTLINE_ACT);
+}

@@ -2,6 +2,12 @@
 
 #include "Model/Revisionable.h"
 
+#include <QHash>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
 #include <QString>
 
 class ArcBeat;
@@ -34,4 +40,32 @@ public:
     STORVANE_TO_MANY(Scene, nonSpeakingInScene, addToNonSpeakingInScene, removeFromNonSpeakingInScene)
     STORVANE_TO_MANY(BaseItem, baseItem, addToBaseItem, removeFromBaseItem)
     STORVANE_TO_ONE(Revision, highlightedInRevision, setHighlightedInRevision)
+
+    // `name` upper-cased without line feeds; empty without name. The order of every character list.
+    QString fullname() const;
+    // Completion candidates for a typed cue prefix: what to append, and the character it leads to. The
+    // characters speaking in `scene` come first; each text is offered once.
+    static std::vector<std::pair<QString, Charakter *>> smartNameCompletition(BaseItem *scene, Revision *revision,
+                                                                              const QString &prefix, int angryness);
+    // True only for a present, empty name.
+    bool emptyString() const;
+    // Every character of the revision, sorted by `fullname`; empty without context.
+    static std::vector<Charakter *> find(Revision *revision);
+    static Charakter *find(Revision *revision, const QString &uniqueId);
+    // The characters of the cues of the scene that holds `item`, in cue order, repeats included.
+    static std::vector<Charakter *> findInside(BaseItem *item);
+    // `name` upper-cased; "?" without name.
+    QString canonized() const;
+    // Rewrites every cue of the character below `root` after its name changed.
+    static void rebuildPersonas(BaseItem *root, Charakter *charakter);
+    // An empty cue text, or one equal to the upper-cased name of a character of the revision.
+    static bool anyCharakterContains(const QString &personaNamed, Revision *revision);
+    // No details, no arc beats and at most one cue.
+    bool empty() const;
+    // `empty`, and nothing else is kept on the character either: no actor, pictures, attribute or fact
+    // values, props, cards, sociogram nodes, non-speaking scenes or book links. Only such a character is
+    // deleted when its last cue goes, so that no work on it is lost with a cue.
+    bool holdsNothingButItsName() const;
+    // Upper-cased name to character; the later of two equal names wins.
+    static QHash<QString, Charakter *> lookupTable(Revision *revision);
 };

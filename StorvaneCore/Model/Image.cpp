@@ -8,3 +8,11 @@ static void describeImage(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Image, "Image", describeImage)
 STORVANE_REGISTER_ENTITY(documentModelName, Image)
+
+void Image::destroy(const ItemSelection &selection)
+{
+    Q_UNUSED(selection)
+    destroyText();
+    unlink();
+    deleteFromContext();
+}

@@ -11,4 +11,6 @@ public:
     STORVANE_ATTRIBUTE(QString, url, setUrl)
 
     ItemType type() const override { return ItemType::image; }
+    // Removes the image at once, whatever the selection; its file stays in the assets.
+    void destroy(const ItemSelection &selection) override;
 };

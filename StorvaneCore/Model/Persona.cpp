@@ -1,6 +1,13 @@
 #include "Model/Persona.h"
 
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <algorithm>
 
 static void describePersona(EntityBuilder &entity)
 {
@@ -8,3 +15,95 @@ static void describePersona(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Persona, "Persona", describePersona)
 STORVANE_REGISTER_ENTITY(documentModelName, Persona)
+
+Persona::CueName Persona::trimmedName(const std::optional<QString> &text)
+{
+    if (!text)
+        return {};
+    const QString upper = text->toUpper();
+    const qsizetype opening = upper.indexOf(QLatin1Char('('));
+    CueName result;
+    result.name = (opening < 0 ? upper : upper.left(opening)).trimmed();
+    if (opening >= 0) {
+        const QString extension = upper.mid(opening).trimmed();
+        if (!extension.isEmpty())
+            result.extension = extension;
+    }
+    return result;
+}
+
+namespace {
+
+std::optional<QString> cueText(const BaseItem &item)
+{
+    return item.text() ? item.text()->string() : std::nullopt;
+}
+
+} // namespace
+
+bool Persona::matches(const Charakter &charakter) const
+{
+    return trimmedName(cueText(*this)).name == trimmedName(charakter.fullname()).name;
+}
+
+void Persona::copyName(Charakter &charakter) const
+{
+    charakter.setName(trimmedName(cueText(*this)).name);
+}
+
+bool Persona::isOne(const std::vector<Charakter *> &charakters) const
+{
+    return std::any_of(charakters.begin(), charakters.end(), [this](Charakter *c) { return c && matches(*c); });
+}
+
+void Persona::updateFromCharacter(Charakter *c)
+{
+    if (!c || charakter() != c || !text())
+        return;
+    QString rewritten = c->fullname();
+    if (const std::optional<QString> extension = trimmedName(cueText(*this)).extension)
+        rewritten += QLatin1Char(' ') + *extension;
+    if (matches(*c))
+        return;
+    text()->replace(rewritten, std::nullopt, std::nullopt, revision() ? revision()->revisionId() : std::nullopt);
+}
+
+void Persona::buildCharakter(QHash<QString, Charakter *> &charakterForString)
+{
+    if (!revision())
+        return;
+    const QString name = trimmedName(cueText(*this)).name;
+    Charakter *current = charakter();
+    if (Charakter *found = charakterForString.value(name)) {
+        if (current == found)
+            return;
+        setCharakter(found);
+        if (current && current->holdsNothingButItsName() && current->personas().isEmpty()) {
+            charakterForString.remove(charakterForString.key(current));
+            current->deleteFromContext();
+        }
+        return;
+    }
+    if (current && current->personas().size() == 1) {
+        copyName(*current);
+        return;
+    }
+    if (!context()) {
+        charakterForString.remove(name);
+        return;
+    }
+    Charakter *made = newCharakter(*context(), revision());
+    setCharakter(made);
+    copyName(*made);
+    charakterForString.insert(name, made);
+}
+
+void Persona::beforeDestroy()
+{
+    Charakter *c = charakter();
+    if (!c || !context() || !c->holdsNothingButItsName())
+        return;
+    // This cue is the character's last: it goes with it.
+    if (c->personas().size() <= 1)
+        c->deleteFromContext();
+}

@@ -1,6 +1,24 @@
 #include "Model/Root.h"
 
+#include "Foundation/FatalError.h"
+#include "Model/Act.h"
+#include "Model/ActInfo.h"
+#include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/RepairMoves.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "Model/Text.h"
+#include "Model/Title.h"
+#include "Model/TitlePage.h"
+#include "Model/TocContainer.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/Template.h"
+#include "Services/Localization.h"
+#include "Services/StringUtilities.h"
+#include "Text/AttributedString.h"
+#include "Text/TextUnits.h"
 
 static void describeRoot(EntityBuilder &entity)
 {
@@ -8,3 +26,204 @@ static void describeRoot(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Root, "Root", describeRoot)
 STORVANE_REGISTER_ENTITY(documentModelName, Root)
+
+using namespace RepairMoves;
+
+bool Root::applyRepairRule()
+{
+    if (context() && hasTemplate(*context()) && documentTemplate(*context()).hasAct())
+        return repairActBased();
+    return repairSceneBased();
+}
+
+BaseItem *Root::itemFor(const QString &uniqId)
+{
+    BaseItem *found = nullptr;
+    forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!item.uniqueId().isEmpty() && item.uniqueId() == uniqId)
+            found = &item;
+    });
+    return found;
+}
+
+void Root::replacePlaceHolders()
+{
+    const StringUtilities::LocalizedText localized = [](const QString &key) { return locDirectly(key); };
+    forSelfAndEachDescendant([&](BaseItem &item) {
+        Text *text = item.text();
+        if (!text)
+            return;
+        // Each replacement is applied to the text that results from the one before. A replacement text can
+        // itself hold a placeholder; the count of rounds is bounded by the placeholders of the original
+        // string, so such a text is inserted once and never expanded again and again.
+        const std::optional<QString> original = text->string();
+        qsizetype rounds = original ? original->count(QStringLiteral("#{")) : 0;
+        qsizetype searchFrom = 0;
+        while (rounds-- > 0) {
+            const std::optional<QString> current = text->string();
+            if (!current)
+                return;
+            const std::optional<StringUtilities::PlaceholderReplacement> found =
+                StringUtilities::replacePlaceHolders(current->mid(searchFrom), localized);
+            if (!found) {
+                // The next placeholder has an empty name: it stays, and the search goes on behind it.
+                const qsizetype opening = current->indexOf(QStringLiteral("#{"), searchFrom);
+                if (opening < 0)
+                    return;
+                searchFrom = opening + 2;
+                continue;
+            }
+            const qsizetype start = searchFrom + found->range.location;
+            const CharacterRange range{TextUnits::characterIndex(*current, start),
+                                       TextUnits::characterCount(QStringView(*current).mid(start, found->range.length))};
+            text->replace(found->text, std::nullopt, range, std::nullopt);
+            searchFrom = start + found->text.size();
+        }
+    });
+}
+
+namespace {
+
+// Moves the leading children of `from` to the end of `into` until `from` starts with an item that `stop`
+// accepts or is empty. Answers whether `from` was left empty.
+template<typename Stop>
+bool moveLeadingChildren(BaseItem &from, BaseItem &into, Stop stop)
+{
+    while (BaseItem *child = from.firstChild()) {
+        if (stop(*child))
+            return false;
+        child->unlink();
+        appendChild(into, *child);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Root::repairSceneBased()
+{
+    if (!revision())
+        fatalError(QStringLiteral("The root belongs to no revision"));
+    bool changed = false;
+    BaseItem *child = firstChild();
+    while (child) {
+        if (dynamic_cast<Title *>(child)) {
+            if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
+                child->unlink();
+                appendChild(*page, *child);
+            } else {
+                TitlePage *newPage = newTitlePage(*context(), revision());
+                insertBefore(*child, *newPage);
+                child->unlink();
+                appendChild(*newPage, *child);
+            }
+            child = firstChild();
+        } else if (dynamic_cast<Root *>(child)) {
+            dissolve(*child);
+            child = firstChild();
+        } else if (dynamic_cast<TitlePage *>(child)) {
+            child = child->next();
+        } else if (dynamic_cast<Scene *>(child)) {
+            auto *before = dynamic_cast<Scene *>(child->previous());
+            if (!before) {
+                child = child->next();
+                continue;
+            }
+            const bool emptied = moveLeadingChildren(*child, *before, [](BaseItem &item) {
+                return item.type() == ItemType::intExt;
+            });
+            if (emptied) {
+                destroyItem(*child);
+                child = firstChild();
+            } else {
+                child = child->next();
+            }
+        } else {
+            BaseItem *scene = newItem(*this, ItemType::scene);
+            insertBefore(*child, *scene);
+            child->unlink();
+            appendChild(*scene, *child);
+            changed = true;
+            child = firstChild();
+        }
+    }
+    if (firstChild())
+        return changed;
+    appendChild(*this, *newSceneWithEmptyParagraph(*this));
+    return true;
+}
+
+bool Root::repairActBased()
+{
+    if (!context() || !revision())
+        fatalError(QStringLiteral("The root belongs to no revision"));
+    BaseItem *child = firstChild();
+    while (child) {
+        if (dynamic_cast<TocContainer *>(child) && !child->next()) {
+            BaseItem *act = newItem(*this, ItemType::act);
+            insertAfter(*child, *act);
+            appendChild(*act, *newSceneWithEmptyParagraph(*this));
+            break;
+        }
+        if (dynamic_cast<Title *>(child)) {
+            if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
+                child->unlink();
+                appendChild(*page, *child);
+            } else {
+                BaseItem *newPage = newItem(*this, ItemType::titlePage);
+                insertBefore(*child, *newPage);
+                child->unlink();
+                appendChild(*newPage, *child);
+            }
+            child = firstChild();
+        } else if (dynamic_cast<Root *>(child)) {
+            dissolve(*child);
+            child = firstChild();
+        } else if (dynamic_cast<TitlePage *>(child)) {
+            auto *following = dynamic_cast<TitlePage *>(child->next());
+            if (!following) {
+                child = child->next();
+                continue;
+            }
+            moveLeadingChildren(*following, *child, [](BaseItem &) { return false; });
+            // An emptied title page is deleted, not only unlinked: an orphan would be copied into every
+            // later revision.
+            destroyItem(*following);
+            child = firstChild();
+        } else if (dynamic_cast<Act *>(child)) {
+            auto *before = dynamic_cast<Act *>(child->previous());
+            if (!before) {
+                child = child->next();
+                continue;
+            }
+            const bool emptied = moveLeadingChildren(*child, *before, [](BaseItem &item) {
+                return item.type() == ItemType::actInfo;
+            });
+            if (emptied) {
+                destroyItem(*child);
+                child = firstChild();
+            } else {
+                child = child->next();
+            }
+        } else if (dynamic_cast<TocContainer *>(child)) {
+            child = child->next();
+        } else {
+            // A scene goes into the new act as it is; wrapping it in a further scene would only leave a
+            // nested scene for the next repair to take apart.
+            BaseItem *act = newItem(*this, ItemType::act);
+            insertBefore(*child, *act);
+            BaseItem *container = act;
+            if (child->type() != ItemType::scene) {
+                container = newItem(*this, ItemType::scene);
+                appendChild(*act, *container);
+            }
+            child->unlink();
+            appendChild(*container, *child);
+            child = firstChild();
+        }
+    }
+    if (firstChild())
+        return false;
+    appendChild(*this, *newSceneWithEmptyParagraph(*this));
+    return true;
+}

@@ -10,4 +10,15 @@ class Root : public BaseItem
 public:
     ItemType type() const override { return ItemType::root; }
     bool dissolvesInsideStatement() const override { return true; }
+    // The act-based rule when the document's template has acts, else the scene-based one.
+    bool applyRepairRule() override;
+
+    // The last item of the tree, in pre-order, whose `uniqueId` is `uniqId`.
+    BaseItem *itemFor(const QString &uniqId);
+    // Replaces the "#{name}" placeholders of every text of the tree by their localized texts.
+    void replacePlaceHolders();
+    // Acts hold scenes; every paragraph ends up in a scene inside an act, titles in title pages.
+    bool repairActBased();
+    // Every paragraph ends up in a scene, titles in title pages.
+    bool repairSceneBased();
 };

@@ -1,6 +1,20 @@
 #include "Model/Scene.h"
 
+#include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/ActInfo.h"
+#include "Model/IntExt.h"
+#include "Model/Location.h"
+#include "Model/Text.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Services/Geometry.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Services/StringUtilities.h"
+
+#include <QSet>
+#include "Model/RepairMoves.h"
+#include "Model/Revision.h"
 
 static void describeScene(EntityBuilder &entity)
 {
@@ -16,3 +30,365 @@ static void describeScene(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Scene, "Scene", describeScene)
 STORVANE_REGISTER_ENTITY(documentModelName, Scene)
+
+using namespace RepairMoves;
+
+namespace {
+
+bool isHeading(const BaseItem *item)
+{
+    return item && item->type() == ItemType::intExt;
+}
+
+bool holdsHeading(const BaseItem &scene)
+{
+    for (BaseItem *child = scene.firstChild(); child; child = child->next())
+        if (isHeading(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Scene::applyRepairRule()
+{
+    if (!revision())
+        fatalError(QStringLiteral("The scene belongs to no revision"));
+    bool wrapped = false;
+    BaseItem *child = firstChild();
+    const auto startOver = [&] {
+        wrapped = false;
+        child = firstChild();
+    };
+    while (child) {
+        const ItemType kind = child->type();
+        if (child->staysInsideStatement()) {
+            BaseItem *following = child->next();
+            BaseItem *statement = newItem(*this, ItemType::statement);
+            insertAfter(*child, *statement);
+            child->unlink();
+            appendChild(*statement, *child);
+            wrapped = true;
+            child = statement->next();
+            if (!following)
+                startOver();
+        } else if (kind == ItemType::scene) {
+            // The nested scene and the scenes right after it follow this one; the rest goes on in a clone.
+            BaseItem *anchor = this;
+            BaseItem *moving = child;
+            while (moving && moving->type() == ItemType::scene) {
+                BaseItem *following = moving->next();
+                moving->unlink();
+                insertAfter(*anchor, *moving);
+                anchor = moving;
+                moving = following;
+            }
+            if (moving) {
+                BaseItem *clone = shallowClone(*this);
+                insertAfter(*anchor, *clone);
+                while (moving) {
+                    BaseItem *following = moving->next();
+                    moving->unlink();
+                    appendChild(*clone, *moving);
+                    moving = following;
+                }
+            }
+            startOver();
+        } else if (kind == ItemType::root || kind == ItemType::titlePage) {
+            dissolve(*child);
+            startOver();
+        } else if (kind == ItemType::intExt && child->previous()) {
+            BaseItem *before = child->previous();
+            if (!isHeading(before) || before->templateItem() == child->templateItem()) {
+                splitOff(*this, *child);
+                if (!holdsHeading(*this))
+                    setLocation(nullptr);
+                if (!wrapped)
+                    break;
+                startOver();
+            } else {
+                child = child->next();
+            }
+        } else if (kind == ItemType::statement) {
+            BaseItem *following = child->next();
+            if (following && following->type() == ItemType::statement && following->firstChild()
+                && following->firstChild()->type() != ItemType::persona) {
+                while (BaseItem *moved = following->firstChild()) {
+                    moved->unlink();
+                    appendChild(*child, *moved);
+                }
+                destroyItem(*following);
+                startOver();
+            } else {
+                child = following;
+            }
+        } else if (kind == ItemType::title || kind == ItemType::tocContainer || kind == ItemType::actInfo
+                   || kind == ItemType::act) {
+            liftOutOfParent(*child);
+            if (child->parent() == this)
+                child = child->next(); // a scene outside any tree has nowhere to put it
+            else
+                startOver();
+        } else {
+            child = child->next();
+        }
+        if (!child && wrapped)
+            startOver();
+    }
+    if (!firstChild()) {
+        destroyItem(*this);
+        return true;
+    }
+    if (!holdsHeading(*this) && location())
+        setLocation(nullptr);
+    return false;
+}
+
+void Scene::removeNumbers(BaseItem *root)
+{
+    if (!root)
+        return;
+    root->forSelfAndEachDescendant([](BaseItem &item) {
+        if (auto *heading = dynamic_cast<IntExt *>(&item))
+            heading->setNumber(QString());
+    });
+}
+
+bool Scene::numbered()
+{
+    bool found = false;
+    forSelfAndEachDescendant([&found](BaseItem &item) {
+        if (auto *heading = dynamic_cast<IntExt *>(&item); heading && !heading->number().isNull())
+            found = true;
+    });
+    return found;
+}
+
+namespace {
+
+// The number after `number` for a heading inserted behind it: digits, the "a"s, then the letters counted
+// on like an odometer over A to Z. While the candidate is taken, one more "a" goes in.
+QString successor(const QString &number, const QSet<QString> &taken)
+{
+    QString digits;
+    QString as;
+    QString letters;
+    for (const QChar c : number) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+        else if (c == QLatin1Char('a'))
+            as += c;
+        else
+            letters += c;
+    }
+    if (letters.isEmpty()) {
+        letters = QStringLiteral("A");
+    } else {
+        bool carry = true;
+        for (qsizetype i = letters.size() - 1; i >= 0 && carry; --i) {
+            if (letters.at(i) == QLatin1Char('Z')) {
+                letters[i] = QLatin1Char('A');
+            } else {
+                letters[i] = QChar(letters.at(i).unicode() + 1);
+                carry = false;
+            }
+        }
+        if (carry)
+            letters.prepend(QLatin1Char('A'));
+    }
+    QString candidate = digits + as + letters;
+    while (taken.contains(candidate)) {
+        as += QLatin1Char('a');
+        candidate = digits + as + letters;
+    }
+    return candidate;
+}
+
+BaseItem *enclosingScene(BaseItem *item)
+{
+    for (BaseItem *each = item; each; each = each->parent()) {
+        if (each->type() == ItemType::scene)
+            return each;
+        if (each->type() == ItemType::root)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Scene::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
+                         bool seq1A)
+{
+    Q_UNUSED(seq1A)
+    if (!root)
+        return;
+    QSet<QString> taken;
+    root->forSelfAndEachDescendant([&taken](BaseItem &item) {
+        if (auto *heading = dynamic_cast<IntExt *>(&item); heading && !heading->number().isNull())
+            taken.insert(heading->number());
+    });
+    const bool keep = keepExisting && !taken.isEmpty();
+    int counter = begin;
+    QString last = QStringLiteral("0");
+    bool inRange = !fromCurrent;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!inRange && startItem && enclosingScene(&item) == startItem)
+            inRange = true;
+        auto *heading = dynamic_cast<IntExt *>(&item);
+        if (!heading || !inRange)
+            return;
+        if (keep) {
+            if (heading->number().isNull())
+                heading->setNumber(successor(last, taken));
+        } else {
+            heading->setNumber(QString::number(counter++));
+        }
+        if (!heading->number().isNull())
+            last = heading->number();
+    });
+}
+
+void Scene::numberSection(BaseItem *root, std::pair<int, int> option)
+{
+    if (!root)
+        return;
+    const int actStyle = option.first;
+    const int sectionStyle = option.second;
+    int section = 1;
+    int act = 1;
+    // A number is written only when it differs; no number clears the stored one.
+    const auto store = [](auto *item, const QString &number) {
+        if (number.isEmpty()) {
+            if (!item->number().isNull())
+                item->setNumber(QString());
+        } else if (item->number() != number) {
+            item->setNumber(number);
+        }
+    };
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *heading = dynamic_cast<IntExt *>(&item)) {
+            QString number;
+            switch (sectionStyle) {
+            case 1:
+                number = QString::number(section);
+                break;
+            case 2:
+                number = (actStyle == 2 ? GeometryUtilities::toRoman(act - 1).toUpper() : QString::number(act - 1))
+                         + QLatin1Char('.') + QString::number(section);
+                break;
+            case 3:
+                number = GeometryUtilities::toRoman(section).toUpper();
+                break;
+            default:
+                break;
+            }
+            store(heading, number);
+            ++section;
+        } else if (auto *line = dynamic_cast<ActInfo *>(&item)) {
+            QString number;
+            if (actStyle == 1)
+                number = QString::number(act);
+            else if (actStyle == 2)
+                number = GeometryUtilities::toRoman(act).toUpper();
+            store(line, number);
+            ++act;
+            section = 1;
+        }
+    });
+}
+
+namespace {
+
+// Calls `take` with each heading item that has a text, in sibling order; answers the last value.
+template<typename Take>
+std::optional<QString> lastHeadingValue(const BaseItem &scene, Take take)
+{
+    std::optional<QString> value;
+    for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        if (std::optional<QString> taken = take(*heading, *heading->text()->string()))
+            value = taken;
+    }
+    return value;
+}
+
+QString orUnnamed(const QString &text)
+{
+    return text.isEmpty() ? loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED) : text;
+}
+
+QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool bookDocument(const BaseItem &item)
+{
+    return item.context() && ::bookBased(*item.context());
+}
+
+} // namespace
+
+std::optional<QString> Scene::heading() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(orUnnamed(text.toUpper())); });
+}
+
+std::optional<QString> Scene::headingNotUppercased() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(orUnnamed(text)); });
+}
+
+std::optional<QString> Scene::titleWithoutIntExt() const
+{
+    const bool book = bookDocument(*this);
+    std::optional<QString> result;
+    for (BaseItem *child = firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        const QString text = book ? *heading->text()->string() : heading->text()->string()->toUpper();
+        // The longest prefix first, so that a combined prefix is cut whole.
+        QStringList prefixes{heading->_INTEXT(), heading->_INT(), heading->_EXT()};
+        for (const QString &prefix : prefixes) {
+            if (text.startsWith(prefix)) {
+                result = text.mid(prefix.size());
+                break;
+            }
+        }
+    }
+    if (result)
+        return orUnnamed(*result);
+    return result;
+}
+
+QString Scene::outlineText() const
+{
+    const bool book = bookDocument(*this);
+    QString value = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+    for (BaseItem *child = firstChild(); child; child = child->next()) {
+        auto *heading = dynamic_cast<IntExt *>(child);
+        if (!heading || !heading->text() || !heading->text()->string())
+            continue;
+        value = firstLine(*heading->text()->string());
+        if (!heading->number().isNull())
+            value = heading->number() + QStringLiteral("   ") + value;
+    }
+    return book ? value : value.toUpper();
+}
+
+QString Scene::tocText() const
+{
+    return lastHeadingValue(*this, [](IntExt &, const QString &text) { return std::optional<QString>(firstLine(text)); })
+        .value_or(QString());
+}
+
+bool Scene::matches(const QString &searchString) const
+{
+    if (searchString.isEmpty())
+        return true;
+    return StringUtilities::contains(heading().value_or(QString()), searchString);
+}

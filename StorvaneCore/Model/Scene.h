@@ -2,6 +2,9 @@
 
 #include "Model/BaseItem.h"
 
+#include <optional>
+#include <utility>
+
 class ArcBeat;
 class Card;
 class Charakter;
@@ -32,4 +35,36 @@ public:
 
     ItemType type() const override { return ItemType::scene; }
     bool dissolvesInsideStatement() const override { return true; }
+    // Wraps cues, dialogue and parentheticals in statements, merges statements that continue a speech,
+    // moves out what does not belong in a scene, splits the scene at a new heading and deletes an empty
+    // scene.
+    bool applyRepairRule() override;
+
+    // Clears the number of every heading below `root`.
+    static void removeNumbers(BaseItem *root);
+    // Numbers the headings of a screenplay in one sequence from `begin`, from the scene `startItem` on when
+    // `fromCurrent`. With `keepExisting` (and some number given) numbers stay and a new heading gets the
+    // successor of the one before: 12 → 12A, 12Z → 12AA, with "a"s added while a candidate is taken.
+    // `seq1A` is passed on by the editor and selects nothing.
+    static void numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
+                             bool seq1A);
+    // Numbers sections and acts by style: option.first the act style (1 decimal, 2 Roman), option.second the
+    // section style (1 decimal, 2 act and section, 3 Roman); other values clear the numbers.
+    static void numberSection(BaseItem *root, std::pair<int, int> option);
+    // Some heading of the scene's subtree has a number.
+    bool numbered();
+
+    // The texts of the scene's heading items (its direct IntExt children): the last one with text wins;
+    // none without such an item. An empty heading reads as the unnamed-location text.
+    std::optional<QString> heading() const;
+    std::optional<QString> headingNotUppercased() const;
+    // The heading without its interior/exterior prefix; none when no prefix of the heading matches.
+    std::optional<QString> titleWithoutIntExt() const;
+    std::optional<QString> miniDescription() const override { return heading(); }
+    // The scene's row in outlines: number, three blanks and the first line of the heading.
+    QString outlineText() const;
+    // The first line of the heading as typed; empty without heading.
+    QString tocText() const;
+    // The heading matches every word of the search string; an empty search matches every scene.
+    bool matches(const QString &searchString) const;
 };

@@ -1,6 +1,9 @@
 #include "Model/TitlePage.h"
 
+#include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/RepairMoves.h"
+#include "Model/Revision.h"
 
 static void describeTitlePage(EntityBuilder &entity)
 {
@@ -8,3 +11,29 @@ static void describeTitlePage(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(TitlePage, "TitlePage", describeTitlePage)
 STORVANE_REGISTER_ENTITY(documentModelName, TitlePage)
+
+using namespace RepairMoves;
+
+bool TitlePage::applyRepairRule()
+{
+    bool movedOut = false;
+    BaseItem *child = firstChild();
+    while (child) {
+        const ItemType kind = child->type();
+        if (kind == ItemType::title || kind == ItemType::figure || kind == ItemType::tocContainer) {
+            child = child->next();
+            continue;
+        }
+        liftOutOfParent(*child);
+        if (child->parent() == this) {
+            child = child->next(); // a title page outside any tree has nowhere to put it
+        } else {
+            movedOut = true;
+            child = firstChild();
+        }
+    }
+    if (firstChild())
+        return movedOut;
+    destroyItem(*this);
+    return true;
+}

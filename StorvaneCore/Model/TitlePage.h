@@ -8,4 +8,6 @@ class TitlePage : public BaseItem
     STORVANE_ENTITY(TitlePage, BaseItem)
 public:
     ItemType type() const override { return ItemType::titlePage; }
+    // Keeps titles, figures and tables of contents; anything else moves out; an empty page is deleted.
+    bool applyRepairRule() override;
 };

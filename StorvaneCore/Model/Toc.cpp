@@ -8,3 +8,11 @@ static void describeToc(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Toc, "Toc", describeToc)
 STORVANE_REGISTER_ENTITY(documentModelName, Toc)
+
+void Toc::destroy(const ItemSelection &selection)
+{
+    Q_UNUSED(selection)
+    destroyText();
+    unlink();
+    deleteFromContext();
+}

@@ -12,4 +12,6 @@ public:
 
     ItemType type() const override { return ItemType::toc; }
     qsizetype availableCaretPlaces() const override { return 0; }
+    // Removes the table at once, whatever the selection.
+    void destroy(const ItemSelection &selection) override;
 };

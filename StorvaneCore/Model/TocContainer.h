@@ -12,6 +12,9 @@ public:
 
     ItemType type() const override { return ItemType::tocContainer; }
     qsizetype availableCaretPlaces() const override { return 0; }
+    // Keeps the title paragraph and the table; a container that does not end with its table, or holds the
+    // table alone, is deleted with its children (and the rule then answers true).
+    bool applyRepairRule() override;
 };
 
 // Declared for the stores that hold it; no operation creates one.

@@ -1,0 +1,109 @@
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/DocumentModel.h"
+#include "Model/RepairMoves.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/TemplateParser.h"
+#include "Tree/ItemFactory.h"
+#include "Tree/TemplateDocumentServices.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The repair of a generated 120-page screenplay after one structural edit.
+
+namespace {
+
+class KindsBenchServices : public TemplateDocumentServices
+{
+public:
+    KindsBenchServices()
+        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
+    {
+    }
+    void applyParagraphStyle(Text &) const override { }
+    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
+};
+
+struct Document
+{
+    std::unique_ptr<ObjectContext> context;
+    Revision *revision = nullptr;
+    Root *root = nullptr;
+};
+
+Document makeDocument(const ScriptOptions &options)
+{
+    static const QList<std::shared_ptr<Template>> templates = [] {
+        TemplateParser parser;
+        parser.parse(shippedTemplatesText().value_or(QString()));
+        return parser.templates();
+    }();
+    Document document;
+    document.context = std::make_unique<ObjectContext>(documentModel());
+    if (!addTemplates(*document.context, templates, QStringLiteral("Screenplay")))
+        qFatal("No Screenplay template");
+    setDocumentServices(*document.context, std::make_shared<KindsBenchServices>());
+    document.revision = std::get<Revision *>(newRevision(*document.context, QSizeF(612, 792)));
+    document.revision->setVersion(1);
+    document.root = static_cast<Root *>(createItem(*document.context, document.revision, ItemType::root, {}));
+    generateScript(*document.context, document.revision, document.root, options);
+    return document;
+}
+
+// The edit: the dialogue of a speech in the middle of the script is taken out of its statement and put
+// right after it, as a cut and paste leaves it; the repair puts it back into a speech.
+void BM_RepairAfterOneStructuralEdit(benchmark::State &state)
+{
+    Document document = makeDocument({11, 120, 12});
+    int items = 0;
+    std::vector<BaseItem *> statements;
+    document.root->forSelfAndEachDescendant([&](BaseItem &item) {
+        ++items;
+        if (item.type() == ItemType::statement && item.parent()->type() == ItemType::scene)
+            statements.push_back(&item);
+    });
+    BaseItem *speech = statements.at(statements.size() / 2);
+    for (auto _ : state) {
+        BaseItem *dialogue = RepairMoves::lastChild(*speech);
+        dialogue->unlink();
+        RepairMoves::insertAfter(*speech, *dialogue);
+        RepairMoves::repair(*document.root);
+        if (RepairMoves::lastChild(*speech) != dialogue)
+            state.SkipWithError("the repair did not put the dialogue back");
+    }
+    state.counters["items"] = items;
+}
+BENCHMARK(BM_RepairAfterOneStructuralEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// One keystroke of a cue: the completion of a typed prefix over a cast of 200 characters, with the scene
+// that holds the cue.
+void BM_NameCompletionOverA200CharacterCast(benchmark::State &state)
+{
+    Document document = makeDocument({5, 120, 200});
+    BaseItem *scene = nullptr;
+    document.root->forSelfAndEachDescendant([&scene](BaseItem &item) {
+        if (!scene && item.type() == ItemType::scene)
+            scene = &item;
+    });
+    const QStringList prefixes{QStringLiteral("M"), QStringLiteral("Ma"), QStringLiteral("Mar"), QStringLiteral("J"),
+                               QStringLiteral("JO")};
+    qsizetype at = 0;
+    for (auto _ : state) {
+        auto entries = Charakter::smartNameCompletition(scene, document.revision, prefixes.at(at++ % prefixes.size()), 0);
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_NameCompletionOverA200CharacterCast)->Unit(benchmark::kMillisecond);
+
+} // namespace
