@@ -36,7 +36,7 @@ bool Act::applyRepairRule()
                 following->unlink();
                 appendChild(*child, *following);
             }
-            liftOutOfParent(*child);
+            RepairMoves::liftOutOfParent(*child);
             child = firstChild();
         } else if (kind == ItemType::actInfo && child->previous()) {
             BaseItem *act = newItem(*this, ItemType::act);
@@ -45,11 +45,11 @@ bool Act::applyRepairRule()
             appendChild(*act, *child);
             child = canMoveOut ? firstChild() : nullptr;
         } else if (kind == ItemType::tocContainer && canMoveOut) {
-            liftOutOfParent(*child);
+            RepairMoves::liftOutOfParent(*child);
             child = firstChild();
         } else if (kind == ItemType::titlePage && canMoveOut) {
             if (BaseItem *following = child->next())
-                splitOff(*this, *following);
+                RepairMoves::splitOff(*this, *following);
             child->unlink();
             insertAfter(*this, *child);
             child = firstChild();
@@ -90,7 +90,7 @@ bool Act::applyRepairRule()
             insertBefore(*child, *scene);
             child->unlink();
             appendChild(*scene, *child);
-            repair(*scene);
+            RepairMoves::repair(*scene);
             child = firstChild();
         }
     }

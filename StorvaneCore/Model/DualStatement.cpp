@@ -21,7 +21,7 @@ bool DualStatement::applyRepairRule()
     int position = 0;
     while (child) {
         if (child->type() != ItemType::statement) {
-            liftOutOfParent(*child);
+            RepairMoves::liftOutOfParent(*child);
             if (child->parent() == this) {
                 child = child->next();
                 ++position;
@@ -36,7 +36,7 @@ bool DualStatement::applyRepairRule()
             std::vector<BaseItem *> moved;
             for (BaseItem *each = child; each; each = each->next())
                 moved.push_back(each);
-            moveOutAfterParent(*moving);
+            RepairMoves::moveOutAfterParent(*moving);
             for (BaseItem *each : moved)
                 each->assignDefaultMarginsRec();
         }
@@ -48,6 +48,6 @@ bool DualStatement::applyRepairRule()
         ++count;
     if (count > 1)
         return false;
-    dissolve(*this);
+    RepairMoves::dissolve(*this);
     return true;
 }

@@ -9,166 +9,62 @@
 
 namespace RepairMoves {
 
+// The moves themselves are the tree's own operations; these names keep the repair rules readable.
+
 BaseItem *lastChild(const BaseItem &container)
 {
-    BaseItem *last = container.firstChild();
-    while (last && last->next())
-        last = last->next();
-    return last;
+    return container.lastChild();
 }
 
 void appendChild(BaseItem &container, BaseItem &child)
 {
-    if (BaseItem *last = lastChild(container)) {
-        last->setNext(&child);
-        child.setParent(&container);
-    } else {
-        child.setFirstChildParent(&container);
-    }
-    container.addToChildren(&child);
+    container.append(child);
 }
 
 void insertAfter(BaseItem &anchor, BaseItem &item)
 {
-    if (&anchor == &item)
-        fatalError(QStringLiteral("An item cannot be placed next to itself"));
-    BaseItem *after = anchor.next();
-    anchor.setNext(&item);
-    item.setNext(after);
-    if (BaseItem *container = anchor.parent()) {
-        item.setParent(container);
-        container->addToChildren(&item);
-    }
+    anchor.appendSibling(item);
 }
 
 void insertBefore(BaseItem &anchor, BaseItem &item)
 {
-    if (&anchor == &item)
-        fatalError(QStringLiteral("An item cannot be placed next to itself"));
-    BaseItem *container = anchor.parent();
-    if (BaseItem *before = anchor.previous()) {
-        insertAfter(*before, item);
-        return;
-    }
-    if (container && container->firstChild() == &anchor) {
-        container->setFirstChild(&item);
-        item.setNext(&anchor);
-        container->addToChildren(&item);
-        return;
-    }
-    item.setNext(&anchor);
+    anchor.prependSibling(item);
 }
 
 BaseItem *shallowClone(const BaseItem &item)
 {
-    ObjectContext *context = item.context();
-    if (!context)
-        fatalError(QStringLiteral("An item without context cannot be cloned"));
-    ItemCreation creation;
-    if (!item.templateItem().isEmpty())
-        creation.templateItem = item.templateItem();
-    BaseItem *clone = requiredDocumentServices(*context).createItem(*context, item.revision(), item.type(), creation);
-    clone->setAlignment(item.alignment());
-    clone->setSpacing(item.spacing());
-    clone->setLeft(item.left());
-    clone->setRight(item.right());
-    clone->setSpaceBefore(item.spaceBefore());
-    clone->setSpaceAfter(item.spaceAfter());
-    clone->setOmitted(item.omitted());
-    if (const auto *scene = dynamic_cast<const Scene *>(&item)) {
-        auto *sceneClone = static_cast<Scene *>(clone);
-        sceneClone->setLocationArc(scene->locationArc());
-        sceneClone->setShowCastList(scene->showCastList());
-    }
-    return clone;
+    return item.shallowClone();
 }
 
 void destroyItem(BaseItem &item)
 {
-    item.destroyText();
-    item.unlink();
-    item.deleteFromContext();
+    item.destroy();
 }
 
 void dissolve(BaseItem &item)
 {
-    while (BaseItem *child = item.firstChild()) {
-        if (child == &item)
-            fatalError(QStringLiteral("An item cannot be its own child"));
-        child->unlink();
-        insertBefore(item, *child);
-        child->assignDefaultMarginsRec();
-    }
-    item.beforeDestroy();
-    destroyItem(item);
+    item.dissolve();
 }
 
 BaseItem *splitOff(BaseItem &container, BaseItem &from)
 {
-    BaseItem *clone = shallowClone(container);
-    insertAfter(container, *clone);
-    for (BaseItem *moving = &from; moving;) {
-        BaseItem *following = moving->next();
-        moving->unlink();
-        appendChild(*clone, *moving);
-        moving = following;
-    }
-    clone->assignDefaultMarginsRec();
-    return clone;
+    container.splitOff(from);
+    return container.next<BaseItem>();
 }
 
 void liftOutOfParent(BaseItem &item)
 {
-    BaseItem *container = item.parent();
-    if (!container || !container->parent())
-        return;
-    if (!item.previous()) {
-        item.unlink();
-        insertBefore(*container, item);
-    } else if (!item.next()) {
-        item.unlink();
-        insertAfter(*container, item);
-    } else {
-        BaseItem *following = item.next();
-        BaseItem *clone = splitOff(*container, *following);
-        item.unlink();
-        insertBefore(*clone, item);
-        container->assignDefaultMarginsRec();
-    }
-    item.assignDefaultMarginsRec();
+    item.liftOutOfParent();
 }
 
 void moveScenesOut(BaseItem &container, BaseItem &from)
 {
-    BaseItem *anchor = &container;
-    BaseItem *moving = &from;
-    while (moving && dynamic_cast<Scene *>(moving)) {
-        BaseItem *following = moving->next();
-        moving->unlink();
-        insertAfter(*anchor, *moving);
-        anchor = moving;
-        moving = following;
-    }
-    if (moving) {
-        BaseItem *clone = splitOff(container, *moving);
-        clone->unlink();
-        insertAfter(*anchor, *clone);
-    }
+    container.moveScenesOut(from);
 }
 
 void moveOutAfterParent(BaseItem &item)
 {
-    BaseItem *container = item.parent();
-    if (!container)
-        return;
-    BaseItem *anchor = container;
-    for (BaseItem *moving = &item; moving;) {
-        BaseItem *following = moving->next();
-        moving->unlink();
-        insertAfter(*anchor, *moving);
-        anchor = moving;
-        moving = following;
-    }
+    item.moveOutAfterParent();
 }
 
 BaseItem *newItem(const BaseItem &owner, ItemType type, const std::optional<QString> &text)
@@ -192,14 +88,7 @@ BaseItem *newSceneWithEmptyParagraph(const BaseItem &owner)
 
 bool repair(BaseItem &item)
 {
-    BaseItem *child = item.firstChild();
-    while (child) {
-        if (repair(*child))
-            child = item.firstChild();
-        else
-            child = child->next();
-    }
-    return item.applyRepairRule();
+    return item.repair();
 }
 
 } // namespace RepairMoves

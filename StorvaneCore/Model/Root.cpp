@@ -119,7 +119,7 @@ bool Root::repairSceneBased()
             }
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
-            dissolve(*child);
+            RepairMoves::dissolve(*child);
             child = firstChild();
         } else if (dynamic_cast<TitlePage *>(child)) {
             child = child->next();
@@ -177,7 +177,7 @@ bool Root::repairActBased()
             }
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
-            dissolve(*child);
+            RepairMoves::dissolve(*child);
             child = firstChild();
         } else if (dynamic_cast<TitlePage *>(child)) {
             auto *following = dynamic_cast<TitlePage *>(child->next());

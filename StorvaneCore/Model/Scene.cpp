@@ -84,7 +84,7 @@ bool Scene::applyRepairRule()
                 moving = following;
             }
             if (moving) {
-                BaseItem *clone = shallowClone(*this);
+                BaseItem *clone = RepairMoves::shallowClone(*this);
                 insertAfter(*anchor, *clone);
                 while (moving) {
                     BaseItem *following = moving->next();
@@ -95,12 +95,12 @@ bool Scene::applyRepairRule()
             }
             startOver();
         } else if (kind == ItemType::root || kind == ItemType::titlePage) {
-            dissolve(*child);
+            RepairMoves::dissolve(*child);
             startOver();
         } else if (kind == ItemType::intExt && child->previous()) {
             BaseItem *before = child->previous();
             if (!isHeading(before) || before->templateItem() == child->templateItem()) {
-                splitOff(*this, *child);
+                RepairMoves::splitOff(*this, *child);
                 if (!holdsHeading(*this))
                     setLocation(nullptr);
                 if (!wrapped)
@@ -124,7 +124,7 @@ bool Scene::applyRepairRule()
             }
         } else if (kind == ItemType::title || kind == ItemType::tocContainer || kind == ItemType::actInfo
                    || kind == ItemType::act) {
-            liftOutOfParent(*child);
+            RepairMoves::liftOutOfParent(*child);
             if (child->parent() == this)
                 child = child->next(); // a scene outside any tree has nowhere to put it
             else

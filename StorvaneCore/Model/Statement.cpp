@@ -22,24 +22,24 @@ bool Statement::applyRepairRule()
         if (child->type() == ItemType::scene) {
             if (!parent())
                 return false; // a statement outside any tree has nowhere to put the scene
-            moveScenesOut(*this, *child);
+            RepairMoves::moveScenesOut(*this, *child);
             if (firstChild())
                 return false;
             destroyItem(*this);
             return true;
         }
         if (child->dissolvesInsideStatement()) {
-            dissolve(*child);
+            RepairMoves::dissolve(*child);
             child = firstChild();
         } else if (child->type() == ItemType::persona && child->previous()) {
             if (!parent())
                 return false;
-            splitOff(*this, *child);
+            RepairMoves::splitOff(*this, *child);
             return false;
         } else if (child->staysInsideStatement()) {
             child = child->next();
         } else {
-            liftOutOfParent(*child);
+            RepairMoves::liftOutOfParent(*child);
             if (child->parent() == this) {
                 child = child->next();
                 continue;
@@ -53,7 +53,7 @@ bool Statement::applyRepairRule()
     }
     if (firstChild())
         return false;
-    dissolve(*this);
+    RepairMoves::dissolve(*this);
     return true;
 }
 

@@ -24,7 +24,7 @@ bool TitlePage::applyRepairRule()
             child = child->next();
             continue;
         }
-        liftOutOfParent(*child);
+        RepairMoves::liftOutOfParent(*child);
         if (child->parent() == this) {
             child = child->next(); // a title page outside any tree has nowhere to put it
         } else {

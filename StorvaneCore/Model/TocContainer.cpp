@@ -36,7 +36,7 @@ void destroyWithDescendants(BaseItem &item)
 bool TocContainer::applyRepairRule()
 {
     BaseItem *first = firstChild();
-    BaseItem *last = lastChild(*this);
+    BaseItem *last = RepairMoves::lastChild(*this);
     if (first && last && last->type() == ItemType::toc && first != last) {
         BaseItem *child = first->next();
         while (child && child->type() != ItemType::toc) {
