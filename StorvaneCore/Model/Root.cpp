@@ -98,6 +98,20 @@ bool moveLeadingChildren(BaseItem &from, BaseItem &into, Stop stop)
     return true;
 }
 
+// A container of kind Container that follows one of its own kind gives it its leading children, up to the
+// first that `stop` accepts; emptied, it is deleted. Answers the child the walk goes on with.
+template<class Container, typename Stop>
+BaseItem *joinWithPrevious(BaseItem &root, BaseItem &child, Stop stop)
+{
+    auto *before = dynamic_cast<Container *>(child.previous());
+    if (!before)
+        return child.next();
+    if (!moveLeadingChildren(child, *before, stop))
+        return child.next();
+    destroyItem(child);
+    return root.firstChild();
+}
+
 } // namespace
 
 bool Root::repairSceneBased()
@@ -124,20 +138,8 @@ bool Root::repairSceneBased()
         } else if (dynamic_cast<TitlePage *>(child)) {
             child = child->next();
         } else if (dynamic_cast<Scene *>(child)) {
-            auto *before = dynamic_cast<Scene *>(child->previous());
-            if (!before) {
-                child = child->next();
-                continue;
-            }
-            const bool emptied = moveLeadingChildren(*child, *before, [](BaseItem &item) {
-                return item.type() == ItemType::intExt;
-            });
-            if (emptied) {
-                destroyItem(*child);
-                child = firstChild();
-            } else {
-                child = child->next();
-            }
+            child = joinWithPrevious<Scene>(*this, *child,
+                                            [](BaseItem &item) { return item.type() == ItemType::intExt; });
         } else {
             BaseItem *scene = newItem(*this, ItemType::scene);
             insertBefore(*child, *scene);
@@ -191,20 +193,8 @@ bool Root::repairActBased()
             destroyItem(*following);
             child = firstChild();
         } else if (dynamic_cast<Act *>(child)) {
-            auto *before = dynamic_cast<Act *>(child->previous());
-            if (!before) {
-                child = child->next();
-                continue;
-            }
-            const bool emptied = moveLeadingChildren(*child, *before, [](BaseItem &item) {
-                return item.type() == ItemType::actInfo;
-            });
-            if (emptied) {
-                destroyItem(*child);
-                child = firstChild();
-            } else {
-                child = child->next();
-            }
+            child = joinWithPrevious<Act>(*this, *child,
+                                          [](BaseItem &item) { return item.type() == ItemType::actInfo; });
         } else if (dynamic_cast<TocContainer *>(child)) {
             child = child->next();
         } else {
