@@ -6,11 +6,10 @@
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
 #include "Tree/ItemFactory.h"
-#include "Tree/TemplateDocumentServices.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
+
+#include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +19,6 @@
 
 namespace {
 
-class KindsBenchServices : public TemplateDocumentServices
-{
-public:
-    KindsBenchServices()
-        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
-    {
-    }
-    void applyParagraphStyle(Text &) const override { }
-    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
-};
 
 struct Document
 {
@@ -40,17 +29,10 @@ struct Document
 
 Document makeDocument(const ScriptOptions &options)
 {
-    static const QList<std::shared_ptr<Template>> templates = [] {
-        TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
-        return parser.templates();
-    }();
     Document document;
-    document.context = std::make_unique<ObjectContext>(documentModel());
-    if (!addTemplates(*document.context, templates, QStringLiteral("Screenplay")))
-        qFatal("No Screenplay template");
-    setDocumentServices(*document.context, std::make_shared<KindsBenchServices>());
-    document.revision = std::get<Revision *>(newRevision(*document.context, QSizeF(612, 792)));
+    BenchDocument empty = makeBenchDocument();
+    document.context = std::move(empty.context);
+    document.revision = empty.revision;
     document.revision->setVersion(1);
     document.root = static_cast<Root *>(createItem(*document.context, document.revision, ItemType::root, {}));
     generateScript(*document.context, document.revision, document.root, options);

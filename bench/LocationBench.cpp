@@ -8,10 +8,9 @@
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
 #include "Tree/ItemFactory.h"
-#include "Tree/TemplateDocumentServices.h"
+
+#include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +21,6 @@
 
 namespace {
 
-class BenchServices : public TemplateDocumentServices
-{
-public:
-    BenchServices()
-        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
-    {
-    }
-    void applyParagraphStyle(Text &) const override { }
-    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
-};
 
 struct Headings
 {
@@ -54,18 +43,11 @@ constexpr int activeHeading = 1000;
 // 2,000 scenes, each with its heading, and the locations made from them.
 Headings buildHeadings()
 {
-    static const QList<std::shared_ptr<Template>> templates = [] {
-        TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
-        return parser.templates();
-    }();
     Headings built;
-    built.context = std::make_unique<ObjectContext>(documentModel());
+    BenchDocument empty = makeBenchDocument();
+    built.context = std::move(empty.context);
     ObjectContext &context = *built.context;
-    if (!addTemplates(context, templates, QStringLiteral("Screenplay")))
-        qFatal("No Screenplay template");
-    setDocumentServices(context, std::make_shared<BenchServices>());
-    built.revision = std::get<Revision *>(newRevision(context, QSizeF(612, 792)));
+    built.revision = empty.revision;
     const auto item = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
         return createItem(context, built.revision, type, ItemCreation{std::nullopt, text, false, false});
     };

@@ -7,10 +7,9 @@
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
 #include "Tree/ItemFactory.h"
-#include "Tree/TemplateDocumentServices.h"
+
+#include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,16 +20,6 @@
 
 namespace {
 
-class BenchServices : public TemplateDocumentServices
-{
-public:
-    BenchServices()
-        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
-    {
-    }
-    void applyParagraphStyle(Text &) const override { }
-    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
-};
 
 void append(BaseItem *parent, BaseItem *child, BaseItem *&last)
 {
@@ -55,18 +44,11 @@ struct Screenplay
 // paragraph with its text; 120 pages, some of them locked; a few revision marks.
 Screenplay buildScreenplay()
 {
-    static const QList<std::shared_ptr<Template>> templates = [] {
-        TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
-        return parser.templates();
-    }();
     Screenplay screenplay;
-    screenplay.context = std::make_unique<ObjectContext>(documentModel());
+    BenchDocument empty = makeBenchDocument();
+    screenplay.context = std::move(empty.context);
     ObjectContext &context = *screenplay.context;
-    if (!addTemplates(context, templates, QStringLiteral("Screenplay")))
-        qFatal("No Screenplay template");
-    setDocumentServices(context, std::make_shared<BenchServices>());
-    Revision *revision = std::get<Revision *>(newRevision(context, QSizeF(612, 792)));
+    Revision *revision = empty.revision;
     revision->setVersion(1);
     screenplay.revision = revision;
     const auto item = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {

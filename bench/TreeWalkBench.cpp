@@ -3,10 +3,9 @@
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
 #include "Tree/ItemFactory.h"
-#include "Tree/TemplateDocumentServices.h"
+
+#include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,16 +17,6 @@
 
 namespace {
 
-class WalkBenchServices : public TemplateDocumentServices
-{
-public:
-    WalkBenchServices()
-        : TemplateDocumentServices([](PackageManager *) { return QSizeF(612, 792); })
-    {
-    }
-    void applyParagraphStyle(Text &) const override { }
-    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
-};
 
 struct WalkScreenplay
 {
@@ -39,18 +28,11 @@ struct WalkScreenplay
 // About 3,000 items in 75 scenes: a heading, ten action paragraphs and eight speeches each.
 WalkScreenplay buildWalkScreenplay()
 {
-    static const QList<std::shared_ptr<Template>> templates = [] {
-        TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
-        return parser.templates();
-    }();
     WalkScreenplay screenplay;
-    screenplay.context = std::make_unique<ObjectContext>(documentModel());
+    BenchDocument empty = makeBenchDocument();
+    screenplay.context = std::move(empty.context);
     ObjectContext &context = *screenplay.context;
-    if (!addTemplates(context, templates, QStringLiteral("Screenplay")))
-        qFatal("No Screenplay template");
-    setDocumentServices(context, std::make_shared<WalkBenchServices>());
-    Revision *revision = std::get<Revision *>(newRevision(context, QSizeF(612, 792)));
+    Revision *revision = empty.revision;
     const auto item = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
         ++screenplay.items;
         return createItem(context, revision, type, ItemCreation{std::nullopt, text, false, false});

@@ -1,0 +1,44 @@
+#include "BenchDocument.h"
+
+#include "Model/DocumentModel.h"
+#include "Model/Revision.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/TemplateParser.h"
+#include "Tree/ItemFactory.h"
+#include "Tree/TemplateDocumentServices.h"
+
+#include <QSizeF>
+
+namespace {
+
+constexpr QSizeF letterPaper(612, 792);
+
+class BenchServices : public TemplateDocumentServices
+{
+public:
+    BenchServices()
+        : TemplateDocumentServices([](PackageManager *) { return letterPaper; })
+    {
+    }
+    void applyParagraphStyle(Text &) const override { }
+    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
+};
+
+} // namespace
+
+BenchDocument makeBenchDocument()
+{
+    static const QList<std::shared_ptr<Template>> templates = [] {
+        TemplateParser parser;
+        parser.parse(shippedTemplatesText().value_or(QString()));
+        return parser.templates();
+    }();
+    BenchDocument document;
+    document.context = std::make_unique<ObjectContext>(documentModel());
+    if (!addTemplates(*document.context, templates, QStringLiteral("Screenplay")))
+        qFatal("No Screenplay template");
+    setDocumentServices(*document.context, std::make_shared<BenchServices>());
+    document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
+    return document;
+}
