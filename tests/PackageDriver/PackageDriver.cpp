@@ -27,7 +27,6 @@
 #include "Package/PackageMetadata.h"
 #include "Package/PackageRegistry.h"
 #include "Package/PackageSaver.h"
-#include "Package/Templates/Template.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,17 +65,8 @@ void say(const QString &line)
 std::shared_ptr<FaultyFileOperations> installEnvironment()
 {
     auto files = std::make_shared<FaultyFileOperations>();
-    PackageEnvironment environment = testEnvironment(files, std::make_shared<ServiceLog>());
-    environment.openDatabase = nullptr;
-    environment.copyDatabaseFile = nullptr;
-    environment.objectModel = PackageTestModel::model();
-    environment.assetNamesInUse = PackageTestModel::assetNamesInUse;
-    environment.loadTemplates = [] {
-        auto screenplay = std::make_shared<Template>();
-        screenplay->name = u"Screenplay"_s;
-        return QList<std::shared_ptr<Template>>{screenplay};
-    };
-    PackageEnvironment::setCurrent(environment);
+    PackageEnvironment::setCurrent(PackageTestModel::storeEnvironment(files, std::make_shared<ServiceLog>(),
+                                                                      PackageTestModel::Templates::oneSmallScreenplay));
     return files;
 }
 

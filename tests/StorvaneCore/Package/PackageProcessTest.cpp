@@ -3,7 +3,6 @@
 
 #include "Package/PackageLock.h"
 #include "Package/PackageSaver.h"
-#include "Package/Templates/Template.h"
 #include "Package/WorkingCopy.h"
 
 #include "ObjectStore/ObjectContext.h"
@@ -28,18 +27,8 @@ protected:
     void SetUp() override
     {
         PackageFixture::SetUp();
-        PackageEnvironment environment = PackageTestSupport::testEnvironment(files, serviceLog);
-        environment.openDatabase = nullptr;
-        environment.copyDatabaseFile = nullptr;
-        environment.objectModel = PackageTestModel::model();
-        environment.assetNamesInUse = PackageTestModel::assetNamesInUse;
-        // One small template: these tests open hundreds of packages.
-        environment.loadTemplates = [] {
-            auto screenplay = std::make_shared<Template>();
-            screenplay->name = u"Screenplay"_s;
-            return QList<std::shared_ptr<Template>>{screenplay};
-        };
-        PackageEnvironment::setCurrent(environment);
+        PackageEnvironment::setCurrent(
+            PackageTestModel::storeEnvironment(files, serviceLog, PackageTestModel::Templates::oneSmallScreenplay));
     }
 
     struct Run

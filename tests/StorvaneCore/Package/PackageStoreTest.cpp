@@ -22,12 +22,8 @@ protected:
     void SetUp() override
     {
         PackageFixture::SetUp();
-        PackageEnvironment environment = PackageTestSupport::testEnvironment(files, serviceLog);
-        environment.openDatabase = nullptr;
-        environment.copyDatabaseFile = nullptr;
-        environment.objectModel = PackageTestModel::model();
-        environment.assetNamesInUse = PackageTestModel::assetNamesInUse;
-        PackageEnvironment::setCurrent(environment);
+        PackageEnvironment::setCurrent(
+            PackageTestModel::storeEnvironment(files, serviceLog, PackageTestModel::Templates::shipped));
     }
 
     static TestScene *addScene(ObjectContext &context, const QString &heading, qint64 order)

@@ -6,7 +6,9 @@
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/StoreFiles.h"
 #include "Package/PackageDatabase.h"
+#include "Package/PackageEnvironment.h"
 #include "Package/PackageLocations.h"
+#include "Package/Templates/Template.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,24 @@ std::shared_ptr<const ObjectModel> model()
         QStringLiteral("PackageTest"), 1,
         std::vector<const EntityDeclaration *>{&TestScene::staticDeclaration(), &TestPicture::staticDeclaration()});
     return shared;
+}
+
+PackageEnvironment storeEnvironment(std::shared_ptr<FileOperations> files,
+                                    std::shared_ptr<PackageTestSupport::ServiceLog> log, Templates templates)
+{
+    PackageEnvironment environment = PackageTestSupport::testEnvironment(std::move(files), std::move(log));
+    environment.openDatabase = nullptr;
+    environment.copyDatabaseFile = nullptr;
+    environment.objectModel = model();
+    environment.assetNamesInUse = assetNamesInUse;
+    if (templates == Templates::oneSmallScreenplay) {
+        environment.loadTemplates = [] {
+            auto screenplay = std::make_shared<Template>();
+            screenplay->name = QStringLiteral("Screenplay");
+            return QList<std::shared_ptr<Template>>{screenplay};
+        };
+    }
+    return environment;
 }
 
 std::optional<QSet<QString>> assetNamesInUse(PackageDatabase &database)

@@ -10,6 +10,12 @@
 #include <memory>
 #include <optional>
 
+class FileOperations;
+struct PackageEnvironment;
+namespace PackageTestSupport {
+struct ServiceLog;
+}
+
 class ObjectContext;
 class PackageDatabase;
 
@@ -37,6 +43,12 @@ public:
 namespace PackageTestModel {
 
 std::shared_ptr<const ObjectModel> model();
+enum class Templates { shipped, oneSmallScreenplay };
+// The test environment with a real object store of this model in place of the text store. With
+// `oneSmallScreenplay` the packages open with one tiny "Screenplay" template instead of the shipped ones,
+// for tests that open hundreds of packages.
+PackageEnvironment storeEnvironment(std::shared_ptr<FileOperations> files,
+                                    std::shared_ptr<PackageTestSupport::ServiceLog> log, Templates templates);
 // The asset names of every picture of the store.
 std::optional<QSet<QString>> assetNamesInUse(PackageDatabase &database);
 // Every scene with its pictures, ordered, as one line: "heading[path,path] heading[]".
