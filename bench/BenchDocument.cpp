@@ -7,6 +7,7 @@
 #include "Package/Templates/TemplateParser.h"
 #include "Tree/ItemFactory.h"
 #include "Tree/TemplateDocumentServices.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QSizeF>
 
@@ -40,5 +41,16 @@ BenchDocument makeBenchDocument()
         qFatal("No Screenplay template");
     setDocumentServices(*document.context, std::make_shared<BenchServices>());
     document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
+    return document;
+}
+
+GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options)
+{
+    GeneratedBenchDocument document;
+    static_cast<BenchDocument &>(document) = makeBenchDocument();
+    document.revision->setVersion(1);
+    document.root = createItem(*document.context, document.revision, ItemType::root, {});
+    document.items = generateScript(*document.context, document.revision, document.root, options).items;
+    document.context->processPendingChanges();
     return document;
 }

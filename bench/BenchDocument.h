@@ -4,7 +4,9 @@
 
 #include <memory>
 
+class BaseItem;
 class Revision;
+struct ScriptOptions;
 
 // An empty in-memory screenplay for the benchmarks: the document model with the shipped "Screenplay"
 // template, document services without layout (no paragraph style, no default geometry), and a first
@@ -16,3 +18,12 @@ struct BenchDocument
 };
 
 BenchDocument makeBenchDocument();
+
+// A bench document holding a generated screenplay of the given shape.
+struct GeneratedBenchDocument : BenchDocument
+{
+    BaseItem *root = nullptr;
+    int items = 0; // script items, the root not counted
+};
+
+GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options);

@@ -3,7 +3,6 @@
 #include "Model/DocumentModel.h"
 #include "Model/RepairMoves.h"
 #include "Model/Revision.h"
-#include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
 #include "Tree/ItemFactory.h"
@@ -20,30 +19,12 @@
 namespace {
 
 
-struct Document
-{
-    std::unique_ptr<ObjectContext> context;
-    Revision *revision = nullptr;
-    Root *root = nullptr;
-};
-
-Document makeDocument(const ScriptOptions &options)
-{
-    Document document;
-    BenchDocument empty = makeBenchDocument();
-    document.context = std::move(empty.context);
-    document.revision = empty.revision;
-    document.revision->setVersion(1);
-    document.root = static_cast<Root *>(createItem(*document.context, document.revision, ItemType::root, {}));
-    generateScript(*document.context, document.revision, document.root, options);
-    return document;
-}
 
 // The edit: the dialogue of a speech in the middle of the script is taken out of its statement and put
 // right after it, as a cut and paste leaves it; the repair puts it back into a speech.
 void BM_RepairAfterOneStructuralEdit(benchmark::State &state)
 {
-    Document document = makeDocument({11, 120, 12});
+    GeneratedBenchDocument document = makeGeneratedBenchDocument({11, 120, 12});
     int items = 0;
     std::vector<BaseItem *> statements;
     document.root->forSelfAndEachDescendant([&](BaseItem &item) {
@@ -72,7 +53,7 @@ namespace {
 // that holds the cue.
 void BM_NameCompletionOverA200CharacterCast(benchmark::State &state)
 {
-    Document document = makeDocument({5, 120, 200});
+    GeneratedBenchDocument document = makeGeneratedBenchDocument({5, 120, 200});
     BaseItem *scene = nullptr;
     document.root->forSelfAndEachDescendant([&scene](BaseItem &item) {
         if (!scene && item.type() == ItemType::scene)
