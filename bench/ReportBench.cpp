@@ -1,115 +1,134 @@
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/Templates/DocumentTemplate.h"
+#include "Package/Templates/ShippedTemplates.h"
+#include "Package/Templates/TemplateParser.h"
+#include "Services/Localization.h"
+#include "Services/Reports/MediaPictures.h"
+#include "Services/Reports/ModelReportController.h"
 #include "Services/Reports/Reporter.h"
+#include "Services/StringUtilities.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
+#include "Tree/ItemFactory.h"
+
+#include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
+
+#include <memory>
 #include <vector>
+
+// The cast-report page of a generated 120-page screenplay with 50 characters, up to the HTML (the PDF
+// is made from it later, off screen).
 
 namespace {
 
-// A generated 120-page screenplay as the reports see it: 3 acts, 120 scenes of a heading and 24
-// paragraphs each (about 25 paragraphs a page), every dialogue paragraph linked to one of 50
-// characters.
-class GeneratedScreenplay : public ReportController
+// A screenplay with acts, for the listings are by act; every dialogue paragraph is linked to its
+// speaker, as a book's paragraphs are linked to the characters they are about. The page labels stand
+// in for the layout's: the paragraphs spread evenly over the pages.
+struct LinkedScreenplay
 {
-public:
-    static constexpr int characters = 50;
+    BenchDocument document;
+    Root *root = nullptr;
+    QHash<const BaseItem *, QString> pages;
+};
 
-    GeneratedScreenplay()
-    {
-        m_nodes.reserve(4000);
-        add(-1, ItemKind::root, QString(), 0);
-        int paragraph = 0;
-        for (int act = 0; act < 3; ++act) {
-            const int actNode = add(0, ItemKind::act, QStringLiteral("Act %1").arg(act + 1), act * 40 + 1);
-            for (int scene = 0; scene < 40; ++scene) {
-                const int page = act * 40 + scene + 1;
-                const int sceneNode = add(actNode, ItemKind::scene, QString(), page);
-                add(sceneNode, ItemKind::sceneHeading, QStringLiteral("INT. ROOM %1 - DAY").arg(page), page);
-                for (int i = 0; i < 24; ++i, ++paragraph) {
-                    const int node = add(sceneNode, ItemKind::other,
-                                         QStringLiteral("Line %1 of the scene, long enough to be cut after a hundred "
-                                                        "characters like a real paragraph of dialogue would be.")
-                                             .arg(i),
-                                         page);
-                    if (i % 2 == 1)
-                        m_nodes[size_t(node)].link = (paragraph * 7) % characters;
-                }
+std::unique_ptr<LinkedScreenplay> makeLinkedScreenplay(const ScriptOptions &options)
+{
+    static const QList<std::shared_ptr<Template>> templates = [] {
+        TemplateParser parser;
+        parser.parse(shippedTemplatesText().value_or(QString()));
+        return parser.templates();
+    }();
+    auto screenplay = std::make_unique<LinkedScreenplay>();
+    screenplay->document = makeBenchDocument();
+    ObjectContext &context = *screenplay->document.context;
+    if (!addTemplates(context, templates, QStringLiteral("Screenplay with Acts")))
+        qFatal("No Screenplay with Acts template");
+    Revision *revision = screenplay->document.revision;
+    revision->setVersion(1);
+    screenplay->root = static_cast<Root *>(createItem(context, revision, ItemType::root, {}));
+    generateScript(context, revision, screenplay->root, options);
+
+    int paragraphs = 0;
+    screenplay->root->forSelfAndEachDescendant([&paragraphs](BaseItem &item) { paragraphs += item.text() ? 1 : 0; });
+    int paragraph = 0;
+    screenplay->root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.text())
+            ++paragraph;
+        screenplay->pages.insert(&item, QString::number(1 + (paragraph * options.pages - 1) / paragraphs));
+        if (item.type() != ItemType::persona)
+            return;
+        Charakter *speaker = static_cast<Persona &>(item).charakter();
+        for (BaseItem *next = item.next(); next && speaker; next = next->next()) {
+            if (next->type() == ItemType::dialog) {
+                next->addToBookCharacters(speaker);
+                break;
             }
         }
+    });
+    return screenplay;
+}
+
+// What a cast page shows of each character, built from the reports' own pieces: a row with the name and
+// picture, and the acts, scenes and passages in which the character occurs.
+class CastPage : public Reporter
+{
+public:
+    CastPage(const std::optional<FilterObject> &filters, const ModelReportController &controller, Revision *revision)
+        : Reporter(nullptr, filters, nullptr, &controller, false), m_revision(revision)
+    {
     }
 
-    static const ReportElement *element(int number)
+    std::optional<QString> report() override
     {
-        return reinterpret_cast<const ReportElement *>(quintptr(number) + 1);
-    }
-
-    bool isBook() const override { return false; }
-    const ReportItem *root() const override { return handle(0); }
-    ItemKind kind(const ReportItem *item) const override { return node(item).kind; }
-    const ReportItem *parent(const ReportItem *item) const override
-    {
-        const int parent = node(item).parent;
-        return parent < 0 ? nullptr : handle(parent);
-    }
-    QList<const ReportItem *> children(const ReportItem *item) const override
-    {
-        QList<const ReportItem *> result;
-        for (int child : node(item).children)
-            result.append(handle(child));
-        return result;
-    }
-    std::optional<QString> text(const ReportItem *item) const override { return node(item).text; }
-    QString outlineText(const ReportItem *item) const override { return node(item).text; }
-    QString pageFor(const ReportItem *item) const override { return QString::number(node(item).page); }
-    bool contains(const ReportItem *who, const ReportElement *element) const override
-    {
-        return node(who).link == int(reinterpret_cast<quintptr>(element) - 1);
+        QString body = QStringLiteral("<h1>") + StringUtilities::html(loc(LocalizedString::ANALYZE_CAST_REPORT))
+                       + QStringLiteral("</h1>");
+        int counter = 0;
+        for (const Charakter *charakter : Charakter::find(m_revision)) {
+            body += row(QStringLiteral("<div class=\"column1 section\">")
+                            + mediaImage(MediaPictures::pictures(*charakter))
+                            + QStringLiteral("</div><div class=column2 ><div class=char_name>")
+                            + StringUtilities::html(charakter->fullname()) + QStringLiteral("</div></div>"),
+                        counter);
+            body += sectionReporting(counter, ModelReportController::element(charakter));
+            ++counter;
+        }
+        const FilterObject options = filters().value_or(FilterObject());
+        return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
+               + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
     }
 
 private:
-    struct Node
-    {
-        ItemKind kind;
-        int parent;
-        QString text;
-        int page;
-        int link = -1;
-        std::vector<int> children;
-    };
-
-    int add(int parent, ItemKind kind, const QString &text, int page)
-    {
-        m_nodes.push_back(Node{kind, parent, text, page, -1, {}});
-        const int index = int(m_nodes.size()) - 1;
-        if (parent >= 0)
-            m_nodes[size_t(parent)].children.push_back(index);
-        return index;
-    }
-    const ReportItem *handle(int index) const { return reinterpret_cast<const ReportItem *>(&m_nodes[size_t(index)]); }
-    static const Node &node(const ReportItem *item) { return *reinterpret_cast<const Node *>(item); }
-
-    std::vector<Node> m_nodes;
+    Revision *m_revision;
 };
 
-} // namespace
-
-// The building blocks of a cast page: the stylesheet, a row per character and the listing of its
-// acts, scenes and passages (the most detailed form) for 50 characters of a 120-page screenplay.
-static void castPageBuildingBlocks(benchmark::State &state)
+// Target: at most 300 ms. The most detailed listing: every act, scene and passage of every character.
+void BM_CastReportHtmlOf120PageScreenplay(benchmark::State &state)
 {
-    const GeneratedScreenplay screenplay;
-    const FilterObject filters({{FilterNames::maxDetails, true}, {FilterNames::alsoSections, true}});
+    const auto screenplay = makeLinkedScreenplay({3, 120, 50});
+    const ModelReportController controller(screenplay->document.revision,
+                                           [&pages = screenplay->pages](const BaseItem &item) { return pages.value(&item); });
+    const FilterObject filters({{FilterNames::maxDetails, true}});
+    qsizetype length = 0;
     for (auto _ : state) {
-        Reporter reporter(nullptr, filters, nullptr, &screenplay, false);
-        QString page = QStringLiteral("<html><head><style>") + reporter.style(filters.fontSize(), filters.showGray())
-                       + QStringLiteral("</style></head><body>");
-        int counter = 0;
-        for (int character = 0; character < GeneratedScreenplay::characters; ++character) {
-            page += row(QStringLiteral("<div class=column1><h2>Character %1</h2></div>").arg(character), counter++);
-            page += reporter.sectionReporting(counter++, GeneratedScreenplay::element(character));
-        }
-        page += QStringLiteral("</body></html>");
-        benchmark::DoNotOptimize(page);
+        CastPage page(filters, controller, screenplay->document.revision);
+        const std::optional<QString> html = page.report();
+        length = html ? html->size() : 0;
+        if (!html || !html->contains(QStringLiteral("<span class=secsec>")))
+            state.SkipWithError("the page lists no scenes");
+        benchmark::DoNotOptimize(html);
     }
+    state.counters["characters"] = double(Charakter::find(screenplay->document.revision).size());
+    state.counters["htmlKiB"] = double(length) / 1024;
 }
-BENCHMARK(castPageBuildingBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastReportHtmlOf120PageScreenplay)->Unit(benchmark::kMillisecond);
+
+} // namespace
