@@ -28,7 +28,7 @@ public:
 
 } // namespace
 
-BenchDocument makeBenchDocument()
+BenchDocument makeBenchDocument(const QString &templateName)
 {
     static const QList<std::shared_ptr<Template>> templates = [] {
         TemplateParser parser;
@@ -37,17 +37,17 @@ BenchDocument makeBenchDocument()
     }();
     BenchDocument document;
     document.context = std::make_unique<ObjectContext>(documentModel());
-    if (!addTemplates(*document.context, templates, QStringLiteral("Screenplay")))
-        qFatal("No Screenplay template");
+    if (!addTemplates(*document.context, templates, templateName))
+        qFatal("No shipped template named %s", qPrintable(templateName));
     setDocumentServices(*document.context, std::make_shared<BenchServices>());
     document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
     return document;
 }
 
-GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options)
+GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options, const QString &templateName)
 {
     GeneratedBenchDocument document;
-    static_cast<BenchDocument &>(document) = makeBenchDocument();
+    static_cast<BenchDocument &>(document) = makeBenchDocument(templateName);
     document.revision->setVersion(1);
     document.root = createItem(*document.context, document.revision, ItemType::root, {});
     document.items = generateScript(*document.context, document.revision, document.root, options).items;

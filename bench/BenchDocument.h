@@ -2,14 +2,16 @@
 
 #include "ObjectStore/ObjectContext.h"
 
+#include <QString>
+
 #include <memory>
 
 class BaseItem;
 class Revision;
 struct ScriptOptions;
 
-// An empty in-memory screenplay for the benchmarks: the document model with the shipped "Screenplay"
-// template, document services without layout (no paragraph style, no default geometry), and a first
+// An empty in-memory document for the benchmarks: the document model with a shipped template ("Screenplay"
+// unless named), document services without layout (no paragraph style, no default geometry), and a first
 // revision on letter paper.
 struct BenchDocument
 {
@@ -17,7 +19,7 @@ struct BenchDocument
     Revision *revision = nullptr;
 };
 
-BenchDocument makeBenchDocument();
+BenchDocument makeBenchDocument(const QString &templateName = QStringLiteral("Screenplay"));
 
 // A bench document holding a generated screenplay of the given shape.
 struct GeneratedBenchDocument : BenchDocument
@@ -26,4 +28,5 @@ struct GeneratedBenchDocument : BenchDocument
     int items = 0; // script items, the root not counted
 };
 
-GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options);
+GeneratedBenchDocument makeGeneratedBenchDocument(const ScriptOptions &options,
+                                                  const QString &templateName = QStringLiteral("Screenplay"));

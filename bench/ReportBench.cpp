@@ -2,19 +2,13 @@
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
-#include "Model/Root.h"
 #include "Model/Text.h"
-#include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
 #include "Services/Localization.h"
 #include "Services/Reports/MediaPictures.h"
 #include "Services/Reports/ModelReportController.h"
 #include "Services/Reports/Reporter.h"
 #include "Services/StringUtilities.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
-#include "Tree/ItemFactory.h"
 
 #include "BenchDocument.h"
 
@@ -35,32 +29,20 @@ namespace {
 // in for the layout's: the paragraphs spread evenly over the pages.
 struct LinkedScreenplay
 {
-    BenchDocument document;
-    Root *root = nullptr;
+    GeneratedBenchDocument document;
     QHash<const BaseItem *, QString> pages;
 };
 
 std::unique_ptr<LinkedScreenplay> makeLinkedScreenplay(const ScriptOptions &options)
 {
-    static const QList<std::shared_ptr<Template>> templates = [] {
-        TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
-        return parser.templates();
-    }();
     auto screenplay = std::make_unique<LinkedScreenplay>();
-    screenplay->document = makeBenchDocument();
-    ObjectContext &context = *screenplay->document.context;
-    if (!addTemplates(context, templates, QStringLiteral("Screenplay with Acts")))
-        qFatal("No Screenplay with Acts template");
-    Revision *revision = screenplay->document.revision;
-    revision->setVersion(1);
-    screenplay->root = static_cast<Root *>(createItem(context, revision, ItemType::root, {}));
-    generateScript(context, revision, screenplay->root, options);
+    screenplay->document = makeGeneratedBenchDocument(options, QStringLiteral("Screenplay with Acts"));
+    BaseItem *root = screenplay->document.root;
 
     int paragraphs = 0;
-    screenplay->root->forSelfAndEachDescendant([&paragraphs](BaseItem &item) { paragraphs += item.text() ? 1 : 0; });
+    root->forSelfAndEachDescendant([&paragraphs](BaseItem &item) { paragraphs += item.text() ? 1 : 0; });
     int paragraph = 0;
-    screenplay->root->forSelfAndEachDescendant([&](BaseItem &item) {
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
         if (item.text())
             ++paragraph;
         screenplay->pages.insert(&item, QString::number(1 + (paragraph * options.pages - 1) / paragraphs));
