@@ -15,6 +15,7 @@
 #include "Services/StringUtilities.h"
 #include "Text/Font.h"
 #include "Text/TextUnits.h"
+#include "Tree/SelectionObjectsKind.h"
 
 #include <algorithm>
 #include <utility>
@@ -152,6 +153,20 @@ QString Card::iconName() const
         return QStringLiteral("IdeaOutImage");
     default:
         return QStringLiteral("IdeaOutVanilla");
+    }
+}
+
+SelectionObjectsKind Card::selectionKind() const
+{
+    switch (kind()) {
+    case qint64(CardKind::timeline):
+        return SelectionObjectsKind::ideaTimeline;
+    case qint64(CardKind::title):
+        return SelectionObjectsKind::ideaTitleCard;
+    case qint64(CardKind::image):
+        return SelectionObjectsKind::ideaImage;
+    default:
+        return SelectionObjectsKind::ideaCard;
     }
 }
 

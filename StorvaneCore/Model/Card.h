@@ -23,6 +23,7 @@ class ReportAssets;
 class Revision;
 class Props;
 class Scene;
+enum class SelectionObjectsKind;
 
 // The kinds of idea cards, stored in Card::kind.
 enum class CardKind : qint64 { vanilla = 0, title = 1, image = 2, timeline = 3 };
@@ -77,6 +78,9 @@ public:
     // the name of one of the card's arrows holds every word. An empty search matches.
     virtual bool contains(const QString &string) const;
     virtual QString iconName() const;
+    // The kind under which the card is selected. A kind outside 0 to 3, read from a damaged document,
+    // answers that of a plain card, whose icon such a card shows too.
+    virtual SelectionObjectsKind selectionKind() const;
     // List order: timeline, title, plain, image cards; then `order`; then the older card. A kind outside
     // 0 to 3 sorts after the others, a card without creation date before dated ones.
     virtual bool before(const Card &card) const;

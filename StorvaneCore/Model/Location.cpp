@@ -144,6 +144,11 @@ const KindRow &kindRow(qint64 kind)
 
 } // namespace
 
+QStringList Location::path(const Scene &scene)
+{
+    return path(scene.titleWithoutIntExt());
+}
+
 QStringList Location::path(const std::optional<QString> &titleWithoutIntExt)
 {
     QString text = trimmedBy(titleWithoutIntExt.value_or(QString()), isWhiteSpaceOrLineBreak);
@@ -187,10 +192,9 @@ void Location::removeAllEmpties(const Revision &revision)
 }
 
 std::optional<Location::Confirmation>
-Location::shouldAskForConfirmationBeforeUpdating(const Scene &scene, const Revision &revision,
-                                                  const std::optional<QString> &titleWithoutIntExt)
+Location::shouldAskForConfirmationBeforeUpdating(const Scene &scene, const Revision &revision)
 {
-    const QStringList names = path(titleWithoutIntExt);
+    const QStringList names = path(scene);
     std::vector<Location *> chain = chainOf(scene);
     for (std::size_t j = 0; j < std::size_t(names.size()) && j < chain.size(); ++j) {
         Location *found = findNamed(names[qsizetype(j)], j == 0 ? nullptr : chain[j - 1], revision);
@@ -204,10 +208,9 @@ Location::shouldAskForConfirmationBeforeUpdating(const Scene &scene, const Revis
     return std::nullopt;
 }
 
-void Location::updateLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt,
-                                  bool renaming)
+void Location::updateLocationsFor(Scene &scene, Revision &revision, bool renaming)
 {
-    const QStringList names = path(titleWithoutIntExt);
+    const QStringList names = path(scene);
     std::vector<Location *> chain = chainOf(scene);
     std::size_t stop = 0;
     while (stop < std::size_t(names.size()) && stop < chain.size()) {
@@ -236,10 +239,10 @@ bool Location::canRenameAutomatically(const QString &, const Location &location)
     return !location.userCreated() && location.ocurrences() == 1;
 }
 
-void Location::createLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt)
+void Location::createLocationsFor(Scene &scene, Revision &revision)
 {
     Location *parent = nullptr;
-    for (const QString &name : path(titleWithoutIntExt)) {
+    for (const QString &name : path(scene)) {
         Location *found = findNamed(name, parent, revision);
         parent = found ? found : madeFromHeading(name, parent, revision);
     }
@@ -350,6 +353,30 @@ int Location::depth() const
     return count;
 }
 
+void Location::updateHeading(Scene &scene)
+{
+    auto *heading = dynamic_cast<IntExt *>(scene.firstChild());
+    if (!heading)
+        return;
+    const QStringList names = path(scene);
+    const int at = depth();
+    // The prefix the heading starts with, ignoring case; the exterior one when it has none.
+    QString rewritten = heading->staticPrefix();
+    for (qsizetype d = 0; d < names.size(); ++d) {
+        if (d > 0)
+            rewritten += separator;
+        rewritten += d == at ? name() : names[d];
+    }
+    const Revision *owner = revision();
+    heading->replace(rewritten, std::nullopt, std::nullopt, owner ? owner->revisionId() : std::nullopt);
+}
+
+void Location::updateScenes()
+{
+    for (Scene *scene : allScenes())
+        updateHeading(*scene);
+}
+
 bool Location::hasSibling(const QString &named) const
 {
     const Revision *owner = revision();
@@ -362,10 +389,9 @@ bool Location::hasSibling(const QString &named) const
     return false;
 }
 
-std::vector<Location::Prediction> Location::predicted(const Revision &, const IntExt &intExt,
-                                                      const HeadingText &sanitized)
+std::vector<Location::Prediction> Location::predicted(const Revision &, const IntExt &intExt)
 {
-    const QString active = sanitized(intExt).value_or(QStringLiteral("no matching prefix"));
+    const QString active = intExt.sanitized().value_or(QStringLiteral("no matching prefix"));
     const BaseItem *top = &intExt;
     while (top->parent())
         top = top->parent();
@@ -379,7 +405,7 @@ std::vector<Location::Prediction> Location::predicted(const Revision &, const In
             if (item == &intExt) {
                 reached = true;
             } else if (const IntExt *heading = dynamic_cast<const IntExt *>(item)) {
-                const std::optional<QString> text = sanitized(*heading);
+                const std::optional<QString> text = heading->sanitized();
                 if (text && text->startsWith(active)) {
                     std::vector<Prediction> &side = reached ? after : before;
                     const bool seen = std::any_of(side.begin(), side.end(),

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,10 +18,10 @@ class Scene;
 
 // A location of the story, in a tree per revision. `kind`: 0 location, 1 sublocation, 2 state.
 //
-// The automatic tree follows the scene headings: the text after a heading's interior/exterior prefix is
-// cut at " - " into a path of names (HOUSE - KITCHEN - DAY), each found or made below the previous one,
-// and the scene is linked to the deepest. The operations that read a heading take that text from their
-// caller (`titleWithoutIntExt`: the heading text after its prefix, none when there is none).
+// The automatic tree follows the scene headings: the text after a heading's interior/exterior prefix
+// (Scene::titleWithoutIntExt) is cut at " - " into a path of names (HOUSE - KITCHEN - DAY), each found or
+// made below the previous one, and the scene is linked to the deepest. In the other direction a renamed
+// location rewrites the headings of its scenes.
 class Location : public Revisionable
 {
     STORVANE_ENTITY(Location, Revisionable)
@@ -46,12 +45,13 @@ public:
     };
     // A completion of the heading being typed: the heading's text and the heading.
     using Prediction = std::pair<QString, IntExt *>;
-    // The sanitized text of a heading (none when it has none); the heading item kinds provide it.
-    using HeadingText = std::function<std::optional<QString>(const IntExt &heading)>;
 
-    // The path of names of a heading text: trimmed of white space and of "-" at both ends, cut at every
-    // " - ", each piece trimmed of blanks and tabs and upper-cased. Empty pieces stay; at least one.
+    // The path of names of a heading text after its prefix (none reads as ""): trimmed of white space and
+    // of "-" at both ends, cut at every " - ", each piece trimmed of blanks and tabs and upper-cased.
+    // Empty pieces stay; at least one.
     static QStringList path(const std::optional<QString> &titleWithoutIntExt);
+    // The path of the scene's heading.
+    static QStringList path(const Scene &scene);
 
     // Name, details, kind word or a picture caption holds every word.
     virtual bool matches(const QString &searchString) const;
@@ -64,16 +64,15 @@ public:
     // Whether updating the tree for the scene's changed heading would rename or replace a location the
     // user made or another scene uses; changes nothing.
     static std::optional<Confirmation> shouldAskForConfirmationBeforeUpdating(const Scene &scene,
-                                                                              const Revision &revision,
-                                                                              const std::optional<QString> &titleWithoutIntExt);
+                                                                              const Revision &revision);
     // Brings the tree and the scene's link in line with its changed heading, renaming the locations
-    // whose names changed or making a new branch, then deletes what is unused.
-    static void updateLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt,
-                                   bool renaming);
+    // whose names changed or making a new branch, then deletes what is unused. Meant for a scene that has
+    // a location; a scene without one gets createLocationsFor.
+    static void updateLocationsFor(Scene &scene, Revision &revision, bool renaming);
     // Not user-made and used by exactly one scene of its subtree; the name is not consulted.
     static bool canRenameAutomatically(const QString &name, const Location &location);
     // Finds or makes the path of the scene's heading and links the scene to its deepest location.
-    static void createLocationsFor(Scene &scene, Revision &revision, const std::optional<QString> &titleWithoutIntExt);
+    static void createLocationsFor(Scene &scene, Revision &revision);
     // For each child in name order its scenes, then the own scenes.
     virtual std::vector<Scene *> scenesAndSubscenesAsArray() const;
     // Diagnostics: every location of the revision into the log.
@@ -98,14 +97,21 @@ public:
     // The names from the top, joined by " - ".
     virtual QString fullName() const;
     virtual int depth() const;
+    // Rewrites the scene's heading so that it names this location at its depth: the heading's prefix
+    // (the exterior one when it has none), then the scene's path with this location's name in its place.
+    // Tagged as a change of the location's revision while that revision is in revision mode. Nothing
+    // without a heading item.
+    virtual void updateHeading(Scene &scene);
+    // updateHeading for every scene of allScenes(): after a rename, every heading of the subtree names
+    // the location as it is now called.
+    virtual void updateScenes();
     // Another location below the same parent (or at the same top level) has exactly this name.
     virtual bool hasSibling(const QString &named) const;
 
-    // Completions of the heading being typed: the earlier headings starting with its text, nearest
-    // first, and the later ones, interleaved as: nearest earlier, first later, the other earlier, the
-    // other later. Equal texts are kept once on each side.
-    static std::vector<Prediction> predicted(const Revision &revision, const IntExt &intExt,
-                                             const HeadingText &sanitized);
+    // Completions of the heading being typed: the other headings whose sanitized text starts with its
+    // own, the earlier ones nearest first and the later ones in script order, interleaved as: nearest
+    // earlier, first later, the other earlier, the other later. Equal texts are kept once on each side.
+    static std::vector<Prediction> predicted(const Revision &revision, const IntExt &intExt);
     // A new top-level location made by the user; none when the revision has no context.
     static Location *create(Revision &revision);
     // Every location of the revision, unsorted; empty without context.

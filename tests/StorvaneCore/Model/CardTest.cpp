@@ -14,6 +14,7 @@
 #include "Services/Reports/ReportAssets.h"
 #include "Text/Font.h"
 #include "Text/Rtf.h"
+#include "Tree/SelectionObjectsKind.h"
 
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -240,6 +242,27 @@ TEST_F(CardTest, IconNamesAndReportPicture)
     } assets;
     Card *one = card(on);
     EXPECT_EQ(one->urlInTemp(assets), QStringLiteral("/p/cardImg") + one->uniqueId() + QStringLiteral(".bmp"));
+}
+
+TEST_F(CardTest, SelectionKindFollowsTheKind)
+{
+    IdeaCollection *on = board();
+    Card *one = card(on);
+    // A stored kind outside 0 to 3 comes from a damaged document: selected and drawn as a plain card.
+    const std::tuple<qint64, SelectionObjectsKind, const char *> cases[] = {
+        {0, SelectionObjectsKind::ideaCard, "IdeaOutVanilla"},
+        {1, SelectionObjectsKind::ideaTitleCard, "IdeaOutTitle"},
+        {2, SelectionObjectsKind::ideaImage, "IdeaOutImage"},
+        {3, SelectionObjectsKind::ideaTimeline, "IdeaOutTimeline"},
+        {4, SelectionObjectsKind::ideaCard, "IdeaOutVanilla"},
+        {-1, SelectionObjectsKind::ideaCard, "IdeaOutVanilla"},
+        {std::numeric_limits<qint64>::max(), SelectionObjectsKind::ideaCard, "IdeaOutVanilla"},
+    };
+    for (const auto &[kind, selection, icon] : cases) {
+        one->setKind(kind);
+        EXPECT_EQ(one->selectionKind(), selection) << "kind " << kind;
+        EXPECT_EQ(one->iconName(), QLatin1String(icon)) << "kind " << kind;
+    }
 }
 
 TEST_F(CardTest, BoardsOrderFindAndOutline)

@@ -1,28 +1,27 @@
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
+#include "Text/TextRange.h"
 
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <algorithm>
+#include <ostream>
 
-// The heading text after its prefix, as the heading kinds will answer it: here the text after the
-// first ". ".
-std::optional<QString> afterPrefix(const QString &heading)
-{
-    const qsizetype dot = heading.indexOf(QStringLiteral(". "));
-    return dot < 0 ? heading : heading.mid(dot + 2);
-}
+namespace {
 
 class LocationTest : public testing::Test
 {
@@ -31,24 +30,51 @@ protected:
     ObjectContext &context() { return document.context(); }
     Revision *revision() { return document.revision(); }
 
-    Scene *sceneAt(const QString &heading)
+    // A scene at the end of the script; with a heading item that holds exactly `heading` when one is
+    // given.
+    Scene *newScene(const std::optional<QString> &heading)
     {
-        auto *scene = static_cast<Scene *>(document.scene(heading, {}));
-        Location::createLocationsFor(*scene, *revision(), afterPrefix(heading));
+        auto *scene = static_cast<Scene *>(document.item(ItemType::scene));
+        TestDocument::append(document.root(), scene);
+        if (heading) {
+            TestDocument::append(scene, document.item(ItemType::intExt));
+            setHeading(scene, *heading);
+        }
         return scene;
     }
 
+    static void setHeading(Scene *scene, const QString &heading)
+    {
+        scene->firstChild()->replace(heading, std::nullopt, std::nullopt, std::nullopt);
+    }
+
+    static QString headingOf(const Scene *scene)
+    {
+        return scene->firstChild()->text()->string().value_or(QStringLiteral("<no text>"));
+    }
+
+    // A new scene, linked to its locations as the editor does after inserting it.
+    Scene *sceneAt(const std::optional<QString> &heading)
+    {
+        Scene *scene = newScene(heading);
+        Location::createLocationsFor(*scene, *revision());
+        return scene;
+    }
+
+    // The user typed a new heading and chose to rename (or not) when asked.
     void change(Scene *scene, const QString &heading, bool renaming = false)
     {
-        Location::updateLocationsFor(*scene, *revision(), afterPrefix(heading), renaming);
+        setHeading(scene, heading);
+        Location::updateLocationsFor(*scene, *revision(), renaming);
     }
 
     std::optional<Location::Confirmation> ask(Scene *scene, const QString &heading)
     {
-        return Location::shouldAskForConfirmationBeforeUpdating(*scene, *revision(), afterPrefix(heading));
+        setHeading(scene, heading);
+        return Location::shouldAskForConfirmationBeforeUpdating(*scene, *revision());
     }
 
-    // Every location of the revision as "PARENT>NAME" lines, sorted.
+    // Every location of the revision by its full name, sorted.
     QStringList tree()
     {
         QStringList lines;
@@ -59,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(LocationTest, PathsOfHeadings)
+TEST_F(LocationTest, PathsOfHeadingTexts)
 {
     const std::pair<std::optional<QString>, QStringList> cases[] = {
         {QStringLiteral("HOUSE - KITCHEN - DAY"), {"HOUSE", "KITCHEN", "DAY"}},
@@ -73,6 +99,25 @@ TEST_F(LocationTest, PathsOfHeadings)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Location::path(text), expected) << text.value_or(QStringLiteral("<none>")).toStdString();
+}
+
+TEST_F(LocationTest, PathsOfSceneHeadings)
+{
+    const QString unnamed = loc(LocalizedString::DOCUMENT_LOCATION_UNNAMED).toUpper();
+    const std::pair<std::optional<QString>, QStringList> cases[] = {
+        {QStringLiteral("INT. HOUSE - KITCHEN - DAY"), {"HOUSE", "KITCHEN", "DAY"}},
+        {QStringLiteral("int. house - kitchen"), {"HOUSE", "KITCHEN"}},
+        // The combined prefix is cut whole, not as the interior one followed by "/EXT.".
+        {QStringLiteral("INT./EXT. YARD - NIGHT"), {"YARD", "NIGHT"}},
+        {QStringLiteral("EXT. HOUSE-KITCHEN"), {"HOUSE-KITCHEN"}},
+        {QStringLiteral("INT. - HOUSE -"), {"HOUSE"}},
+        // Without a prefix the heading names no place; with nothing after it, the unnamed one.
+        {QStringLiteral("YARD - NIGHT"), {""}},
+        {QStringLiteral("INT. "), {unnamed}},
+        {std::nullopt, {""}},
+    };
+    for (const auto &[heading, expected] : cases)
+        EXPECT_EQ(Location::path(*newScene(heading)), expected) << heading.value_or(QStringLiteral("<no heading>")).toStdString();
 }
 
 TEST_F(LocationTest, CreationFromHeadingsAndReuse)
@@ -89,18 +134,19 @@ TEST_F(LocationTest, CreationFromHeadingsAndReuse)
     Location *house = day->parent()->parent();
     EXPECT_EQ(Location::rootChildren(*revision()), std::vector<Location *>{house});
 
-    Scene *second = sceneAt(QStringLiteral("EXT. HOUSE - KITCHEN - DAY"));
+    Scene *second = sceneAt(QStringLiteral("ext. house - kitchen - day"));
     EXPECT_EQ(second->location(), day);
     EXPECT_EQ(house->ocurrences(), 2);
     EXPECT_EQ(tree().size(), 3);
     EXPECT_EQ(house->description(), QStringLiteral("{HOUSE (-))}"));
     EXPECT_EQ(day->description(), QStringLiteral("{DAY (KITCHEN))}"));
 
-    Scene *bare = sceneAt(QStringLiteral("INT. "));
-    ASSERT_NE(bare->location(), nullptr);
-    EXPECT_EQ(bare->location()->name(), QString(""));
-    EXPECT_EQ(bare->location()->shortName(), QString(""));
-    EXPECT_EQ(bare->location()->parent(), nullptr);
+    Scene *headless = sceneAt(std::nullopt);
+    ASSERT_NE(headless->location(), nullptr);
+    EXPECT_EQ(headless->location()->name(), QString(""));
+    EXPECT_EQ(headless->location()->shortName(), QString(""));
+    EXPECT_EQ(headless->location()->parent(), nullptr);
+    EXPECT_EQ(sceneAt(QStringLiteral("YARD"))->location(), headless->location());
 }
 
 TEST_F(LocationTest, HeadingChangesFollowTheTree)
@@ -125,11 +171,15 @@ TEST_F(LocationTest, HeadingChangesFollowTheTree)
     EXPECT_EQ(tree(), (QStringList{"HOUSE", "HOUSE - CELLAR"}));
 }
 
-TEST_F(LocationTest, ConfirmationAndRenaming)
+// The heading editor's whole path for a location that another scene shares: ask, rename, rewrite the
+// headings of the renamed location's scenes; one undo takes it all back.
+TEST_F(LocationTest, RenamingRewritesTheHeadingsOfTheSubtree)
 {
     Scene *scene = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
-    Scene *neighbour = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Scene *neighbour = sceneAt(QStringLiteral("EXT. HOUSE - KITCHEN - NIGHT"));
     Location *kitchen = scene->location();
+    document.queue().runPending();
+
     const std::optional<Location::Confirmation> asked = ask(scene, QStringLiteral("INT. HOUSE - BATH"));
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->newName, QStringLiteral("BATH"));
@@ -137,15 +187,51 @@ TEST_F(LocationTest, ConfirmationAndRenaming)
     EXPECT_FALSE(Location::canRenameAutomatically(QStringLiteral("BATH"), *kitchen));
 
     change(scene, QStringLiteral("INT. HOUSE - BATH"), true);
-    EXPECT_EQ(scene->location(), kitchen);
+    kitchen->updateScenes();
+    const auto expectRenamed = [&] {
+        EXPECT_EQ(kitchen->name(), QStringLiteral("BATH"));
+        EXPECT_EQ(scene->location(), kitchen);
+        EXPECT_EQ(neighbour->location()->parent(), kitchen);
+        EXPECT_EQ(headingOf(scene), QStringLiteral("INT. HOUSE - BATH"));
+        EXPECT_EQ(headingOf(neighbour), QStringLiteral("EXT. HOUSE - BATH - NIGHT"));
+        EXPECT_EQ(tree(), (QStringList{"HOUSE", "HOUSE - BATH", "HOUSE - BATH - NIGHT"}));
+    };
+    expectRenamed();
+    // Headings and tree agree again: nothing is asked, and nothing changes when the tree follows them.
+    EXPECT_FALSE(Location::shouldAskForConfirmationBeforeUpdating(*neighbour, *revision()).has_value());
+    Location::updateLocationsFor(*neighbour, *revision(), false);
+    expectRenamed();
+    document.queue().runPending();
+
+    context().undoManager()->undo();
+    EXPECT_EQ(kitchen->name(), QStringLiteral("KITCHEN"));
+    EXPECT_EQ(headingOf(scene), QStringLiteral("INT. HOUSE - KITCHEN"));
+    EXPECT_EQ(headingOf(neighbour), QStringLiteral("EXT. HOUSE - KITCHEN - NIGHT"));
+    EXPECT_EQ(tree(), (QStringList{"HOUSE", "HOUSE - KITCHEN", "HOUSE - KITCHEN - NIGHT"}));
+    context().undoManager()->redo();
+    expectRenamed();
+}
+
+TEST_F(LocationTest, ConfirmationForWhatTheUserMadeOrOthersUse)
+{
+    Scene *scene = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Scene *neighbour = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Location *kitchen = scene->location();
+    ASSERT_TRUE(ask(scene, QStringLiteral("INT. HOUSE - BATH")).has_value());
+    change(scene, QStringLiteral("INT. HOUSE - BATH"), false);
+    EXPECT_EQ(scene->location()->fullName(), QStringLiteral("HOUSE - BATH"));
     EXPECT_EQ(neighbour->location(), kitchen);
-    EXPECT_EQ(kitchen->name(), QStringLiteral("BATH"));
+    EXPECT_EQ(kitchen->name(), QStringLiteral("KITCHEN"));
 
     Location *made = Location::create(*revision());
     ASSERT_NE(made, nullptr);
-    Scene *mine = static_cast<Scene *>(document.scene(QStringLiteral("INT. X"), {}));
+    Scene *mine = newScene(QStringLiteral("INT. X"));
     mine->setLocation(made);
-    EXPECT_TRUE(ask(mine, QStringLiteral("INT. GARDEN")).has_value());
+    EXPECT_TRUE(Location::canRenameAutomatically(QString(), *scene->location()));
+    EXPECT_FALSE(Location::canRenameAutomatically(QString(), *made));
+    const std::optional<Location::Confirmation> asked = ask(mine, QStringLiteral("INT. GARDEN"));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->location, made);
     change(mine, QStringLiteral("INT. GARDEN"));
     EXPECT_EQ(mine->location()->name(), QStringLiteral("GARDEN"));
     EXPECT_FALSE(made->removedFromContext());
@@ -276,26 +362,109 @@ TEST_F(LocationTest, DebugTreePrintsTheSubtree)
 
 TEST_F(LocationTest, PredictedHeadings)
 {
-    QStringList headings{"HOUSE", "HOSPITAL", "HO", "HOTEL", "HOUSE", "BARN"};
+    // Equal texts after sanitizing are kept once on each side; the exterior heading does not start with
+    // the interior text being typed.
+    const QStringList headings{"INT. HOUSE",           "INT. HOSPITAL", "int. hospital ", "int. ho",
+                               "INT. HOTEL  -  NIGHT", "INT. HOUSE",    "EXT. HOTEL"};
+    const int active = 3;
     std::vector<IntExt *> items;
     for (const QString &heading : headings)
-        items.push_back(static_cast<IntExt *>(document.scene(heading, {})->firstChild()));
-    const Location::HeadingText text = [](const IntExt &heading) -> std::optional<QString> {
-        return heading.text() ? heading.text()->string() : std::nullopt;
+        items.push_back(static_cast<IntExt *>(newScene(heading)->firstChild()));
+    const auto predicted = [&] {
+        QStringList lines;
+        for (const auto &[text, heading] : Location::predicted(*revision(), *items[active]))
+            lines.append(QStringLiteral("%1 %2").arg(std::find(items.begin(), items.end(), heading) - items.begin()).arg(text));
+        return lines;
     };
-    const std::vector<Location::Prediction> predictions = Location::predicted(*revision(), *items[2], text);
-    std::vector<IntExt *> order;
-    for (const Location::Prediction &prediction : predictions)
-        order.push_back(prediction.second);
-    EXPECT_EQ(order, (std::vector<IntExt *>{items[1], items[3], items[0], items[4]}));
+    EXPECT_EQ(predicted(), (QStringList{"1 INT. HOSPITAL", "4 INT. HOTEL - NIGHT", "0 INT. HOUSE", "5 INT. HOUSE"}));
 
-    const std::vector<Location::Prediction> all = Location::predicted(*revision(), *items[5], [&](const IntExt &heading) {
-        return &heading == items[5] ? std::optional<QString>(QString("")) : text(heading);
-    });
-    std::vector<IntExt *> allOrder;
-    for (const Location::Prediction &prediction : all)
-        allOrder.push_back(prediction.second);
-    EXPECT_EQ(allOrder, (std::vector<IntExt *>{items[3], items[2], items[1], items[0]}));
+    items[active]->replace(QString(""), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(predicted(), (QStringList{"1 INT. HOSPITAL", "4 INT. HOTEL - NIGHT", "0 INT. HOUSE", "5 INT. HOUSE",
+                                        "6 EXT. HOTEL"}));
+}
+
+struct HeadingRewrite
+{
+    const char *heading;
+    int depth;           // of the renamed location in the scene's chain
+    const char *newName; // null: the name was removed
+    const char *rewritten;
+};
+
+void PrintTo(const HeadingRewrite &rewrite, std::ostream *stream)
+{
+    *stream << '"' << rewrite.heading << "\", depth " << rewrite.depth << " named "
+            << (rewrite.newName ? rewrite.newName : "<none>");
+}
+
+class LocationHeadingRewrite : public LocationTest, public testing::WithParamInterface<HeadingRewrite>
+{
+};
+
+TEST_P(LocationHeadingRewrite, NamesTheRenamedLocationAtItsDepth)
+{
+    const HeadingRewrite &rewrite = GetParam();
+    Scene *scene = sceneAt(QString::fromUtf8(rewrite.heading));
+    Location *renamed = scene->location();
+    while (renamed->depth() > rewrite.depth)
+        renamed = renamed->parent();
+    renamed->setName(rewrite.newName ? QString::fromUtf8(rewrite.newName) : QString());
+    renamed->updateHeading(*scene);
+    EXPECT_EQ(headingOf(scene), QString::fromUtf8(rewrite.rewritten));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, LocationHeadingRewrite,
+    testing::Values(HeadingRewrite{"INT. HOUSE - KITCHEN - DAY", 1, "Kitchen", "INT. HOUSE - Kitchen - DAY"},
+                    // The prefix as the template writes it; the other names as the path has them.
+                    HeadingRewrite{"int. house - kitchen - day", 1, "Kitchen", "INT. HOUSE - Kitchen - DAY"},
+                    HeadingRewrite{"Int./Ext. house  -  kitchen", 0, "HOME", "INT./EXT. HOME - KITCHEN"},
+                    HeadingRewrite{"EXT. HOUSE - KITCHEN - DAY", 2, "NIGHT", "EXT. HOUSE - KITCHEN - NIGHT"},
+                    HeadingRewrite{"INT. HOUSE -  - KITCHEN", 1, "HALL", "INT. HOUSE - HALL - KITCHEN"},
+                    HeadingRewrite{"INT. HOUSE - KITCHEN - DAY", 2, nullptr, "INT. HOUSE - KITCHEN - "},
+                    // Without a prefix the scene sits at the nameless top location; it gets the exterior one.
+                    HeadingRewrite{"YARD", 0, "GARDEN", "EXT. GARDEN"}));
+
+TEST_F(LocationTest, UpdateScenesRewritesEveryHeadingOfTheSubtree)
+{
+    Scene *kitchen = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Scene *outside = sceneAt(QStringLiteral("ext. house"));
+    Scene *bath = sceneAt(QStringLiteral("INT./EXT. HOUSE - BATH - NIGHT"));
+    Scene *barn = sceneAt(QStringLiteral("INT. BARN"));
+    Location *house = outside->location();
+    Scene *headless = newScene(std::nullopt);
+    headless->setLocation(house);
+
+    house->setName(QStringLiteral("Home"));
+    house->updateScenes();
+    const std::pair<Scene *, QString> expected[] = {
+        {kitchen, QStringLiteral("INT. Home - KITCHEN")},
+        {outside, QStringLiteral("EXT. Home")},
+        {bath, QStringLiteral("INT./EXT. Home - BATH - NIGHT")},
+        {barn, QStringLiteral("INT. BARN")},
+    };
+    for (const auto &[scene, heading] : expected)
+        EXPECT_EQ(headingOf(scene), heading);
+    EXPECT_EQ(headless->firstChild(), nullptr);
+}
+
+TEST_F(LocationTest, RewrittenHeadingsAreMarkedOnlyInRevisionMode)
+{
+    Scene *scene = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Location *kitchen = scene->location();
+    ASSERT_FALSE(revision()->uniqId().isEmpty());
+    const auto marks = [&] { return scene->firstChild()->text()->containsStarIn(TextRange{0, headingOf(scene).size()}); };
+
+    kitchen->setName(QStringLiteral("BATH"));
+    kitchen->updateHeading(*scene);
+    EXPECT_EQ(headingOf(scene), QStringLiteral("INT. HOUSE - BATH"));
+    EXPECT_EQ(marks(), QStringList());
+
+    revision()->setRevisionMode(true);
+    kitchen->setName(QStringLiteral("HALL"));
+    kitchen->updateHeading(*scene);
+    EXPECT_EQ(headingOf(scene), QStringLiteral("INT. HOUSE - HALL"));
+    EXPECT_TRUE(marks().contains(revision()->uniqId())) << marks().join(' ').toStdString();
 }
 
 } // namespace
