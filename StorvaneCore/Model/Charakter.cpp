@@ -1,12 +1,17 @@
 #include "Model/Charakter.h"
 
+#include "Model/CharakterMedia.h"
 #include "Model/DocumentModel.h"
 #include "Model/GenericTable.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/PlanningSort.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Services/StringUtilities.h"
 #include "Text/TextUnits.h"
 
 #include <QSet>
@@ -185,4 +190,29 @@ QHash<QString, Charakter *> Charakter::lookupTable(Revision *revision)
     for (Charakter *charakter : find(revision))
         table.insert(charakter->name().toUpper(), charakter);
     return table;
+}
+
+bool Charakter::matches(const QString &searchString) const
+{
+    if (searchString.isEmpty())
+        return true;
+    if (StringUtilities::contains(name(), searchString) || StringUtilities::contains(actor(), searchString)
+        || StringUtilities::contains(description(), searchString))
+        return true;
+    if ((attributes() && attributes()->matches(searchString)) || (facts() && facts()->matches(searchString)))
+        return true;
+    const std::vector<CharakterMedia *> pictures = mediaAsArray();
+    return std::any_of(pictures.begin(), pictures.end(), [&searchString](const CharakterMedia *picture) {
+        return StringUtilities::contains(picture->label(), searchString);
+    });
+}
+
+std::vector<CharakterMedia *> Charakter::mediaAsArray() const
+{
+    return PlanningSort::sortedByOrder(media().toVector());
+}
+
+QString Charakter::description() const
+{
+    return name().isNull() ? loc(LocalizedString::DOCUMENT_CHARACTER_UNNAMED) : name();
 }

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <QString>
-
 class ArcBeat;
 class BaseItem;
 class Card;
@@ -68,4 +66,11 @@ public:
     bool holdsNothingButItsName() const;
     // Upper-cased name to character; the later of two equal names wins.
     static QHash<QString, Charakter *> lookupTable(Revision *revision);
+    // The search filter: the name, the actor, the description, a value of the attributes or facts table or
+    // a picture's caption holds every word of the search string. An empty search matches.
+    bool matches(const QString &searchString) const;
+    // The pictures by `order`, the main picture first.
+    std::vector<CharakterMedia *> mediaAsArray() const;
+    // `name`, or the unnamed-character text without name.
+    QString description() const;
 };
