@@ -1,20 +1,25 @@
 #include "Model/Scene.h"
 
 #include "Foundation/FatalError.h"
-#include "Model/DocumentModel.h"
+#include "Model/ArcBeat.h"
+#include "Model/Act.h"
 #include "Model/ActInfo.h"
+#include "Model/Charakter.h"
+#include "Model/DocumentModel.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/Persona.h"
+#include "Model/RepairMoves.h"
+#include "Model/Revision.h"
 #include "Model/Text.h"
-#include "Package/Templates/DocumentTemplate.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Services/Geometry.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Services/StringUtilities.h"
+#include "Text/AttributedString.h"
 
 #include <QSet>
-#include "Model/RepairMoves.h"
-#include "Model/Revision.h"
 
 static void describeScene(EntityBuilder &entity)
 {
@@ -325,11 +330,6 @@ QString firstLine(const QString &text)
     return text.section(QLatin1Char('\n'), 0, 0);
 }
 
-bool bookDocument(const BaseItem &item)
-{
-    return item.context() && ::bookBased(*item.context());
-}
-
 } // namespace
 
 std::optional<QString> Scene::heading() const
@@ -344,7 +344,7 @@ std::optional<QString> Scene::headingNotUppercased() const
 
 std::optional<QString> Scene::titleWithoutIntExt() const
 {
-    const bool book = bookDocument(*this);
+    const bool book = bookBased();
     std::optional<QString> result;
     for (BaseItem *child = firstChild(); child; child = child->next()) {
         auto *heading = dynamic_cast<IntExt *>(child);
@@ -367,7 +367,7 @@ std::optional<QString> Scene::titleWithoutIntExt() const
 
 QString Scene::outlineText() const
 {
-    const bool book = bookDocument(*this);
+    const bool book = bookBased();
     QString value = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
     for (BaseItem *child = firstChild(); child; child = child->next()) {
         auto *heading = dynamic_cast<IntExt *>(child);
@@ -391,4 +391,132 @@ bool Scene::matches(const QString &searchString) const
     if (searchString.isEmpty())
         return true;
     return StringUtilities::contains(heading().value_or(QString()), searchString);
+}
+
+AttributedString Scene::attTitleWithoutIntExt() const
+{
+    std::optional<AttributedString> title;
+    for (BaseItem *child = firstChild(); child; child = child->next())
+        if (child->type() == ItemType::intExt && child->text())
+            if (std::optional<AttributedString> text = child->text()->attributedString())
+                title = std::move(text);
+    return title.value_or(AttributedString());
+}
+
+Scene *Scene::findBy(const QString &prefix, const ObjectContext &context, BaseItem *root)
+{
+    Q_UNUSED(context)
+    if (!root)
+        return nullptr;
+    Scene *lastScene = nullptr;
+    Scene *found = nullptr;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            lastScene = scene;
+        else if (const Text *text = item.text(); text && text->string() && text->string()->startsWith(prefix))
+            found = lastScene;
+    });
+    return found;
+}
+
+Scene *Scene::find(const ObjectContext &context, const QString &uniqueId)
+{
+    TypedFetchRequest<Scene> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("uniqueId == %@"), {uniqueId}));
+    request.setFetchLimit(1);
+    const std::vector<Scene *> found = context.fetch(request);
+    return found.empty() ? nullptr : found.front();
+}
+
+bool Scene::isBefore(const Scene &scene) const
+{
+    const BaseItem *ownParent = parent();
+    const BaseItem *otherParent = scene.parent();
+    if (!ownParent || !otherParent)
+        return false;
+    if (ownParent != otherParent && ownParent->type() == ItemType::act && otherParent->type() == ItemType::act)
+        return ownParent->index() < otherParent->index();
+    return index() < scene.index();
+}
+
+bool Scene::contains(const Charakter &charakter, const BaseItem &in)
+{
+    if (const auto *persona = dynamic_cast<const Persona *>(&in); persona && persona->charakter() == &charakter)
+        return true;
+    for (const BaseItem *child = in.firstChild(); child; child = child->next())
+        if (contains(charakter, *child))
+            return true;
+    return false;
+}
+
+bool Scene::contains(const Charakter &charakter) const
+{
+    return contains(charakter, *this);
+}
+
+bool Scene::isAlreadyUsedInArcBeatFor(Charakter *charakter)
+{
+    return ArcBeat::findBy(charakter, this) != nullptr;
+}
+
+namespace {
+
+std::vector<Charakter *> byFullname(std::vector<Charakter *> charakters)
+{
+    std::stable_sort(charakters.begin(), charakters.end(),
+                     [](const Charakter *a, const Charakter *b) { return a->fullname() < b->fullname(); });
+    return charakters;
+}
+
+} // namespace
+
+QStringList Scene::allPersonasInside()
+{
+    QStringList cast;
+    const auto add = [&cast](const QString &name) {
+        if (!cast.contains(name))
+            cast << name;
+    };
+    // A cue's extension ("(V.O.)", "(CONT'D)") is no part of who is in the scene.
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        if (item.type() != ItemType::persona || !item.text())
+            return;
+        const QString name = Persona::trimmedName(item.text()->string()).name;
+        if (!name.isEmpty())
+            add(name);
+    });
+    for (const Charakter *charakter : byFullname(nonSpeaking().toVector()))
+        add(charakter->name().toUpper());
+    return cast;
+}
+
+std::vector<Charakter *> Scene::allCharaktersInside()
+{
+    std::vector<Charakter *> found;
+    QSet<const Charakter *> seen;
+    const auto add = [&](Charakter *charakter) {
+        if (charakter && !seen.contains(charakter)) {
+            seen.insert(charakter);
+            found.push_back(charakter);
+        }
+    };
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        if (auto *persona = dynamic_cast<Persona *>(&item))
+            add(persona->charakter());
+    });
+    for (Charakter *charakter : byFullname(nonSpeaking().toVector()))
+        add(charakter);
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        for (Charakter *charakter : byFullname(item.bookCharacters().toVector()))
+            add(charakter);
+    });
+    return found;
+}
+
+std::vector<Location *> Scene::locations() const
+{
+    std::vector<Location *> chain;
+    for (Location *each = location(); each; each = each->parent())
+        chain.push_back(each);
+    return chain;
 }
