@@ -6,10 +6,10 @@
 #include "Model/ActInfo.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
+#include "Model/DocumentServices.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Persona.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
@@ -35,8 +35,6 @@ static void describeScene(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Scene, "Scene", describeScene)
 STORVANE_REGISTER_ENTITY(documentModelName, Scene)
-
-using namespace RepairMoves;
 
 namespace {
 
@@ -69,10 +67,10 @@ bool Scene::applyRepairRule()
         const ItemType kind = child->type();
         if (child->staysInsideStatement()) {
             BaseItem *following = child->next();
-            BaseItem *statement = newItem(*this, ItemType::statement);
-            insertAfter(*child, *statement);
+            BaseItem *statement = createItem(*this, ItemType::statement);
+            child->appendSibling(*statement);
             child->unlink();
-            appendChild(*statement, *child);
+            statement->append(*child);
             wrapped = true;
             child = statement->next();
             if (!following)
@@ -84,28 +82,28 @@ bool Scene::applyRepairRule()
             while (moving && moving->type() == ItemType::scene) {
                 BaseItem *following = moving->next();
                 moving->unlink();
-                insertAfter(*anchor, *moving);
+                anchor->appendSibling(*moving);
                 anchor = moving;
                 moving = following;
             }
             if (moving) {
-                BaseItem *clone = RepairMoves::shallowClone(*this);
-                insertAfter(*anchor, *clone);
+                BaseItem *clone = shallowClone();
+                anchor->appendSibling(*clone);
                 while (moving) {
                     BaseItem *following = moving->next();
                     moving->unlink();
-                    appendChild(*clone, *moving);
+                    clone->append(*moving);
                     moving = following;
                 }
             }
             startOver();
         } else if (kind == ItemType::root || kind == ItemType::titlePage) {
-            RepairMoves::dissolve(*child);
+            child->dissolve();
             startOver();
         } else if (kind == ItemType::intExt && child->previous()) {
             BaseItem *before = child->previous();
             if (!isHeading(before) || before->templateItem() == child->templateItem()) {
-                RepairMoves::splitOff(*this, *child);
+                splitOff(*child);
                 if (!holdsHeading(*this))
                     setLocation(nullptr);
                 if (!wrapped)
@@ -120,16 +118,16 @@ bool Scene::applyRepairRule()
                 && following->firstChild()->type() != ItemType::persona) {
                 while (BaseItem *moved = following->firstChild()) {
                     moved->unlink();
-                    appendChild(*child, *moved);
+                    child->append(*moved);
                 }
-                destroyItem(*following);
+                following->destroy();
                 startOver();
             } else {
                 child = following;
             }
         } else if (kind == ItemType::title || kind == ItemType::tocContainer || kind == ItemType::actInfo
                    || kind == ItemType::act) {
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             if (child->parent() == this)
                 child = child->next(); // a scene outside any tree has nowhere to put it
             else
@@ -141,7 +139,7 @@ bool Scene::applyRepairRule()
             startOver();
     }
     if (!firstChild()) {
-        destroyItem(*this);
+        destroy();
         return true;
     }
     if (!holdsHeading(*this) && location())

@@ -2,7 +2,6 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 
 static void describeTocContainer(EntityBuilder &entity)
@@ -19,16 +18,13 @@ static void describeTocContainerTitle(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(TocContainer::Title, "TocContainerTitle", describeTocContainerTitle)
 STORVANE_REGISTER_ENTITY(documentModelName, TocContainer::Title)
 
-using namespace RepairMoves;
-
 namespace {
 
 void destroyWithDescendants(BaseItem &item)
 {
     while (BaseItem *child = item.firstChild())
         destroyWithDescendants(*child);
-    item.beforeDestroy();
-    destroyItem(item);
+    item.destroy();
 }
 
 } // namespace
@@ -36,7 +32,7 @@ void destroyWithDescendants(BaseItem &item)
 bool TocContainer::applyRepairRule()
 {
     BaseItem *first = firstChild();
-    BaseItem *last = RepairMoves::lastChild(*this);
+    BaseItem *last = lastChild();
     if (first && last && last->type() == ItemType::toc && first != last) {
         BaseItem *child = first->next();
         while (child && child->type() != ItemType::toc) {
