@@ -2,6 +2,8 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemSelection.h"
 #include "Model/Revision.h"
 
 static void describeTocContainer(EntityBuilder &entity)
@@ -46,4 +48,41 @@ bool TocContainer::applyRepairRule()
     // in the parent is gone, which the repair of the parent must hear.
     destroyWithDescendants(*this);
     return true;
+}
+
+void TocContainer::destroy(const ItemSelection &selection)
+{
+    if (!revision())
+        fatalError(QStringLiteral("The table of contents belongs to no revision"));
+    destroyEmptyContainer(*this, selection);
+}
+
+void destroyEmptyContainer(BaseItem &container, const ItemSelection &selection)
+{
+    if (container.firstChild())
+        return;
+    if (selection.startItem() == &container) {
+        if (BaseItem *before = container.previousItemWithCaretPlaces()) {
+            selection.selectEnd(*before);
+        } else {
+            ItemCreation empty;
+            empty.text = QString(QLatin1String(""));
+            BaseItem *paragraph = createItem(container, ItemType::general, empty);
+            container.appendSibling(*paragraph);
+            BaseItem *top = &container;
+            while (top->parent())
+                top = top->parent();
+            // The repair finds the paragraph a place where it may stand; it also removes the empty container
+            // when its own rule says so.
+            if (top->type() == ItemType::root)
+                top->repair();
+            paragraph->assignDefaultMarginsRec();
+            selection.select(*paragraph, 0);
+        }
+    }
+    if (container.removedFromContext())
+        return;
+    container.destroyText();
+    container.unlink();
+    container.deleteFromContext();
 }
