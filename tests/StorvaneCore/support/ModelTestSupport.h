@@ -65,15 +65,17 @@ public:
     }
 };
 
-// A layout object with given canvases and layout start.
+// A layout object with given canvases, layout start and continuation marker.
 class FakeProxy : public LayoutProxy
 {
 public:
     BaseItem *laidOutItem = nullptr;
     std::vector<double> heights;
     Ruler at;
+    double moreHeight = 0;
 
     BaseItem *item() const override { return laidOutItem; }
     std::vector<double> canvasHeights() const override { return heights; }
     Ruler layoutAt() const override { return at; }
+    double moreMarkerHeight() const override { return moreHeight; }
 };
