@@ -7,6 +7,7 @@
 #include "Services/ImageAdapter.h"
 
 #include <QFile>
+#include <QImage>
 
 static void describeImage(EntityBuilder &entity)
 {

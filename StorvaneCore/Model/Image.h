@@ -2,13 +2,12 @@
 
 #include "Model/BaseItem.h"
 
-#include <QImage>
-
 #include <functional>
 #include <optional>
 #include <vector>
 
 class ObjectContext;
+class QImage;
 
 // The picture of a figure, a file in the package's assets.
 class Image : public BaseItem
