@@ -1,7 +1,6 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
@@ -34,11 +33,11 @@ void BM_RepairAfterOneStructuralEdit(benchmark::State &state)
     });
     BaseItem *speech = statements.at(statements.size() / 2);
     for (auto _ : state) {
-        BaseItem *dialogue = RepairMoves::lastChild(*speech);
+        BaseItem *dialogue = speech->lastChild();
         dialogue->unlink();
-        RepairMoves::insertAfter(*speech, *dialogue);
-        RepairMoves::repair(*document.root);
-        if (RepairMoves::lastChild(*speech) != dialogue)
+        speech->appendSibling(*dialogue);
+        document.root->repair();
+        if (speech->lastChild() != dialogue)
             state.SkipWithError("the repair did not put the dialogue back");
     }
     state.counters["items"] = items;

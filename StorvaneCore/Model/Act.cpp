@@ -2,8 +2,8 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/DocumentServices.h"
 #include "Model/ActInfo.h"
-#include "Model/RepairMoves.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
@@ -17,8 +17,6 @@ static void describeAct(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Act, "Act", describeAct)
 STORVANE_REGISTER_ENTITY(documentModelName, Act)
-
-using namespace RepairMoves;
 
 bool Act::applyRepairRule()
 {
@@ -34,34 +32,34 @@ bool Act::applyRepairRule()
                 if (following->type() != ItemType::scene)
                     break;
                 following->unlink();
-                appendChild(*child, *following);
+                child->append(*following);
             }
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             child = firstChild();
         } else if (kind == ItemType::actInfo && child->previous()) {
-            BaseItem *act = newItem(*this, ItemType::act);
-            insertAfter(*child, *act);
+            BaseItem *act = createItem(*this, ItemType::act);
+            child->appendSibling(*act);
             child->unlink();
-            appendChild(*act, *child);
+            act->append(*child);
             child = canMoveOut ? firstChild() : nullptr;
         } else if (kind == ItemType::tocContainer && canMoveOut) {
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             child = firstChild();
         } else if (kind == ItemType::titlePage && canMoveOut) {
             if (BaseItem *following = child->next())
-                RepairMoves::splitOff(*this, *following);
+                splitOff(*following);
             child->unlink();
-            insertAfter(*this, *child);
+            appendSibling(*child);
             child = firstChild();
         } else if (kind == ItemType::title) {
             if (BaseItem *before = child->previous(); before && before->type() == ItemType::titlePage) {
                 child->unlink();
-                appendChild(*before, *child);
+                before->append(*child);
             } else {
-                BaseItem *page = newItem(*this, ItemType::titlePage);
-                insertBefore(*child, *page);
+                BaseItem *page = createItem(*this, ItemType::titlePage);
+                child->prependSibling(*page);
                 child->unlink();
-                appendChild(*page, *child);
+                page->append(*child);
             }
             child = firstChild();
         } else if (kind == ItemType::scene) {
@@ -74,29 +72,29 @@ bool Act::applyRepairRule()
                 if (moved->type() == ItemType::intExt)
                     break;
                 moved->unlink();
-                appendChild(*before, *moved);
+                before->append(*moved);
             }
             if (child->firstChild()) {
                 child = child->next();
             } else {
-                destroyItem(*child);
+                child->destroy();
                 child = firstChild();
             }
         } else if (kind == ItemType::actInfo || kind == ItemType::act || kind == ItemType::tocContainer
                    || kind == ItemType::titlePage) {
             child = child->next();
         } else {
-            BaseItem *scene = newItem(*this, ItemType::scene);
-            insertBefore(*child, *scene);
+            BaseItem *scene = createItem(*this, ItemType::scene);
+            child->prependSibling(*scene);
             child->unlink();
-            appendChild(*scene, *child);
-            RepairMoves::repair(*scene);
+            scene->append(*child);
+            scene->repair();
             child = firstChild();
         }
     }
     if (firstChild())
         return false;
-    destroyItem(*this);
+    destroy();
     return true;
 }
 

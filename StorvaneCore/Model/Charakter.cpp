@@ -1,12 +1,24 @@
 #include "Model/Charakter.h"
 
+#include "Model/Act.h"
+#include "Model/ArcBeat.h"
+#include "Model/CharakterMedia.h"
+#include "Model/ContextFactories.h"
+#include "Model/Dialogue.h"
 #include "Model/DocumentModel.h"
 #include "Model/GenericTable.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/PlanningSort.h"
 #include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Model/Statement.h"
+#include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Services/StringUtilities.h"
 #include "Text/TextUnits.h"
 
 #include <QSet>
@@ -69,6 +81,35 @@ QString adaptCase(const QString &suffix, const QString &prefix)
     return result;
 }
 
+// The scene that holds the item (the item itself when it is one); none when the climb meets the root
+// or ends without a scene.
+Scene *enclosingScene(BaseItem *item)
+{
+    for (BaseItem *each = item; each; each = each->parent()) {
+        if (auto *scene = dynamic_cast<Scene *>(each))
+            return scene;
+        if (dynamic_cast<Root *>(each))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool namesInBookLinks(BaseItem &item, const Charakter *charakter)
+{
+    return item.bookCharacters().contains(charakter);
+}
+
+bool subtreeNamesInBookLinks(BaseItem &item, const Charakter *charakter)
+{
+    return item.findFirst([charakter](BaseItem &each) { return namesInBookLinks(each, charakter); }) != nullptr;
+}
+
+Persona *cueOf(BaseItem &item, const Charakter *charakter)
+{
+    auto *persona = dynamic_cast<Persona *>(&item);
+    return persona && persona->charakter() == charakter ? persona : nullptr;
+}
+
 } // namespace
 
 QString Charakter::fullname() const
@@ -102,6 +143,16 @@ std::vector<std::pair<QString, Charakter *>> Charakter::smartNameCompletition(Ba
     return result;
 }
 
+Charakter *Charakter::create(Revision *revision)
+{
+    if (!revision || !revision->context())
+        return nullptr;
+    Charakter *charakter = newCharakter(*revision->context(), revision);
+    charakter->setName(loc(LocalizedString::DOCUMENT_CHARACTER_UNNAMED));
+    charakter->setDetails(QString(QLatin1String("")));
+    return charakter;
+}
+
 bool Charakter::emptyString() const
 {
     return !name().isNull() && name().isEmpty();
@@ -116,6 +167,19 @@ std::vector<Charakter *> Charakter::find(Revision *revision)
     return sortedByFullname(revision->context()->fetch(request));
 }
 
+std::vector<Charakter *> Charakter::find(const ObjectContext &context)
+{
+    return sortedByFullname(context.fetch(fetchRequest()));
+}
+
+Charakter *Charakter::findByPrefix(Revision *revision, const QString &prefix)
+{
+    for (Charakter *charakter : find(revision))
+        if (charakter->name().startsWith(prefix))
+            return charakter;
+    return nullptr;
+}
+
 Charakter *Charakter::find(Revision *revision, const QString &uniqueId)
 {
     for (Charakter *charakter : find(revision))
@@ -126,12 +190,7 @@ Charakter *Charakter::find(Revision *revision, const QString &uniqueId)
 
 std::vector<Charakter *> Charakter::findInside(BaseItem *item)
 {
-    BaseItem *scene = item;
-    while (scene && !dynamic_cast<Scene *>(scene)) {
-        if (dynamic_cast<Root *>(scene))
-            return {};
-        scene = scene->parent();
-    }
+    Scene *scene = enclosingScene(item);
     std::vector<Charakter *> found;
     if (!scene)
         return found;
@@ -142,9 +201,28 @@ std::vector<Charakter *> Charakter::findInside(BaseItem *item)
     return found;
 }
 
+QStringList Charakter::allShortnamesCanonized(const ObjectContext &objectContext, Revision *revision)
+{
+    Q_UNUSED(objectContext)
+    QStringList names;
+    for (const Charakter *charakter : find(revision))
+        names << charakter->canonized();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 QString Charakter::canonized() const
 {
     return name().isNull() ? QStringLiteral("?") : name().toUpper();
+}
+
+bool Charakter::anyCharacterContains(const Persona &persona, const ObjectContext &objectContext, Revision *revision)
+{
+    Q_UNUSED(objectContext)
+    const Text *text = persona.text();
+    if (!text || !text->string())
+        return true;
+    return anyCharakterContains(text->string()->toUpper(), revision);
 }
 
 void Charakter::rebuildPersonas(BaseItem *root, Charakter *charakter)
@@ -185,4 +263,181 @@ QHash<QString, Charakter *> Charakter::lookupTable(Revision *revision)
     for (Charakter *charakter : find(revision))
         table.insert(charakter->name().toUpper(), charakter);
     return table;
+}
+
+bool Charakter::matches(const QString &searchString) const
+{
+    if (searchString.isEmpty())
+        return true;
+    if (StringUtilities::contains(name(), searchString) || StringUtilities::contains(actor(), searchString)
+        || StringUtilities::contains(description(), searchString))
+        return true;
+    if ((attributes() && attributes()->matches(searchString)) || (facts() && facts()->matches(searchString)))
+        return true;
+    const std::vector<CharakterMedia *> pictures = mediaAsArray();
+    return std::any_of(pictures.begin(), pictures.end(), [&searchString](const CharakterMedia *picture) {
+        return StringUtilities::contains(picture->label(), searchString);
+    });
+}
+
+std::vector<CharakterMedia *> Charakter::mediaAsArray() const
+{
+    return PlanningSort::sortedByOrder(media().toVector());
+}
+
+QString Charakter::description() const
+{
+    return name().isNull() ? loc(LocalizedString::DOCUMENT_CHARACTER_UNNAMED) : name();
+}
+
+bool Charakter::equals(const Persona &persona) const
+{
+    return persona.matches(*this);
+}
+
+std::vector<ArcBeat *> Charakter::arcBeatsAsArray() const
+{
+    std::vector<ArcBeat *> beats = arcbeats().toVector();
+    std::stable_sort(beats.begin(), beats.end(),
+                     [](const ArcBeat *a, const ArcBeat *b) { return a->createdAt() < b->createdAt(); });
+    return beats;
+}
+
+void Charakter::orderMedia()
+{
+    PlanningSort::renumber(mediaAsArray());
+}
+
+BaseItem *Charakter::treeRoot() const
+{
+    Revision *own = revision();
+    return own && own->context() ? own->root() : nullptr;
+}
+
+int Charakter::numberOfScenesOrSections() const
+{
+    BaseItem *root = treeRoot();
+    if (!root)
+        return 0;
+    int count = 0;
+    BaseItem *current = nullptr;
+    BaseItem *counted = nullptr;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (dynamic_cast<Scene *>(&item))
+            current = &item;
+        else if (current && current != counted && cueOf(item, this)) {
+            ++count;
+            counted = current;
+        }
+    });
+    root->forScenesInSelfAndEachDescendant([&](BaseItem &scene) {
+        if (subtreeNamesInBookLinks(scene, this))
+            ++count;
+    });
+    return count;
+}
+
+int Charakter::numberOfChapters() const
+{
+    BaseItem *root = treeRoot();
+    if (!root)
+        return 0;
+    int count = 0;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (dynamic_cast<Act *>(&item) && subtreeNamesInBookLinks(item, this))
+            ++count;
+    });
+    return count;
+}
+
+std::vector<BaseItem *> Charakter::sectionsAsArray() const
+{
+    std::vector<BaseItem *> sections;
+    BaseItem *root = treeRoot();
+    if (!root)
+        return sections;
+    root->forScenesInSelfAndEachDescendant([&](BaseItem &scene) {
+        scene.forSelfAndEachDescendant([&](BaseItem &item) {
+            if (namesInBookLinks(item, this))
+                sections.push_back(&item);
+        });
+    });
+    return sections;
+}
+
+int Charakter::numberOfNonSpeakingScenes() const
+{
+    BaseItem *root = treeRoot();
+    if (!root)
+        return 0;
+    int count = 0;
+    root->forScenesInSelfAndEachDescendant([&](BaseItem &scene) {
+        if (static_cast<Scene &>(scene).nonSpeaking().contains(this))
+            ++count;
+    });
+    return count;
+}
+
+std::vector<Scene *> Charakter::scenes() const
+{
+    std::vector<Scene *> found;
+    BaseItem *root = treeRoot();
+    if (!root)
+        return found;
+    QSet<const Scene *> seen;
+    const auto add = [&](BaseItem &item) {
+        Scene *scene = enclosingScene(&item);
+        if (scene && !seen.contains(scene)) {
+            seen.insert(scene);
+            found.push_back(scene);
+        }
+    };
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (cueOf(item, this))
+            add(item);
+    });
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (namesInBookLinks(item, this))
+            add(item);
+    });
+    return found;
+}
+
+std::vector<Dialogue *> Charakter::dialogsIn(Scene *scene) const
+{
+    std::vector<Dialogue *> dialogues;
+    if (!scene)
+        return dialogues;
+    scene->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!cueOf(item, this) || enclosingScene(&item) != scene || !item.attached())
+            return;
+        BaseItem *statement = item.parent();
+        while (statement && statement != scene && !dynamic_cast<Statement *>(statement))
+            statement = statement->parent();
+        if (!statement || statement == scene)
+            return;
+        statement->forSelfAndEachDescendant([&](BaseItem &each) {
+            if (auto *dialogue = dynamic_cast<Dialogue *>(&each))
+                dialogues.push_back(dialogue);
+        });
+    });
+    return dialogues;
+}
+
+int Charakter::numberOfDialogs() const
+{
+    BaseItem *root = treeRoot();
+    if (!root)
+        return 0;
+    int count = 0;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (cueOf(item, this))
+            ++count;
+    });
+    return count;
+}
+
+int Charakter::numberOfSociograms() const
+{
+    return int(Sociogram::containing(*this).size());
 }

@@ -1,6 +1,7 @@
 #include "Model/Dialogue.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/LayoutProxy.h"
 
 static void describeDialogue(EntityBuilder &entity)
 {
@@ -8,3 +9,11 @@ static void describeDialogue(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Dialogue, "Dialogue", describeDialogue)
 STORVANE_REGISTER_ENTITY(documentModelName, Dialogue)
+
+double Dialogue::heightOfFirstPart(const LayoutProxy &proxy) const
+{
+    const double first = BaseItem::heightOfFirstPart(proxy);
+    if (proxy.canvasHeights().size() < 2)
+        return first;
+    return first + 21 + proxy.moreMarkerHeight();
+}

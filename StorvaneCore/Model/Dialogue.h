@@ -11,4 +11,7 @@ public:
     bool staysInsideStatement() const override { return true; }
     bool supportsAlt() const override { return true; }
     bool breakable() const override { return true; }
+    // The first canvas, and where the speech goes on on the next page also the room the continuation
+    // marker takes below it: 21 points and the marker's height.
+    double heightOfFirstPart(const LayoutProxy &proxy) const override;
 };

@@ -1,8 +1,10 @@
 #include "Model/DocumentServices.h"
 
 #include "Foundation/FatalError.h"
+#include "Model/BaseItem.h"
 #include "Model/ItemSelection.h"
 #include "Model/LayoutProxy.h"
+#include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 
 #include <QVariant>
@@ -39,4 +41,12 @@ DocumentServices &requiredDocumentServices(const ObjectContext &context)
     if (!services)
         fatalError(QStringLiteral("The document's context has no document services"));
     return *services;
+}
+
+BaseItem *createItem(const BaseItem &owner, ItemType type, const ItemCreation &creation)
+{
+    ObjectContext *context = owner.context();
+    if (!context)
+        fatalError(QStringLiteral("An item without context cannot make new items"));
+    return requiredDocumentServices(*context).createItem(*context, owner.revision(), type, creation);
 }

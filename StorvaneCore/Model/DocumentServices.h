@@ -69,3 +69,6 @@ DocumentServices *documentServices(const ObjectContext &context);
 // The installed services; a context without services is a fault of whoever opened the document and
 // ends the program.
 DocumentServices &requiredDocumentServices(const ObjectContext &context);
+// A new script item of the kind in the context and revision of `owner`, unlinked, made by the installed
+// services. An owner without context is a fault of the caller and ends the program.
+BaseItem *createItem(const BaseItem &owner, ItemType type, const ItemCreation &creation = {});

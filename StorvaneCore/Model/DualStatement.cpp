@@ -1,7 +1,6 @@
 #include "Model/DualStatement.h"
 
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 
 #include <vector>
@@ -13,15 +12,13 @@ static void describeDualStatement(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(DualStatement, "DualStatement", describeDualStatement)
 STORVANE_REGISTER_ENTITY(documentModelName, DualStatement)
 
-using namespace RepairMoves;
-
 bool DualStatement::applyRepairRule()
 {
     BaseItem *child = firstChild();
     int position = 0;
     while (child) {
         if (child->type() != ItemType::statement) {
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             if (child->parent() == this) {
                 child = child->next();
                 ++position;
@@ -36,7 +33,7 @@ bool DualStatement::applyRepairRule()
             std::vector<BaseItem *> moved;
             for (BaseItem *each = child; each; each = each->next())
                 moved.push_back(each);
-            RepairMoves::moveOutAfterParent(*moving);
+            moving->moveOutAfterParent();
             for (BaseItem *each : moved)
                 each->assignDefaultMarginsRec();
         }
@@ -48,6 +45,6 @@ bool DualStatement::applyRepairRule()
         ++count;
     if (count > 1)
         return false;
-    RepairMoves::dissolve(*this);
+    dissolve();
     return true;
 }

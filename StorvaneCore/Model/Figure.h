@@ -9,4 +9,6 @@ class Figure : public BaseItem
 public:
     ItemType type() const override { return ItemType::figure; }
     qsizetype availableCaretPlaces() const override { return 2; }
+    // Removes the figure once its picture is gone (see destroyEmptyContainer).
+    void destroy(const ItemSelection &selection) override;
 };

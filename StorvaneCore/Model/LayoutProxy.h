@@ -19,4 +19,7 @@ public:
     virtual std::vector<double> canvasHeights() const = 0;
     // Where the layout of the item started (the `at` position of its layout information).
     virtual Ruler layoutAt() const = 0;
+    // The height of the continuation marker ("more") that the proxy's container prints where a dialogue
+    // continues on the next page.
+    virtual double moreMarkerHeight() const = 0;
 };

@@ -5,7 +5,7 @@
 #include "Model/ActInfo.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
+#include "Model/DocumentServices.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
@@ -26,8 +26,6 @@ static void describeRoot(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Root, "Root", describeRoot)
 STORVANE_REGISTER_ENTITY(documentModelName, Root)
-
-using namespace RepairMoves;
 
 bool Root::applyRepairRule()
 {
@@ -84,6 +82,18 @@ void Root::replacePlaceHolders()
 
 namespace {
 
+// A new unlinked scene holding one empty general paragraph with the default geometry of its place.
+BaseItem *newSceneWithEmptyParagraph(const BaseItem &owner)
+{
+    BaseItem *scene = createItem(owner, ItemType::scene);
+    ItemCreation empty;
+    empty.text = QString(QLatin1String(""));
+    BaseItem *general = createItem(owner, ItemType::general, empty);
+    scene->append(*general);
+    general->assignDefaultMarginsRec();
+    return scene;
+}
+
 // Moves the leading children of `from` to the end of `into` until `from` starts with an item that `stop`
 // accepts or is empty. Answers whether `from` was left empty.
 template<typename Stop>
@@ -93,7 +103,7 @@ bool moveLeadingChildren(BaseItem &from, BaseItem &into, Stop stop)
         if (stop(*child))
             return false;
         child->unlink();
-        appendChild(into, *child);
+        into.append(*child);
     }
     return true;
 }
@@ -108,7 +118,7 @@ BaseItem *joinWithPrevious(BaseItem &root, BaseItem &child, Stop stop)
         return child.next();
     if (!moveLeadingChildren(child, *before, stop))
         return child.next();
-    destroyItem(child);
+    child.destroy();
     return root.firstChild();
 }
 
@@ -124,16 +134,16 @@ bool Root::repairSceneBased()
         if (dynamic_cast<Title *>(child)) {
             if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
                 child->unlink();
-                appendChild(*page, *child);
+                page->append(*child);
             } else {
                 TitlePage *newPage = newTitlePage(*context(), revision());
-                insertBefore(*child, *newPage);
+                child->prependSibling(*newPage);
                 child->unlink();
-                appendChild(*newPage, *child);
+                newPage->append(*child);
             }
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
-            RepairMoves::dissolve(*child);
+            child->dissolve();
             child = firstChild();
         } else if (dynamic_cast<TitlePage *>(child)) {
             child = child->next();
@@ -141,17 +151,17 @@ bool Root::repairSceneBased()
             child = joinWithPrevious<Scene>(*this, *child,
                                             [](BaseItem &item) { return item.type() == ItemType::intExt; });
         } else {
-            BaseItem *scene = newItem(*this, ItemType::scene);
-            insertBefore(*child, *scene);
+            BaseItem *scene = createItem(*this, ItemType::scene);
+            child->prependSibling(*scene);
             child->unlink();
-            appendChild(*scene, *child);
+            scene->append(*child);
             changed = true;
             child = firstChild();
         }
     }
     if (firstChild())
         return changed;
-    appendChild(*this, *newSceneWithEmptyParagraph(*this));
+    append(*newSceneWithEmptyParagraph(*this));
     return true;
 }
 
@@ -162,24 +172,24 @@ bool Root::repairActBased()
     BaseItem *child = firstChild();
     while (child) {
         if (dynamic_cast<TocContainer *>(child) && !child->next()) {
-            BaseItem *act = newItem(*this, ItemType::act);
-            insertAfter(*child, *act);
-            appendChild(*act, *newSceneWithEmptyParagraph(*this));
+            BaseItem *act = createItem(*this, ItemType::act);
+            child->appendSibling(*act);
+            act->append(*newSceneWithEmptyParagraph(*this));
             break;
         }
         if (dynamic_cast<Title *>(child)) {
             if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
                 child->unlink();
-                appendChild(*page, *child);
+                page->append(*child);
             } else {
-                BaseItem *newPage = newItem(*this, ItemType::titlePage);
-                insertBefore(*child, *newPage);
+                BaseItem *newPage = createItem(*this, ItemType::titlePage);
+                child->prependSibling(*newPage);
                 child->unlink();
-                appendChild(*newPage, *child);
+                newPage->append(*child);
             }
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
-            RepairMoves::dissolve(*child);
+            child->dissolve();
             child = firstChild();
         } else if (dynamic_cast<TitlePage *>(child)) {
             auto *following = dynamic_cast<TitlePage *>(child->next());
@@ -190,7 +200,7 @@ bool Root::repairActBased()
             moveLeadingChildren(*following, *child, [](BaseItem &) { return false; });
             // An emptied title page is deleted, not only unlinked: an orphan would be copied into every
             // later revision.
-            destroyItem(*following);
+            following->destroy();
             child = firstChild();
         } else if (dynamic_cast<Act *>(child)) {
             child = joinWithPrevious<Act>(*this, *child,
@@ -200,20 +210,20 @@ bool Root::repairActBased()
         } else {
             // A scene goes into the new act as it is; wrapping it in a further scene would only leave a
             // nested scene for the next repair to take apart.
-            BaseItem *act = newItem(*this, ItemType::act);
-            insertBefore(*child, *act);
+            BaseItem *act = createItem(*this, ItemType::act);
+            child->prependSibling(*act);
             BaseItem *container = act;
             if (child->type() != ItemType::scene) {
-                container = newItem(*this, ItemType::scene);
-                appendChild(*act, *container);
+                container = createItem(*this, ItemType::scene);
+                act->append(*container);
             }
             child->unlink();
-            appendChild(*container, *child);
+            container->append(*child);
             child = firstChild();
         }
     }
     if (firstChild())
         return false;
-    appendChild(*this, *newSceneWithEmptyParagraph(*this));
+    append(*newSceneWithEmptyParagraph(*this));
     return true;
 }

@@ -1,20 +1,25 @@
 #include "Model/Scene.h"
 
 #include "Foundation/FatalError.h"
-#include "Model/DocumentModel.h"
+#include "Model/ArcBeat.h"
+#include "Model/Act.h"
 #include "Model/ActInfo.h"
+#include "Model/Charakter.h"
+#include "Model/DocumentModel.h"
+#include "Model/DocumentServices.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
 #include "Model/Text.h"
-#include "Package/Templates/DocumentTemplate.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Services/Geometry.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Services/StringUtilities.h"
+#include "Text/AttributedString.h"
 
 #include <QSet>
-#include "Model/RepairMoves.h"
-#include "Model/Revision.h"
 
 static void describeScene(EntityBuilder &entity)
 {
@@ -30,8 +35,6 @@ static void describeScene(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(Scene, "Scene", describeScene)
 STORVANE_REGISTER_ENTITY(documentModelName, Scene)
-
-using namespace RepairMoves;
 
 namespace {
 
@@ -64,10 +67,10 @@ bool Scene::applyRepairRule()
         const ItemType kind = child->type();
         if (child->staysInsideStatement()) {
             BaseItem *following = child->next();
-            BaseItem *statement = newItem(*this, ItemType::statement);
-            insertAfter(*child, *statement);
+            BaseItem *statement = createItem(*this, ItemType::statement);
+            child->appendSibling(*statement);
             child->unlink();
-            appendChild(*statement, *child);
+            statement->append(*child);
             wrapped = true;
             child = statement->next();
             if (!following)
@@ -79,28 +82,28 @@ bool Scene::applyRepairRule()
             while (moving && moving->type() == ItemType::scene) {
                 BaseItem *following = moving->next();
                 moving->unlink();
-                insertAfter(*anchor, *moving);
+                anchor->appendSibling(*moving);
                 anchor = moving;
                 moving = following;
             }
             if (moving) {
-                BaseItem *clone = RepairMoves::shallowClone(*this);
-                insertAfter(*anchor, *clone);
+                BaseItem *clone = shallowClone();
+                anchor->appendSibling(*clone);
                 while (moving) {
                     BaseItem *following = moving->next();
                     moving->unlink();
-                    appendChild(*clone, *moving);
+                    clone->append(*moving);
                     moving = following;
                 }
             }
             startOver();
         } else if (kind == ItemType::root || kind == ItemType::titlePage) {
-            RepairMoves::dissolve(*child);
+            child->dissolve();
             startOver();
         } else if (kind == ItemType::intExt && child->previous()) {
             BaseItem *before = child->previous();
             if (!isHeading(before) || before->templateItem() == child->templateItem()) {
-                RepairMoves::splitOff(*this, *child);
+                splitOff(*child);
                 if (!holdsHeading(*this))
                     setLocation(nullptr);
                 if (!wrapped)
@@ -115,16 +118,16 @@ bool Scene::applyRepairRule()
                 && following->firstChild()->type() != ItemType::persona) {
                 while (BaseItem *moved = following->firstChild()) {
                     moved->unlink();
-                    appendChild(*child, *moved);
+                    child->append(*moved);
                 }
-                destroyItem(*following);
+                following->destroy();
                 startOver();
             } else {
                 child = following;
             }
         } else if (kind == ItemType::title || kind == ItemType::tocContainer || kind == ItemType::actInfo
                    || kind == ItemType::act) {
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             if (child->parent() == this)
                 child = child->next(); // a scene outside any tree has nowhere to put it
             else
@@ -136,7 +139,7 @@ bool Scene::applyRepairRule()
             startOver();
     }
     if (!firstChild()) {
-        destroyItem(*this);
+        destroy();
         return true;
     }
     if (!holdsHeading(*this) && location())
@@ -325,11 +328,6 @@ QString firstLine(const QString &text)
     return text.section(QLatin1Char('\n'), 0, 0);
 }
 
-bool bookDocument(const BaseItem &item)
-{
-    return item.context() && ::bookBased(*item.context());
-}
-
 } // namespace
 
 std::optional<QString> Scene::heading() const
@@ -344,7 +342,7 @@ std::optional<QString> Scene::headingNotUppercased() const
 
 std::optional<QString> Scene::titleWithoutIntExt() const
 {
-    const bool book = bookDocument(*this);
+    const bool book = bookBased();
     std::optional<QString> result;
     for (BaseItem *child = firstChild(); child; child = child->next()) {
         auto *heading = dynamic_cast<IntExt *>(child);
@@ -367,7 +365,7 @@ std::optional<QString> Scene::titleWithoutIntExt() const
 
 QString Scene::outlineText() const
 {
-    const bool book = bookDocument(*this);
+    const bool book = bookBased();
     QString value = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
     for (BaseItem *child = firstChild(); child; child = child->next()) {
         auto *heading = dynamic_cast<IntExt *>(child);
@@ -391,4 +389,132 @@ bool Scene::matches(const QString &searchString) const
     if (searchString.isEmpty())
         return true;
     return StringUtilities::contains(heading().value_or(QString()), searchString);
+}
+
+AttributedString Scene::attTitleWithoutIntExt() const
+{
+    std::optional<AttributedString> title;
+    for (BaseItem *child = firstChild(); child; child = child->next())
+        if (child->type() == ItemType::intExt && child->text())
+            if (std::optional<AttributedString> text = child->text()->attributedString())
+                title = std::move(text);
+    return title.value_or(AttributedString());
+}
+
+Scene *Scene::findBy(const QString &prefix, const ObjectContext &context, BaseItem *root)
+{
+    Q_UNUSED(context)
+    if (!root)
+        return nullptr;
+    Scene *lastScene = nullptr;
+    Scene *found = nullptr;
+    root->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            lastScene = scene;
+        else if (const Text *text = item.text(); text && text->string() && text->string()->startsWith(prefix))
+            found = lastScene;
+    });
+    return found;
+}
+
+Scene *Scene::find(const ObjectContext &context, const QString &uniqueId)
+{
+    TypedFetchRequest<Scene> request = fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("uniqueId == %@"), {uniqueId}));
+    request.setFetchLimit(1);
+    const std::vector<Scene *> found = context.fetch(request);
+    return found.empty() ? nullptr : found.front();
+}
+
+bool Scene::isBefore(const Scene &scene) const
+{
+    const BaseItem *ownParent = parent();
+    const BaseItem *otherParent = scene.parent();
+    if (!ownParent || !otherParent)
+        return false;
+    if (ownParent != otherParent && ownParent->type() == ItemType::act && otherParent->type() == ItemType::act)
+        return ownParent->index() < otherParent->index();
+    return index() < scene.index();
+}
+
+bool Scene::contains(const Charakter &charakter, const BaseItem &in)
+{
+    if (const auto *persona = dynamic_cast<const Persona *>(&in); persona && persona->charakter() == &charakter)
+        return true;
+    for (const BaseItem *child = in.firstChild(); child; child = child->next())
+        if (contains(charakter, *child))
+            return true;
+    return false;
+}
+
+bool Scene::contains(const Charakter &charakter) const
+{
+    return contains(charakter, *this);
+}
+
+bool Scene::isAlreadyUsedInArcBeatFor(Charakter *charakter)
+{
+    return ArcBeat::findBy(charakter, this) != nullptr;
+}
+
+namespace {
+
+std::vector<Charakter *> byFullname(std::vector<Charakter *> charakters)
+{
+    std::stable_sort(charakters.begin(), charakters.end(),
+                     [](const Charakter *a, const Charakter *b) { return a->fullname() < b->fullname(); });
+    return charakters;
+}
+
+} // namespace
+
+QStringList Scene::allPersonasInside()
+{
+    QStringList cast;
+    const auto add = [&cast](const QString &name) {
+        if (!cast.contains(name))
+            cast << name;
+    };
+    // A cue's extension ("(V.O.)", "(CONT'D)") is no part of who is in the scene.
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        if (item.type() != ItemType::persona || !item.text())
+            return;
+        const QString name = Persona::trimmedName(item.text()->string()).name;
+        if (!name.isEmpty())
+            add(name);
+    });
+    for (const Charakter *charakter : byFullname(nonSpeaking().toVector()))
+        add(charakter->name().toUpper());
+    return cast;
+}
+
+std::vector<Charakter *> Scene::allCharaktersInside()
+{
+    std::vector<Charakter *> found;
+    QSet<const Charakter *> seen;
+    const auto add = [&](Charakter *charakter) {
+        if (charakter && !seen.contains(charakter)) {
+            seen.insert(charakter);
+            found.push_back(charakter);
+        }
+    };
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        if (auto *persona = dynamic_cast<Persona *>(&item))
+            add(persona->charakter());
+    });
+    for (Charakter *charakter : byFullname(nonSpeaking().toVector()))
+        add(charakter);
+    forSelfAndEachDescendant([&add](BaseItem &item) {
+        for (Charakter *charakter : byFullname(item.bookCharacters().toVector()))
+            add(charakter);
+    });
+    return found;
+}
+
+std::vector<Location *> Scene::locations() const
+{
+    std::vector<Location *> chain;
+    for (Location *each = location(); each; each = each->parent())
+        chain.push_back(each);
+    return chain;
 }

@@ -2,13 +2,18 @@
 
 #include "Model/BaseItem.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <utility>
+#include <vector>
 
 class ArcBeat;
+class AttributedString;
 class Card;
 class Charakter;
 class Location;
+class ObjectContext;
 class PropsScenes;
 class Sociogram;
 
@@ -67,4 +72,30 @@ public:
     QString tocText() const;
     // The heading matches every word of the search string; an empty search matches every scene.
     bool matches(const QString &searchString) const;
+    // The attributed text of the last heading item that has one, prefix included; an empty string
+    // without such an item.
+    AttributedString attTitleWithoutIntExt() const;
+
+    // The scene that holds the last item, in tree order below `root`, whose text starts with `prefix`
+    // (case-sensitive); none when no text does, or when that item lies before the first scene.
+    // `context` is not consulted.
+    static Scene *findBy(const QString &prefix, const ObjectContext &context, BaseItem *root);
+    // The scene of any revision with this `uniqueId`; none when there is none.
+    static Scene *find(const ObjectContext &context, const QString &uniqueId);
+    // This scene lies before the other among its siblings, or its act before the other's act. False
+    // when either scene has no parent, and for equal positions.
+    bool isBefore(const Scene &scene) const;
+    // A cue of the character lies in the item's subtree.
+    static bool contains(const Charakter &charakter, const BaseItem &in);
+    bool contains(const Charakter &charakter) const;
+    // The character has an arc beat in this scene.
+    bool isAlreadyUsedInArcBeatFor(Charakter *charakter);
+    // The cast of the scene, upper case, each name once: the speakers in cue order (by their names,
+    // without the cues' extensions), then the characters present without speaking.
+    QStringList allPersonasInside();
+    // The characters of the scene, each once: those of its cues in order, those present without speaking,
+    // then those its items name in their book links.
+    std::vector<Charakter *> allCharaktersInside();
+    // The scene's location followed by its ancestors, innermost first; empty without location.
+    std::vector<Location *> locations() const;
 };

@@ -3,7 +3,6 @@
 #include "Model/DocumentModel.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 
 static void describeStatement(EntityBuilder &entity)
@@ -13,8 +12,6 @@ static void describeStatement(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(Statement, "Statement", describeStatement)
 STORVANE_REGISTER_ENTITY(documentModelName, Statement)
 
-using namespace RepairMoves;
-
 bool Statement::applyRepairRule()
 {
     BaseItem *child = firstChild();
@@ -22,30 +19,30 @@ bool Statement::applyRepairRule()
         if (child->type() == ItemType::scene) {
             if (!parent())
                 return false; // a statement outside any tree has nowhere to put the scene
-            RepairMoves::moveScenesOut(*this, *child);
+            moveScenesOut(*child);
             if (firstChild())
                 return false;
-            destroyItem(*this);
+            destroy();
             return true;
         }
         if (child->dissolvesInsideStatement()) {
-            RepairMoves::dissolve(*child);
+            child->dissolve();
             child = firstChild();
         } else if (child->type() == ItemType::persona && child->previous()) {
             if (!parent())
                 return false;
-            RepairMoves::splitOff(*this, *child);
+            splitOff(*child);
             return false;
         } else if (child->staysInsideStatement()) {
             child = child->next();
         } else {
-            RepairMoves::liftOutOfParent(*child);
+            child->liftOutOfParent();
             if (child->parent() == this) {
                 child = child->next();
                 continue;
             }
             if (!firstChild()) {
-                destroyItem(*this);
+                destroy();
                 return true;
             }
             child = firstChild();
@@ -53,7 +50,7 @@ bool Statement::applyRepairRule()
     }
     if (firstChild())
         return false;
-    RepairMoves::dissolve(*this);
+    dissolve();
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
 #include "Model/Revision.h"
 
 static void describeTitlePage(EntityBuilder &entity)
@@ -11,8 +10,6 @@ static void describeTitlePage(EntityBuilder &entity)
 }
 STORVANE_DEFINE_ENTITY(TitlePage, "TitlePage", describeTitlePage)
 STORVANE_REGISTER_ENTITY(documentModelName, TitlePage)
-
-using namespace RepairMoves;
 
 bool TitlePage::applyRepairRule()
 {
@@ -24,7 +21,7 @@ bool TitlePage::applyRepairRule()
             child = child->next();
             continue;
         }
-        RepairMoves::liftOutOfParent(*child);
+        child->liftOutOfParent();
         if (child->parent() == this) {
             child = child->next(); // a title page outside any tree has nowhere to put it
         } else {
@@ -34,6 +31,6 @@ bool TitlePage::applyRepairRule()
     }
     if (firstChild())
         return movedOut;
-    destroyItem(*this);
+    destroy();
     return true;
 }

@@ -2,7 +2,8 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
-#include "Model/RepairMoves.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemSelection.h"
 #include "Model/Revision.h"
 
 static void describeTocContainer(EntityBuilder &entity)
@@ -19,16 +20,13 @@ static void describeTocContainerTitle(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(TocContainer::Title, "TocContainerTitle", describeTocContainerTitle)
 STORVANE_REGISTER_ENTITY(documentModelName, TocContainer::Title)
 
-using namespace RepairMoves;
-
 namespace {
 
 void destroyWithDescendants(BaseItem &item)
 {
     while (BaseItem *child = item.firstChild())
         destroyWithDescendants(*child);
-    item.beforeDestroy();
-    destroyItem(item);
+    item.destroy();
 }
 
 } // namespace
@@ -36,7 +34,7 @@ void destroyWithDescendants(BaseItem &item)
 bool TocContainer::applyRepairRule()
 {
     BaseItem *first = firstChild();
-    BaseItem *last = RepairMoves::lastChild(*this);
+    BaseItem *last = lastChild();
     if (first && last && last->type() == ItemType::toc && first != last) {
         BaseItem *child = first->next();
         while (child && child->type() != ItemType::toc) {
@@ -50,4 +48,41 @@ bool TocContainer::applyRepairRule()
     // in the parent is gone, which the repair of the parent must hear.
     destroyWithDescendants(*this);
     return true;
+}
+
+void TocContainer::destroy(const ItemSelection &selection)
+{
+    if (!revision())
+        fatalError(QStringLiteral("The table of contents belongs to no revision"));
+    destroyEmptyContainer(*this, selection);
+}
+
+void destroyEmptyContainer(BaseItem &container, const ItemSelection &selection)
+{
+    if (container.firstChild())
+        return;
+    if (selection.startItem() == &container) {
+        if (BaseItem *before = container.previousItemWithCaretPlaces()) {
+            selection.selectEnd(*before);
+        } else {
+            ItemCreation empty;
+            empty.text = QString(QLatin1String(""));
+            BaseItem *paragraph = createItem(container, ItemType::general, empty);
+            container.appendSibling(*paragraph);
+            BaseItem *top = &container;
+            while (top->parent())
+                top = top->parent();
+            // The repair finds the paragraph a place where it may stand; it also removes the empty container
+            // when its own rule says so.
+            if (top->type() == ItemType::root)
+                top->repair();
+            paragraph->assignDefaultMarginsRec();
+            selection.select(*paragraph, 0);
+        }
+    }
+    if (container.removedFromContext())
+        return;
+    container.destroyText();
+    container.unlink();
+    container.deleteFromContext();
 }

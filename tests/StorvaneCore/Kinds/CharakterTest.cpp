@@ -94,11 +94,11 @@ protected:
     Persona *cue(const QString &text)
     {
         TreeNotation::build(document, document.root(), QStringLiteral("S(H St(P D:hi))"));
-        auto *persona = static_cast<Persona *>(RepairMoves_lastScene()->firstChild()->next()->firstChild());
+        auto *persona = static_cast<Persona *>(lastScene()->firstChild()->next()->firstChild());
         retype(persona, text);
         return persona;
     }
-    BaseItem *RepairMoves_lastScene()
+    BaseItem *lastScene()
     {
         BaseItem *last = document.root()->firstChild();
         while (last->next())

@@ -3,7 +3,6 @@
 #include "StorvaneCore/support/TreeNotation.h"
 
 #include "Model/BaseItem.h"
-#include "Model/RepairMoves.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
@@ -38,10 +37,10 @@ TEST_P(RepairRules, repairsTheTreeIntoShapeAndASecondRepairChangesNothing)
     TreeNotation::build(document, document.root(), QString::fromLatin1(c.before));
     // What the root rule builds (an act around a scene-level item) is finished by the scene and act rules
     // on the next repair, as after every edit; a third repair must then find nothing to do.
-    RepairMoves::repair(*document.root());
-    RepairMoves::repair(*document.root());
+    document.root()->repair();
+    document.root()->repair();
     EXPECT_EQ(TreeNotation::describeChildren(*document.root()), QString::fromLatin1(c.after)) << c.before;
-    RepairMoves::repair(*document.root());
+    document.root()->repair();
     EXPECT_EQ(TreeNotation::describeChildren(*document.root()), QString::fromLatin1(c.after)) << "second repair";
 }
 
@@ -163,9 +162,9 @@ TEST(RepairRules, randomTreesOverAllKindsTerminateAndKeepTheShape)
         }
         // The rules place new structure for the next pass; a few passes reach the fixed point.
         for (int pass = 0; pass < 4; ++pass)
-            RepairMoves::repair(*document.root());
+            document.root()->repair();
         const QString settled = TreeNotation::describeChildren(*document.root());
-        RepairMoves::repair(*document.root());
+        document.root()->repair();
         EXPECT_EQ(TreeNotation::describeChildren(*document.root()), settled) << "round " << round;
         EXPECT_EQ(shapeFault(*document.root(), withActs), QString()) << "round " << round << ": " << settled.toStdString();
     }

@@ -2,7 +2,6 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 
-#include "Model/RepairMoves.h"
 #include "Model/Root.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +23,7 @@ TEST(ScriptGenerator, buildsTheSameRepairedDocumentForTheSameSeedInEveryTemplate
         EXPECT_GT(made.items, 100) << templateName.toStdString();
         EXPECT_TRUE(TreeNotation::describeChildren(*second.root()) == tree) << "another tree: " << templateName.toStdString();
         EXPECT_FALSE(TreeNotation::describeChildren(*other.root()) == tree) << "the seed is ignored: " << templateName.toStdString();
-        RepairMoves::repair(*first.root());
+        first.root()->repair();
         const QString repaired = TreeNotation::describeChildren(*first.root());
         qsizetype differs = 0;
         while (differs < tree.size() && differs < repaired.size() && tree.at(differs) == repaired.at(differs))

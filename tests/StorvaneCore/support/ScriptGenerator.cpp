@@ -5,7 +5,6 @@
 #include "Model/ContextFactories.h"
 #include "Model/DocumentServices.h"
 #include "Model/Persona.h"
-#include "Model/RepairMoves.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/Templates/DocumentTemplate.h"
 #include "Package/Templates/Template.h"
@@ -57,10 +56,10 @@ public:
     GeneratedScript run(BaseItem *root)
     {
         BaseItem *titlePage = item(ItemType::titlePage);
-        RepairMoves::appendChild(*root, *titlePage);
-        RepairMoves::appendChild(*titlePage, *item(ItemType::title, QStringLiteral("THE LONG WAY HOME")));
-        RepairMoves::appendChild(*titlePage, *item(ItemType::title, QStringLiteral("written by")));
-        RepairMoves::appendChild(*titlePage, *item(ItemType::title, name(0)));
+        root->append(*titlePage);
+        titlePage->append(*item(ItemType::title, QStringLiteral("THE LONG WAY HOME")));
+        titlePage->append(*item(ItemType::title, QStringLiteral("written by")));
+        titlePage->append(*item(ItemType::title, name(0)));
 
         const bool book = m_template.isBook;
         if (!book)
@@ -73,13 +72,13 @@ public:
         for (int scene = 0; scene < sceneCount; ++scene) {
             if (acts && (scene == 0 || scene * actCount / sceneCount != (scene - 1) * actCount / sceneCount)) {
                 container = item(ItemType::act);
-                RepairMoves::appendChild(*root, *container);
+                root->append(*container);
                 const int number = scene * actCount / sceneCount + 1;
-                RepairMoves::appendChild(*container, *item(ItemType::actInfo,
+                container->append(*item(ItemType::actInfo,
                     (book ? QStringLiteral("Chapter %1") : QStringLiteral("ACT %1")).arg(number)));
             }
             BaseItem *sceneItem = item(ItemType::scene);
-            RepairMoves::appendChild(*container, *sceneItem);
+            container->append(*sceneItem);
             ++m_result.scenes;
             if (book)
                 fillSection(*sceneItem);
@@ -143,17 +142,17 @@ private:
         auto *persona = static_cast<Persona *>(item(ItemType::persona, cue));
         persona->setCharakter(charakter);
         charakter->addToPersonas(persona);
-        RepairMoves::appendChild(*speech, *persona);
+        speech->append(*persona);
         if (pick(4) == 0)
-            RepairMoves::appendChild(*speech, *item(ItemType::parenthetical, directions.at(pick(int(directions.size())))));
-        RepairMoves::appendChild(*speech, *item(ItemType::dialog, sentence(4, 18)));
+            speech->append(*item(ItemType::parenthetical, directions.at(pick(int(directions.size())))));
+        speech->append(*item(ItemType::dialog, sentence(4, 18)));
         return speech;
     }
 
     void fillScene(BaseItem &scene)
     {
         const QString prefixPlace = places.at(pick(int(places.size())));
-        RepairMoves::appendChild(scene, *item(ItemType::intExt,
+        scene.append(*item(ItemType::intExt,
             prefixPlace + QStringLiteral(" - ") + times.at(pick(int(times.size())))));
         // Two people talk; now and then a third joins.
         const int castCount = int(m_cast.size());
@@ -163,27 +162,27 @@ private:
         for (int block = 0; block < blocks; ++block) {
             const int roll = pick(20);
             if (roll < 6) {
-                RepairMoves::appendChild(scene, *item(ItemType::general, sentence(8, 30)));
+                scene.append(*item(ItemType::general, sentence(8, 30)));
             } else if (roll == 6 && castCount > 1 && m_template.findItemByNameOrExtends(QStringLiteral("DualStatement"))) {
                 BaseItem *dual = item(ItemType::dualStatement);
-                RepairMoves::appendChild(*dual, *statement(a));
-                RepairMoves::appendChild(*dual, *statement(b));
-                RepairMoves::appendChild(scene, *dual);
+                dual->append(*statement(a));
+                dual->append(*statement(b));
+                scene.append(*dual);
             } else {
-                RepairMoves::appendChild(scene, *statement(block % 2 ? a : (roll == 7 ? pick(castCount) : b)));
+                scene.append(*statement(block % 2 ? a : (roll == 7 ? pick(castCount) : b)));
             }
         }
         if (pick(3) == 0)
-            RepairMoves::appendChild(scene, *item(ItemType::general, transitions.at(pick(int(transitions.size()))),
-                                                  QStringLiteral("Transition")));
+            scene.append(*item(ItemType::general, transitions.at(pick(int(transitions.size()))),
+                                QStringLiteral("Transition")));
     }
 
     void fillSection(BaseItem &scene)
     {
-        RepairMoves::appendChild(scene, *item(ItemType::intExt, sentence(2, 5)));
+        scene.append(*item(ItemType::intExt, sentence(2, 5)));
         const int paragraphs = 10 + pick(8);
         for (int i = 0; i < paragraphs; ++i)
-            RepairMoves::appendChild(scene, *item(ItemType::general, sentence(20, 60)));
+            scene.append(*item(ItemType::general, sentence(20, 60)));
     }
 
     ObjectContext &m_context;
