@@ -1,23 +1,15 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
-#include "Model/DocumentModel.h"
-#include "Model/Revision.h"
-#include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Tree/ItemFactory.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 // The repair of a generated 120-page screenplay after one structural edit.
 
 namespace {
-
-
 
 // The edit: the dialogue of a speech in the middle of the script is taken out of its statement and put
 // right after it, as a cut and paste leaves it; the repair puts it back into a speech.

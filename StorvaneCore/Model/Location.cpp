@@ -1,6 +1,5 @@
 #include "Model/Location.h"
 
-#include "Model/Act.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
 #include "Model/IntExt.h"
@@ -98,31 +97,9 @@ Location *madeFromHeading(const QString &name, Location *parent, Revision &revis
 // The scene's location and its ancestors, the top-level one first.
 std::vector<Location *> chainOf(const Scene &scene)
 {
-    std::vector<Location *> chain;
-    for (Location *location = scene.location(); location; location = location->parent())
-        chain.push_back(location);
+    std::vector<Location *> chain = scene.locations();
     std::reverse(chain.begin(), chain.end());
     return chain;
-}
-
-// The number of `previous` links before the item among its siblings.
-int positionAmongSiblings(const BaseItem *item)
-{
-    int position = 0;
-    for (const BaseItem *before = item->previous(); before; before = before->previous())
-        ++position;
-    return position;
-}
-
-bool comesBefore(const Scene *a, const Scene *b)
-{
-    const BaseItem *parentA = a->parent();
-    const BaseItem *parentB = b->parent();
-    if (!parentA || !parentB)
-        return false;
-    if (parentA != parentB && dynamic_cast<const Act *>(parentA) && dynamic_cast<const Act *>(parentB))
-        return positionAmongSiblings(parentA) < positionAmongSiblings(parentB);
-    return positionAmongSiblings(a) < positionAmongSiblings(b);
 }
 
 struct KindRow
@@ -323,7 +300,7 @@ std::vector<Scene *> Location::orderedScenesAndSubscenesAsArray() const
             slots.push_back(i);
             placed.push_back(list[i]);
         }
-    std::stable_sort(placed.begin(), placed.end(), comesBefore);
+    std::stable_sort(placed.begin(), placed.end(), [](const Scene *a, const Scene *b) { return a->isBefore(*b); });
     for (std::size_t i = 0; i < slots.size(); ++i)
         list[slots[i]] = placed[i];
     return list;

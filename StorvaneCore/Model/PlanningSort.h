@@ -3,14 +3,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
-
-class Charakter;
-
-// The search test of a character (its names, tables and picture captions), handed to the searches of
-// props and sociogram nodes by their callers.
-using CharakterSearch = std::function<bool(const Charakter &charakter, const QString &searchString)>;
 
 // Orders shared by the planning entities (locations, key/value tables, pictures).
 namespace PlanningSort {

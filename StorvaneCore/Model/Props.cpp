@@ -3,6 +3,7 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/PlanningSort.h"
 #include "Model/PropsLink.h"
 #include "Model/PropsMedia.h"
 #include "Model/PropsScenes.h"
@@ -31,13 +32,13 @@ QString trimmedUpper(const QString &text)
 
 } // namespace
 
-bool Props::matches(const QString &searchString, const CharakterSearch &charakterMatches) const
+bool Props::matches(const QString &searchString) const
 {
     if (searchString.isEmpty())
         return true;
     if (StringUtilities::contains(name(), searchString) || StringUtilities::contains(details(), searchString))
         return true;
-    if (const Charakter *owner = charakter(); owner && charakterMatches && charakterMatches(*owner, searchString))
+    if (const Charakter *owner = charakter(); owner && owner->matches(searchString))
         return true;
     const QString searched = trimmedUpper(searchString);
     if (searched == trimmedUpper(stateText()))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Model/PlanningSort.h"
 #include "Model/Revisionable.h"
 
 #include <QString>
@@ -32,9 +31,9 @@ public:
     STORVANE_TO_MANY(Card, cards, addToCards, removeFromCards)
     STORVANE_TO_MANY(BaseItem, baseItem, addToBaseItem, removeFromBaseItem)
 
-    // The search filter: name, details, the owner (through `charakterMatches`), the state word, the
+    // The search filter: name, details, the owner's search, the state word, the
     // acquired word and the picture captions. An empty search matches.
-    virtual bool matches(const QString &searchString, const CharakterSearch &charakterMatches) const;
+    virtual bool matches(const QString &searchString) const;
     static Props *find(const Revision &revision, const QString &uniqueId);
     // The localized word of `state`; a state outside 0 to 2 reads as new.
     virtual QString stateText() const;

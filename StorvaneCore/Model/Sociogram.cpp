@@ -36,12 +36,12 @@ T *insertedInto(Revision &revision)
 
 } // namespace
 
-bool Sociogram::matches(const QString &searchString, const CharakterSearch &charakterMatches) const
+bool Sociogram::matches(const QString &searchString) const
 {
     for (const SociogramNode *node : allNodes()) {
         if (!node->text().isNull() && StringUtilities::contains(node->text(), searchString))
             return true;
-        if (const Charakter *person = node->charakter(); person && charakterMatches && charakterMatches(*person, searchString))
+        if (const Charakter *person = node->charakter(); person && person->matches(searchString))
             return true;
     }
     if (searchString.isEmpty())

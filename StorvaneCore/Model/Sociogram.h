@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Model/PlanningSort.h"
 #include "Model/Revisionable.h"
 
 #include <QString>
@@ -32,9 +31,9 @@ public:
     // The asset file of the last full-size picture rendered of the sociogram; in memory only.
     std::optional<QString> hugeThumbnail;
 
-    // Search of the sociogram list: a node's text or character (through `charakterMatches`), then the
+    // Search of the sociogram list: a node's text or its character's search, then the
     // name. An empty search matches.
-    virtual bool matches(const QString &searchString, const CharakterSearch &charakterMatches) const;
+    virtual bool matches(const QString &searchString) const;
     // The name, or "ExF7712" without one.
     virtual QString fullname() const;
     // The oldest sociogram of the revision.

@@ -92,12 +92,12 @@ std::vector<SociogramNode *> SociogramNode::sociogramNodesFor(const Revision &re
     return revision.context()->fetch(request);
 }
 
-bool SociogramNode::matches(const QString &searchString, const CharakterSearch &charakterMatches) const
+bool SociogramNode::matches(const QString &searchString) const
 {
     if (!text().isNull() && StringUtilities::contains(text(), searchString))
         return true;
     const Charakter *person = charakter();
-    return person && charakterMatches && charakterMatches(*person, searchString);
+    return person && person->matches(searchString);
 }
 
 QString SociogramNode::description() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Model/PlanningSort.h"
 #include "Model/Revisionable.h"
 #include "Services/Vector.h"
 
@@ -55,8 +54,8 @@ public:
     virtual double energy() const { return 1.0; }
     // Every node of the revision; empty without context.
     static std::vector<SociogramNode *> sociogramNodesFor(const Revision &revision);
-    // `text` holds the words, or the node's character matches (through `charakterMatches`).
-    virtual bool matches(const QString &searchString, const CharakterSearch &charakterMatches) const;
+    // `text` holds the words, or the node's character matches the search.
+    virtual bool matches(const QString &searchString) const;
     // "SN " + the character's name in upper case without line feeds, or "SN LABEL" for a free node.
     QString description() const;
 };

@@ -4,7 +4,6 @@
 #include "Model/CharakterMedia.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
-#include "Model/PlanningSort.h"
 #include "Model/Props.h"
 #include "Model/PropsMedia.h"
 
@@ -39,7 +38,7 @@ MediaPicture picture(const Media &media)
 
 QList<MediaPicture> pictures(const Charakter &charakter)
 {
-    return picturesOf(PlanningSort::sortedByOrder(charakter.media().toVector()));
+    return picturesOf(charakter.mediaAsArray());
 }
 
 QList<MediaPicture> pictures(const Location &location)

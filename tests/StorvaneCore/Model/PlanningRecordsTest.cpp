@@ -97,9 +97,6 @@ TEST_F(PlanningRecordsTest, PropsSearch)
     owner->setName(QStringLiteral("ANNA"));
     prop->setCharakter(owner);
     newPropsMedia(context(), revision(), prop, QStringLiteral("p.png"), QStringLiteral("close-up shot"));
-    const CharakterSearch byName = [](const Charakter &charakter, const QString &search) {
-        return charakter.name().contains(search, Qt::CaseInsensitive);
-    };
     const QString broken = loc(LocalizedString::ANALYZE_PROPS_BROKEN);
     struct Case
     {
@@ -118,9 +115,9 @@ TEST_F(PlanningRecordsTest, PropsSearch)
         {loc(LocalizedString::ANALYZE_ACQUIRED), false},
     };
     for (const Case &each : cases)
-        EXPECT_EQ(prop->matches(each.search, byName), each.matches) << each.search.toStdString();
+        EXPECT_EQ(prop->matches(each.search), each.matches) << each.search.toStdString();
     prop->setProvided(true);
-    EXPECT_TRUE(prop->matches(loc(LocalizedString::ANALYZE_ACQUIRED).toLower(), byName));
+    EXPECT_TRUE(prop->matches(loc(LocalizedString::ANALYZE_ACQUIRED).toLower()));
 }
 
 TEST_F(PlanningRecordsTest, PropsStateTextFallsBackForUnknownStates)

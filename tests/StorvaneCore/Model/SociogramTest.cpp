@@ -87,11 +87,8 @@ TEST_F(SociogramTest, ContainingSceneAndCharacter)
 TEST_F(SociogramTest, SearchAndNames)
 {
     Sociogram *empty = newSociogram(context(), revision(), QString());
-    const CharakterSearch byActor = [](const Charakter &charakter, const QString &search) {
-        return search.isEmpty() || charakter.actor().contains(search, Qt::CaseInsensitive);
-    };
-    EXPECT_TRUE(empty->matches(QString(), byActor));
-    EXPECT_FALSE(empty->matches(QStringLiteral("x"), byActor));
+    EXPECT_TRUE(empty->matches(QString()));
+    EXPECT_FALSE(empty->matches(QStringLiteral("x")));
     EXPECT_EQ(empty->fullname(), QStringLiteral("ExF7712"));
     EXPECT_EQ(empty->description(), QStringLiteral("Sociogram - R:-"));
 
@@ -103,13 +100,13 @@ TEST_F(SociogramTest, SearchAndNames)
     SociogramNode *label = newSociogramNode(context(), revision(), 0, 0, QStringLiteral("Town"), nullptr, family, 0, 0);
     label->setText(QStringLiteral("the old harbour"));
     for (const QString &search : {QStringLiteral("star"), QStringLiteral("harbour"), QStringLiteral("ties")})
-        EXPECT_TRUE(family->matches(search, byActor)) << search.toStdString();
-    EXPECT_FALSE(family->matches(QStringLiteral("desert"), byActor));
+        EXPECT_TRUE(family->matches(search)) << search.toStdString();
+    EXPECT_FALSE(family->matches(QStringLiteral("desert")));
     EXPECT_EQ(node->description(), QStringLiteral("SN ANNA"));
     EXPECT_EQ(label->description(), QStringLiteral("SN LABEL"));
     EXPECT_FALSE(newSociogramNode(context(), revision(), 0, 0, QStringLiteral("x"), nullptr, family, 0, 0)
-                     ->matches(QString(), byActor));
-    EXPECT_TRUE(node->matches(QString(), byActor));
+                     ->matches(QString()));
+    EXPECT_TRUE(node->matches(QString()));
     EXPECT_EQ(SociogramNode::sociogramNodesFor(*revision()).size(), 3u);
 }
 
