@@ -8,8 +8,10 @@
 #include "Package/Templates/DocumentTemplate.h"
 #include "Package/Templates/Template.h"
 #include "Package/Templates/TemplateItem.h"
+#include "Package/Templates/Traits.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
+#include "Services/StringUtilities.h"
 #include "Text/TextUnits.h"
 
 #include <QStringList>
@@ -170,8 +172,11 @@ QString IntExt::removePrefix(const QString &string)
 
 void IntExt::set(const QString &type, const std::optional<QString> &revisionId)
 {
-    if (!context() || !hasTemplate(*context())
-        || !documentTemplate(*context()).findItemByNameOrExtends(QStringLiteral("IntExt")))
+    const std::shared_ptr<TemplateItem> headingItem =
+        context() && hasTemplate(*context())
+            ? documentTemplate(*context()).findItemByNameOrExtends(QStringLiteral("IntExt"))
+            : nullptr;
+    if (!headingItem)
         return;
     deletePrefix(revisionId);
     QString prefix;
@@ -185,8 +190,13 @@ void IntExt::set(const QString &type, const std::optional<QString> &revisionId)
         return;
     if (!text() || !text()->attributedString())
         fatalError(QStringLiteral("A scene heading without text"));
-    if (!prefix.isEmpty())
-        text()->replace(prefix, std::nullopt, CharacterRange{0, 0}, revisionId);
+    if (prefix.isEmpty())
+        return;
+    // The prefix takes the plain style of the heading template item, whatever the text it precedes
+    // looks like.
+    const Traits style(*headingItem, bookBased());
+    text()->replace(std::nullopt, AttributedString(StringUtilities::with(prefix, style.characterTraits())),
+                    CharacterRange{0, 0}, revisionId);
 }
 
 void IntExt::canonize(const std::optional<QString> &revisionId)

@@ -42,13 +42,7 @@ QString headingPrefix(const ObjectContext &context, const TemplateItem &template
 
 AttributedString withTraits(const QString &string, const Traits &traits)
 {
-    StringUtilities::CharacterTraits character;
-    character.font = traits.font;
-    character.color = traits.color;
-    character.bold = traits.bold;
-    character.italic = traits.italic;
-    character.underlined = traits.underlined;
-    return StringUtilities::with(string, character);
+    return StringUtilities::with(string, traits.characterTraits());
 }
 
 BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, const ItemCreation &creation)

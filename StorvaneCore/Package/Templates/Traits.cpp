@@ -1,6 +1,7 @@
 #include "Package/Templates/Traits.h"
 
 #include "Package/Templates/TemplateItem.h"
+#include "Services/StringUtilities.h"
 
 #include <QStringList>
 
@@ -76,4 +77,15 @@ Traits Traits::traitsWithUpdatedFontFromBoldAndItalics() const
         result.font.italic = italic;
     }
     return result;
+}
+
+StringUtilities::CharacterTraits Traits::characterTraits() const
+{
+    StringUtilities::CharacterTraits character;
+    character.font = font;
+    character.color = color;
+    character.bold = bold;
+    character.italic = italic;
+    character.underlined = underlined;
+    return character;
 }

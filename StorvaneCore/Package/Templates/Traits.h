@@ -6,6 +6,9 @@
 #include <QString>
 
 class TemplateItem;
+namespace StringUtilities {
+struct CharacterTraits;
+}
 
 // The paragraph and character style of a paragraph: spacing and indents in points, the alignment index
 // (0 left, 1 center, 2 right, 3 justified), the line-spacing index (0 to 3), and the characters' font,
@@ -38,6 +41,9 @@ struct Traits
     // A copy whose font is the face of the same family that matches bold and italic; the system font
     // (no family) stays as it is.
     Traits traitsWithUpdatedFontFromBoldAndItalics() const;
+
+    // The character part: font, colour and styles, as text styled with these traits carries them.
+    StringUtilities::CharacterTraits characterTraits() const;
 
     bool operator==(const Traits &) const = default;
 

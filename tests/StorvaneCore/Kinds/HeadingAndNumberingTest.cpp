@@ -9,6 +9,8 @@
 #include "Model/Text.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
+#include "Text/AttributedString.h"
+#include "Text/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,30 @@ TEST(IntExt, prefixesAreMatchedLongestFirstInAScreenplay)
     EXPECT_EQ(IntExt::removePrefix(importedBoth + QStringLiteral(" Yard")), QStringLiteral(" Yard"));
     EXPECT_EQ(IntExt::removePrefix(loc(LocalizedString::WRITE_DOCUMENT_EXTERIOR).toLower() + QStringLiteral(" yard")),
               QStringLiteral(" yard"));
+}
+
+TEST(IntExt, anInsertedPrefixTakesTheTemplateStyleNotTheStyleOfTheHeading)
+{
+    TestDocument document;
+    IntExt *yard = heading(document, QString());
+    Font italic;
+    italic.family = QStringLiteral("Courier New");
+    italic.pointSize = 30;
+    italic.italic = true;
+    MutableAttributedString typed(QStringLiteral("YARD"));
+    typed.setFont(italic, typed.wholeRange());
+    yard->text()->replace(std::nullopt, AttributedString(typed), std::nullopt, std::nullopt);
+
+    yard->set(QStringLiteral("Interior"), std::nullopt);
+
+    const AttributedString result = yard->text()->attributedString().value();
+    const qsizetype prefixLength = yard->_INT().size();
+    ASSERT_EQ(result.string(), yard->_INT() + QStringLiteral("YARD"));
+    const std::optional<Font> prefixFont = result.attributesAt(0).font;
+    ASSERT_TRUE(prefixFont.has_value());
+    EXPECT_FALSE(prefixFont->italic);
+    EXPECT_NE(prefixFont->pointSize, 30);
+    EXPECT_EQ(result.attributesAt(prefixLength).font, italic) << "the typed text keeps its own style";
 }
 
 TEST(IntExt, deleteWithHeuristicRemovesTypedPrefixes)
