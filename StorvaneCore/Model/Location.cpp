@@ -109,14 +109,27 @@ struct KindRow
     const char *small;
 };
 
-const KindRow &kindRow(qint64 kind)
+const std::array<KindRow, 3> &kindRows()
 {
     static const std::array<KindRow, 3> rows = {{
         {LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation", "IconSmallLocation"},
         {LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION, "IconBigLocationSublocation", "IconSmallLocationSublocation"},
         {LocalizedString::ANALYZE_LOCATIONS_STATE, "IconBigLocationStatus", "IconSmallLocationStatus"},
     }};
-    return rows[kind >= 0 && kind < 3 ? std::size_t(kind) : 0];
+    return rows;
+}
+
+// The row that names a kind; a kind outside the table (a damaged document) reads as a plain location.
+const KindRow &kindRow(qint64 kind)
+{
+    return kindRows()[kind >= 0 && kind < 3 ? std::size_t(kind) : 0];
+}
+
+// The row whose icons a kind shows: the kind modulo 3, taken non-negative so that every stored value
+// lands in the table.
+const KindRow &iconRow(qint64 kind)
+{
+    return kindRows()[std::size_t((kind % 3 + 3) % 3)];
 }
 
 } // namespace
@@ -446,12 +459,12 @@ int Location::ocurrences() const
 
 QString Location::nameOfImageBig() const
 {
-    return QString::fromLatin1(kindRow(kind()).big);
+    return QString::fromLatin1(iconRow(kind()).big);
 }
 
 QString Location::nameOfImageSmall() const
 {
-    return QString::fromLatin1(kindRow(kind()).small);
+    return QString::fromLatin1(iconRow(kind()).small);
 }
 
 Location *Location::fakeSingleton(ObjectContext &moc)

@@ -120,6 +120,7 @@ public:
     QString description() const;
     // The number of scenes linked to the location or below it.
     int ocurrences() const;
+    // The icons of the kind; a kind outside 0 to 2 shows those of the kind modulo 3.
     QString nameOfImageBig() const;
     QString nameOfImageSmall() const;
     // The placeholder location of the context (no revision), made on first use.

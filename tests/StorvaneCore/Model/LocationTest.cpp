@@ -11,10 +11,13 @@
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
+#include "Services/Log.h"
 #include "Text/TextRange.h"
 
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -316,17 +319,29 @@ TEST_F(LocationTest, KindsSearchAndSiblings)
     EXPECT_TRUE(first->hasSibling(first->name()));
     EXPECT_FALSE(first->hasSibling(QStringLiteral("OTHER")));
 
-    const std::tuple<qint64, LocalizedString, const char *> kinds[] = {
-        {0, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation"},
-        {1, LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION, "IconBigLocationSublocation"},
-        {2, LocalizedString::ANALYZE_LOCATIONS_STATE, "IconBigLocationStatus"},
-        {7, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation"},
-        {-3, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation"},
+    // A kind outside 0 to 2 comes from a damaged document: it is named a location, and its icons are
+    // those of the kind modulo 3.
+    struct Kind
+    {
+        qint64 kind;
+        LocalizedString text;
+        const char *big;
+        const char *small;
     };
-    for (const auto &[kind, text, icon] : kinds) {
-        first->setKind(kind);
-        EXPECT_EQ(first->kindText(), loc(text)) << kind;
-        EXPECT_EQ(first->nameOfImageBig(), QLatin1String(icon)) << kind;
+    const Kind kinds[] = {
+        {0, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation", "IconSmallLocation"},
+        {1, LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION, "IconBigLocationSublocation", "IconSmallLocationSublocation"},
+        {2, LocalizedString::ANALYZE_LOCATIONS_STATE, "IconBigLocationStatus", "IconSmallLocationStatus"},
+        {7, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocationSublocation", "IconSmallLocationSublocation"},
+        {5, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocationStatus", "IconSmallLocationStatus"},
+        {-3, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocation", "IconSmallLocation"},
+        {-1, LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconBigLocationStatus", "IconSmallLocationStatus"},
+    };
+    for (const Kind &each : kinds) {
+        first->setKind(each.kind);
+        EXPECT_EQ(first->kindText(), loc(each.text)) << each.kind;
+        EXPECT_EQ(first->nameOfImageBig(), QLatin1String(each.big)) << each.kind;
+        EXPECT_EQ(first->nameOfImageSmall(), QLatin1String(each.small)) << each.kind;
     }
     first->setKind(2);
     first->setName(QStringLiteral("Old mill"));
@@ -335,6 +350,42 @@ TEST_F(LocationTest, KindsSearchAndSiblings)
                                   QStringLiteral("wheel"), QString()})
         EXPECT_TRUE(first->matches(search)) << search.toStdString();
     EXPECT_FALSE(first->matches(QStringLiteral("river")));
+}
+
+TEST_F(LocationTest, OrderMediaNumbersThePicturesInTheirOrder)
+{
+    Location *house = Location::create(*revision());
+    Location *other = Location::create(*revision());
+    LocationMedia *nine = newLocationMedia(context(), revision(), house, QStringLiteral("9.png"), QString(), 9);
+    LocationMedia *below = newLocationMedia(context(), revision(), house, QStringLiteral("b.png"), QString(), -4);
+    LocationMedia *five = newLocationMedia(context(), revision(), house, QStringLiteral("5.png"), QString(), 5);
+    LocationMedia *elsewhere = newLocationMedia(context(), revision(), other, QStringLiteral("e.png"), QString(), 7);
+    house->orderMedia();
+    EXPECT_EQ(house->mediaAsArray(), (std::vector<LocationMedia *>{below, five, nine}));
+    EXPECT_EQ((std::vector<qint64>{below->order(), five->order(), nine->order()}), (std::vector<qint64>{0, 1, 2}));
+    EXPECT_EQ(elsewhere->order(), 7) << "another location's pictures keep their numbers";
+}
+
+TEST_F(LocationTest, DumpLogsEveryLocationOfTheRevisionOnce)
+{
+    const auto logLines = [] {
+        QFile file(Logx::logger().currentPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));
+    Location::fakeSingleton(context());
+    auto *later = context().insert<Revision>();
+    newLocation(context(), later, QStringLiteral("GARDEN"), true, nullptr);
+
+    const qsizetype before = logLines().size();
+    Location::dump(*revision());
+    QStringList written;
+    for (const QString &line : logLines().mid(before))
+        written << line.section(QStringLiteral("]: "), 1);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("{HOUSE (-))}"), QStringLiteral("{KITCHEN (HOUSE))}")}));
 }
 
 TEST_F(LocationTest, PlaceholderStandsOutsideEveryRevision)
