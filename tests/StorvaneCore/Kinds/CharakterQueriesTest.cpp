@@ -277,6 +277,95 @@ TEST(Charakter, lookupsBySortedName)
         EXPECT_EQ(Charakter::findByPrefix(document.revision(), c.prefix), c.expected) << c.prefix.toStdString();
 }
 
+TEST(Charakter, findByUniqueIdLooksOnlyInTheRevision)
+{
+    TestDocument document;
+    Charakter *ann = named(document, QStringLiteral("Ann"));
+    Charakter *bob = named(document, QStringLiteral("Bob"));
+    auto *later = document.context().insert<Revision>();
+    Charakter *laterAnn = newCharakter(document.context(), later);
+    laterAnn->setName(QStringLiteral("Ann"));
+
+    struct Case
+    {
+        Revision *revision;
+        QString uniqueId;
+        Charakter *expected;
+    };
+    const Case cases[] = {
+        {document.revision(), ann->uniqueId(), ann},
+        {document.revision(), bob->uniqueId(), bob},
+        {later, laterAnn->uniqueId(), laterAnn},
+        {document.revision(), laterAnn->uniqueId(), nullptr}, // the same character in another revision
+        {later, ann->uniqueId(), nullptr},
+        {document.revision(), QStringLiteral("no such id"), nullptr},
+        {document.revision(), QString(), nullptr},
+        {nullptr, ann->uniqueId(), nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Charakter::find(c.revision, c.uniqueId), c.expected) << c.uniqueId.toStdString();
+}
+
+TEST(Charakter, emptyNameAndCanonizedName)
+{
+    TestDocument document;
+    struct Case
+    {
+        std::optional<QString> name;
+        bool emptyString;
+        QString canonized;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, QStringLiteral("?")},
+        {QString(QLatin1String("")), true, QString(QLatin1String(""))},
+        {QStringLiteral("A"), false, QStringLiteral("A")},
+        {QStringLiteral(" "), false, QStringLiteral(" ")},
+        {QStringLiteral("Mary-Ann\nSmith"), false, QStringLiteral("MARY-ANN\nSMITH")}, // line feeds stay
+    };
+    for (const Case &c : cases) {
+        Charakter *charakter = named(document, c.name);
+        ASSERT_EQ(charakter->name().isNull(), !c.name.has_value()) << "the fixture keeps a nil name apart from \"\"";
+        EXPECT_EQ(charakter->emptyString(), c.emptyString) << c.name.value_or(QStringLiteral("nil")).toStdString();
+        EXPECT_EQ(charakter->canonized(), c.canonized) << c.name.value_or(QStringLiteral("nil")).toStdString();
+    }
+}
+
+TEST(Charakter, anyCharakterContainsAnUpperCasedCueName)
+{
+    TestDocument document;
+    named(document, QStringLiteral("Ann"));
+    named(document, QStringLiteral("Mary (V.O.)"));
+    named(document, std::nullopt);
+    auto *later = document.context().insert<Revision>();
+    newCharakter(document.context(), later)->setName(QStringLiteral("Zed"));
+    auto *bare = document.context().insert<Revision>();
+
+    struct Case
+    {
+        Revision *revision;
+        QString personaNamed;
+        bool contained;
+    };
+    const Case cases[] = {
+        {document.revision(), QStringLiteral("ANN"), true},
+        {document.revision(), QStringLiteral("MARY (V.O.)"), true}, // the whole name, parentheses included
+        {document.revision(), QStringLiteral("MARY"), false},
+        {document.revision(), QStringLiteral("ANNA"), false},
+        {document.revision(), QStringLiteral("ANN (O.S.)"), false},
+        {document.revision(), QStringLiteral("Ann"), false}, // the argument is compared as given
+        {document.revision(), QStringLiteral("ZED"), false}, // a character of another revision
+        {later, QStringLiteral("ZED"), true},
+        // An empty cue counts as naming a character, even where there is none.
+        {document.revision(), QString(QLatin1String("")), true},
+        {bare, QString(), true},
+        {bare, QStringLiteral("ANN"), false},
+        {nullptr, QStringLiteral("ANN"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Charakter::anyCharakterContains(c.personaNamed, c.revision), c.contained)
+            << c.personaNamed.toStdString();
+}
+
 TEST(Charakter, createGivesAnUnnamedCharacterWithItsTables)
 {
     TestDocument document;

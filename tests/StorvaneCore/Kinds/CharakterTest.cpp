@@ -54,6 +54,35 @@ TEST(Persona, trimmedNameSplitsNameAndExtension)
     }
 }
 
+TEST(Persona, isOneComparesNamePartsWithoutExtensions)
+{
+    TestDocument document;
+    Charakter *john = named(document, QStringLiteral("John"));
+    Charakter *johnny = named(document, QStringLiteral("Johnny"));
+    Charakter *mary = named(document, QStringLiteral("Mary (V.O.)"));
+    Charakter *maryAnn = named(document, QStringLiteral("Mary\nAnn"));
+    struct Case
+    {
+        QString cue;
+        std::vector<Charakter *> charakters;
+        bool isOne;
+    };
+    const Case cases[] = {
+        {QStringLiteral("john (o.s.)"), {johnny, john}, true},
+        {QStringLiteral("  JOHN  "), {john}, true},
+        {QStringLiteral("john (o.s.)"), {johnny}, false},
+        {QStringLiteral("JOHN"), {}, false},
+        {QStringLiteral("MARY"), {mary}, true}, // the character's own extension does not count either
+        {QStringLiteral("MARY (V.O.)"), {john, johnny}, false},
+        {QStringLiteral("MARYANN"), {maryAnn}, true}, // compared with the name without line feeds
+        {QStringLiteral("MARY ANN"), {maryAnn}, false},
+    };
+    for (const Case &c : cases) {
+        auto *persona = static_cast<Persona *>(document.item(ItemType::persona, c.cue));
+        EXPECT_EQ(persona->isOne(c.charakters), c.isOne) << c.cue.toStdString();
+    }
+}
+
 TEST(Charakter, nameCompletionAdaptsTheCaseAndOffersEachTextOnce)
 {
     TestDocument document;

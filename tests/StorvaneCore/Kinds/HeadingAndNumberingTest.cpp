@@ -103,6 +103,49 @@ TEST(IntExt, deleteWithHeuristicRemovesTypedPrefixes)
               QStringLiteral("INT. HOUSE - KITCHEN -DAY"));
 }
 
+TEST(IntExt, changingKindRemovesAndRestoresThePrefix)
+{
+    TestDocument document;
+    IntExt *probe = heading(document, QString());
+    const QString in = probe->_INT();
+    const QString ex = probe->_EXT();
+    const QString both = probe->_INTEXT();
+
+    // Leaving the kind: the known prefixes are tested in turn, the combined one first, then interior,
+    // then exterior, each on what the previous step left.
+    const std::pair<QString, QString> removed[] = {
+        {both + QStringLiteral("YARD"), QStringLiteral("YARD")},
+        {in.toLower() + QStringLiteral("yard"), QStringLiteral("yard")},
+        {in + ex + QStringLiteral("YARD"), QStringLiteral("YARD")},
+        {ex + in + QStringLiteral("YARD"), in + QStringLiteral("YARD")},
+        {QStringLiteral("YARD"), QStringLiteral("YARD")},
+    };
+    for (const auto &[before, after] : removed) {
+        BaseItem *item = heading(document, before);
+        item->removeKindPrefix(std::nullopt);
+        EXPECT_EQ(textOf(item), after) << before.toStdString();
+    }
+
+    // Becoming a heading: a text without a prefix gets the interior one; one with a prefix stays.
+    const std::pair<QString, QString> added[] = {
+        {QStringLiteral("YARD"), in + QStringLiteral("YARD")},
+        {QString(), in},
+        {ex.toLower() + QStringLiteral("yard"), ex.toLower() + QStringLiteral("yard")},
+        {both + QStringLiteral("YARD"), both + QStringLiteral("YARD")},
+    };
+    for (const auto &[before, after] : added) {
+        BaseItem *item = heading(document, before);
+        item->addKindPrefix(std::nullopt);
+        EXPECT_EQ(textOf(item), after) << before.toStdString();
+    }
+
+    // In revision mode the inserted prefix is marked as a change of the revision.
+    BaseItem *marked = heading(document, QStringLiteral("YARD"));
+    marked->addKindPrefix(QStringLiteral("rev-2"));
+    EXPECT_EQ(marked->text()->containsStarIn(TextRange{0, in.size()}), QStringList{QStringLiteral("rev-2")});
+    EXPECT_TRUE(marked->text()->containsStarIn(TextRange{in.size(), 4}).isEmpty());
+}
+
 TEST(IntExt, aBookHasNoPrefixes)
 {
     TestDocument document(QStringLiteral("Novel"));
@@ -112,6 +155,9 @@ TEST(IntExt, aBookHasNoPrefixes)
     EXPECT_EQ(section->staticPrefix(), QString());
     EXPECT_FALSE(section->isPrefixOnly());
     section->set(QStringLiteral("Interior"), std::nullopt);
+    EXPECT_EQ(textOf(section), QStringLiteral("The Harbour"));
+    section->addKindPrefix(std::nullopt);
+    section->removeKindPrefix(std::nullopt);
     EXPECT_EQ(textOf(section), QStringLiteral("The Harbour"));
 }
 

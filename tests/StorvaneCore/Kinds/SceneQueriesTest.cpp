@@ -196,6 +196,21 @@ TEST(Scene, locationsClimbFromTheInnermost)
     EXPECT_TRUE(sceneAt(document.root(), 1)->locations().empty());
 }
 
+TEST(Scene, miniDescriptionIsTheUpperCasedHeading)
+{
+    TestDocument document;
+    TreeNotation::build(document, document.root(), QStringLiteral("S(H:KITCHEN G:x) S(G:y)"));
+    Scene *kitchen = sceneAt(document.root(), 0);
+    kitchen->firstChild()->text()->replace(QStringLiteral("int. kitchen - day"), std::nullopt, std::nullopt,
+                                           std::nullopt);
+    // Asked as any item, so that the scene's own answer is the one given, not the item default of
+    // version and text.
+    const BaseItem &asItem = *kitchen;
+    EXPECT_EQ(asItem.miniDescription(), QStringLiteral("INT. KITCHEN - DAY"));
+    const BaseItem &headless = *sceneAt(document.root(), 1);
+    EXPECT_EQ(headless.miniDescription(), std::nullopt);
+}
+
 TEST(Scene, attributedTitleKeepsThePrefix)
 {
     TestDocument document;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -236,6 +237,7 @@ TEST_F(CardTest, IconNamesAndReportPicture)
                                                        {CardKind::vanilla, "IdeaOutVanilla"}};
     for (const auto &[kind, name] : cases)
         EXPECT_EQ(card(on, kind)->iconName(), QLatin1String(name));
+    EXPECT_EQ(on->iconName(), QStringLiteral("IdeaOutCollection"));
     struct Assets : ReportAssets
     {
         std::optional<QString> assetsUrl(const QString &file) const override { return QStringLiteral("/p/") + file; }
@@ -291,6 +293,31 @@ TEST_F(CardTest, BoardsOrderFindAndOutline)
     EXPECT_TRUE(two->selectableState());
     context().deleteObject(only);
     EXPECT_FALSE(two->selectableState());
+}
+
+TEST_F(CardTest, BoardsAndArrowsBelongToTheirRevisionAndBoard)
+{
+    const auto sorted = [](auto list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    IdeaCollection *first = board(QStringLiteral("First"));
+    IdeaCollection *second = board(QStringLiteral("Second"));
+    auto *later = context().insert<Revision>();
+    IdeaCollection *laterBoard = newIdeaCollection(context(), later, QStringLiteral("Later"), 0);
+    EXPECT_EQ(sorted(IdeaCollection::all(*revision())), sorted(std::vector<IdeaCollection *>{first, second}));
+    EXPECT_EQ(IdeaCollection::all(*later), std::vector<IdeaCollection *>{laterBoard});
+
+    Card *a = card(first);
+    Card *b = card(first);
+    Card *c = card(first);
+    CardRelation *ab = newCardRelation(context(), revision(), first, a, b, QStringLiteral("leads to"));
+    CardRelation *cb = newCardRelation(context(), revision(), first, c, b, QString());
+    Card *d = card(second);
+    newCardRelation(context(), revision(), second, d, a, QString()); // ends on the first board, belongs to the second
+    EXPECT_EQ(sorted(first->relationAsArray()), sorted(std::vector<CardRelation *>{ab, cb}));
+    EXPECT_EQ(second->relationAsArray().size(), 1u);
+    EXPECT_TRUE(laterBoard->relationAsArray().empty());
 }
 
 TEST_F(CardTest, EmptyRevisionHasNoBoards)

@@ -110,6 +110,23 @@ TEST_F(SociogramTest, SearchAndNames)
     EXPECT_EQ(SociogramNode::sociogramNodesFor(*revision()).size(), 3u);
 }
 
+TEST_F(SociogramTest, SelectableWhileOneOfItsNodesLives)
+{
+    Sociogram *family = newSociogram(context(), revision(), QStringLiteral("Family"));
+    Sociogram *work = newSociogram(context(), revision(), QStringLiteral("Work"));
+    EXPECT_FALSE(family->selectableState()) << "no nodes";
+    Charakter *anna = newCharakter(context(), revision());
+    SociogramNode *annaNode = newSociogramNode(context(), revision(), 0, 0, std::nullopt, anna, family, 0, 1);
+    SociogramNode *label = newSociogramNode(context(), revision(), 0, 0, QStringLiteral("Town"), nullptr, family, 0, 1);
+    newSociogramNode(context(), revision(), 0, 0, QStringLiteral("Office"), nullptr, work, 0, 1);
+    EXPECT_TRUE(family->selectableState());
+    context().deleteObject(annaNode);
+    EXPECT_TRUE(family->selectableState()) << "a free label is a node too";
+    context().deleteObject(label);
+    EXPECT_FALSE(family->selectableState()) << "every node deleted, the other sociogram's nodes do not count";
+    EXPECT_TRUE(work->selectableState());
+}
+
 TEST_F(SociogramTest, FirstIsTheOldest)
 {
     Sociogram *young = newSociogram(context(), revision(), QStringLiteral("young"));
