@@ -122,6 +122,20 @@ BaseItem *joinWithPrevious(BaseItem &root, BaseItem &child, Stop stop)
     return root.firstChild();
 }
 
+// A title goes to the end of the title page right before it; without one, into a new page made by
+// `makePage` and put in its place.
+template<typename MakePage>
+void moveIntoTitlePage(BaseItem &title, MakePage makePage)
+{
+    BaseItem *page = dynamic_cast<TitlePage *>(title.previous());
+    if (!page) {
+        page = makePage();
+        title.prependSibling(*page);
+    }
+    title.unlink();
+    page->append(title);
+}
+
 } // namespace
 
 bool Root::repairSceneBased()
@@ -132,15 +146,7 @@ bool Root::repairSceneBased()
     BaseItem *child = firstChild();
     while (child) {
         if (dynamic_cast<Title *>(child)) {
-            if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
-                child->unlink();
-                page->append(*child);
-            } else {
-                TitlePage *newPage = newTitlePage(*context(), revision());
-                child->prependSibling(*newPage);
-                child->unlink();
-                newPage->append(*child);
-            }
+            moveIntoTitlePage(*child, [this] { return newTitlePage(*context(), revision()); });
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
             child->dissolve();
@@ -178,15 +184,7 @@ bool Root::repairActBased()
             break;
         }
         if (dynamic_cast<Title *>(child)) {
-            if (auto *page = dynamic_cast<TitlePage *>(child->previous())) {
-                child->unlink();
-                page->append(*child);
-            } else {
-                BaseItem *newPage = createItem(*this, ItemType::titlePage);
-                child->prependSibling(*newPage);
-                child->unlink();
-                newPage->append(*child);
-            }
+            moveIntoTitlePage(*child, [this] { return createItem(*this, ItemType::titlePage); });
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
             child->dissolve();
