@@ -2,13 +2,13 @@
 
 #include <QGuiApplication>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     TestEnvironment::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
-    testing::InitGoogleMock(&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
