@@ -1,8 +1,8 @@
 #include "TestEntities.h"
 
-#include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ObjectContext.h"
+#include "support/FatalErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +10,11 @@
 
 namespace {
 
-struct FatalErrorThrown
-{
-    QString message;
-};
-
 class ObjectContextTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestModel::registerTransformers();
-        setFatalErrorHandler([](const QString &message, const QString &) { throw FatalErrorThrown{message}; });
-    }
-    void TearDown() override
-    {
-        setFatalErrorHandler({});
-        EXPECT_EQ(context.validate(), QString());
-    }
+    void SetUp() override { TestModel::registerTransformers(); }
+    void TearDown() override { EXPECT_EQ(context.validate(), QString()); }
 
     template<class T>
     std::vector<T *> all()
@@ -37,6 +24,7 @@ protected:
 
     MainQueueTestDriver queue;
     ObjectContext context{TestModel::current()};
+    FatalErrorsThrow fatalErrors; // last: gone before the context is
 };
 
 template<class T>

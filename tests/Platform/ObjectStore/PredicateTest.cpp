@@ -1,8 +1,8 @@
 #include "TestEntities.h"
 
-#include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ObjectContext.h"
+#include "support/FatalErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +145,14 @@ TEST_F(PredicateTest, ArgumentsAreValuesNeverText)
 
 TEST_F(PredicateTest, UnknownKeysAreFaultsOfTheCaller)
 {
-    setFatalErrorHandler([](const QString &message, const QString &) { throw message; });
+    FatalErrorsThrow fatalErrors;
     FetchRequest request(QStringLiteral("Item"));
     request.setPredicate(Predicate(QStringLiteral("colour == 1")));
-    EXPECT_THROW(context.fetch(request), QString);
+    EXPECT_THROW(context.fetch(request), FatalErrorThrown);
     request.setPredicate(Predicate(QStringLiteral("tags == nil")));
-    EXPECT_THROW(context.fetch(request), QString);
+    EXPECT_THROW(context.fetch(request), FatalErrorThrown);
     request.setPredicate(Predicate(QStringLiteral("label.name == nil")));
-    EXPECT_THROW(context.fetch(request), QString);
-    setFatalErrorHandler({});
+    EXPECT_THROW(context.fetch(request), FatalErrorThrown);
 }
 
 TEST_F(PredicateTest, SortsWithNilFirstAndLimits)

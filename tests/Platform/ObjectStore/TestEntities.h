@@ -2,17 +2,11 @@
 
 #include "ObjectStore/ManagedObject.h"
 #include "ObjectStore/ObjectModel.h"
+#include "support/QtPrinters.h"
 
 #include <QPointF>
 
 #include <memory>
-#include <ostream>
-
-// Readable failures for Qt strings.
-inline void PrintTo(const QString &text, std::ostream *stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
 
 // A small model with every attribute type and every relationship shape:
 //   Shelf.items ↔ Item.shelf             one-to-many between entities

@@ -1,7 +1,7 @@
 #include "Services/Bundle.h"
 #include "Services/Nibbler.h"
 
-#include "Foundation/FatalError.h"
+#include "support/FatalErrors.h"
 
 #include <QObject>
 
@@ -121,15 +121,12 @@ TEST_F(Interfaces, EveryLoadAddsAnEntryAndAMissingInterfaceNone)
 
 TEST_F(Interfaces, AnUnknownApplicationBundleIsABrokenInvariant)
 {
-    struct Stop
-    {
-        QString message;
-    };
-    setFatalErrorHandler([](const QString &message, const QString &) { throw Stop{message}; });
     setBundleIdentifier(QStringLiteral("com.example.never.registered"));
     Nibbler nibbler;
-    EXPECT_THROW(nibbler.newNibForName(QStringLiteral("Both"), nullptr), Stop);
-    setFatalErrorHandler({});
+    {
+        FatalErrorsThrow fatalErrors;
+        EXPECT_THROW(nibbler.newNibForName(QStringLiteral("Both"), nullptr), FatalErrorThrown);
+    }
     EXPECT_TRUE(nibbler.strongReferenceToTopLevelObjects().isEmpty());
 }
 

@@ -1,5 +1,5 @@
-#include "Foundation/FatalError.h"
 #include "Services/ImageAdapter.h"
+#include "support/FatalErrors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -262,17 +262,14 @@ TEST(ImageAdapter, NamedPicturesComeFromTheImagesSearchPath)
     EXPECT_EQ(blank().size(), QSize(3, 2));
     EXPECT_EQ(tinted(QStringLiteral("Marker"), Qt::green).convertToFormat(QImage::Format_ARGB32).pixel(2, 2), qRgb(0, 255, 0));
 
-    struct Stop
     {
-        QString message;
-    };
-    setFatalErrorHandler([](const QString &message, const QString &) { throw Stop{message}; });
-    try {
-        namedImage(QStringLiteral("NoSuchPicture"));
-        ADD_FAILURE() << "a missing picture went unnoticed";
-    } catch (const Stop &stop) {
-        EXPECT_TRUE(stop.message.contains(QStringLiteral("NoSuchPicture")));
+        FatalErrorsThrow fatalErrors;
+        try {
+            namedImage(QStringLiteral("NoSuchPicture"));
+            ADD_FAILURE() << "a missing picture went unnoticed";
+        } catch (const FatalErrorThrown &stop) {
+            EXPECT_TRUE(stop.message.contains(QStringLiteral("NoSuchPicture")));
+        }
     }
-    setFatalErrorHandler({});
     QDir::setSearchPaths(QStringLiteral("images"), saved);
 }

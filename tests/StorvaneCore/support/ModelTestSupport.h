@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Foundation/FatalError.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemSelection.h"
 #include "Model/LayoutProxy.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,33 +15,10 @@
 // Shared pieces of the model tests: fatal errors as exceptions, readable values and small fakes of what
 // the model reads of the selection and the layout.
 
-inline void PrintTo(const QString &text, std::ostream *stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
-
 inline void PrintTo(const QStringList &list, std::ostream *stream)
 {
     *stream << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
-
-struct FatalErrorThrown
-{
-    QString message;
-};
-
-// While it lives, a fatal error throws FatalErrorThrown instead of ending the program.
-class FatalErrorsThrow
-{
-public:
-    FatalErrorsThrow()
-    {
-        setFatalErrorHandler([](const QString &message, const QString &) { throw FatalErrorThrown{message}; });
-    }
-    ~FatalErrorsThrow() { setFatalErrorHandler({}); }
-    FatalErrorsThrow(const FatalErrorsThrow &) = delete;
-    FatalErrorsThrow &operator=(const FatalErrorsThrow &) = delete;
-};
 
 // A selection that starts in one item and covers one UTF-16 range of every item's text. Placing the caret
 // collapses it there: `caret` records the place, and the selection then starts in that item.
