@@ -96,18 +96,6 @@ QString edit(PackageManager &manager, const QString &assetSource, const QByteArr
     return u"store[%1] metadata[k=2] assets[%2]"_s.arg(PackageTestModel::describe(context), assets.join(u','));
 }
 
-QStringList assetsOf(const QString &package)
-{
-    QStringList described;
-    QDir folder(package + u"/assets"_s);
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-        QFile asset(folder.filePath(name));
-        asset.open(QIODevice::ReadOnly);
-        described << name + u'=' + QString::fromUtf8(asset.readAll());
-    }
-    return described;
-}
-
 int save(const QStringList &arguments)
 {
     if (arguments.size() != 4)
@@ -125,7 +113,7 @@ int save(const QStringList &arguments)
     if (const auto opened = manager->open(u"Screenplay"_s); !opened.ok())
         return fail(opened.error().message());
     const QString content = edit(*manager, destination + u".source"_s, "new asset",
-                                 newDocument ? QStringList() : assetsOf(package));
+                                 newDocument ? QStringList() : describeAssets(package));
     if (content.isEmpty())
         return fail(u"the edit failed"_s);
     say(u"NEW "_s + content);
@@ -271,7 +259,7 @@ int diskFullChecks(const QString &folder, UndoManager &undoManager)
         return fail(opened.error().message());
     // The working copies lie on the ordinary disk; the new asset is larger than the room left.
     const QByteArray big(600 * 1024, 'x');
-    const QString newContent = edit(*manager, QFileInfo(folder).path() + u"/big.source"_s, big, assetsOf(package));
+    const QString newContent = edit(*manager, QFileInfo(folder).path() + u"/big.source"_s, big, describeAssets(package));
     QFile filler(folder + u"/filler"_s);
     if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(700 * 1024, 'f')) != 700 * 1024)
         return fail(u"cannot fill the small file system"_s);

@@ -1,5 +1,6 @@
 #include "Foundation/UserDefaults.h"
 
+#include "support/Files.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -14,19 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QString kindName(UserDefaults::Kind kind)
 {
@@ -180,7 +168,7 @@ TEST_F(UserDefaultsTest, TheFileIsReadableText)
     defaults.setInteger(QStringLiteral("count"), 0);
     defaults.setBoolean(QStringLiteral("shown"), false);
     defaults.synchronize();
-    const QString text = readAll(defaults.filePath());
+    const QString text = QString::fromUtf8(bytesOf(defaults.filePath()));
     EXPECT_TRUE(text.contains(QStringLiteral("\nname = string:0\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\ncount = integer:0\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nshown = boolean:false\n"))) << text.toStdString();
@@ -220,7 +208,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsStored)
 
     defaults.setBoolean(QStringLiteral("stored"), true);
     defaults.synchronize();
-    const QString text = readAll(file);
+    const QString text = QString::fromUtf8(bytesOf(file));
     EXPECT_TRUE(text.contains(QStringLiteral("stored"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("zoom")) || text.contains(QStringLiteral("font")))
         << "defaults are never written: " << text.toStdString();
@@ -256,7 +244,7 @@ TEST_F(UserDefaultsTest, ValuesPersistAcrossInstancesAndRemovalToo)
 TEST_F(UserDefaultsTest, DamagedLinesAreSkippedAndTheRestIsRead)
 {
     const QString file = path(QStringLiteral("damaged.conf"));
-    writeAll(file, QByteArrayLiteral("# a comment\n"
+    writeBytes(file, QByteArrayLiteral("# a comment\n"
                                      "good1 = integer:7\r\n"
                                      "no equals sign at all\n"
                                      "unknown = colour:red\n"

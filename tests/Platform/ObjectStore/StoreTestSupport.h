@@ -3,6 +3,7 @@
 #include "TestEntities.h"
 
 #include "ObjectStore/ObjectContext.h"
+#include "support/Files.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,21 +16,6 @@
 
 // Helpers for tests that write and read store files.
 namespace StoreTestSupport {
-
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Runs SQL on a file with SQLite directly, as another program (or damage) would.
 inline void runSql(const QString &path, const QString &sql)

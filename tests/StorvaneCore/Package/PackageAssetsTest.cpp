@@ -24,7 +24,7 @@ protected:
     QString source(const QString &name, const QByteArray &bytes)
     {
         const QString file = path(name);
-        writeFile(file, bytes);
+        writeBytes(file, bytes);
         return file;
     }
 
@@ -185,7 +185,7 @@ TEST_F(AssetSweepTest, WithoutNamesNothingIsDeleted)
 TEST_F(AssetSweepTest, StaysInsideTheAssetsFolder)
 {
     QTemporaryDir outside;
-    writeFile(outside.filePath(u"photo.jpg"_s), "mine");
+    writeBytes(outside.filePath(u"photo.jpg"_s), "mine");
     const QString linked = makePackage(u"Linked"_s, {}, 1);
     QDir(linked + u"/assets"_s).removeRecursively();
     ASSERT_TRUE(QFile::link(outside.path(), linked + u"/assets"_s));

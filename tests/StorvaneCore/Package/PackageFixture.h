@@ -1,15 +1,17 @@
 #pragma once
 
 #include "PackageTestSupport.h"
+#include "support/Files.h"
 #include "support/QtPrinters.h"
 
 #include "Foundation/KeyedArchive.h"
 #include "Foundation/UndoManager.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageRegistry.h"
+#include "Package/PackageSaver.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,24 @@
 // file operations. Every package manager left open by a test is closed afterwards.
 class PackageFixture : public ::testing::Test
 {
+public:
+    // A package at `package` with the objects, metadata "k" = version and the assets given.
+    static void makePackageAt(const QString &package, const QStringList &objects, qint64 version,
+                              const QList<std::pair<QString, QByteArray>> &assets = {})
+    {
+        PackageTestSupport::writePackage(package, objects, metadataWith({{QStringLiteral("k"), version}}), assets);
+    }
+
+    // The hidden siblings a save may leave beside a package.
+    static QStringList leftoversBeside(const QString &package)
+    {
+        QStringList found;
+        for (const QString &sibling : {PackageSaver::stagingUrl(package), PackageSaver::oldStateUrl(package)})
+            if (QFileInfo::exists(sibling))
+                found << sibling;
+        return found;
+    }
+
 protected:
     void SetUp() override
     {
@@ -47,7 +67,7 @@ protected:
                         const QList<std::pair<QString, QByteArray>> &assets = {})
     {
         const QString package = path(name + QStringLiteral(".storvane"));
-        PackageTestSupport::writePackage(package, objects, metadataWith({{QStringLiteral("k"), version}}), assets);
+        makePackageAt(package, objects, version, assets);
         return package;
     }
 
@@ -69,19 +89,6 @@ protected:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                       QDir::Name);
-    }
-
-    static QByteArray contentOf(const QString &file)
-    {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-
-    static void writeFile(const QString &file, const QByteArray &bytes)
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
     }
 
     std::shared_ptr<PackageTestSupport::FaultyFileOperations> files;

@@ -192,7 +192,7 @@ TEST_F(PackageManagerTest, DamagedPackagesFailWithAClearError)
     const Case cases[] = {
         {"no store", [](const QString &package) { QFile::remove(PackageLocations::databaseUrl(package)); }, std::nullopt},
         {"a store that is no store",
-         [](const QString &package) { PackageFixture::writeFile(PackageLocations::databaseUrl(package), "SQLite format 3"); },
+         [](const QString &package) { writeBytes(PackageLocations::databaseUrl(package), "SQLite format 3"); },
          PackageManagerError::corruptedDatabase},
         {"a truncated store",
          [](const QString &package) {
@@ -227,7 +227,7 @@ TEST_F(PackageManagerTest, DamagedPackagesFailWithAClearError)
 TEST_F(PackageManagerTest, MetadataThatIsNotOursOpensWithDefaultSettings)
 {
     const QString package = makePackage(QStringLiteral("Foreign"), {QStringLiteral("A")}, 1);
-    writeFile(PackageLocations::metadataUrl(package), "<?xml version=\"1.0\"?><plist><dict/></plist>");
+    writeBytes(PackageLocations::metadataUrl(package), "<?xml version=\"1.0\"?><plist><dict/></plist>");
     auto manager = openPackage(package);
     ASSERT_NE(manager->metadata(), nullptr);
     EXPECT_TRUE(manager->metadata()->dictionary().isEmpty());

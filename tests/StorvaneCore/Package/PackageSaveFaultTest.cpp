@@ -52,7 +52,7 @@ public:
         }
         PackageManager &manager = *scenario.manager;
         const QString source = path(u"source.txt"_s);
-        writeFile(source, "x");
+        writeBytes(source, "x");
         const QString added = manager.assets().addFile(source).value();
         auto &objects = PackageTestSupport::textStore(manager.database());
         objects.append(u"B"_s);
@@ -66,12 +66,6 @@ public:
         scenario.checked = package;
         scenario.oldContent = newDocument ? absent : u"store[A] metadata[k=1] assets[a.png=a]"_s;
         return scenario;
-    }
-
-    void makePackageAt(const QString &package, const QStringList &objects, qint64 version,
-                       const QList<std::pair<QString, QByteArray>> &assets = {})
-    {
-        PackageTestSupport::writePackage(package, objects, metadataWith({{u"k"_s, version}}), assets);
     }
 
     // The content of a package as a fresh program opening it sees it.
@@ -89,15 +83,6 @@ public:
         }
         EXPECT_TRUE(reopened->close().ok());
         return content;
-    }
-
-    static QStringList leftoversBeside(const QString &package)
-    {
-        QStringList found;
-        for (const QString &sibling : {PackageSaver::stagingUrl(package), PackageSaver::oldStateUrl(package)})
-            if (QFileInfo::exists(sibling))
-                found << sibling;
-        return found;
     }
 
     QString folderFor(const QString &run)

@@ -28,7 +28,7 @@ protected:
     void edit(PackageManager &manager, QString *edited = nullptr, bool keepsOldAsset = true)
     {
         const QString source = path(u"picture.txt"_s);
-        writeFile(source, "x");
+        writeBytes(source, "x");
         const QString added = manager.assets().addFile(source).value();
         PackageTestSupport::textStore(manager.database()).append(u"B"_s);
         manager.metadata()->set(qint64(2), u"k"_s);
@@ -45,16 +45,6 @@ protected:
     QString makeOld(const QString &name) { return makePackage(name, {u"A"_s}, 1, {{u"a.png"_s, "a"}}); }
 
     static QString oldDescription() { return u"store[A] metadata[k=1] assets[a.png=a]"_s; }
-
-    // The hidden siblings a save may leave beside a package.
-    static QStringList leftovers(const QString &package)
-    {
-        QStringList found;
-        for (const QString &sibling : {PackageSaver::stagingUrl(package), PackageSaver::oldStateUrl(package)})
-            if (QFileInfo::exists(sibling))
-                found << sibling;
-        return found;
-    }
 };
 
 TEST_F(PackageSaveTest, SaveInPlaceWritesStoreMetadataAndAssetsTogether)
@@ -67,7 +57,7 @@ TEST_F(PackageSaveTest, SaveInPlaceWritesStoreMetadataAndAssetsTogether)
     ASSERT_TRUE(manager->save().ok());
     EXPECT_EQ(describePackage(package), edited);
     EXPECT_TRUE(entriesOf(manager->assetsUrl()).isEmpty()) << "the working assets moved into the package";
-    EXPECT_TRUE(leftovers(package).isEmpty());
+    EXPECT_TRUE(leftoversBeside(package).isEmpty());
 
     files->reset();
     ASSERT_TRUE(manager->save().ok()) << "a second save in a row";
@@ -82,11 +72,11 @@ TEST_F(PackageSaveTest, SaveInPlaceWritesStoreMetadataAndAssetsTogether)
 TEST_F(PackageSaveTest, ANewDocumentIsSavedOverAnExistingFolderCompletely)
 {
     const QString destination = makePackage(u"Existing"_s, {u"Z"_s}, 9, {{u"z.png"_s, "z"}});
-    writeFile(destination + u"/stray.txt"_s, "stray");
+    writeBytes(destination + u"/stray.txt"_s, "stray");
     auto manager = PackageManager::instanceForNewPackage(&undoManager, dispatcher);
     ASSERT_TRUE(manager->open(u"Screenplay"_s).ok());
     QString edited;
-    writeFile(PackageLocations::databaseUrl(*manager->url()), PackageTestSupport::TextStore::encode({}));
+    writeBytes(PackageLocations::databaseUrl(*manager->url()), PackageTestSupport::TextStore::encode({}));
     edit(*manager, &edited, false);
 
     ASSERT_TRUE(manager->saveNewDocToNewPath(destination + u'/').ok());
@@ -131,7 +121,7 @@ TEST_F(PackageSaveTest, ExampleDocumentsSaveToANewOrAnExistingPlace)
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(manager->url(), example) << "the place stays when the save fails";
     EXPECT_EQ(describePackage(existing), u"store[Z] metadata[k=9] assets[]"_s);
-    EXPECT_TRUE(leftovers(existing).isEmpty());
+    EXPECT_TRUE(leftoversBeside(existing).isEmpty());
 
     ASSERT_TRUE(manager->saveExampleDocToNewPath(path(u"Mine.storvane"_s)).ok());
     EXPECT_EQ(manager->url(), path(u"Mine.storvane"_s));
@@ -200,7 +190,7 @@ TEST_F(PackageSaveTest, AReadOnlyPackageIsNotChanged)
     ASSERT_FALSE(saved.ok());
     EXPECT_TRUE(saved.error().message().contains(u"read-only"_s)) << saved.error();
     EXPECT_EQ(describePackage(package), oldDescription());
-    EXPECT_TRUE(leftovers(package).isEmpty());
+    EXPECT_TRUE(leftoversBeside(package).isEmpty());
 }
 
 TEST_F(PackageSaveTest, APackageKeepsItsPermissions)
@@ -220,7 +210,7 @@ TEST_F(PackageSaveTest, WithoutExchangeTheSaveRenamesTwice)
     auto manager = openAndEdit(package, &edited);
     ASSERT_TRUE(manager->save().ok());
     EXPECT_EQ(describePackage(package), edited);
-    EXPECT_TRUE(leftovers(package).isEmpty());
+    EXPECT_TRUE(leftoversBeside(package).isEmpty());
     EXPECT_TRUE(files->log().join(u'\n').contains(u"rename "_s + package + u" → "_s + PackageSaver::oldStateUrl(package)));
 }
 
@@ -244,18 +234,18 @@ TEST_F(PackageSaveTest, ASaveCutBetweenTheTwoRenamesIsFinishedAtTheNextOpen)
     }
     auto reopened = openPackage(package);
     EXPECT_EQ(describePackage(package), edited) << "the new state was complete, so it is put in place";
-    EXPECT_TRUE(leftovers(package).isEmpty());
+    EXPECT_TRUE(leftoversBeside(package).isEmpty());
 }
 
 TEST_F(PackageSaveTest, LeftoversOfAnEarlierSaveAreRemovedAtOpen)
 {
     const QString package = makeOld(u"Leftovers"_s);
     QDir().mkpath(PackageSaver::stagingUrl(package) + u"/assets"_s);
-    writeFile(PackageSaver::stagingUrl(package) + u"/database"_s, "half");
+    writeBytes(PackageSaver::stagingUrl(package) + u"/database"_s, "half");
     QDir().mkpath(PackageSaver::oldStateUrl(package));
     auto manager = openPackage(package);
     EXPECT_EQ(describePackage(package), oldDescription());
-    EXPECT_TRUE(leftovers(package).isEmpty());
+    EXPECT_TRUE(leftoversBeside(package).isEmpty());
 }
 
 TEST_F(PackageSaveTest, AFailedSaveSaysWhichPartFailedAndLeavesNothingBehind)
@@ -283,7 +273,7 @@ TEST_F(PackageSaveTest, AFailedSaveSaysWhichPartFailedAndLeavesNothingBehind)
         EXPECT_EQ(saved.error().packageManagerError(), error) << saved.error();
         EXPECT_TRUE(saved.error().message().contains(u"could not be saved"_s)) << saved.error();
         EXPECT_EQ(describePackage(package), oldDescription());
-        EXPECT_TRUE(leftovers(package).isEmpty());
+        EXPECT_TRUE(leftoversBeside(package).isEmpty());
         ASSERT_TRUE(manager->save().ok()) << "the edits are still there to be saved";
         EXPECT_NE(describePackage(package), oldDescription());
     }

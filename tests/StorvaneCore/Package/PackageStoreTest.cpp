@@ -58,7 +58,7 @@ protected:
         auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
         fill(context);
         EXPECT_FALSE(context.save().has_value());
-        writeFile(PackageLocations::metadataUrl(package), metadataWith({{u"template"_s, u"Screenplay"_s}}));
+        writeBytes(PackageLocations::metadataUrl(package), metadataWith({{u"template"_s, u"Screenplay"_s}}));
         return package;
     }
 };
@@ -117,7 +117,7 @@ TEST_F(PackageStoreTest, AssetsThatNothingNamesGoWhenTheDocumentCloses)
         addPicture(context, scene, u"deleted.png"_s);
     });
     for (const QString &name : {u"kept.png"_s, u"deleted.png"_s, u"stray.png"_s, u"portrait.pdf"_s})
-        writeFile(package + u"/assets/"_s + name, "x");
+        writeBytes(package + u"/assets/"_s + name, "x");
     auto manager = openPackage(package);
     ObjectContext &context = *manager->objectContext();
     for (TestPicture *picture : context.fetch(TestPicture::fetchRequest()))
@@ -154,7 +154,7 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
         const QString package = makeStorePackage(QString::fromLatin1(name), [](ObjectContext &) {});
-        writeFile(PackageLocations::databaseUrl(package), bytes);
+        writeBytes(PackageLocations::databaseUrl(package), bytes);
         auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = manager->open(u"Screenplay"_s);
         if (bytes.isEmpty() && opened.ok())

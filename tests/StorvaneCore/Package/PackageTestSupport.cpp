@@ -351,6 +351,12 @@ QString describePackage(const QString &path, const std::function<std::optional<Q
             value = QStringLiteral("<%1>").arg(int(it->type()));
         entries << it.key() + u'=' + value;
     }
+    return QStringLiteral("store[%1] metadata[%2] assets[%3]")
+        .arg(*objects, entries.join(u','), describeAssets(path).join(u','));
+}
+
+QStringList describeAssets(const QString &path)
+{
     QDir assetsFolder(PackageLocations::packageAssetsUrl(path));
     QStringList assets;
     for (const QString &name : assetsFolder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
@@ -358,7 +364,7 @@ QString describePackage(const QString &path, const std::function<std::optional<Q
         asset.open(QIODevice::ReadOnly);
         assets << name + u'=' + QString::fromUtf8(asset.readAll());
     }
-    return QStringLiteral("store[%1] metadata[%2] assets[%3]").arg(*objects, entries.join(u','), assets.join(u','));
+    return assets;
 }
 
 } // namespace PackageTestSupport

@@ -138,5 +138,7 @@ void writePackage(const QString &path, const QStringList &objects, const QByteAr
 QString describePackage(const QString &path);
 // The same with the store part made by the function given (for other stores than the text store).
 QString describePackage(const QString &path, const std::function<std::optional<QString>(const QString &database)> &store);
+// The assets part of describePackage: "name=content" of every asset, by name.
+QStringList describeAssets(const QString &path);
 
 } // namespace PackageTestSupport

@@ -1,4 +1,5 @@
 #include "Services/Log.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,19 +28,6 @@ QString textOf(const QString &line)
     static const QRegularExpression form(QStringLiteral("^\\[[^\\]]+\\]: (.*)$"));
     const auto match = form.match(line);
     return match.hasMatch() ? match.captured(1) : QStringLiteral("<malformed: ") + line + u'>';
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class LogFolder : public testing::Test
@@ -88,9 +76,9 @@ TEST_F(LogFolder, RotationShiftsTheFilesWhenFileZeroReachesTheLimit)
     Logx log(m_dir.path());
     log.setMaxFileSize(1);
     log.setMaxFileCount(4);
-    writeFile(file(1), "one");
-    writeFile(file(2), "two");
-    writeFile(file(3), "three");
+    writeBytes(file(1), "one");
+    writeBytes(file(2), "two");
+    writeBytes(file(3), "three");
     const QString line(100, u'x');
     int writes = 0;
     while (QFile::exists(file(0)) || writes == 0) {
@@ -140,10 +128,10 @@ TEST_F(LogFolder, AHugeSizeLimitNeverOverflows)
 TEST_F(LogFolder, RenameMovesTheChainAboveFirst)
 {
     Logx log(m_dir.path());
-    writeFile(file(0), "zero");
-    writeFile(file(1), "one");
-    writeFile(file(2), "two");
-    writeFile(file(4), "four");
+    writeBytes(file(0), "zero");
+    writeBytes(file(1), "one");
+    writeBytes(file(2), "two");
+    writeBytes(file(4), "four");
     log.rename(0);
     EXPECT_FALSE(QFile::exists(file(0)));
     EXPECT_EQ(contentOf(file(1)), "zero");
@@ -164,7 +152,7 @@ TEST_F(LogFolder, NameAndFolderMakeThePaths)
 
 TEST_F(LogFolder, AFolderThatCannotBeMadeDropsLinesSilently)
 {
-    writeFile(m_dir.path() + QStringLiteral("/plain-file"), "not a folder");
+    writeBytes(m_dir.path() + QStringLiteral("/plain-file"), "not a folder");
     const QString impossible = m_dir.path() + QStringLiteral("/plain-file/logs");
     static QStringList warnings;
     warnings.clear();
