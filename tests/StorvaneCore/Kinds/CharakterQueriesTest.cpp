@@ -1,3 +1,5 @@
+#include "KindsTestSupport.h"
+
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
@@ -22,13 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Charakter *named(TestDocument &document, const std::optional<QString> &name)
-{
-    Charakter *charakter = newCharakter(document.context(), document.revision());
-    charakter->setName(name.value_or(QString()));
-    return charakter;
-}
 
 void addValue(TestDocument &document, GenericTable *table, GenericCategory category, const QString &key,
               const QString &value)
@@ -73,16 +68,6 @@ TEST(Charakter, matchesWhenOneOfItsTextsHoldsEveryWord)
             << c.charakter->description().toStdString() << " / " << c.search.toStdString();
 }
 
-// Ties every cue below the root to the character of its name, creating characters as the editor does.
-void linkCues(TestDocument &document)
-{
-    QHash<QString, Charakter *> table = Charakter::lookupTable(document.revision());
-    document.root()->forSelfAndEachDescendant([&table](BaseItem &item) {
-        if (auto *persona = dynamic_cast<Persona *>(&item))
-            persona->buildCharakter(table);
-    });
-}
-
 Charakter *byName(TestDocument &document, const QString &name)
 {
     return Charakter::lookupTable(document.revision()).value(name);
@@ -106,14 +91,6 @@ template<class T>
 std::vector<BaseItem *> items(const std::vector<T *> &objects)
 {
     return std::vector<BaseItem *>(objects.begin(), objects.end());
-}
-
-BaseItem *childAt(BaseItem *parent, int index)
-{
-    BaseItem *child = parent->firstChild();
-    for (int i = 0; i < index && child; ++i)
-        child = child->next();
-    return child;
 }
 
 Scene *sceneAt(TestDocument &document, int index)

@@ -1,3 +1,5 @@
+#include "KindsTestSupport.h"
+
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
@@ -16,13 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Charakter *named(TestDocument &document, const QString &name)
-{
-    Charakter *charakter = newCharakter(document.context(), document.revision());
-    charakter->setName(name);
-    return charakter;
-}
 
 QStringList suffixes(const std::vector<std::pair<QString, Charakter *>> &entries)
 {

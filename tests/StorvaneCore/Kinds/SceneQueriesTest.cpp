@@ -1,3 +1,5 @@
+#include "KindsTestSupport.h"
+
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
@@ -18,14 +20,6 @@
 
 namespace {
 
-BaseItem *childAt(BaseItem *parent, int index)
-{
-    BaseItem *child = parent->firstChild();
-    for (int i = 0; i < index && child; ++i)
-        child = child->next();
-    return child;
-}
-
 Scene *sceneAt(BaseItem *parent, int index)
 {
     return static_cast<Scene *>(childAt(parent, index));
@@ -37,22 +31,6 @@ QString headingOf(const Scene *scene)
     if (!scene)
         return QStringLiteral("none");
     return scene->tocText().remove(QStringLiteral("INT. "));
-}
-
-void linkCues(TestDocument &document)
-{
-    QHash<QString, Charakter *> table = Charakter::lookupTable(document.revision());
-    document.root()->forSelfAndEachDescendant([&table](BaseItem &item) {
-        if (auto *persona = dynamic_cast<Persona *>(&item))
-            persona->buildCharakter(table);
-    });
-}
-
-Charakter *named(TestDocument &document, const QString &name)
-{
-    Charakter *charakter = newCharakter(document.context(), document.revision());
-    charakter->setName(name);
-    return charakter;
 }
 
 TEST(Scene, findByAnswersTheSceneOfTheLastTextWithThePrefix)
