@@ -1,4 +1,4 @@
-#include "AppearanceFixture.h"
+#include "support/AppearanceFixture.h"
 
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"

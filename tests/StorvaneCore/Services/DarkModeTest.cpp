@@ -1,4 +1,4 @@
-#include "AppearanceFixture.h"
+#include "support/AppearanceFixture.h"
 
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"

@@ -3,12 +3,11 @@
 #include "ViewControllers/SharedClasses/DefaultOutlineItemView.h"
 #include "ViewControllers/SharedClasses/OutlineViewUtilities.h"
 
+#include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPalette>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -60,22 +59,6 @@ QImage icon(int width, int height)
     image.fill(Qt::black);
     return image;
 }
-
-class DarkApplication
-{
-public:
-    DarkApplication() : m_saved(QApplication::palette())
-    {
-        QPalette palette = m_saved;
-        palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-        palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-        QApplication::setPalette(palette);
-    }
-    ~DarkApplication() { QApplication::setPalette(m_saved); }
-
-private:
-    QPalette m_saved;
-};
 
 } // namespace
 
@@ -233,7 +216,7 @@ private Q_SLOTS:
         QTreeView outline;
         auto light = defaultRowView(outline, {QStringLiteral("x"), false, {}, {}, {}, false, {}});
         QCOMPARE(light->label->textColor(), QColor(Qt::black));
-        DarkApplication dark;
+        ApplicationAppearance dark(Appearance::Dark);
         auto darkRow = defaultRowView(outline, {QStringLiteral("x"), false, {}, {}, {}, false, {}});
         QCOMPARE(darkRow->label->textColor(), QColor(Qt::white));
         DarkMode::shared().mask();
@@ -259,7 +242,7 @@ private Q_SLOTS:
         weak.viewWillDraw();
         QCOMPARE(weak.textColor(), QColor(Qt::blue)); // light appearance: the owner's colour stays
 
-        DarkApplication dark;
+        ApplicationAppearance dark(Appearance::Dark);
         weak.viewWillDraw();
         plain.viewWillDraw();
         QCOMPARE(weak.textColor(), QColor(Qt::white));
