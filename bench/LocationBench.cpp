@@ -55,22 +55,13 @@ Headings buildHeadings()
         return createItem(context, built.revision, type, ItemCreation{std::nullopt, text, false, false});
     };
     BaseItem *root = item(ItemType::root);
-    BaseItem *lastScene = nullptr;
     for (int number = 0; number < 2000; ++number) {
         auto *scene = static_cast<Scene *>(item(ItemType::scene));
         // The heading in the middle is being typed. The factory puts the interior prefix in front.
         const QString text = number == activeHeading ? QStringLiteral("PLACE 1") : placeOf(number);
         auto *heading = static_cast<IntExt *>(item(ItemType::intExt, text));
-        heading->setFirstChildParent(scene);
-        scene->addToChildren(heading);
-        if (lastScene) {
-            lastScene->setNext(scene);
-            scene->setParent(root);
-        } else {
-            scene->setFirstChildParent(root);
-        }
-        root->addToChildren(scene);
-        lastScene = scene;
+        scene->append(*heading);
+        root->append(*scene);
         built.scenes.push_back(scene);
         built.headings.push_back(heading);
         Location::createLocationsFor(*scene, *built.revision);

@@ -20,19 +20,6 @@
 
 namespace {
 
-
-void append(BaseItem *parent, BaseItem *child, BaseItem *&last)
-{
-    if (last) {
-        last->setNext(child);
-        child->setParent(parent);
-    } else {
-        child->setFirstChildParent(parent);
-    }
-    parent->addToChildren(child);
-    last = child;
-}
-
 struct Screenplay
 {
     std::unique_ptr<ObjectContext> context;
@@ -56,24 +43,21 @@ Screenplay buildScreenplay()
         return createItem(context, revision, type, ItemCreation{std::nullopt, text, false, false});
     };
     BaseItem *root = item(ItemType::root);
-    BaseItem *lastScene = nullptr;
     const QString action = QStringLiteral("She crosses the room, stops at the window and looks down at the street below.");
     for (int scene = 0; scene < 75; ++scene) {
         BaseItem *sceneItem = item(ItemType::scene);
-        append(root, sceneItem, lastScene);
-        BaseItem *last = nullptr;
-        append(sceneItem, item(ItemType::intExt, QStringLiteral("HOUSE %1 - DAY").arg(scene)), last);
+        root->append(*sceneItem);
+        sceneItem->append(*item(ItemType::intExt, QStringLiteral("HOUSE %1 - DAY").arg(scene)));
         for (int paragraph = 0; paragraph < 10; ++paragraph)
-            append(sceneItem, item(ItemType::general, action), last);
+            sceneItem->append(*item(ItemType::general, action));
         for (int speech = 0; speech < 8; ++speech) {
             BaseItem *statement = item(ItemType::statement);
-            append(sceneItem, statement, last);
-            BaseItem *lastLine = nullptr;
-            append(statement, item(ItemType::persona, speech % 2 ? QStringLiteral("ANN") : QStringLiteral("BOB")), lastLine);
+            sceneItem->append(*statement);
+            statement->append(*item(ItemType::persona, speech % 2 ? QStringLiteral("ANN") : QStringLiteral("BOB")));
             if (speech % 2)
-                append(statement, item(ItemType::parenthetical, QStringLiteral("(quietly)")), lastLine);
+                statement->append(*item(ItemType::parenthetical, QStringLiteral("(quietly)")));
             BaseItem *line = item(ItemType::dialog, QStringLiteral("I never said that, and you know it."));
-            append(statement, line, lastLine);
+            statement->append(*line);
             if (speech == 3) {
                 line->text()->markWhole(revision->uniqId());
                 line->text()->add(4);

@@ -97,16 +97,7 @@ BaseItem *TestDocument::item(ItemType type, const std::optional<QString> &text, 
 
 void TestDocument::append(BaseItem *parent, BaseItem *child)
 {
-    BaseItem *last = parent->firstChild();
-    while (last && last->next())
-        last = last->next();
-    if (last) {
-        last->setNext(child);
-        child->setParent(parent);
-    } else {
-        child->setFirstChildParent(parent);
-    }
-    parent->addToChildren(child);
+    parent->append(*child);
 }
 
 BaseItem *TestDocument::scene(const QString &heading, const QStringList &paragraphs)
