@@ -26,12 +26,7 @@ struct Fixture
     Fixture()
     {
         store = folder.filePath(QStringLiteral("document"));
-        auto opened = ObjectContext::open(store, StoreBench::model());
-        auto &created = std::get<std::unique_ptr<ObjectContext>>(opened);
-        created->setUndoManager(nullptr);
-        StoreBench::generate(*created);
-        if (created->save())
-            qFatal("ObjectStoreBench: the generated document could not be saved");
+        const auto created = StoreBench::writeGeneratedStore(store);
         objects = created->count(FetchRequest(QStringLiteral("Revisionable")))
             + created->count(FetchRequest(QStringLiteral("Revision")));
     }

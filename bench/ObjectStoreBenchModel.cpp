@@ -245,4 +245,17 @@ std::vector<Revision *> generate(ObjectContext &context, const Shape &shape)
     return revisions;
 }
 
+std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path)
+{
+    auto opened = ObjectContext::open(path, model());
+    if (std::holds_alternative<StoreError>(opened))
+        qFatal("StoreBench: %s", qPrintable(std::get<StoreError>(opened).message));
+    auto context = std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+    context->setUndoManager(nullptr);
+    generate(*context);
+    if (context->save())
+        qFatal("StoreBench: the generated document could not be saved");
+    return context;
+}
+
 } // namespace StoreBench

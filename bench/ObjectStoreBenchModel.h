@@ -3,7 +3,11 @@
 #include "ObjectStore/ManagedObject.h"
 #include "ObjectStore/ObjectModel.h"
 
+#include <QString>
+
 #include <memory>
+
+class ObjectContext;
 
 // Entities shaped like a screenplay document, for the object store's benchmarks: revisions, a tree of
 // items with texts and deletion marks, pages and characters.
@@ -122,6 +126,10 @@ struct Shape
 };
 
 // Fills the context with the generated document; answers the revisions.
-std::vector<Revision *> generate(class ObjectContext &context, const Shape &shape = {});
+std::vector<Revision *> generate(ObjectContext &context, const Shape &shape = {});
+
+// Writes the generated document to a new store file at `path`, without undo, and answers its saved
+// context. Ends the program when the store cannot be written.
+std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path);
 
 } // namespace StoreBench

@@ -36,12 +36,7 @@ struct PackageFixture
 
         package = folder.filePath(QStringLiteral("Screenplay.storvane"));
         QDir().mkpath(PackageLocations::packageAssetsUrl(package));
-        auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), StoreBench::model());
-        auto &context = std::get<std::unique_ptr<ObjectContext>>(opened);
-        context->setUndoManager(nullptr);
-        StoreBench::generate(*context);
-        if (context->save())
-            qFatal("PackageBench: the generated document could not be saved");
+        StoreBench::writeGeneratedStore(PackageLocations::databaseUrl(package));
         QFile metadata(PackageLocations::metadataUrl(package));
         metadata.open(QIODevice::WriteOnly);
         metadata.write(KeyedArchive::encode({{PackageMetadata::templateKey, QStringLiteral("Screenplay")},
