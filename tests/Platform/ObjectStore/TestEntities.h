@@ -28,8 +28,6 @@ public:
     STORVANE_TO_ONE(Shelf, next, setNext)
     STORVANE_TO_ONE(Shelf, previous, setPrevious)
     STORVANE_TO_ONE(Item, favourite, setFavourite)
-
-    int inMemoryCounter = 0; // not stored
 };
 
 class Item : public ManagedObject

@@ -129,7 +129,6 @@ private:
             charakter->setName(name(i));
             m_cast.push_back(charakter);
         }
-        m_result.characters = int(m_cast.size());
     }
 
     BaseItem *statement(int speaker)

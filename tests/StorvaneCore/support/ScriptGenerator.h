@@ -23,7 +23,6 @@ struct GeneratedScript
 {
     int items = 0; // script items made, the root not counted
     int scenes = 0;
-    int characters = 0;
 };
 
 // Fills the empty `root` of `revision`; the context must hold a document template and its services.
