@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 
@@ -12,6 +13,11 @@
 inline void PrintTo(const QString &value, std::ostream *out)
 {
     *out << '"' << value.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
 inline void PrintTo(const QByteArray &value, std::ostream *out)

@@ -1,8 +1,8 @@
 #include "KindsTestSupport.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
+#include "support/QtPrinters.h"
 
 #include "Model/ArcBeat.h"
 #include "Model/Charakter.h"

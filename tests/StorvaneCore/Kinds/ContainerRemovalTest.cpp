@@ -1,6 +1,8 @@
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include "Model/Figure.h"
 #include "Model/Revision.h"

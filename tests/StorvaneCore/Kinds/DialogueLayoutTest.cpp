@@ -1,5 +1,7 @@
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include "Model/BaseItem.h"
 

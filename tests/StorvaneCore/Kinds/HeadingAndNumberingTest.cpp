@@ -1,6 +1,6 @@
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
+#include "support/QtPrinters.h"
 
 #include "Model/ActInfo.h"
 #include "Model/IntExt.h"

@@ -1,6 +1,7 @@
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
+#include "support/QtPrinters.h"
 
 #include "Model/IntExt.h"
 #include "Model/Parenthetical.h"

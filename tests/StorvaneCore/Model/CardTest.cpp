@@ -16,8 +16,8 @@
 #include "Text/Rtf.h"
 #include "Tree/SelectionObjectsKind.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

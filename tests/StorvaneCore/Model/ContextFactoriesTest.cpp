@@ -31,8 +31,9 @@
 #include "Text/Rtf.h"
 #include "Tree/ItemFactory.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
 
 #include <QRegularExpression>

@@ -10,8 +10,8 @@
 #include "Services/Constants.h"
 #include "ObjectStore/ObjectModel.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
 
 #include <QTemporaryDir>

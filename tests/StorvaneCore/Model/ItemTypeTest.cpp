@@ -1,6 +1,6 @@
 #include "Model/ItemType.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "Services/Log.h"
 #include "Text/TextRange.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 

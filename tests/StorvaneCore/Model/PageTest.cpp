@@ -10,6 +10,8 @@
 
 #include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

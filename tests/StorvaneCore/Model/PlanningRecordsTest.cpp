@@ -18,8 +18,8 @@
 #include "Services/AnalyzerCache.h"
 #include "Services/Localization.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -24,8 +24,9 @@
 #include "Services/Localization.h"
 #include "Services/StringTable.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,9 @@
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QLocale>

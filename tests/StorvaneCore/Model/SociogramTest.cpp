@@ -8,8 +8,8 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

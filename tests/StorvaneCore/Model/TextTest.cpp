@@ -7,8 +7,9 @@
 #include "Services/Constants.h"
 #include "Text/TextUnits.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
 
 #include <QRandomGenerator>

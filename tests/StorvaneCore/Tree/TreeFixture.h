@@ -5,8 +5,9 @@
 #include "Model/Text.h"
 #include "Text/AttributedString.h"
 
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/FatalErrors.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

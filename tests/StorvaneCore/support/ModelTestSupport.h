@@ -3,22 +3,11 @@
 #include "Model/BaseItem.h"
 #include "Model/ItemSelection.h"
 #include "Model/LayoutProxy.h"
-#include "support/FatalErrors.h"
-#include "support/QtPrinters.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <ostream>
+#include <algorithm>
 #include <vector>
 
-// Shared pieces of the model tests: fatal errors as exceptions, readable values and small fakes of what
-// the model reads of the selection and the layout.
-
-inline void PrintTo(const QStringList &list, std::ostream *stream)
-{
-    *stream << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
+// Small fakes of what the model reads of the selection and the layout.
 
 // A selection that starts in one item and covers one UTF-16 range of every item's text. Placing the caret
 // collapses it there: `caret` records the place, and the selection then starts in that item.

@@ -1,6 +1,6 @@
-#include "StorvaneCore/support/ModelTestSupport.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/QtPrinters.h"
 
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
