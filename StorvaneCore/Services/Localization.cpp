@@ -122,11 +122,16 @@ QString locDirectlyWithFail(const std::optional<QString> &key)
     return text ? withBlanks(*text) : *key;
 }
 
+QString itemNameKey(const QString &itemName)
+{
+    return QStringLiteral("ITEM_NAME_") + QString(itemName).replace(u' ', u'_').toUpper();
+}
+
 QString locDirectlyItemName(const std::optional<QString> &itemName)
 {
     if (!itemName)
         return translationMissing();
-    return locDirectly(QStringLiteral("ITEM_NAME_") + QString(*itemName).replace(u' ', u'_').toUpper());
+    return locDirectly(itemNameKey(*itemName));
 }
 
 QString disallowRepeated(const QString &proposed, const NamesInUse &abc)
