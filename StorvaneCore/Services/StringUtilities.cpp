@@ -1,5 +1,6 @@
 #include "Services/StringUtilities.h"
 
+#include "Services/Constants.h"
 #include "Text/TextUnits.h"
 
 #include <QColor>
@@ -237,7 +238,7 @@ MutableAttributedString attributedString(const QString &string, const QString &n
 
 MutableAttributedString courier(const QString &string, bool isBook, double size, const QColor &color)
 {
-    return attributedString(string, isBook ? QStringLiteral("Charter") : QStringLiteral("Courier New"), size, color);
+    return attributedString(string, defaultCourier(isBook), size, color);
 }
 
 MutableAttributedString attributedString(const QString &string, const Font &font, const QColor &color)
