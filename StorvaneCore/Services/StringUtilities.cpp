@@ -281,15 +281,18 @@ MutableAttributedString with(const QString &string, const CharacterTraits &trait
 
 void applyUnderline(bool underline, MutableAttributedString &to)
 {
-    to.modifyAttributes(to.wholeRange(), [underline](TextAttributes &attributes) {
-        if (underline) {
-            attributes.underlineStyle = UnderlineStyle::Single;
-            attributes.underlineColor = QColor(Qt::black);
-        } else {
-            attributes.underlineStyle.reset();
-            attributes.underlineColor.reset();
-        }
-    });
+    to.modifyAttributes(to.wholeRange(), [underline](TextAttributes &attributes) { setUnderline(underline, attributes); });
+}
+
+void setUnderline(bool underline, TextAttributes &attributes)
+{
+    if (underline) {
+        attributes.underlineStyle = UnderlineStyle::Single;
+        attributes.underlineColor = QColor(Qt::black);
+    } else {
+        attributes.underlineStyle.reset();
+        attributes.underlineColor.reset();
+    }
 }
 
 QString clean(const QString &string)
