@@ -33,13 +33,6 @@ const QRegularExpression &workingCopyNamePattern()
     return pattern;
 }
 
-std::unique_ptr<QLockFile> makeLock(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0); // stale only when its holder no longer runs, never by age
-    return lock;
-}
-
 } // namespace
 
 PackageResult<QString> WorkingCopy::tmpUrl()
@@ -121,7 +114,7 @@ PackageStatus WorkingCopy::acquire()
         return made;
     if (isAcquired())
         return {};
-    auto lock = makeLock(lockUrl());
+    auto lock = PackageLock::makeLockFile(lockUrl());
     if (!lock->tryLock(0))
         return PackageError::file(
             QStringLiteral("The working copy “%1” could not be locked (error %2).").arg(lockUrl()).arg(int(lock->error())),
@@ -266,7 +259,7 @@ void removeStaleEntries(const QString &folder, FileOperations &files, const QDat
         const QString lockName = it.key() + lockSuffix;
         // Taking the lock proves that no running program uses the working copy, and keeps one that starts
         // now from adopting it while it is swept. A lock whose holder died is taken over.
-        auto lock = makeLock(folder + u'/' + lockName);
+        auto lock = PackageLock::makeLockFile(folder + u'/' + lockName);
         if (!lock->tryLock(0))
             continue;
         const QString recordName = it.key() + stagingRecordSuffix;
