@@ -1,5 +1,6 @@
 #include "Package/PackageLock.h"
 
+#include "Package/PackageLocations.h"
 #include "Services/Log.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,7 @@
 
 QString PackageLock::lockUrl(const QString &packagePath)
 {
-    const QFileInfo package(packagePath);
-    return package.path() + QStringLiteral("/.") + package.fileName() + QStringLiteral(".lock");
+    return PackageLocations::hiddenSibling(packagePath, QStringLiteral(".lock"));
 }
 
 std::unique_ptr<QLockFile> PackageLock::makeLockFile(const QString &path)

@@ -47,12 +47,12 @@ PackageSaver::PackageSaver(FileOperations &files)
 
 QString PackageSaver::stagingUrl(const QString &package)
 {
-    return parentOf(package) + QStringLiteral("/.") + nameOf(package) + QStringLiteral(".saving");
+    return PackageLocations::hiddenSibling(package, QStringLiteral(".saving"));
 }
 
 QString PackageSaver::oldStateUrl(const QString &package)
 {
-    return parentOf(package) + QStringLiteral("/.") + nameOf(package) + QStringLiteral(".old");
+    return PackageLocations::hiddenSibling(package, QStringLiteral(".old"));
 }
 
 std::optional<PackageSaver::Identity> PackageSaver::identityOf(const QString &package)
