@@ -461,7 +461,7 @@ void PackageManager::deleteUnusedImages()
         return;
     // The saved store counts too: a picture whose object was deleted but not saved stays, for the saved
     // document still names it. The saved store is read from a copy, never opened in the package.
-    const QString savedCopy = m_workingCopy->workingDatabaseUrl() + QStringLiteral(".saved");
+    const QString savedCopy = m_workingCopy->savedCopyUrl();
     (void)FileTree::remove(*m_files, savedCopy);
     const auto databaseInPackage = PackageLocations::databaseUrl(*m_url);
     std::optional<QSet<QString>> inSavedStore;
@@ -470,8 +470,7 @@ void PackageManager::deleteUnusedImages()
             return;
         if (auto saved = m_environment.openDatabase(savedCopy); saved.ok())
             inSavedStore = m_environment.assetNamesInUse(*saved.value());
-        (void)FileTree::remove(*m_files, savedCopy);
-        (void)FileTree::remove(*m_files, savedCopy + QStringLiteral("-journal"));
+        m_workingCopy->removeSavedCopy();
         if (!inSavedStore)
             return;
     }

@@ -21,6 +21,7 @@ const QString temporaryPackageSuffix = QStringLiteral(".storvane");
 const QString lockSuffix = QStringLiteral(".lock");
 const QString journalSuffix = QStringLiteral("-journal");
 const QString stagingRecordSuffix = QStringLiteral(".staging");
+const QString savedCopySuffix = QStringLiteral(".saved");
 
 // <id>, <id>-journal, <id>.assets, <id>.storvane, <id>.lock, <id>.saved (a copy of the saved store that
 // the asset sweep reads), <id>.staging, and the save's siblings of a temporary package:
@@ -93,6 +94,11 @@ QString WorkingCopy::lockUrl() const
 QString WorkingCopy::stagingRecordUrl() const
 {
     return m_folder + u'/' + m_id + stagingRecordSuffix;
+}
+
+QString WorkingCopy::savedCopyUrl() const
+{
+    return m_folder + u'/' + m_id + savedCopySuffix;
 }
 
 void WorkingCopy::recordStaging(const QString &package)
@@ -175,6 +181,12 @@ PackageStatus WorkingCopy::removeWorkingDatabase()
         if (auto removed = FileTree::remove(*m_files, path); !removed.ok())
             return removed;
     return {};
+}
+
+void WorkingCopy::removeSavedCopy()
+{
+    (void)FileTree::remove(*m_files, savedCopyUrl());
+    (void)FileTree::remove(*m_files, savedCopyUrl() + journalSuffix);
 }
 
 PackageStatus WorkingCopy::removeTemporaryPackage()
