@@ -16,8 +16,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <cerrno>
-
 namespace {
 
 // Metadata larger than this is not a metadata file of ours.
@@ -109,9 +107,9 @@ PackageManager::PackageManager(Passkey, std::optional<QString> url, bool isNew, 
     , m_new(isNew)
 {
     const auto folder = WorkingCopy::tmpUrl();
-    if (folder.ok())
-        m_workingCopiesFolder = folder.value();
-    m_workingCopy = std::make_unique<WorkingCopy>(m_workingCopiesFolder, m_id, m_files);
+    if (!folder.ok())
+        m_workingCopiesFolderStatus = folder.error();
+    m_workingCopy = std::make_unique<WorkingCopy>(folder.ok() ? folder.value() : QString(), m_id, m_files);
     m_assets = std::make_unique<PackageAssets>(*m_workingCopy, *m_files, [this] { return m_url; });
     if (m_environment.editorServices.makeChunkUndoManager)
         m_chunkUndoManager = m_environment.editorServices.makeChunkUndoManager(uma);
@@ -128,8 +126,8 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
                            QStringLiteral("The document is already open."));
     m_alreadyOpened = true;
 
-    if (m_workingCopiesFolder.isEmpty())
-        return PackageError::file(QStringLiteral("The folder for working copies could not be created."), EACCES);
+    if (!m_workingCopiesFolderStatus.ok())
+        return m_workingCopiesFolderStatus;
     if (auto acquired = m_workingCopy->acquire(); !acquired.ok())
         return acquired;
     if (auto made = m_workingCopy->ensureAssetsExists(); !made.ok())
