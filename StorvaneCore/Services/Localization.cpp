@@ -22,7 +22,7 @@ std::shared_ptr<const StringTable> &overrideSlot()
     return table;
 }
 
-// The raw text of the key, or none when the table has no entry.
+// The raw text of the key, or none when the table has no entry or the entry reads "?NF?".
 std::optional<QString> rawText(const QString &key)
 {
     std::shared_ptr<const StringTable> table;
@@ -30,7 +30,7 @@ std::optional<QString> rawText(const QString &key)
         std::lock_guard lock(overrideMutex);
         table = overrideSlot();
     }
-    const QString answer = table ? table->text(key).value_or(notFound) : cachedBundle().localizedString(key, notFound);
+    auto answer = table ? table->text(key) : cachedBundle().text(key);
     if (answer == notFound)
         return std::nullopt;
     return answer;
