@@ -21,16 +21,15 @@ QString parentOf(const QString &package)
     return QFileInfo(package).path();
 }
 
-PackageError saveFailure(PackageManagerError error, const QString &package, const PackageError &cause)
-{
-    return PackageError::packageManager(
-        error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), cause.message()));
-}
-
 PackageError saveFailure(PackageManagerError error, const QString &package, const QString &reason)
 {
     return PackageError::packageManager(
         error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), reason));
+}
+
+PackageError saveFailure(PackageManagerError error, const QString &package, const PackageError &cause)
+{
+    return saveFailure(error, package, cause.message());
 }
 
 PackageSaver::Identity identityFrom(const FileEntryInfo &info)
