@@ -4,21 +4,18 @@
 #include "Package/FileOperations.h"
 #include "Package/PackageLocations.h"
 #include "Package/WorkingCopy.h"
+#include "Services/ImageAdapter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <cerrno>
-#include <cmath>
 
 namespace {
-
-constexpr double pngDotsPerInch = 120;
 
 PackageError noPixels()
 {
@@ -51,7 +48,7 @@ PackageResult<QString> PackageAssets::addFile(const QString &path)
 
 PackageResult<QString> PackageAssets::addImage(const QImage &image)
 {
-    const auto png = pngData(image);
+    const auto png = ImageAdapter::pngData(image);
     if (!png)
         return noPixels();
     if (auto made = m_workingCopy.ensureAssetsExists(); !made.ok())
@@ -66,7 +63,7 @@ PackageStatus PackageAssets::saveImage(const QImage &image, const QString &name)
 {
     if (!PackageLocations::isBareAssetName(name))
         return notBare(name);
-    const auto png = pngData(image);
+    const auto png = ImageAdapter::pngData(image);
     if (!png)
         return noPixels();
     return writeReplacing(name, *png);
@@ -129,23 +126,6 @@ void PackageAssets::deleteUnusedImages(const QSet<QString> &namesInUse)
         if (!m_files.removeFile(path).ok())
             return;
     }
-}
-
-std::optional<QByteArray> PackageAssets::pngData(const QImage &image)
-{
-    if (image.isNull())
-        return std::nullopt;
-    QImage stamped = image;
-    const int dotsPerMeter = int(std::lround(pngDotsPerInch / 0.0254));
-    stamped.setDotsPerMeterX(dotsPerMeter);
-    stamped.setDotsPerMeterY(dotsPerMeter);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(stamped))
-        return std::nullopt;
-    return bytes;
 }
 
 std::optional<QByteArray> PackageAssets::portraitPdf(const QImage &image)

@@ -54,8 +54,6 @@ public:
     // stops at the first failing deletion. Working assets are never touched.
     void deleteUnusedImages(const QSet<QString> &namesInUse);
 
-    // The PNG encoding with 120 dots per inch in both directions; none for a picture without pixels.
-    static std::optional<QByteArray> pngData(const QImage &image);
     // A one-page PDF of the picture; none for a picture without pixels.
     static std::optional<QByteArray> portraitPdf(const QImage &image);
 

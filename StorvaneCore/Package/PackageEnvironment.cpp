@@ -20,10 +20,10 @@ PackageEnvironment &currentEnvironment()
 }
 
 // The shipped templates are part of the core library: failing to read or parse them is a broken
-// invariant, not a problem of a document.
+// invariant, not a problem of a document. The text is read once; each package parses its own objects.
 QList<std::shared_ptr<Template>> parseShippedTemplates()
 {
-    const auto text = shippedTemplatesText();
+    static const auto text = shippedTemplatesText();
     if (!text)
         fatalError(QStringLiteral("The templates of the core library cannot be read"));
     TemplateParser parser;

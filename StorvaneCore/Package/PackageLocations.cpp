@@ -20,6 +20,12 @@ QString packageAssetsUrl(const QString &package)
     return package + u'/' + assetsName;
 }
 
+QString hiddenSibling(const QString &package, const QString &suffix)
+{
+    const QFileInfo info(package);
+    return info.path() + QStringLiteral("/.") + info.fileName() + suffix;
+}
+
 bool isBareAssetName(const QString &name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));

@@ -20,6 +20,8 @@ inline const QString portraitName = QStringLiteral("portrait.pdf");
 QString databaseUrl(const QString &package);
 QString metadataUrl(const QString &package);
 QString packageAssetsUrl(const QString &package);
+// The hidden entry beside the package: "." + the package's name + `suffix`, in the package's folder.
+QString hiddenSibling(const QString &package, const QString &suffix);
 
 // An asset name read from a document names a file directly inside an assets folder: not empty, no
 // folder separator, not "." or "..", no NUL. Anything else counts as a missing asset.

@@ -1,5 +1,6 @@
 #include "Package/PackageLock.h"
 
+#include "Package/PackageLocations.h"
 #include "Services/Log.h"
 
 #include <QCoreApplication>
@@ -9,15 +10,20 @@
 
 QString PackageLock::lockUrl(const QString &packagePath)
 {
-    const QFileInfo package(packagePath);
-    return package.path() + QStringLiteral("/.") + package.fileName() + QStringLiteral(".lock");
+    return PackageLocations::hiddenSibling(packagePath, QStringLiteral(".lock"));
+}
+
+std::unique_ptr<QLockFile> PackageLock::makeLockFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
 }
 
 PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(const QString &packagePath)
 {
     const QString name = QFileInfo(packagePath).fileName();
-    auto lock = std::make_unique<QLockFile>(lockUrl(packagePath));
-    lock->setStaleLockTime(0); // stale only when its holder no longer runs, never by age
+    auto lock = makeLockFile(lockUrl(packagePath));
     if (lock->tryLock(0))
         return std::unique_ptr<PackageLock>(new PackageLock(packagePath, std::move(lock)));
 

@@ -21,6 +21,9 @@ public:
     static PackageResult<std::unique_ptr<PackageLock>> acquire(const QString &packagePath);
 
     static QString lockUrl(const QString &packagePath);
+    // An unlocked lock file at `path` that counts as stale only when its holder no longer runs, never
+    // by age.
+    static std::unique_ptr<QLockFile> makeLockFile(const QString &path);
 
     ~PackageLock(); // removes the lock file
 

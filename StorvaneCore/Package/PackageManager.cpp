@@ -16,8 +16,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <cerrno>
-
 namespace {
 
 // Metadata larger than this is not a metadata file of ours.
@@ -109,9 +107,9 @@ PackageManager::PackageManager(Passkey, std::optional<QString> url, bool isNew, 
     , m_new(isNew)
 {
     const auto folder = WorkingCopy::tmpUrl();
-    if (folder.ok())
-        m_workingCopiesFolder = folder.value();
-    m_workingCopy = std::make_unique<WorkingCopy>(m_workingCopiesFolder, m_id, m_files);
+    if (!folder.ok())
+        m_workingCopiesFolderStatus = folder.error();
+    m_workingCopy = std::make_unique<WorkingCopy>(folder.ok() ? folder.value() : QString(), m_id, m_files);
     m_assets = std::make_unique<PackageAssets>(*m_workingCopy, *m_files, [this] { return m_url; });
     if (m_environment.editorServices.makeChunkUndoManager)
         m_chunkUndoManager = m_environment.editorServices.makeChunkUndoManager(uma);
@@ -128,8 +126,8 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
                            QStringLiteral("The document is already open."));
     m_alreadyOpened = true;
 
-    if (m_workingCopiesFolder.isEmpty())
-        return PackageError::file(QStringLiteral("The folder for working copies could not be created."), EACCES);
+    if (!m_workingCopiesFolderStatus.ok())
+        return m_workingCopiesFolderStatus;
     if (auto acquired = m_workingCopy->acquire(); !acquired.ok())
         return acquired;
     if (auto made = m_workingCopy->ensureAssetsExists(); !made.ok())
@@ -461,7 +459,7 @@ void PackageManager::deleteUnusedImages()
         return;
     // The saved store counts too: a picture whose object was deleted but not saved stays, for the saved
     // document still names it. The saved store is read from a copy, never opened in the package.
-    const QString savedCopy = m_workingCopy->workingDatabaseUrl() + QStringLiteral(".saved");
+    const QString savedCopy = m_workingCopy->savedCopyUrl();
     (void)FileTree::remove(*m_files, savedCopy);
     const auto databaseInPackage = PackageLocations::databaseUrl(*m_url);
     std::optional<QSet<QString>> inSavedStore;
@@ -470,8 +468,7 @@ void PackageManager::deleteUnusedImages()
             return;
         if (auto saved = m_environment.openDatabase(savedCopy); saved.ok())
             inSavedStore = m_environment.assetNamesInUse(*saved.value());
-        (void)FileTree::remove(*m_files, savedCopy);
-        (void)FileTree::remove(*m_files, savedCopy + QStringLiteral("-journal"));
+        m_workingCopy->removeSavedCopy();
         if (!inSavedStore)
             return;
     }

@@ -178,6 +178,6 @@ private:
     qint64 m_count = 1;
     bool m_new = false;
     bool m_alreadyOpened = false;
-    QString m_workingCopiesFolder; // empty when it could not be made
+    PackageStatus m_workingCopiesFolderStatus; // whether the working-copies folder could be made
     std::optional<PackageSaver::Identity> m_identity; // of the package folder, to notice a move
 };

@@ -21,16 +21,15 @@ QString parentOf(const QString &package)
     return QFileInfo(package).path();
 }
 
-PackageError saveFailure(PackageManagerError error, const QString &package, const PackageError &cause)
-{
-    return PackageError::packageManager(
-        error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), cause.message()));
-}
-
 PackageError saveFailure(PackageManagerError error, const QString &package, const QString &reason)
 {
     return PackageError::packageManager(
         error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), reason));
+}
+
+PackageError saveFailure(PackageManagerError error, const QString &package, const PackageError &cause)
+{
+    return saveFailure(error, package, cause.message());
 }
 
 PackageSaver::Identity identityFrom(const FileEntryInfo &info)
@@ -47,12 +46,12 @@ PackageSaver::PackageSaver(FileOperations &files)
 
 QString PackageSaver::stagingUrl(const QString &package)
 {
-    return parentOf(package) + QStringLiteral("/.") + nameOf(package) + QStringLiteral(".saving");
+    return PackageLocations::hiddenSibling(package, QStringLiteral(".saving"));
 }
 
 QString PackageSaver::oldStateUrl(const QString &package)
 {
-    return parentOf(package) + QStringLiteral("/.") + nameOf(package) + QStringLiteral(".old");
+    return PackageLocations::hiddenSibling(package, QStringLiteral(".old"));
 }
 
 std::optional<PackageSaver::Identity> PackageSaver::identityOf(const QString &package)

@@ -21,6 +21,7 @@ const QString temporaryPackageSuffix = QStringLiteral(".storvane");
 const QString lockSuffix = QStringLiteral(".lock");
 const QString journalSuffix = QStringLiteral("-journal");
 const QString stagingRecordSuffix = QStringLiteral(".staging");
+const QString savedCopySuffix = QStringLiteral(".saved");
 
 // <id>, <id>-journal, <id>.assets, <id>.storvane, <id>.lock, <id>.saved (a copy of the saved store that
 // the asset sweep reads), <id>.staging, and the save's siblings of a temporary package:
@@ -31,13 +32,6 @@ const QRegularExpression &workingCopyNamePattern()
         "^(?:\\.(?<hiddenId>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\.storvane\\.(?:saving|old)"
         "|(?<id>[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})(?:-journal|\\.assets|\\.storvane|\\.lock|\\.saved|\\.saved-journal|\\.staging)?)$"));
     return pattern;
-}
-
-std::unique_ptr<QLockFile> makeLock(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0); // stale only when its holder no longer runs, never by age
-    return lock;
 }
 
 } // namespace
@@ -102,6 +96,11 @@ QString WorkingCopy::stagingRecordUrl() const
     return m_folder + u'/' + m_id + stagingRecordSuffix;
 }
 
+QString WorkingCopy::savedCopyUrl() const
+{
+    return m_folder + u'/' + m_id + savedCopySuffix;
+}
+
 void WorkingCopy::recordStaging(const QString &package)
 {
     const QString record = stagingRecordUrl();
@@ -121,7 +120,7 @@ PackageStatus WorkingCopy::acquire()
         return made;
     if (isAcquired())
         return {};
-    auto lock = makeLock(lockUrl());
+    auto lock = PackageLock::makeLockFile(lockUrl());
     if (!lock->tryLock(0))
         return PackageError::file(
             QStringLiteral("The working copy “%1” could not be locked (error %2).").arg(lockUrl()).arg(int(lock->error())),
@@ -182,6 +181,12 @@ PackageStatus WorkingCopy::removeWorkingDatabase()
         if (auto removed = FileTree::remove(*m_files, path); !removed.ok())
             return removed;
     return {};
+}
+
+void WorkingCopy::removeSavedCopy()
+{
+    (void)FileTree::remove(*m_files, savedCopyUrl());
+    (void)FileTree::remove(*m_files, savedCopyUrl() + journalSuffix);
 }
 
 PackageStatus WorkingCopy::removeTemporaryPackage()
@@ -266,7 +271,7 @@ void removeStaleEntries(const QString &folder, FileOperations &files, const QDat
         const QString lockName = it.key() + lockSuffix;
         // Taking the lock proves that no running program uses the working copy, and keeps one that starts
         // now from adopting it while it is swept. A lock whose holder died is taken over.
-        auto lock = makeLock(folder + u'/' + lockName);
+        auto lock = PackageLock::makeLockFile(folder + u'/' + lockName);
         if (!lock->tryLock(0))
             continue;
         const QString recordName = it.key() + stagingRecordSuffix;

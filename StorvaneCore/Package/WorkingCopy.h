@@ -43,6 +43,7 @@ public:
     QString temporaryPackageUrl() const;
     QString lockUrl() const;
     QString stagingRecordUrl() const;
+    QString savedCopyUrl() const;
 
     // Notes that a save is writing the package at that path, until clearStagingRecord(). A record that
     // cannot be written is logged, not fatal: it only helps the clean-up.
@@ -62,6 +63,9 @@ public:
     PackageStatus deallocateAssets();
     // Deletes the working store and its journal; a missing store is no failure.
     PackageStatus removeWorkingDatabase();
+    // Deletes the copy of the saved store and its journal, best effort: one that cannot be deleted
+    // does not keep the other.
+    void removeSavedCopy();
     PackageStatus removeTemporaryPackage();
 
     WorkingCopy(const WorkingCopy &) = delete;

@@ -87,18 +87,12 @@ AttributedString with(const AttributedString &string, double size, std::optional
 
 AttributedString withUnderline(const AttributedString &string, std::optional<TextRange> range)
 {
-    return modified(string, range, [](TextAttributes &attributes) {
-        attributes.underlineStyle = UnderlineStyle::Single;
-        attributes.underlineColor = QColor(Qt::black);
-    });
+    return modified(string, range, [](TextAttributes &attributes) { StringUtilities::setUnderline(true, attributes); });
 }
 
 AttributedString withUnunderline(const AttributedString &string, std::optional<TextRange> range)
 {
-    return modified(string, range, [](TextAttributes &attributes) {
-        attributes.underlineStyle.reset();
-        attributes.underlineColor.reset();
-    });
+    return modified(string, range, [](TextAttributes &attributes) { StringUtilities::setUnderline(false, attributes); });
 }
 
 AttributedString replace(const AttributedString &string, const Font &font, const Font &withFont)
@@ -199,10 +193,8 @@ AttributedString easyDarkVersion(const AttributedString &string)
 AttributedString withVisibleVirtualAttributes(const AttributedString &string)
 {
     return modified(string, [](TextAttributes &attributes) {
-        if (!attributes.custom.contains(revisionAttribute))
-            return;
-        attributes.underlineStyle = UnderlineStyle::Single;
-        attributes.underlineColor = QColor(Qt::black);
+        if (attributes.custom.contains(revisionAttribute))
+            StringUtilities::setUnderline(true, attributes);
     });
 }
 

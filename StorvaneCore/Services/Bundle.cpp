@@ -151,7 +151,12 @@ const Bundle::Entry &Bundle::entryWithTable() const
 
 QString Bundle::localizedString(const QString &key, const QString &value) const
 {
-    return entryWithTable().table.text(key).value_or(value);
+    return text(key).value_or(value);
+}
+
+std::optional<QString> Bundle::text(const QString &key) const
+{
+    return entryWithTable().table.text(key);
 }
 
 QString Bundle::localization() const

@@ -48,6 +48,8 @@ public:
     // no entry. The table is "Localizable.<language>.strings" (see StringTable), read once on first use:
     // the first of the user's languages the bundle has a table for, else English.
     QString localizedString(const QString &key, const QString &value) const;
+    // The same lookup, none when the table has no entry.
+    std::optional<QString> text(const QString &key) const;
     // The language whose table localizedString reads ("en" when the bundle has no table at all).
     QString localization() const;
 

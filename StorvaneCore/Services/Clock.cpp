@@ -11,8 +11,9 @@ Clock::Clock(Output output) : m_output(std::move(output)), m_v(MainQueue::shared
 
 void Clock::step(int n)
 {
-    const qint64 elapsed = MainQueue::shared().nowMs() - m_v;
-    m_v = MainQueue::shared().nowMs();
+    const qint64 now = MainQueue::shared().nowMs();
+    const qint64 elapsed = now - m_v;
+    m_v = now;
     print(QStringLiteral("E %1: %2ms").arg(n).arg(elapsed));
 }
 

@@ -19,6 +19,35 @@ std::optional<QString> drawingFamily(const QString &family)
     return std::nullopt;
 }
 
+// The members of a family the database lists, in its order.
+QList<FontMember> membersOf(const QString &drawing)
+{
+    QList<FontMember> members;
+    for (const QString &style : QFontDatabase::styles(drawing)) {
+        const QFont face = QFontDatabase::font(drawing, style, 12);
+        const int weight = QFontDatabase::weight(drawing, style);
+        members.append({style, weight, traitsFor(weight, face.style())});
+    }
+    return members;
+}
+
+// The member of `drawing`, the listed family that draws the font, that the font is drawn with.
+std::optional<QString> memberOf(const QFont &font, const QString &drawing)
+{
+    const QFontInfo face(font);
+    const FontTraits traits = traitsFor(font.weight(), font.style());
+    std::optional<QString> first;
+    for (const FontMember &candidate : membersOf(drawing)) {
+        if (candidate.traits != traits || candidate.weight != font.weight())
+            continue;
+        if (candidate.name == face.styleName())
+            return candidate.name;
+        if (!first)
+            first = candidate.name;
+    }
+    return first;
+}
+
 } // namespace
 
 FontTraits traitsFor(int weight, QFont::Style style)
@@ -36,13 +65,7 @@ std::optional<QList<FontMember>> availableMembers(const QString &family)
     const auto drawing = drawingFamily(family);
     if (!drawing)
         return std::nullopt;
-    QList<FontMember> members;
-    for (const QString &style : QFontDatabase::styles(*drawing)) {
-        const QFont face = QFontDatabase::font(*drawing, style, 12);
-        const int weight = QFontDatabase::weight(*drawing, style);
-        members.append({style, weight, traitsFor(weight, face.style())});
-    }
-    return members;
+    return membersOf(*drawing);
 }
 
 std::optional<QString> optFamilyName(const QFont &font)
@@ -54,24 +77,10 @@ std::optional<QString> optFamilyName(const QFont &font)
 
 std::optional<QString> member(const QFont &font)
 {
-    const auto family = optFamilyName(font);
-    if (!family)
+    const auto drawing = drawingFamily(font.family());
+    if (!drawing)
         return std::nullopt;
-    const auto members = availableMembers(*family);
-    if (!members)
-        return std::nullopt;
-    const QFontInfo face(font);
-    const FontTraits traits = traitsFor(font.weight(), font.style());
-    std::optional<QString> first;
-    for (const FontMember &candidate : *members) {
-        if (candidate.traits != traits || candidate.weight != font.weight())
-            continue;
-        if (candidate.name == face.styleName())
-            return candidate.name;
-        if (!first)
-            first = candidate.name;
-    }
-    return first;
+    return memberOf(font, *drawing);
 }
 
 std::optional<QFont> fontFor(const QString &family, const QString &member, qreal size)
@@ -94,13 +103,18 @@ std::optional<QFont> fontFor(const QString &family, const QString &member, qreal
 
 std::optional<QString> memberFor(const QString &family, FontTraits traits)
 {
-    if (!drawingFamily(family))
+    const auto drawing = drawingFamily(family);
+    if (!drawing)
         return std::nullopt;
     QFont font(family);
     font.setPointSizeF(15);
     font.setWeight(traits.testFlag(FontTrait::Bold) ? QFont::Bold : QFont::Normal);
     font.setItalic(traits.testFlag(FontTrait::Italic));
-    return member(font);
+    // QFont keeps only the first name of a list and drops quotes and blanks; the font is then drawn by
+    // the family it kept.
+    if (font.family() != family)
+        return member(font);
+    return memberOf(font, *drawing);
 }
 
 } // namespace FontManager

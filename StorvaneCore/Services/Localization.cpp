@@ -22,7 +22,7 @@ std::shared_ptr<const StringTable> &overrideSlot()
     return table;
 }
 
-// The raw text of the key, or none when the table has no entry.
+// The raw text of the key, or none when the table has no entry or the entry reads "?NF?".
 std::optional<QString> rawText(const QString &key)
 {
     std::shared_ptr<const StringTable> table;
@@ -30,7 +30,7 @@ std::optional<QString> rawText(const QString &key)
         std::lock_guard lock(overrideMutex);
         table = overrideSlot();
     }
-    const QString answer = table ? table->text(key).value_or(notFound) : cachedBundle().localizedString(key, notFound);
+    auto answer = table ? table->text(key) : cachedBundle().text(key);
     if (answer == notFound)
         return std::nullopt;
     return answer;
@@ -122,11 +122,16 @@ QString locDirectlyWithFail(const std::optional<QString> &key)
     return text ? withBlanks(*text) : *key;
 }
 
+QString itemNameKey(const QString &itemName)
+{
+    return QStringLiteral("ITEM_NAME_") + QString(itemName).replace(u' ', u'_').toUpper();
+}
+
 QString locDirectlyItemName(const std::optional<QString> &itemName)
 {
     if (!itemName)
         return translationMissing();
-    return locDirectly(QStringLiteral("ITEM_NAME_") + QString(*itemName).replace(u' ', u'_').toUpper());
+    return locDirectly(itemNameKey(*itemName));
 }
 
 QString disallowRepeated(const QString &proposed, const NamesInUse &abc)

@@ -47,8 +47,10 @@ QString loc(LocalizedString key, const NamesInUse &abc);
 QString locDirectly(const std::optional<QString> &key);
 // As locDirectly, but a key without an entry gives the key itself, so a stored name shows unchanged.
 QString locDirectlyWithFail(const std::optional<QString> &key);
-// The localized name of an item kind or template item: key "ITEM_NAME_" + the name in upper case with
-// every blank as "_" ("Scene Heading" → "ITEM_NAME_SCENE_HEADING").
+// The string-table key of an item kind's or template item's name: "ITEM_NAME_" + the name in upper case
+// with every blank as "_" ("Scene Heading" → "ITEM_NAME_SCENE_HEADING").
+QString itemNameKey(const QString &itemName);
+// The localized name of an item kind or template item, looked up by itemNameKey.
 QString locDirectlyItemName(const std::optional<QString> &itemName);
 
 // A name not yet in the list: the proposed name (blank markers replaced) when no entry equals it;

@@ -1,5 +1,6 @@
 #include "Services/StringUtilities.h"
 
+#include "Services/Constants.h"
 #include "Text/TextUnits.h"
 
 #include <QColor>
@@ -237,7 +238,7 @@ MutableAttributedString attributedString(const QString &string, const QString &n
 
 MutableAttributedString courier(const QString &string, bool isBook, double size, const QColor &color)
 {
-    return attributedString(string, isBook ? QStringLiteral("Charter") : QStringLiteral("Courier New"), size, color);
+    return attributedString(string, defaultCourier(isBook), size, color);
 }
 
 MutableAttributedString attributedString(const QString &string, const Font &font, const QColor &color)
@@ -280,15 +281,18 @@ MutableAttributedString with(const QString &string, const CharacterTraits &trait
 
 void applyUnderline(bool underline, MutableAttributedString &to)
 {
-    to.modifyAttributes(to.wholeRange(), [underline](TextAttributes &attributes) {
-        if (underline) {
-            attributes.underlineStyle = UnderlineStyle::Single;
-            attributes.underlineColor = QColor(Qt::black);
-        } else {
-            attributes.underlineStyle.reset();
-            attributes.underlineColor.reset();
-        }
-    });
+    to.modifyAttributes(to.wholeRange(), [underline](TextAttributes &attributes) { setUnderline(underline, attributes); });
+}
+
+void setUnderline(bool underline, TextAttributes &attributes)
+{
+    if (underline) {
+        attributes.underlineStyle = UnderlineStyle::Single;
+        attributes.underlineColor = QColor(Qt::black);
+    } else {
+        attributes.underlineStyle.reset();
+        attributes.underlineColor.reset();
+    }
 }
 
 QString clean(const QString &string)

@@ -57,6 +57,8 @@ MutableAttributedString with(const QString &string, const CharacterTraits &trait
 
 // With the flag, a single black underline over the whole string; without it, no underline at all.
 void applyUnderline(bool underline, MutableAttributedString &to);
+// The same for one run's attributes.
+void setUnderline(bool underline, TextAttributes &attributes);
 
 // Cleaning and escaping.
 QString clean(const QString &string);   // without ASCII control characters (0 to 31)

@@ -1,5 +1,7 @@
 #include "Package/Templates/TemplateItem.h"
 
+#include "Services/Localization.h"
+
 #include <QStringBuilder>
 
 #include <charconv>
@@ -98,9 +100,7 @@ QString TemplateItem::key(const QString &name)
 
 QString TemplateItem::localizationKey(const QString &name)
 {
-    QString key = name;
-    key.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return QStringLiteral("ITEM_NAME_") + key.toUpper();
+    return itemNameKey(name);
 }
 
 QString TemplateItem::description() const

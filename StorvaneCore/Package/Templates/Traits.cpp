@@ -1,6 +1,7 @@
 #include "Package/Templates/Traits.h"
 
 #include "Package/Templates/TemplateItem.h"
+#include "Services/Constants.h"
 #include "Services/StringUtilities.h"
 
 #include <QStringList>
@@ -49,7 +50,7 @@ Traits::Traits(const TemplateItem &templateItem, bool isBook)
         font.pointSize = templateItem.fontSize ? std::min(double(*templateItem.fontSize), maximumPointSize)
                                                : fallbackPointSize;
     } else {
-        font.family = isBook ? QStringLiteral("Charter") : QStringLiteral("Courier New");
+        font.family = defaultCourier(isBook);
         font.pointSize = fallbackPointSize;
     }
 

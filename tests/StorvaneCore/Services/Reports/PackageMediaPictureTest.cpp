@@ -10,6 +10,7 @@
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
 #include "Package/PackageReportAssets.h"
+#include "Services/ImageAdapter.h"
 #include "Services/Reports/MediaPictures.h"
 #include "Services/Reports/ReportPictures.h"
 #include "Services/Reports/Reporter.h"
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(cacheFolder.isValid());
         Paths::setOverride(Paths::Location::Caches, cacheFolder.path());
         package = makePackage(QStringLiteral("Pictures"), {QStringLiteral("A")}, 1,
-                              {{QStringLiteral("saved.png"), PackageAssets::pngData(filled(Qt::green)).value()}});
+                              {{QStringLiteral("saved.png"), ImageAdapter::pngData(filled(Qt::green)).value()}});
         manager = openPackage(package);
         ASSERT_NE(manager->database(), nullptr);
     }
