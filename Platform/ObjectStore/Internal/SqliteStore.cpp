@@ -57,11 +57,6 @@ SqliteStore::~SqliteStore()
     m_db.close();
 }
 
-StoreError SqliteStore::failure(const QString &what) const
-{
-    return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), what);
-}
-
 std::variant<std::unique_ptr<SqliteStore>, StoreError>
 SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options)
 {
@@ -86,7 +81,7 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
     // never written to.
     SqliteDatabase reader;
     if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), QStringLiteral("The document could not be opened"));
+        return errorFromSqlite(reader, QStringLiteral("The document could not be opened"));
     QTemporaryDir recovery;
     if (isHotJournal(reader)) {
         reader.close();
@@ -94,8 +89,7 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
         if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
             return *error;
         if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader.errorCode(), reader.errorMessage(),
-                                   QStringLiteral("The document could not be opened"));
+            return errorFromSqlite(reader, QStringLiteral("The document could not be opened"));
     }
     std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load(nullptr);
     reader.close();
@@ -109,9 +103,9 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
 std::optional<StoreError> SqliteStore::create()
 {
     if (!m_db.open(m_path, SqliteDatabase::Mode::Create))
-        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be created"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be created"));
     const auto fail = [this]() {
-        StoreError error = failure(QStringLiteral("The document could not be created"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be created"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         m_db.close();
         QFile::remove(m_path); // our own new, empty file
@@ -147,11 +141,11 @@ std::optional<StoreError> SqliteStore::create()
 std::optional<StoreError> SqliteStore::openForWriting(const MigrationPlan &plan)
 {
     if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite))
-        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be opened for writing"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be opened for writing"));
     SqliteStatement journal = m_db.prepare(QStringLiteral("PRAGMA journal_mode = DELETE"));
     if (!journal.isValid() || journal.step() != SQLITE_ROW
         || journal.columnText(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        return failure(QStringLiteral("The document could not be opened for writing"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be opened for writing"));
     journal = SqliteStatement();
     if (plan.isEmpty())
         return std::nullopt;
@@ -161,7 +155,7 @@ std::optional<StoreError> SqliteStore::openForWriting(const MigrationPlan &plan)
 std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
 {
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure(QStringLiteral("The document could not be brought up to date"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
     bool ok = true;
     for (const TableSchema *table : plan.missingTables)
         ok = ok && m_db.exec(StoreSchema::createTableSql(*table));
@@ -219,7 +213,7 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
     version = SqliteStatement();
     ok = ok && m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
     if (!ok || !m_db.exec(QStringLiteral("COMMIT"))) {
-        StoreError error = failure(QStringLiteral("The document could not be brought up to date"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         return error;
     }
@@ -322,7 +316,7 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
     if (deleted) {
         statement = &statements.remove;
         if (!statement->isValid() || !statement->bindInt64(1, object.objectId()))
-            return failure(what);
+            return errorFromSqlite(m_db, what);
     } else if (!persisted || !statements.update.isValid()) {
         if (persisted)
             return std::nullopt; // a table without columns: nothing to update
@@ -332,7 +326,7 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
             ok = bindColumn(*statement, int(i) + 2, table.columns[i], object, &problem);
         if (!ok) {
             statement->reset();
-            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+            return problem.isEmpty() ? errorFromSqlite(m_db, what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
         }
     } else {
         statement = &statements.update;
@@ -342,13 +336,13 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
         ok = ok && statement->bindInt64(int(table.columns.size()) + 1, object.objectId());
         if (!ok) {
             statement->reset();
-            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+            return problem.isEmpty() ? errorFromSqlite(m_db, what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
         }
     }
     const int result = statement->step();
     statement->reset();
     if (result != SQLITE_DONE)
-        return failure(what);
+        return errorFromSqlite(m_db, what);
     return std::nullopt;
 }
 
@@ -359,12 +353,12 @@ std::optional<StoreError> SqliteStore::writeJoins(ManagedObject &object)
     for (const JoinTableSchema *join : m_schema.joinTablesOwnedBy(object.entity())) {
         JoinStatements &statements = statementsFor(*join);
         if (!statements.removeOwner.isValid() || !statements.insert.isValid())
-            return failure(what);
+            return errorFromSqlite(m_db, what);
         statements.removeOwner.bindInt64(1, object.objectId());
         const int removed = statements.removeOwner.step();
         statements.removeOwner.reset();
         if (removed != SQLITE_DONE)
-            return failure(what);
+            return errorFromSqlite(m_db, what);
         if (deleted)
             continue;
         const ObjectSetStorage *members = Access::toMany(object, join->relationship->slot());
@@ -377,7 +371,7 @@ std::optional<StoreError> SqliteStore::writeJoins(ManagedObject &object)
                 const int inserted = statements.insert.step();
                 statements.insert.reset();
                 if (inserted != SQLITE_DONE)
-                    return failure(what);
+                    return errorFromSqlite(m_db, what);
             }
         }
     }
@@ -389,7 +383,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
     if (objects.empty())
         return std::nullopt;
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure(QStringLiteral("The document could not be saved"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
     for (ManagedObject *object : objects) {
         std::optional<StoreError> error = writeObject(*object);
         if (!error && (Access::state(*object) & JoinsChanged))
@@ -400,7 +394,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
         }
     }
     if (!m_db.exec(QStringLiteral("COMMIT"))) {
-        StoreError error = failure(QStringLiteral("The document could not be saved"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         return error;
     }
@@ -419,7 +413,7 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": the copy's place is taken.")};
     SqliteDatabase target;
     if (!target.open(destination, SqliteDatabase::Mode::Create))
-        return errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+        return errorFromSqlite(target, what);
     sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     int result = SQLITE_ERROR;
     if (backup) {
@@ -428,7 +422,7 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
     }
     if (result != SQLITE_DONE) {
         const StoreError error = backup ? errorFromSqlite(result, QString::fromUtf8(sqlite3_errstr(result)), what)
-                                        : errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+                                        : errorFromSqlite(target, what);
         target.close();
         QFile::remove(destination); // our own unfinished copy
         return error;
@@ -449,7 +443,7 @@ std::optional<StoreError> copy(const QString &source, const QString &destination
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": it does not exist.")};
     SqliteDatabase reader;
     if (!reader.open(source, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
+        return errorFromSqlite(reader, what);
     QTemporaryDir recovery;
     if (isHotJournal(reader)) {
         reader.close();
@@ -457,7 +451,7 @@ std::optional<StoreError> copy(const QString &source, const QString &destination
         if (std::optional<StoreError> error = recoveredCopy(source, recovery, &copy))
             return error;
         if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
+            return errorFromSqlite(reader, what);
     }
     return SqliteStore::backup(reader, destination);
 }

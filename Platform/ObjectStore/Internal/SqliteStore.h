@@ -56,7 +56,6 @@ private:
     std::optional<StoreError> migrate(const MigrationPlan &plan);
     std::optional<StoreError> writeObject(ManagedObject &object);
     std::optional<StoreError> writeJoins(ManagedObject &object);
-    StoreError failure(const QString &what) const;
 
     struct TableStatements
     {
@@ -96,7 +95,6 @@ private:
     std::optional<StoreError> inspectTables(MigrationPlan &plan);
     std::optional<StoreError> loadObjects(const MigrationPlan &plan);
     std::optional<StoreError> loadJoins(const MigrationPlan &plan);
-    StoreError sqliteFailure(const QString &what) const;
     StoreError damaged(const QString &what) const;
 
     struct PendingLink
@@ -116,5 +114,7 @@ private:
 
 // A message for a failed SQLite call, and the kind of failure its result code means.
 StoreError errorFromSqlite(int code, const QString &message, const QString &what);
+// The same for the last failure on a connection.
+StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what);
 
 } // namespace ObjectStoreInternal

@@ -43,17 +43,17 @@ StoreError errorFromSqlite(int code, const QString &message, const QString &what
     return error;
 }
 
+StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what)
+{
+    return errorFromSqlite(db.errorCode(), db.errorMessage(), what);
+}
+
 StoreLoader::StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph)
     : m_db(db)
     , m_model(model)
     , m_schema(schema)
     , m_graph(graph)
 {
-}
-
-StoreError StoreLoader::sqliteFailure(const QString &what) const
-{
-    return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), what);
 }
 
 StoreError StoreLoader::damaged(const QString &what) const
@@ -80,7 +80,7 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
     if (!applicationId) {
         if (m_db.errorCode() == SQLITE_READONLY_ROLLBACK && hotJournal)
             *hotJournal = true;
-        return sqliteFailure(QStringLiteral("The document could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
     }
     if (*applicationId != StoreSchema::applicationId) {
         const std::optional<qint64> pages = pragmaValue(m_db, QStringLiteral("page_count"));
@@ -91,7 +91,7 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
     }
     const std::optional<qint64> userVersion = pragmaValue(m_db, QStringLiteral("user_version"));
     if (!userVersion)
-        return sqliteFailure(QStringLiteral("The document could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
     if (*userVersion > m_model.version())
         return StoreError{StoreError::Kind::NewerVersion,
                           QStringLiteral("The document was written by a newer version of Storvane (format %1; this "
@@ -103,10 +103,10 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
 
     SqliteStatement check = m_db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
     if (!check.isValid())
-        return sqliteFailure(QStringLiteral("The document could not be checked"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
     const int checked = check.step();
     if (checked != SQLITE_ROW)
-        return sqliteFailure(QStringLiteral("The document could not be checked"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
     const QString verdict = check.columnText(0);
     if (verdict != QLatin1String("ok"))
         return damaged(QStringLiteral("its integrity check failed (%1)").arg(verdict));
@@ -135,16 +135,16 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
     QHash<QString, QString> objects; // name → type
     SqliteStatement master = m_db.prepare(QStringLiteral("SELECT name, type FROM sqlite_master"));
     if (!master.isValid())
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
     int result = SQLITE_ROW;
     while ((result = master.step()) == SQLITE_ROW)
         objects.insert(master.columnText(0), master.columnText(1));
     if (result != SQLITE_DONE)
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
 
     SqliteStatement columnsOf = m_db.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
     if (!columnsOf.isValid())
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
     struct Column
     {
         QString type;
@@ -176,7 +176,7 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             return damaged(QStringLiteral("\"%1\" is not a table").arg(table.name));
         const auto columns = readColumns(table.name);
         if (!columns)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
         const Column id = columns->value(StoreSchema::idColumn, Column{QString(), false});
         if (id.type != QLatin1String("INTEGER") || !id.primaryKey)
             return otherModel(QStringLiteral("table \"%1\" has no identity column").arg(table.name));
@@ -199,7 +199,7 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             return damaged(QStringLiteral("\"%1\" is not a table").arg(join.name));
         const auto columns = readColumns(join.name);
         if (!columns)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
         if (!columns->contains(StoreSchema::ownerColumn) || !columns->contains(StoreSchema::memberColumn))
             return otherModel(QStringLiteral("table \"%1\" is not a link table").arg(join.name));
     }
@@ -301,7 +301,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
         sql += QStringLiteral(" FROM ") + quotedName(table.name);
         SqliteStatement rows = m_db.prepare(sql);
         if (!rows.isValid())
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
         int result = SQLITE_ROW;
         while ((result = rows.step()) == SQLITE_ROW) {
             const qint64 id = rows.columnInt64(0);
@@ -336,7 +336,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                     Access::value(*object, column->attribute->slot()) = column->attribute->defaultValue();
         }
         if (result != SQLITE_DONE)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
     }
 
     for (const PendingLink &link : m_links) {
@@ -367,7 +367,7 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
                                                 .arg(quotedName(StoreSchema::ownerColumn),
                                                      quotedName(StoreSchema::memberColumn), quotedName(join.name)));
         if (!rows.isValid())
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
         const RelationshipDescription &relationship = *join.relationship;
         int result = SQLITE_ROW;
         while ((result = rows.step()) == SQLITE_ROW) {
@@ -382,7 +382,7 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
                 return damaged(QStringLiteral("a row of \"%1\" names objects that cannot be linked").arg(join.name));
         }
         if (result != SQLITE_DONE)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
     }
     return std::nullopt;
 }
