@@ -91,7 +91,7 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
         if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
             return errorFromSqlite(reader, QStringLiteral("The document could not be opened"));
     }
-    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load(nullptr);
+    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
     reader.close();
     if (StoreError *error = std::get_if<StoreError>(&loaded))
         return *error;

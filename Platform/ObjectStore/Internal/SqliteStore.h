@@ -86,12 +86,11 @@ class StoreLoader
 public:
     StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph);
 
-    // The migration the store needs, or why it cannot be read. `hotJournal` is set when the read-only
-    // connection found an interrupted transaction that must be rolled back first.
-    std::variant<MigrationPlan, StoreError> load(bool *hotJournal);
+    // The migration the store needs, or why it cannot be read.
+    std::variant<MigrationPlan, StoreError> load();
 
 private:
-    std::optional<StoreError> checkIdentity(bool *hotJournal);
+    std::optional<StoreError> checkIdentity();
     std::optional<StoreError> inspectTables(MigrationPlan &plan);
     std::optional<StoreError> loadObjects(const MigrationPlan &plan);
     std::optional<StoreError> loadJoins(const MigrationPlan &plan);
@@ -108,6 +107,7 @@ private:
     const ObjectModel &m_model;
     const StoreSchema &m_schema;
     ObjectGraph &m_graph;
+    qint64 m_userVersion = 0; // the store's format, once its identity is checked
     std::unordered_map<qint64, ManagedObject *> m_objects;
     std::vector<PendingLink> m_links;
 };

@@ -74,14 +74,11 @@ std::optional<qint64> pragmaValue(SqliteDatabase &db, const QString &pragma)
 
 } // namespace
 
-std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
+std::optional<StoreError> StoreLoader::checkIdentity()
 {
     const std::optional<qint64> applicationId = pragmaValue(m_db, QStringLiteral("application_id"));
-    if (!applicationId) {
-        if (m_db.errorCode() == SQLITE_READONLY_ROLLBACK && hotJournal)
-            *hotJournal = true;
+    if (!applicationId)
         return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
-    }
     if (*applicationId != StoreSchema::applicationId) {
         const std::optional<qint64> pages = pragmaValue(m_db, QStringLiteral("page_count"));
         if (pages && *pages == 0)
@@ -127,6 +124,7 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
     if (metadata.step() != SQLITE_ROW || metadata.columnType(0) != SQLITE_INTEGER
         || metadata.columnInt64(0) != *userVersion)
         return damaged(QStringLiteral("its version record does not match its format"));
+    m_userVersion = *userVersion;
     return std::nullopt;
 }
 
@@ -341,18 +339,20 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
 
     for (const PendingLink &link : m_links) {
         const auto target = m_objects.find(link.target);
-        const QString where = link.relationship->entity().name() + QLatin1Char('.') + link.relationship->name();
+        const auto where = [&link] {
+            return link.relationship->entity().name() + QLatin1Char('.') + link.relationship->name();
+        };
         if (target == m_objects.end())
             return damaged(QStringLiteral("\"%1\" of object %2 names an object that does not exist")
-                               .arg(where)
+                               .arg(where())
                                .arg(link.object->objectId()));
         if (!target->second->entity().isKindOf(link.relationship->destination()))
             return damaged(QStringLiteral("\"%1\" of object %2 names a %3")
-                               .arg(where)
+                               .arg(where())
                                .arg(link.object->objectId())
                                .arg(target->second->entityName()));
         if (!m_graph.linkLoaded(*link.object, *link.relationship, *target->second))
-            return damaged(QStringLiteral("\"%1\" links two objects to one partner").arg(where));
+            return damaged(QStringLiteral("\"%1\" links two objects to one partner").arg(where()));
     }
     m_links.clear();
     return std::nullopt;
@@ -387,9 +387,9 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
     return std::nullopt;
 }
 
-std::variant<MigrationPlan, StoreError> StoreLoader::load(bool *hotJournal)
+std::variant<MigrationPlan, StoreError> StoreLoader::load()
 {
-    if (std::optional<StoreError> error = checkIdentity(hotJournal))
+    if (std::optional<StoreError> error = checkIdentity())
         return *error;
     MigrationPlan plan;
     if (std::optional<StoreError> error = inspectTables(plan))
@@ -398,8 +398,7 @@ std::variant<MigrationPlan, StoreError> StoreLoader::load(bool *hotJournal)
         return *error;
     if (std::optional<StoreError> error = loadJoins(plan))
         return *error;
-    const std::optional<qint64> userVersion = pragmaValue(m_db, QStringLiteral("user_version"));
-    plan.versionChanges = !userVersion || *userVersion != m_model.version();
+    plan.versionChanges = m_userVersion != m_model.version();
     return plan;
 }
 
