@@ -41,6 +41,24 @@ bool isHotJournal(SqliteDatabase &db)
     return db.errorCode() == SQLITE_READONLY_ROLLBACK;
 }
 
+// Opens the store at `path` without writing to it. A store with a hot journal is read from a recovered
+// copy in `recovery` instead, which must outlive the connection.
+std::optional<StoreError> openForReading(SqliteDatabase &reader, const QString &path, QTemporaryDir &recovery,
+                                         const QString &what)
+{
+    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
+        return errorFromSqlite(reader, what);
+    if (!isHotJournal(reader))
+        return std::nullopt;
+    reader.close();
+    QString copy;
+    if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
+        return error;
+    if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
+        return errorFromSqlite(reader, what);
+    return std::nullopt;
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
@@ -79,18 +97,11 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
 
     // Everything is checked and loaded through a read-only connection first: a file that is refused is
     // never written to.
-    SqliteDatabase reader;
-    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader, QStringLiteral("The document could not be opened"));
     QTemporaryDir recovery;
-    if (isHotJournal(reader)) {
-        reader.close();
-        QString copy;
-        if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
-            return *error;
-        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader, QStringLiteral("The document could not be opened"));
-    }
+    SqliteDatabase reader;
+    if (std::optional<StoreError> error =
+            openForReading(reader, path, recovery, QStringLiteral("The document could not be opened")))
+        return *error;
     std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
     reader.close();
     if (StoreError *error = std::get_if<StoreError>(&loaded))
@@ -441,18 +452,10 @@ std::optional<StoreError> copy(const QString &source, const QString &destination
     const QString what = QStringLiteral("The document could not be copied");
     if (!QFileInfo(source).isFile())
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": it does not exist.")};
-    SqliteDatabase reader;
-    if (!reader.open(source, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader, what);
     QTemporaryDir recovery;
-    if (isHotJournal(reader)) {
-        reader.close();
-        QString copy;
-        if (std::optional<StoreError> error = recoveredCopy(source, recovery, &copy))
-            return error;
-        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader, what);
-    }
+    SqliteDatabase reader;
+    if (std::optional<StoreError> error = openForReading(reader, source, recovery, what))
+        return error;
     return SqliteStore::backup(reader, destination);
 }
 
