@@ -202,8 +202,7 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
                     fill.bindBlob(1, value.toByteArray());
                     break;
                 case AttributeType::Transformable: {
-                    const std::optional<QByteArray> bytes =
-                        ValueTransformers::find(attribute.transformerName())->encode(value);
+                    const std::optional<QByteArray> bytes = column->transformer->encode(value);
                     if (bytes)
                         fill.bindBlob(1, *bytes);
                     break;
@@ -299,7 +298,7 @@ bool bindColumn(SqliteStatement &statement, int index, const ColumnSchema &colum
     case AttributeType::Binary:
         return statement.bindBlob(index, value.toByteArray());
     case AttributeType::Transformable: {
-        const std::optional<QByteArray> bytes = ValueTransformers::find(attribute.transformerName())->encode(value);
+        const std::optional<QByteArray> bytes = column.transformer->encode(value);
         if (!bytes) {
             *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
             return false;

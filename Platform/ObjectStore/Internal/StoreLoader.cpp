@@ -1,6 +1,5 @@
 #include "ObjectStore/Internal/SqliteStore.h"
 
-#include "Foundation/FatalError.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
 #include "ObjectStore/ObjectModel.h"
@@ -207,9 +206,9 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
 namespace {
 
 // The stored value as the attribute's type; nothing when the stored value cannot be one.
-std::optional<QVariant> readValue(const SqliteStatement &row, int column, const AttributeDescription &attribute,
-                                  const ValueTransformer *transformer)
+std::optional<QVariant> readValue(const SqliteStatement &row, int column, const ColumnSchema &schema)
 {
+    const AttributeDescription &attribute = *schema.attribute;
     const int type = row.columnType(column);
     if (type == SQLITE_NULL)
         return QVariant();
@@ -259,7 +258,7 @@ std::optional<QVariant> readValue(const SqliteStatement &row, int column, const 
     case AttributeType::Transformable: {
         if (type != SQLITE_BLOB)
             return std::nullopt;
-        std::optional<QVariant> value = transformer->decode(row.columnBlob(column));
+        std::optional<QVariant> value = schema.transformer->decode(row.columnBlob(column));
         if (!value || !value->isValid())
             return std::nullopt;
         return value;
@@ -283,19 +282,9 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                 != plan.missingColumns.end();
             (isMissing ? missing : present).push_back(&column);
         }
-        std::vector<const ValueTransformer *> transformers;
         QString sql = QStringLiteral("SELECT ") + quotedName(StoreSchema::idColumn);
-        for (const ColumnSchema *column : present) {
+        for (const ColumnSchema *column : present)
             sql += QStringLiteral(", ") + quotedName(column->name);
-            const ValueTransformer *transformer = nullptr;
-            if (column->attribute && column->attribute->type() == AttributeType::Transformable) {
-                transformer = ValueTransformers::find(column->attribute->transformerName());
-                if (!transformer)
-                    fatalError(QStringLiteral("No value transformer \"%1\" is registered")
-                                   .arg(column->attribute->transformerName()));
-            }
-            transformers.push_back(transformer);
-        }
         sql += QStringLiteral(" FROM ") + quotedName(table.name);
         SqliteStatement rows = m_db.prepare(sql);
         if (!rows.isValid())
@@ -312,7 +301,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                 const ColumnSchema &column = *present[i];
                 const int index = int(i) + 1;
                 if (column.attribute) {
-                    std::optional<QVariant> value = readValue(rows, index, *column.attribute, transformers[i]);
+                    std::optional<QVariant> value = readValue(rows, index, column);
                     if (!value)
                         return damaged(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
                                            .arg(table.name, column.name)
