@@ -41,6 +41,45 @@ bool isHotJournal(SqliteDatabase &db)
     return db.errorCode() == SQLITE_READONLY_ROLLBACK;
 }
 
+enum class BindResult { Bound, Refused, Unencodable };
+
+// Binds a (valid) value of a column's attribute as the column stores it. Refused: SQLite did not take
+// it; Unencodable: the attribute's transformer could not turn it into bytes, and nothing was bound.
+BindResult bindAttributeValue(SqliteStatement &statement, int index, const ColumnSchema &column,
+                              const QVariant &value)
+{
+    bool bound = false;
+    switch (column.attribute->type()) {
+    case AttributeType::Integer64:
+        bound = statement.bindInt64(index, value.toLongLong());
+        break;
+    case AttributeType::Boolean:
+        bound = statement.bindInt64(index, value.toBool() ? 1 : 0);
+        break;
+    case AttributeType::Double:
+    case AttributeType::Float:
+        bound = statement.bindDouble(index, value.toDouble());
+        break;
+    case AttributeType::String:
+        bound = statement.bindText(index, value.toString());
+        break;
+    case AttributeType::Date:
+        bound = statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch());
+        break;
+    case AttributeType::Binary:
+        bound = statement.bindBlob(index, value.toByteArray());
+        break;
+    case AttributeType::Transformable: {
+        const std::optional<QByteArray> bytes = column.transformer->encode(value);
+        if (!bytes)
+            return BindResult::Unencodable;
+        bound = statement.bindBlob(index, *bytes);
+        break;
+    }
+    }
+    return bound ? BindResult::Bound : BindResult::Refused;
+}
+
 // Opens the store at `path` without writing to it. A store with a hot journal is read from a recovered
 // copy in `recovery` instead, which must outlive the connection.
 std::optional<StoreError> openForReading(SqliteDatabase &reader, const QString &path, QTemporaryDir &recovery,
@@ -181,33 +220,8 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
                 QStringLiteral("UPDATE %1 SET %2 = ?").arg(quotedName(table->name), quotedName(column->name)));
             ok = fill.isValid();
             if (ok) {
-                const AttributeDescription &attribute = *column->attribute;
-                const QVariant value = attribute.defaultValue();
-                switch (attribute.type()) {
-                case AttributeType::Integer64:
-                case AttributeType::Boolean:
-                    fill.bindInt64(1, value.toLongLong());
-                    break;
-                case AttributeType::Double:
-                case AttributeType::Float:
-                    fill.bindDouble(1, value.toDouble());
-                    break;
-                case AttributeType::String:
-                    fill.bindText(1, value.toString());
-                    break;
-                case AttributeType::Date:
-                    fill.bindInt64(1, value.toDateTime().toMSecsSinceEpoch());
-                    break;
-                case AttributeType::Binary:
-                    fill.bindBlob(1, value.toByteArray());
-                    break;
-                case AttributeType::Transformable: {
-                    const std::optional<QByteArray> bytes = column->transformer->encode(value);
-                    if (bytes)
-                        fill.bindBlob(1, *bytes);
-                    break;
-                }
-                }
+                // A default that cannot be bound leaves the new column empty.
+                bindAttributeValue(fill, 1, *column, column->attribute->defaultValue());
                 ok = fill.step() == SQLITE_DONE;
             }
         }
@@ -283,28 +297,14 @@ bool bindColumn(SqliteStatement &statement, int index, const ColumnSchema &colum
     const QVariant &value = Access::value(object, attribute.slot());
     if (!value.isValid())
         return statement.bindNull(index);
-    switch (attribute.type()) {
-    case AttributeType::Integer64:
-        return statement.bindInt64(index, value.toLongLong());
-    case AttributeType::Boolean:
-        return statement.bindInt64(index, value.toBool() ? 1 : 0);
-    case AttributeType::Double:
-    case AttributeType::Float:
-        return statement.bindDouble(index, value.toDouble());
-    case AttributeType::String:
-        return statement.bindText(index, value.toString());
-    case AttributeType::Date:
-        return statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch());
-    case AttributeType::Binary:
-        return statement.bindBlob(index, value.toByteArray());
-    case AttributeType::Transformable: {
-        const std::optional<QByteArray> bytes = column.transformer->encode(value);
-        if (!bytes) {
-            *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
-            return false;
-        }
-        return statement.bindBlob(index, *bytes);
-    }
+    switch (bindAttributeValue(statement, index, column, value)) {
+    case BindResult::Bound:
+        return true;
+    case BindResult::Refused:
+        return false;
+    case BindResult::Unencodable:
+        *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
+        return false;
     }
     return false;
 }
