@@ -164,11 +164,6 @@ void ManagedObject::addRelatedObject(ManagedObject *object, const QString &key)
     addToManyValue(relationshipFor(*this, key, Cardinality::ToMany).slot(), object);
 }
 
-void ManagedObject::removeRelatedObject(ManagedObject *object, const QString &key)
-{
-    removeToManyValue(relationshipFor(*this, key, Cardinality::ToMany).slot(), object);
-}
-
 void ManagedObject::setAttributeVariant(int slot, QVariant value)
 {
     m_context->graph().setAttribute(*this, *m_entity->attributes()[std::size_t(slot)], std::move(value));

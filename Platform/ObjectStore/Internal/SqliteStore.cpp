@@ -107,13 +107,6 @@ SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
 {
 }
 
-SqliteStore::~SqliteStore()
-{
-    m_tableStatements.clear();
-    m_joinStatements.clear();
-    m_db.close();
-}
-
 std::variant<std::unique_ptr<SqliteStore>, StoreError>
 SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options)
 {

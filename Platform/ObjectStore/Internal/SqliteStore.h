@@ -39,7 +39,6 @@ class SqliteStore
 public:
     static std::variant<std::unique_ptr<SqliteStore>, StoreError>
     open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
-    ~SqliteStore();
 
     QString path() const { return m_path; }
     std::optional<StoreError> save(const std::vector<ManagedObject *> &objects);
@@ -74,7 +73,7 @@ private:
     QString m_path;
     const ObjectModel &m_model;
     StoreSchema m_schema;
-    SqliteDatabase m_db;
+    SqliteDatabase m_db; // declared before the statements, which are finalized before it closes
     std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
     std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
 };
