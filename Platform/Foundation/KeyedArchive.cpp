@@ -162,38 +162,34 @@ private:
 
     std::optional<QString> readText()
     {
-        if (!checkStringLength())
-            return std::nullopt;
-        QString text;
-        auto chunk = m_reader.readString();
-        while (chunk.status == QCborStreamReader::Ok) {
-            text += chunk.data;
-            chunk = m_reader.readString();
-        }
-        if (chunk.status == QCborStreamReader::Error) {
-            readerIsSound();
-            fail(QStringLiteral("an unreadable text string"));
-            return std::nullopt;
-        }
-        return text;
+        return readWholeString<QString>([this] { return m_reader.readString(); },
+                                        QStringLiteral("an unreadable text string"));
     }
 
     std::optional<QByteArray> readBytes()
     {
+        return readWholeString<QByteArray>([this] { return m_reader.readByteArray(); },
+                                           QStringLiteral("an unreadable byte string"));
+    }
+
+    // A whole text or byte string, joined from the chunks that readChunk answers.
+    template<class T, class ReadChunk>
+    std::optional<T> readWholeString(ReadChunk readChunk, const QString &unreadable)
+    {
         if (!checkStringLength())
             return std::nullopt;
-        QByteArray bytes;
-        auto chunk = m_reader.readByteArray();
+        T whole;
+        auto chunk = readChunk();
         while (chunk.status == QCborStreamReader::Ok) {
-            bytes += chunk.data;
-            chunk = m_reader.readByteArray();
+            whole += chunk.data;
+            chunk = readChunk();
         }
         if (chunk.status == QCborStreamReader::Error) {
             readerIsSound();
-            fail(QStringLiteral("an unreadable byte string"));
+            fail(unreadable);
             return std::nullopt;
         }
-        return bytes;
+        return whole;
     }
 
     std::optional<qint64> readInteger()

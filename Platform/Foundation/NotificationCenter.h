@@ -60,7 +60,6 @@ public:
     ObserverRegistration(const ObserverRegistration &) = delete;
     ObserverRegistration &operator=(const ObserverRegistration &) = delete;
 
-    bool isActive() const { return m_token != 0; }
     void reset();
 
 private:

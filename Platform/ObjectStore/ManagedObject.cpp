@@ -42,6 +42,18 @@ static_assert(sizeof(QVariant) % alignof(ToOneLink) == 0 && sizeof(ToOneLink) % 
     fatalError(QStringLiteral("Entity \"%1\" has no property \"%2\"").arg(object.entityName(), key));
 }
 
+enum class Cardinality { ToOne, ToMany };
+
+// The object's relationship of that name and cardinality; any other key ends the program.
+const RelationshipDescription &relationshipFor(const ManagedObject &object, const QString &key,
+                                               Cardinality cardinality)
+{
+    const RelationshipDescription *relationship = object.entity().relationship(key);
+    if (!relationship || relationship->isToMany() != (cardinality == Cardinality::ToMany))
+        unknownKey(object, key);
+    return *relationship;
+}
+
 } // namespace
 
 void ManagedObjectAccess::attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity,
@@ -106,7 +118,7 @@ QVariant ManagedObject::value(const QString &key) const
         ManagedObject *target = m_toOne[relationship->slot()].target;
         return target ? QVariant::fromValue(target) : QVariant();
     }
-    const ObjectSetView<ManagedObject> members = relatedObjects(key);
+    const ObjectSetView<ManagedObject> members = toManyView<ManagedObject>(relationship->slot());
     return QVariant::fromValue(QList<ManagedObject *>(members.begin(), members.end()));
 }
 
@@ -134,42 +146,22 @@ void ManagedObject::setValue(const QVariant &value, const QString &key)
 
 ManagedObject *ManagedObject::relatedObject(const QString &key) const
 {
-    const RelationshipDescription *relationship = m_entity->relationship(key);
-    if (!relationship || relationship->isToMany())
-        unknownKey(*this, key);
-    return m_toOne[relationship->slot()].target;
+    return m_toOne[relationshipFor(*this, key, Cardinality::ToOne).slot()].target;
 }
 
 void ManagedObject::setRelatedObject(ManagedObject *object, const QString &key)
 {
-    const RelationshipDescription *relationship = m_entity->relationship(key);
-    if (!relationship || relationship->isToMany())
-        unknownKey(*this, key);
-    m_context->graph().setToOne(*this, *relationship, object);
+    m_context->graph().setToOne(*this, relationshipFor(*this, key, Cardinality::ToOne), object);
 }
 
 ObjectSetView<ManagedObject> ManagedObject::relatedObjects(const QString &key) const
 {
-    const RelationshipDescription *relationship = m_entity->relationship(key);
-    if (!relationship || !relationship->isToMany())
-        unknownKey(*this, key);
-    return toManyView<ManagedObject>(relationship->slot());
+    return toManyView<ManagedObject>(relationshipFor(*this, key, Cardinality::ToMany).slot());
 }
 
 void ManagedObject::addRelatedObject(ManagedObject *object, const QString &key)
 {
-    const RelationshipDescription *relationship = m_entity->relationship(key);
-    if (!relationship || !relationship->isToMany())
-        unknownKey(*this, key);
-    addToManyValue(relationship->slot(), object);
-}
-
-void ManagedObject::removeRelatedObject(ManagedObject *object, const QString &key)
-{
-    const RelationshipDescription *relationship = m_entity->relationship(key);
-    if (!relationship || !relationship->isToMany())
-        unknownKey(*this, key);
-    removeToManyValue(relationship->slot(), object);
+    addToManyValue(relationshipFor(*this, key, Cardinality::ToMany).slot(), object);
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant value)

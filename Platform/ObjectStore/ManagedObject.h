@@ -105,7 +105,6 @@ public:
     void setRelatedObject(ManagedObject *object, const QString &key);
     ObjectSetView<ManagedObject> relatedObjects(const QString &key) const;
     void addRelatedObject(ManagedObject *object, const QString &key);
-    void removeRelatedObject(ManagedObject *object, const QString &key);
 
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;

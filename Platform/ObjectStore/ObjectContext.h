@@ -56,7 +56,6 @@ public:
     open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options = {});
 
     const ObjectModel &model() const;
-    std::shared_ptr<const ObjectModel> sharedModel() const { return m_model; }
     // Empty for a context without a store.
     QString storePath() const;
 

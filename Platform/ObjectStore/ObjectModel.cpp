@@ -160,10 +160,8 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             entity.m_properties.insert(r.name, description.get());
             m_properties.push_back(std::move(description));
         }
-        entity.m_toOneCount = declaration.toOneCount();
-        entity.m_toManyCount = declaration.toManyCount();
-        entity.m_toOneBySlot.assign(std::size_t(entity.m_toOneCount), nullptr);
-        entity.m_toManyBySlot.assign(std::size_t(entity.m_toManyCount), nullptr);
+        entity.m_toOneBySlot.assign(std::size_t(declaration.toOneCount()), nullptr);
+        entity.m_toManyBySlot.assign(std::size_t(declaration.toManyCount()), nullptr);
         for (const RelationshipDescription *relationship : entity.m_relationships)
             (relationship->isToMany() ? entity.m_toManyBySlot : entity.m_toOneBySlot)[std::size_t(
                 relationship->slot())] = relationship;

@@ -107,8 +107,8 @@ public:
     QStringList attributeNames() const;
     std::vector<const RelationshipDescription *> toOneRelationships() const;
     QStringList toOneRelationshipNames() const;
-    int toOneCount() const { return m_toOneCount; }
-    int toManyCount() const { return m_toManyCount; }
+    int toOneCount() const { return int(m_toOneBySlot.size()); }
+    int toManyCount() const { return int(m_toManyBySlot.size()); }
     const RelationshipDescription &toOneRelationship(int slot) const { return *m_toOneBySlot[std::size_t(slot)]; }
     const RelationshipDescription &toManyRelationship(int slot) const { return *m_toManyBySlot[std::size_t(slot)]; }
 
@@ -131,8 +131,6 @@ private:
     QHash<QString, const PropertyDescription *> m_properties;
     std::vector<const RelationshipDescription *> m_toOneBySlot;
     std::vector<const RelationshipDescription *> m_toManyBySlot;
-    int m_toOneCount = 0;
-    int m_toManyCount = 0;
 };
 
 class ObjectModel

@@ -196,25 +196,15 @@ std::variant<AttributedString, ReadError> Parser::run()
     }
     flushText();
 
-    // A damaged source may leave halves of surrogate pairs.
-    QString checked = m_result.string();
-    bool repaired = false;
-    for (qsizetype i = 0; i < checked.size(); ++i) {
-        const QChar c = checked[i];
-        if (c.isHighSurrogate() && i + 1 < checked.size() && checked[i + 1].isLowSurrogate()) {
+    // A damaged source may leave halves of surrogate pairs. Each becomes a replacement character of the
+    // same length, so the positions ahead stay valid.
+    for (qsizetype i = 0; i < m_result.string().size(); ++i) {
+        const QString &text = m_result.string();
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        } else if (c.isSurrogate()) {
-            checked[i] = QChar::ReplacementCharacter;
-            repaired = true;
-        }
-    }
-    if (repaired) {
-        MutableAttributedString copy = m_result;
-        for (qsizetype i = 0; i < checked.size(); ++i) {
-            if (checked[i] != copy.string()[i])
-                copy.replace({i, 1}, QString(QChar::ReplacementCharacter));
-        }
-        return AttributedString(copy);
+        else if (c.isSurrogate())
+            m_result.replace({i, 1}, QString(QChar::ReplacementCharacter));
     }
     return AttributedString(m_result);
 }

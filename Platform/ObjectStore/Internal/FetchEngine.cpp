@@ -273,6 +273,16 @@ FetchEngine::FetchEngine(const ObjectModel &model, const ObjectGraph &graph)
 
 std::vector<ManagedObject *> FetchEngine::fetch(const FetchRequest &request) const
 {
+    return collect(request, Order::Sorted);
+}
+
+std::size_t FetchEngine::count(const FetchRequest &request) const
+{
+    return collect(request, Order::Unsorted).size();
+}
+
+std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, Order order) const
+{
     const EntityDescription *entity = m_model.entity(request.entityName());
     if (!entity)
         fatalError(QStringLiteral("Fetch of entity \"%1\", which the model \"%2\" does not declare")
@@ -326,16 +336,12 @@ std::vector<ManagedObject *> FetchEngine::fetch(const FetchRequest &request) con
             sorter.keys.push_back(compileOperand(operand, *entity, {}));
             sorter.ascending.push_back(descriptor.ascending);
         }
-        std::stable_sort(result.begin(), result.end(), sorter);
+        if (order == Order::Sorted)
+            std::stable_sort(result.begin(), result.end(), sorter);
         if (request.fetchLimit() > 0 && result.size() > std::size_t(request.fetchLimit()))
             result.resize(std::size_t(request.fetchLimit()));
     }
     return result;
-}
-
-std::size_t FetchEngine::count(const FetchRequest &request) const
-{
-    return fetch(request).size();
 }
 
 } // namespace ObjectStoreInternal

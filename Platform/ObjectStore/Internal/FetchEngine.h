@@ -24,6 +24,11 @@ public:
     std::size_t count(const FetchRequest &request) const;
 
 private:
+    // Unsorted: the sort keys are still checked, and a fetch limit still applies, but the objects stay
+    // in the order they were found; enough for counting.
+    enum class Order { Sorted, Unsorted };
+    std::vector<ManagedObject *> collect(const FetchRequest &request, Order order) const;
+
     const ObjectModel &m_model;
     const ObjectGraph &m_graph;
 };

@@ -11,6 +11,19 @@ namespace ObjectStoreInternal {
 
 using Access = ManagedObjectAccess;
 
+namespace {
+
+// The object's to-many set in the slot, made on first use.
+ObjectSetStorage &setFor(ManagedObject &object, int slot)
+{
+    ObjectSetStorage *&set = Access::toMany(object, slot);
+    if (!set)
+        set = new ObjectSetStorage;
+    return *set;
+}
+
+} // namespace
+
 ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::function<void()> firstChangeOfPass)
     : m_context(context)
     , m_tracker(std::move(firstChangeOfPass))
@@ -19,11 +32,6 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
 }
 
 ObjectGraph::~ObjectGraph() = default;
-
-int ObjectGraph::entityIndex(const EntityDescription &entity)
-{
-    return entity.index();
-}
 
 ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
 {
@@ -37,16 +45,21 @@ ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
     return raw;
 }
 
+const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescription &entity) const
+{
+    return m_live[std::size_t(entity.index())];
+}
+
 void ObjectGraph::addToRegistry(ManagedObject &object)
 {
-    std::vector<ManagedObject *> &live = m_live[std::size_t(entityIndex(object.entity()))];
+    std::vector<ManagedObject *> &live = m_live[std::size_t(object.entity().index())];
     Access::registryPosition(object) = quint32(live.size());
     live.push_back(&object);
 }
 
 void ObjectGraph::removeFromRegistry(ManagedObject &object)
 {
-    std::vector<ManagedObject *> &live = m_live[std::size_t(entityIndex(object.entity()))];
+    std::vector<ManagedObject *> &live = m_live[std::size_t(object.entity().index())];
     const quint32 position = Access::registryPosition(object);
     Q_ASSERT(position < live.size() && live[position] == &object);
     ManagedObject *last = live.back();
@@ -153,10 +166,7 @@ void ObjectGraph::detachFromInverseSet(ManagedObject &object, const Relationship
 void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
 {
     ToOneLink &link = Access::toOne(object, relationship.slot());
-    ObjectSetStorage *&set = Access::toMany(*link.target, relationship.inverse().slot());
-    if (!set)
-        set = new ObjectSetStorage;
-    link.position = set->append(&object);
+    link.position = setFor(*link.target, relationship.inverse().slot()).append(&object);
 }
 
 void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
@@ -213,14 +223,8 @@ void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription 
 
 void ObjectGraph::addMutual(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member)
 {
-    ObjectSetStorage *&ownerSet = Access::toMany(owner, relationship.slot());
-    if (!ownerSet)
-        ownerSet = new ObjectSetStorage;
-    ownerSet->append(&member);
-    ObjectSetStorage *&memberSet = Access::toMany(member, relationship.inverse().slot());
-    if (!memberSet)
-        memberSet = new ObjectSetStorage;
-    memberSet->append(&owner);
+    setFor(owner, relationship.slot()).append(&member);
+    setFor(member, relationship.inverse().slot()).append(&owner);
 }
 
 void ObjectGraph::removeMutual(ManagedObject &owner, const RelationshipDescription &relationship,

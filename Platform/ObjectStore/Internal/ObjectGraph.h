@@ -53,13 +53,9 @@ public:
     QString validate() const;
 
     // The live (not deleted) objects of a concrete entity.
-    const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const
-    {
-        return m_live[std::size_t(entityIndex(entity))];
-    }
+    const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
 
 private:
-    static int entityIndex(const EntityDescription &entity);
     ManagedObject *create(const EntityDescription &entity, qint64 id);
     void addToRegistry(ManagedObject &object);
     void removeFromRegistry(ManagedObject &object);

@@ -178,13 +178,6 @@ double SqliteStatement::columnDouble(int column) const
     return sqlite3_column_double(m_statement, column);
 }
 
-QByteArray SqliteStatement::columnUtf8(int column) const
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int bytes = sqlite3_column_bytes(m_statement, column);
-    return QByteArray(text ? text : "", bytes);
-}
-
 QByteArrayView SqliteStatement::columnUtf8View(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));

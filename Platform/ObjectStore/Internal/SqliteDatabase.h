@@ -28,7 +28,6 @@ public:
     // False on failure; errorCode() and errorMessage() say why.
     bool open(const QString &path, Mode mode);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
 
     bool exec(const QString &sql);
@@ -76,7 +75,6 @@ public:
     int columnType(int column) const;
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
-    QByteArray columnUtf8(int column) const;
     // The text as SQLite holds it, valid until the next step or reset.
     QByteArrayView columnUtf8View(int column) const;
     QByteArray columnBlob(int column) const;

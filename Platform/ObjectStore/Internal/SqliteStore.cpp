@@ -41,6 +41,63 @@ bool isHotJournal(SqliteDatabase &db)
     return db.errorCode() == SQLITE_READONLY_ROLLBACK;
 }
 
+enum class BindResult { Bound, Refused, Unencodable };
+
+// Binds a (valid) value of a column's attribute as the column stores it. Refused: SQLite did not take
+// it; Unencodable: the attribute's transformer could not turn it into bytes, and nothing was bound.
+BindResult bindAttributeValue(SqliteStatement &statement, int index, const ColumnSchema &column,
+                              const QVariant &value)
+{
+    bool bound = false;
+    switch (column.attribute->type()) {
+    case AttributeType::Integer64:
+        bound = statement.bindInt64(index, value.toLongLong());
+        break;
+    case AttributeType::Boolean:
+        bound = statement.bindInt64(index, value.toBool() ? 1 : 0);
+        break;
+    case AttributeType::Double:
+    case AttributeType::Float:
+        bound = statement.bindDouble(index, value.toDouble());
+        break;
+    case AttributeType::String:
+        bound = statement.bindText(index, value.toString());
+        break;
+    case AttributeType::Date:
+        bound = statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch());
+        break;
+    case AttributeType::Binary:
+        bound = statement.bindBlob(index, value.toByteArray());
+        break;
+    case AttributeType::Transformable: {
+        const std::optional<QByteArray> bytes = column.transformer->encode(value);
+        if (!bytes)
+            return BindResult::Unencodable;
+        bound = statement.bindBlob(index, *bytes);
+        break;
+    }
+    }
+    return bound ? BindResult::Bound : BindResult::Refused;
+}
+
+// Opens the store at `path` without writing to it. A store with a hot journal is read from a recovered
+// copy in `recovery` instead, which must outlive the connection.
+std::optional<StoreError> openForReading(SqliteDatabase &reader, const QString &path, QTemporaryDir &recovery,
+                                         const QString &what)
+{
+    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
+        return errorFromSqlite(reader, what);
+    if (!isHotJournal(reader))
+        return std::nullopt;
+    reader.close();
+    QString copy;
+    if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
+        return error;
+    if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
+        return errorFromSqlite(reader, what);
+    return std::nullopt;
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
@@ -48,18 +105,6 @@ SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
     , m_model(model)
     , m_schema(model)
 {
-}
-
-SqliteStore::~SqliteStore()
-{
-    m_tableStatements.clear();
-    m_joinStatements.clear();
-    m_db.close();
-}
-
-StoreError SqliteStore::failure(const QString &what) const
-{
-    return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), what);
 }
 
 std::variant<std::unique_ptr<SqliteStore>, StoreError>
@@ -84,20 +129,12 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
 
     // Everything is checked and loaded through a read-only connection first: a file that is refused is
     // never written to.
-    SqliteDatabase reader;
-    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), QStringLiteral("The document could not be opened"));
     QTemporaryDir recovery;
-    if (isHotJournal(reader)) {
-        reader.close();
-        QString copy;
-        if (std::optional<StoreError> error = recoveredCopy(path, recovery, &copy))
-            return *error;
-        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader.errorCode(), reader.errorMessage(),
-                                   QStringLiteral("The document could not be opened"));
-    }
-    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load(nullptr);
+    SqliteDatabase reader;
+    if (std::optional<StoreError> error =
+            openForReading(reader, path, recovery, QStringLiteral("The document could not be opened")))
+        return *error;
+    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
     reader.close();
     if (StoreError *error = std::get_if<StoreError>(&loaded))
         return *error;
@@ -109,9 +146,9 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
 std::optional<StoreError> SqliteStore::create()
 {
     if (!m_db.open(m_path, SqliteDatabase::Mode::Create))
-        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be created"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be created"));
     const auto fail = [this]() {
-        StoreError error = failure(QStringLiteral("The document could not be created"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be created"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         m_db.close();
         QFile::remove(m_path); // our own new, empty file
@@ -147,11 +184,11 @@ std::optional<StoreError> SqliteStore::create()
 std::optional<StoreError> SqliteStore::openForWriting(const MigrationPlan &plan)
 {
     if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite))
-        return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), QStringLiteral("The document could not be opened for writing"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be opened for writing"));
     SqliteStatement journal = m_db.prepare(QStringLiteral("PRAGMA journal_mode = DELETE"));
     if (!journal.isValid() || journal.step() != SQLITE_ROW
         || journal.columnText(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        return failure(QStringLiteral("The document could not be opened for writing"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be opened for writing"));
     journal = SqliteStatement();
     if (plan.isEmpty())
         return std::nullopt;
@@ -161,7 +198,7 @@ std::optional<StoreError> SqliteStore::openForWriting(const MigrationPlan &plan)
 std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
 {
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure(QStringLiteral("The document could not be brought up to date"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
     bool ok = true;
     for (const TableSchema *table : plan.missingTables)
         ok = ok && m_db.exec(StoreSchema::createTableSql(*table));
@@ -176,34 +213,8 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
                 QStringLiteral("UPDATE %1 SET %2 = ?").arg(quotedName(table->name), quotedName(column->name)));
             ok = fill.isValid();
             if (ok) {
-                const AttributeDescription &attribute = *column->attribute;
-                const QVariant value = attribute.defaultValue();
-                switch (attribute.type()) {
-                case AttributeType::Integer64:
-                case AttributeType::Boolean:
-                    fill.bindInt64(1, value.toLongLong());
-                    break;
-                case AttributeType::Double:
-                case AttributeType::Float:
-                    fill.bindDouble(1, value.toDouble());
-                    break;
-                case AttributeType::String:
-                    fill.bindText(1, value.toString());
-                    break;
-                case AttributeType::Date:
-                    fill.bindInt64(1, value.toDateTime().toMSecsSinceEpoch());
-                    break;
-                case AttributeType::Binary:
-                    fill.bindBlob(1, value.toByteArray());
-                    break;
-                case AttributeType::Transformable: {
-                    const std::optional<QByteArray> bytes =
-                        ValueTransformers::find(attribute.transformerName())->encode(value);
-                    if (bytes)
-                        fill.bindBlob(1, *bytes);
-                    break;
-                }
-                }
+                // A default that cannot be bound leaves the new column empty.
+                bindAttributeValue(fill, 1, *column, column->attribute->defaultValue());
                 ok = fill.step() == SQLITE_DONE;
             }
         }
@@ -219,7 +230,7 @@ std::optional<StoreError> SqliteStore::migrate(const MigrationPlan &plan)
     version = SqliteStatement();
     ok = ok && m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
     if (!ok || !m_db.exec(QStringLiteral("COMMIT"))) {
-        StoreError error = failure(QStringLiteral("The document could not be brought up to date"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         return error;
     }
@@ -279,28 +290,14 @@ bool bindColumn(SqliteStatement &statement, int index, const ColumnSchema &colum
     const QVariant &value = Access::value(object, attribute.slot());
     if (!value.isValid())
         return statement.bindNull(index);
-    switch (attribute.type()) {
-    case AttributeType::Integer64:
-        return statement.bindInt64(index, value.toLongLong());
-    case AttributeType::Boolean:
-        return statement.bindInt64(index, value.toBool() ? 1 : 0);
-    case AttributeType::Double:
-    case AttributeType::Float:
-        return statement.bindDouble(index, value.toDouble());
-    case AttributeType::String:
-        return statement.bindText(index, value.toString());
-    case AttributeType::Date:
-        return statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch());
-    case AttributeType::Binary:
-        return statement.bindBlob(index, value.toByteArray());
-    case AttributeType::Transformable: {
-        const std::optional<QByteArray> bytes = ValueTransformers::find(attribute.transformerName())->encode(value);
-        if (!bytes) {
-            *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
-            return false;
-        }
-        return statement.bindBlob(index, *bytes);
-    }
+    switch (bindAttributeValue(statement, index, column, value)) {
+    case BindResult::Bound:
+        return true;
+    case BindResult::Refused:
+        return false;
+    case BindResult::Unencodable:
+        *problem = QStringLiteral("the value of %1.%2 could not be stored").arg(object.entityName(), attribute.name());
+        return false;
     }
     return false;
 }
@@ -322,7 +319,7 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
     if (deleted) {
         statement = &statements.remove;
         if (!statement->isValid() || !statement->bindInt64(1, object.objectId()))
-            return failure(what);
+            return errorFromSqlite(m_db, what);
     } else if (!persisted || !statements.update.isValid()) {
         if (persisted)
             return std::nullopt; // a table without columns: nothing to update
@@ -332,7 +329,7 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
             ok = bindColumn(*statement, int(i) + 2, table.columns[i], object, &problem);
         if (!ok) {
             statement->reset();
-            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+            return problem.isEmpty() ? errorFromSqlite(m_db, what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
         }
     } else {
         statement = &statements.update;
@@ -342,13 +339,13 @@ std::optional<StoreError> SqliteStore::writeObject(ManagedObject &object)
         ok = ok && statement->bindInt64(int(table.columns.size()) + 1, object.objectId());
         if (!ok) {
             statement->reset();
-            return problem.isEmpty() ? failure(what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
+            return problem.isEmpty() ? errorFromSqlite(m_db, what) : StoreError{StoreError::Kind::FileError, what + QStringLiteral(": ") + problem + QLatin1Char('.')};
         }
     }
     const int result = statement->step();
     statement->reset();
     if (result != SQLITE_DONE)
-        return failure(what);
+        return errorFromSqlite(m_db, what);
     return std::nullopt;
 }
 
@@ -359,12 +356,12 @@ std::optional<StoreError> SqliteStore::writeJoins(ManagedObject &object)
     for (const JoinTableSchema *join : m_schema.joinTablesOwnedBy(object.entity())) {
         JoinStatements &statements = statementsFor(*join);
         if (!statements.removeOwner.isValid() || !statements.insert.isValid())
-            return failure(what);
+            return errorFromSqlite(m_db, what);
         statements.removeOwner.bindInt64(1, object.objectId());
         const int removed = statements.removeOwner.step();
         statements.removeOwner.reset();
         if (removed != SQLITE_DONE)
-            return failure(what);
+            return errorFromSqlite(m_db, what);
         if (deleted)
             continue;
         const ObjectSetStorage *members = Access::toMany(object, join->relationship->slot());
@@ -377,7 +374,7 @@ std::optional<StoreError> SqliteStore::writeJoins(ManagedObject &object)
                 const int inserted = statements.insert.step();
                 statements.insert.reset();
                 if (inserted != SQLITE_DONE)
-                    return failure(what);
+                    return errorFromSqlite(m_db, what);
             }
         }
     }
@@ -389,7 +386,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
     if (objects.empty())
         return std::nullopt;
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure(QStringLiteral("The document could not be saved"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
     for (ManagedObject *object : objects) {
         std::optional<StoreError> error = writeObject(*object);
         if (!error && (Access::state(*object) & JoinsChanged))
@@ -400,7 +397,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
         }
     }
     if (!m_db.exec(QStringLiteral("COMMIT"))) {
-        StoreError error = failure(QStringLiteral("The document could not be saved"));
+        StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
         m_db.exec(QStringLiteral("ROLLBACK"));
         return error;
     }
@@ -419,7 +416,7 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": the copy's place is taken.")};
     SqliteDatabase target;
     if (!target.open(destination, SqliteDatabase::Mode::Create))
-        return errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+        return errorFromSqlite(target, what);
     sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     int result = SQLITE_ERROR;
     if (backup) {
@@ -428,7 +425,7 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
     }
     if (result != SQLITE_DONE) {
         const StoreError error = backup ? errorFromSqlite(result, QString::fromUtf8(sqlite3_errstr(result)), what)
-                                        : errorFromSqlite(target.errorCode(), target.errorMessage(), what);
+                                        : errorFromSqlite(target, what);
         target.close();
         QFile::remove(destination); // our own unfinished copy
         return error;
@@ -447,18 +444,10 @@ std::optional<StoreError> copy(const QString &source, const QString &destination
     const QString what = QStringLiteral("The document could not be copied");
     if (!QFileInfo(source).isFile())
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": it does not exist.")};
-    SqliteDatabase reader;
-    if (!reader.open(source, SqliteDatabase::Mode::ReadOnly))
-        return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
     QTemporaryDir recovery;
-    if (isHotJournal(reader)) {
-        reader.close();
-        QString copy;
-        if (std::optional<StoreError> error = recoveredCopy(source, recovery, &copy))
-            return error;
-        if (!reader.open(copy, SqliteDatabase::Mode::ReadWrite))
-            return errorFromSqlite(reader.errorCode(), reader.errorMessage(), what);
-    }
+    SqliteDatabase reader;
+    if (std::optional<StoreError> error = openForReading(reader, source, recovery, what))
+        return error;
     return SqliteStore::backup(reader, destination);
 }
 

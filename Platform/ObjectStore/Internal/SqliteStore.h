@@ -39,7 +39,6 @@ class SqliteStore
 public:
     static std::variant<std::unique_ptr<SqliteStore>, StoreError>
     open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
-    ~SqliteStore();
 
     QString path() const { return m_path; }
     std::optional<StoreError> save(const std::vector<ManagedObject *> &objects);
@@ -56,7 +55,6 @@ private:
     std::optional<StoreError> migrate(const MigrationPlan &plan);
     std::optional<StoreError> writeObject(ManagedObject &object);
     std::optional<StoreError> writeJoins(ManagedObject &object);
-    StoreError failure(const QString &what) const;
 
     struct TableStatements
     {
@@ -75,7 +73,7 @@ private:
     QString m_path;
     const ObjectModel &m_model;
     StoreSchema m_schema;
-    SqliteDatabase m_db;
+    SqliteDatabase m_db; // declared before the statements, which are finalized before it closes
     std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
     std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
 };
@@ -87,16 +85,14 @@ class StoreLoader
 public:
     StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph);
 
-    // The migration the store needs, or why it cannot be read. `hotJournal` is set when the read-only
-    // connection found an interrupted transaction that must be rolled back first.
-    std::variant<MigrationPlan, StoreError> load(bool *hotJournal);
+    // The migration the store needs, or why it cannot be read.
+    std::variant<MigrationPlan, StoreError> load();
 
 private:
-    std::optional<StoreError> checkIdentity(bool *hotJournal);
+    std::optional<StoreError> checkIdentity();
     std::optional<StoreError> inspectTables(MigrationPlan &plan);
     std::optional<StoreError> loadObjects(const MigrationPlan &plan);
     std::optional<StoreError> loadJoins(const MigrationPlan &plan);
-    StoreError sqliteFailure(const QString &what) const;
     StoreError damaged(const QString &what) const;
 
     struct PendingLink
@@ -110,11 +106,14 @@ private:
     const ObjectModel &m_model;
     const StoreSchema &m_schema;
     ObjectGraph &m_graph;
+    qint64 m_userVersion = 0; // the store's format, once its identity is checked
     std::unordered_map<qint64, ManagedObject *> m_objects;
     std::vector<PendingLink> m_links;
 };
 
 // A message for a failed SQLite call, and the kind of failure its result code means.
 StoreError errorFromSqlite(int code, const QString &message, const QString &what);
+// The same for the last failure on a connection.
+StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what);
 
 } // namespace ObjectStoreInternal

@@ -1,6 +1,5 @@
 #include "ObjectStore/Internal/SqliteStore.h"
 
-#include "Foundation/FatalError.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
 #include "ObjectStore/ObjectModel.h"
@@ -43,17 +42,17 @@ StoreError errorFromSqlite(int code, const QString &message, const QString &what
     return error;
 }
 
+StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what)
+{
+    return errorFromSqlite(db.errorCode(), db.errorMessage(), what);
+}
+
 StoreLoader::StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph)
     : m_db(db)
     , m_model(model)
     , m_schema(schema)
     , m_graph(graph)
 {
-}
-
-StoreError StoreLoader::sqliteFailure(const QString &what) const
-{
-    return errorFromSqlite(m_db.errorCode(), m_db.errorMessage(), what);
 }
 
 StoreError StoreLoader::damaged(const QString &what) const
@@ -74,14 +73,11 @@ std::optional<qint64> pragmaValue(SqliteDatabase &db, const QString &pragma)
 
 } // namespace
 
-std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
+std::optional<StoreError> StoreLoader::checkIdentity()
 {
     const std::optional<qint64> applicationId = pragmaValue(m_db, QStringLiteral("application_id"));
-    if (!applicationId) {
-        if (m_db.errorCode() == SQLITE_READONLY_ROLLBACK && hotJournal)
-            *hotJournal = true;
-        return sqliteFailure(QStringLiteral("The document could not be read"));
-    }
+    if (!applicationId)
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
     if (*applicationId != StoreSchema::applicationId) {
         const std::optional<qint64> pages = pragmaValue(m_db, QStringLiteral("page_count"));
         if (pages && *pages == 0)
@@ -91,7 +87,7 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
     }
     const std::optional<qint64> userVersion = pragmaValue(m_db, QStringLiteral("user_version"));
     if (!userVersion)
-        return sqliteFailure(QStringLiteral("The document could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
     if (*userVersion > m_model.version())
         return StoreError{StoreError::Kind::NewerVersion,
                           QStringLiteral("The document was written by a newer version of Storvane (format %1; this "
@@ -103,10 +99,10 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
 
     SqliteStatement check = m_db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
     if (!check.isValid())
-        return sqliteFailure(QStringLiteral("The document could not be checked"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
     const int checked = check.step();
     if (checked != SQLITE_ROW)
-        return sqliteFailure(QStringLiteral("The document could not be checked"));
+        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
     const QString verdict = check.columnText(0);
     if (verdict != QLatin1String("ok"))
         return damaged(QStringLiteral("its integrity check failed (%1)").arg(verdict));
@@ -127,6 +123,7 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool *hotJournal)
     if (metadata.step() != SQLITE_ROW || metadata.columnType(0) != SQLITE_INTEGER
         || metadata.columnInt64(0) != *userVersion)
         return damaged(QStringLiteral("its version record does not match its format"));
+    m_userVersion = *userVersion;
     return std::nullopt;
 }
 
@@ -135,16 +132,16 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
     QHash<QString, QString> objects; // name → type
     SqliteStatement master = m_db.prepare(QStringLiteral("SELECT name, type FROM sqlite_master"));
     if (!master.isValid())
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
     int result = SQLITE_ROW;
     while ((result = master.step()) == SQLITE_ROW)
         objects.insert(master.columnText(0), master.columnText(1));
     if (result != SQLITE_DONE)
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
 
     SqliteStatement columnsOf = m_db.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
     if (!columnsOf.isValid())
-        return sqliteFailure(QStringLiteral("The document's tables could not be read"));
+        return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
     struct Column
     {
         QString type;
@@ -176,7 +173,7 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             return damaged(QStringLiteral("\"%1\" is not a table").arg(table.name));
         const auto columns = readColumns(table.name);
         if (!columns)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
         const Column id = columns->value(StoreSchema::idColumn, Column{QString(), false});
         if (id.type != QLatin1String("INTEGER") || !id.primaryKey)
             return otherModel(QStringLiteral("table \"%1\" has no identity column").arg(table.name));
@@ -199,7 +196,7 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             return damaged(QStringLiteral("\"%1\" is not a table").arg(join.name));
         const auto columns = readColumns(join.name);
         if (!columns)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
         if (!columns->contains(StoreSchema::ownerColumn) || !columns->contains(StoreSchema::memberColumn))
             return otherModel(QStringLiteral("table \"%1\" is not a link table").arg(join.name));
     }
@@ -209,9 +206,9 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
 namespace {
 
 // The stored value as the attribute's type; nothing when the stored value cannot be one.
-std::optional<QVariant> readValue(const SqliteStatement &row, int column, const AttributeDescription &attribute,
-                                  const ValueTransformer *transformer)
+std::optional<QVariant> readValue(const SqliteStatement &row, int column, const ColumnSchema &schema)
 {
+    const AttributeDescription &attribute = *schema.attribute;
     const int type = row.columnType(column);
     if (type == SQLITE_NULL)
         return QVariant();
@@ -261,7 +258,7 @@ std::optional<QVariant> readValue(const SqliteStatement &row, int column, const 
     case AttributeType::Transformable: {
         if (type != SQLITE_BLOB)
             return std::nullopt;
-        std::optional<QVariant> value = transformer->decode(row.columnBlob(column));
+        std::optional<QVariant> value = schema.transformer->decode(row.columnBlob(column));
         if (!value || !value->isValid())
             return std::nullopt;
         return value;
@@ -285,23 +282,13 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                 != plan.missingColumns.end();
             (isMissing ? missing : present).push_back(&column);
         }
-        std::vector<const ValueTransformer *> transformers;
         QString sql = QStringLiteral("SELECT ") + quotedName(StoreSchema::idColumn);
-        for (const ColumnSchema *column : present) {
+        for (const ColumnSchema *column : present)
             sql += QStringLiteral(", ") + quotedName(column->name);
-            const ValueTransformer *transformer = nullptr;
-            if (column->attribute && column->attribute->type() == AttributeType::Transformable) {
-                transformer = ValueTransformers::find(column->attribute->transformerName());
-                if (!transformer)
-                    fatalError(QStringLiteral("No value transformer \"%1\" is registered")
-                                   .arg(column->attribute->transformerName()));
-            }
-            transformers.push_back(transformer);
-        }
         sql += QStringLiteral(" FROM ") + quotedName(table.name);
         SqliteStatement rows = m_db.prepare(sql);
         if (!rows.isValid())
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
         int result = SQLITE_ROW;
         while ((result = rows.step()) == SQLITE_ROW) {
             const qint64 id = rows.columnInt64(0);
@@ -314,7 +301,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                 const ColumnSchema &column = *present[i];
                 const int index = int(i) + 1;
                 if (column.attribute) {
-                    std::optional<QVariant> value = readValue(rows, index, *column.attribute, transformers[i]);
+                    std::optional<QVariant> value = readValue(rows, index, column);
                     if (!value)
                         return damaged(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
                                            .arg(table.name, column.name)
@@ -336,23 +323,25 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                     Access::value(*object, column->attribute->slot()) = column->attribute->defaultValue();
         }
         if (result != SQLITE_DONE)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(table.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
     }
 
     for (const PendingLink &link : m_links) {
         const auto target = m_objects.find(link.target);
-        const QString where = link.relationship->entity().name() + QLatin1Char('.') + link.relationship->name();
+        const auto where = [&link] {
+            return link.relationship->entity().name() + QLatin1Char('.') + link.relationship->name();
+        };
         if (target == m_objects.end())
             return damaged(QStringLiteral("\"%1\" of object %2 names an object that does not exist")
-                               .arg(where)
+                               .arg(where())
                                .arg(link.object->objectId()));
         if (!target->second->entity().isKindOf(link.relationship->destination()))
             return damaged(QStringLiteral("\"%1\" of object %2 names a %3")
-                               .arg(where)
+                               .arg(where())
                                .arg(link.object->objectId())
                                .arg(target->second->entityName()));
         if (!m_graph.linkLoaded(*link.object, *link.relationship, *target->second))
-            return damaged(QStringLiteral("\"%1\" links two objects to one partner").arg(where));
+            return damaged(QStringLiteral("\"%1\" links two objects to one partner").arg(where()));
     }
     m_links.clear();
     return std::nullopt;
@@ -367,7 +356,7 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
                                                 .arg(quotedName(StoreSchema::ownerColumn),
                                                      quotedName(StoreSchema::memberColumn), quotedName(join.name)));
         if (!rows.isValid())
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
         const RelationshipDescription &relationship = *join.relationship;
         int result = SQLITE_ROW;
         while ((result = rows.step()) == SQLITE_ROW) {
@@ -382,14 +371,14 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
                 return damaged(QStringLiteral("a row of \"%1\" names objects that cannot be linked").arg(join.name));
         }
         if (result != SQLITE_DONE)
-            return sqliteFailure(QStringLiteral("The table \"%1\" could not be read").arg(join.name));
+            return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));
     }
     return std::nullopt;
 }
 
-std::variant<MigrationPlan, StoreError> StoreLoader::load(bool *hotJournal)
+std::variant<MigrationPlan, StoreError> StoreLoader::load()
 {
-    if (std::optional<StoreError> error = checkIdentity(hotJournal))
+    if (std::optional<StoreError> error = checkIdentity())
         return *error;
     MigrationPlan plan;
     if (std::optional<StoreError> error = inspectTables(plan))
@@ -398,8 +387,7 @@ std::variant<MigrationPlan, StoreError> StoreLoader::load(bool *hotJournal)
         return *error;
     if (std::optional<StoreError> error = loadJoins(plan))
         return *error;
-    const std::optional<qint64> userVersion = pragmaValue(m_db, QStringLiteral("user_version"));
-    plan.versionChanges = !userVersion || *userVersion != m_model.version();
+    plan.versionChanges = m_userVersion != m_model.version();
     return plan;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ObjectStore/Internal/SqliteDatabase.h"
 #include "ObjectStore/ObjectModel.h"
+#include "ObjectStore/ValueTransformer.h"
 
 namespace ObjectStoreInternal {
 
@@ -47,12 +48,17 @@ StoreSchema::StoreSchema(const ObjectModel &model)
         TableSchema table;
         table.entity = entity;
         table.name = entity->name();
-        for (const AttributeDescription *attribute : entity->attributes())
-            table.columns.push_back(ColumnSchema{attribute->name(), sqlType(attribute->type()), attribute, nullptr});
+        for (const AttributeDescription *attribute : entity->attributes()) {
+            const ValueTransformer *transformer = attribute->type() == AttributeType::Transformable
+                ? ValueTransformers::find(attribute->transformerName())
+                : nullptr;
+            table.columns.push_back(
+                ColumnSchema{attribute->name(), sqlType(attribute->type()), attribute, nullptr, transformer});
+        }
         for (const RelationshipDescription *relationship : entity->relationships())
             if (!relationship->isToMany() && relationship->isStoredSide())
                 table.columns.push_back(
-                    ColumnSchema{relationship->name(), QStringLiteral("INTEGER"), nullptr, relationship});
+                    ColumnSchema{relationship->name(), QStringLiteral("INTEGER"), nullptr, relationship, nullptr});
         m_tableByEntity[std::size_t(entity->index())] = int(m_tables.size());
         m_tables.push_back(std::move(table));
     }

@@ -8,6 +8,7 @@ class AttributeDescription;
 class EntityDescription;
 class ObjectModel;
 class RelationshipDescription;
+struct ValueTransformer;
 
 namespace ObjectStoreInternal {
 
@@ -25,6 +26,9 @@ struct ColumnSchema
     QString type; // declared SQL type
     const AttributeDescription *attribute = nullptr;
     const RelationshipDescription *relationship = nullptr; // a stored to-one link
+    // The registered transformer of a transformable attribute. The store checks that every one is
+    // registered before it builds its schema; registered transformers stay in place.
+    const ValueTransformer *transformer = nullptr;
 };
 
 struct TableSchema
