@@ -211,7 +211,5 @@ void IntExt::destroy(const ItemSelection &selection)
         fatalError(QStringLiteral("A selection without start item"));
     if (selection.startItem() == this || !isPrefixOnly())
         return;
-    destroyText();
-    unlink();
-    deleteFromContext();
+    BaseItem::destroy();
 }

@@ -82,7 +82,5 @@ void destroyEmptyContainer(BaseItem &container, const ItemSelection &selection)
     }
     if (container.removedFromContext())
         return;
-    container.destroyText();
-    container.unlink();
-    container.deleteFromContext();
+    container.destroy();
 }
