@@ -6,6 +6,7 @@
 #include "Model/ContextFactories.h"
 #include "Model/Dialogue.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/GenericTable.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
@@ -160,11 +161,9 @@ bool Charakter::emptyString() const
 
 std::vector<Charakter *> Charakter::find(Revision *revision)
 {
-    if (!revision || !revision->context())
+    if (!revision)
         return {};
-    TypedFetchRequest<Charakter> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-    return sortedByFullname(revision->context()->fetch(request));
+    return sortedByFullname(Fetching::allIn<Charakter>(*revision));
 }
 
 std::vector<Charakter *> Charakter::find(const ObjectContext &context)

@@ -2,6 +2,7 @@
 
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/IntExt.h"
 #include "Model/LocationMedia.h"
 #include "Model/PlanningSort.h"
@@ -434,11 +435,7 @@ Location *Location::create(Revision &revision)
 
 std::vector<Location *> Location::find(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Location> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@ "), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Location>(revision);
 }
 
 QString Location::description() const

@@ -3,6 +3,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/Fetching.h"
 #include "Model/Mood.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
@@ -58,11 +59,7 @@ std::vector<Note *> Note::all(const ObjectContext &obj)
 
 std::vector<Note *> Note::all(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Note> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Note>(revision);
 }
 
 Note *Note::createPageBreak(ObjectContext &in, BaseItem &item)

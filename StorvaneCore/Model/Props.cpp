@@ -3,6 +3,7 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/PlanningSort.h"
 #include "Model/PropsLink.h"
 #include "Model/PropsMedia.h"
@@ -73,11 +74,7 @@ QString Props::stateText() const
 
 std::vector<Props *> Props::find(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Props> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    std::vector<Props *> props = revision.context()->fetch(request);
+    std::vector<Props *> props = Fetching::allIn<Props>(revision);
     // A null QString compares equal to "", so a nameless prop sorts as the empty name.
     std::stable_sort(props.begin(), props.end(),
                      [](const Props *a, const Props *b) { return QString::compare(a->name(), b->name()) < 0; });

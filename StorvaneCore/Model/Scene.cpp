@@ -7,6 +7,7 @@
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
 #include "Model/DocumentServices.h"
+#include "Model/Fetching.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Persona.h"
@@ -419,11 +420,7 @@ Scene *Scene::findBy(const QString &prefix, const ObjectContext &context, BaseIt
 
 Scene *Scene::find(const ObjectContext &context, const QString &uniqueId)
 {
-    TypedFetchRequest<Scene> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("uniqueId == %@"), {uniqueId}));
-    request.setFetchLimit(1);
-    const std::vector<Scene *> found = context.fetch(request);
-    return found.empty() ? nullptr : found.front();
+    return Fetching::fetchFirst<Scene>(context, QStringLiteral("uniqueId == %@"), {uniqueId});
 }
 
 bool Scene::isBefore(const Scene &scene) const

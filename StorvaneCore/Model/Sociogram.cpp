@@ -3,6 +3,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/SociogramNode.h"
@@ -21,11 +22,7 @@ namespace {
 
 std::vector<Sociogram *> sociogramsOf(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Sociogram> request = Sociogram::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Sociogram>(revision);
 }
 
 template<class T>
