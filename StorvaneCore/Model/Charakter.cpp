@@ -48,18 +48,9 @@ STORVANE_REGISTER_ENTITY(documentModelName, Charakter)
 
 namespace {
 
-std::vector<Charakter *> sortedByFullname(std::vector<Charakter *> charakters)
+std::vector<Charakter *> sortedByFullname(const std::vector<Charakter *> &charakters)
 {
-    std::vector<std::pair<QString, Charakter *>> keyed;
-    keyed.reserve(charakters.size());
-    for (Charakter *charakter : charakters)
-        keyed.emplace_back(charakter->fullname(), charakter);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<Charakter *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return PlanningSort::sortedByKey(charakters, [](const Charakter *charakter) { return charakter->fullname(); });
 }
 
 // The suffix in the case the prefix was typed in: upper case after an upper-case prefix of other than one

@@ -30,16 +30,7 @@ std::vector<char32_t> nameKey(const Location *location)
 
 std::vector<Location *> sortedByName(const std::vector<Location *> &locations)
 {
-    std::vector<std::pair<std::vector<char32_t>, Location *>> keyed;
-    keyed.reserve(locations.size());
-    for (Location *location : locations)
-        keyed.emplace_back(nameKey(location), location);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<Location *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return PlanningSort::sortedByKey(locations, nameKey);
 }
 
 bool isWhiteSpaceOrLineBreak(QChar c)

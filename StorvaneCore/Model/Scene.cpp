@@ -11,6 +11,7 @@
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Persona.h"
+#include "Model/PlanningSort.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
@@ -456,11 +457,9 @@ bool Scene::isAlreadyUsedInArcBeatFor(Charakter *charakter)
 
 namespace {
 
-std::vector<Charakter *> byFullname(std::vector<Charakter *> charakters)
+std::vector<Charakter *> byFullname(const std::vector<Charakter *> &charakters)
 {
-    std::stable_sort(charakters.begin(), charakters.end(),
-                     [](const Charakter *a, const Charakter *b) { return a->fullname() < b->fullname(); });
-    return charakters;
+    return PlanningSort::sortedByKey(charakters, [](const Charakter *charakter) { return charakter->fullname(); });
 }
 
 } // namespace

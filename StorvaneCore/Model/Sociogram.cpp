@@ -4,6 +4,7 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Fetching.h"
+#include "Model/PlanningSort.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/SociogramNode.h"
@@ -53,13 +54,8 @@ QString Sociogram::fullname() const
 
 Sociogram *Sociogram::first(const Revision &revision)
 {
-    std::vector<Sociogram *> sociograms = sociogramsOf(revision);
-    auto key = [](const Sociogram *sociogram) {
-        const QDateTime date = sociogram->createdAt();
-        return std::pair(date.isValid(), date.isValid() ? date.toMSecsSinceEpoch() : 0);
-    };
-    std::stable_sort(sociograms.begin(), sociograms.end(),
-                     [&](const Sociogram *a, const Sociogram *b) { return key(a) < key(b); });
+    const std::vector<Sociogram *> sociograms =
+        PlanningSort::sortedByKey(sociogramsOf(revision), PlanningSort::createdAtKey<Sociogram>);
     return sociograms.empty() ? nullptr : sociograms.front();
 }
 
