@@ -172,10 +172,12 @@ Charakter *Charakter::findByPrefix(Revision *revision, const QString &prefix)
 
 Charakter *Charakter::find(Revision *revision, const QString &uniqueId)
 {
-    for (Charakter *charakter : find(revision))
-        if (charakter->uniqueId() == uniqueId)
-            return charakter;
-    return nullptr;
+    if (!revision || !revision->context())
+        return nullptr;
+    // Ids are meant to be unique; among duplicates the first in name order answers, as in find(revision).
+    const std::vector<Charakter *> matches = sortedByFullname(Fetching::fetchAll<Charakter>(
+        *revision->context(), QStringLiteral("revision == %@ and uniqueId == %@"), {revision, uniqueId}));
+    return matches.empty() ? nullptr : matches.front();
 }
 
 std::vector<Charakter *> Charakter::findInside(BaseItem *item)

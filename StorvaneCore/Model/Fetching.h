@@ -23,15 +23,23 @@ T *fetchFirst(const ObjectContext &context, const QString &format, std::initiali
     return found.empty() ? nullptr : found.front();
 }
 
+// Every object of T matching the predicate, in fetch order.
+template<class T>
+std::vector<T *> fetchAll(const ObjectContext &context, const QString &format,
+                          std::initializer_list<PredicateArgument> arguments)
+{
+    TypedFetchRequest<T> request = T::fetchRequest();
+    request.setPredicate(Predicate(format, arguments));
+    return context.fetch(request);
+}
+
 // Every T of the revision, in fetch order; none when the revision is outside any context.
 template<class T>
 std::vector<T *> allIn(const Revision &revision)
 {
     if (!revision.context())
         return {};
-    TypedFetchRequest<T> request = T::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return fetchAll<T>(*revision.context(), QStringLiteral("revision == %@"), {&revision});
 }
 
 } // namespace Fetching
