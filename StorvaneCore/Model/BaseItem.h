@@ -28,6 +28,7 @@ class ObjectContext;
 class Page;
 class Props;
 class Revision;
+class Scene;
 class Text;
 struct CharacterRange;
 struct FormatProblem;
@@ -288,6 +289,13 @@ public:
     // child at all, is an error: the tree may come from a damaged document.
     ModelResult<BaseItem *> childAt(int pos) const;
     int depth() const;
+    // The top of the tree the item hangs in: the root, or the top of a detached subtree (the item itself
+    // when it has no parent).
+    BaseItem *topmost();
+    const BaseItem *topmost() const;
+    // The scene that holds the item (the item itself when it is one); none when the climb meets the root
+    // first or ends without a scene.
+    Scene *enclosingScene();
     // The item is this one or a descendant.
     bool contains(const BaseItem &item) const;
     BaseItem *extremeLeft();

@@ -73,19 +73,6 @@ QString adaptCase(const QString &suffix, const QString &prefix)
     return result;
 }
 
-// The scene that holds the item (the item itself when it is one); none when the climb meets the root
-// or ends without a scene.
-Scene *enclosingScene(BaseItem *item)
-{
-    for (BaseItem *each = item; each; each = each->parent()) {
-        if (auto *scene = dynamic_cast<Scene *>(each))
-            return scene;
-        if (dynamic_cast<Root *>(each))
-            return nullptr;
-    }
-    return nullptr;
-}
-
 bool namesInBookLinks(BaseItem &item, const Charakter *charakter)
 {
     return item.bookCharacters().contains(charakter);
@@ -182,7 +169,7 @@ Charakter *Charakter::find(Revision *revision, const QString &uniqueId)
 
 std::vector<Charakter *> Charakter::findInside(BaseItem *item)
 {
-    Scene *scene = enclosingScene(item);
+    Scene *scene = item ? item->enclosingScene() : nullptr;
     std::vector<Charakter *> found;
     if (!scene)
         return found;
@@ -378,7 +365,7 @@ std::vector<Scene *> Charakter::scenes() const
         return found;
     QSet<const Scene *> seen;
     const auto add = [&](BaseItem &item) {
-        Scene *scene = enclosingScene(&item);
+        Scene *scene = item.enclosingScene();
         if (scene && !seen.contains(scene)) {
             seen.insert(scene);
             found.push_back(scene);
@@ -401,7 +388,7 @@ std::vector<Dialogue *> Charakter::dialogsIn(Scene *scene) const
     if (!scene)
         return dialogues;
     scene->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (!cueOf(item, this) || enclosingScene(&item) != scene || !item.attached())
+        if (!cueOf(item, this) || item.enclosingScene() != scene || !item.attached())
             return;
         BaseItem *statement = item.parent();
         while (statement && statement != scene && !dynamic_cast<Statement *>(statement))

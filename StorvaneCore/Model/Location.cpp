@@ -374,9 +374,7 @@ bool Location::hasSibling(const QString &named) const
 std::vector<Location::Prediction> Location::predicted(const Revision &, const IntExt &intExt)
 {
     const QString active = intExt.sanitized().value_or(QStringLiteral("no matching prefix"));
-    const BaseItem *top = &intExt;
-    while (top->parent())
-        top = top->parent();
+    const BaseItem *top = intExt.topmost();
     std::vector<Prediction> before;
     std::vector<Prediction> after;
     bool reached = false;

@@ -209,17 +209,6 @@ QString successor(const QString &number, const QSet<QString> &taken)
     return candidate;
 }
 
-BaseItem *enclosingScene(BaseItem *item)
-{
-    for (BaseItem *each = item; each; each = each->parent()) {
-        if (each->type() == ItemType::scene)
-            return each;
-        if (each->type() == ItemType::root)
-            return nullptr;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void Scene::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
@@ -238,7 +227,7 @@ void Scene::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fr
     QString last = QStringLiteral("0");
     bool inRange = !fromCurrent;
     root->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (!inRange && startItem && enclosingScene(&item) == startItem)
+        if (!inRange && startItem && item.enclosingScene() == startItem)
             inRange = true;
         auto *heading = dynamic_cast<IntExt *>(&item);
         if (!heading || !inRange)

@@ -89,9 +89,7 @@ std::vector<Sociogram *> Sociogram::containing(const Charakter &charakter)
 
 bool Sociogram::contains(const Scene &scene) const
 {
-    BaseItem *top = const_cast<Scene *>(&scene);
-    while (top->parent())
-        top = top->parent();
+    BaseItem *top = const_cast<Scene &>(scene).topmost();
     enum class Range { before, inside, end, after };
     Range state = Range::before;
     bool result = false;
