@@ -207,6 +207,8 @@ public:
     // --- Item text: reading. Offsets count characters unless a name says UTF-16.
 
     std::optional<AttributedString> attributedString() const;
+    // The plain string of the current text; none without text.
+    std::optional<QString> textString() const;
     bool hasText() const;
     // UTF-16 length of the attributed string; 0 without one.
     qsizetype textLength() const;
