@@ -118,7 +118,7 @@ std::vector<Sociogram *> Sociogram::containing(const Scene &scene, const Charakt
     if (!revision || !charakter)
         return found;
     for (Sociogram *sociogram : sociogramsOf(*revision))
-        if (sociogram->contains(scene) && sociogram->contains(charakter))
+        if (sociogram->contains(charakter) && sociogram->contains(scene))
             found.push_back(sociogram);
     return found;
 }
