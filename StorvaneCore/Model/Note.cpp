@@ -9,7 +9,6 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -108,7 +107,6 @@ Note *Note::create(ObjectContext &in, BaseItem *item, Revision *revision, NoteTy
     note->setItem(item);
     note->setType(qint64(type));
     note->setContent(QString(""));
-    note->setCreatedAt(QDateTime::currentDateTime());
     note->setColor(color ? *color : nextNoteColor());
     QList<std::optional<QString>> titles;
     if (revision)
