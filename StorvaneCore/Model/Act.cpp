@@ -9,7 +9,9 @@
 #include "Package/Templates/DocumentTemplate.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
+#include "Model/RepairSteps.h"
 #include "Model/Revision.h"
+#include "Model/Scene.h"
 
 static void describeAct(EntityBuilder &entity)
 {
@@ -52,42 +54,17 @@ bool Act::applyRepairRule()
             appendSibling(*child);
             child = firstChild();
         } else if (kind == ItemType::title) {
-            if (BaseItem *before = child->previous(); before && before->type() == ItemType::titlePage) {
-                child->unlink();
-                before->append(*child);
-            } else {
-                BaseItem *page = createItem(*this, ItemType::titlePage);
-                child->prependSibling(*page);
-                child->unlink();
-                page->append(*child);
-            }
+            RepairSteps::moveIntoTitlePage(*child, [this] { return createItem(*this, ItemType::titlePage); });
             child = firstChild();
         } else if (kind == ItemType::scene) {
-            BaseItem *before = child->previous();
-            if (!before || before->type() != ItemType::scene) {
-                child = child->next();
-                continue;
-            }
-            while (BaseItem *moved = child->firstChild()) {
-                if (moved->type() == ItemType::intExt)
-                    break;
-                moved->unlink();
-                before->append(*moved);
-            }
-            if (child->firstChild()) {
-                child = child->next();
-            } else {
-                child->destroy();
-                child = firstChild();
-            }
+            child = RepairSteps::joinWithPrevious<Scene>(
+                *this, *child, [](const BaseItem &item) { return item.type() == ItemType::intExt; });
         } else if (kind == ItemType::actInfo || kind == ItemType::act || kind == ItemType::tocContainer
                    || kind == ItemType::titlePage) {
             child = child->next();
         } else {
             BaseItem *scene = createItem(*this, ItemType::scene);
-            child->prependSibling(*scene);
-            child->unlink();
-            scene->append(*child);
+            RepairSteps::wrapIn(*child, *scene);
             scene->repair();
             child = firstChild();
         }

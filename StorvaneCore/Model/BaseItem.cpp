@@ -7,7 +7,6 @@
 #include "Model/DocumentModel.h"
 #include "Model/DocumentServices.h"
 #include "Model/DualStatement.h"
-#include "Model/Geometry.h"
 #include "Model/ItemSelection.h"
 #include "Model/LayoutProxy.h"
 #include "Model/Location.h"
@@ -59,17 +58,11 @@ namespace {
 constexpr double dualGap = 21.6;
 constexpr double pageEdge = 72;
 
-std::optional<AttributedString> attributedTextOf(const BaseItem &item)
-{
-    const Text *text = item.text();
-    return text ? text->attributedString() : std::nullopt;
-}
-
 // Applies `visit` to the item and every descendant that has attributed text.
 void forEachWithText(BaseItem &item, const std::function<void(BaseItem &)> &visit)
 {
     item.forSelfAndEachDescendant([&visit](BaseItem &each) {
-        if (attributedTextOf(each))
+        if (each.attributedString())
             visit(each);
     });
 }
@@ -80,7 +73,7 @@ void forEachWithText(BaseItem &item, const std::function<void(BaseItem &)> &visi
 
 qsizetype BaseItem::availableCaretPlaces() const
 {
-    const std::optional<AttributedString> attributed = attributedTextOf(*this);
+    const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return 0;
     return TextUnits::characterCount(attributed->string()) - TextUnits::characterCount(staticSuffix()) + 1;
@@ -88,7 +81,7 @@ qsizetype BaseItem::availableCaretPlaces() const
 
 qsizetype BaseItem::length() const
 {
-    const std::optional<AttributedString> attributed = attributedTextOf(*this);
+    const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return 0;
     return attributed->length() - TextUnits::characterCount(staticSuffix());
@@ -98,7 +91,7 @@ std::optional<QString> BaseItem::miniDescription() const
 {
     const Revision *itemRevision = revision();
     const QString version = QString::number(itemRevision ? itemRevision->version() : 0);
-    const std::optional<AttributedString> attributed = attributedTextOf(*this);
+    const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return version + QLatin1Char(' ') + entityName();
     const QString &string = attributed->string();
@@ -112,7 +105,7 @@ void BaseItem::erase(const ItemSelection &selection, bool revisionMode)
 
 void BaseItem::destroy(const ItemSelection &selection)
 {
-    const std::optional<AttributedString> attributed = attributedTextOf(*this);
+    const std::optional<AttributedString> attributed = attributedString();
     if (!attributed || !attributed->isEmpty())
         return;
     if (selection.startItem() == this)
@@ -282,11 +275,7 @@ bool BaseItem::dettached() const
 
 double BaseItem::dualMax() const
 {
-    const Revision *itemRevision = revision();
-    if (!itemRevision)
-        fatalError(QStringLiteral("An item without revision has no paper"));
-    const Geometry *geometry = itemRevision->geometry();
-    double bound = geometry ? double(geometry->paperWidth()) - pageEdge : Geometry::defaultPaperSize - pageEdge;
+    double bound = paperWidthPts() - pageEdge;
     if (!inside(0))
         return bound;
     if (BaseItem *rightSpeech = parent()->next()) {
@@ -350,7 +339,7 @@ QString BaseItem::description() const
 {
     const QString className = entityName();
     const QString id = uniqueId();
-    const std::optional<AttributedString> attributed = attributedTextOf(*this);
+    const std::optional<AttributedString> attributed = attributedString();
     if (!attributed && id.isNull())
         return className + QStringLiteral("-NO-U-ID-\?\?\?\?\?\?)");
     QString text = className + QLatin1Char('-') + id.right(6) + QStringLiteral(" {")

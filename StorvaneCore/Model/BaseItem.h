@@ -28,6 +28,7 @@ class ObjectContext;
 class Page;
 class Props;
 class Revision;
+class Scene;
 class Text;
 struct CharacterRange;
 struct FormatProblem;
@@ -206,6 +207,8 @@ public:
     // --- Item text: reading. Offsets count characters unless a name says UTF-16.
 
     std::optional<AttributedString> attributedString() const;
+    // The plain string of the current text; none without text.
+    std::optional<QString> textString() const;
     bool hasText() const;
     // UTF-16 length of the attributed string; 0 without one.
     qsizetype textLength() const;
@@ -288,6 +291,13 @@ public:
     // child at all, is an error: the tree may come from a damaged document.
     ModelResult<BaseItem *> childAt(int pos) const;
     int depth() const;
+    // The top of the tree the item hangs in: the root, or the top of a detached subtree (the item itself
+    // when it has no parent).
+    BaseItem *topmost();
+    const BaseItem *topmost() const;
+    // The scene that holds the item (the item itself when it is one); none when the climb meets the root
+    // first or ends without a scene.
+    Scene *enclosingScene();
     // The item is this one or a descendant.
     bool contains(const BaseItem &item) const;
     BaseItem *extremeLeft();

@@ -4,6 +4,7 @@
 #include "Model/CardRelation.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Location.h"
 #include "Model/Props.h"
 #include "Model/Revision.h"
@@ -315,11 +316,8 @@ Card *Card::find(const QString &uniqueId, const Revision &revision)
 {
     if (!revision.context())
         return nullptr;
-    TypedFetchRequest<Card> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
-    request.setFetchLimit(1);
-    const std::vector<Card *> cards = revision.context()->fetch(request);
-    return cards.empty() ? nullptr : cards.front();
+    return Fetching::fetchFirst<Card>(*revision.context(), QStringLiteral("revision == %@ and uniqueId == %@"),
+                                     {&revision, uniqueId});
 }
 
 Card *Card::card(const QString &forCode, const Revision &revision)

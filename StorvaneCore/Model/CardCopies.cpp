@@ -8,6 +8,7 @@
 #include "Model/CardContent.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/Fetching.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Props.h"
 #include "Model/Revision.h"
@@ -33,11 +34,8 @@ T *findByUniqueId(const Revision &revision, const QString &uniqueId)
 {
     if (!revision.context())
         return nullptr;
-    TypedFetchRequest<T> request = T::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
-    request.setFetchLimit(1);
-    const std::vector<T *> found = revision.context()->fetch(request);
-    return found.empty() ? nullptr : found.front();
+    return Fetching::fetchFirst<T>(*revision.context(), QStringLiteral("revision == %@ and uniqueId == %@"),
+                                   {&revision, uniqueId});
 }
 
 ArchiveValue optionalString(const QString &value)

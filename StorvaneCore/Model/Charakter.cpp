@@ -6,6 +6,7 @@
 #include "Model/ContextFactories.h"
 #include "Model/Dialogue.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/GenericTable.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
@@ -47,18 +48,9 @@ STORVANE_REGISTER_ENTITY(documentModelName, Charakter)
 
 namespace {
 
-std::vector<Charakter *> sortedByFullname(std::vector<Charakter *> charakters)
+std::vector<Charakter *> sortedByFullname(const std::vector<Charakter *> &charakters)
 {
-    std::vector<std::pair<QString, Charakter *>> keyed;
-    keyed.reserve(charakters.size());
-    for (Charakter *charakter : charakters)
-        keyed.emplace_back(charakter->fullname(), charakter);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<Charakter *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return PlanningSort::sortedByKey(charakters, [](const Charakter *charakter) { return charakter->fullname(); });
 }
 
 // The suffix in the case the prefix was typed in: upper case after an upper-case prefix of other than one
@@ -79,19 +71,6 @@ QString adaptCase(const QString &suffix, const QString &prefix)
         if (result.at(i - 1) == QLatin1Char('-'))
             result[i] = result.at(i).toUpper();
     return result;
-}
-
-// The scene that holds the item (the item itself when it is one); none when the climb meets the root
-// or ends without a scene.
-Scene *enclosingScene(BaseItem *item)
-{
-    for (BaseItem *each = item; each; each = each->parent()) {
-        if (auto *scene = dynamic_cast<Scene *>(each))
-            return scene;
-        if (dynamic_cast<Root *>(each))
-            return nullptr;
-    }
-    return nullptr;
 }
 
 bool namesInBookLinks(BaseItem &item, const Charakter *charakter)
@@ -160,11 +139,9 @@ bool Charakter::emptyString() const
 
 std::vector<Charakter *> Charakter::find(Revision *revision)
 {
-    if (!revision || !revision->context())
+    if (!revision)
         return {};
-    TypedFetchRequest<Charakter> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-    return sortedByFullname(revision->context()->fetch(request));
+    return sortedByFullname(Fetching::allIn<Charakter>(*revision));
 }
 
 std::vector<Charakter *> Charakter::find(const ObjectContext &context)
@@ -182,15 +159,17 @@ Charakter *Charakter::findByPrefix(Revision *revision, const QString &prefix)
 
 Charakter *Charakter::find(Revision *revision, const QString &uniqueId)
 {
-    for (Charakter *charakter : find(revision))
-        if (charakter->uniqueId() == uniqueId)
-            return charakter;
-    return nullptr;
+    if (!revision || !revision->context())
+        return nullptr;
+    // Ids are meant to be unique; among duplicates the first in name order answers, as in find(revision).
+    const std::vector<Charakter *> matches = sortedByFullname(Fetching::fetchAll<Charakter>(
+        *revision->context(), QStringLiteral("revision == %@ and uniqueId == %@"), {revision, uniqueId}));
+    return matches.empty() ? nullptr : matches.front();
 }
 
 std::vector<Charakter *> Charakter::findInside(BaseItem *item)
 {
-    Scene *scene = enclosingScene(item);
+    Scene *scene = item ? item->enclosingScene() : nullptr;
     std::vector<Charakter *> found;
     if (!scene)
         return found;
@@ -386,7 +365,7 @@ std::vector<Scene *> Charakter::scenes() const
         return found;
     QSet<const Scene *> seen;
     const auto add = [&](BaseItem &item) {
-        Scene *scene = enclosingScene(&item);
+        Scene *scene = item.enclosingScene();
         if (scene && !seen.contains(scene)) {
             seen.insert(scene);
             found.push_back(scene);
@@ -409,7 +388,7 @@ std::vector<Dialogue *> Charakter::dialogsIn(Scene *scene) const
     if (!scene)
         return dialogues;
     scene->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (!cueOf(item, this) || enclosingScene(&item) != scene || !item.attached())
+        if (!cueOf(item, this) || item.enclosingScene() != scene || !item.attached())
             return;
         BaseItem *statement = item.parent();
         while (statement && statement != scene && !dynamic_cast<Statement *>(statement))

@@ -26,17 +26,8 @@ std::vector<GenericKey *> GenericKey::keysFor(const Revision &revision, const QS
     TypedFetchRequest<GenericKey> request = fetchRequest();
     request.setPredicate(Predicate(QStringLiteral("revision == %@ and category == %@"), {&revision, category}));
     const std::vector<GenericKey *> keys = contextOf(&revision).fetch(request);
-    // The translation of each key once, not per comparison.
-    std::vector<std::pair<std::vector<char32_t>, GenericKey *>> keyed;
-    keyed.reserve(keys.size());
-    for (GenericKey *key : keys)
-        keyed.emplace_back(PlanningSort::scalarKey(key->localizedKey().toUpper()), key);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<GenericKey *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return PlanningSort::sortedByKey(
+        keys, [](const GenericKey *key) { return PlanningSort::scalarKey(key->localizedKey().toUpper()); });
 }
 
 GenericKey *GenericKey::forString(const Revision &revision, const QString &name, const QString &category)

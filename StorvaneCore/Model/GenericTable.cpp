@@ -2,23 +2,15 @@
 
 #include "Model/DocumentModel.h"
 #include "Model/GenericValue.h"
+#include "Model/PlanningSort.h"
 #include "Services/StringUtilities.h"
 
 #include <QDateTime>
 
-#include <algorithm>
-#include <utility>
 
 std::vector<GenericValue *> GenericTable::valuesAsArray() const
 {
-    std::vector<GenericValue *> list = values().toVector();
-    auto key = [](const GenericValue *value) {
-        const QDateTime date = value->createdAt();
-        return std::pair(date.isValid(), date.isValid() ? date.toMSecsSinceEpoch() : 0);
-    };
-    std::stable_sort(list.begin(), list.end(),
-                     [&](const GenericValue *a, const GenericValue *b) { return key(a) < key(b); });
-    return list;
+    return PlanningSort::sortedByKey(values().toVector(), PlanningSort::createdAtKey<GenericValue>);
 }
 
 bool GenericTable::matches(const QString &searchString) const

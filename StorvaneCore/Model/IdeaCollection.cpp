@@ -1,6 +1,7 @@
 #include "Model/IdeaCollection.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 
 #include "Foundation/FatalError.h"
@@ -48,9 +49,7 @@ std::vector<IdeaCollection *> IdeaCollection::all(const Revision &revision)
 {
     if (!revision.context())
         fatalError(QStringLiteral("A revision outside any context has no boards"));
-    TypedFetchRequest<IdeaCollection> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<IdeaCollection>(revision);
 }
 
 qint64 IdeaCollection::maxOrder(const Revision &revision)
@@ -78,11 +77,8 @@ IdeaCollection *IdeaCollection::find(const QString &uniqueId, const Revision &re
 {
     if (!revision.context())
         return nullptr;
-    TypedFetchRequest<IdeaCollection> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
-    request.setFetchLimit(1);
-    const std::vector<IdeaCollection *> boards = revision.context()->fetch(request);
-    return boards.empty() ? nullptr : boards.front();
+    return Fetching::fetchFirst<IdeaCollection>(
+        *revision.context(), QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId});
 }
 
 IdeaCollection *IdeaCollection::findForCode(const QString &forCode, const Revision &revision)

@@ -19,9 +19,7 @@ STORVANE_REGISTER_ENTITY(documentModelName, Image)
 void Image::destroy(const ItemSelection &selection)
 {
     Q_UNUSED(selection)
-    destroyText();
-    unlink();
-    deleteFromContext();
+    BaseItem::destroy();
 }
 
 std::optional<QImage> Image::nsImage(const AssetsUrl &assetsUrl) const

@@ -31,11 +31,6 @@ STORVANE_REGISTER_ENTITY(documentModelName, IntExt)
 
 namespace {
 
-std::optional<QString> stringOf(const BaseItem &item)
-{
-    return item.text() ? item.text()->string() : std::nullopt;
-}
-
 bool startsIgnoringCase(const QString &text, const QString &prefix)
 {
     return text.startsWith(prefix, Qt::CaseInsensitive);
@@ -45,7 +40,7 @@ bool startsIgnoringCase(const QString &text, const QString &prefix)
 
 QString IntExt::staticPrefix() const
 {
-    const QString text = stringOf(*this).value_or(QString());
+    const QString text = textString().value_or(QString());
     if (startsIgnoringCase(text, _INTEXT()))
         return _INTEXT();
     if (startsIgnoringCase(text, _INT()))
@@ -55,7 +50,7 @@ QString IntExt::staticPrefix() const
 
 std::optional<QString> IntExt::sanitized() const
 {
-    const std::optional<QString> text = stringOf(*this);
+    const std::optional<QString> text = textString();
     if (!text)
         return std::nullopt;
     QStringList parts = text->toUpper().split(QStringLiteral(" - "));
@@ -97,7 +92,7 @@ QString IntExt::_INTEXT() const
 
 bool IntExt::isPrefixOnly() const
 {
-    const std::optional<QString> text = stringOf(*this);
+    const std::optional<QString> text = textString();
     if (!text)
         return false;
     const QString upper = text->toUpper();
@@ -106,19 +101,19 @@ bool IntExt::isPrefixOnly() const
 
 bool IntExt::isInt() const
 {
-    const std::optional<QString> text = stringOf(*this);
+    const std::optional<QString> text = textString();
     return text && text->toUpper().startsWith(_INT());
 }
 
 bool IntExt::isExt() const
 {
-    const std::optional<QString> text = stringOf(*this);
+    const std::optional<QString> text = textString();
     return text && text->toUpper().startsWith(_EXT());
 }
 
 bool IntExt::isIntExt() const
 {
-    const std::optional<QString> text = stringOf(*this);
+    const std::optional<QString> text = textString();
     return text && text->toUpper().startsWith(_INTEXT());
 }
 
@@ -211,7 +206,5 @@ void IntExt::destroy(const ItemSelection &selection)
         fatalError(QStringLiteral("A selection without start item"));
     if (selection.startItem() == this || !isPrefixOnly())
         return;
-    destroyText();
-    unlink();
-    deleteFromContext();
+    BaseItem::destroy();
 }

@@ -2,6 +2,7 @@
 
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/IntExt.h"
 #include "Model/LocationMedia.h"
 #include "Model/PlanningSort.h"
@@ -29,16 +30,7 @@ std::vector<char32_t> nameKey(const Location *location)
 
 std::vector<Location *> sortedByName(const std::vector<Location *> &locations)
 {
-    std::vector<std::pair<std::vector<char32_t>, Location *>> keyed;
-    keyed.reserve(locations.size());
-    for (Location *location : locations)
-        keyed.emplace_back(nameKey(location), location);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<Location *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return PlanningSort::sortedByKey(locations, nameKey);
 }
 
 bool isWhiteSpaceOrLineBreak(QChar c)
@@ -382,9 +374,7 @@ bool Location::hasSibling(const QString &named) const
 std::vector<Location::Prediction> Location::predicted(const Revision &, const IntExt &intExt)
 {
     const QString active = intExt.sanitized().value_or(QStringLiteral("no matching prefix"));
-    const BaseItem *top = &intExt;
-    while (top->parent())
-        top = top->parent();
+    const BaseItem *top = intExt.topmost();
     std::vector<Prediction> before;
     std::vector<Prediction> after;
     bool reached = false;
@@ -434,11 +424,7 @@ Location *Location::create(Revision &revision)
 
 std::vector<Location *> Location::find(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Location> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@ "), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Location>(revision);
 }
 
 QString Location::description() const

@@ -3,12 +3,12 @@
 #include "Model/DocumentModel.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/Fetching.h"
 #include "Model/Mood.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -58,11 +58,7 @@ std::vector<Note *> Note::all(const ObjectContext &obj)
 
 std::vector<Note *> Note::all(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Note> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Note>(revision);
 }
 
 Note *Note::createPageBreak(ObjectContext &in, BaseItem &item)
@@ -111,7 +107,6 @@ Note *Note::create(ObjectContext &in, BaseItem *item, Revision *revision, NoteTy
     note->setItem(item);
     note->setType(qint64(type));
     note->setContent(QString(""));
-    note->setCreatedAt(QDateTime::currentDateTime());
     note->setColor(color ? *color : nextNoteColor());
     QList<std::optional<QString>> titles;
     if (revision)

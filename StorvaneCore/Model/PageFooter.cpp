@@ -2,6 +2,7 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 
@@ -17,9 +18,5 @@ PageFooter *PageFooter::pageFooterFor(const Revision &revision)
 {
     if (!revision.context())
         fatalError(QStringLiteral("A revision without context has no page footer"));
-    TypedFetchRequest<PageFooter> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    request.setFetchLimit(1);
-    const std::vector<PageFooter *> found = revision.context()->fetch(request);
-    return found.empty() ? nullptr : found.front();
+    return Fetching::fetchFirst<PageFooter>(*revision.context(), QStringLiteral("revision == %@"), {&revision});
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 
@@ -17,9 +18,5 @@ PageHeader *PageHeader::pageHeaderFor(const Revision &revision)
 {
     if (!revision.context())
         fatalError(QStringLiteral("A revision without context has no page header"));
-    TypedFetchRequest<PageHeader> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    request.setFetchLimit(1);
-    const std::vector<PageHeader *> found = revision.context()->fetch(request);
-    return found.empty() ? nullptr : found.front();
+    return Fetching::fetchFirst<PageHeader>(*revision.context(), QStringLiteral("revision == %@"), {&revision});
 }

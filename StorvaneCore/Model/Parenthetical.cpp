@@ -32,9 +32,7 @@ void Parenthetical::destroy(const ItemSelection &selection)
 {
     if (!text() || text()->string() != QStringLiteral("()") || selection.startItem() == this)
         return;
-    destroyText();
-    unlink();
-    deleteFromContext();
+    BaseItem::destroy();
 }
 
 void Parenthetical::removeKindPrefix(const std::optional<QString> &revisionId)

@@ -32,23 +32,14 @@ Persona::CueName Persona::trimmedName(const std::optional<QString> &text)
     return result;
 }
 
-namespace {
-
-std::optional<QString> cueText(const BaseItem &item)
-{
-    return item.text() ? item.text()->string() : std::nullopt;
-}
-
-} // namespace
-
 bool Persona::matches(const Charakter &charakter) const
 {
-    return trimmedName(cueText(*this)).name == trimmedName(charakter.fullname()).name;
+    return trimmedName(textString()).name == trimmedName(charakter.fullname()).name;
 }
 
 void Persona::copyName(Charakter &charakter) const
 {
-    charakter.setName(trimmedName(cueText(*this)).name);
+    charakter.setName(trimmedName(textString()).name);
 }
 
 bool Persona::isOne(const std::vector<Charakter *> &charakters) const
@@ -61,7 +52,7 @@ void Persona::updateFromCharacter(Charakter *c)
     if (!c || charakter() != c || !text())
         return;
     QString rewritten = c->fullname();
-    if (const std::optional<QString> extension = trimmedName(cueText(*this)).extension)
+    if (const std::optional<QString> extension = trimmedName(textString()).extension)
         rewritten += QLatin1Char(' ') + *extension;
     if (matches(*c))
         return;
@@ -72,7 +63,7 @@ void Persona::buildCharakter(QHash<QString, Charakter *> &charakterForString)
 {
     if (!revision())
         return;
-    const QString name = trimmedName(cueText(*this)).name;
+    const QString name = trimmedName(textString()).name;
     Charakter *current = charakter();
     if (Charakter *found = charakterForString.value(name)) {
         if (current == found)

@@ -3,6 +3,7 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/PlanningSort.h"
 #include "Model/PropsLink.h"
 #include "Model/PropsMedia.h"
@@ -30,6 +31,14 @@ QString trimmedUpper(const QString &text)
     return text.mid(start, end - start).toUpper();
 }
 
+// By name; a null QString compares equal to "", so a nameless prop sorts as the empty name.
+std::vector<Props *> sortedByName(std::vector<Props *> props)
+{
+    std::stable_sort(props.begin(), props.end(),
+                     [](const Props *a, const Props *b) { return QString::compare(a->name(), b->name()) < 0; });
+    return props;
+}
+
 } // namespace
 
 bool Props::matches(const QString &searchString) const
@@ -53,10 +62,12 @@ bool Props::matches(const QString &searchString) const
 
 Props *Props::find(const Revision &revision, const QString &uniqueId)
 {
-    for (Props *props : find(revision))
-        if (props->uniqueId() == uniqueId)
-            return props;
-    return nullptr;
+    if (!revision.context())
+        return nullptr;
+    // Ids are meant to be unique; among duplicates the first in name order answers, as in find(revision).
+    const std::vector<Props *> matches = sortedByName(Fetching::fetchAll<Props>(
+        *revision.context(), QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
+    return matches.empty() ? nullptr : matches.front();
 }
 
 QString Props::stateText() const
@@ -73,15 +84,7 @@ QString Props::stateText() const
 
 std::vector<Props *> Props::find(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Props> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    std::vector<Props *> props = revision.context()->fetch(request);
-    // A null QString compares equal to "", so a nameless prop sorts as the empty name.
-    std::stable_sort(props.begin(), props.end(),
-                     [](const Props *a, const Props *b) { return QString::compare(a->name(), b->name()) < 0; });
-    return props;
+    return sortedByName(Fetching::allIn<Props>(revision));
 }
 
 std::vector<PropsMedia *> Props::mediaAsArray() const

@@ -1,16 +1,13 @@
 #include "Model/PropsScenes.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 
 std::vector<PropsScenes *> PropsScenes::find(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<PropsScenes> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<PropsScenes>(revision);
 }
 
 static void describePropsScenes(EntityBuilder &entity)

@@ -4,6 +4,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Geometry.h"
 #include "Model/Page.h"
 #include "Model/PageFooter.h"
@@ -48,16 +49,6 @@ ObjectContext &contextOf(const ManagedObject &object)
     return *object.context();
 }
 
-template<class T>
-T *firstOf(const ObjectContext &context, const QString &format, std::initializer_list<PredicateArgument> arguments)
-{
-    TypedFetchRequest<T> request = T::fetchRequest();
-    request.setPredicate(Predicate(format, arguments));
-    request.setFetchLimit(1);
-    const std::vector<T *> found = context.fetch(request);
-    return found.empty() ? nullptr : found.front();
-}
-
 // A cached object is answered only while it still is what was cached: alive and of this revision.
 bool stillOf(const Revisionable *object, const Revision *revision)
 {
@@ -70,7 +61,7 @@ Root *Revision::root()
 {
     if (stillOf(m_cachedRoot, this))
         return m_cachedRoot;
-    m_cachedRoot = firstOf<Root>(contextOf(*this), QStringLiteral("revision == %@"), {this});
+    m_cachedRoot = Fetching::fetchFirst<Root>(contextOf(*this), QStringLiteral("revision == %@"), {this});
     if (!m_cachedRoot)
         fatalError(QStringLiteral("Revision %1 has no root").arg(version()));
     return m_cachedRoot;
@@ -130,7 +121,7 @@ Revision *Revision::previousOrNext() const
 
 Revision *Revision::first(const ObjectContext &context)
 {
-    Revision *revision = firstOf<Revision>(context, QStringLiteral("previous == nil"), {});
+    Revision *revision = Fetching::fetchFirst<Revision>(context, QStringLiteral("previous == nil"), {});
     if (!revision)
         fatalError(QStringLiteral("The document has no revision"));
     return revision;
@@ -138,7 +129,7 @@ Revision *Revision::first(const ObjectContext &context)
 
 Revision *Revision::last(const ObjectContext &context)
 {
-    Revision *revision = firstOf<Revision>(context, QStringLiteral("next == nil"), {});
+    Revision *revision = Fetching::fetchFirst<Revision>(context, QStringLiteral("next == nil"), {});
     if (!revision)
         fatalError(QStringLiteral("The document has no revision"));
     return revision;
@@ -167,7 +158,8 @@ Page *Revision::firstPage()
 {
     if (stillOf(m_firstPage, this) && !m_firstPage->previous())
         return m_firstPage;
-    m_firstPage = firstOf<Page>(contextOf(*this), QStringLiteral("(previous == nil) AND (revision == %@)"), {this});
+    m_firstPage = Fetching::fetchFirst<Page>(contextOf(*this), QStringLiteral("(previous == nil) AND (revision == %@)"),
+                                             {this});
     return m_firstPage;
 }
 
@@ -178,7 +170,8 @@ void Revision::invalidateFirstPageCache()
 
 Page *Revision::lastPage() const
 {
-    return firstOf<Page>(contextOf(*this), QStringLiteral("(next == nil) AND (revision == %@)"), {this});
+    return Fetching::fetchFirst<Page>(contextOf(*this), QStringLiteral("(next == nil) AND (revision == %@)"),
+                                      {this});
 }
 
 void Revision::fetchEverythingEagerly()

@@ -6,6 +6,7 @@
 #include "Model/ContextFactories.h"
 #include "Model/DocumentModel.h"
 #include "Model/DocumentServices.h"
+#include "Model/RepairSteps.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
@@ -94,46 +95,9 @@ BaseItem *newSceneWithEmptyParagraph(const BaseItem &owner)
     return scene;
 }
 
-// Moves the leading children of `from` to the end of `into` until `from` starts with an item that `stop`
-// accepts or is empty. Answers whether `from` was left empty.
-template<typename Stop>
-bool moveLeadingChildren(BaseItem &from, BaseItem &into, Stop stop)
+bool isIntExt(const BaseItem &item)
 {
-    while (BaseItem *child = from.firstChild()) {
-        if (stop(*child))
-            return false;
-        child->unlink();
-        into.append(*child);
-    }
-    return true;
-}
-
-// A container of kind Container that follows one of its own kind gives it its leading children, up to the
-// first that `stop` accepts; emptied, it is deleted. Answers the child the walk goes on with.
-template<class Container, typename Stop>
-BaseItem *joinWithPrevious(BaseItem &root, BaseItem &child, Stop stop)
-{
-    auto *before = dynamic_cast<Container *>(child.previous());
-    if (!before)
-        return child.next();
-    if (!moveLeadingChildren(child, *before, stop))
-        return child.next();
-    child.destroy();
-    return root.firstChild();
-}
-
-// A title goes to the end of the title page right before it; without one, into a new page made by
-// `makePage` and put in its place.
-template<typename MakePage>
-void moveIntoTitlePage(BaseItem &title, MakePage makePage)
-{
-    BaseItem *page = dynamic_cast<TitlePage *>(title.previous());
-    if (!page) {
-        page = makePage();
-        title.prependSibling(*page);
-    }
-    title.unlink();
-    page->append(title);
+    return item.type() == ItemType::intExt;
 }
 
 } // namespace
@@ -146,7 +110,7 @@ bool Root::repairSceneBased()
     BaseItem *child = firstChild();
     while (child) {
         if (dynamic_cast<Title *>(child)) {
-            moveIntoTitlePage(*child, [this] { return newTitlePage(*context(), revision()); });
+            RepairSteps::moveIntoTitlePage(*child, [this] { return newTitlePage(*context(), revision()); });
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
             child->dissolve();
@@ -154,13 +118,9 @@ bool Root::repairSceneBased()
         } else if (dynamic_cast<TitlePage *>(child)) {
             child = child->next();
         } else if (dynamic_cast<Scene *>(child)) {
-            child = joinWithPrevious<Scene>(*this, *child,
-                                            [](BaseItem &item) { return item.type() == ItemType::intExt; });
+            child = RepairSteps::joinWithPrevious<Scene>(*this, *child, isIntExt);
         } else {
-            BaseItem *scene = createItem(*this, ItemType::scene);
-            child->prependSibling(*scene);
-            child->unlink();
-            scene->append(*child);
+            RepairSteps::wrapIn(*child, *createItem(*this, ItemType::scene));
             changed = true;
             child = firstChild();
         }
@@ -184,7 +144,7 @@ bool Root::repairActBased()
             break;
         }
         if (dynamic_cast<Title *>(child)) {
-            moveIntoTitlePage(*child, [this] { return createItem(*this, ItemType::titlePage); });
+            RepairSteps::moveIntoTitlePage(*child, [this] { return createItem(*this, ItemType::titlePage); });
             child = firstChild();
         } else if (dynamic_cast<Root *>(child)) {
             child->dissolve();
@@ -195,14 +155,14 @@ bool Root::repairActBased()
                 child = child->next();
                 continue;
             }
-            moveLeadingChildren(*following, *child, [](BaseItem &) { return false; });
+            RepairSteps::moveLeadingChildren(*following, *child, [](BaseItem &) { return false; });
             // An emptied title page is deleted, not only unlinked: an orphan would be copied into every
             // later revision.
             following->destroy();
             child = firstChild();
         } else if (dynamic_cast<Act *>(child)) {
-            child = joinWithPrevious<Act>(*this, *child,
-                                          [](BaseItem &item) { return item.type() == ItemType::actInfo; });
+            child = RepairSteps::joinWithPrevious<Act>(
+                *this, *child, [](const BaseItem &item) { return item.type() == ItemType::actInfo; });
         } else if (dynamic_cast<TocContainer *>(child)) {
             child = child->next();
         } else {

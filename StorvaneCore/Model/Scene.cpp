@@ -7,9 +7,11 @@
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
 #include "Model/DocumentServices.h"
+#include "Model/Fetching.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Persona.h"
+#include "Model/PlanningSort.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
@@ -207,17 +209,6 @@ QString successor(const QString &number, const QSet<QString> &taken)
     return candidate;
 }
 
-BaseItem *enclosingScene(BaseItem *item)
-{
-    for (BaseItem *each = item; each; each = each->parent()) {
-        if (each->type() == ItemType::scene)
-            return each;
-        if (each->type() == ItemType::root)
-            return nullptr;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void Scene::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
@@ -236,7 +227,7 @@ void Scene::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fr
     QString last = QStringLiteral("0");
     bool inRange = !fromCurrent;
     root->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (!inRange && startItem && enclosingScene(&item) == startItem)
+        if (!inRange && startItem && item.enclosingScene() == startItem)
             inRange = true;
         auto *heading = dynamic_cast<IntExt *>(&item);
         if (!heading || !inRange)
@@ -419,11 +410,7 @@ Scene *Scene::findBy(const QString &prefix, const ObjectContext &context, BaseIt
 
 Scene *Scene::find(const ObjectContext &context, const QString &uniqueId)
 {
-    TypedFetchRequest<Scene> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("uniqueId == %@"), {uniqueId}));
-    request.setFetchLimit(1);
-    const std::vector<Scene *> found = context.fetch(request);
-    return found.empty() ? nullptr : found.front();
+    return Fetching::fetchFirst<Scene>(context, QStringLiteral("uniqueId == %@"), {uniqueId});
 }
 
 bool Scene::isBefore(const Scene &scene) const
@@ -459,11 +446,9 @@ bool Scene::isAlreadyUsedInArcBeatFor(Charakter *charakter)
 
 namespace {
 
-std::vector<Charakter *> byFullname(std::vector<Charakter *> charakters)
+std::vector<Charakter *> byFullname(const std::vector<Charakter *> &charakters)
 {
-    std::stable_sort(charakters.begin(), charakters.end(),
-                     [](const Charakter *a, const Charakter *b) { return a->fullname() < b->fullname(); });
-    return charakters;
+    return PlanningSort::sortedByKey(charakters, [](const Charakter *charakter) { return charakter->fullname(); });
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Model/DocumentModel.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/Fetching.h"
+#include "Model/PlanningSort.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/SociogramNode.h"
@@ -21,11 +23,7 @@ namespace {
 
 std::vector<Sociogram *> sociogramsOf(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<Sociogram> request = Sociogram::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<Sociogram>(revision);
 }
 
 template<class T>
@@ -56,13 +54,8 @@ QString Sociogram::fullname() const
 
 Sociogram *Sociogram::first(const Revision &revision)
 {
-    std::vector<Sociogram *> sociograms = sociogramsOf(revision);
-    auto key = [](const Sociogram *sociogram) {
-        const QDateTime date = sociogram->createdAt();
-        return std::pair(date.isValid(), date.isValid() ? date.toMSecsSinceEpoch() : 0);
-    };
-    std::stable_sort(sociograms.begin(), sociograms.end(),
-                     [&](const Sociogram *a, const Sociogram *b) { return key(a) < key(b); });
+    const std::vector<Sociogram *> sociograms =
+        PlanningSort::sortedByKey(sociogramsOf(revision), PlanningSort::createdAtKey<Sociogram>);
     return sociograms.empty() ? nullptr : sociograms.front();
 }
 
@@ -96,9 +89,7 @@ std::vector<Sociogram *> Sociogram::containing(const Charakter &charakter)
 
 bool Sociogram::contains(const Scene &scene) const
 {
-    BaseItem *top = const_cast<Scene *>(&scene);
-    while (top->parent())
-        top = top->parent();
+    BaseItem *top = const_cast<Scene &>(scene).topmost();
     enum class Range { before, inside, end, after };
     Range state = Range::before;
     bool result = false;
@@ -127,7 +118,7 @@ std::vector<Sociogram *> Sociogram::containing(const Scene &scene, const Charakt
     if (!revision || !charakter)
         return found;
     for (Sociogram *sociogram : sociogramsOf(*revision))
-        if (sociogram->contains(scene) && sociogram->contains(charakter))
+        if (sociogram->contains(charakter) && sociogram->contains(scene))
             found.push_back(sociogram);
     return found;
 }

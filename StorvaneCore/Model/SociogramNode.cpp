@@ -2,6 +2,7 @@
 
 #include "Model/DocumentModel.h"
 #include "Model/Charakter.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/StringUtilities.h"
@@ -85,11 +86,7 @@ QString SociogramNode::lockedText() const
 
 std::vector<SociogramNode *> SociogramNode::sociogramNodesFor(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<SociogramNode> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<SociogramNode>(revision);
 }
 
 bool SociogramNode::matches(const QString &searchString) const

@@ -1,6 +1,7 @@
 #include "Model/SociogramRelation.h"
 
 #include "Model/DocumentModel.h"
+#include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "Model/SociogramNode.h"
 #include "ObjectStore/ObjectContext.h"
@@ -39,11 +40,7 @@ const std::array<MoodRow, 9> &moodTable()
 
 std::vector<SociogramRelation *> SociogramRelation::sociogramRelationsFor(const Revision &revision)
 {
-    if (!revision.context())
-        return {};
-    TypedFetchRequest<SociogramRelation> request = fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
-    return revision.context()->fetch(request);
+    return Fetching::allIn<SociogramRelation>(revision);
 }
 
 QColor SociogramRelation::color(qint64 index)

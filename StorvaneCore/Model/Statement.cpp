@@ -57,12 +57,9 @@ bool Statement::applyRepairRule()
 Charakter *Statement::charakter() const
 {
     Charakter *last = nullptr;
-    bool seen = false;
     for (BaseItem *child = firstChild(); child; child = child->next()) {
-        if (auto *persona = dynamic_cast<Persona *>(child)) {
+        if (auto *persona = dynamic_cast<Persona *>(child))
             last = persona->charakter();
-            seen = true;
-        }
     }
-    return seen ? last : nullptr;
+    return last;
 }

@@ -276,7 +276,8 @@ void Text::add(qint64 mark)
         if (existing->position() == mark)
             return;
     }
-    newDeletion(contextOf(*this), revisionOf(*this), true, mark, revisionIdForMarks(), this);
+    Revision *revision = revisionOf(*this);
+    newDeletion(contextOf(*this), revision, true, mark, revision->revisionId(), this);
 }
 
 std::pair<Text *, Text *> Text::split(qsizetype at, const std::optional<QString> &revisionId)
@@ -339,9 +340,10 @@ void Text::refreshChangeMarker()
     const std::size_t keep = changed ? 1 : 0;
     for (std::size_t i = keep; i < flags.size(); ++i)
         flags[i]->deleteFromContext();
-    if (changed && flags.empty())
-        newDeletion(contextOf(*this), revisionOf(*this), false, Deletion::changeFlagPosition, revisionIdForMarks(),
-                    this);
+    if (changed && flags.empty()) {
+        Revision *revision = revisionOf(*this);
+        newDeletion(contextOf(*this), revision, false, Deletion::changeFlagPosition, revision->revisionId(), this);
+    }
 }
 
 void Text::removeDeletions(TextRange range)
@@ -425,10 +427,4 @@ void Text::applyParagraphStyle()
 {
     if (parent())
         requiredDocumentServices(contextOf(*this)).applyParagraphStyle(*this);
-}
-
-std::optional<QString> Text::revisionIdForMarks() const
-{
-    const Revision *revision = revisionOf(*this);
-    return revision->revisionMode() ? std::optional<QString>(revision->uniqId()) : std::nullopt;
 }

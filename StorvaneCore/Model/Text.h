@@ -116,5 +116,4 @@ private:
     void moveMarksForEdit(qint64 start, qint64 oldEnd, qint64 newLength);
     void mergeMarksAtSamePosition();
     void applyParagraphStyle();
-    std::optional<QString> revisionIdForMarks() const;
 };

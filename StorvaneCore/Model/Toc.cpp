@@ -12,7 +12,5 @@ STORVANE_REGISTER_ENTITY(documentModelName, Toc)
 void Toc::destroy(const ItemSelection &selection)
 {
     Q_UNUSED(selection)
-    destroyText();
-    unlink();
-    deleteFromContext();
+    BaseItem::destroy();
 }

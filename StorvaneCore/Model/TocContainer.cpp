@@ -69,9 +69,7 @@ void destroyEmptyContainer(BaseItem &container, const ItemSelection &selection)
             empty.text = QString(QLatin1String(""));
             BaseItem *paragraph = createItem(container, ItemType::general, empty);
             container.appendSibling(*paragraph);
-            BaseItem *top = &container;
-            while (top->parent())
-                top = top->parent();
+            BaseItem *top = container.topmost();
             // The repair finds the paragraph a place where it may stand; it also removes the empty container
             // when its own rule says so.
             if (top->type() == ItemType::root)
@@ -82,7 +80,5 @@ void destroyEmptyContainer(BaseItem &container, const ItemSelection &selection)
     }
     if (container.removedFromContext())
         return;
-    container.destroyText();
-    container.unlink();
-    container.deleteFromContext();
+    container.destroy();
 }

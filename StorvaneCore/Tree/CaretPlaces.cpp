@@ -105,8 +105,7 @@ CaretPlace BaseItem::caretPlaceRightOf(qsizetype offset)
 {
     if (offset + 1 >= prefixCount(*this) && offset + 1 < availableCaretPlaces())
         return {this, offset + 1};
-    BaseItem *after = nextItemWithCaretPlaces();
-    if (after && after->availableCaretPlaces() > 0)
+    if (BaseItem *after = nextItemWithCaretPlaces())
         return {after, prefixCount(*after)};
     return {};
 }

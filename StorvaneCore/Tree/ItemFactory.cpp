@@ -84,7 +84,6 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     item->setAlignment(traits.alignment);
     item->setSpacing(traits.spacing);
     requiredDocumentServices(context).applyParagraphStyle(*text);
-    item->setText(text);
     return item;
 }
 

@@ -25,17 +25,20 @@ bool is(const BaseItem *item)
     return dynamic_cast<const Kind *>(item) != nullptr;
 }
 
-// Unlinks `item` and every sibling after it and puts them, in order, directly after `anchor`.
-void moveRunAfter(BaseItem &anchor, BaseItem *item)
+// Unlinks `item` and the siblings after it, up to the first that `stop` accepts, and puts them in order
+// directly after `anchor`. Answers the first sibling left in place (nullptr when the run reached the end).
+template<typename Stop>
+BaseItem *moveRunAfter(BaseItem &anchor, BaseItem *item, Stop stop)
 {
     BaseItem *last = &anchor;
-    while (item) {
+    while (item && !stop(*item)) {
         BaseItem *following = item->next();
         item->unlink();
         last->appendSibling(*item);
         last = item;
         item = following;
     }
+    return item;
 }
 
 } // namespace
@@ -177,17 +180,8 @@ void BaseItem::moveScenesOut(BaseItem &from)
 {
     if (from.parent() != this)
         fatalError(QStringLiteral("Scenes are moved out from an item that is not a child"));
-    BaseItem *last = this;
-    BaseItem *item = &from;
-    while (is<Scene>(item)) {
-        BaseItem *following = item->next();
-        item->unlink();
-        last->appendSibling(*item);
-        last = item;
-        item = following;
-    }
-    if (item)
-        splitOff(*item);
+    if (BaseItem *rest = moveRunAfter(*this, &from, [](const BaseItem &item) { return !is<Scene>(&item); }))
+        splitOff(*rest);
 }
 
 void BaseItem::moveOutAfterParent()
@@ -195,7 +189,7 @@ void BaseItem::moveOutAfterParent()
     BaseItem *container = parent();
     if (!container)
         fatalError(QStringLiteral("An item without parent is moved out after it"));
-    moveRunAfter(*container, this);
+    moveRunAfter(*container, this, [](const BaseItem &) { return false; });
 }
 
 BaseItem *BaseItem::shallowClone() const

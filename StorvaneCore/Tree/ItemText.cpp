@@ -45,6 +45,12 @@ std::optional<AttributedString> BaseItem::attributedString() const
     return current ? current->attributedString() : std::nullopt;
 }
 
+std::optional<QString> BaseItem::textString() const
+{
+    const Text *current = text();
+    return current ? current->string() : std::nullopt;
+}
+
 bool BaseItem::hasText() const
 {
     return text() != nullptr;

@@ -136,6 +136,30 @@ int BaseItem::depth() const
     return ancestors;
 }
 
+BaseItem *BaseItem::topmost()
+{
+    BaseItem *top = this;
+    while (top->parent())
+        top = top->parent();
+    return top;
+}
+
+const BaseItem *BaseItem::topmost() const
+{
+    return const_cast<BaseItem *>(this)->topmost();
+}
+
+Scene *BaseItem::enclosingScene()
+{
+    for (BaseItem *each = this; each; each = each->parent()) {
+        if (auto *scene = dynamic_cast<Scene *>(each))
+            return scene;
+        if (dynamic_cast<Root *>(each))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool BaseItem::contains(const BaseItem &item) const
 {
     for (const BaseItem *step = &item; step; step = step->parent()) {
