@@ -2,11 +2,11 @@
 
 #include "Model/DocumentModel.h"
 #include "Model/Revision.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/TemplateParser.h"
-#include "Tree/ItemFactory.h"
-#include "Tree/TemplateDocumentServices.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/ShippedTemplates.h"
+#include "Templates/TemplateParser.h"
+#include "Model/ItemFactory.h"
+#include "Model/TemplateDocumentServices.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QSizeF>
@@ -18,10 +18,6 @@ constexpr QSizeF letterPaper(612, 792);
 class BenchServices : public TemplateDocumentServices
 {
 public:
-    BenchServices()
-        : TemplateDocumentServices([](PackageManager *) { return letterPaper; })
-    {
-    }
     void applyParagraphStyle(Text &) const override { }
     ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
 };

@@ -7,8 +7,8 @@
 #include "Model/Scene.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Tree/ItemFactory.h"
+#include "Templates/DocumentTemplate.h"
+#include "Model/ItemFactory.h"
 
 #include "BenchDocument.h"
 

@@ -4,9 +4,9 @@
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "Services/Localization.h"
-#include "Services/Reports/MediaPictures.h"
-#include "Services/Reports/ModelReportController.h"
-#include "Services/Reports/Reporter.h"
+#include "Reports/MediaPictures.h"
+#include "Reports/ModelReportController.h"
+#include "Reports/Reporter.h"
 #include "Services/StringUtilities.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 

@@ -6,10 +6,12 @@
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Tree/ItemFactory.h"
+#include "Templates/DocumentTemplate.h"
+#include "Model/ItemFactory.h"
 
 #include "BenchDocument.h"
+
+#include <QSizeF>
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +88,7 @@ static void copyOfA120PageRevision(benchmark::State &state)
         Screenplay screenplay = buildScreenplay();
         items = screenplay.items;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(screenplay.revision->copyToNewRevision(nullptr));
+        benchmark::DoNotOptimize(screenplay.revision->copyToNewRevision(QSizeF(612, 792)));
         state.PauseTiming();
         screenplay.context.reset();
         state.ResumeTiming();
@@ -101,7 +103,7 @@ static void destroyOfA120PageRevision(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Screenplay screenplay = buildScreenplay();
-        Revision *copy = std::get<Revision *>(screenplay.revision->copyToNewRevision(nullptr));
+        Revision *copy = std::get<Revision *>(screenplay.revision->copyToNewRevision(QSizeF(612, 792)));
         screenplay.context->processPendingChanges();
         objects = copy->revisionables().size();
         state.ResumeTiming();

@@ -38,19 +38,50 @@ function(storvane_add_library name kind)
     set(ARG_INCLUDE_ROOT ${ARG_DIRECTORY})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.h)
-  add_library(${name} ${kind} ${sources} ${ARG_RESOURCES})
+  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.qrc)
+  add_library(${name} ${kind} ${sources} ${resources} ${ARG_RESOURCES})
   storvane_autogen_tracks_sources(${name} ${sources})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # A shared library resolves every symbol it uses from the libraries it links: a call into a layer it
+  # does not link fails here. (The sanitizers' runtime lives in the executables, so their build skips it.)
+  if(kind STREQUAL "SHARED" AND NOT STORVANE_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
-# storvane_add_test(<name> DIRECTORY <dir> LINK <targets...> [MAIN gtest|qtest] [EXCLUDE <files...>])
+# storvane_layer_check(<source root>): checks the includes of Platform/ and StorvaneCore/ against the
+# table of allowed edges in LayerCheck.cmake, before anything is compiled and again whenever a source
+# changes; the same check is a test.
+function(storvane_layer_check root)
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${root}/Platform/*.h ${root}/Platform/*.cpp
+    ${root}/StorvaneCore/*.h ${root}/StorvaneCore/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/layer-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${root}/cmake/LayerCheck.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${checked} ${root}/cmake/LayerCheck.cmake
+    COMMENT "Checking that every include keeps to the layers"
+    VERBATIM)
+  add_custom_target(storvane_layer_check ALL DEPENDS ${stamp})
+  foreach(target Platform StorvaneCoreServices StorvaneCoreTemplates StorvaneCoreModel StorvaneCorePackage
+          StorvaneCoreReports StorvaneCoreTree StorvaneCoreLayout StorvaneCoreEditor)
+    get_target_property(kind ${target} TYPE)
+    if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+      add_dependencies(${target} storvane_layer_check)
+    endif()
+  endforeach()
+endfunction()
+
+# storvane_add_test(<name> DIRECTORY <dir> LINK <targets...> [MAIN gtest|qtest] [EXCLUDE <files...>]
+#                   [ENTRY <entry name> <gtest filter>]...)
 # One test executable from every source below <dir> except the EXCLUDE files (support code that a
 # linked library already brings), with the shared test main, registered with CTest. The test main
-# makes the run headless.
+# makes the run headless. Each ENTRY is a CTest entry of its own that runs the tests its filter
+# selects, side by side with the entry <name>, which runs all the others.
 function(storvane_add_test name)
-  cmake_parse_arguments(ARG "" "DIRECTORY;MAIN" "LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY;MAIN" "LINK;EXCLUDE;ENTRY" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN gtest)
   endif()
@@ -65,6 +96,18 @@ function(storvane_add_test name)
   add_executable(${name} ${sources} ${resources})
   storvane_autogen_tracks_sources(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings)
-  add_test(NAME ${name} COMMAND ${name})
+  set(others "")
+  while(ARG_ENTRY)
+    list(POP_FRONT ARG_ENTRY entry filter)
+    add_test(NAME ${entry} COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 900)
+    string(APPEND others ":${filter}")
+  endwhile()
+  if(others)
+    string(SUBSTRING "${others}" 1 -1 others)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${others})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()

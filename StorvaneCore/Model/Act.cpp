@@ -6,7 +6,7 @@
 #include "Model/ActInfo.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
+#include "Templates/DocumentTemplate.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Model/RepairSteps.h"

@@ -202,7 +202,7 @@ public:
     // suffix.
     void deleteText(const ItemSelection &selection, bool revisionMode);
 
-    // ===== The item tree's operations (their definitions live in StorvaneCore/Tree) =====
+    // ===== The item tree's operations =====
 
     // --- Item text: reading. Offsets count characters unless a name says UTF-16.
 

@@ -12,11 +12,11 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/AttributedStringUtilities.h"
-#include "Services/Reports/ReportAssets.h"
+#include "Model/AssetLocator.h"
 #include "Services/StringUtilities.h"
 #include "Text/Font.h"
 #include "Text/TextUnits.h"
-#include "Tree/SelectionObjectsKind.h"
+#include "Model/SelectionObjectsKind.h"
 
 #include <algorithm>
 #include <utility>
@@ -282,7 +282,7 @@ void Card::set(const QColor &color)
     content->setText(AttributedStringUtilities::toSerializedString(colored));
 }
 
-std::optional<QString> Card::urlInTemp(const ReportAssets &packageManager) const
+std::optional<QString> Card::urlInTemp(const AssetLocator &packageManager) const
 {
     const QString id = uniqueId().isNull() ? QStringLiteral("0") : uniqueId();
     return packageManager.assetsUrl(QStringLiteral("cardImg") + id + QStringLiteral(".bmp"));

@@ -19,7 +19,7 @@ class Charakter;
 class IdeaCollection;
 class Location;
 class ObjectContext;
-class ReportAssets;
+class AssetLocator;
 class Revision;
 class Props;
 class Scene;
@@ -99,7 +99,7 @@ public:
     // Gives the whole content text this foreground colour; content that is not RTF stays as it is.
     virtual void set(const QColor &color);
     // Where the picture of the card rendered for reports is kept among the package's assets.
-    virtual std::optional<QString> urlInTemp(const ReportAssets &packageManager) const;
+    virtual std::optional<QString> urlInTemp(const AssetLocator &packageManager) const;
     // The cards of the revision for which contains(string) holds, in fetch order.
     static std::vector<Card *> filter(const Revision &revision, const QString &string);
 

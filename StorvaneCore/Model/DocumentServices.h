@@ -9,9 +9,9 @@
 #include <optional>
 
 class AttributedString;
+class QSizeF;
 class BaseItem;
 class ObjectContext;
-class PackageManager;
 class Revision;
 class Text;
 
@@ -56,9 +56,9 @@ public:
     // A new script item of the kind in the revision, unlinked, styled by its template item.
     virtual BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type,
                                  const ItemCreation &creation) const = 0;
-    // A new revision with its page geometry (paper from the package's print settings, margins from the
-    // template), not linked into the chain and without version.
-    virtual ModelResult<Revision *> newRevision(ObjectContext &context, PackageManager *packageManager) const = 0;
+    // A new revision with its page geometry (paper of the given size, in points, as the package's print
+    // settings give it; margins from the template), not linked into the chain and without version.
+    virtual ModelResult<Revision *> newRevision(ObjectContext &context, const QSizeF &paperSize) const = 0;
 };
 
 // Installs (or, with null, removes) the services of the document whose context this is. They live as

@@ -11,12 +11,12 @@
 class Charakter;
 class Geometry;
 class ObjectContext;
-class PackageManager;
 class Page;
 class PageFooter;
 class PageHeader;
 class QDate;
 class QLocale;
+class QSizeF;
 class Revisionable;
 class Root;
 
@@ -116,10 +116,10 @@ public:
 
     // Makes the next revision as a copy of this one, which must be the last of the chain: every
     // revisioned object is copied, its links re-pointed to the copies. The new revision is linked behind
-    // this one, starts in revision mode with its own colour, label and mark "*" and a new geometry from
-    // the package's print settings. On failure everything made so far is deleted again and the chain is
+    // this one, starts in revision mode with its own colour, label and mark "*" and a new geometry with
+    // paper of that size (the package's print settings give it). On failure everything made so far is deleted again and the chain is
     // as before.
-    virtual ModelResult<Revision *> copyToNewRevision(PackageManager *packageManager);
+    virtual ModelResult<Revision *> copyToNewRevision(const QSizeF &paperSize);
     // Re-points the to-one relationships of `copy` to the copies of the objects that `source` points to;
     // a target without copy (or not revisioned) leaves the relationship empty.
     static void relinkToOneRelationships(ManagedObject &copy, const ManagedObject &source,

@@ -68,7 +68,7 @@ void copyManyToManyRelationships(ManagedObject &copy, const ManagedObject &sourc
 
 } // namespace
 
-ModelResult<Revision *> Revision::copyToNewRevision(PackageManager *packageManager)
+ModelResult<Revision *> Revision::copyToNewRevision(const QSizeF &paperSize)
 {
     if (!context())
         fatalError(QStringLiteral("A revision without context cannot be copied"));
@@ -79,7 +79,7 @@ ModelResult<Revision *> Revision::copyToNewRevision(PackageManager *packageManag
     // cannot fail, so it never leaves a half-made revision behind.
     if (version() == std::numeric_limits<qint64>::max())
         return ModelError{QStringLiteral("The revision cannot be copied: its version number is too large.")};
-    ModelResult<Revision *> made = requiredDocumentServices(objectContext).newRevision(objectContext, packageManager);
+    ModelResult<Revision *> made = requiredDocumentServices(objectContext).newRevision(objectContext, paperSize);
     if (std::holds_alternative<ModelError>(made))
         return made;
     Revision *newRevision = std::get<Revision *>(made);

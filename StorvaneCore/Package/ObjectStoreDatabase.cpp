@@ -2,8 +2,8 @@
 
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/StoreFiles.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/Template.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
 
 #include <cerrno>
 

@@ -7,9 +7,9 @@
 #include "Package/DocumentAssetNames.h"
 #include "Package/FileOperations.h"
 #include "Package/ObjectStoreDatabase.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/Template.h"
-#include "Package/Templates/TemplateParser.h"
+#include "Templates/ShippedTemplates.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateParser.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Package/PackageLock.h"
 #include "Package/PackageMetadata.h"
 #include "Package/PackageRegistry.h"
-#include "Package/Templates/Template.h"
-#include "Package/Templates/TemplateItem.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
 #include "Package/WorkingCopy.h"
 #include "Services/Log.h"
 

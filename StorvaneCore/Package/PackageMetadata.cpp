@@ -1,7 +1,7 @@
 #include "Package/PackageMetadata.h"
 
 #include "Foundation/NotificationCenter.h"
-#include "Package/Templates/TemplateItem.h"
+#include "Templates/TemplateItem.h"
 #include "Services/Log.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Package/Templates/Traits.h"
+#include "Templates/Traits.h"
 #include "Text/AttributedString.h"
 #include "Text/TextRange.h"
 

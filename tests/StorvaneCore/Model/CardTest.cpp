@@ -11,10 +11,10 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Services/Localization.h"
-#include "Services/Reports/ReportAssets.h"
+#include "Model/AssetLocator.h"
 #include "Text/Font.h"
 #include "Text/Rtf.h"
-#include "Tree/SelectionObjectsKind.h"
+#include "Model/SelectionObjectsKind.h"
 
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/QtPrinters.h"
@@ -238,7 +238,7 @@ TEST_F(CardTest, IconNamesAndReportPicture)
     for (const auto &[kind, name] : cases)
         EXPECT_EQ(card(on, kind)->iconName(), QLatin1String(name));
     EXPECT_EQ(on->iconName(), QStringLiteral("IdeaOutCollection"));
-    struct Assets : ReportAssets
+    struct Assets : AssetLocator
     {
         std::optional<QString> assetsUrl(const QString &file) const override { return QStringLiteral("/p/") + file; }
     } assets;

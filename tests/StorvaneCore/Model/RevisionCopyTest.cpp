@@ -145,7 +145,7 @@ protected:
 
     Revision *copy()
     {
-        ModelResult<Revision *> made = document.revision()->copyToNewRevision(nullptr);
+        ModelResult<Revision *> made = document.revision()->copyToNewRevision(TestDocumentServices::letterPaper);
         if (!std::holds_alternative<Revision *>(made)) {
             ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();
             return nullptr;
@@ -295,7 +295,7 @@ TEST_F(RevisionCopyTest, ColourIndexesFollowTheVersionAndStayInsideTheColourTabl
         ScopedStringTableOverride strings(table);
         TestDocument fresh;
         fresh.revision()->setVersion(c.sourceVersion);
-        ModelResult<Revision *> made = fresh.revision()->copyToNewRevision(nullptr);
+        ModelResult<Revision *> made = fresh.revision()->copyToNewRevision(TestDocumentServices::letterPaper);
         ASSERT_TRUE(std::holds_alternative<Revision *>(made));
         EXPECT_EQ(std::get<Revision *>(made)->version(), c.sourceVersion + 1);
         EXPECT_EQ(std::get<Revision *>(made)->color(), c.colour);
@@ -308,7 +308,7 @@ namespace {
 class FailingServices : public TestDocumentServices
 {
 public:
-    ModelResult<Revision *> newRevision(ObjectContext &, PackageManager *) const override
+    ModelResult<Revision *> newRevision(ObjectContext &, const QSizeF &) const override
     {
         return ModelError{QStringLiteral("No paper")};
     }
@@ -323,7 +323,7 @@ TEST_F(RevisionCopyTest, AFailedCopyReportsTheErrorAndChangesNothing)
     const std::size_t objects = source->revisionables().size();
     const std::size_t revisions = document.context().fetch(Revision::fetchRequest()).size();
     setDocumentServices(document.context(), std::make_shared<FailingServices>());
-    ModelResult<Revision *> made = source->copyToNewRevision(nullptr);
+    ModelResult<Revision *> made = source->copyToNewRevision(TestDocumentServices::letterPaper);
     ASSERT_TRUE(std::holds_alternative<ModelError>(made));
     EXPECT_EQ(std::get<ModelError>(made).message, QStringLiteral("No paper"));
     EXPECT_EQ(source->next(), nullptr);
@@ -332,7 +332,7 @@ TEST_F(RevisionCopyTest, AFailedCopyReportsTheErrorAndChangesNothing)
 
     setDocumentServices(document.context(), std::make_shared<TestDocumentServices>());
     source->setVersion(std::numeric_limits<qint64>::max());
-    EXPECT_TRUE(std::holds_alternative<ModelError>(source->copyToNewRevision(nullptr)));
+    EXPECT_TRUE(std::holds_alternative<ModelError>(source->copyToNewRevision(TestDocumentServices::letterPaper)));
     EXPECT_EQ(source->next(), nullptr);
     EXPECT_EQ(document.context().fetch(Revision::fetchRequest()).size(), revisions);
 }
@@ -344,7 +344,7 @@ TEST_F(RevisionCopyTest, DestroyingARevisionDeletesEverythingItOwnsAndClosesTheC
     Revision *second = copy();
     document.context().processPendingChanges();
     ASSERT_NE(second, nullptr);
-    Revision *third = std::get<Revision *>(second->copyToNewRevision(nullptr));
+    Revision *third = std::get<Revision *>(second->copyToNewRevision(TestDocumentServices::letterPaper));
     const std::vector<ManagedObject *> owned = objectsOf(second);
     Geometry *geometry = second->geometry();
 

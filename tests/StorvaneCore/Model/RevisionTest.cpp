@@ -27,7 +27,7 @@ protected:
     // A further revision with a root, linked behind the last one.
     Revision *appendRevision(qint64 version)
     {
-        Revision *made = std::get<Revision *>(requiredDocumentServices(document.context()).newRevision(document.context(), nullptr));
+        Revision *made = std::get<Revision *>(requiredDocumentServices(document.context()).newRevision(document.context(), TestDocumentServices::letterPaper));
         made->setVersion(version);
         document.item(ItemType::root, std::nullopt, made);
         Revision::last(document.context())->setNext(made);

@@ -11,8 +11,8 @@
 #include "Package/DocumentAssetNames.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/Template.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
 #include "StorvaneCore/support/TestDocument.h"
 
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
 #include "Package/PackageMetadata.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/Template.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
 
 #include <QImage>
 

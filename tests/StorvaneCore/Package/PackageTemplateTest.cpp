@@ -3,8 +3,8 @@
 #include "Foundation/NotificationCenter.h"
 #include "Package/PackageLocations.h"
 #include "Package/PackageMetadata.h"
-#include "Package/Templates/Template.h"
-#include "Package/Templates/TemplateItem.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
 #include "Services/PrintInfo.h"
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,7 @@
 #include "Package/PackageDatabase.h"
 #include "Package/PackageEnvironment.h"
 #include "Package/PackageLocations.h"
-#include "Package/Templates/Template.h"
+#include "Templates/Template.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,8 +18,6 @@ TEST(Bundle, TheFrameworkBundleIsFoundByItsIdentifierWithItsResources)
     EXPECT_EQ(cachedBundle().identifier(), bundle->identifier());
     EXPECT_EQ(bundle->pathForResource(QStringLiteral("Localizable.en"), QStringLiteral("strings")),
               QStringLiteral(":/com.corlansoftware.StorvaneCore/Localizable.en.strings"));
-    EXPECT_EQ(bundle->pathForResource(QStringLiteral("templates"), QStringLiteral("txt")),
-              QStringLiteral(":/com.corlansoftware.StorvaneCore/templates.txt"));
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("StorvaneModel"), QStringLiteral("momd")).has_value());
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("Localizable"), QStringLiteral("en")).has_value());
     EXPECT_FALSE(bundle->pathForResource(QStringLiteral("../StorvaneCore/Localizable.en"), QStringLiteral("strings")).has_value());

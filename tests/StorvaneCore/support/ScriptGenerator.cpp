@@ -6,9 +6,9 @@
 #include "Model/DocumentServices.h"
 #include "Model/Persona.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/Template.h"
-#include "Package/Templates/TemplateItem.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

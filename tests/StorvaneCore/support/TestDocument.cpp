@@ -7,23 +7,18 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/Templates/DocumentTemplate.h"
-#include "Package/Templates/ShippedTemplates.h"
-#include "Package/Templates/Template.h"
-#include "Package/Templates/TemplateItem.h"
-#include "Package/Templates/TemplateParser.h"
-#include "Package/Templates/Traits.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/ShippedTemplates.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
+#include "Templates/TemplateParser.h"
+#include "Templates/Traits.h"
 #include "Text/AttributedString.h"
-#include "Tree/ItemFactory.h"
+#include "Model/ItemFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-
-TestDocumentServices::TestDocumentServices()
-    : TemplateDocumentServices([](PackageManager *) { return letterPaper; })
-{
-}
 
 void TestDocumentServices::applyParagraphStyle(Text &text) const
 {
@@ -75,7 +70,7 @@ TestDocument::TestDocument(const QString &templateName)
     if (!addTemplates(*m_context, shippedTemplates(), templateName))
         ADD_FAILURE() << "No shipped template named " << templateName.toStdString();
     setDocumentServices(*m_context, std::make_shared<TestDocumentServices>());
-    ModelResult<Revision *> made = requiredDocumentServices(*m_context).newRevision(*m_context, nullptr);
+    ModelResult<Revision *> made = requiredDocumentServices(*m_context).newRevision(*m_context, TestDocumentServices::letterPaper);
     if (!std::holds_alternative<Revision *>(made)) {
         ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/ItemType.h"
-#include "Tree/TemplateDocumentServices.h"
+#include "Model/TemplateDocumentServices.h"
 
 #include <QSizeF>
 #include <QString>
@@ -23,8 +23,6 @@ class TestDocumentServices : public TemplateDocumentServices
 {
 public:
     static constexpr QSizeF letterPaper{612, 792};
-
-    TestDocumentServices();
 
     void applyParagraphStyle(Text &text) const override;
     ItemGeometry defaultGeometry(const BaseItem &item) const override;

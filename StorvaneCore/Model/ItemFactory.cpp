@@ -1,0 +1,130 @@
+#include "Model/ItemFactory.h"
+
+#include "Foundation/FatalError.h"
+#include "Foundation/Uuid.h"
+#include "Model/BaseItem.h"
+#include "Model/Geometry.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
+#include "Templates/Traits.h"
+#include "Services/Localization.h"
+#include "Services/StringUtilities.h"
+
+namespace {
+
+constexpr double headerFooterMargin = 54;
+
+std::optional<QString> firstItemExtending(const Template &documentTemplate, ItemType type)
+{
+    const QString kind = rawValue(type);
+    for (const std::shared_ptr<TemplateItem> &item : documentTemplate.items) {
+        if (item->extends == kind)
+            return item->name;
+    }
+    return std::nullopt;
+}
+
+// The prefix a new scene heading starts with: the localized interior or exterior text in upper case for
+// a script whose heading template item asks for one, nothing otherwise.
+QString headingPrefix(const ObjectContext &context, const TemplateItem &templateItem, bool exterior)
+{
+    if (bookBased(context) || !templateItem.hasIntExt)
+        return QString();
+    return loc(exterior ? LocalizedString::WRITE_DOCUMENT_EXTERIOR : LocalizedString::WRITE_DOCUMENT_INTERIOR)
+        .toUpper();
+}
+
+} // namespace
+
+AttributedString withTraits(const QString &string, const Traits &traits)
+{
+    return StringUtilities::with(string, traits.characterTraits());
+}
+
+BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, const ItemCreation &creation)
+{
+    if (!creation.force) {
+        if (isTextKind(type) && !creation.text)
+            fatalError(QStringLiteral("Concrete item without: text --- ") + caseName(type));
+        if (!isTextKind(type) && creation.text)
+            fatalError(QStringLiteral("Container item with: text --- ") + caseName(type));
+    }
+    const Template &documentTemplate = ::documentTemplate(context);
+    const std::optional<QString> templateItemName =
+        creation.templateItem ? creation.templateItem : firstItemExtending(documentTemplate, type);
+    const std::optional<QString> entity = entityName(type);
+    if (!entity)
+        fatalError(QStringLiteral("No item class for the kind ") + caseName(type));
+    auto *item = dynamic_cast<BaseItem *>(context.insertObject(*entity));
+    if (!item)
+        fatalError(QStringLiteral("Entity %1 is no script item").arg(*entity));
+    item->setUniqueId(newUuidString());
+    item->setSharedId(newUuidString());
+    item->setTemplateItem(templateItemName.value_or(QString()));
+    item->setRevision(revision);
+    if (!creation.text)
+        return item;
+
+    const std::shared_ptr<TemplateItem> templateItem =
+        templateItemName ? documentTemplate.findItemByNameOrExtends(*templateItemName) : nullptr;
+    if (!templateItem)
+        fatalError(QStringLiteral("No template item found!"));
+    QString string = *creation.text;
+    if (type == ItemType::intExt)
+        string.prepend(headingPrefix(context, *templateItem, creation.ext));
+    const Traits traits(*templateItem, bookBased(context));
+    Text *text = Text::create(context, revision, withTraits(string, traits));
+    item->setText(text);
+    item->setSpaceBefore(traits.spaceBefore);
+    item->setSpaceAfter(traits.spaceAfter);
+    item->setAlignment(traits.alignment);
+    item->setSpacing(traits.spacing);
+    requiredDocumentServices(context).applyParagraphStyle(*text);
+    return item;
+}
+
+ModelResult<Revision *> newRevision(ObjectContext &context, const QSizeF &paperSize)
+{
+    const std::optional<GeometryItem> &templateGeometry = documentTemplate(context).geometry;
+    if (!templateGeometry)
+        return ModelError{QStringLiteral("The document's template has no page geometry.")};
+    auto *geometry = context.insert<Geometry>();
+    auto *revision = context.insert<Revision>();
+    revision->setUniqId(newUuidString());
+    revision->setShowContd(true);
+    revision->setShowPersonaContd(true);
+    revision->setContd(loc(LocalizedString::WRITE_DOCUMENT_REVISION_CONT));
+    revision->setMore(loc(LocalizedString::WRITE_DOCUMENT_REVISION_MORE));
+    revision->setPersonaContd(loc(LocalizedString::WRITE_DOCUMENT_REVISION_CONT_NEXT_PAGE));
+    revision->setGeometry(geometry);
+    geometry->setPaperWidth(float(paperSize.width()));
+    geometry->setPaperHeight(float(paperSize.height()));
+    geometry->setMarginFooter(float(headerFooterMargin));
+    geometry->setMarginTop(float(templateGeometry->top));
+    geometry->setMarginBottom(float(templateGeometry->bottom));
+    geometry->setMarginHeader(float(headerFooterMargin));
+    return revision;
+}
+
+std::shared_ptr<TemplateItem> templateItemObject(const BaseItem &item)
+{
+    const QString name = item.templateItem();
+    if (name.isNull() || !item.context())
+        return nullptr;
+    const std::shared_ptr<Template> documentTemplate = sharedDocumentTemplate(*item.context());
+    return documentTemplate ? documentTemplate->findItemByNameOrExtends(name) : nullptr;
+}
+
+Traits preferredTraits(const BaseItem &item)
+{
+    if (!item.context())
+        fatalError(QStringLiteral("An item without context has no preferred traits"));
+    const std::shared_ptr<TemplateItem> templateItem = templateItemObject(item);
+    if (!templateItem)
+        return Traits::makeDefault();
+    return Traits(*templateItem, bookBased(*item.context()));
+}

@@ -1,0 +1,367 @@
+// The item's view of its text: reading, character offsets, the chain of alternatives, edits and marks.
+// Offsets in characters are converted to UTF-16 in exactly one place each, through TextUnits, so that no
+// operation cuts a character in two.
+
+#include "Model/BaseItem.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/Deletion.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
+#include "Templates/Traits.h"
+#include "Services/Constants.h"
+#include "Text/TextUnits.h"
+#include "Model/ItemFactory.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The source named by the fatal errors of these operations.
+constexpr const char *textFile = "StorvaneCore/BaseItem+Text";
+
+QString requiredString(const BaseItem &item)
+{
+    const std::optional<AttributedString> attributed = item.attributedString();
+    if (!attributed)
+        fatalError(QStringLiteral("The item has no attributed string"), textFile);
+    return attributed->string();
+}
+
+} // namespace
+
+// --- Reading
+
+std::optional<AttributedString> BaseItem::attributedString() const
+{
+    const Text *current = text();
+    return current ? current->attributedString() : std::nullopt;
+}
+
+std::optional<QString> BaseItem::textString() const
+{
+    const Text *current = text();
+    return current ? current->string() : std::nullopt;
+}
+
+bool BaseItem::hasText() const
+{
+    return text() != nullptr;
+}
+
+qsizetype BaseItem::textLength() const
+{
+    const std::optional<AttributedString> attributed = attributedString();
+    return attributed ? attributed->length() : 0;
+}
+
+QString BaseItem::editableText() const
+{
+    if (const std::optional<AttributedString> attributed = attributedString())
+        return attributed->string();
+    QString joined;
+    for (const BaseItem *child = firstChild(); child; child = child->next())
+        joined += child->editableText();
+    return joined;
+}
+
+bool BaseItem::isEmpty() const
+{
+    const std::optional<AttributedString> attributed = attributedString();
+    if (!attributed)
+        return true;
+    return TextUnits::characterCount(attributed->string())
+        == TextUnits::characterCount(staticPrefix()) + TextUnits::characterCount(staticSuffix());
+}
+
+bool BaseItem::isEmptyEmpty() const
+{
+    const std::optional<AttributedString> attributed = attributedString();
+    return !attributed || attributed->isEmpty();
+}
+
+bool BaseItem::hasPrefix(const QString &prefix) const
+{
+    const std::optional<AttributedString> attributed = attributedString();
+    return attributed && attributed->string().startsWith(prefix);
+}
+
+bool BaseItem::hasPrefixIgnoringCase(const QString &prefix) const
+{
+    const std::optional<AttributedString> attributed = attributedString();
+    return attributed && attributed->string().toLower().startsWith(prefix.toLower());
+}
+
+bool BaseItem::isUppercasedAndAlpha() const
+{
+    static const QRegularExpression notALetter(QStringLiteral("[^a-zA-Z]"));
+    const std::optional<AttributedString> attributed = attributedString();
+    if (!attributed || attributed->isEmpty())
+        return false;
+    const QString &string = attributed->string();
+    return string == string.toUpper() && !notALetter.match(string).hasMatch();
+}
+
+std::vector<Deletion *> BaseItem::deletions() const
+{
+    const Text *current = text();
+    return current ? current->deletions().toVector() : std::vector<Deletion *>();
+}
+
+bool BaseItem::hasDeletions() const
+{
+    const Text *current = text();
+    return current && !current->deletions().isEmpty();
+}
+
+QStringList BaseItem::starIn(TextRange range) const
+{
+    const Text *current = text();
+    return current ? current->containsStarIn(range) : QStringList();
+}
+
+// --- Offsets
+
+IndexRange BaseItem::_range(qsizetype start, qsizetype end) const
+{
+    const QString string = requiredString(*this);
+    if (start > end)
+        fatalError(QStringLiteral("A range that ends before it starts"), textFile);
+    return {TextUnits::utf16Offset(string, start), TextUnits::utf16Offset(string, end)};
+}
+
+qsizetype BaseItem::offset(qsizetype position, qsizetype delta) const
+{
+    return TextUnits::characterIndex(requiredString(*this), position) + delta;
+}
+
+IndexRange BaseItem::emptyRange(qsizetype offset) const
+{
+    const qsizetype position = TextUnits::utf16Offset(requiredString(*this), offset);
+    return {position, position};
+}
+
+bool BaseItem::isOneWord(qsizetype from, qsizetype to) const
+{
+    if (to < from)
+        return false;
+    if (to == from)
+        return true;
+    const std::optional<AttributedString> attributed = attributedString();
+    if (!attributed)
+        return false;
+    const QString &string = attributed->string();
+    const qsizetype start = TextUnits::utf16Offset(string, from);
+    const qsizetype end = TextUnits::utf16Offset(string, to);
+    return !QStringView(string).mid(start, end - start).contains(QLatin1Char(' '));
+}
+
+// --- Alternatives
+
+Text *BaseItem::firstText() const
+{
+    Text *version = text();
+    if (!version)
+        return nullptr;
+    // A damaged chain may loop; it then has no first member, and the current text stands for it.
+    for (Text *step = version->previous(); step && step != text(); step = step->previous())
+        version = step;
+    return version;
+}
+
+void BaseItem::forEachText(const std::function<void(Text &)> &visit) const
+{
+    Text *first = firstText();
+    for (Text *version = first; version; version = version->next()) {
+        visit(*version);
+        if (version->next() == first)
+            break;
+    }
+}
+
+int BaseItem::amountOfAlts() const
+{
+    if (!text())
+        return 1;
+    int count = 0;
+    forEachText([&count](Text &) { ++count; });
+    return count;
+}
+
+int BaseItem::indexOfAlt() const
+{
+    const Text *current = text();
+    if (!current)
+        return 0;
+    int count = 0;
+    for (const Text *version = current->previous(); version && version != current; version = version->previous())
+        ++count;
+    return count;
+}
+
+bool BaseItem::isMonoText() const
+{
+    const Text *current = text();
+    return !current || (!current->previous() && !current->next());
+}
+
+void BaseItem::add(Text &newText)
+{
+    Text *current = text();
+    if (!current) {
+        setText(&newText);
+        return;
+    }
+    newText.setNext(current->next());
+    current->setNext(&newText);
+}
+
+void BaseItem::setAsCurrent(Text &newText)
+{
+    setText(&newText);
+}
+
+void BaseItem::nextText()
+{
+    Text *current = text();
+    if (!current)
+        return;
+    if (Text *following = current->next())
+        setText(following);
+    else if (Text *first = firstText())
+        setText(first);
+}
+
+void BaseItem::removeTextAndReplaceBySibling()
+{
+    if (Text *current = text())
+        setText(current->removeAndReturnSibling());
+}
+
+// --- Editing
+
+void BaseItem::replace(const std::optional<QString> &string, const std::optional<AttributedString> &attributedString,
+                       const std::optional<CharacterRange> &range, const std::optional<QString> &revisionId)
+{
+    if (Text *current = text())
+        current->replace(string, attributedString, range, revisionId);
+}
+
+Text *BaseItem::add(const AttributedString &attributedText)
+{
+    if (!context() || !revision())
+        fatalError(QStringLiteral("A text is added to an item without context or revision"), textFile);
+    Text *created = Text::create(*context(), revision(), attributedText);
+    created->setAdded(QDateTime::currentDateTime());
+    add(*created);
+    return created;
+}
+
+Text *BaseItem::add(const QString &string)
+{
+    if (!context())
+        fatalError(QStringLiteral("A text is added to an item without context"), textFile);
+    const std::shared_ptr<TemplateItem> style = documentTemplate(*context()).findItemByNameOrExtends(templateItem());
+    if (!style)
+        fatalError(QStringLiteral("No template item found!"), textFile);
+    return add(withTraits(string, Traits(*style, bookBased())));
+}
+
+Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId)
+{
+    Text *current = text();
+    if (!current || !current->attributedString())
+        fatalError(QStringLiteral("A text is split in an item without text"), textFile);
+    // An offset inside a character (between the halves of an emoji, before a combining mark) or beyond
+    // the text goes to the character boundary before it: a character is never cut in two.
+    const QString string = *current->string();
+    const qsizetype boundary = TextUnits::utf16Offset(string, TextUnits::characterIndex(string, at));
+    const auto [head, tail] = current->split(boundary, revisionId);
+    Text *before = current->previous();
+    Text *after = current->next();
+    current->setPrevious(nullptr);
+    current->setNext(nullptr);
+    head->setPrevious(before);
+    head->setNext(after);
+    setText(head);
+    // The split text handed its marks on; its two parts replace it.
+    current->deleteFromContext();
+    return tail;
+}
+
+void BaseItem::append(Text &other)
+{
+    if (Text *current = text())
+        current->append(other);
+}
+
+void BaseItem::deleteText(TextRange range, bool revisionMode)
+{
+    if (Text *current = text())
+        current->deleteText(range, revisionMode);
+}
+
+void BaseItem::setAttribute(const QString &name, const QString &value, TextRange range)
+{
+    Text *current = text();
+    const std::optional<AttributedString> attributed = attributedString();
+    if (!attributed)
+        return;
+    MutableAttributedString copy = *attributed;
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, copy.length());
+    const qsizetype end = std::clamp<qsizetype>(range.end(), start, copy.length());
+    copy.setCustomAttribute(name, value, {start, end - start});
+    current->setAttributedString(AttributedString(copy));
+}
+
+void BaseItem::setParagraphStyle(const ParagraphStyle &style)
+{
+    Text *current = text();
+    const std::optional<AttributedString> attributed = attributedString();
+    if (!attributed)
+        return;
+    MutableAttributedString copy = *attributed;
+    copy.setParagraphStyle(style, copy.wholeRange());
+    current->setAttributedString(AttributedString(copy));
+}
+
+// --- Revision marks
+
+void BaseItem::addMark(qint64 position)
+{
+    if (Text *current = text())
+        current->add(position);
+}
+
+void BaseItem::touch(const std::optional<QString> &revisionId)
+{
+    if (revisionId && text())
+        addMark(0);
+}
+
+void BaseItem::leaveDeletionTrace()
+{
+    if (deletions().empty())
+        return;
+    // Backwards in post order: the last child, else the previous sibling of the item or of its nearest
+    // ancestor that has one.
+    for (BaseItem *item = poPrevious(); item; item = item->poPrevious()) {
+        if (item->text()) {
+            item->addMark(item->textLength());
+            return;
+        }
+    }
+    for (BaseItem *item = poNext(); item; item = item->poNext()) {
+        if (item->text()) {
+            item->addMark(0);
+            return;
+        }
+    }
+}
