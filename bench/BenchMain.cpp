@@ -1,12 +1,16 @@
+#include "support/TestEnvironment.h"
+
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+// The benchmarks run in the tests' environment: headless, with a private home, settings file and data
+// folders, so that nothing they save or leave behind lands in the user's own folders.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestEnvironment::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    TestEnvironment::prepareAfterApplication();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,6 +4,12 @@ add_library(storvane_warnings INTERFACE)
 target_compile_options(storvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
 
+# Test code is built at -O1 with line tables only: most of its compile time is the optimiser and the
+# debug information of GoogleTest's macros, and the tests need neither to run fast or to be stepped
+# through (a failure's backtrace still names file and line).
+add_library(storvane_test_flags INTERFACE)
+target_compile_options(storvane_test_flags INTERFACE -O1 -g1)
+
 if(STORVANE_SANITIZE)
   set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${STORVANE_SANITIZER_FLAGS})
@@ -74,14 +80,47 @@ function(storvane_layer_check root)
   endforeach()
 endfunction()
 
+# storvane_add_test_entry(<entry> <executable> <gtest filter or ""> <shards>): one CTest entry that runs the
+# tests the filter selects, or <shards> entries that split them between them (GoogleTest's sharding).
+function(storvane_add_test_entry entry executable filter shards)
+  set(arguments "")
+  if(filter)
+    set(arguments --gtest_filter=${filter})
+  endif()
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${entry} COMMAND ${executable} ${arguments})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${entry}-${number}of${shards} COMMAND ${executable} ${arguments})
+    set_tests_properties(${entry}-${number}of${shards} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
+# The count that a SHARDS list (<entry> <count> ...) gives the entry; 1 when it names none.
+function(storvane_shard_count shard_list entry out)
+  list(FIND shard_list ${entry} at)
+  set(count 1)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET shard_list ${at} count)
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 # storvane_add_test(<name> DIRECTORY <dir> LINK <targets...> [MAIN gtest|qtest] [EXCLUDE <files...>]
-#                   [ENTRY <entry name> <gtest filter>]...)
+#                   [ENTRY <entry name> <gtest filter>]... [SHARDS <entry name> <count>]...)
 # One test executable from every source below <dir> except the EXCLUDE files (support code that a
 # linked library already brings), with the shared test main, registered with CTest. The test main
 # makes the run headless. Each ENTRY is a CTest entry of its own that runs the tests its filter
-# selects, side by side with the entry <name>, which runs all the others.
+# selects, side by side with the entry <name>, which runs all the others. SHARDS splits an entry (or
+# <name> itself) into that many entries, for a group that would otherwise dominate the run.
 function(storvane_add_test name)
-  cmake_parse_arguments(ARG "" "DIRECTORY;MAIN" "LINK;EXCLUDE;ENTRY" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY;MAIN" "LINK;EXCLUDE;ENTRY;SHARDS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN gtest)
   endif()
@@ -95,19 +134,19 @@ function(storvane_add_test name)
   endif()
   add_executable(${name} ${sources} ${resources})
   storvane_autogen_tracks_sources(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings
+    storvane_test_flags)
   set(others "")
   while(ARG_ENTRY)
     list(POP_FRONT ARG_ENTRY entry filter)
-    add_test(NAME ${entry} COMMAND ${name} --gtest_filter=${filter})
-    set_tests_properties(${entry} PROPERTIES TIMEOUT 900)
+    storvane_shard_count("${ARG_SHARDS}" ${entry} shards)
+    storvane_add_test_entry(${entry} ${name} "${filter}" ${shards})
     string(APPEND others ":${filter}")
   endwhile()
   if(others)
     string(SUBSTRING "${others}" 1 -1 others)
-    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${others})
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(others "-${others}")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  storvane_shard_count("${ARG_SHARDS}" ${name} shards)
+  storvane_add_test_entry(${name} ${name} "${others}" ${shards})
 endfunction()

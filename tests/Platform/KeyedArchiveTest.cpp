@@ -1,6 +1,7 @@
 #include "Foundation/KeyedArchive.h"
 
 #include "support/QtPrinters.h"
+#include "support/LoopCount.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,7 @@ TEST(KeyedArchive, BitFlipsGiveAnErrorOrAConsistentMap)
         check(bytes, "bit " + std::to_string(bit));
     }
     std::mt19937 random(20240305);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < loopCount(3000, 500); ++round) {
         QByteArray bytes = original.left(qsizetype(random() % (original.size() + 1)));
         const int flips = 1 + int(random() % 8);
         for (int i = 0; i < flips && !bytes.isEmpty(); ++i)

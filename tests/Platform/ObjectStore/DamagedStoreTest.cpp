@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "Foundation/MainQueue.h"
+#include "support/LoopCount.h"
 
 #include <QFileInfo>
 
@@ -108,7 +109,7 @@ TEST_F(DamagedStoreTest, TruncatedFilesAreRefused)
 TEST_F(DamagedStoreTest, RandomBitFlipsNeverCrashAndNeverChangeTheFile)
 {
     int refused = 0;
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= unsigned(loopCount(60, 20)); ++seed) {
         std::mt19937 random(seed);
         QByteArray damaged = sound;
         const int flips = 1 + int(random() % 8);

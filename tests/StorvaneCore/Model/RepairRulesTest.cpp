@@ -6,6 +6,7 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
+#include "support/LoopCount.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(RepairRules, randomTreesOverAllKindsTerminateAndKeepTheShape)
                                       ItemType::statement, ItemType::dualStatement, ItemType::titlePage,
                                       ItemType::title,     ItemType::act,           ItemType::actInfo};
     // Acts only where the template has them: the last two kinds.
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < loopCount(200, 40); ++round) {
         const bool withActs = round % 2 == 1;
         TestDocument document(QString::fromLatin1(withActs ? acts : plain));
         QRandomGenerator random{quint32(round)};

@@ -11,6 +11,7 @@
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
+#include "support/LoopCount.h"
 
 #include <QRandomGenerator>
 
@@ -375,7 +376,7 @@ TEST_F(TextTest, RandomEditSequencesKeepTextMarksAndFlagInLineWithAReference)
     const QStringList pieces = {QStringLiteral("a"), QStringLiteral("xyz"), QString::fromUtf8("e\xCC\x81"),
                                 QString::fromUtf8("\xF0\x9F\x98\x80"), QString(), QStringLiteral("Hello there")};
     const std::optional<QString> ids[] = {std::nullopt, QStringLiteral("A"), QStringLiteral("B")};
-    for (quint32 seed = 1; seed <= 150; ++seed) {
+    for (quint32 seed = 1; seed <= quint32(loopCount(150, 20)); ++seed) {
         QRandomGenerator random(seed);
         BaseItem *item = document.item(ItemType::general, QStringLiteral("start"));
         Reference reference{QStringLiteral("start"), std::vector<std::optional<QString>>(5), {}};

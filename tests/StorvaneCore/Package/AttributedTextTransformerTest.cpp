@@ -4,6 +4,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/TextPrinters.h"
+#include "support/LoopCount.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(AttributedTextTransformer, RandomlyDamagedBytesNeverCrash)
 {
     const QByteArray good = reverseTransformedValue(revisedScene());
     std::mt19937 random(7);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < loopCount(2000, 400); ++round) {
         QByteArray bytes = good;
         for (int m = 0; m < 1 + int(random() % 4); ++m) {
             const qsizetype at = qsizetype(random() % quint32(bytes.size()));

@@ -3,6 +3,7 @@
 #include "Templates/Template.h"
 #include "Templates/TemplateItem.h"
 #include "Templates/TemplateParser.h"
+#include "support/LoopCount.h"
 
 #include <QByteArrayList>
 #include <QRandomGenerator>
@@ -250,7 +251,7 @@ TEST_F(ShippedTemplates, MutatedTextsFailCleanlyWithALineOfTheText)
     const QByteArray original = s_text.toUtf8();
     const QByteArray alphabet("{}:\"\\#*()+-.\n\r\t 019aZ\x80\xff");
     int failures = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < loopCount(1500, 300); ++round) {
         QByteArray text = original;
         const int edits = 1 + int(random.bounded(4));
         for (int edit = 0; edit < edits && !text.isEmpty(); ++edit) {
