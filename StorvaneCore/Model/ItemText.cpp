@@ -24,14 +24,11 @@
 
 namespace {
 
-// The source named by the fatal errors of these operations.
-constexpr const char *textFile = "StorvaneCore/BaseItem+Text";
-
 QString requiredString(const BaseItem &item)
 {
     const std::optional<AttributedString> attributed = item.attributedString();
     if (!attributed)
-        fatalError(QStringLiteral("The item has no attributed string"), textFile);
+        fatalError(QStringLiteral("The item has no attributed string"));
     return attributed->string();
 }
 
@@ -133,7 +130,7 @@ IndexRange BaseItem::_range(qsizetype start, qsizetype end) const
 {
     const QString string = requiredString(*this);
     if (start > end)
-        fatalError(QStringLiteral("A range that ends before it starts"), textFile);
+        fatalError(QStringLiteral("A range that ends before it starts"));
     return {TextUnits::utf16Offset(string, start), TextUnits::utf16Offset(string, end)};
 }
 
@@ -257,7 +254,7 @@ void BaseItem::replace(const std::optional<QString> &string, const std::optional
 Text *BaseItem::add(const AttributedString &attributedText)
 {
     if (!context() || !revision())
-        fatalError(QStringLiteral("A text is added to an item without context or revision"), textFile);
+        fatalError(QStringLiteral("A text is added to an item without context or revision"));
     Text *created = Text::create(*context(), revision(), attributedText);
     created->setAdded(QDateTime::currentDateTime());
     add(*created);
@@ -267,10 +264,10 @@ Text *BaseItem::add(const AttributedString &attributedText)
 Text *BaseItem::add(const QString &string)
 {
     if (!context())
-        fatalError(QStringLiteral("A text is added to an item without context"), textFile);
+        fatalError(QStringLiteral("A text is added to an item without context"));
     const std::shared_ptr<TemplateItem> style = documentTemplate(*context()).findItemByNameOrExtends(templateItem());
     if (!style)
-        fatalError(QStringLiteral("No template item found!"), textFile);
+        fatalError(QStringLiteral("No template item found!"));
     return add(withTraits(string, Traits(*style, bookBased())));
 }
 
@@ -278,7 +275,7 @@ Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId
 {
     Text *current = text();
     if (!current || !current->attributedString())
-        fatalError(QStringLiteral("A text is split in an item without text"), textFile);
+        fatalError(QStringLiteral("A text is split in an item without text"));
     // An offset inside a character (between the halves of an emoji, before a combining mark) or beyond
     // the text goes to the character boundary before it: a character is never cut in two.
     const QString string = *current->string();
