@@ -265,10 +265,20 @@ Text *BaseItem::add(const QString &string)
 {
     if (!context())
         fatalError(QStringLiteral("A text is added to an item without context"));
-    const std::shared_ptr<TemplateItem> style = documentTemplate(*context()).findItemByNameOrExtends(templateItem());
-    if (!style)
-        fatalError(QStringLiteral("No template item found!"));
-    return add(withTraits(string, Traits(*style, bookBased())));
+    // The template item's name comes from the document, and the template may lack it (the document was
+    // written with another version of the template): the kind's first item styles the text then, and
+    // the default traits when the template has none for the kind either.
+    const Template &documentTemplate = ::documentTemplate(*context());
+    std::shared_ptr<TemplateItem> style = documentTemplate.findItemByNameOrExtends(templateItem());
+    if (!style) {
+        const QString kind = rawValue(type());
+        const auto &items = documentTemplate.items;
+        const auto first = std::find_if(items.cbegin(), items.cend(),
+                                        [&kind](const auto &item) { return item->extends == kind; });
+        if (first != items.cend())
+            style = *first;
+    }
+    return add(withTraits(string, style ? Traits(*style, bookBased()) : Traits::makeDefault()));
 }
 
 Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId)
