@@ -1,8 +1,10 @@
 #include "Model/DocumentIntegrity.h"
 
+#include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Log.h"
 
 #include <unordered_set>
 
@@ -39,8 +41,23 @@ std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
     for (const Revision *revision : revisions) {
         TypedFetchRequest<Root> request = Root::fetchRequest();
         request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-        if (context.count(request) == 0)
+        const std::vector<Root *> roots = context.fetch(request);
+        if (roots.empty())
             return damaged(QStringLiteral("revision %1 has no script").arg(revision->version()));
+        // The walks over the tree follow the sibling chain to its end: a chain that runs in a circle
+        // would never end them.
+        for (const Root *root : roots) {
+            if (const std::optional<ModelError> fault = root->validate()) {
+                logw(DebugRealm::tree, fault->message);
+                return damaged(QStringLiteral("the paragraphs of revision %1 are not linked as one tree")
+                                   .arg(revision->version()));
+            }
+        }
     }
+
+    TypedFetchRequest<BaseItem> withoutRevision = BaseItem::fetchRequest();
+    withoutRevision.setPredicate(Predicate(QStringLiteral("revision == nil")));
+    if (context.count(withoutRevision) != 0)
+        return damaged(QStringLiteral("some of its paragraphs belong to no revision"));
     return std::nullopt;
 }

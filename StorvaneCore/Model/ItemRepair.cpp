@@ -16,9 +16,6 @@
 
 namespace {
 
-// The source named by the fatal errors of the linking operations.
-constexpr const char *modifyFile = "StorvaneCore/BaseItem+Modify";
-
 template<class Kind>
 bool is(const BaseItem *item)
 {
@@ -59,7 +56,7 @@ void BaseItem::append(BaseItem &item)
 void BaseItem::appendSibling(BaseItem &item)
 {
     if (&item == this)
-        fatalError(QStringLiteral("An item is appended after itself"), modifyFile);
+        fatalError(QStringLiteral("An item is appended after itself"));
     if (BaseItem *after = next())
         after->setPrevious(&item);
     item.setPrevious(this);
@@ -69,7 +66,7 @@ void BaseItem::appendSibling(BaseItem &item)
 void BaseItem::prependSibling(BaseItem &item)
 {
     if (&item == this)
-        fatalError(QStringLiteral("An item is prepended to itself"), modifyFile);
+        fatalError(QStringLiteral("An item is prepended to itself"));
     BaseItem *container = parent();
     if (container && container->firstChild() == this)
         item.setFirstChildParent(container);
@@ -195,10 +192,10 @@ void BaseItem::moveOutAfterParent()
 BaseItem *BaseItem::shallowClone() const
 {
     if (!context())
-        fatalError(QStringLiteral("An item without object context is cloned"), "StorvaneCore/BaseItem+Splitting");
+        fatalError(QStringLiteral("An item without object context is cloned"));
     auto *clone = dynamic_cast<BaseItem *>(context()->insertObject(entity()));
     if (!clone)
-        fatalError(QStringLiteral("The clone of an item is no item"), "StorvaneCore/BaseItem+Splitting");
+        fatalError(QStringLiteral("The clone of an item is no item"));
     for (const AttributeDescription *attribute : entity().attributes())
         clone->setValue(value(attribute->name()), attribute->name());
     clone->setRevision(revision());

@@ -24,14 +24,11 @@
 
 namespace {
 
-// The source named by the fatal errors of these operations.
-constexpr const char *textFile = "StorvaneCore/BaseItem+Text";
-
 QString requiredString(const BaseItem &item)
 {
     const std::optional<AttributedString> attributed = item.attributedString();
     if (!attributed)
-        fatalError(QStringLiteral("The item has no attributed string"), textFile);
+        fatalError(QStringLiteral("The item has no attributed string"));
     return attributed->string();
 }
 
@@ -133,7 +130,7 @@ IndexRange BaseItem::_range(qsizetype start, qsizetype end) const
 {
     const QString string = requiredString(*this);
     if (start > end)
-        fatalError(QStringLiteral("A range that ends before it starts"), textFile);
+        fatalError(QStringLiteral("A range that ends before it starts"));
     return {TextUnits::utf16Offset(string, start), TextUnits::utf16Offset(string, end)};
 }
 
@@ -257,7 +254,7 @@ void BaseItem::replace(const std::optional<QString> &string, const std::optional
 Text *BaseItem::add(const AttributedString &attributedText)
 {
     if (!context() || !revision())
-        fatalError(QStringLiteral("A text is added to an item without context or revision"), textFile);
+        fatalError(QStringLiteral("A text is added to an item without context or revision"));
     Text *created = Text::create(*context(), revision(), attributedText);
     created->setAdded(QDateTime::currentDateTime());
     add(*created);
@@ -267,18 +264,28 @@ Text *BaseItem::add(const AttributedString &attributedText)
 Text *BaseItem::add(const QString &string)
 {
     if (!context())
-        fatalError(QStringLiteral("A text is added to an item without context"), textFile);
-    const std::shared_ptr<TemplateItem> style = documentTemplate(*context()).findItemByNameOrExtends(templateItem());
-    if (!style)
-        fatalError(QStringLiteral("No template item found!"), textFile);
-    return add(withTraits(string, Traits(*style, bookBased())));
+        fatalError(QStringLiteral("A text is added to an item without context"));
+    // The template item's name comes from the document, and the template may lack it (the document was
+    // written with another version of the template): the kind's first item styles the text then, and
+    // the default traits when the template has none for the kind either.
+    const Template &documentTemplate = ::documentTemplate(*context());
+    std::shared_ptr<TemplateItem> style = documentTemplate.findItemByNameOrExtends(templateItem());
+    if (!style) {
+        const QString kind = rawValue(type());
+        const auto &items = documentTemplate.items;
+        const auto first = std::find_if(items.cbegin(), items.cend(),
+                                        [&kind](const auto &item) { return item->extends == kind; });
+        if (first != items.cend())
+            style = *first;
+    }
+    return add(withTraits(string, style ? Traits(*style, bookBased()) : Traits::makeDefault()));
 }
 
 Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId)
 {
     Text *current = text();
     if (!current || !current->attributedString())
-        fatalError(QStringLiteral("A text is split in an item without text"), textFile);
+        fatalError(QStringLiteral("A text is split in an item without text"));
     // An offset inside a character (between the halves of an emoji, before a combining mark) or beyond
     // the text goes to the character boundary before it: a character is never cut in two.
     const QString string = *current->string();

@@ -22,7 +22,7 @@ const Template &documentTemplate(const ObjectContext &context)
 {
     const std::shared_ptr<Template> found = sharedDocumentTemplate(context);
     if (!found)
-        fatalError(QString());
+        fatalError(QStringLiteral("The document has no template"));
     return *found;
 }
 

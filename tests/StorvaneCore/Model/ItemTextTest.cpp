@@ -1,9 +1,14 @@
 #include "Model/Deletion.h"
+#include "Model/ItemFactory.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
+#include "Templates/Traits.h"
 #include "Text/ParagraphStyle.h"
 
 #include "TreeFixture.h"
+#include "support/TextPrinters.h"
 
 #include <algorithm>
 
@@ -172,9 +177,44 @@ TEST_F(ItemTextTest, AddingAStringStylesItByTheTemplateItem)
     EXPECT_TRUE(text->added().isValid());
     EXPECT_EQ(text->revision(), document.revision());
     EXPECT_TRUE(text->attributedString()->attributesAt(0).font.has_value());
+}
 
-    item->setTemplateItem(QStringLiteral("NoSuchTemplateItem"));
-    EXPECT_THROW(item->add(QStringLiteral("x")), FatalErrorThrown);
+// A document names its items' template items; one written with another version of the template may name
+// an item that the template lacks. The text is styled by the kind's first item then, and by the default
+// traits when the template has no item for the kind.
+TEST_F(ItemTextTest, AStoredTemplateItemThatTheTemplateLacksFallsBackToTheKindsItem)
+{
+    struct Case
+    {
+        const char *templateName;
+        ItemType kind;
+        const char *kindsItem; // none: the template has no item for the kind
+    };
+    const Case cases[] = {
+        {"Screenplay", ItemType::general, "General"},
+        {"Screenplay with Acts", ItemType::actInfo, "ActInfo"},
+        {"Screenplay", ItemType::actInfo, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.templateName) + " " + rawValue(c.kind).toStdString());
+        TestDocument styled{QString::fromLatin1(c.templateName)};
+        ItemCreation creation;
+        creation.force = true;
+        BaseItem *item = createItem(styled.context(), styled.revision(), c.kind, creation);
+        item->setTemplateItem(QStringLiteral("Prologue (retired)"));
+
+        const Text *text = item->add(QStringLiteral("x"));
+        ASSERT_EQ(item->text(), text);
+        const Traits expected = c.kindsItem ? Traits(*documentTemplate(styled.context())
+                                                          .findItemByNameOrExtends(QString::fromLatin1(c.kindsItem)),
+                                                     false)
+                                            : Traits::makeDefault();
+        EXPECT_EQ(*text->attributedString(), withTraits(QStringLiteral("x"), expected));
+        if (c.kindsItem) {
+            EXPECT_NE(expected, Traits::makeDefault()) << "the kind's item tells itself from the defaults";
+        }
+        EXPECT_EQ(item->templateItem(), QStringLiteral("Prologue (retired)")) << "the stored name is kept";
+    }
 }
 
 TEST_F(ItemTextTest, MarksStayOnTheSameCharactersThroughEdits)
