@@ -167,7 +167,7 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 
 PackageStatus PackageManager::openExistingPackage()
 {
-    auto lock = PackageLock::acquire(*m_url);
+    auto lock = PackageLock::acquire(*m_files, *m_url);
     if (!lock.ok())
         return lock.error();
     m_packageLock = std::move(lock.value());
@@ -366,7 +366,7 @@ PackageStatus PackageManager::saveAs(const QString &destination, const QString &
     const QString target = PackageLocations::canonicalPackagePath(destination);
     if (m_url && target == *m_url)
         return save();
-    auto lock = PackageLock::acquire(target);
+    auto lock = PackageLock::acquire(*m_files, target);
     if (!lock.ok())
         return lock.error();
     if (auto saved = saveInto(target, sourcePackage, destinationKind, false); !saved.ok())
@@ -423,9 +423,10 @@ PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
 {
     constexpr auto reported = PackageManagerError::movingTemporaryPackageToPackage;
     const QString target = PackageLocations::canonicalPackagePath(newURL);
-    // The document lives at the new place from now on, whether this save succeeds or not.
-    if (!m_url || target != *m_url) {
-        auto lock = PackageLock::acquire(target);
+    // The document lives at the new place from now on, whether this save succeeds or not. A save that
+    // could not lock it there tries again the next time.
+    if (!m_url || target != *m_url || !m_packageLock || m_packageLock->packagePath() != target) {
+        auto lock = PackageLock::acquire(*m_files, target);
         m_url = target;
         m_packageLock.reset();
         if (!lock.ok())
