@@ -290,8 +290,9 @@ PackageStatus PackageManager::close()
             note(m_workingCopy->deallocateAssets());
         m_database.reset(); // closeDatabase
         note(m_workingCopy->removeWorkingDatabase());
-        if (m_new)
-            (void)m_workingCopy->removeTemporaryPackage();
+        // An untitled document's temporary package goes too, also when the document was saved elsewhere
+        // since: the saved package holds all that it held.
+        (void)m_workingCopy->removeTemporaryPackage();
     }
     m_database.reset();
     releaseEverything();
