@@ -13,7 +13,8 @@
 //   lock-and-die <package>   takes the package lock and kills itself.
 //   disk-full <folder> in a private mount namespace, saves a package onto a small file system at <folder>
 //       that has too little room, checks that the save fails and the package keeps its old content, then
-//       frees room and checks that the save succeeds. Exit 77 when no file system can be mounted here.
+//       frees room and checks that the save succeeds; last, with no room left at all, checks that opening
+//       the package fails saying so. Exit 77 when no file system can be mounted here.
 // Cases: save, saveWithoutExchange, saveExistingDocToExistingPath, saveExampleDocToNewPath,
 // saveNewDocToNewPath, open.
 
@@ -307,7 +308,23 @@ int diskFullChecks(const QString &folder, UndoManager &undoManager)
     if (PackageTestModel::describeStorePackage(package) != newContent)
         return fail(u"the saved package lacks the edits"_s);
 
+    if (const auto closed = manager->close(); !closed.ok())
+        return fail(closed.error().message());
+    QFile everything(folder + u"/filler"_s);
+    if (!everything.open(QIODevice::WriteOnly))
+        return fail(u"cannot fill the small file system"_s);
+    const QByteArray chunk(64 * 1024, 'f');
+    while (everything.write(chunk) == chunk.size() && everything.flush()) {
+    }
+    everything.close();
+    auto reopened = PackageManager::instanceFor(package, &undoManager, nullptr);
+    const auto opened = reopened->open(u"Screenplay"_s);
+    if (opened.ok())
+        return fail(u"the open on a full file system could lock the package"_s);
+    if (!opened.error().message().contains(systemErrorText(ENOSPC)))
+        return fail(u"the failed open does not say why: "_s + opened.error().message());
     say(u"DISK-FULL-OK "_s + full.error().message());
+    say(u"FULL-OPEN "_s + opened.error().message());
     return 0;
 }
 

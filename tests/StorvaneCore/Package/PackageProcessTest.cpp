@@ -206,6 +206,7 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_FALSE(run.line(u"DISK-FULL-OK "_s).isEmpty()) << run.output.toStdString();
+        EXPECT_TRUE(run.line(u"FULL-OPEN "_s).contains(u"could not be locked"_s)) << run.output.toStdString();
         return;
     }
     // No file system can be mounted here: the file system's answer is injected instead.
