@@ -49,6 +49,13 @@ public:
     }
     int get() const { return m_fd; }
     bool isValid() const { return m_fd >= 0; }
+    // Hands the descriptor over; it is no longer closed here.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and answers errno when closing failed (for files just written, that is a lost write).
     int close()
     {
@@ -108,6 +115,30 @@ int copyContents(int in, int out)
             return error;
     }
 }
+
+// The whole file, for a lock of the whole file.
+struct flock wholeFileLock()
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+// Whether a living holder keeps the lock of a file that we may only read (another user's lock file).
+bool isLockedByAnother(const QByteArray &name)
+{
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.isValid())
+        return false;
+    struct flock lock = wholeFileLock();
+    return ::fcntl(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// A few tries: each one that fails lost a race with a holder that removed its file.
+constexpr int lockAttempts = 8;
 
 class SystemFileOperations final : public FileOperations
 {
@@ -304,6 +335,61 @@ public:
         return {};
     }
 
+    PackageResult<std::unique_ptr<LockedFile>> lockFile(const QString &path) override
+    {
+        const QByteArray name = encoded(path);
+        const QString what = QStringLiteral("Locking");
+        // A holder that lets go removes its file, and the next one makes a new file: a lock counts only
+        // when, after it was taken, the path still names the locked file.
+        for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+            FileDescriptor fd(::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (!fd.isValid()) {
+                const int error = errno;
+                if ((error == EACCES || error == EPERM || error == EROFS) && isLockedByAnother(name))
+                    return std::unique_ptr<LockedFile>();
+                return failure(what, path, error);
+            }
+            struct stat opened;
+            if (::fstat(fd.get(), &opened) != 0)
+                return failure(what, path, errno);
+            if (!S_ISREG(opened.st_mode))
+                return failure(what, path, EINVAL);
+            struct flock lock = wholeFileLock();
+            if (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) {
+                if (errno == EAGAIN || errno == EACCES)
+                    return std::unique_ptr<LockedFile>();
+                return failure(what, path, errno);
+            }
+            struct stat named;
+            if (::lstat(name.constData(), &named) == 0) {
+                if (named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                    return std::make_unique<LockedFile>(path, fd.release(), quint64(opened.st_dev),
+                                                        quint64(opened.st_ino));
+            } else if (errno != ENOENT) {
+                return failure(what, path, errno);
+            }
+        }
+        return failure(what, path, EAGAIN);
+    }
+
+    PackageStatus writeLockedFile(LockedFile &file, const QByteArray &bytes) override
+    {
+        if (::ftruncate(file.descriptor(), 0) != 0)
+            return failure(QStringLiteral("Writing"), file.path(), errno);
+        qint64 offset = 0;
+        while (offset < bytes.size()) {
+            const ssize_t written =
+                ::pwrite(file.descriptor(), bytes.constData() + offset, size_t(bytes.size() - offset), off_t(offset));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failure(QStringLiteral("Writing"), file.path(), errno);
+            }
+            offset += written;
+        }
+        return {};
+    }
+
 private:
     static PackageStatus sync(const QString &path, int flags, bool directory)
     {
@@ -323,6 +409,24 @@ private:
 };
 
 } // namespace
+
+LockedFile::LockedFile(const QString &path, int descriptor, quint64 device, quint64 inode)
+    : m_path(path)
+    , m_descriptor(descriptor)
+    , m_device(device)
+    , m_inode(inode)
+{
+}
+
+LockedFile::~LockedFile()
+{
+    ::close(m_descriptor);
+}
+
+bool LockedFile::isAt(const FileEntryInfo &info) const
+{
+    return info.kind == FileEntryInfo::Kind::file && info.device == m_device && info.inode == m_inode;
+}
 
 FileOperations::~FileOperations() = default;
 

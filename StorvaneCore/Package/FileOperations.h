@@ -32,6 +32,33 @@ struct FileEntryInfo
     bool isDirectory() const { return kind == Kind::directory; }
 };
 
+// An open regular file on which this process holds an exclusive operating-system lock: an open file
+// description lock, which conflicts with every other open of the file, in this process too. Destroying
+// the object closes the file and so lets the lock go; the kernel lets it go as well when the process
+// ends, however it ends. Made by FileOperations::lockFile.
+class LockedFile
+{
+public:
+    LockedFile(const QString &path, int descriptor, quint64 device, quint64 inode);
+    ~LockedFile();
+
+    const QString &path() const { return m_path; }
+    int descriptor() const { return m_descriptor; }
+    // The identity of the locked file, to tell whether `path` still names it.
+    quint64 device() const { return m_device; }
+    quint64 inode() const { return m_inode; }
+    bool isAt(const FileEntryInfo &info) const;
+
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
+
+private:
+    QString m_path;
+    int m_descriptor;
+    quint64 m_device;
+    quint64 m_inode;
+};
+
 class FileOperations
 {
 public:
@@ -66,6 +93,15 @@ public:
     virtual PackageStatus exchange(const QString &first, const QString &second) = 0;
     virtual PackageStatus removeFile(const QString &path) = 0;      // a file or a link, never a folder
     virtual PackageStatus removeDirectory(const QString &path) = 0; // an empty folder
+
+    // Locking. Opens the regular file at `path` for writing, creating it empty when nothing is there,
+    // and takes its lock without waiting. Answers the locked file, which `path` still names at that
+    // moment, or null when another open of the file holds the lock (a living process, or another lock
+    // of this one). A file that cannot be opened for writing is a failure, unless a living holder can
+    // be seen on it: then the answer is null too.
+    virtual PackageResult<std::unique_ptr<LockedFile>> lockFile(const QString &path) = 0;
+    // Replaces the whole content of the locked file by `bytes`.
+    virtual PackageStatus writeLockedFile(LockedFile &file, const QByteArray &bytes) = 0;
 
     // True for the failure of an operation that this file system does not offer.
     static bool isUnsupported(const PackageError &error);

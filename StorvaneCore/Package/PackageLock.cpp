@@ -1,72 +1,70 @@
 #include "Package/PackageLock.h"
 
+#include "Package/FileOperations.h"
+#include "Package/LockFile.h"
 #include "Package/PackageLocations.h"
 #include "Services/Log.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSysInfo>
+
+#include <cerrno>
+
+namespace {
+
+PackageError refusal(const QString &name, const std::optional<LockFile::Holder> &holder)
+{
+    if (!holder)
+        return PackageError::packageLocked(QStringLiteral("The document “%1” is in use by another program.").arg(name));
+    if (holder->isThisProcess())
+        return PackageError::packageLocked(QStringLiteral("The document “%1” is already open in Storvane.").arg(name));
+    return PackageError::packageLocked(
+        QStringLiteral("The document “%1” is open in %2 (process %3 on “%4”). Close it there first.")
+            .arg(name, holder->program.isEmpty() ? QStringLiteral("another program") : holder->program)
+            .arg(holder->processId)
+            .arg(holder->host));
+}
+
+bool isReadOnlyPlace(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
+} // namespace
 
 QString PackageLock::lockUrl(const QString &packagePath)
 {
     return PackageLocations::hiddenSibling(packagePath, QStringLiteral(".lock"));
 }
 
-std::unique_ptr<QLockFile> PackageLock::makeLockFile(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
-PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(const QString &packagePath)
+PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(FileOperations &files, const QString &packagePath)
 {
     const QString name = QFileInfo(packagePath).fileName();
-    auto lock = makeLockFile(lockUrl(packagePath));
-    if (lock->tryLock(0))
-        return std::unique_ptr<PackageLock>(new PackageLock(packagePath, std::move(lock)));
-
-    switch (lock->error()) {
-    case QLockFile::LockFailedError: {
-        qint64 pid = 0;
-        QString hostname;
-        QString application;
-        if (!lock->getLockInfo(&pid, &hostname, &application))
-            return PackageError::packageLocked(
-                QStringLiteral("The document “%1” is in use by another program.").arg(name));
-        if (pid == QCoreApplication::applicationPid() && hostname == QSysInfo::machineHostName())
-            return PackageError::packageLocked(
-                QStringLiteral("The document “%1” is already open in Storvane.").arg(name));
-        return PackageError::packageLocked(
-            QStringLiteral("The document “%1” is open in %2 (process %3 on “%4”). Close it there first.")
-                .arg(name, application.isEmpty() ? QStringLiteral("another program") : application)
-                .arg(pid)
-                .arg(hostname));
+    const QString lockPath = lockUrl(packagePath);
+    auto taken = LockFile::take(files, lockPath);
+    if (!taken.ok()) {
+        const int errorNumber = taken.error().code();
+        if (isReadOnlyPlace(errorNumber)) {
+            logw(DebugRealm::lock, QStringLiteral("No lock for the read-only place of ") + packagePath);
+            return std::unique_ptr<PackageLock>(new PackageLock(packagePath, nullptr));
+        }
+        const QString cause = errorNumber != 0 ? systemErrorText(errorNumber) : taken.error().message();
+        return PackageError::file(QStringLiteral("The document “%1” could not be locked: %2.").arg(name, cause),
+                                  errorNumber);
     }
-    case QLockFile::PermissionError:
-        logw(DebugRealm::lock, QStringLiteral("No lock for the read-only place of ") + packagePath);
-        return std::unique_ptr<PackageLock>(new PackageLock(packagePath, nullptr));
-    case QLockFile::NoError:
-    case QLockFile::UnknownError:
-        break;
-    }
-    return PackageError::file(QStringLiteral("The document “%1” could not be locked.").arg(name));
+    if (!taken.value())
+        return refusal(name, LockFile::holderOf(files, lockPath));
+    return std::unique_ptr<PackageLock>(new PackageLock(packagePath, std::move(taken.value())));
 }
 
-PackageLock::PackageLock(const QString &packagePath, std::unique_ptr<QLockFile> lock)
+PackageLock::PackageLock(const QString &packagePath, std::unique_ptr<LockFile> lock)
     : m_packagePath(packagePath)
     , m_lock(std::move(lock))
 {
 }
 
-PackageLock::~PackageLock()
-{
-    if (m_lock)
-        m_lock->unlock();
-}
+PackageLock::~PackageLock() = default;
 
 bool PackageLock::isHeld() const
 {
-    return m_lock && m_lock->isLocked();
+    return m_lock != nullptr;
 }

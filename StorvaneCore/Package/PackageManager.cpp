@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 // Metadata larger than this is not a metadata file of ours.
@@ -167,13 +169,18 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 
 PackageStatus PackageManager::openExistingPackage()
 {
-    auto lock = PackageLock::acquire(*m_url);
-    if (!lock.ok())
+    auto lock = PackageLock::acquire(*m_files, *m_url);
+    if (!lock.ok()) {
+        if (lock.error().code() == ENOENT) // the folder the lock goes in
+            return missingPackage();
         return lock.error();
+    }
     m_packageLock = std::move(lock.value());
 
     PackageSaver saver(*m_files);
     saver.recoverInterruptedSave(*m_url);
+    if (auto checked = checkPackageEntries(); !checked.ok())
+        return checked;
     m_identity = saver.identityOf(*m_url);
     // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
     // is never opened as a store.
@@ -182,6 +189,58 @@ PackageStatus PackageManager::openExistingPackage()
         return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened. %1").arg(copied.error().message()));
     return copied;
+}
+
+PackageStatus PackageManager::checkPackageEntries()
+{
+    const QString name = QFileInfo(*m_url).fileName();
+    const auto package = m_files->entryInfo(*m_url);
+    if (!package.ok())
+        return package.error();
+    switch (package.value().kind) {
+    case FileEntryInfo::Kind::directory:
+        break;
+    case FileEntryInfo::Kind::missing:
+    case FileEntryInfo::Kind::symbolicLink: // one that leads nowhere: a link that leads somewhere is resolved
+        return missingPackage();
+    case FileEntryInfo::Kind::file:
+    case FileEntryInfo::Kind::other:
+        return PackageError::file(
+            QStringLiteral("The document “%1” cannot be opened: it is a file, not a Storvane document folder.")
+                .arg(name),
+            ENOTDIR);
+    }
+
+    // The package's own file is checked: its copy in the working copy is no longer empty, and the copy
+    // cannot tell a folder or a pipe from a missing file.
+    const auto database = m_files->entryInfo(PackageLocations::databaseUrl(*m_url));
+    if (!database.ok())
+        return database.error();
+    switch (database.value().kind) {
+    case FileEntryInfo::Kind::file:
+        if (database.value().size == 0)
+            return packageFailure(PackageManagerError::corruptedDatabase,
+                                  QStringLiteral("The document “%1” cannot be opened: its database is an empty file.")
+                                      .arg(name));
+        break;
+    case FileEntryInfo::Kind::directory:
+        return PackageError::file(
+            QStringLiteral("The document “%1” cannot be opened: its database is a folder, not a file.").arg(name),
+            EISDIR);
+    case FileEntryInfo::Kind::other:
+        return PackageError::file(
+            QStringLiteral("The document “%1” cannot be opened: its database is not an ordinary file.").arg(name));
+    case FileEntryInfo::Kind::missing:
+    case FileEntryInfo::Kind::symbolicLink:
+        break; // the copy says what it finds
+    }
+    return {};
+}
+
+PackageError PackageManager::missingPackage() const
+{
+    return PackageError::file(QStringLiteral("The document “%1” does not exist.").arg(QFileInfo(*m_url).fileName()),
+                              ENOENT);
 }
 
 PackageStatus PackageManager::readMetadata()
@@ -290,8 +349,9 @@ PackageStatus PackageManager::close()
             note(m_workingCopy->deallocateAssets());
         m_database.reset(); // closeDatabase
         note(m_workingCopy->removeWorkingDatabase());
-        if (m_new)
-            (void)m_workingCopy->removeTemporaryPackage();
+        // An untitled document's temporary package goes too, also when the document was saved elsewhere
+        // since: the saved package holds all that it held.
+        (void)m_workingCopy->removeTemporaryPackage();
     }
     m_database.reset();
     releaseEverything();
@@ -366,7 +426,7 @@ PackageStatus PackageManager::saveAs(const QString &destination, const QString &
     const QString target = PackageLocations::canonicalPackagePath(destination);
     if (m_url && target == *m_url)
         return save();
-    auto lock = PackageLock::acquire(target);
+    auto lock = PackageLock::acquire(*m_files, target);
     if (!lock.ok())
         return lock.error();
     if (auto saved = saveInto(target, sourcePackage, destinationKind, false); !saved.ok())
@@ -423,9 +483,10 @@ PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
 {
     constexpr auto reported = PackageManagerError::movingTemporaryPackageToPackage;
     const QString target = PackageLocations::canonicalPackagePath(newURL);
-    // The document lives at the new place from now on, whether this save succeeds or not.
-    if (!m_url || target != *m_url) {
-        auto lock = PackageLock::acquire(target);
+    // The document lives at the new place from now on, whether this save succeeds or not. A save that
+    // could not lock it there tries again the next time.
+    if (!m_url || target != *m_url || !m_packageLock || m_packageLock->packagePath() != target) {
+        auto lock = PackageLock::acquire(*m_files, target);
         m_url = target;
         m_packageLock.reset();
         if (!lock.ok())

@@ -147,6 +147,10 @@ public:
 
 private:
     PackageStatus openExistingPackage();
+    // The package is a folder and its database an ordinary, non-empty file (or missing, which the copy
+    // reports); each other case fails with a message that names it.
+    PackageStatus checkPackageEntries();
+    PackageError missingPackage() const;
     PackageStatus readMetadata();
     PackageStatus openDatabase(const QString &templateName);
     PackageStatus saveWorkingDatabase();

@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Package/FileOperations.h"
+#include "Package/LockFile.h"
 #include "Package/PackageLock.h"
 #include "Package/PackageSaver.h"
 #include "Services/Log.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -65,11 +65,7 @@ WorkingCopy::WorkingCopy(const QString &folder, const QString &id, std::shared_p
 {
 }
 
-WorkingCopy::~WorkingCopy()
-{
-    if (m_lock)
-        m_lock->unlock();
-}
+WorkingCopy::~WorkingCopy() = default;
 
 QString WorkingCopy::workingDatabaseUrl() const
 {
@@ -120,24 +116,28 @@ PackageStatus WorkingCopy::acquire()
         return made;
     if (isAcquired())
         return {};
-    auto lock = PackageLock::makeLockFile(lockUrl());
-    if (!lock->tryLock(0))
-        return PackageError::file(
-            QStringLiteral("The working copy “%1” could not be locked (error %2).").arg(lockUrl()).arg(int(lock->error())),
-            EACCES);
-    m_lock = std::move(lock);
+    auto taken = LockFile::take(*m_files, lockUrl());
+    if (!taken.ok()) {
+        const int errorNumber = taken.error().code();
+        const QString cause = errorNumber != 0 ? systemErrorText(errorNumber) : taken.error().message();
+        return PackageError::file(QStringLiteral("The working copy “%1” could not be locked: %2.").arg(lockUrl(), cause),
+                                  errorNumber);
+    }
+    // Ids are new for every package manager: only a clean-up that is looking at it now holds it.
+    if (!taken.value())
+        return PackageError::file(QStringLiteral("The working copy “%1” is in use by another program.").arg(lockUrl()),
+                                  EBUSY);
+    m_lock = std::move(taken.value());
     return {};
 }
 
 bool WorkingCopy::isAcquired() const
 {
-    return m_lock && m_lock->isLocked();
+    return m_lock != nullptr;
 }
 
 void WorkingCopy::release()
 {
-    if (m_lock)
-        m_lock->unlock(); // removes the lock file
     m_lock.reset();
 }
 
@@ -245,7 +245,7 @@ void finishInterruptedSave(FileOperations &files, const QString &record)
     const QString package = bytes.ok() ? QString::fromUtf8(bytes.value()) : QString();
     if (!package.isEmpty() && QFileInfo(package).isAbsolute() && QDir::cleanPath(package) == package) {
         // Whoever saves there now holds the package's lock; then the leftovers are theirs.
-        auto lock = PackageLock::acquire(package);
+        auto lock = PackageLock::acquire(files, package);
         if (lock.ok() && lock.value()->isHeld())
             PackageSaver(files).recoverInterruptedSave(package);
     }
@@ -270,9 +270,14 @@ void removeStaleEntries(const QString &folder, FileOperations &files, const QDat
     for (auto it = entriesById.cbegin(); it != entriesById.cend(); ++it) {
         const QString lockName = it.key() + lockSuffix;
         // Taking the lock proves that no running program uses the working copy, and keeps one that starts
-        // now from adopting it while it is swept. A lock whose holder died is taken over.
-        auto lock = PackageLock::makeLockFile(folder + u'/' + lockName);
-        if (!lock->tryLock(0))
+        // now from adopting it while it is swept. A lock whose holder died is taken over, whatever its
+        // file holds; the lock file goes when the sweep lets it go.
+        auto lock = LockFile::take(files, folder + u'/' + lockName);
+        if (!lock.ok()) {
+            logw(DebugRealm::important, lock.error().message());
+            continue;
+        }
+        if (!lock.value())
             continue;
         const QString recordName = it.key() + stagingRecordSuffix;
         if (it.value().contains(recordName))
@@ -280,7 +285,6 @@ void removeStaleEntries(const QString &folder, FileOperations &files, const QDat
         for (const QString &name : it.value())
             if (name != lockName && name != recordName)
                 sweep.visit(folder + u'/' + name);
-        lock->unlock();
     }
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 class FileOperations;
-class QLockFile;
+class LockFile;
 
 // The working copy of one open package, in the application's private working-copies folder (it survives
 // a reboot, so that a crash can be recovered from). Every entry is named after the package manager's id:
@@ -17,7 +17,8 @@ class QLockFile;
 //   <id>-journal    the store's rollback journal while a transaction runs
 //   <id>.assets/    assets added since the last save
 //   <id>.storvane/  the temporary package of an untitled document
-//   <id>.lock       held (QLockFile) by the running program that uses the working copy
+//   <id>.lock       locked (LockFile) by the running program that uses the working copy; only a living
+//                   program keeps it
 //   <id>.saved      briefly, a copy of the package's saved store that the unused-asset sweep reads
 //   <id>.staging    while a save writes another package than the open one: that package's path, so
 //                   that the clean-up can finish or undo the save when the program dies during it
@@ -53,7 +54,7 @@ public:
     // Creates the folder when missing and takes the working copy's lock. Idempotent.
     PackageStatus acquire();
     bool isAcquired() const;
-    // Lets the lock go and removes the lock file.
+    // Removes the lock file and lets the lock go.
     void release();
 
     PackageStatus ensureAssetsExists();
@@ -75,12 +76,12 @@ private:
     QString m_folder;
     QString m_id;
     std::shared_ptr<FileOperations> m_files;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<LockFile> m_lock;
 };
 
 // The clean-up at launch: deletes, inside the working-copies folder, the entries of the naming scheme
-// above that no running program holds (their lock can be taken) and that were last used more than
-// `maximumAge` ago; a folder that is still in use keeps its recent entries. Never follows a symbolic
+// above that no running program holds (their lock can be taken, whatever the lock file holds) and that
+// were last used more than `maximumAge` ago; a folder that is still in use keeps its recent entries. Never follows a symbolic
 // link, never touches a name outside the scheme, never fails: problems are logged and skipped.
 // Outside the folder it touches only the hidden siblings of a package whose save a dead program
 // recorded (see recordStaging), through PackageSaver::recoverInterruptedSave.

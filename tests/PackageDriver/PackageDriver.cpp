@@ -3,6 +3,8 @@
 //       opens the package, edits it, prints "NEW <content>" and saves it with the save case; with a kill
 //       step k > 0 the process kills itself (SIGKILL) just before the k-th file step of the save.
 //       Prints "SAVED <steps>" when the save ends.
+//       The case "open" opens the package and closes it again, killed before the k-th file step of the
+//       two (taking and letting go of the locks among them); it prints "OPENED <steps>" when it ends.
 //   serve              reads lines "<data folder> TAB <package> TAB <case> TAB <kill-step> TAB <destination>"
 //       and runs each as "save" in a forked child whose working copies lie in the data folder, printing
 //       "END <exit code>" or "END -<signal>" after each: many runs without the cost of starting a program.
@@ -11,9 +13,10 @@
 //   lock-and-die <package>   takes the package lock and kills itself.
 //   disk-full <folder> in a private mount namespace, saves a package onto a small file system at <folder>
 //       that has too little room, checks that the save fails and the package keeps its old content, then
-//       frees room and checks that the save succeeds. Exit 77 when no file system can be mounted here.
+//       frees room and checks that the save succeeds; last, with no room left at all, checks that opening
+//       the package fails saying so. Exit 77 when no file system can be mounted here.
 // Cases: save, saveWithoutExchange, saveExistingDocToExistingPath, saveExampleDocToNewPath,
-// saveNewDocToNewPath.
+// saveNewDocToNewPath, open.
 
 #include "PackageTestEntities.h"
 #include "PackageTestSupport.h"
@@ -96,6 +99,32 @@ QString edit(PackageManager &manager, const QString &assetSource, const QByteArr
     return u"store[%1] metadata[k=2] assets[%2]"_s.arg(PackageTestModel::describe(context), assets.join(u','));
 }
 
+void killAtStep(FaultyFileOperations &files, int killStep)
+{
+    files.reset();
+    files.setStepHook([killStep](int step, const QString &) {
+        if (step == killStep)
+            ::kill(::getpid(), SIGKILL);
+    });
+}
+
+int openAndClose(const QString &package, int killStep)
+{
+    auto files = installEnvironment();
+    UndoManager undoManager;
+    killAtStep(*files, killStep);
+    auto manager = PackageManager::instanceFor(package, &undoManager, nullptr);
+    const auto opened = manager->open(u"Screenplay"_s);
+    const auto closed = manager->close();
+    files->setStepHook(nullptr);
+    if (!opened.ok())
+        return fail(opened.error().message());
+    if (!closed.ok())
+        return fail(closed.error().message());
+    say(u"OPENED %1"_s.arg(files->steps()));
+    return 0;
+}
+
 int save(const QStringList &arguments)
 {
     if (arguments.size() != 4)
@@ -104,6 +133,8 @@ int save(const QStringList &arguments)
     const QString saveCase = arguments[1];
     const int killStep = arguments[2].toInt();
     const QString destination = arguments[3];
+    if (saveCase == u"open")
+        return openAndClose(package, killStep);
 
     auto files = installEnvironment();
     UndoManager undoManager;
@@ -119,11 +150,7 @@ int save(const QStringList &arguments)
     say(u"NEW "_s + content);
 
     files->setExchangeUnsupported(saveCase == u"saveWithoutExchange");
-    files->reset();
-    files->setStepHook([killStep](int step, const QString &) {
-        if (step == killStep)
-            ::kill(::getpid(), SIGKILL);
-    });
+    killAtStep(*files, killStep);
     PackageStatus saved;
     if (saveCase == u"save" || saveCase == u"saveWithoutExchange")
         saved = manager->save();
@@ -200,7 +227,7 @@ int lockAndDie(const QStringList &arguments)
 {
     if (arguments.size() != 1)
         return fail(u"lock-and-die needs: package"_s);
-    auto lock = PackageLock::acquire(arguments[0]);
+    auto lock = PackageLock::acquire(*FileOperations::system(), arguments[0]);
     if (!lock.ok())
         return fail(lock.error().message());
     ::kill(::getpid(), SIGKILL);
@@ -280,7 +307,24 @@ int diskFullChecks(const QString &folder, UndoManager &undoManager)
         return fail(u"the save with room failed: "_s + saved.error().message());
     if (PackageTestModel::describeStorePackage(package) != newContent)
         return fail(u"the saved package lacks the edits"_s);
+
+    if (const auto closed = manager->close(); !closed.ok())
+        return fail(closed.error().message());
+    QFile everything(folder + u"/filler"_s);
+    if (!everything.open(QIODevice::WriteOnly))
+        return fail(u"cannot fill the small file system"_s);
+    const QByteArray chunk(64 * 1024, 'f');
+    while (everything.write(chunk) == chunk.size() && everything.flush()) {
+    }
+    everything.close();
+    auto reopened = PackageManager::instanceFor(package, &undoManager, nullptr);
+    const auto opened = reopened->open(u"Screenplay"_s);
+    if (opened.ok())
+        return fail(u"the open on a full file system could lock the package"_s);
+    if (!opened.error().message().contains(systemErrorText(ENOSPC)))
+        return fail(u"the failed open does not say why: "_s + opened.error().message());
     say(u"DISK-FULL-OK "_s + full.error().message());
+    say(u"FULL-OPEN "_s + opened.error().message());
     return 0;
 }
 

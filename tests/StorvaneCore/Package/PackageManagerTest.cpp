@@ -162,7 +162,7 @@ TEST_F(PackageManagerTest, ClosingASharedInstanceKeepsItForTheOthers)
     EXPECT_EQ(manager->count(), 0);
 }
 
-TEST_F(PackageManagerTest, ClosingANewDocumentDeletesItsTemporaryPackageUnlessItWasSaved)
+TEST_F(PackageManagerTest, ClosingANewDocumentDeletesItsTemporaryPackageSavedOrNot)
 {
     auto unsaved = PackageManager::instanceForNewPackage(&undoManager, dispatcher);
     ASSERT_TRUE(unsaved->open(QStringLiteral("Screenplay")).ok());
@@ -177,8 +177,11 @@ TEST_F(PackageManagerTest, ClosingANewDocumentDeletesItsTemporaryPackageUnlessIt
     ASSERT_TRUE(saved->open(QStringLiteral("Screenplay")).ok());
     const QString temporary = *saved->url();
     ASSERT_TRUE(saved->saveNewDocToNewPath(path(QStringLiteral("Saved.storvane"))).ok());
+    EXPECT_TRUE(QFileInfo(temporary).isDir()) << "saved as well, it stays while the document is open";
     ASSERT_TRUE(saved->close().ok());
-    EXPECT_TRUE(QFileInfo(temporary).isDir()) << "stays until the launch-time clean-up";
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_TRUE(workingEntriesOf(*saved).isEmpty()) << workingEntriesOf(*saved).join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Saved.storvane"))).isDir());
 }
 
 TEST_F(PackageManagerTest, DamagedPackagesFailWithAClearError)

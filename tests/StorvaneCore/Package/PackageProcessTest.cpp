@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <csignal>
 
@@ -107,6 +108,15 @@ TEST_F(PackageProcessTest, APackageOpenInAnotherProgramIsRefusedNamingTheHolder)
     ASSERT_TRUE(refused->close().ok());
     EXPECT_TRUE(QFileInfo::exists(PackageLock::lockUrl(package))) << "the holder's lock stays";
 
+    // The holder keeps the package whatever its lock file says; only the message has less to tell.
+    ASSERT_TRUE(QFile::resize(PackageLock::lockUrl(package), 0));
+    auto refusedAgain = PackageManager::instanceFor(package, &undoManager, dispatcher);
+    const auto openedAgain = refusedAgain->open(u"Screenplay"_s);
+    ASSERT_FALSE(openedAgain.ok());
+    EXPECT_EQ(openedAgain.error().domain(), PackageError::Domain::packageLocked);
+    EXPECT_EQ(openedAgain.error().message(), u"The document “Held.storvane” is in use by another program."_s);
+    ASSERT_TRUE(refusedAgain->close().ok());
+
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(30000));
     EXPECT_EQ(holder.exitCode(), 0);
@@ -125,6 +135,69 @@ TEST_F(PackageProcessTest, TheLockOfAProgramThatDiedIsTakenOver)
     EXPECT_NE(manager->database(), nullptr);
 }
 
+// Lock files as a program that died leaves them, killed while it wrote one or long after: none of
+// them keeps the document locked.
+TEST_F(PackageProcessTest, ALockFileWhoseHolderIsDeadNeverRefusesAnOpen)
+{
+    const QByteArray thisProcess = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short", QByteArray("4711\nStorv")},
+        {"another host", QByteArray("4711\nStorvane\nfar-away.example\n")},
+        {"this very process, which does not hold it", thisProcess},
+        {"not text", QByteArray("\x00\xff\x7f\n\n\n", 6)},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const QString package = path(QString::fromLatin1(name).replace(u' ', u'_') + u".storvane"_s);
+        PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
+        writeBytes(PackageLock::lockUrl(package), text);
+
+        auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
+        const auto opened = manager->open(u"Screenplay"_s);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        EXPECT_NE(manager->objectContext(), nullptr);
+        ASSERT_TRUE(manager->close().ok());
+        EXPECT_FALSE(QFileInfo::exists(PackageLock::lockUrl(package)));
+    }
+}
+
+// A program that keeps a working copy open keeps it through the clean-up of another, however old its
+// entries are; once it ends, the next clean-up removes everything of it.
+TEST_F(PackageProcessTest, TheCleanUpKeepsAWorkingCopyThatALivingProgramHolds)
+{
+    const QString package = path(u"Held.storvane"_s);
+    PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
+    const QString dataFolder = path(u"data"_s);
+    const QString workingCopies = dataFolder + u"/Storvane/WorkingCopies"_s;
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, dataFolder);
+    holder.setProcessEnvironment(environment);
+    holder.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"hold"_s, package});
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), "HOLDING");
+    const QStringList held = entriesOf(workingCopies);
+    ASSERT_FALSE(held.isEmpty());
+
+    const QDateTime threeDaysLater = QDateTime::currentDateTimeUtc().addDays(3);
+    WorkingCopyCleaner::removeStaleEntries(workingCopies, *FileOperations::system(), threeDaysLater);
+    EXPECT_EQ(entriesOf(workingCopies), held);
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    WorkingCopyCleaner::removeStaleEntries(workingCopies, *FileOperations::system(), threeDaysLater);
+    EXPECT_EQ(entriesOf(workingCopies), QStringList());
+    auto reopened = openPackage(package);
+    EXPECT_NE(reopened->objectContext(), nullptr) << "the package lock of the killed holder is no obstacle";
+}
+
 TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
 {
     QDir().mkpath(path(u"small"_s));
@@ -133,6 +206,7 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_FALSE(run.line(u"DISK-FULL-OK "_s).isEmpty()) << run.output.toStdString();
+        EXPECT_TRUE(run.line(u"FULL-OPEN "_s).contains(u"could not be locked"_s)) << run.output.toStdString();
         return;
     }
     // No file system can be mounted here: the file system's answer is injected instead.
@@ -306,6 +380,47 @@ TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfASaveLeavesTheOldOrTheNewPac
     }
     EXPECT_EQ(runs, totalRuns);
     EXPECT_GT(killed, totalRuns * 9 / 10);
+}
+
+// The driver is killed before each file step of opening a package and closing it again: while it takes
+// the working copy's lock and the package's lock, writes their texts, and lets them go. Every run leaves
+// a package that opens here with its content, and working copies that the next clean-up removes whole.
+TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfOpeningLocksNothingOut)
+{
+    DriverServer driver;
+    ASSERT_TRUE(driver.isReady()) << driver.startOutput().toStdString();
+    const QString pattern = path(u"patterns/Doc.storvane"_s);
+    PackageTestModel::writeStorePackage(pattern, {u"A"_s}, 1, {{u"a.png"_s, "a"}});
+    const QString original = describeStorePackage(pattern);
+    int steps = -1;
+    for (int kill = 0; steps < 0 || kill <= steps; ++kill) {
+        const QString folder = path(u"open-%1"_s.arg(kill));
+        const QString package = folder + u"/Doc.storvane"_s;
+        copyFolder(pattern, package);
+        const QString dataFolder = folder + u"/data"_s;
+        const auto [output, end] = driver.run({dataFolder, package, u"open"_s, QString::number(kill), QString()});
+        SCOPED_TRACE(u"killed at step %1: %2 END %3"_s.arg(kill).arg(output, end).toStdString());
+        if (kill == 0) {
+            ASSERT_EQ(end, u"0"_s);
+            Run run;
+            run.output = output;
+            steps = run.line(u"OPENED "_s).toInt();
+            // The working copy's lock and its text, its assets, the package's lock and its text; on
+            // closing, their removal.
+            ASSERT_GE(steps, 8);
+        } else {
+            ASSERT_EQ(end, u"-%1"_s.arg(SIGKILL)) << "killed before step " << kill;
+        }
+
+        EXPECT_EQ(contentAfterReopening(package), original);
+        EXPECT_FALSE(QFileInfo::exists(PackageLock::lockUrl(package)));
+        const QString workingCopies = dataFolder + u"/Storvane/WorkingCopies"_s;
+        WorkingCopyCleaner::removeStaleEntries(workingCopies, *FileOperations::system(),
+                                               QDateTime::currentDateTimeUtc().addDays(3));
+        EXPECT_EQ(entriesOf(workingCopies), QStringList()) << "the clean-up took the dead program's lock";
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

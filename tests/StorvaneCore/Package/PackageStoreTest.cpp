@@ -5,11 +5,15 @@
 #include "ObjectStore/StoreFiles.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageLocations.h"
+#include "Package/PackageLock.h"
 #include "Package/PackageMetadata.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
 
 #include <QImage>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -157,8 +161,6 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
         writeBytes(PackageLocations::databaseUrl(package), bytes);
         auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = manager->open(u"Screenplay"_s);
-        if (bytes.isEmpty() && opened.ok())
-            continue; // an empty file is an empty store to SQLite
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().packageManagerError(), PackageManagerError::corruptedDatabase) << opened.error();
         EXPECT_EQ(manager->objectContext(), nullptr);
@@ -180,6 +182,100 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
     const auto opened = manager->open(u"Screenplay"_s);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().packageManagerError(), PackageManagerError::corruptedDatabase) << opened.error();
+}
+
+// What the user reads when a document does not open: each message names what is wrong.
+TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
+{
+    const auto storePackage = [this](const QString &name) {
+        return makeStorePackage(name, [](ObjectContext &context) { addScene(context, u"A"_s, 1); });
+    };
+    const auto databaseOf = [](const QString &package) { return PackageLocations::databaseUrl(package); };
+    const struct
+    {
+        const char *name;
+        std::function<QString()> make; // answers the package to open
+        PackageError::Domain domain;
+        int code;
+        QString message; // empty: the package opens
+    } cases[] = {
+        {"an empty database",
+         [&] {
+             const QString package = storePackage(u"Empty"_s);
+             writeBytes(databaseOf(package), QByteArray());
+             return package;
+         },
+         PackageError::Domain::packageManager, int(PackageManagerError::corruptedDatabase),
+         u"The document “Empty.storvane” cannot be opened: its database is an empty file."_s},
+        {"a database that is a folder",
+         [&] {
+             const QString package = storePackage(u"Folder"_s);
+             QFile::remove(databaseOf(package));
+             QDir().mkpath(databaseOf(package));
+             return package;
+         },
+         PackageError::Domain::file, EISDIR,
+         u"The document “Folder.storvane” cannot be opened: its database is a folder, not a file."_s},
+        {"a database that is a pipe",
+         [&] {
+             const QString package = storePackage(u"Pipe"_s);
+             QFile::remove(databaseOf(package));
+             EXPECT_EQ(::mkfifo(QFile::encodeName(databaseOf(package)).constData(), 0600), 0);
+             return package;
+         },
+         PackageError::Domain::file, 0,
+         u"The document “Pipe.storvane” cannot be opened: its database is not an ordinary file."_s},
+        {"a package that is a file",
+         [&] {
+             writeBytes(path(u"Single.storvane"_s), "not a folder");
+             return path(u"Single.storvane"_s);
+         },
+         PackageError::Domain::file, ENOTDIR,
+         u"The document “Single.storvane” cannot be opened: it is a file, not a Storvane document folder."_s},
+        {"no package", [&] { return path(u"Missing.storvane"_s); }, PackageError::Domain::file, ENOENT,
+         u"The document “Missing.storvane” does not exist."_s},
+        {"no folder for the package", [&] { return path(u"Gone/Missing.storvane"_s); }, PackageError::Domain::file,
+         ENOENT, u"The document “Missing.storvane” does not exist."_s},
+        {"no room for the package's lock",
+         [&] {
+             const QString package = storePackage(u"Full"_s);
+             files->failMatching(u"lock-text "_s + PackageLock::lockUrl(package), ENOSPC);
+             return package;
+         },
+         PackageError::Domain::file, ENOSPC,
+         u"The document “Full.storvane” could not be locked: %1."_s.arg(systemErrorText(ENOSPC))},
+        {"no room for the working copy's lock",
+         [&] {
+             files->failMatching(u"lock-text "_s + PackageManager::tmpUrl().value(), ENOSPC);
+             return storePackage(u"FullHome"_s);
+         },
+         PackageError::Domain::file, ENOSPC, u"could not be locked: %1."_s.arg(systemErrorText(ENOSPC))},
+        {"a read-only place opens without a lock",
+         [&] {
+             const QString package = storePackage(u"ReadOnly"_s);
+             files->failMatching(u"lock "_s + PackageLock::lockUrl(package), EROFS);
+             return package;
+         },
+         PackageError::Domain::file, 0, QString()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString package = row.make();
+        auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
+        const auto opened = manager->open(u"Screenplay"_s);
+        files->failMatching(QString(), 0);
+        if (row.message.isEmpty()) {
+            EXPECT_TRUE(opened.ok()) << opened.error();
+        } else {
+            ASSERT_FALSE(opened.ok());
+            EXPECT_EQ(opened.error().domain(), row.domain) << opened.error();
+            EXPECT_EQ(opened.error().code(), row.code) << opened.error();
+            EXPECT_TRUE(opened.error().message().endsWith(row.message)) << opened.error();
+            EXPECT_EQ(manager->objectContext(), nullptr);
+        }
+        ASSERT_TRUE(manager->close().ok());
+        EXPECT_FALSE(QFileInfo::exists(PackageLock::lockUrl(package))) << "no lock file stays behind";
+    }
 }
 
 TEST_F(PackageStoreTest, AFailedContextSaveKeepsThePackageAndTheChanges)

@@ -266,6 +266,18 @@ PackageStatus FaultyFileOperations::removeDirectory(const QString &path)
     return m_system->removeDirectory(path);
 }
 
+PackageResult<std::unique_ptr<LockedFile>> FaultyFileOperations::lockFile(const QString &path)
+{
+    STEP(QStringLiteral("lock ") + path)
+    return m_system->lockFile(path);
+}
+
+PackageStatus FaultyFileOperations::writeLockedFile(LockedFile &file, const QByteArray &bytes)
+{
+    STEP(QStringLiteral("lock-text ") + file.path())
+    return m_system->writeLockedFile(file, bytes);
+}
+
 #undef STEP
 
 // Editor services ---------------------------------------------------------------------------------------------

@@ -92,6 +92,8 @@ public:
     PackageStatus exchange(const QString &first, const QString &second) override;
     PackageStatus removeFile(const QString &path) override;
     PackageStatus removeDirectory(const QString &path) override;
+    PackageResult<std::unique_ptr<LockedFile>> lockFile(const QString &path) override;
+    PackageStatus writeLockedFile(LockedFile &file, const QByteArray &bytes) override;
 
 private:
     std::optional<PackageError> step(const QString &description);

@@ -150,6 +150,29 @@ TEST_F(WorkingCopyCleanerTest, AWorkingCopyInUseIsNotTouched)
     EXPECT_FALSE(exists(inUse.id() + u".assets"_s));
 }
 
+// A program killed while it wrote its lock file left it empty or cut short; no lock text keeps a stale
+// working copy from the clean-up, nor its lock file.
+TEST_F(WorkingCopyCleanerTest, ALockFileWithoutALivingHolderKeepsNothing)
+{
+    const QByteArray texts[] = {QByteArray(), QByteArray("4711\nStorv"), QByteArray("4711\nStorvane\nfar-away.example\n")};
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString id = newUuidString();
+        makeFile(id, 3 * day);
+        makeFolder(id + u".assets"_s, 3 * day);
+        QFile lock(path(id + u".lock"_s));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        ASSERT_EQ(lock.write(text), text.size());
+        lock.close();
+        age(id + u".lock"_s, 3 * day);
+
+        clean();
+        EXPECT_FALSE(exists(id));
+        EXPECT_FALSE(exists(id + u".assets"_s));
+        EXPECT_FALSE(exists(id + u".lock"_s));
+    }
+}
+
 TEST_F(WorkingCopyCleanerTest, NeverFollowsALink)
 {
     QTemporaryDir outside;
