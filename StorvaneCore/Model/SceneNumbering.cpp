@@ -60,10 +60,8 @@ QString successor(const QString &number, const QSet<QString> &taken)
 
 } // namespace
 
-void SceneNumbering::numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
-                         bool seq1A)
+void SceneNumbering::numberScenes(BaseItem *root, BaseItem *startItem, int begin, Options options)
 {
-    Q_UNUSED(seq1A)
     if (!root)
         return;
     QSet<QString> taken;
@@ -71,10 +69,10 @@ void SceneNumbering::numberScenes(BaseItem *root, BaseItem *startItem, int begin
         if (auto *heading = dynamic_cast<IntExt *>(&item); heading && !heading->number().isNull())
             taken.insert(heading->number());
     });
-    const bool keep = keepExisting && !taken.isEmpty();
+    const bool keep = options.keepExisting && !taken.isEmpty();
     int counter = begin;
     QString last = QStringLiteral("0");
-    bool inRange = !fromCurrent;
+    bool inRange = !options.fromCurrent;
     root->forSelfAndEachDescendant([&](BaseItem &item) {
         if (!inRange && startItem && item.enclosingScene() == startItem)
             inRange = true;

@@ -192,10 +192,10 @@ TEST(Scene, numberScenesCountsOrKeepsAndFindsSuccessors)
     BaseItem *root = document.root();
     BaseItem *second = root->firstChild()->next();
 
-    SceneNumbering::numberScenes(root, nullptr, 5, false, false, false);
+    SceneNumbering::numberScenes(root, nullptr, 5, {});
     EXPECT_EQ(numbers(root), (QStringList{"5", "6", "7", "8"}));
     setNumbers(root, {"x", "-", "-", "-"});
-    SceneNumbering::numberScenes(root, second, 5, true, false, false);
+    SceneNumbering::numberScenes(root, second, 5, {.fromCurrent = true});
     EXPECT_EQ(numbers(root), (QStringList{"x", "5", "6", "7"}));
 
     struct Case
@@ -212,15 +212,15 @@ TEST(Scene, numberScenesCountsOrKeepsAndFindsSuccessors)
     };
     for (const Case &c : keep) {
         setNumbers(root, c.before);
-        SceneNumbering::numberScenes(root, nullptr, 1, false, true, false);
+        SceneNumbering::numberScenes(root, nullptr, 1, {.keepExisting = true});
         EXPECT_EQ(numbers(root), c.after) << c.before.join(QLatin1Char(' ')).toStdString();
     }
 
     setNumbers(root, {"-", "-", "-", "-"});
-    SceneNumbering::numberScenes(root, document.item(ItemType::scene), 1, true, false, false);
+    SceneNumbering::numberScenes(root, document.item(ItemType::scene), 1, {.fromCurrent = true});
     EXPECT_EQ(numbers(root), (QStringList{"-", "-", "-", "-"})) << "a start scene outside the tree numbers nothing";
     EXPECT_FALSE(static_cast<Scene *>(second)->numbered());
-    SceneNumbering::numberScenes(root, nullptr, 1, false, false, false);
+    SceneNumbering::numberScenes(root, nullptr, 1, {});
     EXPECT_TRUE(static_cast<Scene *>(second)->numbered());
     SceneNumbering::removeNumbers(root);
     EXPECT_EQ(numbers(root), (QStringList{"-", "-", "-", "-"}));
