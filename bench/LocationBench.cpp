@@ -3,6 +3,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/LocationSync.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
@@ -64,7 +65,7 @@ Headings buildHeadings()
         root->append(*scene);
         built.scenes.push_back(scene);
         built.headings.push_back(heading);
-        Location::createLocationsFor(*scene, *built.revision);
+        LocationSync::createLocationsFor(*scene, *built.revision);
     }
     context.processPendingChanges();
     return built;
@@ -104,11 +105,11 @@ static void locationUpdateAfterAHeadingEdit(benchmark::State &state)
     for (auto _ : state) {
         moved = !moved;
         edit(*heading, moved ? after : before);
-        if (Location::shouldAskForConfirmationBeforeUpdating(*scene, *built.revision)) {
+        if (LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, *built.revision)) {
             state.SkipWithError("The edit was expected to need no confirmation");
             break;
         }
-        Location::updateLocationsFor(*scene, *built.revision, false);
+        LocationSync::updateLocationsFor(*scene, *built.revision, false);
     }
     state.counters["locations"] = double(Location::find(*built.revision).size());
 }
@@ -128,13 +129,13 @@ static void locationRenameAfterAHeadingEdit(benchmark::State &state)
     for (auto _ : state) {
         renamed = !renamed;
         edit(*heading, renamed ? after : before);
-        const std::optional<Location::Confirmation> asked =
-            Location::shouldAskForConfirmationBeforeUpdating(*scene, *built.revision);
+        const std::optional<LocationSync::Confirmation> asked =
+            LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, *built.revision);
         if (!asked) {
             state.SkipWithError("The edit was expected to ask before renaming a shared location");
             break;
         }
-        Location::updateLocationsFor(*scene, *built.revision, true);
+        LocationSync::updateLocationsFor(*scene, *built.revision, true);
         asked->location->updateScenes();
         place = asked->location;
     }

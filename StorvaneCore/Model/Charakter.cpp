@@ -204,16 +204,6 @@ bool Charakter::anyCharacterContains(const Persona &persona, const ObjectContext
     return anyCharakterContains(text->string()->toUpper(), revision);
 }
 
-void Charakter::rebuildPersonas(BaseItem *root, Charakter *charakter)
-{
-    if (!root)
-        return;
-    root->forSelfAndEachDescendant([charakter](BaseItem &each) {
-        if (auto *persona = dynamic_cast<Persona *>(&each))
-            persona->updateFromCharacter(charakter);
-    });
-}
-
 bool Charakter::anyCharakterContains(const QString &personaNamed, Revision *revision)
 {
     if (personaNamed.isEmpty())

@@ -71,8 +71,6 @@ public:
     // without text counts as naming one. `objectContext` is not consulted.
     static bool anyCharacterContains(const Persona &persona, const ObjectContext &objectContext,
                                      Revision *revision);
-    // Rewrites every cue of the character below `root` after its name changed.
-    static void rebuildPersonas(BaseItem *root, Charakter *charakter);
     // An empty cue text, or one equal to the upper-cased name of a character of the revision.
     static bool anyCharakterContains(const QString &personaNamed, Revision *revision);
     // No details, no arc beats and at most one cue.

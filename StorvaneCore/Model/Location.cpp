@@ -59,41 +59,6 @@ bool isHyphen(QChar c)
     return c == QLatin1Char('-');
 }
 
-// The location of that name below the parent (or at the top level); exact comparison.
-Location *findNamed(const QString &name, const Location *parent, const Revision &revision)
-{
-    if (!revision.context())
-        return nullptr;
-    TypedFetchRequest<Location> request = Location::fetchRequest();
-    if (parent)
-        request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and parent == %@"),
-                                       {&revision, name, parent}));
-    else
-        request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and parent == nil"),
-                                       {&revision, name}));
-    request.setFetchLimit(1);
-    const std::vector<Location *> found = revision.context()->fetch(request);
-    return found.empty() ? nullptr : found.front();
-}
-
-// A location made from a heading below the parent; none when the revision has no context.
-Location *madeFromHeading(const QString &name, Location *parent, Revision &revision)
-{
-    if (!revision.context())
-        return nullptr;
-    Location *location = newLocation(*revision.context(), &revision, name, false, parent);
-    location->setParent(parent);
-    return location;
-}
-
-// The scene's location and its ancestors, the top-level one first.
-std::vector<Location *> chainOf(const Scene &scene)
-{
-    std::vector<Location *> chain = scene.locations();
-    std::reverse(chain.begin(), chain.end());
-    return chain;
-}
-
 struct KindRow
 {
     LocalizedString text;
@@ -164,72 +129,6 @@ QString Location::kindText() const
 QString Location::descriptionForOutline() const
 {
     return name().isNull() ? QStringLiteral("E8884") : name();
-}
-
-void Location::removeAllEmpties(const Revision &revision)
-{
-    for (Location *location : find(revision))
-        if (!location->removedFromContext() && location->unused())
-            location->context()->deleteObject(location);
-}
-
-std::optional<Location::Confirmation>
-Location::shouldAskForConfirmationBeforeUpdating(const Scene &scene, const Revision &revision)
-{
-    const QStringList names = path(scene);
-    std::vector<Location *> chain = chainOf(scene);
-    for (std::size_t j = 0; j < std::size_t(names.size()) && j < chain.size(); ++j) {
-        Location *found = findNamed(names[qsizetype(j)], j == 0 ? nullptr : chain[j - 1], revision);
-        if (found) {
-            chain[j] = found;
-            continue;
-        }
-        if (chain[j]->userCreated() || chain[j]->ocurrences() != 1)
-            return Confirmation{names[qsizetype(j)], chain[j]};
-    }
-    return std::nullopt;
-}
-
-void Location::updateLocationsFor(Scene &scene, Revision &revision, bool renaming)
-{
-    const QStringList names = path(scene);
-    std::vector<Location *> chain = chainOf(scene);
-    std::size_t stop = 0;
-    while (stop < std::size_t(names.size()) && stop < chain.size()) {
-        const std::size_t j = stop;
-        Location *parent = j == 0 ? nullptr : chain[j - 1];
-        ++stop;
-        if (Location *found = findNamed(names[qsizetype(j)], parent, revision)) {
-            chain[j] = found;
-        } else if (renaming) {
-            chain[j]->setName(names[qsizetype(j)]);
-        } else {
-            chain[j] = madeFromHeading(names[qsizetype(j)], parent, revision);
-            break;
-        }
-    }
-    Location *deepest = stop == 0 ? nullptr : chain[stop - 1];
-    for (std::size_t k = stop; k < std::size_t(names.size()); ++k)
-        deepest = revision.context() ? madeFromHeading(names[qsizetype(k)], deepest, revision) : nullptr;
-    if (scene.location() != deepest)
-        scene.setLocation(deepest);
-    removeAllEmpties(revision);
-}
-
-bool Location::canRenameAutomatically(const QString &, const Location &location)
-{
-    return !location.userCreated() && location.ocurrences() == 1;
-}
-
-void Location::createLocationsFor(Scene &scene, Revision &revision)
-{
-    Location *parent = nullptr;
-    for (const QString &name : path(scene)) {
-        Location *found = findNamed(name, parent, revision);
-        parent = found ? found : madeFromHeading(name, parent, revision);
-    }
-    if (scene.location() != parent)
-        scene.setLocation(parent);
 }
 
 std::vector<Scene *> Location::scenesAndSubscenesAsArray() const

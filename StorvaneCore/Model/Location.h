@@ -20,8 +20,8 @@ class Scene;
 //
 // The automatic tree follows the scene headings: the text after a heading's interior/exterior prefix
 // (Scene::titleWithoutIntExt) is cut at " - " into a path of names (HOUSE - KITCHEN - DAY), each found or
-// made below the previous one, and the scene is linked to the deepest. In the other direction a renamed
-// location rewrites the headings of its scenes.
+// made below the previous one, and the scene is linked to the deepest (LocationSync). In the other
+// direction a renamed location rewrites the headings of its scenes.
 class Location : public Revisionable
 {
     STORVANE_ENTITY(Location, Revisionable)
@@ -37,12 +37,6 @@ public:
     STORVANE_TO_MANY(LocationMedia, media, addToMedia, removeFromMedia)
     STORVANE_TO_MANY(BaseItem, baseItem, addToBaseItem, removeFromBaseItem)
 
-    // A location that the heading editor would rename or replace, with the new name.
-    struct Confirmation
-    {
-        QString newName;
-        Location *location = nullptr;
-    };
     // A completion of the heading being typed: the heading's text and the heading.
     using Prediction = std::pair<QString, IntExt *>;
 
@@ -59,20 +53,6 @@ public:
     virtual QString kindText() const;
     // The name, or "E8884" without one.
     virtual QString descriptionForOutline() const;
-    // Deletes every location of the revision whose whole subtree is unused (see `unused`).
-    static void removeAllEmpties(const Revision &revision);
-    // Whether updating the tree for the scene's changed heading would rename or replace a location the
-    // user made or another scene uses; changes nothing.
-    static std::optional<Confirmation> shouldAskForConfirmationBeforeUpdating(const Scene &scene,
-                                                                              const Revision &revision);
-    // Brings the tree and the scene's link in line with its changed heading, renaming the locations
-    // whose names changed or making a new branch, then deletes what is unused. Meant for a scene that has
-    // a location; a scene without one gets createLocationsFor.
-    static void updateLocationsFor(Scene &scene, Revision &revision, bool renaming);
-    // Not user-made and used by exactly one scene of its subtree; the name is not consulted.
-    static bool canRenameAutomatically(const QString &name, const Location &location);
-    // Finds or makes the path of the scene's heading and links the scene to its deepest location.
-    static void createLocationsFor(Scene &scene, Revision &revision);
     // For each child in name order its scenes, then the own scenes.
     virtual std::vector<Scene *> scenesAndSubscenesAsArray() const;
     // Diagnostics: every location of the revision into the log.

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 class ArcBeat;
@@ -45,18 +44,7 @@ public:
     // scene.
     bool applyRepairRule() override;
 
-    // Clears the number of every heading below `root`.
-    static void removeNumbers(BaseItem *root);
-    // Numbers the headings of a screenplay in one sequence from `begin`, from the scene `startItem` on when
-    // `fromCurrent`. With `keepExisting` (and some number given) numbers stay and a new heading gets the
-    // successor of the one before: 12 → 12A, 12Z → 12AA, with "a"s added while a candidate is taken.
-    // `seq1A` is passed on by the editor and selects nothing.
-    static void numberScenes(BaseItem *root, BaseItem *startItem, int begin, bool fromCurrent, bool keepExisting,
-                             bool seq1A);
-    // Numbers sections and acts by style: option.first the act style (1 decimal, 2 Roman), option.second the
-    // section style (1 decimal, 2 act and section, 3 Roman); other values clear the numbers.
-    static void numberSection(BaseItem *root, std::pair<int, int> option);
-    // Some heading of the scene's subtree has a number.
+    // Some heading of the scene's subtree has a number (SceneNumbering gives them).
     bool numbered();
 
     // The texts of the scene's heading items (its direct IntExt children): the last one with text wins;

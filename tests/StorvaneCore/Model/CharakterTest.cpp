@@ -8,6 +8,7 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Persona.h"
+#include "Model/PersonaSync.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -184,15 +185,15 @@ TEST_F(CueScenarios, aRenameRewritesTheCuesAndKeepsTheirExtensions)
     Persona *second = cue(QStringLiteral("john"));
     second->setCharakter(john);
     john->setName(QStringLiteral("Johnny"));
-    Charakter::rebuildPersonas(document.root(), john);
+    PersonaSync::rebuildPersonas(document.root(), john);
     EXPECT_EQ(first->text()->string(), QStringLiteral("JOHNNY (CONT'D)"));
     EXPECT_EQ(second->text()->string(), QStringLiteral("JOHNNY"));
 
     // A cue that differs only in case stays as typed.
     john->setName(QStringLiteral("John"));
-    Charakter::rebuildPersonas(document.root(), john);
+    PersonaSync::rebuildPersonas(document.root(), john);
     second->text()->replace(QStringLiteral("john"), std::nullopt, std::nullopt, std::nullopt);
-    Charakter::rebuildPersonas(document.root(), john);
+    PersonaSync::rebuildPersonas(document.root(), john);
     EXPECT_EQ(second->text()->string(), QStringLiteral("john"));
     EXPECT_EQ(static_cast<Statement *>(second->parent())->charakter(), john);
 }

@@ -6,6 +6,7 @@
 #include "Model/IntExt.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
+#include "Model/SceneNumbering.h"
 #include "Model/Text.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
@@ -191,10 +192,10 @@ TEST(Scene, numberScenesCountsOrKeepsAndFindsSuccessors)
     BaseItem *root = document.root();
     BaseItem *second = root->firstChild()->next();
 
-    Scene::numberScenes(root, nullptr, 5, false, false, false);
+    SceneNumbering::numberScenes(root, nullptr, 5, {});
     EXPECT_EQ(numbers(root), (QStringList{"5", "6", "7", "8"}));
     setNumbers(root, {"x", "-", "-", "-"});
-    Scene::numberScenes(root, second, 5, true, false, false);
+    SceneNumbering::numberScenes(root, second, 5, {.fromCurrent = true});
     EXPECT_EQ(numbers(root), (QStringList{"x", "5", "6", "7"}));
 
     struct Case
@@ -211,17 +212,17 @@ TEST(Scene, numberScenesCountsOrKeepsAndFindsSuccessors)
     };
     for (const Case &c : keep) {
         setNumbers(root, c.before);
-        Scene::numberScenes(root, nullptr, 1, false, true, false);
+        SceneNumbering::numberScenes(root, nullptr, 1, {.keepExisting = true});
         EXPECT_EQ(numbers(root), c.after) << c.before.join(QLatin1Char(' ')).toStdString();
     }
 
     setNumbers(root, {"-", "-", "-", "-"});
-    Scene::numberScenes(root, document.item(ItemType::scene), 1, true, false, false);
+    SceneNumbering::numberScenes(root, document.item(ItemType::scene), 1, {.fromCurrent = true});
     EXPECT_EQ(numbers(root), (QStringList{"-", "-", "-", "-"})) << "a start scene outside the tree numbers nothing";
     EXPECT_FALSE(static_cast<Scene *>(second)->numbered());
-    Scene::numberScenes(root, nullptr, 1, false, false, false);
+    SceneNumbering::numberScenes(root, nullptr, 1, {});
     EXPECT_TRUE(static_cast<Scene *>(second)->numbered());
-    Scene::removeNumbers(root);
+    SceneNumbering::removeNumbers(root);
     EXPECT_EQ(numbers(root), (QStringList{"-", "-", "-", "-"}));
 }
 
@@ -230,18 +231,18 @@ TEST(Scene, numberSectionByStyles)
     TestDocument document(QStringLiteral("Screenplay with Acts"));
     TreeNotation::build(document, document.root(), QStringLiteral("A(AI:One S(H:a) S(H:b)) A(AI:Two S(H:c))"));
     BaseItem *root = document.root();
-    Scene::numberSection(root, {2, 2});
+    SceneNumbering::numberSection(root, {2, 2});
     EXPECT_EQ(numbers(root), (QStringList{"act I", "I.1", "I.2", "act II", "II.1"}));
-    Scene::numberSection(root, {0, 1});
+    SceneNumbering::numberSection(root, {0, 1});
     EXPECT_EQ(numbers(root), (QStringList{"act -", "1", "2", "act -", "1"}));
-    Scene::numberSection(root, {1, 3});
+    SceneNumbering::numberSection(root, {1, 3});
     EXPECT_EQ(numbers(root), (QStringList{"act 1", "I", "II", "act 2", "I"}));
 
     TestDocument plain;
     TreeNotation::build(plain, plain.root(), QStringLiteral("S(H:a)"));
-    Scene::numberSection(plain.root(), {1, 2});
+    SceneNumbering::numberSection(plain.root(), {1, 2});
     EXPECT_EQ(numbers(plain.root()), (QStringList{"0.1"}));
-    Scene::numberSection(plain.root(), {2, 2});
+    SceneNumbering::numberSection(plain.root(), {2, 2});
     EXPECT_EQ(numbers(plain.root()), (QStringList{".1"}));
 }
 

@@ -5,6 +5,7 @@
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
+#include "Model/LocationSync.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -60,7 +61,7 @@ protected:
     Scene *sceneAt(const std::optional<QString> &heading)
     {
         Scene *scene = newScene(heading);
-        Location::createLocationsFor(*scene, *revision());
+        LocationSync::createLocationsFor(*scene, *revision());
         return scene;
     }
 
@@ -68,13 +69,13 @@ protected:
     void change(Scene *scene, const QString &heading, bool renaming = false)
     {
         setHeading(scene, heading);
-        Location::updateLocationsFor(*scene, *revision(), renaming);
+        LocationSync::updateLocationsFor(*scene, *revision(), renaming);
     }
 
-    std::optional<Location::Confirmation> ask(Scene *scene, const QString &heading)
+    std::optional<LocationSync::Confirmation> ask(Scene *scene, const QString &heading)
     {
         setHeading(scene, heading);
-        return Location::shouldAskForConfirmationBeforeUpdating(*scene, *revision());
+        return LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, *revision());
     }
 
     // Every location of the revision by its full name, sorted.
@@ -183,11 +184,11 @@ TEST_F(LocationTest, RenamingRewritesTheHeadingsOfTheSubtree)
     Location *kitchen = scene->location();
     document.queue().runPending();
 
-    const std::optional<Location::Confirmation> asked = ask(scene, QStringLiteral("INT. HOUSE - BATH"));
+    const std::optional<LocationSync::Confirmation> asked = ask(scene, QStringLiteral("INT. HOUSE - BATH"));
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->newName, QStringLiteral("BATH"));
     EXPECT_EQ(asked->location, kitchen);
-    EXPECT_FALSE(Location::canRenameAutomatically(QStringLiteral("BATH"), *kitchen));
+    EXPECT_FALSE(LocationSync::canRenameAutomatically(QStringLiteral("BATH"), *kitchen));
 
     change(scene, QStringLiteral("INT. HOUSE - BATH"), true);
     kitchen->updateScenes();
@@ -201,8 +202,8 @@ TEST_F(LocationTest, RenamingRewritesTheHeadingsOfTheSubtree)
     };
     expectRenamed();
     // Headings and tree agree again: nothing is asked, and nothing changes when the tree follows them.
-    EXPECT_FALSE(Location::shouldAskForConfirmationBeforeUpdating(*neighbour, *revision()).has_value());
-    Location::updateLocationsFor(*neighbour, *revision(), false);
+    EXPECT_FALSE(LocationSync::shouldAskForConfirmationBeforeUpdating(*neighbour, *revision()).has_value());
+    LocationSync::updateLocationsFor(*neighbour, *revision(), false);
     expectRenamed();
     document.queue().runPending();
 
@@ -230,9 +231,9 @@ TEST_F(LocationTest, ConfirmationForWhatTheUserMadeOrOthersUse)
     ASSERT_NE(made, nullptr);
     Scene *mine = newScene(QStringLiteral("INT. X"));
     mine->setLocation(made);
-    EXPECT_TRUE(Location::canRenameAutomatically(QString(), *scene->location()));
-    EXPECT_FALSE(Location::canRenameAutomatically(QString(), *made));
-    const std::optional<Location::Confirmation> asked = ask(mine, QStringLiteral("INT. GARDEN"));
+    EXPECT_TRUE(LocationSync::canRenameAutomatically(QString(), *scene->location()));
+    EXPECT_FALSE(LocationSync::canRenameAutomatically(QString(), *made));
+    const std::optional<LocationSync::Confirmation> asked = ask(mine, QStringLiteral("INT. GARDEN"));
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->location, made);
     change(mine, QStringLiteral("INT. GARDEN"));
@@ -262,16 +263,16 @@ TEST_F(LocationTest, CleanUpKeepsEveryBranchThatHoldsUserData)
 
     pantry->setUserCreated(false);
     LocationMedia *picture = newLocationMedia(context(), revision(), pantry, QStringLiteral("p.png"), QString(), 0);
-    Location::removeAllEmpties(*revision());
+    LocationSync::removeAllEmpties(*revision());
     EXPECT_FALSE(kitchen->removedFromContext());
 
     context().deleteObject(picture);
     pantry->setDetails(QStringLiteral("shelves"));
-    Location::removeAllEmpties(*revision());
+    LocationSync::removeAllEmpties(*revision());
     EXPECT_FALSE(kitchen->removedFromContext());
 
     pantry->setDetails(QString(""));
-    Location::removeAllEmpties(*revision());
+    LocationSync::removeAllEmpties(*revision());
     EXPECT_TRUE(kitchen->removedFromContext());
     EXPECT_TRUE(pantry->removedFromContext());
     EXPECT_EQ(tree(), (QStringList{"HOUSE", "HOUSE - BATH"}));

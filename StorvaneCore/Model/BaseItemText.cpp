@@ -2,9 +2,10 @@
 // Offsets in characters are converted to UTF-16 in exactly one place each, through TextUnits, so that no
 // operation cuts a character in two.
 
-#include "Model/BaseItem.h"
+#include "Model/BaseItemText.h"
 
 #include "Foundation/FatalError.h"
+#include "Model/BaseItem.h"
 #include "Model/Deletion.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
@@ -34,69 +35,79 @@ QString requiredString(const BaseItem &item)
 
 } // namespace
 
+BaseItem &BaseItemText::self()
+{
+    return static_cast<BaseItem &>(*this);
+}
+
+const BaseItem &BaseItemText::self() const
+{
+    return static_cast<const BaseItem &>(*this);
+}
+
 // --- Reading
 
-std::optional<AttributedString> BaseItem::attributedString() const
+std::optional<AttributedString> BaseItemText::attributedString() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return current ? current->attributedString() : std::nullopt;
 }
 
-std::optional<QString> BaseItem::textString() const
+std::optional<QString> BaseItemText::textString() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return current ? current->string() : std::nullopt;
 }
 
-bool BaseItem::hasText() const
+bool BaseItemText::hasText() const
 {
-    return text() != nullptr;
+    return self().text() != nullptr;
 }
 
-qsizetype BaseItem::textLength() const
+qsizetype BaseItemText::textLength() const
 {
     const std::optional<AttributedString> attributed = attributedString();
     return attributed ? attributed->length() : 0;
 }
 
-QString BaseItem::editableText() const
+QString BaseItemText::editableText() const
 {
     if (const std::optional<AttributedString> attributed = attributedString())
         return attributed->string();
     QString joined;
-    for (const BaseItem *child = firstChild(); child; child = child->next())
+    for (const BaseItem *child = self().firstChild(); child; child = child->next())
         joined += child->editableText();
     return joined;
 }
 
-bool BaseItem::isEmpty() const
+bool BaseItemText::isEmpty() const
 {
     const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return true;
     return TextUnits::characterCount(attributed->string())
-        == TextUnits::characterCount(staticPrefix()) + TextUnits::characterCount(staticSuffix());
+        == TextUnits::characterCount(self().staticPrefix()) + TextUnits::characterCount(self().staticSuffix());
 }
 
-bool BaseItem::isEmptyEmpty() const
+bool BaseItemText::isEmptyEmpty() const
 {
     const std::optional<AttributedString> attributed = attributedString();
     return !attributed || attributed->isEmpty();
 }
 
-bool BaseItem::hasPrefix(const QString &prefix) const
+bool BaseItemText::hasPrefix(const QString &prefix) const
 {
     const std::optional<AttributedString> attributed = attributedString();
     return attributed && attributed->string().startsWith(prefix);
 }
 
-bool BaseItem::hasPrefixIgnoringCase(const QString &prefix) const
+bool BaseItemText::hasPrefixIgnoringCase(const QString &prefix) const
 {
     const std::optional<AttributedString> attributed = attributedString();
     return attributed && attributed->string().toLower().startsWith(prefix.toLower());
 }
 
-bool BaseItem::isUppercasedAndAlpha() const
+bool BaseItemText::isUppercasedAndAlpha() const
 {
     static const QRegularExpression notALetter(QStringLiteral("[^a-zA-Z]"));
     const std::optional<AttributedString> attributed = attributedString();
@@ -106,46 +117,46 @@ bool BaseItem::isUppercasedAndAlpha() const
     return string == string.toUpper() && !notALetter.match(string).hasMatch();
 }
 
-std::vector<Deletion *> BaseItem::deletions() const
+std::vector<Deletion *> BaseItemText::deletions() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return current ? current->deletions().toVector() : std::vector<Deletion *>();
 }
 
-bool BaseItem::hasDeletions() const
+bool BaseItemText::hasDeletions() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return current && !current->deletions().isEmpty();
 }
 
-QStringList BaseItem::starIn(TextRange range) const
+QStringList BaseItemText::starIn(TextRange range) const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return current ? current->containsStarIn(range) : QStringList();
 }
 
 // --- Offsets
 
-IndexRange BaseItem::_range(qsizetype start, qsizetype end) const
+IndexRange BaseItemText::_range(qsizetype start, qsizetype end) const
 {
-    const QString string = requiredString(*this);
+    const QString string = requiredString(self());
     if (start > end)
         fatalError(QStringLiteral("A range that ends before it starts"));
     return {TextUnits::utf16Offset(string, start), TextUnits::utf16Offset(string, end)};
 }
 
-qsizetype BaseItem::offset(qsizetype position, qsizetype delta) const
+qsizetype BaseItemText::offset(qsizetype position, qsizetype delta) const
 {
-    return TextUnits::characterIndex(requiredString(*this), position) + delta;
+    return TextUnits::characterIndex(requiredString(self()), position) + delta;
 }
 
-IndexRange BaseItem::emptyRange(qsizetype offset) const
+IndexRange BaseItemText::emptyRange(qsizetype offset) const
 {
-    const qsizetype position = TextUnits::utf16Offset(requiredString(*this), offset);
+    const qsizetype position = TextUnits::utf16Offset(requiredString(self()), offset);
     return {position, position};
 }
 
-bool BaseItem::isOneWord(qsizetype from, qsizetype to) const
+bool BaseItemText::isOneWord(qsizetype from, qsizetype to) const
 {
     if (to < from)
         return false;
@@ -162,18 +173,18 @@ bool BaseItem::isOneWord(qsizetype from, qsizetype to) const
 
 // --- Alternatives
 
-Text *BaseItem::firstText() const
+Text *BaseItemText::firstText() const
 {
-    Text *version = text();
+    Text *version = self().text();
     if (!version)
         return nullptr;
     // A damaged chain may loop; it then has no first member, and the current text stands for it.
-    for (Text *step = version->previous(); step && step != text(); step = step->previous())
+    for (Text *step = version->previous(); step && step != self().text(); step = step->previous())
         version = step;
     return version;
 }
 
-void BaseItem::forEachText(const std::function<void(Text &)> &visit) const
+void BaseItemText::forEachText(const std::function<void(Text &)> &visit) const
 {
     Text *first = firstText();
     for (Text *version = first; version; version = version->next()) {
@@ -183,18 +194,18 @@ void BaseItem::forEachText(const std::function<void(Text &)> &visit) const
     }
 }
 
-int BaseItem::amountOfAlts() const
+int BaseItemText::amountOfAlts() const
 {
-    if (!text())
+    if (!self().text())
         return 1;
     int count = 0;
     forEachText([&count](Text &) { ++count; });
     return count;
 }
 
-int BaseItem::indexOfAlt() const
+int BaseItemText::indexOfAlt() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     if (!current)
         return 0;
     int count = 0;
@@ -203,87 +214,91 @@ int BaseItem::indexOfAlt() const
     return count;
 }
 
-bool BaseItem::isMonoText() const
+bool BaseItemText::isMonoText() const
 {
-    const Text *current = text();
+    const Text *current = self().text();
     return !current || (!current->previous() && !current->next());
 }
 
-void BaseItem::add(Text &newText)
+void BaseItemText::add(Text &newText)
 {
-    Text *current = text();
+    Text *current = self().text();
     if (!current) {
-        setText(&newText);
+        self().setText(&newText);
         return;
     }
     newText.setNext(current->next());
     current->setNext(&newText);
 }
 
-void BaseItem::setAsCurrent(Text &newText)
+void BaseItemText::setAsCurrent(Text &newText)
 {
-    setText(&newText);
+    self().setText(&newText);
 }
 
-void BaseItem::nextText()
+void BaseItemText::nextText()
 {
-    Text *current = text();
+    Text *current = self().text();
     if (!current)
         return;
     if (Text *following = current->next())
-        setText(following);
+        self().setText(following);
     else if (Text *first = firstText())
-        setText(first);
+        self().setText(first);
 }
 
-void BaseItem::removeTextAndReplaceBySibling()
+void BaseItemText::removeTextAndReplaceBySibling()
 {
-    if (Text *current = text())
-        setText(current->removeAndReturnSibling());
+    if (Text *current = self().text())
+        self().setText(current->removeAndReturnSibling());
 }
 
 // --- Editing
 
-void BaseItem::replace(const std::optional<QString> &string, const std::optional<AttributedString> &attributedString,
-                       const std::optional<CharacterRange> &range, const std::optional<QString> &revisionId)
+void BaseItemText::replace(const std::optional<QString> &string,
+                           const std::optional<AttributedString> &attributedString,
+                           const std::optional<CharacterRange> &range,
+                           const std::optional<QString> &revisionId)
 {
-    if (Text *current = text())
+    if (Text *current = self().text())
         current->replace(string, attributedString, range, revisionId);
 }
 
-Text *BaseItem::add(const AttributedString &attributedText)
+Text *BaseItemText::add(const AttributedString &attributedText)
 {
-    if (!context() || !revision())
+    const BaseItem &item = self();
+    if (!item.context() || !item.revision())
         fatalError(QStringLiteral("A text is added to an item without context or revision"));
-    Text *created = Text::create(*context(), revision(), attributedText);
+    Text *created = Text::create(*item.context(), item.revision(), attributedText);
     created->setAdded(QDateTime::currentDateTime());
     add(*created);
     return created;
 }
 
-Text *BaseItem::add(const QString &string)
+Text *BaseItemText::add(const QString &string)
 {
-    if (!context())
+    const BaseItem &item = self();
+    if (!item.context())
         fatalError(QStringLiteral("A text is added to an item without context"));
     // The template item's name comes from the document, and the template may lack it (the document was
     // written with another version of the template): the kind's first item styles the text then, and
     // the default traits when the template has none for the kind either.
-    const Template &documentTemplate = ::documentTemplate(*context());
-    std::shared_ptr<TemplateItem> style = documentTemplate.findItemByNameOrExtends(templateItem());
+    const Template &documentTemplate = ::documentTemplate(*item.context());
+    std::shared_ptr<TemplateItem> style = documentTemplate.findItemByNameOrExtends(item.templateItem());
     if (!style) {
-        const QString kind = rawValue(type());
+        const QString kind = rawValue(item.type());
         const auto &items = documentTemplate.items;
         const auto first = std::find_if(items.cbegin(), items.cend(),
-                                        [&kind](const auto &item) { return item->extends == kind; });
+                                        [&kind](const auto &candidate) { return candidate->extends == kind; });
         if (first != items.cend())
             style = *first;
     }
-    return add(withTraits(string, style ? Traits(*style, bookBased()) : Traits::makeDefault()));
+    return add(withTraits(string, style ? Traits(*style, item.bookBased()) : Traits::makeDefault()));
 }
 
-Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId)
+Text *BaseItemText::splitText(qsizetype at, const std::optional<QString> &revisionId)
 {
-    Text *current = text();
+    Text *current = self().text();
     if (!current || !current->attributedString())
         fatalError(QStringLiteral("A text is split in an item without text"));
     // An offset inside a character (between the halves of an emoji, before a combining mark) or beyond
@@ -297,27 +312,27 @@ Text *BaseItem::splitText(qsizetype at, const std::optional<QString> &revisionId
     current->setNext(nullptr);
     head->setPrevious(before);
     head->setNext(after);
-    setText(head);
+    self().setText(head);
     // The split text handed its marks on; its two parts replace it.
     current->deleteFromContext();
     return tail;
 }
 
-void BaseItem::append(Text &other)
+void BaseItemText::append(Text &other)
 {
-    if (Text *current = text())
+    if (Text *current = self().text())
         current->append(other);
 }
 
-void BaseItem::deleteText(TextRange range, bool revisionMode)
+void BaseItemText::deleteText(TextRange range, bool revisionMode)
 {
-    if (Text *current = text())
+    if (Text *current = self().text())
         current->deleteText(range, revisionMode);
 }
 
-void BaseItem::setAttribute(const QString &name, const QString &value, TextRange range)
+void BaseItemText::setAttribute(const QString &name, const QString &value, TextRange range)
 {
-    Text *current = text();
+    Text *current = self().text();
     const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return;
@@ -328,9 +343,9 @@ void BaseItem::setAttribute(const QString &name, const QString &value, TextRange
     current->setAttributedString(AttributedString(copy));
 }
 
-void BaseItem::setParagraphStyle(const ParagraphStyle &style)
+void BaseItemText::setParagraphStyle(const ParagraphStyle &style)
 {
-    Text *current = text();
+    Text *current = self().text();
     const std::optional<AttributedString> attributed = attributedString();
     if (!attributed)
         return;
@@ -341,31 +356,31 @@ void BaseItem::setParagraphStyle(const ParagraphStyle &style)
 
 // --- Revision marks
 
-void BaseItem::addMark(qint64 position)
+void BaseItemText::addMark(qint64 position)
 {
-    if (Text *current = text())
+    if (Text *current = self().text())
         current->add(position);
 }
 
-void BaseItem::touch(const std::optional<QString> &revisionId)
+void BaseItemText::touch(const std::optional<QString> &revisionId)
 {
-    if (revisionId && text())
+    if (revisionId && self().text())
         addMark(0);
 }
 
-void BaseItem::leaveDeletionTrace()
+void BaseItemText::leaveDeletionTrace()
 {
     if (deletions().empty())
         return;
     // Backwards in post order: the last child, else the previous sibling of the item or of its nearest
     // ancestor that has one.
-    for (BaseItem *item = poPrevious(); item; item = item->poPrevious()) {
+    for (BaseItem *item = self().poPrevious(); item; item = item->poPrevious()) {
         if (item->text()) {
             item->addMark(item->textLength());
             return;
         }
     }
-    for (BaseItem *item = poNext(); item; item = item->poNext()) {
+    for (BaseItem *item = self().poNext(); item; item = item->poNext()) {
         if (item->text()) {
             item->addMark(0);
             return;

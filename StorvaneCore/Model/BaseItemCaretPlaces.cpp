@@ -2,8 +2,9 @@
 // count characters of the item's text, static prefix included; the blank tests of the word moves read
 // whole characters, so a caret never lands inside one.
 
-#include "Model/BaseItem.h"
+#include "Model/BaseItemCaretPlaces.h"
 
+#include "Model/BaseItem.h"
 #include "Model/Image.h"
 #include "Model/Text.h"
 #include "Text/AttributedString.h"
@@ -36,47 +37,57 @@ bool isWordStart(QStringView string, qsizetype offset)
 
 } // namespace
 
-bool BaseItem::isEditable() const
+BaseItem &BaseItemCaretPlaces::self()
 {
-    return text() && !omitted();
+    return static_cast<BaseItem &>(*this);
 }
 
-qsizetype BaseItem::lastValidCaretOffset() const
+const BaseItem &BaseItemCaretPlaces::self() const
 {
-    return availableCaretPlaces() - 1;
+    return static_cast<const BaseItem &>(*this);
 }
 
-BaseItem *BaseItem::nextTextItem() const
+bool BaseItemCaretPlaces::isEditable() const
 {
-    for (BaseItem *item = preNext(); item; item = item->preNext()) {
+    return self().text() && !self().omitted();
+}
+
+qsizetype BaseItemCaretPlaces::lastValidCaretOffset() const
+{
+    return self().availableCaretPlaces() - 1;
+}
+
+BaseItem *BaseItemCaretPlaces::nextTextItem() const
+{
+    for (BaseItem *item = self().preNext(); item; item = item->preNext()) {
         if (item->isEditable())
             return item;
     }
     return nullptr;
 }
 
-BaseItem *BaseItem::nextItemWithCaretPlaces() const
+BaseItem *BaseItemCaretPlaces::nextItemWithCaretPlaces() const
 {
-    for (BaseItem *item = preNext(); item; item = item->preNext()) {
+    for (BaseItem *item = self().preNext(); item; item = item->preNext()) {
         if (takesCaret(*item))
             return item;
     }
     return nullptr;
 }
 
-BaseItem *BaseItem::previousItemWithCaretPlaces() const
+BaseItem *BaseItemCaretPlaces::previousItemWithCaretPlaces() const
 {
     // prePrevious() ends at the root, which takes no caret.
-    for (BaseItem *item = prePrevious(); item; item = item->prePrevious()) {
+    for (BaseItem *item = self().prePrevious(); item; item = item->prePrevious()) {
         if (takesCaret(*item))
             return item;
     }
     return nullptr;
 }
 
-BaseItem *BaseItem::firstItemWithCaretPlaces()
+BaseItem *BaseItemCaretPlaces::firstItemWithCaretPlaces()
 {
-    BaseItem *deepest = extremeLeft();
+    BaseItem *deepest = self().extremeLeft();
     if (dynamic_cast<Image *>(deepest))
         return deepest->parent();
     if (deepest->isEditable())
@@ -84,33 +95,35 @@ BaseItem *BaseItem::firstItemWithCaretPlaces()
     return deepest->nextTextItem();
 }
 
-BaseItem *BaseItem::lastItemWithCaretPlaces()
+BaseItem *BaseItemCaretPlaces::lastItemWithCaretPlaces()
 {
-    BaseItem *deepest = extremeRight();
+    BaseItem *deepest = self().extremeRight();
     if (deepest->isEditable())
         return deepest;
     return deepest->previousItemWithCaretPlaces();
 }
 
-CaretPlace BaseItem::caretPlaceLeftOf(qsizetype offset)
+CaretPlace BaseItemCaretPlaces::caretPlaceLeftOf(qsizetype offset)
 {
-    if (offset - 1 >= prefixCount(*this) && offset - 1 < availableCaretPlaces())
-        return {this, offset - 1};
+    BaseItem &item = self();
+    if (offset - 1 >= prefixCount(item) && offset - 1 < item.availableCaretPlaces())
+        return {&item, offset - 1};
     if (BaseItem *before = previousItemWithCaretPlaces())
         return {before, before->availableCaretPlaces() - 1};
     return {};
 }
 
-CaretPlace BaseItem::caretPlaceRightOf(qsizetype offset)
+CaretPlace BaseItemCaretPlaces::caretPlaceRightOf(qsizetype offset)
 {
-    if (offset + 1 >= prefixCount(*this) && offset + 1 < availableCaretPlaces())
-        return {this, offset + 1};
+    BaseItem &item = self();
+    if (offset + 1 >= prefixCount(item) && offset + 1 < item.availableCaretPlaces())
+        return {&item, offset + 1};
     if (BaseItem *after = nextItemWithCaretPlaces())
         return {after, prefixCount(*after)};
     return {};
 }
 
-CaretPlace BaseItem::caretPlaceWordRightOf(qsizetype offset)
+CaretPlace BaseItemCaretPlaces::caretPlaceWordRightOf(qsizetype offset)
 {
     // Every step moves forward in the document, so the walk ends at a word start or at its end.
     CaretPlace place = caretPlaceRightOf(offset);
@@ -125,7 +138,7 @@ CaretPlace BaseItem::caretPlaceWordRightOf(qsizetype offset)
     return {};
 }
 
-CaretPlace BaseItem::caretPlaceWordLeftOf(qsizetype offset)
+CaretPlace BaseItemCaretPlaces::caretPlaceWordLeftOf(qsizetype offset)
 {
     CaretPlace place = caretPlaceLeftOf(offset);
     while (place.item) {

@@ -2,9 +2,10 @@
 // back into the shapes a script allows after a structural edit, and the moves the kinds' own rules
 // (applyRepairRule) are made of. Linking checks no kinds; the rules do.
 
-#include "Model/BaseItem.h"
+#include "Model/BaseItemRepair.h"
 
 #include "Foundation/FatalError.h"
+#include "Model/BaseItem.h"
 #include "Foundation/Uuid.h"
 #include "Model/Dialogue.h"
 #include "Model/General.h"
@@ -40,88 +41,105 @@ BaseItem *moveRunAfter(BaseItem &anchor, BaseItem *item, Stop stop)
 
 } // namespace
 
+BaseItem &BaseItemRepair::self()
+{
+    return static_cast<BaseItem &>(*this);
+}
+
+const BaseItem &BaseItemRepair::self() const
+{
+    return static_cast<const BaseItem &>(*this);
+}
+
 // --- Linking
 
-void BaseItem::append(BaseItem &item)
+void BaseItemRepair::append(BaseItem &item)
 {
-    if (BaseItem *last = lastChild()) {
+    BaseItem &container = self();
+    if (BaseItem *last = container.lastChild()) {
         last->setNext(&item);
-        item.setParent(this);
+        item.setParent(&container);
     } else {
-        item.setFirstChildParent(this);
+        item.setFirstChildParent(&container);
     }
-    addToChildren(&item);
+    container.addToChildren(&item);
 }
 
-void BaseItem::appendSibling(BaseItem &item)
+void BaseItemRepair::appendSibling(BaseItem &item)
 {
-    if (&item == this)
+    BaseItem &anchor = self();
+    if (&item == &anchor)
         fatalError(QStringLiteral("An item is appended after itself"));
-    if (BaseItem *after = next())
+    if (BaseItem *after = anchor.next())
         after->setPrevious(&item);
-    item.setPrevious(this);
-    item.setParent(parent());
+    item.setPrevious(&anchor);
+    item.setParent(anchor.parent());
 }
 
-void BaseItem::prependSibling(BaseItem &item)
+void BaseItemRepair::prependSibling(BaseItem &item)
 {
-    if (&item == this)
+    BaseItem &anchor = self();
+    if (&item == &anchor)
         fatalError(QStringLiteral("An item is prepended to itself"));
-    BaseItem *container = parent();
-    if (container && container->firstChild() == this)
+    BaseItem *container = anchor.parent();
+    if (container && container->firstChild() == &anchor)
         item.setFirstChildParent(container);
-    item.setPrevious(previous());
-    item.setNext(this);
+    item.setPrevious(anchor.previous());
+    item.setNext(&anchor);
     item.setParent(container);
 }
 
 // --- Destruction
 
-void BaseItem::destroy()
+void BaseItemRepair::destroy()
 {
-    if (!context())
+    BaseItem &item = self();
+    if (!item.context())
         fatalError(QStringLiteral("An item without object context is destroyed"));
-    beforeDestroy();
-    destroyText();
-    unlink();
-    deleteFromContext();
+    item.beforeDestroy();
+    item.destroyText();
+    item.unlink();
+    item.deleteFromContext();
 }
 
-bool BaseItem::mergesWithNext() const
+bool BaseItemRepair::mergesWithNext() const
 {
-    const BaseItem *following = next();
+    const BaseItem *item = &self();
+    const BaseItem *following = item->next();
     if (!following)
         return false;
-    if (is<General>(this))
+    if (is<General>(item))
         return is<General>(following) || is<Title>(following);
-    if (is<Dialogue>(this))
+    if (is<Dialogue>(item))
         return is<Dialogue>(following);
-    if (is<Title>(this))
+    if (is<Title>(item))
         return is<Title>(following);
     return false;
 }
 
 // --- Repair
 
-bool BaseItem::repair()
+bool BaseItemRepair::repair()
 {
-    BaseItem *child = firstChild();
+    BaseItem &container = self();
+    BaseItem *child = container.firstChild();
     while (child) {
         const bool changed = child->repair();
         // A child that changed the tree, or that its rule took away from here, may have moved its
         // neighbours too: the pass starts again.
-        if (changed || child->removedFromContext() || child->parent() != this) {
-            child = firstChild();
+        if (changed || child->removedFromContext() || child->parent() != &container) {
+            child = container.firstChild();
             continue;
         }
         child = child->next();
     }
-    return applyRepairRule();
+    return container.applyRepairRule();
 }
 
-void BaseItem::dissolve()
+void BaseItemRepair::dissolve()
 {
-    while (BaseItem *child = firstChild()) {
+    BaseItem &container = self();
+    while (BaseItem *child = container.firstChild()) {
         child->unlink();
         prependSibling(*child);
         child->assignDefaultMarginsRec();
@@ -129,38 +147,39 @@ void BaseItem::dissolve()
     destroy();
 }
 
-void BaseItem::liftOutOfParent()
+void BaseItemRepair::liftOutOfParent()
 {
-    BaseItem *container = parent();
+    BaseItem &item = self();
+    BaseItem *container = item.parent();
     if (!container)
         return;
-    if (!previous()) {
-        unlink();
-        container->prependSibling(*this);
-    } else if (!next()) {
-        unlink();
-        container->appendSibling(*this);
+    if (!item.previous()) {
+        item.unlink();
+        container->prependSibling(item);
+    } else if (!item.next()) {
+        item.unlink();
+        container->appendSibling(item);
     } else {
         BaseItem *clone = container->shallowClone();
-        for (BaseItem *sibling = next(); sibling;) {
+        for (BaseItem *sibling = item.next(); sibling;) {
             BaseItem *following = sibling->next();
             sibling->unlink();
             clone->append(*sibling);
             sibling = following;
         }
-        unlink();
-        container->appendSibling(*this);
+        item.unlink();
+        container->appendSibling(item);
         appendSibling(*clone);
         // The clone's subtree holds the siblings that moved.
         clone->assignDefaultMarginsRec();
         container->assignDefaultMarginsRec();
     }
-    assignDefaultMarginsRec();
+    item.assignDefaultMarginsRec();
 }
 
-void BaseItem::splitOff(BaseItem &from)
+void BaseItemRepair::splitOff(BaseItem &from)
 {
-    if (from.parent() != this)
+    if (from.parent() != &self())
         fatalError(QStringLiteral("A container is split at an item that is not its child"));
     BaseItem *clone = shallowClone();
     for (BaseItem *item = &from; item;) {
@@ -173,32 +192,33 @@ void BaseItem::splitOff(BaseItem &from)
     clone->assignDefaultMarginsRec();
 }
 
-void BaseItem::moveScenesOut(BaseItem &from)
+void BaseItemRepair::moveScenesOut(BaseItem &from)
 {
-    if (from.parent() != this)
+    if (from.parent() != &self())
         fatalError(QStringLiteral("Scenes are moved out from an item that is not a child"));
-    if (BaseItem *rest = moveRunAfter(*this, &from, [](const BaseItem &item) { return !is<Scene>(&item); }))
+    if (BaseItem *rest = moveRunAfter(self(), &from, [](const BaseItem &item) { return !is<Scene>(&item); }))
         splitOff(*rest);
 }
 
-void BaseItem::moveOutAfterParent()
+void BaseItemRepair::moveOutAfterParent()
 {
-    BaseItem *container = parent();
+    BaseItem *container = self().parent();
     if (!container)
         fatalError(QStringLiteral("An item without parent is moved out after it"));
-    moveRunAfter(*container, this, [](const BaseItem &) { return false; });
+    moveRunAfter(*container, &self(), [](const BaseItem &) { return false; });
 }
 
-BaseItem *BaseItem::shallowClone() const
+BaseItem *BaseItemRepair::shallowClone() const
 {
-    if (!context())
+    const BaseItem &item = self();
+    if (!item.context())
         fatalError(QStringLiteral("An item without object context is cloned"));
-    auto *clone = dynamic_cast<BaseItem *>(context()->insertObject(entity()));
+    auto *clone = dynamic_cast<BaseItem *>(item.context()->insertObject(item.entity()));
     if (!clone)
         fatalError(QStringLiteral("The clone of an item is no item"));
-    for (const AttributeDescription *attribute : entity().attributes())
-        clone->setValue(value(attribute->name()), attribute->name());
-    clone->setRevision(revision());
+    for (const AttributeDescription *attribute : item.entity().attributes())
+        clone->setValue(item.value(attribute->name()), attribute->name());
+    clone->setRevision(item.revision());
     clone->setUniqueId(newUuidString());
     clone->setSharedId(newUuidString());
     return clone;

@@ -2,9 +2,10 @@
 // consistency check of the links, and the walks over a subtree. Sibling positions are found by walking
 // the chain; nothing is indexed.
 
-#include "Model/BaseItem.h"
+#include "Model/BaseItemNavigation.h"
 
 #include "Foundation/FatalError.h"
+#include "Model/BaseItem.h"
 #include "Model/DualStatement.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -95,32 +96,42 @@ std::optional<ModelError> validateSubtree(const BaseItem &item, QSet<const BaseI
 
 } // namespace
 
+BaseItem &BaseItemNavigation::self()
+{
+    return static_cast<BaseItem &>(*this);
+}
+
+const BaseItem &BaseItemNavigation::self() const
+{
+    return static_cast<const BaseItem &>(*this);
+}
+
 // --- Positions and shape
 
-int BaseItem::index() const
+int BaseItemNavigation::index() const
 {
     int position = 0;
-    for (const BaseItem *item = previous(); item; item = item->previous())
+    for (const BaseItem *item = self().previous(); item; item = item->previous())
         ++position;
     return position;
 }
 
-int BaseItem::childrenCount() const
+int BaseItemNavigation::childrenCount() const
 {
-    return int(children().size());
+    return int(self().children().size());
 }
 
-BaseItem *BaseItem::lastChild() const
+BaseItem *BaseItemNavigation::lastChild() const
 {
-    BaseItem *child = firstChild();
+    BaseItem *child = self().firstChild();
     while (child && child->next())
         child = child->next();
     return child;
 }
 
-ModelResult<BaseItem *> BaseItem::childAt(int pos) const
+ModelResult<BaseItem *> BaseItemNavigation::childAt(int pos) const
 {
-    BaseItem *child = firstChild();
+    BaseItem *child = self().firstChild();
     for (int step = 0; child && step < pos; ++step)
         child = child->next();
     if (!child)
@@ -128,30 +139,30 @@ ModelResult<BaseItem *> BaseItem::childAt(int pos) const
     return child;
 }
 
-int BaseItem::depth() const
+int BaseItemNavigation::depth() const
 {
     int ancestors = 0;
-    for (const BaseItem *item = parent(); item; item = item->parent())
+    for (const BaseItem *item = self().parent(); item; item = item->parent())
         ++ancestors;
     return ancestors;
 }
 
-BaseItem *BaseItem::topmost()
+BaseItem *BaseItemNavigation::topmost()
 {
-    BaseItem *top = this;
+    BaseItem *top = &self();
     while (top->parent())
         top = top->parent();
     return top;
 }
 
-const BaseItem *BaseItem::topmost() const
+const BaseItem *BaseItemNavigation::topmost() const
 {
-    return const_cast<BaseItem *>(this)->topmost();
+    return const_cast<BaseItemNavigation *>(this)->topmost();
 }
 
-Scene *BaseItem::enclosingScene()
+Scene *BaseItemNavigation::enclosingScene()
 {
-    for (BaseItem *each = this; each; each = each->parent()) {
+    for (BaseItem *each = &self(); each; each = each->parent()) {
         if (auto *scene = dynamic_cast<Scene *>(each))
             return scene;
         if (dynamic_cast<Root *>(each))
@@ -160,26 +171,26 @@ Scene *BaseItem::enclosingScene()
     return nullptr;
 }
 
-bool BaseItem::contains(const BaseItem &item) const
+bool BaseItemNavigation::contains(const BaseItem &item) const
 {
     for (const BaseItem *step = &item; step; step = step->parent()) {
-        if (step == this)
+        if (step == &self())
             return true;
     }
     return false;
 }
 
-BaseItem *BaseItem::extremeLeft()
+BaseItem *BaseItemNavigation::extremeLeft()
 {
-    BaseItem *item = this;
+    BaseItem *item = &self();
     while (item->firstChild())
         item = item->firstChild();
     return item;
 }
 
-BaseItem *BaseItem::extremeRight()
+BaseItem *BaseItemNavigation::extremeRight()
 {
-    BaseItem *item = this;
+    BaseItem *item = &self();
     while (BaseItem *last = item->lastChild())
         item = last;
     return item;
@@ -187,91 +198,94 @@ BaseItem *BaseItem::extremeRight()
 
 // --- Orders
 
-BaseItem *BaseItem::preNext() const
+BaseItem *BaseItemNavigation::preNext() const
 {
-    if (firstChild())
-        return firstChild();
-    return nextSiblingOfSelfOrAncestor(*this);
+    if (BaseItem *first = self().firstChild())
+        return first;
+    return nextSiblingOfSelfOrAncestor(self());
 }
 
-BaseItem *BaseItem::prePrevious() const
+BaseItem *BaseItemNavigation::prePrevious() const
 {
-    if (isRoot(*this))
+    const BaseItem &item = self();
+    if (isRoot(item))
         return nullptr;
-    if (previous())
-        return previous()->extremeRight();
-    return parent();
+    if (item.previous())
+        return item.previous()->extremeRight();
+    return item.parent();
 }
 
-BaseItem *BaseItem::poNext() const
+BaseItem *BaseItemNavigation::poNext() const
 {
-    if (next())
-        return next()->extremeLeft();
-    return parent();
+    if (BaseItem *following = self().next())
+        return following->extremeLeft();
+    return self().parent();
 }
 
-BaseItem *BaseItem::poPrevious() const
+BaseItem *BaseItemNavigation::poPrevious() const
 {
     if (BaseItem *last = lastChild())
         return last;
-    return previousSiblingOfSelfOrAncestor(*this);
+    return previousSiblingOfSelfOrAncestor(self());
 }
 
 // --- Ancestor tests
 
-bool BaseItem::insideStatement() const
+bool BaseItemNavigation::insideStatement() const
 {
-    return selfOrAncestorBelowRoot(*this, [](const BaseItem &item) { return dynamic_cast<const Statement *>(&item); });
+    return selfOrAncestorBelowRoot(self(), [](const BaseItem &item) { return dynamic_cast<const Statement *>(&item); });
 }
 
-bool BaseItem::insideTitlePage() const
+bool BaseItemNavigation::insideTitlePage() const
 {
-    return selfOrAncestorBelowRoot(*this, [](const BaseItem &item) { return dynamic_cast<const TitlePage *>(&item); });
+    return selfOrAncestorBelowRoot(self(), [](const BaseItem &item) { return dynamic_cast<const TitlePage *>(&item); });
 }
 
-bool BaseItem::insideDualStatement() const
+bool BaseItemNavigation::insideDualStatement() const
 {
-    return selfOrAncestorBelowRoot(*this,
+    return selfOrAncestorBelowRoot(self(),
                                    [](const BaseItem &item) { return dynamic_cast<const DualStatement *>(&item); });
 }
 
-bool BaseItem::inside(const BaseItem &container) const
+bool BaseItemNavigation::inside(const BaseItem &container) const
 {
-    return selfOrAncestorBelowRoot(*this, [&container](const BaseItem &item) { return &item == &container; });
+    return selfOrAncestorBelowRoot(self(), [&container](const BaseItem &item) { return &item == &container; });
 }
 
 // --- Selection support
 
-BaseItem *BaseItem::firstNodeFor(qsizetype offset)
+BaseItem *BaseItemNavigation::firstNodeFor(qsizetype offset)
 {
-    if (text())
-        return this;
-    if (firstChild()) {
+    BaseItem &item = self();
+    if (item.text())
+        return &item;
+    if (item.firstChild()) {
         if (offset == 0)
             return extremeLeft();
-        if (next())
-            return next()->extremeLeft();
+        if (item.next())
+            return item.next()->extremeLeft();
     }
-    return parent();
+    return item.parent();
 }
 
-BaseItem *BaseItem::lastNodeFor(qsizetype offset)
+BaseItem *BaseItemNavigation::lastNodeFor(qsizetype offset)
 {
-    if (text())
-        return this;
+    BaseItem &item = self();
+    if (item.text())
+        return &item;
     if (offset > 0) {
-        if (!firstChild())
-            return parent();
+        if (!item.firstChild())
+            return item.parent();
         const ModelResult<BaseItem *> child = childAt(int(offset - 1));
         return std::holds_alternative<BaseItem *>(child) ? std::get<BaseItem *>(child)->extremeRight() : nullptr;
     }
-    BaseItem *before = previousSiblingOfSelfOrAncestor(*this);
+    BaseItem *before = previousSiblingOfSelfOrAncestor(item);
     return before ? before->extremeRight() : nullptr;
 }
 
-bool BaseItem::isAfter(const BaseItem &item) const
+bool BaseItemNavigation::isAfter(const BaseItem &item) const
 {
-    const std::vector<const BaseItem *> pathA = pathFromTop(*this);
+    const std::vector<const BaseItem *> pathA = pathFromTop(self());
     const std::vector<const BaseItem *> pathB = pathFromTop(item);
     if (pathA.empty())
         return false;
@@ -291,15 +305,15 @@ bool BaseItem::isAfter(const BaseItem &item) const
     return true;
 }
 
-BaseItem *BaseItem::commonAncestor(const BaseItem &item)
+BaseItem *BaseItemNavigation::commonAncestor(const BaseItem &item)
 {
-    BaseItem *root = this;
+    BaseItem *root = &self();
     while (!isRoot(*root)) {
         if (!root->parent())
             fatalError(QStringLiteral("The common ancestor of a detached item"));
         root = root->parent();
     }
-    const std::vector<const BaseItem *> pathA = pathFromTop(*this);
+    const std::vector<const BaseItem *> pathA = pathFromTop(self());
     const std::vector<const BaseItem *> pathB = pathFromTop(item);
     const BaseItem *common = root;
     for (std::size_t level = 0; level < pathA.size() && level < pathB.size() && pathA[level] == pathB[level]; ++level)
@@ -307,67 +321,69 @@ BaseItem *BaseItem::commonAncestor(const BaseItem &item)
     return const_cast<BaseItem *>(common);
 }
 
-std::optional<ModelError> BaseItem::validate() const
+std::optional<ModelError> BaseItemNavigation::validate() const
 {
-    QSet<const BaseItem *> seen{this};
-    return validateSubtree(*this, seen);
+    QSet<const BaseItem *> seen{&self()};
+    return validateSubtree(self(), seen);
 }
 
 // --- Walks
 
-void BaseItem::forEachChild(const std::function<void(BaseItem &)> &visit)
+void BaseItemNavigation::forEachChild(const std::function<void(BaseItem &)> &visit)
 {
-    for (BaseItem *child = firstChild(); child;) {
+    for (BaseItem *child = self().firstChild(); child;) {
         BaseItem *following = child->next();
         visit(*child);
         child = following;
     }
 }
 
-void BaseItem::forSelfAndSiblingsAndEachDescendant(const std::function<void(BaseItem &)> &visit)
+void BaseItemNavigation::forSelfAndSiblingsAndEachDescendant(const std::function<void(BaseItem &)> &visit)
 {
-    for (BaseItem *item = this; item; item = item->next())
+    for (BaseItem *item = &self(); item; item = item->next())
         item->forSelfAndEachDescendant(visit);
 }
 
-void BaseItem::forScenesInSelfAndEachDescendant(const std::function<void(BaseItem &)> &visit)
+void BaseItemNavigation::forScenesInSelfAndEachDescendant(const std::function<void(BaseItem &)> &visit)
 {
-    forSelfAndEachDescendant([&visit](BaseItem &item) {
+    self().forSelfAndEachDescendant([&visit](BaseItem &item) {
         if (dynamic_cast<Scene *>(&item))
             visit(item);
     });
 }
 
-BaseItem *BaseItem::findFirst(const std::function<bool(BaseItem &)> &predicate)
+BaseItem *BaseItemNavigation::findFirst(const std::function<bool(BaseItem &)> &predicate)
 {
-    if (predicate(*this))
-        return this;
-    for (BaseItem *child = firstChild(); child; child = child->next()) {
+    BaseItem &item = self();
+    if (predicate(item))
+        return &item;
+    for (BaseItem *child = item.firstChild(); child; child = child->next()) {
         if (BaseItem *found = child->findFirst(predicate))
             return found;
     }
     return nullptr;
 }
 
-void BaseItem::forSelfAndEachChild(const std::function<void(BaseItem &)> &visit,
-                                   const std::function<void(BaseItem &)> &descend)
+void BaseItemNavigation::forSelfAndEachChild(const std::function<void(BaseItem &)> &visit,
+                                             const std::function<void(BaseItem &)> &descend)
 {
-    visit(*this);
-    for (BaseItem *child = firstChild(); child; child = child->next())
+    BaseItem &item = self();
+    visit(item);
+    for (BaseItem *child = item.firstChild(); child; child = child->next())
         descend(*child);
 }
 
-int BaseItem::numberOfItems()
+int BaseItemNavigation::numberOfItems()
 {
     int count = 0;
-    forSelfAndEachDescendant([&count](BaseItem &) { ++count; });
+    self().forSelfAndEachDescendant([&count](BaseItem &) { ++count; });
     return count;
 }
 
-int BaseItem::numberOfItemsWithText()
+int BaseItemNavigation::numberOfItemsWithText()
 {
     int count = 0;
-    forSelfAndEachDescendant([&count](BaseItem &item) {
+    self().forSelfAndEachDescendant([&count](BaseItem &item) {
         if (item.attributedString())
             ++count;
     });

@@ -1,8 +1,9 @@
 // The format check of an item: its text first, then its place among its siblings. Offsets and lengths
 // count characters.
 
-#include "Model/BaseItem.h"
+#include "Model/BaseItemFormatCheck.h"
 
+#include "Model/BaseItem.h"
 #include "Model/Dialogue.h"
 #include "Model/FormatProblem.h"
 #include "Model/Parenthetical.h"
@@ -37,23 +38,29 @@ std::optional<FormatProblem> textProblem(const QString &string)
 
 } // namespace
 
-std::optional<FormatProblem> BaseItem::hasError() const
+const BaseItem &BaseItemFormatCheck::self() const
 {
-    if (const std::optional<AttributedString> attributed = attributedString()) {
+    return static_cast<const BaseItem &>(*this);
+}
+
+std::optional<FormatProblem> BaseItemFormatCheck::hasError() const
+{
+    const BaseItem *item = &self();
+    if (const std::optional<AttributedString> attributed = item->attributedString()) {
         if (std::optional<FormatProblem> problem = textProblem(attributed->string()))
             return problem;
     }
-    const BaseItem *before = previous();
-    const BaseItem *after = next();
-    if (is<Parenthetical>(this)) {
+    const BaseItem *before = item->previous();
+    const BaseItem *after = item->next();
+    if (is<Parenthetical>(item)) {
         if (!is<Dialogue>(after) && !is<Dialogue>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
         if (!is<Persona>(before) && !is<Dialogue>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
-    } else if (is<Persona>(this)) {
+    } else if (is<Persona>(item)) {
         if (!is<Dialogue>(after) && !is<Parenthetical>(after))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
-    } else if (is<Dialogue>(this)) {
+    } else if (is<Dialogue>(item)) {
         if (!is<Persona>(before) && !is<Parenthetical>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
     }
