@@ -1,0 +1,256 @@
+#include "Text/TextFrame.h"
+
+#include "Text/Font.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QHash>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Advances are rounded to 1/64 point and may come out a little wider than the nominal ones (Courier's
+// 0.6 em is 0.60009765625 em in its design units). Lines get this much room beyond their width, so that
+// n nominal advances always fit a width of n advances.
+constexpr double widthTolerance = 0.5;
+// Rounding room when lines are stacked into a height.
+constexpr double heightTolerance = 1e-6;
+
+const Font &defaultFont()
+{
+    // Each thread keeps its own copy: fonts and their Qt objects are never shared between threads.
+    thread_local const Font font = Font::systemFont(12);
+    return font;
+}
+
+QString fontKey(const Font &font)
+{
+    return font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char(font.bold ? 'b' : '-')
+        + QLatin1Char(font.italic ? 'i' : '-');
+}
+
+// The Qt font of a font, made once per thread.
+const QFont &qFontFor(const Font &font)
+{
+    thread_local QHash<QString, QFont> fonts;
+    const QString key = fontKey(font);
+    auto found = fonts.constFind(key);
+    if (found == fonts.constEnd())
+        found = fonts.insert(key, font.toQFont());
+    return *found;
+}
+
+bool isMonospaced(const Font &font)
+{
+    thread_local QHash<QString, bool> families;
+    auto found = families.constFind(font.family);
+    if (found == families.constEnd())
+        found = families.insert(font.family, QFontInfo(qFontFor(font)).fixedPitch());
+    return *found;
+}
+
+Qt::Alignment alignmentOf(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Right: return Qt::AlignRight;
+    case TextAlignment::Justified: return Qt::AlignJustify;
+    case TextAlignment::Left: return Qt::AlignLeft;
+    case TextAlignment::Natural: return Qt::AlignLeading;
+    }
+    return Qt::AlignLeading;
+}
+
+QTextOption::WrapMode wrapModeOf(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::WordWrapping: return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    case LineBreakMode::CharWrapping: return QTextOption::WrapAnywhere;
+    case LineBreakMode::Clipping:
+    case LineBreakMode::TruncatingHead:
+    case LineBreakMode::TruncatingTail:
+    case LineBreakMode::TruncatingMiddle: return QTextOption::NoWrap;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+// Paragraph breaks become line separators of the same length, so that positions stay those of the text.
+QString layoutString(const AttributedString &text, TextRange range)
+{
+    QString string = text.string().mid(range.location, range.length);
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        const QChar c = string[i];
+        if (c == u'\r' && i + 1 < string.size() && string[i + 1] == u'\n') {
+            string[i] = QChar(0x200B); // the carriage return of a CR LF pair: invisible, before the break
+            string[i + 1] = QChar::LineSeparator;
+            ++i;
+        } else if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+            string[i] = QChar::LineSeparator;
+        }
+    }
+    return string;
+}
+
+// One stretch of the laid-out string in one font, for the pitch of the lines that hold it.
+struct FontStretch
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    double pitch = 0;
+};
+
+} // namespace
+
+struct TextFrame::Data
+{
+    struct LineData
+    {
+        TextRange range;
+        QPointF origin;
+        QRectF bounds;
+    };
+
+    QTextLayout layout;
+    qsizetype base = 0;
+    TextRange range;
+    std::vector<LineData> lines;
+    QSizeF size;
+};
+
+TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
+{
+    auto data = std::make_shared<Data>();
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
+    data->base = from;
+    data->range = {from, to - from};
+    d = data;
+    if (size.height() < 0)
+        return;
+
+    // The paragraph settings come from the first character; an empty stretch at the end of the text
+    // takes those of the character before it.
+    const qsizetype styleIndex = from == text.length() && from > 0 ? from - 1 : from;
+    const TextAttributes first = text.attributesAt(styleIndex);
+    const ParagraphStyle style = first.paragraphStyle.value_or(ParagraphStyle{});
+    const Font baseFont = first.font.value_or(defaultFont());
+    const bool wraps = size.width() < unlimited;
+
+    QTextLayout &layout = data->layout;
+    layout.setText(layoutString(text, data->range));
+    layout.setFont(qFontFor(baseFont));
+    std::vector<FontStretch> stretches;
+    QList<QTextLayout::FormatRange> formats;
+    if (from == to) {
+        stretches.push_back({0, 0, linePitch(baseFont)});
+    } else {
+        for (const AttributedString::Run &run : text.runs()) {
+            const qsizetype start = std::max(run.range.location, from);
+            const qsizetype end = std::min(run.range.end(), to);
+            if (start >= end)
+                continue;
+            const Font font = run.attributes.font.value_or(defaultFont());
+            stretches.push_back({start - from, end - from, linePitch(font)});
+            QTextCharFormat format;
+            format.setFont(qFontFor(font), QTextCharFormat::FontPropertiesAll);
+            if (run.attributes.kerning) {
+                format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                format.setFontLetterSpacing(*run.attributes.kerning);
+            }
+            formats.append({int(start - from), int(end - start), format});
+        }
+        layout.setFormats(formats);
+    }
+
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wraps ? wrapModeOf(style.lineBreakMode) : QTextOption::NoWrap);
+    option.setAlignment(wraps ? alignmentOf(style.alignment) : Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+
+    double y = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        const double indent = data->lines.empty() ? style.firstLineHeadIndent : style.headIndent;
+        line.setLineWidth(wraps ? std::max(size.width() - indent - style.tailIndent + widthTolerance, 1.0) : 1e7);
+        const qsizetype start = line.textStart();
+        const qsizetype end = start + line.textLength();
+        double pitch = 0;
+        for (const FontStretch &stretch : stretches) {
+            if ((stretch.start < end && stretch.end > start) || (start == end && stretch.start <= start))
+                pitch = std::max(pitch, stretch.pitch);
+        }
+        if (pitch == 0)
+            pitch = stretches.empty() ? linePitch(baseFont) : stretches.back().pitch;
+        if (y + pitch > size.height() + heightTolerance)
+            break;
+        const double ascent = line.ascent();
+        const double descent = line.descent();
+        const double baseline = ascent + descent > 0 ? pitch * ascent / (ascent + descent) : pitch * 0.8;
+        line.setPosition(QPointF(indent, y + baseline - ascent));
+        const QRectF natural = line.naturalTextRect();
+        const QPointF origin(indent, y + baseline);
+        data->lines.push_back({TextRange{from + start, end - start}, origin,
+                               QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch)});
+        widest = std::max(widest, natural.x() + line.horizontalAdvance());
+        y += pitch + style.lineSpacing;
+    }
+    layout.endLayout();
+    data->size = QSizeF(widest, y);
+}
+
+qsizetype TextFrame::lineCount() const
+{
+    return qsizetype(d->lines.size());
+}
+
+TextRange TextFrame::visibleRange() const
+{
+    if (d->lines.empty())
+        return {d->range.location, 0};
+    return {d->range.location, d->lines.back().range.end() - d->range.location};
+}
+
+QSizeF TextFrame::size() const
+{
+    return d->size;
+}
+
+TextRange TextFrame::lineRange(qsizetype line) const
+{
+    return d->lines.at(std::size_t(line)).range;
+}
+
+QPointF TextFrame::lineOrigin(qsizetype line) const
+{
+    return d->lines.at(std::size_t(line)).origin;
+}
+
+QRectF TextFrame::lineBounds(qsizetype line) const
+{
+    return d->lines.at(std::size_t(line)).bounds;
+}
+
+double TextFrame::xForOffset(qsizetype line, qsizetype offset) const
+{
+    const Data::LineData &data = d->lines.at(std::size_t(line));
+    const QTextLine textLine = d->layout.lineAt(int(line));
+    return textLine.cursorToX(int(offset - d->base)) - data.origin.x();
+}
+
+qsizetype TextFrame::offsetForX(qsizetype line, double x) const
+{
+    const Data::LineData &data = d->lines.at(std::size_t(line));
+    const QTextLine textLine = d->layout.lineAt(int(line));
+    return d->base + textLine.xToCursor(x + data.origin.x(), QTextLine::CursorBetweenCharacters);
+}
+
+double TextFrame::linePitch(const Font &font)
+{
+    return font.pointSize * (isMonospaced(font) ? 1.0 : 1.2);
+}

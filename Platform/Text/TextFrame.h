@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Text/AttributedString.h"
+#include "Text/TextRange.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <limits>
+#include <memory>
+
+struct Font;
+
+// A stretch of an attributed text laid out in lines that fit into a rectangle, in points. Measuring,
+// page cutting, hit tests and drawing all lay text out through this class, so that they break lines
+// identically.
+//
+// Lines sit at a fixed pitch: the point size of the line's largest font for monospaced fonts (12-point
+// Courier New gives six lines an inch), 1.2 times the point size for proportional fonts, plus the
+// paragraph's line spacing. Line breaks follow the paragraph style of the stretch's first character
+// (alignment, indents, line-break mode); line feeds, carriage returns and paragraph separators break lines.
+//
+// Coordinates are relative to the top left corner of the rectangle, y growing downwards. A line's
+// origin is the left end of its baseline; its bounds are relative to the origin.
+//
+// A frame holds a QTextLayout: it is a value that copies cheaply and shares its layout, so a frame and
+// its copies belong to one thread. Frames made on different threads share nothing.
+class TextFrame
+{
+public:
+    // A width or height without limit.
+    static constexpr double unlimited = std::numeric_limits<double>::max();
+
+    // Lays `range` of `text` out in lines of the rectangle's width (no wrapping with an unlimited width),
+    // keeping the lines that fit wholly into its height. A range reaching outside the text is cut to it.
+    // An empty stretch still makes one empty line in the font at its place.
+    TextFrame(const AttributedString &text, TextRange range, QSizeF size);
+
+    // The lines that fit. A negative height fits none.
+    qsizetype lineCount() const;
+    // The part of the range that the fitted lines hold: from the range's start to the end of the last
+    // fitted line (empty, at the range's start, when none fits).
+    TextRange visibleRange() const;
+    // The size the fitted lines need: the widest line (indent and trailing blanks included) and the
+    // pitch of every line.
+    QSizeF size() const;
+
+    // Per line, 0 <= line < lineCount(). Ranges are UTF-16 units of the whole text.
+    TextRange lineRange(qsizetype line) const;
+    QPointF lineOrigin(qsizetype line) const;
+    // The line's box around its origin: from the text's first to its last glyph (trailing blanks not
+    // counted) horizontally, the line pitch without the line spacing vertically.
+    QRectF lineBounds(qsizetype line) const;
+    // The x of the caret before the UTF-16 position (inside the line's range), relative to the origin.
+    double xForOffset(qsizetype line, qsizetype offset) const;
+    // The UTF-16 position nearest to an x relative to the origin, between two characters of the line.
+    qsizetype offsetForX(qsizetype line, double x) const;
+
+    // The distance from one line's top to the next one's for text in the font, without line spacing.
+    static double linePitch(const Font &font);
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> d;
+};
+
+// One laid-out line as drawing and hit tests hold it: the frame it belongs to and its index there, its
+// origin and range in the frame, the rectangle the frame was laid out in, and the line's bounds (from
+// the frame).
+struct Line
+{
+    TextFrame frame;
+    qsizetype index = 0;
+    QPointF origin;
+    QRectF bounds;
+    TextRange range;
+    QRectF rect;
+
+    Line(const QRectF &rect, const TextFrame &frame, qsizetype index, const QPointF &origin, TextRange range)
+        : frame(frame)
+        , index(index)
+        , origin(origin)
+        , bounds(frame.lineBounds(index))
+        , range(range)
+        , rect(rect)
+    {
+    }
+};

@@ -1,0 +1,178 @@
+#include "Layout/Canvas.h"
+
+#include "Foundation/FatalError.h"
+#include "Layout/Proxy.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
+#include "Model/Page.h"
+#include "Text/TextFrame.h"
+#include "Text/TextUnits.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+quint64 nextCanvasNumber()
+{
+    static std::atomic<quint64> counter = 1;
+    const quint64 number = counter.fetch_add(1);
+    if (number == std::numeric_limits<quint64>::max())
+        fatalError(QStringLiteral("The canvas counter overflowed"));
+    return number;
+}
+
+// The letters of the description, in their order.
+const std::pair<CanvasAttribute, char> descriptionLetters[] = {
+    {CanvasAttribute::clickable, 'C'}, {CanvasAttribute::selectable, 'S'}, {CanvasAttribute::placeHolder, 'P'},
+    {CanvasAttribute::image, 'I'},     {CanvasAttribute::toc, 'T'},        {CanvasAttribute::note, 'N'},
+    {CanvasAttribute::ellipsis, 'E'},  {CanvasAttribute::altText, 'A'},
+};
+
+QString upperCasedKeepingLength(const QString &text)
+{
+    QString result = text;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString upper = text.mid(i, width).toUpper();
+        if (upper.size() == width)
+            result.replace(i, width, upper);
+        i += width;
+    }
+    return result;
+}
+
+} // namespace
+
+AttributedString upperCasedKeepingLength(const AttributedString &text)
+{
+    MutableAttributedString result(text);
+    for (const AttributedString::Run &run : text.runs()) {
+        const QString part = text.string().mid(run.range.location, run.range.length);
+        const QString upper = upperCasedKeepingLength(part);
+        if (upper != part)
+            result.replace(run.range, upper);
+    }
+    return result;
+}
+
+Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
+    : m_counter(nextCanvasNumber())
+    , m_pageRect(pageRect)
+    , m_proxy(std::move(proxy))
+{
+}
+
+Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
+               const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
+    : Canvas(pageRect, std::move(proxy))
+{
+    m_textSlice = textSlice;
+    const BaseItem *shown = item();
+    if (m_textSlice && shown && shown->context() && preferredTraits(*shown).uppercased)
+        m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
+    m_text = text;
+    for (CanvasAttribute attribute : atts)
+        m_attributes[attribute] = true;
+    for (const auto &[attribute, value] : otts)
+        m_attributes[attribute] = value;
+}
+
+Canvas::~Canvas() = default;
+
+BaseItem *Canvas::item() const
+{
+    return m_proxy ? m_proxy->item() : nullptr;
+}
+
+const TextSlice &Canvas::textSlice() const
+{
+    if (!m_textSlice)
+        fatalError(QStringLiteral("A canvas without text slice was asked for it"));
+    return *m_textSlice;
+}
+
+const QString &Canvas::text() const
+{
+    if (!m_text)
+        fatalError(QStringLiteral("A canvas without text was asked for it"));
+    return *m_text;
+}
+
+bool Canvas::contains(const PagePoint &point) const
+{
+    const QRectF &rect = m_pageRect.canonical;
+    return point.page == m_pageRect.page && point.canonical.x() >= rect.left() && point.canonical.x() < rect.right()
+        && point.canonical.y() >= rect.top() && point.canonical.y() < rect.bottom();
+}
+
+bool Canvas::containsVertically(const PagePoint &point) const
+{
+    return point.page == m_pageRect.page && rectMinY() <= point.canonical.y() && point.canonical.y() <= rectMaxY();
+}
+
+double Canvas::distanceTo(const PagePoint &point) const
+{
+    if (point.page != m_pageRect.page)
+        return std::numeric_limits<double>::max();
+    return std::min(std::abs(point.canonical.x() - rectMinX()), std::abs(point.canonical.x() - rectMaxX()));
+}
+
+bool Canvas::rangeContains(qsizetype offset) const
+{
+    const TextSlice &slice = textSlice();
+    const QString &string = slice.text.string();
+    if (!TextUnits::isCharacterBoundary(string, slice.range.location)
+        || !TextUnits::isCharacterBoundary(string, slice.range.end()))
+        fatalError(QStringLiteral("A canvas's text range ends inside a character"));
+    const qsizetype start = TextUnits::characterIndex(string, slice.range.location);
+    const qsizetype end = TextUnits::characterIndex(string, slice.range.end());
+    return start <= offset && offset <= end;
+}
+
+CanvasHit Canvas::characterIndex(const QPointF &point) const
+{
+    const TextSlice &slice = textSlice();
+    const QString &string = slice.text.string();
+    const QRectF &rect = m_pageRect.canonical;
+    const TextFrame frame(slice.text, slice.range, rect.size());
+    const auto characters = [&string](TextRange range) {
+        const qsizetype start = TextUnits::characterIndex(string, range.location);
+        return TextRange{start, TextUnits::characterIndex(string, range.end()) - start};
+    };
+    const double yRelative = point.y() - rect.top();
+    for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+        const QPointF origin = frame.lineOrigin(line);
+        const QRectF bounds = frame.lineBounds(line);
+        if (origin.y() + bounds.bottom() < yRelative)
+            continue;
+        const double x = point.x() - rect.left();
+        const qsizetype position = frame.offsetForX(line, x - origin.x());
+        return {TextUnits::characterIndex(string, position), x < bounds.center().x() + origin.x(),
+                characters(frame.lineRange(line))};
+    }
+    // Below the last line: the start of the text while the point's page y is less than half the canvas's
+    // height, else its end.
+    if (point.y() < rect.height() / 2)
+        return {0, true, frame.lineCount() > 0 ? characters(frame.lineRange(0)) : TextRange{}};
+    return {TextUnits::characterCount(string), false,
+            frame.lineCount() > 0 ? characters(frame.lineRange(frame.lineCount() - 1)) : TextRange{}};
+}
+
+QString Canvas::description() const
+{
+    QString letters;
+    for (const auto &[attribute, letter] : descriptionLetters) {
+        if (has(attribute))
+            letters += QLatin1Char(letter);
+    }
+    const QRectF &rect = m_pageRect.canonical;
+    return QStringLiteral("Canvas: %1 %2 %3 %4 page:%5 [%6]")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(m_pageRect.page ? QString::number(m_pageRect.page->managedNumber()) : QStringLiteral("-"), letters);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Layout/PageRect.h"
+#include "Tree/TextSlice.h"
+
+#include <QString>
+
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BaseItem;
+class Proxy;
+
+// What a canvas is for; the value that comes with an attribute belongs to whoever sets it (a plain flag
+// is stored as true, a note marker carries its Note).
+enum class CanvasAttribute {
+    clickable = 0,
+    pageBreak = 1,
+    hoverable = 2,
+    selectable = 3,
+    placeHolder = 4,
+    image = 5,
+    toc = 6,
+    note = 7,
+    ellipsis = 8,
+    altText = 9,
+    background = 10,
+    dots = 11,
+    tocc = 12,
+};
+
+// Where a point on a text canvas puts the caret: the character offset in the canvas's text, whether the
+// point lies in the left half of its line, and the line's range in characters.
+struct CanvasHit
+{
+    qsizetype offset = 0;
+    bool leftHalf = false;
+    TextRange lineCharacters;
+};
+
+// One rectangle that a proxy leaves on one page: a piece of its paragraph's text, a marker, a placeholder,
+// an image or a table-of-contents line. What pages draw and what clicks are tested against. A canvas never
+// changes its page. Its identity is its counter, unique in the process. Main thread only.
+class Canvas
+{
+public:
+    using Attributes = std::map<CanvasAttribute, std::any>;
+
+    Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy);
+    // Every attribute of `atts` is set to true, then every entry of `otts` with its value (so `otts`
+    // wins). When the item's style asks for upper case, the canvas shows the slice's text upper-cased;
+    // a character whose capital is longer (ß) stays as it is, so that offsets stay those of the item.
+    Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
+           const std::optional<QString> &text, const Attributes &otts,
+           const std::vector<CanvasAttribute> &atts);
+    virtual ~Canvas();
+
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+
+    quint64 counter() const { return m_counter; }
+    const PageRect &pageRect() const { return m_pageRect; }
+    Page *page() const { return m_pageRect.page; }
+    Proxy &proxy() const { return *m_proxy; }
+    const std::shared_ptr<Proxy> &sharedProxy() const { return m_proxy; }
+    BaseItem *item() const;
+    const Attributes &attributes() const { return m_attributes; }
+    bool has(CanvasAttribute attribute) const { return m_attributes.count(attribute) > 0; }
+
+    bool isText() const { return m_textSlice.has_value(); }
+    bool isEditable() const { return isText() && has(CanvasAttribute::selectable); }
+    // The canvas must have a text slice (or a text).
+    const TextSlice &textSlice() const;
+    const QString &text() const;
+    const std::optional<TextSlice> &optionalTextSlice() const { return m_textSlice; }
+
+    double rectMinX() const { return m_pageRect.canonical.left(); }
+    double rectMaxX() const { return m_pageRect.canonical.right(); }
+    double rectMinY() const { return m_pageRect.canonical.top(); }
+    double rectMaxY() const { return m_pageRect.canonical.bottom(); }
+
+    // Hit tests; a point on another page is never inside. Left and top edges inside, right and bottom
+    // outside.
+    virtual bool contains(const PagePoint &point) const;
+    // Between the top and bottom edges (both inside), whatever the x.
+    virtual bool containsVertically(const PagePoint &point) const;
+    // The horizontal distance to the nearer vertical edge, also from inside; the largest finite value
+    // from another page.
+    virtual double distanceTo(const PagePoint &point) const;
+    // Whether a character offset of the text lies in the slice's range, both ends included. The canvas
+    // must have a text slice whose range ends on character boundaries.
+    bool rangeContains(qsizetype offset) const;
+    // The caret position of a point in page coordinates; the canvas must have a text slice.
+    CanvasHit characterIndex(const QPointF &point) const;
+
+    // "Canvas: x y width height page:n [letters]".
+    QString description() const;
+
+private:
+    const quint64 m_counter;
+    PageRect m_pageRect;
+    std::shared_ptr<Proxy> m_proxy;
+    std::optional<TextSlice> m_textSlice;
+    std::optional<QString> m_text;
+    Attributes m_attributes;
+};
+
+using CanvasPointer = std::shared_ptr<Canvas>;
+
+// The text with every character upper-cased whose capital has the same length in UTF-16 units; the
+// attributes stay.
+AttributedString upperCasedKeepingLength(const AttributedString &text);

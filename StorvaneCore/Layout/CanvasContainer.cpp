@@ -1,0 +1,203 @@
+#include "Layout/CanvasContainer.h"
+
+#include "Foundation/FatalError.h"
+#include "Layout/LayoutHost.h"
+#include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::vector<CanvasPointer> noCanvases;
+
+void removeCanvas(std::vector<CanvasPointer> &canvases, const Canvas &canvas)
+{
+    const auto found = std::find_if(canvases.begin(), canvases.end(), [&canvas](const CanvasPointer &listed) {
+        return listed->counter() == canvas.counter();
+    });
+    if (found != canvases.end())
+        canvases.erase(found);
+}
+
+} // namespace
+
+CanvasContainer::CanvasContainer(LayoutHost &host)
+    : m_host(host)
+{
+}
+
+CanvasContainer::~CanvasContainer() = default;
+
+void CanvasContainer::add(CanvasPointer canvas)
+{
+    Page *page = canvas->page();
+    if (!page)
+        fatalError(QStringLiteral("A canvas without page"));
+    if (canvas->proxy().isTitleLine())
+        page->setIsTitle(page->isTitle() + 1);
+    auto onPage = m_canvasesForPage.find(page);
+    if (onPage == m_canvasesForPage.end()) {
+        onPage = m_canvasesForPage.insert(page, {});
+        m_pageOrder.push_back(page);
+    }
+    onPage->push_back(canvas);
+    m_canvasesForProxy[canvas->proxy().hash()].push_back(canvas);
+    m_refreshArea.push_back(canvas);
+    page->setEmpty(false);
+}
+
+std::vector<CanvasPointer> CanvasContainer::allElements() const
+{
+    std::vector<CanvasPointer> all;
+    for (const Page *page : m_pageOrder) {
+        const std::vector<CanvasPointer> &canvases = canvasesForPage(*page);
+        all.insert(all.end(), canvases.begin(), canvases.end());
+    }
+    return all;
+}
+
+const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &page) const
+{
+    const auto found = m_canvasesForPage.constFind(&page);
+    return found == m_canvasesForPage.constEnd() ? noCanvases : *found;
+}
+
+const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
+{
+    const auto found = m_canvasesForProxy.constFind(proxy.hash());
+    return found == m_canvasesForProxy.constEnd() ? noCanvases : *found;
+}
+
+std::vector<CanvasPointer> CanvasContainer::selectableCanvasesIn(const Page &page) const
+{
+    std::vector<CanvasPointer> selectable;
+    for (const CanvasPointer &canvas : canvasesForPage(page)) {
+        if (canvas->has(CanvasAttribute::selectable))
+            selectable.push_back(canvas);
+    }
+    return selectable;
+}
+
+std::vector<CanvasPointer> CanvasContainer::elements(const PagePoint &point) const
+{
+    std::vector<CanvasPointer> hits;
+    if (!point.page)
+        return hits;
+    for (const CanvasPointer &canvas : canvasesForPage(*point.page)) {
+        if (canvas->contains(point))
+            hits.push_back(canvas);
+    }
+    return hits;
+}
+
+std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) const
+{
+    if (!m_proxies)
+        fatalError(QStringLiteral("The canvas container has no proxies"));
+    const Proxy *proxy = m_proxies->proxyFor(item);
+    return proxy ? canvasesForProxy(*proxy) : std::vector<CanvasPointer>{};
+}
+
+std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
+{
+    std::vector<PageRect> rects;
+    proxy.forSelfAndEachDescendant([this, &rects](Proxy &each) {
+        for (const CanvasPointer &canvas : canvasesForProxy(each)) {
+            const PageRect &pageRect = canvas->pageRect();
+            const auto samePage = std::find_if(rects.begin(), rects.end(), [&pageRect](const PageRect &rect) {
+                return rect.page == pageRect.page;
+            });
+            if (samePage != rects.end())
+                samePage->canonical = samePage->canonical.united(pageRect.canonical);
+            else
+                rects.push_back(pageRect);
+        }
+    });
+    return rects;
+}
+
+void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
+{
+    const auto found = m_canvasesForProxy.find(proxy.hash());
+    if (found == m_canvasesForProxy.end())
+        return;
+    for (const CanvasPointer &canvas : *found) {
+        Page *page = canvas->page();
+        const auto onPage = m_canvasesForPage.find(page);
+        if (onPage != m_canvasesForPage.end())
+            removeCanvas(*onPage, *canvas);
+        if (canvas->proxy().isTitleLine())
+            page->setIsTitle(page->isTitle() - 1);
+        m_refreshArea.push_back(canvas);
+    }
+    found->clear();
+}
+
+void CanvasContainer::addToRefreshArea(const Proxy &proxy)
+{
+    for (const CanvasPointer &canvas : canvasesForProxy(proxy)) {
+        m_refreshArea.push_back(canvas);
+        canvas->page()->setEmpty(false);
+    }
+}
+
+void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
+{
+    const auto found = m_canvasesForProxy.constFind(proxy.hash());
+    if (found == m_canvasesForProxy.constEnd())
+        return;
+    if (!m_pages)
+        fatalError(QStringLiteral("The canvas container has no pages"));
+    BaseItem *item = proxy.item();
+    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
+    std::vector<Page *> starred;
+    const Text *text = item->text();
+    for (const CanvasPointer &canvas : *found) {
+        if (!canvas->isText() || !text)
+            continue;
+        for (const QString &id : text->containsStarIn(canvas->textSlice().range)) {
+            Revision *revision = item->context() ? Revision::revisionFor(*item->context(), id) : nullptr;
+            if (!revision)
+                continue; // the mark of a revision that no longer exists
+            Page *page = canvas->page();
+            page->addToStarred(item, revision);
+            if (std::find(starred.begin(), starred.end(), page) == starred.end())
+                starred.push_back(page);
+        }
+    }
+    const auto addPage = [this](Page *page) {
+        if (std::find(m_refreshPages.begin(), m_refreshPages.end(), page) == m_refreshPages.end())
+            m_refreshPages.push_back(page);
+    };
+    for (Page *page : starred) {
+        if (std::find(cleared.begin(), cleared.end(), page) == cleared.end())
+            addPage(page);
+    }
+    for (Page *page : cleared) {
+        if (std::find(starred.begin(), starred.end(), page) == starred.end())
+            addPage(page);
+    }
+}
+
+void CanvasContainer::refreshArea()
+{
+    const std::vector<PageListener *> listeners = m_host.pageListeners();
+    for (const CanvasPointer &canvas : m_refreshArea) {
+        const QRectF &rect = canvas->pageRect().canonical;
+        const double pageWidth = double(canvas->page()->managedSizeWidth());
+        const QRectF band = QRectF(0, rect.y(), pageWidth, rect.height()).adjusted(-2, -2, 2, 2);
+        for (PageListener *listener : listeners)
+            listener->redisplay(*canvas->page(), band);
+    }
+    for (Page *page : m_refreshPages) {
+        for (PageListener *listener : listeners)
+            listener->redisplay(*page, std::nullopt);
+    }
+    m_refreshArea.clear();
+    m_refreshPages.clear();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Layout/Canvas.h"
+
+#include <QHash>
+
+#include <vector>
+
+class BaseItem;
+class LayoutHost;
+class Page;
+class PageContainer;
+class Proxy;
+class ProxyLookup;
+
+// Every canvas of one editor, by page and by proxy, and what must be drawn again since the last flush:
+// the rectangles of canvases that came or went, and whole pages whose star markers changed.
+//
+// Each live canvas is listed once under its page and once under its proxy. A page's `isTitle` counts the
+// canvases of title lines listed on it; a new canvas clears its page's `empty` flag. Pages and proxies
+// are keys by identity. Main thread only.
+class CanvasContainer
+{
+public:
+    explicit CanvasContainer(LayoutHost &host);
+    ~CanvasContainer();
+
+    CanvasContainer(const CanvasContainer &) = delete;
+    CanvasContainer &operator=(const CanvasContainer &) = delete;
+
+    // The proxies (for canvasFor) and pages (for the stars); set while the editor wires its parts.
+    void setProxies(const ProxyLookup *proxies) { m_proxies = proxies; }
+    void setPages(PageContainer *pages) { m_pages = pages; }
+
+    // Registers a new canvas: listed under its page and proxy, and added to the refresh area.
+    void add(CanvasPointer canvas);
+
+    // Every canvas: pages in the order their first canvas came, canvases in registration order.
+    std::vector<CanvasPointer> allElements() const;
+    const std::vector<CanvasPointer> &canvasesForPage(const Page &page) const;
+    const std::vector<CanvasPointer> &canvasesForProxy(const Proxy &proxy) const;
+    std::vector<CanvasPointer> selectableCanvasesIn(const Page &page) const;
+    // The canvases of the point's page that contain it, in registration order.
+    std::vector<CanvasPointer> elements(const PagePoint &point) const;
+    // The canvases of the item's proxy; empty without proxy. Needs the proxies.
+    std::vector<CanvasPointer> canvasFor(const BaseItem &item) const;
+    // One rectangle per page over the canvases of the proxy and its descendants, pages in the order of
+    // their first canvas.
+    std::vector<PageRect> allPageRectsFor(Proxy &proxy) const;
+
+    // Takes the proxy's canvases off their pages and adds them to the refresh area.
+    void removeAndAddToRefreshAreaFor(const Proxy &proxy);
+    // Adds the proxy's canvases to the refresh area, to draw them again without layout.
+    void addToRefreshArea(const Proxy &proxy);
+    // After the proxy's layout: renews the change stars of its item on the pages its canvases lie on, and
+    // collects the pages whose stars changed. A revision id that names no revision of the document is
+    // ignored. Needs the pages.
+    void addStarsToRefreshArea(const Proxy &proxy);
+    // Tells every listener, in order, to draw again a full-width band (2 points wider on every side)
+    // around each collected canvas, then each collected page whole; then forgets them.
+    void refreshArea();
+
+    const std::vector<CanvasPointer> &pendingRefreshArea() const { return m_refreshArea; }
+    const std::vector<Page *> &pendingRefreshPages() const { return m_refreshPages; }
+
+private:
+    LayoutHost &m_host;
+    const ProxyLookup *m_proxies = nullptr;
+    PageContainer *m_pages = nullptr;
+    std::vector<Page *> m_pageOrder;
+    QHash<const Page *, std::vector<CanvasPointer>> m_canvasesForPage;
+    QHash<quint64, std::vector<CanvasPointer>> m_canvasesForProxy;
+    std::vector<CanvasPointer> m_refreshArea;
+    std::vector<Page *> m_refreshPages;
+};

@@ -1,0 +1,5 @@
+#include "Layout/LayoutHost.h"
+
+PageListener::~PageListener() = default;
+
+LayoutHost::~LayoutHost() = default;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+class Page;
+class Revision;
+
+// What a view of the pages hears from the layout: a page that goes away, and an area of a page to draw
+// again (the whole page without a rectangle). Rectangles are in page coordinates.
+class PageListener
+{
+public:
+    virtual ~PageListener();
+
+    virtual void modified(Page &page) = 0;
+    virtual void redisplay(Page &page, const std::optional<QRectF> &rect) = 0;
+};
+
+// What the page and canvas containers need of the editor that owns them: the revision it shows and the
+// listeners to tell, in the order in which they are told. Main thread only.
+class LayoutHost
+{
+public:
+    virtual ~LayoutHost();
+
+    virtual Revision *shownRevision() const = 0;
+    virtual std::vector<PageListener *> pageListeners() const = 0;
+};

@@ -1,0 +1,32 @@
+#include "Layout/PageRect.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/Page.h"
+
+QString rectDescription(const QRectF &rect)
+{
+    return QStringLiteral("QRectF(%1,%2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QString PagePoint::description() const
+{
+    return QStringLiteral("PagePoint: %1 (%2, %3)")
+        .arg(page ? QString::number(page->managedNumber()) : QStringLiteral("-"))
+        .arg(canonical.x())
+        .arg(canonical.y());
+}
+
+bool PageRect::lowerThan(const PageRect &other) const
+{
+    if (!page || !other.page)
+        fatalError(QStringLiteral("A page rectangle without page has no place"));
+    if (page->managedNumber() == other.page->managedNumber())
+        return canonical.top() > other.canonical.top();
+    return other.page->managedNumber() < page->managedNumber();
+}
+
+QString PageRect::description() const
+{
+    return QStringLiteral("PageRect: %1 %2")
+        .arg(page ? QString::number(page->managedNumber()) : QStringLiteral("-"), rectDescription(canonical));
+}

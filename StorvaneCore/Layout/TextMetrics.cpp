@@ -1,0 +1,191 @@
+#include "Layout/TextMetrics.h"
+
+#include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
+#include "Text/TextUnits.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace {
+
+// Guards the height caches of every TextMetrics; held for lookups and stores only.
+std::mutex &heightCacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+const QString thinSpace = QStringLiteral("|");
+
+// The text and range that are laid out for a slice: an empty text becomes one "|" in the slice's traits.
+struct Measured
+{
+    AttributedString text;
+    TextRange range;
+};
+
+Measured measured(const TextSlice &slice)
+{
+    if (slice.text.isEmpty())
+        return {withTraits(thinSpace, slice.traits), TextRange{0, 1}};
+    return {slice.text, slice.range};
+}
+
+// The first line whose range holds the UTF-16 position: [start, end) with left affinity, (start, end]
+// without. An empty range takes the first line whatever the position.
+std::optional<qsizetype> lineHolding(const TextFrame &frame, qsizetype position, bool leftAffinity, bool emptyRange)
+{
+    if (frame.lineCount() == 0)
+        return std::nullopt;
+    if (emptyRange)
+        return 0;
+    for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+        const TextRange range = frame.lineRange(line);
+        const bool holds = leftAffinity ? range.location <= position && position < range.end()
+                                        : range.location < position && position <= range.end();
+        if (holds)
+            return line;
+    }
+    return std::nullopt;
+}
+
+// What a cached text costs: its characters, its runs and the entry's bookkeeping.
+qsizetype entryBytes(const AttributedString &text)
+{
+    return text.length() * qsizetype(sizeof(QChar)) + text.runCount() * qsizetype(sizeof(TextAttributes) + 16)
+        + 160;
+}
+
+} // namespace
+
+TextMetrics::TextMetrics(qsizetype cacheBudget)
+    : m_cacheBudget(cacheBudget)
+{
+}
+
+TextMetrics::~TextMetrics() = default;
+
+TextRange TextMetrics::visibleRange(const TextSlice &slice, QSizeF size) const
+{
+    return TextFrame(slice.text, slice.range, size).visibleRange();
+}
+
+qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size) const
+{
+    if (size.height() < 0)
+        return 0;
+    const Measured text = measured(slice);
+    return TextFrame(text.text, text.range, size).lineCount();
+}
+
+QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
+{
+    const Measured text = measured(slice);
+    Key key{text.text, std::size_t(qHash(text.text.string())) ^ (std::size_t(text.text.runCount()) * 0x9E3779B9u)};
+    {
+        const std::lock_guard<std::mutex> guard(heightCacheLock());
+        const auto found = m_heightForCache.find(key);
+        if (found != m_heightForCache.end()) {
+            const CachedHeight &cached = found->second->height;
+            if (cached.w == width && cached.r == slice.range) {
+                m_recent.splice(m_recent.begin(), m_recent, found->second);
+                ++m_hits;
+                return cached.s;
+            }
+        }
+    }
+
+    const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
+    ++m_measurements;
+
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    const auto found = m_heightForCache.find(key);
+    if (found != m_heightForCache.end()) {
+        found->second->height = CachedHeight{width, size, slice.range};
+        m_recent.splice(m_recent.begin(), m_recent, found->second);
+        return size;
+    }
+    const qsizetype bytes = entryBytes(text.text);
+    m_recent.push_front(Entry{key, CachedHeight{width, size, slice.range}, bytes});
+    m_heightForCache.emplace(std::move(key), m_recent.begin());
+    m_cacheBytes += bytes;
+    while (m_cacheBytes > m_cacheBudget && m_recent.size() > 1) {
+        const Entry &oldest = m_recent.back();
+        m_cacheBytes -= oldest.bytes;
+        m_heightForCache.erase(oldest.key);
+        m_recent.pop_back();
+    }
+    return size;
+}
+
+QSizeF TextMetrics::sizeFor(const AttributedString &text)
+{
+    return TextFrame(text, text.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited)).size();
+}
+
+QSizeF TextMetrics::sizeFor(const AttributedString &text, double width, const Traits &traits)
+{
+    return QSizeF(width, heightFor(TextSlice(text, text.wholeRange(), traits), width).height());
+}
+
+std::optional<QRectF> TextMetrics::caretRectInPointsRelativeToRect(const TextSlice &slice, const BaseItem *item,
+                                                                   const QRectF &rect, bool autoIndent,
+                                                                   qsizetype offset, bool leftAffinity)
+{
+    const qsizetype position = TextUnits::utf16Offset(slice.text.string(), offset);
+    if (!m_caretFrame || m_caretFrame->text != slice.text || m_caretFrame->traits != slice.traits
+        || m_caretFrame->range != slice.range || m_caretFrame->rect != rect) {
+        const Measured text = measured(slice);
+        m_caretFrame.emplace(CaretFrame{slice.text, slice.traits, slice.range, rect,
+                                        TextFrame(text.text, text.range, rect.size())});
+    }
+    const TextFrame &frame = m_caretFrame->frame;
+    const std::optional<qsizetype> line = lineHolding(frame, position, leftAffinity, slice.range.length == 0);
+    if (!line)
+        return std::nullopt;
+    const QPointF origin = frame.lineOrigin(*line);
+    const QRectF bounds = frame.lineBounds(*line);
+    double x = frame.xForOffset(*line, position) + rect.x() + origin.x();
+    const double y = rect.y() + origin.y() + bounds.y() + 1;
+    if (item && slice.text.isEmpty()) {
+        if (item->alignment() == 1)
+            x += rect.width() / 2;
+        else if (item->alignment() == 2)
+            x += rect.width();
+        else if (autoIndent)
+            x += iPix;
+    }
+    return QRectF(x, y, 1, bounds.height());
+}
+
+std::optional<QRectF> TextMetrics::insertArrowInPointsRelativeToRect(const TextSlice &slice, const QRectF &rect) const
+{
+    const Measured text = measured(slice);
+    const TextFrame frame(text.text, text.range, rect.size());
+    if (frame.lineCount() == 0)
+        return std::nullopt;
+    const qsizetype last = frame.lineCount() - 1;
+    const QPointF origin = frame.lineOrigin(last);
+    const QRectF bounds = frame.lineBounds(last);
+    const double x = origin.x() + frame.xForOffset(last, frame.lineRange(last).end()) + rect.x();
+    return QRectF(x, rect.y() + origin.y() + bounds.y() + 1, 1, bounds.height());
+}
+
+std::optional<TextRange> TextMetrics::lineRange(const TextSlice &slice, const QRectF &rect, qsizetype offset,
+                                                bool leftAffinity) const
+{
+    const Measured text = measured(slice);
+    const TextFrame frame(text.text, text.range, rect.size());
+    const std::optional<qsizetype> line = lineHolding(frame, offset, leftAffinity, slice.range.length == 0);
+    if (!line)
+        return std::nullopt;
+    return frame.lineRange(*line);
+}
+
+TextMetrics::CacheStatistics TextMetrics::cacheStatistics() const
+{
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    return {qsizetype(m_heightForCache.size()), m_cacheBytes, m_measurements.load(), m_hits.load()};
+}

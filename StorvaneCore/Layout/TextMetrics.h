@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Text/TextFrame.h"
+#include "Tree/TextSlice.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class BaseItem;
+
+// How far the caret of an empty, auto-indented paragraph stands in.
+inline constexpr double iPix = 25;
+
+// One measured size in the height cache: the width measured at, the size, and the range measured.
+struct CachedHeight
+{
+    double w = 0;
+    QSizeF s;
+    TextRange r;
+};
+
+// The size and shape of laid-out text, in points: paragraph heights, line counts, what fits into a
+// rectangle, caret rectangles and line ranges. An empty text is measured as one line of "|" in the
+// slice's traits, so an empty paragraph has the height and caret of one line.
+//
+// heightFor may run on several threads at once; its cache is guarded by one process-wide lock, held for
+// the lookup and the store but never while text is measured. The cache keeps one size per text (the last
+// width and range measured) and drops the least recently used texts beyond its budget of bytes. Every
+// other operation is for the main thread.
+class TextMetrics
+{
+public:
+    static constexpr qsizetype defaultCacheBudget = qsizetype(32) * 1024 * 1024;
+
+    explicit TextMetrics(qsizetype cacheBudget = defaultCacheBudget);
+    ~TextMetrics();
+
+    TextMetrics(const TextMetrics &) = delete;
+    TextMetrics &operator=(const TextMetrics &) = delete;
+
+    // The part of the slice's range that fits into (0, 0, width, height); the slice's own text, an
+    // empty one included.
+    TextRange visibleRange(const TextSlice &slice, QSizeF size) const;
+    // The number of lines of the slice's range in (0, 0, width, height); 0 for a negative height.
+    qsizetype linesFor(const TextSlice &slice, QSizeF size) const;
+    // The size the slice's range needs at the width with unlimited height. Thread-safe.
+    QSizeF heightFor(const TextSlice &slice, double width);
+    // The size of a text without width or height limit, trailing blanks included.
+    static QSizeF sizeFor(const AttributedString &text);
+    // (width, the height heightFor measures for the whole text at that width).
+    QSizeF sizeFor(const AttributedString &text, double width, const Traits &traits);
+
+    // The caret rectangle, in page coordinates, for a character offset of the slice's text laid out in a
+    // rectangle on the page: a 1-point-wide rectangle of the line's height. With left affinity an offset
+    // at a line break belongs to the line it ends, without it to the one it starts. For an empty
+    // paragraph the item's alignment places the caret (centred, right, or `iPix` in when auto-indented).
+    // None when no line holds the offset.
+    std::optional<QRectF> caretRectInPointsRelativeToRect(const TextSlice &slice, const BaseItem *item,
+                                                          const QRectF &rect, bool autoIndent, qsizetype offset,
+                                                          bool leftAffinity);
+    // A 1-point-wide mark just behind the end of the slice's text laid out in the rectangle.
+    std::optional<QRectF> insertArrowInPointsRelativeToRect(const TextSlice &slice, const QRectF &rect) const;
+    // The UTF-16 range of the line that holds a UTF-16 offset, under the caret's affinity rule.
+    std::optional<TextRange> lineRange(const TextSlice &slice, const QRectF &rect, qsizetype offset,
+                                       bool leftAffinity) const;
+
+    struct CacheStatistics
+    {
+        qsizetype entries = 0;
+        qsizetype bytes = 0;      // an estimate of what the cached texts and sizes take
+        qint64 measurements = 0;  // texts laid out by heightFor
+        qint64 hits = 0;
+    };
+    CacheStatistics cacheStatistics() const;
+
+private:
+    struct Key
+    {
+        AttributedString text;
+        std::size_t hash = 0;
+
+        friend bool operator==(const Key &a, const Key &b) { return a.hash == b.hash && a.text == b.text; }
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const { return key.hash; }
+    };
+    struct Entry
+    {
+        Key key;
+        CachedHeight height;
+        qsizetype bytes = 0;
+    };
+
+    const qsizetype m_cacheBudget;
+    std::list<Entry> m_recent; // most recently used first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_heightForCache;
+    qsizetype m_cacheBytes = 0;
+    std::atomic<qint64> m_measurements = 0;
+    std::atomic<qint64> m_hits = 0;
+
+    // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
+    struct CaretFrame
+    {
+        AttributedString text;
+        Traits traits;
+        TextRange range;
+        QRectF rect;
+        TextFrame frame;
+    };
+    std::optional<CaretFrame> m_caretFrame;
+};

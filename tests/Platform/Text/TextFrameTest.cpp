@@ -1,0 +1,170 @@
+#include "Text/AttributedString.h"
+#include "Text/Font.h"
+#include "Text/TextFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const Font courier{QStringLiteral("Courier New"), 12};
+const Font charter{QStringLiteral("Charter"), 12};
+
+AttributedString inFont(const QString &text, const Font &font)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    return AttributedString(text, attributes);
+}
+
+TextFrame frameOf(const AttributedString &text, double width, double height = TextFrame::unlimited)
+{
+    return TextFrame(text, text.wholeRange(), QSizeF(width, height));
+}
+
+} // namespace
+
+TEST(TextFrameTest, LinesSitAtTheFontsPitch)
+{
+    struct Case
+    {
+        const char *name;
+        Font font;
+        double pitch;
+    } cases[] = {
+        {"monospaced script font", courier, 12},
+        {"proportional book font", charter, 14.4},
+        {"large monospaced", Font{QStringLiteral("Courier New"), 24}, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(TextFrame::linePitch(c.font), c.pitch);
+        const TextFrame frame = frameOf(inFont(QStringLiteral("one two three four five six seven"), c.font), 60);
+        ASSERT_GT(frame.lineCount(), 2);
+        EXPECT_DOUBLE_EQ(frame.size().height(), frame.lineCount() * c.pitch);
+        EXPECT_DOUBLE_EQ(frame.lineOrigin(1).y() - frame.lineOrigin(0).y(), c.pitch);
+        EXPECT_DOUBLE_EQ(frame.lineBounds(0).height(), c.pitch);
+    }
+}
+
+TEST(TextFrameTest, LineSpacingAddsToThePitch)
+{
+    MutableAttributedString text = inFont(QStringLiteral("one two three four five six seven"), courier);
+    ParagraphStyle style;
+    style.lineSpacing = 5;
+    text.setParagraphStyle(style, text.wholeRange());
+    const TextFrame frame = frameOf(text, 60);
+    ASSERT_GT(frame.lineCount(), 1);
+    EXPECT_DOUBLE_EQ(frame.lineOrigin(1).y() - frame.lineOrigin(0).y(), 17);
+    EXPECT_DOUBLE_EQ(frame.size().height(), frame.lineCount() * 17.0);
+}
+
+TEST(TextFrameTest, TheStandardPageHoldsFiftyFiveLinesOfSixtyCharacters)
+{
+    // The screenplay page: 660 points of content height, action 432 points wide, dialogue 252.
+    const AttributedString page = inFont(QString(80 * 55, QLatin1Char('x')), courier);
+    EXPECT_EQ(frameOf(page, 432, 660).lineCount(), 55);
+    EXPECT_EQ(frameOf(page, 432, 659.9).lineCount(), 54);
+
+    struct Case
+    {
+        const char *name;
+        double width;
+        int characters;
+    } cases[] = {{"action", 432, 60}, {"dialogue", 252, 35}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame fits = frameOf(inFont(QString(c.characters, QLatin1Char('m')), courier), c.width);
+        EXPECT_EQ(fits.lineCount(), 1);
+        const TextFrame wraps = frameOf(inFont(QString(c.characters + 1, QLatin1Char('m')), courier), c.width);
+        EXPECT_EQ(wraps.lineCount(), 2);
+        EXPECT_EQ(wraps.lineRange(0), (TextRange{0, c.characters}));
+    }
+}
+
+TEST(TextFrameTest, FitsLinesIntoTheHeightAndReportsTheVisibleRange)
+{
+    const AttributedString text = inFont(QStringLiteral("aaaa bbbb cccc dddd"), courier);
+    // Five characters a line at 36 points: "aaaa ", "bbbb ", ...
+    struct Case
+    {
+        const char *name;
+        double height;
+        qsizetype lines;
+        TextRange visible;
+    } cases[] = {
+        {"negative height", -1, 0, {0, 0}},
+        {"below one line", 11, 0, {0, 0}},
+        {"one line", 12, 1, {0, 5}},
+        {"two lines and a bit", 30, 2, {0, 10}},
+        {"unlimited", TextFrame::unlimited, 4, {0, 19}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame frame = frameOf(text, 36, c.height);
+        EXPECT_EQ(frame.lineCount(), c.lines);
+        EXPECT_EQ(frame.visibleRange(), c.visible);
+    }
+    const TextFrame middle(text, TextRange{5, 9}, QSizeF(36, 12));
+    EXPECT_EQ(middle.visibleRange(), (TextRange{5, 5}));
+    EXPECT_EQ(middle.lineRange(0), (TextRange{5, 5}));
+}
+
+TEST(TextFrameTest, EmptyStretchesAndLineBreaks)
+{
+    const TextFrame empty = frameOf(inFont(QString(), courier), 100);
+    EXPECT_EQ(empty.lineCount(), 1);
+    EXPECT_EQ(empty.visibleRange(), (TextRange{0, 0}));
+
+    const AttributedString text = inFont(QStringLiteral("one\ntwo\r\nthree"), courier);
+    const TextFrame lines = frameOf(text, 400);
+    ASSERT_EQ(lines.lineCount(), 3);
+    EXPECT_EQ(lines.lineRange(1).location, 4);
+    EXPECT_EQ(lines.lineRange(2).location, 9);
+    EXPECT_EQ(lines.visibleRange(), text.wholeRange());
+}
+
+TEST(TextFrameTest, UnlimitedWidthKeepsTrailingBlanks)
+{
+    const double plain = frameOf(inFont(QStringLiteral("ab"), courier), TextFrame::unlimited).size().width();
+    const double blank = frameOf(inFont(QStringLiteral("ab "), courier), TextFrame::unlimited).size().width();
+    EXPECT_NEAR(plain, 14.4, 0.05); // advances are rounded to 1/64 point
+    EXPECT_NEAR(blank - plain, 7.2, 0.05);
+}
+
+TEST(TextFrameTest, OffsetsAndXMeetAtCharacterBoundaries)
+{
+    const AttributedString text = inFont(QStringLiteral("abcdef ghijkl"), courier);
+    const TextFrame frame(text, TextRange{2, 11}, QSizeF(50, TextFrame::unlimited));
+    ASSERT_EQ(frame.lineCount(), 2);
+    EXPECT_EQ(frame.lineRange(0), (TextRange{2, 5}));
+    EXPECT_NEAR(frame.xForOffset(0, 2), 0, 0.01);
+    EXPECT_NEAR(frame.xForOffset(0, 4), 14.4, 0.05);
+    EXPECT_EQ(frame.offsetForX(0, 14.0), 4);
+    EXPECT_EQ(frame.offsetForX(0, 15.0), 4);
+    EXPECT_EQ(frame.offsetForX(1, 7.0), 8);
+    EXPECT_EQ(frame.offsetForX(1, 1000), 13);
+}
+
+TEST(TextFrameTest, ThreadsLayOutAlike)
+{
+    std::vector<AttributedString> texts;
+    for (int i = 0; i < 40; ++i)
+        texts.push_back(inFont(QString(20 + i * 7, QLatin1Char('w')).replace(5, 1, QLatin1Char(' ')), i % 2 ? courier : charter));
+    std::vector<double> serial;
+    for (const AttributedString &text : texts)
+        serial.push_back(frameOf(text, 150).size().height());
+    std::vector<double> parallel(texts.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = std::size_t(t); i < texts.size(); i += 4)
+                parallel[i] = frameOf(texts[i], 150).size().height();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(parallel, serial);
+}

@@ -1,0 +1,127 @@
+#include "LayoutTestSupport.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+
+#include <gtest/gtest.h>
+
+TEST(CanvasContainerTest, FlushesBandsToEveryListenerInOrder)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    fixture.canvases.refreshArea();
+    EXPECT_TRUE(fixture.calls.isEmpty()) << "nothing collected, nothing told";
+
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    fixture.canvas(proxy, page, QRectF(108, 100, 432, 14));
+    fixture.canvas(proxy, page, QRectF(108, 120, 432, 14));
+    fixture.canvases.refreshArea();
+    EXPECT_EQ(fixture.calls, (QStringList{
+                                 QStringLiteral("first redisplay 0 QRectF(-2,98 616x18)"),
+                                 QStringLiteral("second redisplay 0 QRectF(-2,98 616x18)"),
+                                 QStringLiteral("first redisplay 0 QRectF(-2,118 616x18)"),
+                                 QStringLiteral("second redisplay 0 QRectF(-2,118 616x18)"),
+                             }));
+    fixture.calls.clear();
+    fixture.canvases.refreshArea();
+    EXPECT_TRUE(fixture.calls.isEmpty()) << "a second flush tells nothing";
+
+    fixture.canvases.removeAndAddToRefreshAreaFor(*proxy);
+    EXPECT_TRUE(fixture.canvases.canvasesForPage(*page).empty());
+    EXPECT_TRUE(fixture.canvases.canvasesForProxy(*proxy).empty());
+    EXPECT_EQ(fixture.canvases.pendingRefreshArea().size(), 2u) << "the old rectangles are drawn again";
+}
+
+TEST(CanvasContainerTest, ElementsUnderAPoint)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    const CanvasPointer text = fixture.canvas(proxy, pages[0], QRectF(108, 100, 432, 14));
+    const CanvasPointer marker = fixture.canvas(proxy, pages[0], QRectF(500, 100, 20, 14), {CanvasAttribute::note});
+    EXPECT_EQ(fixture.canvases.elements(PagePoint{QPointF(510, 105), pages[0]}), (std::vector{text, marker}));
+    EXPECT_EQ(fixture.canvases.elements(PagePoint{QPointF(540, 105), pages[0]}), (std::vector<CanvasPointer>{}))
+        << "the right edge is outside";
+    EXPECT_TRUE(fixture.canvases.elements(PagePoint{QPointF(510, 105), pages[1]}).empty());
+    EXPECT_EQ(fixture.canvases.selectableCanvasesIn(*pages[0]), (std::vector{text}));
+    EXPECT_EQ(fixture.canvases.canvasFor(*proxy->item()), (std::vector{text, marker}));
+    EXPECT_FALSE(pages[0]->empty());
+}
+
+TEST(CanvasContainerTest, PageRectsOfASubtree)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(5);
+    auto parent = fixture.proxy(ItemType::general, QStringLiteral("parent"));
+    auto child = fixture.proxy(ItemType::general, QStringLiteral("child"));
+    parent->firstChild = child.get();
+    child->parent = parent.get();
+    fixture.canvas(parent, pages[2], QRectF(108, 600, 432, 60));
+    fixture.canvas(child, pages[3], QRectF(108, 72, 432, 24));
+    fixture.canvas(child, pages[2], QRectF(100, 660, 400, 60));
+    fixture.canvas(parent, pages[3], QRectF(108, 96, 432, 12));
+    const std::vector<PageRect> rects = fixture.canvases.allPageRectsFor(*parent);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].page, pages[2]);
+    EXPECT_EQ(rects[0].canonical, QRectF(100, 600, 440, 120));
+    EXPECT_EQ(rects[1].page, pages[3]);
+    EXPECT_EQ(rects[1].canonical, QRectF(108, 72, 432, 36));
+}
+
+TEST(CanvasContainerTest, TitleLinesCountOnTheirPage)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto title = fixture.proxy(ItemType::title, QStringLiteral("THE TITLE"));
+    title->titleLine = true;
+    fixture.canvas(title, page, QRectF(108, 300, 432, 12));
+    fixture.canvas(title, page, QRectF(108, 312, 432, 12));
+    EXPECT_EQ(page->isTitle(), 2);
+    fixture.canvases.removeAndAddToRefreshAreaFor(*title);
+    EXPECT_EQ(page->isTitle(), 0);
+    page->setLabel(QStringLiteral("?"));
+    fixture.pages.updatePageLabels();
+    EXPECT_EQ(page->label(), QStringLiteral("1")) << "numbered as a body page again";
+}
+
+TEST(CanvasContainerTest, StarsFollowTheRevisedText)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(3);
+    Revision *revision = fixture.document.revision();
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("changed text"));
+    Text *text = proxy->item()->text();
+    text->markWhole(revision->uniqId());
+
+    fixture.canvas(proxy, pages[1], QRectF(108, 100, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*proxy);
+    EXPECT_EQ(fixture.canvases.pendingRefreshPages(), (std::vector{pages[1]}));
+    EXPECT_EQ(pages[1]->hasStarredItems(), revision);
+    fixture.canvases.refreshArea();
+
+    // Laid out again on the same page: no whole-page redraw.
+    fixture.canvases.removeAndAddToRefreshAreaFor(*proxy);
+    fixture.canvas(proxy, pages[1], QRectF(108, 120, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*proxy);
+    EXPECT_TRUE(fixture.canvases.pendingRefreshPages().empty());
+
+    // Moved to the next page: both are drawn whole.
+    fixture.canvases.removeAndAddToRefreshAreaFor(*proxy);
+    fixture.canvas(proxy, pages[2], QRectF(108, 72, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*proxy);
+    std::vector<Page *> redrawn = fixture.canvases.pendingRefreshPages();
+    std::sort(redrawn.begin(), redrawn.end(), [](Page *a, Page *b) { return a->managedNumber() < b->managedNumber(); });
+    EXPECT_EQ(redrawn, (std::vector{pages[1], pages[2]}));
+    EXPECT_FALSE(pages[1]->hasStarredItems());
+}
+
+TEST(CanvasContainerTest, StarsOfUnknownRevisionsAreIgnored)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("changed text"));
+    proxy->item()->text()->markWhole(QStringLiteral("NO-SUCH-REVISION"));
+    fixture.canvas(proxy, page, QRectF(108, 100, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*proxy);
+    EXPECT_FALSE(page->hasStarredItems());
+    EXPECT_TRUE(fixture.canvases.pendingRefreshPages().empty());
+}

@@ -1,0 +1,157 @@
+#include "Layout/Clickable.h"
+#include "LayoutTestSupport.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "support/FatalErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(CanvasTest, IdentityAndAttributes)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("Some text"));
+    const PageRect rect{page, QRectF(108, 100, 432, 14)};
+    Canvas one(rect, proxy);
+    Canvas two(rect, proxy);
+    EXPECT_NE(one.counter(), two.counter());
+    EXPECT_FALSE(one.isText());
+
+    const Canvas flagged(rect, proxy, TextSlice(AttributedString(QStringLiteral("Some text")), std::nullopt, Traits()),
+                         std::nullopt, Canvas::Attributes{{CanvasAttribute::selectable, false}},
+                         {CanvasAttribute::note, CanvasAttribute::selectable});
+    EXPECT_TRUE(flagged.has(CanvasAttribute::selectable));
+    EXPECT_FALSE(std::any_cast<bool>(flagged.attributes().at(CanvasAttribute::selectable)));
+    EXPECT_TRUE(flagged.isEditable());
+    EXPECT_EQ(flagged.description(), QStringLiteral("Canvas: 108 100 432 14 page:0 [SN]"));
+}
+
+TEST(CanvasTest, UpperCasedItemsKeepTheirLengthAndTheirStoredText)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    const QString stored = QStringLiteral("int. straße – day");
+    auto proxy = fixture.proxy(ItemType::intExt, stored);
+    const CanvasPointer canvas = fixture.canvas(proxy, page, QRectF(108, 72, 432, 12));
+    const QString shown = canvas->textSlice().text.string();
+    EXPECT_EQ(shown.size(), proxy->item()->text()->attributedString()->length());
+    EXPECT_TRUE(shown.contains(QStringLiteral("STRAßE"))) << shown.toStdString();
+    EXPECT_EQ(proxy->item()->text()->attributedString()->string().right(3), QStringLiteral("day"));
+}
+
+TEST(CanvasTest, HitTestsKeepToTheirPageAndEdges)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    const Canvas canvas(PageRect{pages[0], QRectF(100, 100, 100, 20)}, fixture.proxy());
+    struct Case
+    {
+        const char *name;
+        QPointF point;
+        int page;
+        bool contains;
+        bool vertically;
+        double distance;
+    } cases[] = {
+        {"inside", {150, 110}, 0, true, true, 50},
+        {"left and top edges", {100, 100}, 0, true, true, 0},
+        {"right edge", {200, 110}, 0, false, true, 0},
+        {"bottom edge", {150, 120}, 0, false, true, 50},
+        {"above", {150, 99}, 0, false, false, 50},
+        {"far right", {260, 110}, 0, false, true, 60},
+        {"another page", {150, 110}, 1, false, false, std::numeric_limits<double>::max()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PagePoint point{c.point, pages[std::size_t(c.page)]};
+        EXPECT_EQ(canvas.contains(point), c.contains);
+        EXPECT_EQ(canvas.containsVertically(point), c.vertically);
+        EXPECT_EQ(canvas.distanceTo(point), c.distance);
+    }
+}
+
+TEST(CanvasTest, RangeContainsCountsCharacters)
+{
+    FatalErrorsThrow fatalErrors;
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const AttributedString text(grinning + QStringLiteral("123456789abcdefghijklmnop"));
+    // Characters 10 to 20 are UTF-16 units 11 to 21.
+    const Canvas canvas(PageRect{page, QRectF(0, 0, 100, 100)}, fixture.proxy(),
+                        TextSlice(text, TextRange{11, 10}, Traits()), std::nullopt, {}, {});
+    for (auto [offset, inside] : {std::pair{9, false}, {10, true}, {15, true}, {20, true}, {21, false}})
+        EXPECT_EQ(canvas.rangeContains(offset), inside) << offset;
+
+    const Canvas empty(PageRect{page, QRectF(0, 0, 100, 100)}, fixture.proxy(),
+                       TextSlice(text, TextRange{0, 0}, Traits()), std::nullopt, {}, {});
+    EXPECT_TRUE(empty.rangeContains(0));
+    EXPECT_FALSE(empty.rangeContains(1));
+
+    const Canvas split(PageRect{page, QRectF(0, 0, 100, 100)}, fixture.proxy(),
+                       TextSlice(text, TextRange{1, 3}, Traits()), std::nullopt, {}, {});
+    EXPECT_THROW(split.rangeContains(0), FatalErrorThrown);
+    const Canvas bare(PageRect{page, QRectF(0, 0, 100, 100)}, fixture.proxy());
+    EXPECT_THROW(bare.textSlice(), FatalErrorThrown);
+}
+
+TEST(CanvasTest, CharacterIndexOfAPoint)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    TextAttributes courier;
+    courier.font = Font{QStringLiteral("Courier New"), 12};
+    const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const AttributedString text(grinning + QStringLiteral("bcd efgh"), courier); // lines "😀bcd " and "efgh"
+    const Canvas canvas(PageRect{page, QRectF(100, 400, 40, 24)}, fixture.proxy(),
+                        TextSlice(text, std::nullopt, Traits()), std::nullopt, {}, {});
+    struct Case
+    {
+        const char *name;
+        QPointF point;
+        qsizetype offset;
+        bool leftHalf;
+        TextRange line;
+    } cases[] = {
+        {"first line start", {100.5, 405}, 0, true, {0, 5}},
+        {"inside the second line", {113.875, 418}, 7, true, {5, 4}},
+        {"second line end", {139, 418}, 9, false, {5, 4}},
+        {"below the last line", {110, 430}, 9, false, {5, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CanvasHit hit = canvas.characterIndex(c.point);
+        EXPECT_EQ(hit.offset, c.offset);
+        EXPECT_EQ(hit.leftHalf, c.leftHalf);
+        EXPECT_EQ(hit.lineCharacters, c.line);
+    }
+}
+
+TEST(ClickableTest, AReleaseWithinReachRunsTheFirst)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    ClickableContainer container;
+    Clickable none(fixture.proxy(), PagePoint{QPointF(0, 0), pages[0]});
+    container.action(none); // does nothing
+
+    auto proxy = fixture.proxy();
+    container.add(std::make_shared<Clickable>(proxy, PagePoint{QPointF(50, 100), pages[0]}));
+    container.add(std::make_shared<Clickable>(fixture.proxy(), PagePoint{QPointF(50, 110), pages[1]}));
+    Clickable *clicked = nullptr;
+    container.action = [&clicked](Clickable &clickable) { clicked = &clickable; };
+
+    EXPECT_EQ(container.clickableNear(QPointF(50, 124.9)), container.clickables[0].get());
+    EXPECT_EQ(container.clickableNear(QPointF(50, 134)), container.clickables[1].get()) << "whatever the page";
+    EXPECT_EQ(container.clickableNear(QPointF(50, 135)), nullptr);
+    EXPECT_EQ(container.clickableNear(QPointF(74, 100)), container.clickables[0].get());
+    EXPECT_EQ(container.clickableNear(QPointF(75, 100)), nullptr);
+    container.action(*container.clickableNear(QPointF(60, 105)));
+    EXPECT_EQ(clicked, container.clickables[0].get());
+
+    container.removeFor(*proxy);
+    EXPECT_EQ(container.clickables.size(), 1u);
+    EXPECT_TRUE(container.clickables[0]->description().startsWith(QStringLiteral("Clickable: ")));
+}

@@ -1,0 +1,183 @@
+#include "Layout/TextMetrics.h"
+#include "LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+Traits courierTraits()
+{
+    Traits traits;
+    traits.font = Font{QStringLiteral("Courier New"), 12};
+    return traits;
+}
+
+TextSlice courierSlice(const QString &string, std::optional<TextRange> range = std::nullopt)
+{
+    TextAttributes attributes;
+    attributes.font = Font{QStringLiteral("Courier New"), 12};
+    return TextSlice(AttributedString(string, attributes), range, courierTraits());
+}
+
+} // namespace
+
+TEST(TextMetricsTest, AnEmptyParagraphMeasuresOneLine)
+{
+    TextMetrics metrics;
+    const TextSlice empty = courierSlice(QString());
+    EXPECT_EQ(metrics.heightFor(empty, 432).height(), 12);
+    EXPECT_EQ(metrics.linesFor(empty, QSizeF(432, 100)), 1);
+    EXPECT_EQ(metrics.visibleRange(empty, QSizeF(432, 100)), (TextRange{0, 0}));
+    EXPECT_EQ(metrics.linesFor(courierSlice(QStringLiteral("text")), QSizeF(432, -1)), 0);
+}
+
+TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextWidthAndRangeOnce)
+{
+    TextMetrics metrics;
+    const TextSlice slice = courierSlice(QStringLiteral("a paragraph of some words"));
+    const auto measurements = [&metrics] { return metrics.cacheStatistics().measurements; };
+    EXPECT_EQ(metrics.heightFor(slice, 72).height(), 48);
+    metrics.heightFor(slice, 72);
+    EXPECT_EQ(measurements(), 1);
+    EXPECT_EQ(metrics.heightFor(slice, 432).height(), 12);
+    EXPECT_EQ(measurements(), 2);
+    metrics.heightFor(slice, 72);
+    EXPECT_EQ(measurements(), 3) << "an entry keeps one width";
+    metrics.heightFor(courierSlice(QStringLiteral("a paragraph of some words"), TextRange{2, 9}), 72);
+    EXPECT_EQ(measurements(), 4) << "nor another range";
+
+    TextSlice bold = slice;
+    MutableAttributedString boldText(bold.text);
+    boldText.setFont(Font{QStringLiteral("Courier New"), 12, true}, boldText.wholeRange());
+    bold.text = boldText;
+    metrics.heightFor(bold, 72);
+    EXPECT_EQ(measurements(), 5) << "the same characters with other attributes are another key";
+    metrics.heightFor(bold, 72);
+    EXPECT_EQ(measurements(), 5);
+    EXPECT_EQ(metrics.cacheStatistics().entries, 2);
+}
+
+TEST(TextMetricsTest, TheHeightCacheKeepsToItsBudget)
+{
+    TextMetrics metrics(20000);
+    QString paragraph(2000, QLatin1Char('x'));
+    for (int edit = 0; edit < 50; ++edit) {
+        paragraph[edit] = QLatin1Char('y');
+        metrics.heightFor(courierSlice(paragraph), 432);
+        EXPECT_LE(metrics.cacheStatistics().bytes, 20000);
+    }
+    EXPECT_GE(metrics.cacheStatistics().entries, 2);
+    EXPECT_LT(metrics.cacheStatistics().entries, 50);
+    const qint64 before = metrics.cacheStatistics().measurements;
+    metrics.heightFor(courierSlice(paragraph), 432);
+    EXPECT_EQ(metrics.cacheStatistics().measurements, before) << "the newest text stays cached";
+}
+
+TEST(TextMetricsTest, ConcurrentHeightsEqualSerialOnes)
+{
+    std::vector<TextSlice> slices;
+    for (int i = 0; i < 60; ++i)
+        slices.push_back(courierSlice(QStringLiteral("word ").repeated(5 + i * 3)));
+    TextMetrics serialMetrics;
+    std::vector<QSizeF> serial;
+    for (const TextSlice &slice : slices)
+        serial.push_back(serialMetrics.heightFor(slice, 252));
+    TextMetrics shared;
+    std::vector<QSizeF> parallel(slices.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2; ++round) {
+                for (std::size_t i = std::size_t(t); i < slices.size(); i += 2)
+                    parallel[i] = shared.heightFor(slices[i], 252);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(parallel, serial);
+}
+
+TEST(TextMetricsTest, SizeOfATextCountsTrailingBlanks)
+{
+    TextAttributes courier;
+    courier.font = Font{QStringLiteral("Courier New"), 12};
+    const QSizeF plain = TextMetrics::sizeFor(AttributedString(QStringLiteral("word"), courier));
+    const QSizeF blank = TextMetrics::sizeFor(AttributedString(QStringLiteral("word "), courier));
+    EXPECT_GT(blank.width(), plain.width());
+    const QSizeF empty = TextMetrics::sizeFor(AttributedString());
+    EXPECT_NEAR(empty.width(), 0, 0.01);
+    EXPECT_GT(empty.height(), 10);
+    TextMetrics metrics;
+    EXPECT_EQ(metrics.sizeFor(AttributedString(QStringLiteral("two words"), courier), 36, courierTraits()),
+              QSizeF(36, 24));
+}
+
+TEST(TextMetricsTest, CaretRectangles)
+{
+    TextMetrics metrics;
+    const QRectF rect(108, 100, 36, 100); // five characters a line: "aaaa " "bbbb"
+    const TextSlice slice = courierSlice(QStringLiteral("aaaa bbbb"));
+    struct Case
+    {
+        const char *name;
+        qsizetype offset;
+        bool leftAffinity;
+        std::optional<QPointF> topLeft;
+    } cases[] = {
+        {"start with left affinity", 0, true, QPointF(108, 101)},
+        {"start without: no line", 0, false, std::nullopt},
+        {"wrap without left affinity: end of the first line", 5, false, QPointF(144, 101)},
+        {"wrap with left affinity: start of the next line", 5, true, QPointF(108, 113)},
+        {"end without left affinity", 9, false, QPointF(136.8, 113)},
+        {"end with left affinity: no line", 9, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QRectF> caret = metrics.caretRectInPointsRelativeToRect(slice, nullptr, rect, false,
+                                                                                    c.offset, c.leftAffinity);
+        ASSERT_EQ(caret.has_value(), c.topLeft.has_value());
+        if (!caret)
+            continue;
+        EXPECT_NEAR(caret->x(), c.topLeft->x(), 0.2);
+        EXPECT_NEAR(caret->y(), c.topLeft->y(), 0.001);
+        EXPECT_EQ(caret->size(), QSizeF(1, 12));
+    }
+    EXPECT_EQ(metrics.lineRange(slice, rect, 5, true), (TextRange{5, 4}));
+    EXPECT_EQ(metrics.lineRange(slice, rect, 5, false), (TextRange{0, 5}));
+    const std::optional<QRectF> arrow = metrics.insertArrowInPointsRelativeToRect(slice, rect);
+    ASSERT_TRUE(arrow);
+    EXPECT_NEAR(arrow->x(), 108 + 4 * 7.2, 0.2);
+}
+
+TEST(TextMetricsTest, CaretOffsetsCountCharacters)
+{
+    TextMetrics metrics;
+    const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const TextSlice slice = courierSlice(grinning + QStringLiteral("ab"));
+    const std::optional<QRectF> afterA =
+        metrics.caretRectInPointsRelativeToRect(slice, nullptr, QRectF(0, 0, 400, 100), false, 2, true);
+    const std::optional<QRectF> afterEmoji =
+        metrics.caretRectInPointsRelativeToRect(slice, nullptr, QRectF(0, 0, 400, 100), false, 1, true);
+    ASSERT_TRUE(afterA && afterEmoji);
+    EXPECT_NEAR(afterA->x() - afterEmoji->x(), 7.2, 0.05);
+}
+
+TEST(TextMetricsTest, TheCaretOfAnEmptyParagraphFollowsItsAlignment)
+{
+    LayoutFixture fixture;
+    BaseItem *item = fixture.document.item(ItemType::general, QString());
+    TextMetrics metrics;
+    const QRectF rect(108, 100, 432, 100);
+    const TextSlice empty = courierSlice(QString());
+    const auto caretX = [&](qint64 alignment, bool autoIndent) {
+        item->setAlignment(alignment);
+        return metrics.caretRectInPointsRelativeToRect(empty, item, rect, autoIndent, 0, false)->x();
+    };
+    EXPECT_NEAR(caretX(0, false), 108, 0.01);
+    EXPECT_NEAR(caretX(0, true), 108 + iPix, 0.01);
+    EXPECT_NEAR(caretX(1, true), 108 + 216, 0.01);
+    EXPECT_NEAR(caretX(2, false), 108 + 432, 0.01);
+}
