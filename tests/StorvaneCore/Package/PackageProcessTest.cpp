@@ -6,12 +6,16 @@
 #include "Package/WorkingCopy.h"
 
 #include "ObjectStore/ObjectContext.h"
+#include "support/LoopCount.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSysInfo>
 
 #include <csignal>
+#include <iterator>
+#include <ostream>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using PackageTestModel::describeStorePackage;
@@ -294,93 +298,124 @@ private:
     QString m_output;
 };
 
-// The driver is killed before each file step of a save in turn, for several save cases and package
-// sizes, 500 runs in all. Every run leaves a package that opens with its old or its new content and
-// nothing else; a package saved under another name keeps its own content.
-TEST_F(PackageProcessTest, AProgramKilledAtAnyStepOfASaveLeavesTheOldOrTheNewPackage)
+// The save cases of the kill test: how the driver saves, and where to.
+struct SaveKillCase
 {
-    struct Case
-    {
-        QString name;
-        bool newDocument;
-        bool toDestination;
-        bool destinationExists;
-    };
-    const Case cases[] = {
-        {u"save"_s, false, false, false},
-        {u"saveWithoutExchange"_s, false, false, false},
-        {u"saveExistingDocToExistingPath"_s, false, true, true},
-        {u"saveExampleDocToNewPath"_s, false, true, false},
-        {u"saveNewDocToNewPath"_s, true, true, true},
-    };
-    constexpr int totalRuns = 500;
-    int runs = 0;
-    int killed = 0;
+    const char *name;
+    bool newDocument;
+    bool toDestination;
+    bool destinationExists;
+};
+
+const SaveKillCase saveKillCases[] = {
+    {"save", false, false, false},
+    {"saveWithoutExchange", false, false, false},
+    {"saveExistingDocToExistingPath", false, true, true},
+    {"saveExampleDocToNewPath", false, true, false},
+    {"saveNewDocToNewPath", true, true, true},
+};
+
+// The package sizes of the kill test, in assets: every asset is a file step of its own, so the larger
+// packages have more kill points between the same kinds of step. The short pass runs the first size
+// only, which reaches every kind of step of every save case.
+const int saveKillPackageSizes[] = {1, 2, 5, 12};
+
+struct SaveKillRow
+{
+    SaveKillCase saveCase;
+    int assets;
+    int sizeIndex;
+};
+
+std::vector<SaveKillRow> saveKillRows()
+{
+    std::vector<SaveKillRow> rows;
+    for (const SaveKillCase &saveCase : saveKillCases)
+        for (int index = 0; index < int(std::size(saveKillPackageSizes)); ++index)
+            rows.push_back({saveCase, saveKillPackageSizes[index], index});
+    return rows;
+}
+
+void PrintTo(const SaveKillRow &row, std::ostream *stream)
+{
+    *stream << row.saveCase.name << " with " << row.assets << " assets";
+}
+
+class PackageKilledWhileSaving : public PackageProcessTest, public testing::WithParamInterface<SaveKillRow>
+{
+};
+
+// The driver is killed before each file step of a save in turn, for one save case and package size.
+// Every run leaves a package that opens with its old or its new content and nothing else; a package
+// saved under another name keeps its own content.
+TEST_P(PackageKilledWhileSaving, AtAnyStepLeavesTheOldOrTheNewPackage)
+{
+    const SaveKillCase &saveCase = GetParam().saveCase;
+    const int assets = GetParam().assets;
+    if (GetParam().sizeIndex >= loopCount(int(std::size(saveKillPackageSizes)), 1))
+        GTEST_SKIP() << "the short pass runs the smallest package only";
     DriverServer driver;
     ASSERT_TRUE(driver.isReady()) << driver.startOutput().toStdString();
     const QString destinationPattern = path(u"patterns/Other.storvane"_s);
     PackageTestModel::writeStorePackage(destinationPattern, {u"Z"_s}, 9);
-    for (int assets = 1; runs < totalRuns && assets <= 20; ++assets) {
-        QList<std::pair<QString, QByteArray>> assetFiles;
-        for (int i = 0; i < assets; ++i)
-            assetFiles.append({u"a%1.png"_s.arg(i), QByteArray::number(i)});
-        const QString pattern = path(u"patterns/Doc%1.storvane"_s.arg(assets));
-        PackageTestModel::writeStorePackage(pattern, {u"A"_s}, 1, assetFiles);
-        const QString original = describeStorePackage(pattern);
-        for (const Case &saveCase : cases) {
-            if (runs >= totalRuns)
-                break;
-            int steps = -1;
-            for (int kill = 0; runs < totalRuns && (steps < 0 || kill <= steps); ++kill) {
-                const QString folder = path(u"%1-%2-%3"_s.arg(saveCase.name).arg(assets).arg(kill));
-                const QString package = folder + u"/Doc.storvane"_s;
-                copyFolder(pattern, package);
-                const QString destination = folder + u"/Other.storvane"_s;
-                if (saveCase.destinationExists)
-                    copyFolder(destinationPattern, destination);
-                const QString checked = saveCase.toDestination ? destination : package;
-                const QString oldContent = saveCase.toDestination
-                                               ? (saveCase.destinationExists ? describeStorePackage(destinationPattern) : absent)
-                                               : original;
+    QList<std::pair<QString, QByteArray>> assetFiles;
+    for (int i = 0; i < assets; ++i)
+        assetFiles.append({u"a%1.png"_s.arg(i), QByteArray::number(i)});
+    const QString pattern = path(u"patterns/Doc%1.storvane"_s.arg(assets));
+    PackageTestModel::writeStorePackage(pattern, {u"A"_s}, 1, assetFiles);
+    const QString original = describeStorePackage(pattern);
+    const QString name = QString::fromLatin1(saveCase.name);
 
-                const QString dataFolder = folder + u"/data"_s;
-                const auto [output, end] = driver.run({dataFolder, package, saveCase.name, QString::number(kill), destination});
-                ++runs;
-                Run run;
-                run.output = output;
-                const QString newContent = run.line(u"NEW "_s);
-                SCOPED_TRACE(u"%1, %2 assets, killed at step %3: %4 END %5"_s.arg(saveCase.name).arg(assets).arg(kill)
-                                 .arg(output, end).toStdString());
-                ASSERT_FALSE(newContent.isEmpty());
-                if (kill == 0) {
-                    ASSERT_EQ(end, u"0"_s);
-                    steps = run.line(u"SAVED "_s).toInt();
-                    ASSERT_GT(steps, 5);
-                } else {
-                    ASSERT_EQ(end, u"-%1"_s.arg(SIGKILL)) << "killed before step " << kill;
-                    ++killed;
-                }
-                // What the next start of the program does with the working copies of the killed one.
-                WorkingCopyCleaner::removeStaleEntries(dataFolder + u"/Storvane/WorkingCopies"_s,
-                                                       *FileOperations::system(), QDateTime::currentDateTimeUtc());
-                const QString content = contentAfterReopening(checked);
-                EXPECT_TRUE(content == oldContent || content == newContent) << content.toStdString();
-                if (kill == 0) {
-                    EXPECT_EQ(content, newContent);
-                }
-                if (saveCase.toDestination && !saveCase.newDocument) {
-                    EXPECT_EQ(describeStorePackage(package), original) << "the package saved from keeps its content";
-                }
-                EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(checked)));
-                EXPECT_FALSE(QFileInfo::exists(PackageSaver::oldStateUrl(checked)));
-                if (HasFailure())
-                    return;
-            }
+    int steps = -1;
+    int killed = 0;
+    for (int kill = 0; steps < 0 || kill <= steps; ++kill) {
+        const QString folder = path(u"%1-%2-%3"_s.arg(name).arg(assets).arg(kill));
+        const QString package = folder + u"/Doc.storvane"_s;
+        copyFolder(pattern, package);
+        const QString destination = folder + u"/Other.storvane"_s;
+        if (saveCase.destinationExists)
+            copyFolder(destinationPattern, destination);
+        const QString checked = saveCase.toDestination ? destination : package;
+        const QString oldContent = saveCase.toDestination
+                                       ? (saveCase.destinationExists ? describeStorePackage(destinationPattern) : absent)
+                                       : original;
+
+        const QString dataFolder = folder + u"/data"_s;
+        const auto [output, end] = driver.run({dataFolder, package, name, QString::number(kill), destination});
+        Run run;
+        run.output = output;
+        const QString newContent = run.line(u"NEW "_s);
+        SCOPED_TRACE(u"%1, %2 assets, killed at step %3: %4 END %5"_s.arg(name).arg(assets).arg(kill)
+                         .arg(output, end).toStdString());
+        ASSERT_FALSE(newContent.isEmpty());
+        if (kill == 0) {
+            ASSERT_EQ(end, u"0"_s);
+            steps = run.line(u"SAVED "_s).toInt();
+            ASSERT_GT(steps, 5);
+        } else {
+            ASSERT_EQ(end, u"-%1"_s.arg(SIGKILL)) << "killed before step " << kill;
+            ++killed;
         }
+        // What the next start of the program does with the working copies of the killed one.
+        WorkingCopyCleaner::removeStaleEntries(dataFolder + u"/Storvane/WorkingCopies"_s,
+                                               *FileOperations::system(), QDateTime::currentDateTimeUtc());
+        const QString content = contentAfterReopening(checked);
+        EXPECT_TRUE(content == oldContent || content == newContent) << content.toStdString();
+        if (kill == 0) {
+            EXPECT_EQ(content, newContent);
+        }
+        if (saveCase.toDestination && !saveCase.newDocument) {
+            EXPECT_EQ(describeStorePackage(package), original) << "the package saved from keeps its content";
+        }
+        EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(checked)));
+        EXPECT_FALSE(QFileInfo::exists(PackageSaver::oldStateUrl(checked)));
+        if (HasFailure())
+            return;
     }
-    EXPECT_EQ(runs, totalRuns);
-    EXPECT_GT(killed, totalRuns * 9 / 10);
+    EXPECT_EQ(killed, steps) << "the driver was killed before every step of the save";
 }
+
+INSTANTIATE_TEST_SUITE_P(PackageProcessTest, PackageKilledWhileSaving, testing::ValuesIn(saveKillRows()));
 
 // The driver is killed before each file step of opening a package and closing it again: while it takes
 // the working copy's lock and the package's lock, writes their texts, and lets them go. Every run leaves
