@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AssetLocator.h"
-#include "Reports/ReportPictures.h"
+#include "Reports/MediaPicture.h"
 
 #include <QList>
 

@@ -3,6 +3,7 @@
 #include "Services/AnalyzerCache.h"
 #include "Services/ImageAdapter.h"
 #include "Model/AssetLocator.h"
+#include "Reports/MediaPicture.h"
 #include "Services/StringUtilities.h"
 
 #include <QCryptographicHash>

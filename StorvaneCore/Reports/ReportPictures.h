@@ -2,19 +2,8 @@
 
 #include <QString>
 
-#include <optional>
-
 class AssetLocator;
-
-// What the reports read of a media object: its asset file, its identity and how its picture is framed
-// in the square thumbnail.
-struct MediaPicture
-{
-    std::optional<QString> path; // the asset's file name
-    std::optional<QString> uniqueId;
-    float x = 0;
-    float y = 0;
-};
+struct MediaPicture;
 
 // The pictures that report pages show: file URLs that are safe inside the pages' markup, and the
 // framed copies of media pictures in the cache folder.

@@ -3,6 +3,7 @@
 #include "Foundation/FatalError.h"
 #include "Services/Localization.h"
 #include "Model/AssetLocator.h"
+#include "Reports/MediaPicture.h"
 #include "Reports/ReportPictures.h"
 #include "Services/StringUtilities.h"
 #include "Text/TextUnits.h"

@@ -1,7 +1,7 @@
 #include "Foundation/Paths.h"
 #include "Services/Constants.h"
 #include "Model/AssetLocator.h"
-#include "Reports/ReportPictures.h"
+#include "Reports/MediaPicture.h"
 #include "Reports/Reporter.h"
 
 #include <QDateTime>
