@@ -51,7 +51,7 @@ AttributedString::AttributedString(const QString &text, const TextAttributes &at
     : m_text(text)
 {
     if (!text.isEmpty())
-        m_runs.append(StoredRun{text.size(), attributes});
+        m_runs.append(StoredRun{0, text.size(), std::make_shared<const TextAttributes>(attributes)});
 }
 
 TextRange AttributedString::clamped(TextRange range) const
@@ -64,28 +64,31 @@ TextRange AttributedString::clamped(TextRange range) const
     return {location, end - location};
 }
 
+qsizetype AttributedString::runIndexAt(qsizetype index) const
+{
+    Q_ASSERT(index >= 0 && index < length());
+    // Appends and the readers ask for the last run: answered without a search.
+    if (index >= m_runs.constLast().start)
+        return m_runs.size() - 1;
+    const auto after = std::upper_bound(m_runs.cbegin(), m_runs.cend(), index,
+                                        [](qsizetype offset, const StoredRun &run) { return offset < run.start; });
+    return qsizetype(after - m_runs.cbegin()) - 1;
+}
+
 AttributedString::Run AttributedString::runAt(qsizetype index) const
 {
-    if (index >= 0) {
-        qsizetype start = 0;
-        for (const StoredRun &run : m_runs) {
-            if (index < start + run.length)
-                return Run{{start, run.length}, run.attributes};
-            start += run.length;
-        }
-    }
-    return Run{{length(), 0}, {}};
+    if (index < 0 || index >= length())
+        return Run{{length(), 0}, {}};
+    const StoredRun &run = m_runs[runIndexAt(index)];
+    return Run{{run.start, run.length}, *run.attributes};
 }
 
 QList<AttributedString::Run> AttributedString::runs() const
 {
     QList<Run> result;
     result.reserve(m_runs.size());
-    qsizetype start = 0;
-    for (const StoredRun &run : m_runs) {
-        result.append(Run{{start, run.length}, run.attributes});
-        start += run.length;
-    }
+    for (const StoredRun &run : m_runs)
+        result.append(Run{{run.start, run.length}, *run.attributes});
     return result;
 }
 
@@ -94,15 +97,13 @@ AttributedString AttributedString::attributedSubstring(TextRange range) const
     const TextRange cut = clamped(range);
     AttributedString result;
     result.m_text = m_text.mid(cut.location, cut.length);
-    qsizetype start = 0;
-    for (const StoredRun &run : m_runs) {
-        const qsizetype from = std::max(start, cut.location);
-        const qsizetype to = std::min(start + run.length, cut.end());
-        if (from < to)
-            result.m_runs.append(StoredRun{to - from, run.attributes});
-        start += run.length;
-        if (start >= cut.end())
-            break;
+    if (cut.length == 0)
+        return result;
+    for (qsizetype i = runIndexAt(cut.location); i < m_runs.size() && m_runs[i].start < cut.end(); ++i) {
+        const StoredRun &run = m_runs[i];
+        const qsizetype from = std::max(run.start, cut.location);
+        const qsizetype to = std::min(run.end(), cut.end());
+        result.m_runs.append(StoredRun{from - cut.location, to - from, run.attributes});
     }
     return result;
 }
@@ -120,7 +121,7 @@ AttributedString AttributedString::upperCased() const
     for (const StoredRun &run : m_runs) {
         const QString upper = QStringView(m_text).mid(start, run.length).toString().toUpper();
         result.m_text += upper;
-        result.m_runs.append(StoredRun{upper.size(), run.attributes});
+        result.m_runs.append(StoredRun{result.m_text.size() - upper.size(), upper.size(), run.attributes});
         start += run.length;
     }
     return result;
@@ -144,7 +145,7 @@ bool operator==(const AttributedString &a, const AttributedString &b)
     if (a.m_text != b.m_text || a.m_runs.size() != b.m_runs.size())
         return false;
     for (qsizetype i = 0; i < a.m_runs.size(); ++i) {
-        if (a.m_runs[i].length != b.m_runs[i].length || a.m_runs[i].attributes != b.m_runs[i].attributes)
+        if (a.m_runs[i].length != b.m_runs[i].length || !a.m_runs[i].sameAttributes(b.m_runs[i]))
             return false;
     }
     return true;
@@ -169,45 +170,56 @@ MutableAttributedString::MutableAttributedString(const AttributedString &other)
 
 qsizetype MutableAttributedString::splitAt(qsizetype offset)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < m_runs.size(); ++i) {
-        if (offset == start)
-            return i;
-        const qsizetype end = start + m_runs[i].length;
-        if (offset < end) {
-            StoredRun tail{end - offset, m_runs[i].attributes};
-            m_runs[i].length = offset - start;
-            m_runs.insert(i + 1, std::move(tail));
-            return i + 1;
-        }
-        start = end;
-    }
-    return m_runs.size();
+    if (offset >= length())
+        return m_runs.size();
+    const qsizetype index = runIndexAt(offset);
+    StoredRun &run = m_runs[index];
+    if (run.start == offset)
+        return index;
+    StoredRun tail{offset, run.end() - offset, run.attributes};
+    run.length = offset - run.start;
+    m_runs.insert(index + 1, std::move(tail));
+    return index + 1;
 }
 
 void MutableAttributedString::mergeRuns(qsizetype first, qsizetype last)
 {
     first = std::max<qsizetype>(first, 0);
     last = std::min(last, m_runs.size() - 1);
-    for (qsizetype i = last; i > first; --i) {
-        if (m_runs[i - 1].attributes == m_runs[i].attributes) {
-            m_runs[i - 1].length += m_runs[i].length;
-            m_runs.removeAt(i);
-        }
+    if (first >= last)
+        return;
+    // One pass that moves each kept run down once, so that joining many runs costs no more than one.
+    qsizetype kept = first;
+    for (qsizetype i = first + 1; i <= last; ++i) {
+        if (m_runs[i].sameAttributes(m_runs[kept]))
+            m_runs[kept].length += m_runs[i].length;
+        else if (++kept != i)
+            m_runs[kept] = std::move(m_runs[i]);
     }
+    m_runs.remove(kept + 1, last - kept);
+}
+
+void MutableAttributedString::shiftStarts(qsizetype first, qsizetype delta)
+{
+    if (delta == 0)
+        return;
+    for (qsizetype i = first; i < m_runs.size(); ++i)
+        m_runs[i].start += delta;
 }
 
 void MutableAttributedString::replace(TextRange range, const QString &text)
 {
     const TextRange cut = clamped(range);
-    TextAttributes attributes;
-    if (cut.length > 0)
-        attributes = attributesAt(cut.location);
-    else if (cut.location > 0)
-        attributes = attributesAt(cut.location - 1);
-    else if (!isEmpty())
-        attributes = attributesAt(0);
-    replace(cut, AttributedString(text, attributes));
+    if (isEmpty() || text.isEmpty()) {
+        replace(cut, AttributedString(text));
+        return;
+    }
+    // The piece shares the attributes of the run it takes them from.
+    const qsizetype from = cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location;
+    AttributedString piece;
+    piece.m_text = text;
+    piece.m_runs.append(StoredRun{0, text.size(), m_runs.at(runIndexAt(from)).attributes});
+    replace(cut, piece);
 }
 
 void MutableAttributedString::replace(TextRange range, const AttributedString &text)
@@ -215,13 +227,36 @@ void MutableAttributedString::replace(TextRange range, const AttributedString &t
     // A shallow copy first: `text` may be this very string.
     const AttributedString source = text;
     const TextRange cut = clamped(range);
+    if (replaceInsideRun(cut, source))
+        return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
     m_runs.remove(first, last - first);
-    m_runs.insert(first, source.m_runs.size(), StoredRun{0, {}});
-    std::copy(source.m_runs.begin(), source.m_runs.end(), m_runs.begin() + first);
+    m_runs.insert(first, source.m_runs.size(), StoredRun{0, 0, {}});
+    for (qsizetype i = 0; i < source.m_runs.size(); ++i) {
+        StoredRun &run = m_runs[first + i];
+        run = source.m_runs[i];
+        run.start += cut.location;
+    }
+    shiftStarts(first + source.m_runs.size(), source.length() - cut.length);
     m_text.replace(cut.location, cut.length, source.m_text);
     mergeRuns(first - 1, first + source.m_runs.size());
+}
+
+bool MutableAttributedString::replaceInsideRun(TextRange cut, const AttributedString &source)
+{
+    if (source.m_runs.size() != 1 || isEmpty())
+        return false;
+    // An insertion joins the run before it, as the merge after a general replacement would.
+    const qsizetype index = runIndexAt(cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location);
+    const StoredRun &run = m_runs.at(index);
+    if (cut.location < run.start || cut.end() > run.end() || !run.sameAttributes(source.m_runs.front()))
+        return false;
+    const qsizetype delta = source.length() - cut.length;
+    m_runs[index].length += delta;
+    shiftStarts(index + 1, delta);
+    m_text.replace(cut.location, cut.length, source.m_text);
+    return true;
 }
 
 void MutableAttributedString::setAttributes(const TextAttributes &attributes, TextRange range)
@@ -236,8 +271,11 @@ void MutableAttributedString::modifyAttributes(TextRange range, const std::funct
         return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
-    for (qsizetype i = first; i < last; ++i)
-        change(m_runs[i].attributes);
+    for (qsizetype i = first; i < last; ++i) {
+        TextAttributes changed = *m_runs[i].attributes;
+        change(changed);
+        m_runs[i].attributes = std::make_shared<const TextAttributes>(std::move(changed));
+    }
     mergeRuns(first - 1, last);
 }
 

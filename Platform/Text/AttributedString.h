@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class MutableAttributedString;
 
@@ -14,6 +15,8 @@ class MutableAttributedString;
 // count characters with TextUnits. Runs cover the text without gaps, are never empty, and two neighbours
 // never carry equal attributes, so that two strings are equal exactly when text and attributes are.
 // A value: copies share their data until one of them changes.
+// Cost: finding the run of an index takes O(log runs). An edit costs the runs and text it replaces plus
+// moving what follows it, so appending, as readers do piece by piece, takes amortised constant time.
 class AttributedString
 {
 public:
@@ -54,13 +57,26 @@ public:
 protected:
     friend class MutableAttributedString;
 
+    // Each run knows its start, so that the run of an index is found by binary search: the first run
+    // starts at 0 and each further one where its predecessor ends. Runs share their attributes, never
+    // null, with the runs they were copied from and split off, so that runs are small and copying them
+    // copies no attributes; a change of attributes replaces the run's pointer.
     struct StoredRun
     {
+        qsizetype start;
         qsizetype length;
-        TextAttributes attributes;
+        std::shared_ptr<const TextAttributes> attributes;
+
+        qsizetype end() const { return start + length; }
+        bool sameAttributes(const StoredRun &other) const
+        {
+            return attributes == other.attributes || *attributes == *other.attributes;
+        }
     };
 
     TextRange clamped(TextRange range) const;
+    // The index of the run holding `index`, which lies inside the text.
+    qsizetype runIndexAt(qsizetype index) const;
 
     QString m_text;
     QList<StoredRun> m_runs;
@@ -98,9 +114,15 @@ public:
     void removeAttribute(const QString &name, TextRange range);
 
 private:
+    // Replaces the range when it lies inside one run and `source` is one run of that run's attributes:
+    // then only that run's length changes (typing, or a reader continuing the last run). False, and
+    // nothing changed, otherwise.
+    bool replaceInsideRun(TextRange cut, const AttributedString &source);
     // Splits the run that holds `offset`, so that a run starts there; answers that run's index
     // (the number of runs when `offset` is the end).
     qsizetype splitAt(qsizetype offset);
     // Joins neighbours with equal attributes among the runs from `first` to `last`.
     void mergeRuns(qsizetype first, qsizetype last);
+    // Moves the starts of the runs from `first` on by `delta` after the text before them changed length.
+    void shiftStarts(qsizetype first, qsizetype delta);
 };

@@ -25,7 +25,7 @@ const QString attributesKey = QStringLiteral("attributes");
 const QString kindValue = QStringLiteral("PrintInfo");
 constexpr qint64 currentVersion = 1;
 
-enum class Check { any, nonNegative, positive, atLeastOne };
+enum class Check { any, nonNegative, positive, atLeastOne, paperSide };
 
 template <typename T>
 using Field = std::optional<T> PrintInfo::*;
@@ -87,8 +87,15 @@ bool passes(double value, Check check)
         return value > 0;
     case Check::atLeastOne:
         return value >= 1;
+    case Check::paperSide:
+        return value >= PrintInfo::minimumPaperSide && value <= PrintInfo::maximumPaperSide;
     }
     return false;
+}
+
+bool withinPaperBounds(const QSizeF &size)
+{
+    return passes(size.width(), Check::paperSide) && passes(size.height(), Check::paperSide);
 }
 
 ArchiveValue encode(double value) { return value; }
@@ -151,8 +158,8 @@ void decode(const ArchiveValue &value, Check, std::optional<QSizeF> &out, bool &
     const ArchiveMap *map = value.toMap();
     if (!map || map->size() != 2)
         return;
-    const auto width = number(map->value(widthKey), Check::positive);
-    const auto height = number(map->value(heightKey), Check::positive);
+    const auto width = number(map->value(widthKey), Check::paperSide);
+    const auto height = number(map->value(heightKey), Check::paperSide);
     if (!width || !height)
         return;
     out = QSizeF(*width, *height);
@@ -273,7 +280,7 @@ QPageLayout PrintInfo::pageLayout(const QPageLayout &base) const
 {
     const QPageLayout::Orientation layoutOrientation = orientation ? qtOrientation(*orientation) : base.orientation();
     QPageSize page = base.pageSize();
-    if (paperSize) {
+    if (paperSize && withinPaperBounds(*paperSize)) {
         const QSizeF portrait = layoutOrientation == QPageLayout::Landscape ? paperSize->transposed() : *paperSize;
         page = QPageSize(portrait, QPageSize::Point, paperName.value_or(QString()), QPageSize::FuzzyMatch);
     } else if (paperName) {
@@ -290,14 +297,18 @@ QPageLayout PrintInfo::pageLayout(const QPageLayout &base) const
     return layout;
 }
 
-void PrintInfo::setPageLayout(const QPageLayout &layout)
+bool PrintInfo::setPageLayout(const QPageLayout &layout)
 {
+    const QSizeF sheet = layout.fullRect(QPageLayout::Point).size();
+    if (!withinPaperBounds(sheet))
+        return false;
     paperName = layout.pageSize().key();
-    paperSize = layout.fullRect(QPageLayout::Point).size();
+    paperSize = sheet;
     orientation = layout.orientation() == QPageLayout::Landscape ? PrintOrientation::landscape : PrintOrientation::portrait;
     const QMarginsF margins = layout.margins(QPageLayout::Point);
     leftMargin = margins.left();
     topMargin = margins.top();
     rightMargin = margins.right();
     bottomMargin = margins.bottom();
+    return true;
 }

@@ -18,6 +18,11 @@ enum class PrintPagination : qint64 { automatic = 0, fit = 1, clip = 2 };
 // whoever prints. Lengths are in points. The paper size is the sheet as laid out, its orientation applied.
 struct PrintInfo
 {
+    // The sides a paper may have, from one inch to 200 inches. Qt's page layout has no valid sheet for
+    // sides far beyond them.
+    static constexpr double minimumPaperSide = 72;
+    static constexpr double maximumPaperSide = 14'400;
+
     std::optional<double> bottomMargin;
     std::optional<qint64> copies;
     std::optional<bool> detailedErrorReporting;
@@ -51,7 +56,8 @@ struct PrintInfo
     // "NSPrintPaperSize", ...).
     QByteArray archived() const;
     // The settings in archive bytes; none for bytes that are no print settings archive, are damaged, or
-    // hold an attribute of the wrong kind or out of its range. Callers then use defaultPrintInfo().
+    // hold an attribute of the wrong kind or out of its range (a paper side outside the bounds above among
+    // them). Callers then use defaultPrintInfo().
     static std::optional<PrintInfo> unarchived(const QByteArray &data);
 
     // The settings of a document that has none stored: the locale's usual paper (US Letter where the US
@@ -60,8 +66,10 @@ struct PrintInfo
     static PrintInfo defaultPrintInfo(const QLocale &locale);
 
     // Qt's page layout of these settings (paper, orientation, margins); absent attributes keep those of
-    // base. Margins that do not fit the paper keep base's margins.
+    // base, and so does a paper size outside the bounds. Margins that do not fit the paper keep base's
+    // margins.
     QPageLayout pageLayout(const QPageLayout &base) const;
-    // Takes paper name and size, orientation and margins from the layout.
-    void setPageLayout(const QPageLayout &layout);
+    // Takes paper name and size, orientation and margins from the layout. False, and nothing changed,
+    // when the layout's sheet has a side outside the bounds, as the 0 × 0 sheet of an invalid layout has.
+    bool setPageLayout(const QPageLayout &layout);
 };

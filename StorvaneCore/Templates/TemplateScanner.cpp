@@ -43,11 +43,16 @@ bool contains(const std::array<const char *, N> &names, QByteArrayView text)
     return false;
 }
 
+// The diagnostic of an unknown byte: the byte takes the place of the question mark.
+constexpr char unknownCharacterLine[] = "Unknown character ?\n";
+constexpr qsizetype unknownCharacterAt = sizeof("Unknown character ") - 1;
+
 } // namespace
 
 TemplateScanner::TemplateScanner(QByteArray text, TemplateDiagnostics diagnostics)
     : m_text(std::move(text))
     , m_diagnostics(std::move(diagnostics))
+    , m_unknownCharacterLine(unknownCharacterLine)
 {
 }
 
@@ -61,11 +66,11 @@ TemplateToken TemplateScanner::next()
                 return take(TemplateTokenKind::Literal, length);
         } else if (c == '#' && m_atLineStart) {
             if (const qsizetype length = commentLength()) {
-                take(TemplateTokenKind::End, length);
+                skip(length);
                 continue;
             }
         } else if (c == ' ' || c == '\t' || c == '\n') {
-            take(TemplateTokenKind::End, 1);
+            skip(1);
             continue;
         } else if (isLetter(c)) {
             // Every keyword and item kind is also a word, so the word's length is the longest match;
@@ -96,23 +101,39 @@ TemplateToken TemplateScanner::next()
         }
 
         // An unknown byte, a quote that opens no complete literal, or a number sign that opens no comment.
-        if (m_diagnostics)
-            m_diagnostics(QByteArray("Unknown character ") + c + '\n');
-        take(TemplateTokenKind::End, 1);
+        if (m_diagnostics) {
+            // One line reused for every unknown byte: a text of them costs no allocation per byte.
+            m_unknownCharacterLine[unknownCharacterAt] = c;
+            m_diagnostics(m_unknownCharacterLine);
+        }
+        skip(1);
     }
     return {TemplateTokenKind::End, {}};
 }
 
-qsizetype TemplateScanner::literalLength() const
+// A backslash in a literal escapes the byte after it, so a quote closes the literal exactly when an even
+// number of backslashes stands before it. That holds whichever quote opened the literal (the opening quote
+// is no backslash), so one search answers every opening quote up to the quote it finds, and a search that
+// finds none answers every later quote too: a text of quotes that never close is read once, not once
+// for each of them.
+qsizetype TemplateScanner::literalLength()
 {
-    qsizetype position = m_position + 1;
-    while (position < m_text.size()) {
-        const char c = m_text.at(position);
-        if (c == '"')
-            return position + 1 - m_position;
-        position += c == '\\' ? 2 : 1;
+    const bool known = m_closingSearchStart >= 0 && m_closingSearchStart <= m_position + 1
+        && (m_closingQuote < 0 || m_closingQuote > m_position);
+    if (!known) {
+        m_closingSearchStart = m_position + 1;
+        m_closingQuote = -1;
+        qsizetype backslashes = 0;
+        for (qsizetype position = m_closingSearchStart; position < m_text.size(); ++position) {
+            const char c = m_text.at(position);
+            if (c == '"' && backslashes % 2 == 0) {
+                m_closingQuote = position;
+                break;
+            }
+            backslashes = c == '\\' ? backslashes + 1 : 0;
+        }
     }
-    return 0;
+    return m_closingQuote < 0 ? 0 : m_closingQuote + 1 - m_position;
 }
 
 qsizetype TemplateScanner::commentLength() const
@@ -131,9 +152,15 @@ qsizetype TemplateScanner::runLength(bool (*accepts)(char), qsizetype from) cons
 
 TemplateToken TemplateScanner::take(TemplateTokenKind kind, qsizetype length)
 {
-    const QByteArray text = m_text.mid(m_position, length);
+    TemplateToken token{kind, m_text.mid(m_position, length)};
+    skip(length);
+    return token;
+}
+
+void TemplateScanner::skip(qsizetype length)
+{
+    const QByteArrayView text(m_text.constData() + m_position, length);
     m_line += text.count('\n');
     m_atLineStart = text.endsWith('\n');
     m_position += length;
-    return {kind, text};
 }

@@ -40,14 +40,20 @@ public:
     qsizetype line() const { return m_line; }
 
 private:
-    qsizetype literalLength() const;
+    qsizetype literalLength();
     qsizetype commentLength() const;
     qsizetype runLength(bool (*accepts)(char), qsizetype from) const;
     TemplateToken take(TemplateTokenKind kind, qsizetype length);
+    // Moves past bytes that make no token (blanks, comments, unknown bytes), counting their line feeds.
+    void skip(qsizetype length);
 
     QByteArray m_text;
     TemplateDiagnostics m_diagnostics;
+    QByteArray m_unknownCharacterLine; // reused for each unknown byte
     qsizetype m_position = 0;
     qsizetype m_line = 1;
     bool m_atLineStart = true;
+    // The last search for a closing quote: where it started and the quote it found (-1: none to the end).
+    qsizetype m_closingSearchStart = -1;
+    qsizetype m_closingQuote = -1;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TextAttributes fontAttributes(const QString &family, double size = 12)
@@ -169,4 +171,133 @@ TEST(AttributedString, UpperCasingRebuildsRunsWhenTheLengthChanges)
             covered += run.range.length;
         EXPECT_EQ(covered, upper.length());
     }
+}
+
+namespace {
+
+// The plainest form of an attributed text: each character with the index of its attributes in a table.
+// Random edits run on it and on an AttributedString side by side, and their runs must agree.
+struct CharacterModel
+{
+    QString text;
+    QList<int> attributes;
+
+    // The runs the model implies, as "text|family" like runsOf: neighbours of equal attributes joined.
+    QString runs(const QList<TextAttributes> &table) const
+    {
+        QStringList parts;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start + 1;
+            while (end < text.size() && attributes[end] == attributes[start])
+                ++end;
+            const std::optional<Font> &font = table[attributes[start]].font;
+            parts << text.mid(start, end - start) + QLatin1Char('|') + (font ? font->family : QStringLiteral("-"));
+            start = end;
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+
+    void replace(TextRange range, const QString &piece, const QList<int> &pieceAttributes)
+    {
+        text.replace(range.location, range.length, piece);
+        attributes.remove(range.location, range.length);
+        for (qsizetype i = 0; i < pieceAttributes.size(); ++i)
+            attributes.insert(range.location + i, pieceAttributes[i]);
+    }
+};
+
+} // namespace
+
+TEST(AttributedString, RandomEditsAgreeWithACharacterModel)
+{
+    const QList<TextAttributes> table{a, b, c, TextAttributes{}};
+    std::mt19937 random(61);
+    const auto below = [&random](qsizetype bound) { return qsizetype(random() % quint32(bound)); };
+    const auto randomRange = [&](qsizetype length) {
+        const qsizetype location = below(length + 1);
+        return TextRange{location, below(length - location + 1)};
+    };
+    CharacterModel model;
+    MutableAttributedString string;
+    for (int step = 0; step < 3000; ++step) {
+        if (string.length() > 80) {
+            string.remove({0, 40});
+            model.replace({0, 40}, QString(), {});
+        }
+        const TextRange range = randomRange(string.length());
+        QString piece;
+        QList<int> pieceAttributes;
+        MutableAttributedString attributedPiece;
+        for (qsizetype i = below(4); i > 0; --i) {
+            const int attributes = int(below(3));
+            const QString run(below(3) + 1, QChar(u'p' + attributes));
+            attributedPiece.append(AttributedString(run, table[attributes]));
+            piece += run;
+            pieceAttributes.append(QList<int>(run.size(), attributes));
+        }
+        const char *operation = "";
+        switch (below(5)) {
+        case 0: { // plain text takes the attributes of its place
+            operation = "replace with plain text";
+            int inherited = 3;
+            if (range.length > 0)
+                inherited = model.attributes[range.location];
+            else if (range.location > 0)
+                inherited = model.attributes[range.location - 1];
+            else if (!model.text.isEmpty())
+                inherited = model.attributes[0];
+            string.replace(range, piece);
+            model.replace(range, piece, QList<int>(piece.size(), inherited));
+            break;
+        }
+        case 1:
+            operation = "replace with attributed text";
+            string.replace(range, attributedPiece);
+            model.replace(range, piece, pieceAttributes);
+            break;
+        case 2:
+            operation = "append";
+            string.append(attributedPiece);
+            model.replace({model.text.size(), 0}, piece, pieceAttributes);
+            break;
+        case 3: {
+            operation = "set attributes";
+            const int attributes = int(below(4));
+            string.setAttributes(table[attributes], range);
+            for (qsizetype i = range.location; i < range.end(); ++i)
+                model.attributes[i] = attributes;
+            break;
+        }
+        case 4:
+            operation = "remove";
+            string.remove(range);
+            model.replace(range, QString(), {});
+            break;
+        }
+        SCOPED_TRACE(testing::Message() << "step " << step << ": " << operation << " at " << range.location << '+'
+                                        << range.length);
+        ASSERT_EQ(string.string(), model.text);
+        ASSERT_EQ(runsOf(string), model.runs(table));
+        for (qsizetype i = 0; i < string.length(); ++i) {
+            const AttributedString::Run run = string.runAt(i);
+            ASSERT_TRUE(run.range.contains(i)) << "index " << i;
+            ASSERT_EQ(run.attributes, table[model.attributes[i]]) << "index " << i;
+        }
+    }
+}
+
+TEST(AttributedString, AppendingManyRunsKeepsEachOne)
+{
+    // The shape of a reader's output: thousands of short runs, each differing from the one before.
+    MutableAttributedString string;
+    const TextAttributes alternating[] = {a, b};
+    for (int run = 0; run < 20'000; ++run)
+        string.append(AttributedString(QStringLiteral("xy"), alternating[run % 2]));
+    string.append(AttributedString(QStringLiteral("z"), b)); // continues the last run
+    ASSERT_EQ(string.runCount(), 20'000);
+    EXPECT_EQ(string.length(), 40'001);
+    EXPECT_EQ(string.runAt(39'997).range, (TextRange{39'996, 2}));
+    EXPECT_EQ(string.runAt(39'999).range, (TextRange{39'998, 3}));
+    EXPECT_EQ(string.attributesAt(20'001), a);
+    EXPECT_EQ(runsOf(string.attributedSubstring({19'999, 4})), QStringLiteral("y|B xy|A x|B"));
 }

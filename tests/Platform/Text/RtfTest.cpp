@@ -1,5 +1,7 @@
 #include "Text/Rtf.h"
 
+#include "Gui/FontSubstitution.h"
+
 #include "support/QtPrinters.h"
 #include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
@@ -219,4 +221,33 @@ TEST(Rtf, RandomlyDamagedDocumentsNeverCrash)
         }
     }
     EXPECT_GT(readable, 1000) << "most damage leaves a readable document";
+}
+
+// Regression: each formatting run used to be appended by walking every run before it, so that 65 KB of
+// alternating bold and plain text took a third of a second and 522 KB half a minute.
+TEST(Rtf, ThousandsOfFormattingRunsAreReadWhole)
+{
+    const QByteArray rtf = "{\\rtf1 " + QByteArray("\\b x\\b0 x").repeated(7200) + "}";
+    ASSERT_EQ(rtf.size(), 64'808);
+    const AttributedString text = readBack(rtf);
+    EXPECT_EQ(text.string(), QString(14'400, u'x'));
+    ASSERT_EQ(text.runCount(), 14'400);
+    const TextAttributes bold = withFont(FontSubstitution::systemFontFamily(), 12, true);
+    const TextAttributes plain = withFont(FontSubstitution::systemFontFamily(), 12);
+    for (qsizetype i : {0, 1, 7'198, 14'399})
+        EXPECT_EQ(text.attributesAt(i), i % 2 ? plain : bold) << "character " << i;
+    EXPECT_EQ(readBack(Rtf::write(text)), text) << "the document written again reads back the same";
+}
+
+// The lone halves of surrogate pairs become replacement characters in place, one at a time, amid the
+// runs: that too keeps every run.
+TEST(Rtf, LoneSurrogatesAmidManyRunsAreReplaced)
+{
+    const QByteArray rtf = "{\\rtf1 " + QByteArray("\\b \\u55357?a\\b0 \\u56832?b").repeated(5000) + "}";
+    const AttributedString text = readBack(rtf);
+    EXPECT_EQ(text.string(), QStringLiteral("\ufffda\ufffdb").repeated(5000));
+    ASSERT_EQ(text.runCount(), 10'000);
+    EXPECT_EQ(text.runAt(2).range, (TextRange{2, 2}));
+    EXPECT_TRUE(text.attributesAt(9'996).font->bold);
+    EXPECT_FALSE(text.attributesAt(19'999).font->bold);
 }

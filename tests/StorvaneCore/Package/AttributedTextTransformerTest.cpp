@@ -132,3 +132,42 @@ TEST(AttributedTextTransformer, RandomlyDamagedBytesNeverCrash)
         }
     }
 }
+
+// Regression: the decoder appended each run by walking every run before it, so that a stored text of
+// 75 KB took a second and one of 300 KB half a minute to open.
+TEST(AttributedTextTransformer, ThousandsOfOneCharacterRunsDecodeWhole)
+{
+    TextAttributes plain;
+    plain.font = Font{QStringLiteral("Courier New"), 12, false, false};
+    TextAttributes marked = plain;
+    marked.custom.insert(QStringLiteral("Revision"), QStringLiteral("REV1"));
+    MutableAttributedString text;
+    for (int run = 0; run < 25'000; ++run)
+        text.append(AttributedString(QString(QChar(u'a' + run % 26)), run % 2 ? marked : plain));
+    ASSERT_EQ(text.runCount(), 25'000);
+    const QByteArray stored = reverseTransformedValue(text);
+    EXPECT_GT(stored.size(), 75'000);
+
+    const auto back = transformedValue(stored);
+    ASSERT_TRUE(std::holds_alternative<AttributedString>(back)) << std::get<Error>(back).message.toStdString();
+    EXPECT_EQ(std::get<AttributedString>(back), text);
+    EXPECT_EQ(std::get<AttributedString>(back).runCount(), 25'000);
+
+    // The same runs all naming the first attributes: a hostile archive that stores one run as thousands.
+    ArchiveMap root = std::get<ArchiveMap>(KeyedArchive::decode(stored));
+    ArchiveList sameAttributes = *root.value(QStringLiteral("runs")).toList();
+    for (qsizetype i = 1; i < sameAttributes.size(); i += 2)
+        sameAttributes[i] = ArchiveValue(qint64(0));
+    root.insert(QStringLiteral("runs"), sameAttributes);
+    const auto joined = transformedValue(KeyedArchive::encode(root));
+    ASSERT_TRUE(std::holds_alternative<AttributedString>(joined)) << std::get<Error>(joined).message.toStdString();
+    EXPECT_EQ(std::get<AttributedString>(joined), AttributedString(text.string(), plain)) << "equal neighbours join";
+
+    // And one whose last run reaches past the text.
+    ArchiveList tooLong = *root.value(QStringLiteral("runs")).toList();
+    tooLong[tooLong.size() - 2] = ArchiveValue(qint64(2));
+    root.insert(QStringLiteral("runs"), tooLong);
+    const auto damaged = transformedValue(KeyedArchive::encode(root));
+    ASSERT_TRUE(std::holds_alternative<Error>(damaged));
+    EXPECT_EQ(std::get<Error>(damaged).message, QStringLiteral("The stored text cannot be read: A run does not fit the text."));
+}

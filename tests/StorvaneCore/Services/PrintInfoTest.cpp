@@ -202,3 +202,56 @@ TEST(PrintInfo, MapsToQtsPageLayout)
     EXPECT_EQ(PrintInfo().pageLayout(base).pageSize().id(), QPageSize::A4);
     EXPECT_EQ(PrintInfo().pageLayout(base).margins(QPageLayout::Point), QMarginsF(10, 20, 30, 40));
 }
+
+// Regression: any positive paper side was accepted. From about 2.2e9 points Qt's page layout has no valid
+// sheet, so pageLayout answered a 0 × 0 sheet instead of the base paper, and setPageLayout then stored
+// a 0 × 0 paper that unarchived refused.
+TEST(PrintInfo, PaperSidesStayWithinOneToTwoHundredInches)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF paper;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the smallest paper", QSizeF(72, 72), true},
+        {"the largest paper", QSizeF(14'400, 14'400), true},
+        {"a banner", QSizeF(612, 14'400), true},
+        {"narrower than an inch", QSizeF(71.5, 792), false},
+        {"longer than 200 inches", QSizeF(612, 14'400.5), false},
+        {"past Qt's sheets", QSizeF(2.2e9, 792), false},
+        {"huge", QSizeF(3e9, 3e9), false},
+    };
+    const QPageLayout base(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 30, 40), QPageLayout::Point);
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto read = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintPaperSize"),
+                                                            size(test.paper.width(), test.paper.height())));
+        ASSERT_EQ(read.has_value(), test.accepted);
+        if (read) {
+            EXPECT_EQ(read->paperSize, test.paper);
+        }
+
+        PrintInfo info;
+        info.paperSize = test.paper;
+        const QPageLayout layout = info.pageLayout(base);
+        ASSERT_TRUE(layout.isValid());
+        EXPECT_EQ(layout.fullRect(QPageLayout::Point).size(), test.accepted ? test.paper : QSizeF(595, 842))
+            << "a paper outside the bounds keeps the base's";
+        EXPECT_EQ(layout.margins(QPageLayout::Point), QMarginsF(10, 20, 30, 40));
+    }
+
+    PrintInfo info = everyAttribute();
+    const QPageLayout invalid;
+    ASSERT_FALSE(invalid.isValid());
+    EXPECT_FALSE(info.setPageLayout(invalid));
+    EXPECT_TRUE(info == everyAttribute()) << "a layout without a valid sheet changes nothing";
+    const QPageLayout tiny(QPageSize(QSizeF(50, 50), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
+    ASSERT_TRUE(tiny.isValid());
+    EXPECT_FALSE(info.setPageLayout(tiny));
+    EXPECT_TRUE(info == everyAttribute());
+    EXPECT_TRUE(info.setPageLayout(base));
+    EXPECT_EQ(info.paperSize, QSizeF(595, 842));
+    EXPECT_TRUE(PrintInfo::unarchived(info.archived()) == info);
+}

@@ -1,9 +1,13 @@
 #include "Templates/TemplateScanner.h"
 
+#include "Package/Templates/TemplateParser.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -104,6 +108,71 @@ TEST(TemplateScanner, CountsLineFeedsOfBlanksLiteralsAndComments)
         const TemplateToken token = scanner.next();
         EXPECT_EQ(token.text, QByteArray(text));
         EXPECT_EQ(scanner.line(), line) << "after " << text;
+    }
+}
+
+// Regression: each quote that opens no literal was followed to the end of the text, so that 64 KB of
+// escaped quotes took more than a second and a half.
+TEST(TemplateScanner, QuotesThatNeverCloseAreUnknownCharacters)
+{
+    const QByteArray text = '"' + QByteArray("\\\"").repeated(32'767);
+    ASSERT_EQ(text.size(), 65'535);
+    std::string expected = "?(\")";
+    for (int i = 0; i < 32'767; ++i)
+        expected += " ?(\\) ?(\")";
+    EXPECT_EQ(scan(text), expected);
+    EXPECT_EQ(scan(text + '"'), "LITERAL(" + text.toStdString() + "\")") << "a last quote closes the first";
+
+    TemplateParser parser;
+    qsizetype unknown = 0;
+    parser.setDiagnostics([&unknown](const QByteArray &line) { unknown += line.startsWith("Unknown character "); });
+    EXPECT_TRUE(parser.parse(QString::fromUtf8(text))) << parser.errorMsg().toStdString();
+    EXPECT_TRUE(parser.templates().isEmpty());
+    EXPECT_EQ(unknown, 65'535);
+}
+
+// The scanner finds each literal's end without walking the text again for every quote; it must end
+// each literal where a walk from its opening quote, stepping over each backslash and the byte after it,
+// meets the first quote.
+TEST(TemplateScanner, LiteralsEndWhereAWalkFromTheirQuoteEnds)
+{
+    // The walk for texts of quotes, backslashes, letters and blanks.
+    const auto walked = [](const QByteArray &text) {
+        QByteArrayList trace;
+        qsizetype position = 0;
+        while (position < text.size()) {
+            const char c = text.at(position);
+            if (c == '"') {
+                qsizetype end = position + 1;
+                while (end < text.size() && text.at(end) != '"')
+                    end += text.at(end) == '\\' ? 2 : 1;
+                if (end < text.size()) {
+                    trace << "LITERAL(" + text.mid(position, end + 1 - position) + ')';
+                    position = end + 1;
+                    continue;
+                }
+            }
+            if (c == 'a') {
+                qsizetype end = position;
+                while (end < text.size() && text.at(end) == 'a')
+                    ++end;
+                trace << "WORD(" + text.mid(position, end - position) + ')';
+                position = end;
+                continue;
+            }
+            if (c != ' ')
+                trace << "?(" + QByteArray(1, c) + ')';
+            ++position;
+        }
+        return trace.join(' ').toStdString();
+    };
+    std::mt19937 random(61);
+    const char alphabet[] = {'"', '"', '\\', '\\', 'a', ' '};
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        for (quint32 length = random() % 40; length > 0; --length)
+            text += alphabet[random() % std::size(alphabet)];
+        ASSERT_EQ(scan(text), walked(text)) << text.toStdString();
     }
 }
 
