@@ -1,4 +1,4 @@
-#include "Package/Templates/TemplateScanner.h"
+#include "Templates/TemplateScanner.h"
 
 #include <benchmark/benchmark.h>
 

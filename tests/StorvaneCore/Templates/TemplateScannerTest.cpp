@@ -1,6 +1,6 @@
 #include "Templates/TemplateScanner.h"
 
-#include "Package/Templates/TemplateParser.h"
+#include "Templates/TemplateParser.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
