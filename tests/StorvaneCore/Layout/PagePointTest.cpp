@@ -23,7 +23,7 @@ TEST(PagePoint, MovesAndDistancesOnAndAcrossPages)
     EXPECT_EQ(point.distanceTo(PagePoint{QPointF(100, 50), pages[1]}), std::numeric_limits<double>::max());
     EXPECT_EQ(std::numeric_limits<double>::max(), 1.7976931348623157e308);
 
-    EXPECT_EQ(PagePoint(QPointF(100.9, 50.2), pages[1]).description(),
+    EXPECT_EQ((PagePoint{QPointF(100.9, 50.2), pages[1]}.description()),
               QStringLiteral("[%1] 100, 50").arg(pages[1]->managedNumber()));
 }
 
