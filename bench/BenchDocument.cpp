@@ -6,7 +6,7 @@
 #include "Templates/ShippedTemplates.h"
 #include "Templates/TemplateParser.h"
 #include "Model/ItemFactory.h"
-#include "Model/TemplateDocumentServices.h"
+#include "Layout/LayoutDocumentServices.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QSizeF>
@@ -14,13 +14,6 @@
 namespace {
 
 constexpr QSizeF letterPaper(612, 792);
-
-class BenchServices : public TemplateDocumentServices
-{
-public:
-    void applyParagraphStyle(Text &) const override { }
-    ItemGeometry defaultGeometry(const BaseItem &) const override { return {}; }
-};
 
 } // namespace
 
@@ -35,7 +28,7 @@ BenchDocument makeBenchDocument(const QString &templateName)
     document.context = std::make_unique<ObjectContext>(documentModel());
     if (!addTemplates(*document.context, templates, templateName))
         qFatal("No shipped template named %s", qPrintable(templateName));
-    setDocumentServices(*document.context, std::make_shared<BenchServices>());
+    setDocumentServices(*document.context, std::make_shared<LayoutDocumentServices>());
     document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
     return document;
 }

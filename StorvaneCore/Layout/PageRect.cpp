@@ -3,17 +3,27 @@
 #include "Foundation/FatalError.h"
 #include "Model/Page.h"
 
+#include <cmath>
+#include <limits>
+
 QString rectDescription(const QRectF &rect)
 {
     return QStringLiteral("QRectF(%1,%2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+double PagePoint::distanceTo(const PagePoint &other) const
+{
+    if (page != other.page)
+        return std::numeric_limits<double>::max();
+    return std::hypot(x() - other.x(), y() - other.y());
+}
+
 QString PagePoint::description() const
 {
-    return QStringLiteral("PagePoint: %1 (%2, %3)")
+    return QStringLiteral("[%1] %2, %3")
         .arg(page ? QString::number(page->managedNumber()) : QStringLiteral("-"))
-        .arg(canonical.x())
-        .arg(canonical.y());
+        .arg(qint64(std::trunc(x())))
+        .arg(qint64(std::trunc(y())));
 }
 
 bool PageRect::lowerThan(const PageRect &other) const

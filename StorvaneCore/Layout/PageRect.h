@@ -12,7 +12,17 @@ struct PagePoint
     QPointF canonical;
     Page *page = nullptr;
 
-    // "PagePoint: " + the page's number + the point.
+    double x() const { return canonical.x(); }
+    double y() const { return canonical.y(); }
+    // The point at (x, y) on the same page.
+    PagePoint movedTo(double x, double y) const { return {QPointF(x, y), page}; }
+    // The point moved right by the amount (left when negative) on the same page.
+    PagePoint dx(double amount) const { return {canonical + QPointF(amount, 0), page}; }
+    // The distance between the points on the same page object; the largest finite double between
+    // points on different pages.
+    double distanceTo(const PagePoint &other) const;
+
+    // "[" + the page's number + "] " + x and y truncated to integers, as "[2] 100, 50".
     QString description() const;
 };
 

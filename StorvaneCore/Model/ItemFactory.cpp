@@ -126,5 +126,5 @@ Traits preferredTraits(const BaseItem &item)
     const std::shared_ptr<TemplateItem> templateItem = templateItemObject(item);
     if (!templateItem)
         return Traits::makeDefault();
-    return Traits(*templateItem, bookBased(*item.context()));
+    return Traits::traits(*templateItem, bookBased(*item.context()));
 }

@@ -38,6 +38,7 @@ AttributedString withTraits(const QString &string, const Traits &traits);
 // The template item of the document's template that styles the item; null when the item names none, has
 // no context, or the template lacks it.
 std::shared_ptr<TemplateItem> templateItemObject(const BaseItem &item);
-// The style of the item's template item in the document's book or script mode; the default traits when
-// the template lacks the item. The item must be in a context.
+// The style of the item's template item in the document's book or script mode, through the template
+// item's cache (filled on first use); the default traits when the template lacks the item. The item
+// must be in a context.
 Traits preferredTraits(const BaseItem &item);

@@ -7,14 +7,39 @@
 
 #include <cmath>
 
+namespace {
+
+double marginTop(const Page &page)
+{
+    const Revision *revision = page.revision();
+    const Geometry *geometry = revision ? revision->geometry() : nullptr;
+    return geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
+}
+
+} // namespace
+
 bool Ruler::atTop() const
 {
     if (!page)
         fatalError(QStringLiteral("A ruler without page has no top"));
-    const Revision *revision = page->revision();
-    const Geometry *geometry = revision ? revision->geometry() : nullptr;
-    const double top = geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
-    return y == top;
+    return y == marginTop(*page);
+}
+
+bool Ruler::pastContentBottom() const
+{
+    if (!page)
+        fatalError(QStringLiteral("A ruler without page has no content bottom"));
+    return y > page->contentBottom();
+}
+
+std::optional<Ruler> Ruler::nextPageTop() const
+{
+    if (!page)
+        fatalError(QStringLiteral("A ruler without page has no next page"));
+    Page *next = page->next();
+    if (!next)
+        return std::nullopt;
+    return next->top();
 }
 
 QString Ruler::description() const

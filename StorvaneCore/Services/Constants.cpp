@@ -18,20 +18,13 @@ QColor systemAccentColor()
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
-struct AccentBrightness
-{
-    qreal dark;
-    qreal light;
-};
-
-QColor accent(qreal saturation, AccentBrightness brightness, std::optional<bool> isActive)
+QColor accent(qreal saturation, qreal brightness, std::optional<bool> isActive)
 {
     const QColor system = systemAccentColor();
     QColor color = QColor(Qt::red);
     if (system.isValid()) {
         const qreal hue = std::max<qreal>(0, system.toRgb().hsvHueF()); // a grey has no hue: -1
-        const qreal value = DarkMode::shared().dark() ? brightness.dark : brightness.light;
-        color = QColor::fromHsvF(hue, saturation, value, 1);
+        color = QColor::fromHsvF(hue, saturation, brightness, 1);
     }
     if (isActive.value_or(true))
         return color;
@@ -64,12 +57,22 @@ const QColor &caretColor()
 
 QColor strongAccent(std::optional<bool> isActive)
 {
-    return accent(0.32, {0.56, 0.76}, isActive);
+    return accent(0.32, strongAccentBrightness(), isActive);
 }
 
 QColor weakAccent(std::optional<bool> isActive)
 {
-    return accent(0.16, {0.76, 0.92}, isActive);
+    return accent(0.16, weakAccentBrightness(), isActive);
+}
+
+qreal strongAccentBrightness()
+{
+    return DarkMode::shared().dark() ? 0.56 : 0.76;
+}
+
+qreal weakAccentBrightness()
+{
+    return DarkMode::shared().dark() ? 0.76 : 0.92;
 }
 
 #define STORVANE_SYSTEM_FONT(function, size, weight)                                                                   \

@@ -116,6 +116,9 @@ const QColor &caretColor();
 // or of the appearance at once. For an inactive window (isActive false) the colour's grey.
 QColor strongAccent(std::optional<bool> isActive = std::nullopt);
 QColor weakAccent(std::optional<bool> isActive = std::nullopt);
+// The brightness of those accents in the current appearance (dark unless dark mode is masked).
+qreal strongAccentBrightness();
+qreal weakAccentBrightness();
 
 // --- Fonts: the system font at the given size and weight
 

@@ -70,6 +70,32 @@ Traits::Traits(const TemplateItem &templateItem, bool isBook)
     *this = traitsWithUpdatedFontFromBoldAndItalics();
 }
 
+Traits Traits::traits(TemplateItem &templateItem, bool isBook)
+{
+    if (!templateItem.cachedTraits)
+        templateItem.cachedTraits = Traits(templateItem, isBook);
+    return *templateItem.cachedTraits;
+}
+
+QString Traits::description() const
+{
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    const QString fontText = QStringLiteral("%1 %2pt%3%4")
+                                 .arg(font.family.isEmpty() ? QStringLiteral("(system)") : font.family)
+                                 .arg(font.pointSize)
+                                 .arg(font.bold ? QStringLiteral(" bold") : QString())
+                                 .arg(font.italic ? QStringLiteral(" italic") : QString());
+    return QStringLiteral("F: %1\nS: %2\nAlignment: %3 \nB: %4 \nI: %5 \nU: %6 \nC: %7 \nSpaceBefore: %8\nLeft: %9\n"
+                          "Right: %10\n")
+        .arg(fontText)
+        .arg(spacing)
+        .arg(alignment)
+        .arg(flag(bold), flag(italic), flag(underlined), color.name(QColor::HexArgb))
+        .arg(spaceBefore)
+        .arg(left)
+        .arg(right);
+}
+
 Traits Traits::traitsWithUpdatedFontFromBoldAndItalics() const
 {
     Traits result = *this;

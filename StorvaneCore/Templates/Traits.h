@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 class TemplateItem;
 namespace StringUtilities {
 struct CharacterTraits;
@@ -37,6 +39,18 @@ struct Traits
     // The traits of a template item in a book or a screenplay document: the item's cachedTraits when it
     // holds some, otherwise derived from its fields. Nothing is stored back into the item.
     Traits(const TemplateItem &templateItem, bool isBook);
+
+    // The traits of a template item through its cache: the item's cachedTraits when set, otherwise those
+    // derived from its fields, which are then stored as its cachedTraits. The cache lasts until the
+    // traits are written back into the item (which clears it).
+    static Traits traits(TemplateItem &templateItem, bool isBook);
+
+    // Equal in spacing, indents, alignment, line spacing, colour, styles, upper case and font; false
+    // for none.
+    bool eq(const std::optional<Traits> &other) const { return other && *this == *other; }
+
+    // Ten "label: value" lines for debugging: F, S, Alignment, B, I, U, C, SpaceBefore, Left, Right.
+    QString description() const;
 
     // A copy whose font is the face of the same family that matches bold and italic; the system font
     // (no family) stays as it is.

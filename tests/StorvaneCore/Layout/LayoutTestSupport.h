@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Layout/CanvasContainer.h"
+#include "Layout/LayoutDocumentServices.h"
 #include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/Proxy.h"
@@ -47,7 +48,7 @@ public:
         double moreMarkerHeight() const override { return 0; }
     };
 
-    TestDocument document;
+    TestDocument document{QStringLiteral("Screenplay"), std::make_shared<LayoutDocumentServices>()};
     QStringList calls;
     RecordingListener first{QStringLiteral("first")};
     RecordingListener second{QStringLiteral("second")};

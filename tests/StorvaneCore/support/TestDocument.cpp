@@ -63,13 +63,13 @@ const QList<std::shared_ptr<Template>> &TestDocument::shippedTemplates()
     return templates;
 }
 
-TestDocument::TestDocument(const QString &templateName)
+TestDocument::TestDocument(const QString &templateName, std::shared_ptr<DocumentServices> services)
     : m_queue(std::make_unique<MainQueueTestDriver>())
     , m_context(std::make_unique<ObjectContext>(documentModel()))
 {
     if (!addTemplates(*m_context, shippedTemplates(), templateName))
         ADD_FAILURE() << "No shipped template named " << templateName.toStdString();
-    setDocumentServices(*m_context, std::make_shared<TestDocumentServices>());
+    setDocumentServices(*m_context, services ? std::move(services) : std::make_shared<TestDocumentServices>());
     ModelResult<Revision *> made = requiredDocumentServices(*m_context).newRevision(*m_context, TestDocumentServices::letterPaper);
     if (!std::holds_alternative<Revision *>(made)) {
         ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();

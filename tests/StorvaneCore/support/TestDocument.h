@@ -30,11 +30,13 @@ public:
 
 // An in-memory document as the tests need it: a context of the document model with the shipped
 // template of that name (the "Screenplay" by default), the test services, and a first revision
-// (version 1) with its root. Ends the test with a failure when the template cannot be had.
+// (version 1) with its root. Other services (the layout's, for the tests above the model) can be given.
+// Ends the test with a failure when the template cannot be had.
 class TestDocument
 {
 public:
-    explicit TestDocument(const QString &templateName = QStringLiteral("Screenplay"));
+    explicit TestDocument(const QString &templateName = QStringLiteral("Screenplay"),
+                          std::shared_ptr<DocumentServices> services = nullptr);
     ~TestDocument();
 
     ObjectContext &context() { return *m_context; }
