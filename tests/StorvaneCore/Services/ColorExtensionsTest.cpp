@@ -70,8 +70,9 @@ TEST(ColorHex, ReadsSixOrEightDigits)
     for (const auto &c : cases) {
         const std::optional<QColor> read = colorFromHex(c.text);
         EXPECT_EQ(read.has_value(), c.color.has_value()) << c.text.value_or(QStringLiteral("(none)")).toStdString();
-        if (read && c.color)
+        if (read && c.color) {
             EXPECT_EQ(read->rgba(), c.color->rgba()) << c.text->toStdString();
+        }
     }
 }
 
