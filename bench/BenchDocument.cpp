@@ -36,7 +36,7 @@ BenchDocument makeBenchDocument(const QString &templateName)
     if (!addTemplates(*document.context, templates, templateName))
         qFatal("No shipped template named %s", qPrintable(templateName));
     setDocumentServices(*document.context, std::make_shared<BenchServices>());
-    document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
+    document.revision = newRevision(*document.context, letterPaper).value();
     return document;
 }
 

@@ -263,7 +263,7 @@ BaseItem *BaseItem::lastNodeFor(qsizetype offset)
         if (!firstChild())
             return parent();
         const ModelResult<BaseItem *> child = childAt(int(offset - 1));
-        return std::holds_alternative<BaseItem *>(child) ? std::get<BaseItem *>(child)->extremeRight() : nullptr;
+        return child.ok() ? child.value()->extremeRight() : nullptr;
     }
     BaseItem *before = previousSiblingOfSelfOrAncestor(*this);
     return before ? before->extremeRight() : nullptr;

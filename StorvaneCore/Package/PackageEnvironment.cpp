@@ -67,7 +67,7 @@ PackageEnvironment PackageEnvironment::forDocuments()
         if (!database.objectContext())
             return std::nullopt;
         const auto broken = checkDocumentIntegrity(*database.objectContext());
-        return broken ? std::optional<QString>(broken->message) : std::nullopt;
+        return broken ? std::optional<QString>(broken->message()) : std::nullopt;
     };
     return environment;
 }

@@ -296,8 +296,8 @@ TEST_F(ContextFactoriesTest, RevisionsTakeTheirGeometryFromTemplateAndPaper)
 {
     TestDocument novel(QStringLiteral("Novel"));
     ModelResult<Revision *> made = newRevision(novel.context(), QSizeF(595, 842));
-    ASSERT_TRUE(std::holds_alternative<Revision *>(made));
-    Revision *revision = std::get<Revision *>(made);
+    ASSERT_TRUE(made.ok());
+    Revision *revision = made.value();
     EXPECT_EQ(revision->version(), 0);
     EXPECT_EQ(revision->next(), nullptr);
     EXPECT_EQ(revision->previous(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(ContextFactoriesTest, RevisionsTakeTheirGeometryFromTemplateAndPaper)
     auto bare = std::make_shared<Template>();
     bare->name = QStringLiteral("Bare");
     ASSERT_TRUE(addTemplates(novel.context(), {bare}, QStringLiteral("Bare")));
-    EXPECT_TRUE(std::holds_alternative<ModelError>(newRevision(novel.context(), QSizeF(595, 842))));
+    EXPECT_FALSE(newRevision(novel.context(), QSizeF(595, 842)).ok());
 }
 
 TEST_F(ContextFactoriesTest, TheTemplateIsChosenByNameAndReachedThroughTheContext)
