@@ -190,8 +190,8 @@ ArchiveMap Card::copyCard() const
     return map;
 }
 
-std::variant<Card *, QString> Card::newCard(IdeaCollection *ideaCollection, Revision &forRevision,
-                                            const ArchiveMap &serialisation, double x, double y)
+ModelResult<Card *> Card::newCard(IdeaCollection *ideaCollection, Revision &forRevision,
+                                  const ArchiveMap &serialisation, double x, double y)
 {
     SerialisationReader reader(serialisation);
     AttributedString text;
@@ -228,9 +228,9 @@ std::variant<Card *, QString> Card::newCard(IdeaCollection *ideaCollection, Revi
     if (!cardKindFromRawValue(kind))
         reader.fail(QStringLiteral("kind"), QStringLiteral("is not a card kind"));
     if (!reader.error().isEmpty())
-        return reader.error();
+        return ModelError(reader.error());
     if (!forRevision.context())
-        return QStringLiteral("The revision lies in no document");
+        return ModelError(QStringLiteral("The revision lies in no document"));
 
     ObjectContext &context = *forRevision.context();
     auto *cardContent = static_cast<CardContent *>(
