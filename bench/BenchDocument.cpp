@@ -28,7 +28,8 @@ BenchDocument makeBenchDocument(const QString &templateName)
 {
     static const QList<std::shared_ptr<Template>> templates = [] {
         TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
+        if (const auto parsed = parser.parse(shippedTemplatesText().value_or(QString())); !parsed)
+            qFatal("The shipped templates do not parse: %s", qPrintable(parsed.error().message()));
         return parser.templates();
     }();
     BenchDocument document;

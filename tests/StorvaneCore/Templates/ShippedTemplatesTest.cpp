@@ -29,8 +29,10 @@ ParsedTemplates parse(const QString &text)
     ParsedTemplates result;
     TemplateParser parser;
     parser.setDiagnostics([&result](const QByteArray &line) { result.diagnostics << line; });
-    result.ok = parser.parse(text);
-    result.errorMsg = parser.errorMsg();
+    const Result<void, Failure> parsed = parser.parse(text);
+    result.ok = parsed.ok();
+    if (!parsed)
+        result.errorMsg = parsed.error().message();
     result.templates = parser.templates();
     return result;
 }

@@ -56,7 +56,7 @@ const QList<std::shared_ptr<Template>> &TestDocument::shippedTemplates()
     static const QList<std::shared_ptr<Template>> templates = [] {
         TemplateParser parser;
         const std::optional<QString> text = shippedTemplatesText();
-        if (!text || !parser.parse(*text))
+        if (!text || !parser.parse(*text).ok())
             return QList<std::shared_ptr<Template>>();
         return parser.templates();
     }();
