@@ -154,7 +154,7 @@ ObserverRegistration ObjectContext::observeChanges(std::function<void(const Obje
     return ObserverRegistration(center, token);
 }
 
-QString ObjectContext::validate() const
+Result<void, Failure> ObjectContext::validate() const
 {
     return m_graph->validate();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/Result.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/StoreError.h"
@@ -111,9 +112,8 @@ public:
     [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
 
     // The integrity check of the graph, for tests and debugging: the first broken invariant found (a link
-    // without its inverse, a misplaced set member, a live object linked to a deleted one), or an empty
-    // string.
-    QString validate() const;
+    // without its inverse, a misplaced set member, a live object linked to a deleted one), if any.
+    Result<void, Failure> validate() const;
 
     // Values that belong to the document but not to its store (the document's template).
     QVariantMap &userInfo() { return m_userInfo; }

@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/StoreFiles.h"
+#include "support/ResultMessages.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,7 @@ protected:
         const auto reopened = openStore(path);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(TestModel::snapshot(*reopened), TestModel::snapshot(context));
-        EXPECT_EQ(reopened->validate(), QString());
+        EXPECT_EQ(failureMessage(reopened->validate()), QString());
     }
 
     MainQueueTestDriver queue;

@@ -27,6 +27,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 #include "support/TextPrinters.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(RevisionCopyTest, TheCopyHasEveryObjectWithItsValuesAndEveryLinkInsideThe
     ASSERT_NE(target, nullptr);
     const std::vector<ManagedObject *> copies = objectsOf(target);
     ASSERT_EQ(copies.size(), originals.size());
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
 
     std::map<QString, ManagedObject *> copyByKey;
     std::set<QString> originalUniqueIds;
@@ -358,10 +359,10 @@ TEST_F(RevisionCopyTest, DestroyingARevisionDeletesEverythingItOwnsAndClosesTheC
     EXPECT_FALSE(first->root()->removedFromContext());
     EXPECT_EQ(third->root()->firstChild()->firstChild()->next()->text()->string(), QStringLiteral("Ann cooks."));
 
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
     EXPECT_TRUE(third->destroy());
     EXPECT_EQ(first->next(), nullptr);
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
     EXPECT_EQ(Revision::last(document.context()), first);
 
     const std::size_t objects = first->revisionables().size();

@@ -8,6 +8,7 @@
 #include "Package/PackageMetadata.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
+#include "support/ResultMessages.h"
 
 #include <QImage>
 
@@ -94,7 +95,7 @@ TEST_F(PackageStoreTest, ANewDocumentRoundTripsWithItsObjectsMetadataAndAssets)
     EXPECT_EQ(reopened->metadata()->autoNumbering(), std::make_pair(qint64(3), qint64(2)));
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(wide)).width(), 30);
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(narrow)).width(), 5);
-    EXPECT_TRUE(again->validate().isEmpty()) << again->validate().toStdString();
+    EXPECT_EQ(failureMessage(again->validate()), QString());
 
     // Edited again and saved in place.
     for (TestScene *scene : again->fetch(TestScene::fetchRequest()))

@@ -3,6 +3,8 @@
 #include "Templates/TemplateItem.h"
 #include "Templates/TemplateParser.h"
 
+#include "support/ResultMessages.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 
@@ -40,18 +42,12 @@ struct QuietParser
     QByteArrayList diagnostics;
 };
 
-// The message of a failed parse; empty for a success.
-QString messageOf(const Result<void, Failure> &parsed)
-{
-    return parsed.ok() ? QString() : parsed.error().message();
-}
-
 // Parses a text that must be valid and answers its templates.
 QList<std::shared_ptr<Template>> parseValid(const QString &text)
 {
     QuietParser quiet;
     const Result<void, Failure> parsed = quiet.parser.parse(text);
-    EXPECT_TRUE(parsed.ok()) << messageOf(parsed).toStdString() << " in:\n" << text.toStdString();
+    EXPECT_TRUE(parsed.ok()) << failureMessage(parsed).toStdString() << " in:\n" << text.toStdString();
     return quiet.parser.templates();
 }
 
@@ -135,7 +131,7 @@ TEST_P(TemplateParserErrors, ReportTheLineOfTheOffendingToken)
     const Result<void, Failure> parsed = quiet.parser.parse(QString::fromUtf8(GetParam().text));
     EXPECT_FALSE(parsed.ok());
     const QString line = QString::number(GetParam().line);
-    EXPECT_EQ(messageOf(parsed), QStringLiteral("Error at line ") + line);
+    EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line ") + line);
     EXPECT_EQ(quiet.parser.lineNumberWithError(), GetParam().line);
     EXPECT_TRUE(quiet.diagnostics.contains("Error at line: " + line.toUtf8() + '\n'))
         << quiet.diagnostics.join().toStdString();
@@ -171,7 +167,7 @@ TEST(TemplateParser, EmptyTextsAndCommentsGiveNoTemplates)
         const Result<void, Failure> parsed = quiet.parser.parse(QString::fromUtf8(text));
         EXPECT_TRUE(parsed.ok()) << text;
         EXPECT_TRUE(quiet.parser.templates().isEmpty()) << text;
-        EXPECT_TRUE(messageOf(parsed).isEmpty()) << text;
+        EXPECT_TRUE(failureMessage(parsed).isEmpty()) << text;
         EXPECT_TRUE(quiet.diagnostics.isEmpty()) << text;
     }
 }
@@ -208,7 +204,7 @@ TEST(TemplateParser, TemplatesBeforeAnErrorStay)
     QuietParser quiet;
     const Result<void, Failure> parsed = quiet.parser.parse(QStringLiteral("template A { item General }\ntemplate B {\n item *"));
     EXPECT_FALSE(parsed.ok());
-    EXPECT_EQ(messageOf(parsed), QStringLiteral("Error at line 3"));
+    EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line 3"));
     ASSERT_EQ(quiet.parser.templates().size(), 1);
     EXPECT_EQ(quiet.parser.templates().first()->name, QStringLiteral("A"));
 }
@@ -220,7 +216,7 @@ TEST(TemplateParser, EachParseCountsLinesFromItsOwnStart)
         QuietParser quiet;
         const Result<void, Failure> parsed = quiet.parser.parse(text);
         EXPECT_FALSE(parsed.ok());
-        EXPECT_EQ(messageOf(parsed), QStringLiteral("Error at line 4")) << "run " << run;
+        EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line 4")) << "run " << run;
     }
 }
 
