@@ -11,8 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <variant>
 #include <vector>
 
 class EntityDescription;
@@ -53,7 +51,7 @@ public:
     // Opens the store file at `path` and loads every object. A missing file becomes a new, empty store
     // (unless the options say otherwise); any other file must be a store of this model, of this or an
     // older version, and intact. A failed open leaves the file exactly as it was.
-    static std::variant<std::unique_ptr<ObjectContext>, StoreError>
+    static Result<std::unique_ptr<ObjectContext>, StoreError>
     open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options = {});
 
     const ObjectModel &model() const;
@@ -106,10 +104,10 @@ public:
 
     // Writes every insert, update and delete since the last save in one transaction, then posts
     // didSaveNotification. On failure nothing is written and the changes stay pending.
-    [[nodiscard]] std::optional<StoreError> save();
+    Result<void, StoreError> save();
     // A copy of the store file as it stands (saved state) at `destination`, which must not exist yet,
     // made with SQLite's backup API.
-    [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
+    Result<void, StoreError> copyStore(const QString &destination) const;
 
     // The integrity check of the graph, for tests and debugging: the first broken invariant found (a link
     // without its inverse, a misplaced set member, a live object linked to a deleted one), if any.

@@ -56,9 +56,9 @@ protected:
         const QString package = path(name + u".storvane"_s);
         QDir().mkpath(package + u"/assets"_s);
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), PackageTestModel::model());
-        auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+        auto &context = *opened.value();
         fill(context);
-        EXPECT_FALSE(context.save().has_value());
+        EXPECT_TRUE(context.save().ok());
         writeBytes(PackageLocations::metadataUrl(package), metadataWith({{u"template"_s, u"Screenplay"_s}}));
         return package;
     }
@@ -175,7 +175,7 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
             u"SomethingElse"_s, 1, std::vector<const EntityDeclaration *>{&TestScene::staticDeclaration(),
                                                                          &TestPicture::staticDeclaration()});
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(other), otherModel);
-        ASSERT_FALSE(std::get<std::unique_ptr<ObjectContext>>(opened)->save().has_value());
+        ASSERT_TRUE(opened.value()->save().ok());
     }
     auto manager = PackageManager::instanceFor(other, &undoManager, dispatcher);
     const auto opened = manager->open(u"Screenplay"_s);
