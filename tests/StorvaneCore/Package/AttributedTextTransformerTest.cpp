@@ -66,7 +66,7 @@ TEST(AttributedTextTransformer, ForeignAndDamagedDataIsRejected)
 {
     const QByteArray good = reverseTransformedValue(revisedScene());
     const auto archive = [](ArchiveMap root) { return KeyedArchive::encode(root); };
-    const auto decoded = std::get<ArchiveMap>(KeyedArchive::decode(good));
+    const auto decoded = KeyedArchive::decode(good).value();
     const auto changed = [&](const QString &key, const ArchiveValue &value) {
         ArchiveMap root = decoded;
         root.insert(key, value);
