@@ -201,8 +201,8 @@ ModelResult<Card *> Card::newCard(IdeaCollection *ideaCollection, Revision &forR
         reader.fail(QStringLiteral("cardContent"), QStringLiteral("is not a text of at most 8 MB"));
     } else if (!rtf->isEmpty()) {
         auto read = Rtf::read(*rtf);
-        if (auto *parsed = std::get_if<AttributedString>(&read))
-            text = *parsed;
+        if (read)
+            text = std::move(read).value();
         else
             reader.fail(QStringLiteral("cardContent"), QStringLiteral("is not RTF"));
     }
