@@ -100,7 +100,8 @@ public:
         if (!root)
             return error();
         if (m_reader.currentOffset() != m_size)
-            return Failure(QStringLiteral("Unexpected bytes after the archive at byte %1.").arg(m_reader.currentOffset()));
+            return Failure(
+                QStringLiteral("Unexpected bytes after the archive at byte %1.").arg(m_reader.currentOffset()));
         return std::move(*root);
     }
 

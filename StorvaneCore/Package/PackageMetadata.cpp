@@ -34,7 +34,8 @@ ArchiveMap PackageMetadata::dictionaryFrom(const QByteArray &bytes)
 {
     auto decoded = KeyedArchive::decode(bytes);
     if (!decoded) {
-        logw(DebugRealm::important, QStringLiteral("The document's settings cannot be read and are reset: ") + decoded.error().message());
+        logw(DebugRealm::important,
+             QStringLiteral("The document's settings cannot be read and are reset: ") + decoded.error().message());
         return {};
     }
     return std::move(decoded).value();
@@ -117,7 +118,8 @@ std::shared_ptr<TemplateItem> PackageMetadata::templateItem(const QString &key) 
         return nullptr;
     auto decoded = TemplateItem::unarchive(*data);
     if (!decoded) {
-        logw(DebugRealm::important, QStringLiteral("Ignored the template item under %1: %2").arg(key, decoded.error().message()));
+        logw(DebugRealm::important,
+             QStringLiteral("Ignored the template item under %1: %2").arg(key, decoded.error().message()));
         return nullptr;
     }
     auto item = std::move(decoded).value();
