@@ -21,7 +21,8 @@ BenchDocument makeBenchDocument(const QString &templateName)
 {
     static const QList<std::shared_ptr<Template>> templates = [] {
         TemplateParser parser;
-        parser.parse(shippedTemplatesText().value_or(QString()));
+        if (const auto parsed = parser.parse(shippedTemplatesText().value_or(QString())); !parsed)
+            qFatal("The shipped templates do not parse: %s", qPrintable(parsed.error().message()));
         return parser.templates();
     }();
     BenchDocument document;
@@ -29,7 +30,7 @@ BenchDocument makeBenchDocument(const QString &templateName)
     if (!addTemplates(*document.context, templates, templateName))
         qFatal("No shipped template named %s", qPrintable(templateName));
     setDocumentServices(*document.context, std::make_shared<LayoutDocumentServices>());
-    document.revision = std::get<Revision *>(newRevision(*document.context, letterPaper));
+    document.revision = newRevision(*document.context, letterPaper).value();
     return document;
 }
 

@@ -61,7 +61,7 @@ void decodeMetadata(benchmark::State &state)
     const QByteArray bytes = KeyedArchive::encode(metadataSizedMap());
     for (auto _ : state) {
         auto decoded = KeyedArchive::decode(bytes);
-        if (!std::holds_alternative<ArchiveMap>(decoded))
+        if (!decoded)
             state.SkipWithError("the archive did not decode");
         benchmark::DoNotOptimize(decoded);
     }

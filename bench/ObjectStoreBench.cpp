@@ -34,16 +34,16 @@ struct Fixture
     std::unique_ptr<ObjectContext> open(const QString &path) const
     {
         auto opened = ObjectContext::open(path, StoreBench::model());
-        if (std::holds_alternative<StoreError>(opened))
-            qFatal("ObjectStoreBench: %s", qPrintable(std::get<StoreError>(opened).message));
-        return std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+        if (!opened)
+            qFatal("ObjectStoreBench: %s", qPrintable(opened.error().message()));
+        return std::move(opened).value();
     }
 
     QString copy(const QString &name) const
     {
         const QString path = folder.filePath(name);
         QFile::remove(path);
-        if (StoreFiles::copy(store, path))
+        if (!StoreFiles::copy(store, path).ok())
             qFatal("ObjectStoreBench: the store could not be copied");
         return path;
     }
@@ -174,11 +174,11 @@ static void ObjectStoreSaveWholeGraph(benchmark::State &state)
         state.PauseTiming();
         const QString path = fixture().folder.filePath(QStringLiteral("whole-%1").arg(round++));
         auto opened = ObjectContext::open(path, StoreBench::model());
-        auto context = std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+        auto context = std::move(opened).value();
         context->setUndoManager(nullptr);
         StoreBench::generate(*context);
         state.ResumeTiming();
-        if (context->save())
+        if (!context->save().ok())
             state.SkipWithError("save failed");
         state.PauseTiming();
         context.reset();
@@ -202,7 +202,7 @@ static void ObjectStoreIncrementalSave100(benchmark::State &state)
                 QStringLiteral("Changed text %1 in round %2").arg(i).arg(round));
         ++round;
         state.ResumeTiming();
-        if (context->save())
+        if (!context->save().ok())
             state.SkipWithError("save failed");
     }
 }

@@ -248,12 +248,12 @@ std::vector<Revision *> generate(ObjectContext &context, const Shape &shape)
 std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path)
 {
     auto opened = ObjectContext::open(path, model());
-    if (std::holds_alternative<StoreError>(opened))
-        qFatal("StoreBench: %s", qPrintable(std::get<StoreError>(opened).message));
-    auto context = std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+    if (!opened)
+        qFatal("StoreBench: %s", qPrintable(opened.error().message()));
+    auto context = std::move(opened).value();
     context->setUndoManager(nullptr);
     generate(*context);
-    if (context->save())
+    if (!context->save().ok())
         qFatal("StoreBench: the generated document could not be saved");
     return context;
 }

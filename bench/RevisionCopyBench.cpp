@@ -103,7 +103,7 @@ static void destroyOfA120PageRevision(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Screenplay screenplay = buildScreenplay();
-        Revision *copy = std::get<Revision *>(screenplay.revision->copyToNewRevision(QSizeF(612, 792)));
+        Revision *copy = screenplay.revision->copyToNewRevision(QSizeF(612, 792)).value();
         screenplay.context->processPendingChanges();
         objects = copy->revisionables().size();
         state.ResumeTiming();

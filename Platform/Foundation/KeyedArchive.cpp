@@ -86,27 +86,27 @@ public:
     {
     }
 
-    std::variant<ArchiveMap, KeyedArchiveError> decodeRoot()
+    Result<ArchiveMap, Failure> decodeRoot()
     {
         if (m_size == 0)
-            return KeyedArchiveError{QStringLiteral("The archive is empty.")};
+            return Failure(QStringLiteral("The archive is empty."));
         if (m_size > m_limits.maximumBytes)
-            return KeyedArchiveError{QStringLiteral("The archive is larger than %1 bytes.").arg(m_limits.maximumBytes)};
+            return Failure(QStringLiteral("The archive is larger than %1 bytes.").arg(m_limits.maximumBytes));
         if (!readerIsSound())
             return error();
         if (!m_reader.isMap())
-            return KeyedArchiveError{QStringLiteral("The archive's root is not a map.")};
+            return Failure(QStringLiteral("The archive's root is not a map."));
         std::optional<ArchiveMap> root = readMap(1);
         if (!root)
             return error();
         if (m_reader.currentOffset() != m_size)
-            return KeyedArchiveError{QStringLiteral("Unexpected bytes after the archive at byte %1.")
-                                         .arg(m_reader.currentOffset())};
+            return Failure(
+                QStringLiteral("Unexpected bytes after the archive at byte %1.").arg(m_reader.currentOffset()));
         return std::move(*root);
     }
 
 private:
-    KeyedArchiveError error() const { return KeyedArchiveError{m_message}; }
+    Failure error() const { return Failure(m_message); }
 
     bool fail(const QString &what)
     {
@@ -464,7 +464,7 @@ QByteArray encode(const ArchiveMap &root)
     return bytes;
 }
 
-std::variant<ArchiveMap, KeyedArchiveError> decode(const QByteArray &bytes, const KeyedArchiveLimits &limits)
+Result<ArchiveMap, Failure> decode(const QByteArray &bytes, const KeyedArchiveLimits &limits)
 {
     return Decoder(bytes, limits).decodeRoot();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -73,16 +75,11 @@ struct KeyedArchiveLimits
     qsizetype maximumElements = 1'000'000;     // values in all lists and maps together
 };
 
-struct KeyedArchiveError
-{
-    QString message;
-};
-
 namespace KeyedArchive {
 
 QByteArray encode(const ArchiveMap &root);
 
-// The archive's root map, or an error saying what is wrong with the bytes.
-std::variant<ArchiveMap, KeyedArchiveError> decode(const QByteArray &bytes, const KeyedArchiveLimits &limits = {});
+// The archive's root map, or a failure saying what is wrong with the bytes.
+Result<ArchiveMap, Failure> decode(const QByteArray &bytes, const KeyedArchiveLimits &limits = {});
 
 } // namespace KeyedArchive

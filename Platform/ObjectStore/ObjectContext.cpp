@@ -36,14 +36,14 @@ ObjectContext::~ObjectContext()
     m_graph.reset();
 }
 
-std::variant<std::unique_ptr<ObjectContext>, StoreError>
+Result<std::unique_ptr<ObjectContext>, StoreError>
 ObjectContext::open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options)
 {
     auto context = std::make_unique<ObjectContext>(std::move(model));
     auto store = SqliteStore::open(path, *context->m_model, *context->m_graph, options);
-    if (StoreError *error = std::get_if<StoreError>(&store))
-        return std::move(*error);
-    context->m_store = std::get<std::unique_ptr<SqliteStore>>(std::move(store));
+    if (!store)
+        return store.error();
+    context->m_store = std::move(store).value();
     return context;
 }
 
@@ -154,7 +154,7 @@ ObserverRegistration ObjectContext::observeChanges(std::function<void(const Obje
     return ObserverRegistration(center, token);
 }
 
-QString ObjectContext::validate() const
+Result<void, Failure> ObjectContext::validate() const
 {
     return m_graph->validate();
 }
@@ -194,14 +194,14 @@ void ObjectContext::observeUndoManager()
             center, center.addObserver(name, m_undoManager, [this](const Notification &) { processPendingChanges(); }));
 }
 
-std::optional<StoreError> ObjectContext::save()
+Result<void, StoreError> ObjectContext::save()
 {
     if (!m_store)
         return StoreError{StoreError::Kind::NoStore, QStringLiteral("The document has no store file.")};
     processPendingChanges();
     ChangeTracker &tracker = m_graph->tracker();
     if (std::optional<StoreError> error = m_store->save(tracker.saveList()))
-        return error;
+        return std::move(*error);
     auto saved = std::make_shared<ObjectChanges>();
     for (ManagedObject *object : tracker.saveList()) {
         const quint16 state = ManagedObjectAccess::state(*object);
@@ -214,12 +214,14 @@ std::optional<StoreError> ObjectContext::save()
     }
     tracker.saveCompleted();
     postChanges(didSaveNotification, saved);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<StoreError> ObjectContext::copyStore(const QString &destination) const
+Result<void, StoreError> ObjectContext::copyStore(const QString &destination) const
 {
     if (!m_store)
         return StoreError{StoreError::Kind::NoStore, QStringLiteral("The document has no store file.")};
-    return m_store->backupTo(destination);
+    if (std::optional<StoreError> error = m_store->backupTo(destination))
+        return std::move(*error);
+    return {};
 }

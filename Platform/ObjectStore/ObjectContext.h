@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/Result.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/StoreError.h"
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <variant>
 #include <vector>
 
 class EntityDescription;
@@ -52,7 +51,7 @@ public:
     // Opens the store file at `path` and loads every object. A missing file becomes a new, empty store
     // (unless the options say otherwise); any other file must be a store of this model, of this or an
     // older version, and intact. A failed open leaves the file exactly as it was.
-    static std::variant<std::unique_ptr<ObjectContext>, StoreError>
+    static Result<std::unique_ptr<ObjectContext>, StoreError>
     open(const QString &path, std::shared_ptr<const ObjectModel> model, const StoreOpenOptions &options = {});
 
     const ObjectModel &model() const;
@@ -105,15 +104,14 @@ public:
 
     // Writes every insert, update and delete since the last save in one transaction, then posts
     // didSaveNotification. On failure nothing is written and the changes stay pending.
-    [[nodiscard]] std::optional<StoreError> save();
+    Result<void, StoreError> save();
     // A copy of the store file as it stands (saved state) at `destination`, which must not exist yet,
     // made with SQLite's backup API.
-    [[nodiscard]] std::optional<StoreError> copyStore(const QString &destination) const;
+    Result<void, StoreError> copyStore(const QString &destination) const;
 
     // The integrity check of the graph, for tests and debugging: the first broken invariant found (a link
-    // without its inverse, a misplaced set member, a live object linked to a deleted one), or an empty
-    // string.
-    QString validate() const;
+    // without its inverse, a misplaced set member, a live object linked to a deleted one), if any.
+    Result<void, Failure> validate() const;
 
     // Values that belong to the document but not to its store (the document's template).
     QVariantMap &userInfo() { return m_userInfo; }

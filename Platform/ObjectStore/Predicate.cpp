@@ -314,7 +314,7 @@ private:
 
 // Formats come from a small fixed set in our code; parse each once. (Bounded, in case some caller
 // builds formats at run time.)
-std::variant<std::shared_ptr<const PredicateNode>, QString> parsedTree(const QString &format)
+Result<std::shared_ptr<const PredicateNode>, Failure> parsedTree(const QString &format)
 {
     static QHash<QString, std::shared_ptr<const PredicateNode>> cache;
     if (const auto found = cache.constFind(format); found != cache.constEnd())
@@ -323,7 +323,7 @@ std::variant<std::shared_ptr<const PredicateNode>, QString> parsedTree(const QSt
     try {
         tree = Parser(format).parse();
     } catch (const ParseError &error) {
-        return QStringLiteral("The predicate \"%1\" does not parse: %2").arg(format, error.message);
+        return Failure(QStringLiteral("The predicate \"%1\" does not parse: %2").arg(format, error.message));
     }
     if (cache.size() >= 512)
         cache.clear();
@@ -340,25 +340,25 @@ Predicate::Predicate(const QString &format, std::initializer_list<PredicateArgum
 
 Predicate::Predicate(const QString &format, const std::vector<PredicateArgument> &arguments)
 {
-    std::variant<Predicate, QString> parsed = parse(format, arguments);
-    if (const QString *error = std::get_if<QString>(&parsed))
-        fatalError(*error);
-    *this = std::get<Predicate>(std::move(parsed));
+    Result<Predicate, Failure> parsed = parse(format, arguments);
+    if (!parsed)
+        fatalError(parsed.error().message());
+    *this = std::move(parsed).value();
 }
 
-std::variant<Predicate, QString> Predicate::parse(const QString &format, const std::vector<PredicateArgument> &arguments)
+Result<Predicate, Failure> Predicate::parse(const QString &format, const std::vector<PredicateArgument> &arguments)
 {
     auto tree = parsedTree(format);
-    if (const QString *error = std::get_if<QString>(&tree))
-        return *error;
+    if (!tree)
+        return tree.error();
     Predicate predicate;
     predicate.m_format = format;
-    predicate.m_tree = std::get<std::shared_ptr<const PredicateNode>>(tree);
+    predicate.m_tree = std::move(tree).value();
     if (std::size_t(predicate.m_tree->placeholderCount) != arguments.size())
-        return QStringLiteral("The predicate \"%1\" has %2 placeholders but %3 arguments")
-            .arg(format)
-            .arg(predicate.m_tree->placeholderCount)
-            .arg(arguments.size());
+        return Failure(QStringLiteral("The predicate \"%1\" has %2 placeholders but %3 arguments")
+                           .arg(format)
+                           .arg(predicate.m_tree->placeholderCount)
+                           .arg(arguments.size()));
     predicate.m_arguments.reserve(arguments.size());
     for (const PredicateArgument &argument : arguments)
         predicate.m_arguments.push_back(argument.value());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <variant>
 #include <vector>
 
 class ManagedObject;
@@ -85,8 +86,8 @@ public:
     Predicate(const QString &format, const std::vector<PredicateArgument> &arguments);
 
     // For formats that come from elsewhere: the predicate, or a message saying what does not parse.
-    static std::variant<Predicate, QString> parse(const QString &format,
-                                                  const std::vector<PredicateArgument> &arguments = {});
+    static Result<Predicate, Failure> parse(const QString &format,
+                                            const std::vector<PredicateArgument> &arguments = {});
 
     bool isNull() const { return !m_tree; }
     QString format() const { return m_format; }

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <utility>
+
 // Why a store could not be opened, saved or copied. The message says what was wrong in words a user
 // can be shown (after "The document could not be opened: ").
-struct StoreError
+class StoreError
 {
+public:
     enum class Kind {
         NotAStore,    // not SQLite, empty, or another program's database
         NewerVersion, // written by a newer version of the program; left unchanged
@@ -15,6 +18,12 @@ struct StoreError
         NoStore,      // the context has no store file
     };
 
-    Kind kind = Kind::Damaged;
-    QString message;
+    StoreError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+
+    Kind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
 };

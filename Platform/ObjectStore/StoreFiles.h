@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "ObjectStore/StoreError.h"
 
 #include <QString>
-
-#include <optional>
 
 namespace StoreFiles {
 
@@ -12,6 +11,6 @@ namespace StoreFiles {
 // `destination`, which must not exist yet, with SQLite's backup API: the copy is consistent even when
 // the source holds an interrupted transaction, whose rollback journal is applied to the copy only. The
 // source and its journal are only read.
-[[nodiscard]] std::optional<StoreError> copy(const QString &source, const QString &destination);
+Result<void, StoreError> copy(const QString &source, const QString &destination);
 
 } // namespace StoreFiles

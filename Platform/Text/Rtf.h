@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "Text/AttributedString.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <variant>
 
 // Our RTF writer and reader for the attributes that our texts use: fonts (family, size, bold, italic),
 // foreground and background colour, underline style and colour, paragraph style and kerning.
@@ -26,14 +25,9 @@ struct ReadLimits
     int maximumDepth = 256; // nesting of groups
 };
 
-struct ReadError
-{
-    QString message;
-};
-
 // Plain ASCII: everything else is written as \uN escapes.
 QByteArray write(const AttributedString &text);
 
-std::variant<AttributedString, ReadError> read(const QByteArray &rtf, const ReadLimits &limits = {});
+Result<AttributedString, Failure> read(const QByteArray &rtf, const ReadLimits &limits = {});
 
 } // namespace Rtf

@@ -120,7 +120,7 @@ public:
     {
     }
 
-    std::variant<AttributedString, ReadError> run();
+    Result<AttributedString, Failure> run();
 
 private:
     GroupState &state() { return m_stack.back(); }
@@ -164,15 +164,15 @@ private:
     MutableAttributedString m_result;
 };
 
-std::variant<AttributedString, ReadError> Parser::run()
+Result<AttributedString, Failure> Parser::run()
 {
     if (m_in.size() > m_limits.maximumBytes)
-        return ReadError{QStringLiteral("The RTF text is too large.")};
+        return Failure(QStringLiteral("The RTF text is too large."));
     qsizetype start = 0;
     while (start < m_in.size() && QChar::isSpace(uchar(m_in[start])))
         ++start;
     if (!m_in.mid(start, 5).startsWith("{\\rtf"))
-        return ReadError{QStringLiteral("The text is not RTF.")};
+        return Failure(QStringLiteral("The text is not RTF."));
     m_pos = start;
 
     while (m_pos < m_in.size() && !m_rootClosed) {
@@ -180,7 +180,7 @@ std::variant<AttributedString, ReadError> Parser::run()
         if (c == '{') {
             ++m_pos;
             if (int(m_stack.size()) >= m_limits.maximumDepth)
-                return ReadError{QStringLiteral("The RTF groups are nested too deeply.")};
+                return Failure(QStringLiteral("The RTF groups are nested too deeply."));
             openGroup();
         } else if (c == '}') {
             ++m_pos;
@@ -630,7 +630,7 @@ TextAttributes Parser::currentAttributes() const
 
 } // namespace
 
-std::variant<AttributedString, ReadError> read(const QByteArray &rtf, const ReadLimits &limits)
+Result<AttributedString, Failure> read(const QByteArray &rtf, const ReadLimits &limits)
 {
     return Parser(rtf, limits).run();
 }

@@ -277,7 +277,7 @@ BaseItem *BaseItemNavigation::lastNodeFor(qsizetype offset)
         if (!item.firstChild())
             return item.parent();
         const ModelResult<BaseItem *> child = childAt(int(offset - 1));
-        return std::holds_alternative<BaseItem *>(child) ? std::get<BaseItem *>(child)->extremeRight() : nullptr;
+        return child.ok() ? child.value()->extremeRight() : nullptr;
     }
     BaseItem *before = previousSiblingOfSelfOrAncestor(item);
     return before ? before->extremeRight() : nullptr;

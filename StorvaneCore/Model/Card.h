@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/KeyedArchive.h"
+#include "Model/ModelError.h"
 #include "Model/Revisionable.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 class Card2IdeaCollection;
@@ -134,6 +134,6 @@ public:
     // A new card made from a serialisation on the board in `forRevision`, at x, y and above every
     // card of the revision, with its own content. The serialisation is outside input: every entry is
     // checked, and what is not a complete, sound serialisation makes no card and answers why.
-    static std::variant<Card *, QString> newCard(IdeaCollection *ideaCollection, Revision &forRevision,
-                                                 const ArchiveMap &serialisation, double x, double y);
+    static ModelResult<Card *> newCard(IdeaCollection *ideaCollection, Revision &forRevision,
+                                       const ArchiveMap &serialisation, double x, double y);
 };

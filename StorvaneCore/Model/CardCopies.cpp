@@ -190,8 +190,8 @@ ArchiveMap Card::copyCard() const
     return map;
 }
 
-std::variant<Card *, QString> Card::newCard(IdeaCollection *ideaCollection, Revision &forRevision,
-                                            const ArchiveMap &serialisation, double x, double y)
+ModelResult<Card *> Card::newCard(IdeaCollection *ideaCollection, Revision &forRevision,
+                                  const ArchiveMap &serialisation, double x, double y)
 {
     SerialisationReader reader(serialisation);
     AttributedString text;
@@ -201,8 +201,8 @@ std::variant<Card *, QString> Card::newCard(IdeaCollection *ideaCollection, Revi
         reader.fail(QStringLiteral("cardContent"), QStringLiteral("is not a text of at most 8 MB"));
     } else if (!rtf->isEmpty()) {
         auto read = Rtf::read(*rtf);
-        if (auto *parsed = std::get_if<AttributedString>(&read))
-            text = *parsed;
+        if (read)
+            text = std::move(read).value();
         else
             reader.fail(QStringLiteral("cardContent"), QStringLiteral("is not RTF"));
     }
@@ -228,9 +228,9 @@ std::variant<Card *, QString> Card::newCard(IdeaCollection *ideaCollection, Revi
     if (!cardKindFromRawValue(kind))
         reader.fail(QStringLiteral("kind"), QStringLiteral("is not a card kind"));
     if (!reader.error().isEmpty())
-        return reader.error();
+        return ModelError(reader.error());
     if (!forRevision.context())
-        return QStringLiteral("The revision lies in no document");
+        return ModelError(QStringLiteral("The revision lies in no document"));
 
     ObjectContext &context = *forRevision.context();
     auto *cardContent = static_cast<CardContent *>(

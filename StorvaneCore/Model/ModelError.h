@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <variant>
+#include "Foundation/Result.h"
 
 // An operation of the model that did not happen, in words the user can be shown. An operation that
 // answers an error has changed nothing.
-struct ModelError
+class ModelError : public Failure
 {
-    QString message;
+public:
+    using Failure::Failure;
 };
 
-template<class T>
-using ModelResult = std::variant<T, ModelError>;
+template <class T>
+using ModelResult = Result<T, ModelError>;

@@ -80,9 +80,9 @@ ModelResult<Revision *> Revision::copyToNewRevision(const QSizeF &paperSize)
     if (version() == std::numeric_limits<qint64>::max())
         return ModelError{QStringLiteral("The revision cannot be copied: its version number is too large.")};
     ModelResult<Revision *> made = requiredDocumentServices(objectContext).newRevision(objectContext, paperSize);
-    if (std::holds_alternative<ModelError>(made))
+    if (!made)
         return made;
-    Revision *newRevision = std::get<Revision *>(made);
+    Revision *newRevision = made.value();
     newRevision->setVersion(version() + 1);
 
     FetchRequest request(QStringLiteral("Revisionable"));

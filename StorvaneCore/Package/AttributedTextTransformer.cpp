@@ -292,15 +292,15 @@ struct Reader
 
 } // namespace
 
-std::variant<AttributedString, Error> transformedValue(const QByteArray &data)
+Result<AttributedString, Failure> transformedValue(const QByteArray &data)
 {
-    auto decoded = KeyedArchive::decode(data);
-    if (const auto *error = std::get_if<KeyedArchiveError>(&decoded))
-        return Error{QStringLiteral("The stored text cannot be read: ") + error->message};
+    const auto decoded = KeyedArchive::decode(data);
+    if (!decoded)
+        return Failure(QStringLiteral("The stored text cannot be read: ") + decoded.error().message());
     Reader reader;
-    if (std::optional<AttributedString> text = reader.text(std::get<ArchiveMap>(decoded)))
+    if (std::optional<AttributedString> text = reader.text(decoded.value()))
         return std::move(*text);
-    return Error{QStringLiteral("The stored text cannot be read: ") + reader.error};
+    return Failure(QStringLiteral("The stored text cannot be read: ") + reader.error);
 }
 
 QByteArray reverseTransformedValue(const AttributedString &text)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "Text/AttributedString.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <variant>
 
 // The stored form of attributed text in the object store: a keyed archive of the text, its runs and
 // every attribute, custom ones (revision marks) included, so that a text reads back exactly as it was
@@ -15,13 +14,8 @@ namespace SecureDataToAttributedStringTransformer {
 // The name under which the object model asks for this transformer.
 inline const QString name = QStringLiteral("SecureDataToAttributedStringTransformer");
 
-struct Error
-{
-    QString message;
-};
-
 // Stored bytes → attributed text.
-std::variant<AttributedString, Error> transformedValue(const QByteArray &data);
+Result<AttributedString, Failure> transformedValue(const QByteArray &data);
 // Attributed text → stored bytes.
 QByteArray reverseTransformedValue(const AttributedString &text);
 

@@ -17,9 +17,9 @@ std::optional<QByteArray> encodeAttributedText(const QVariant &value)
 
 std::optional<QVariant> decodeAttributedText(const QByteArray &bytes)
 {
-    auto decoded = SecureDataToAttributedStringTransformer::transformedValue(bytes);
-    if (const auto *text = std::get_if<AttributedString>(&decoded))
-        return QVariant::fromValue(*text);
+    const auto decoded = SecureDataToAttributedStringTransformer::transformedValue(bytes);
+    if (decoded)
+        return QVariant::fromValue(decoded.value());
     return std::nullopt;
 }
 

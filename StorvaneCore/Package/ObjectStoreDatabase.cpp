@@ -13,9 +13,9 @@ namespace {
 // one of ours or is damaged.
 PackageError storeFailure(const StoreError &error)
 {
-    if (error.kind == StoreError::Kind::FileError || error.kind == StoreError::Kind::NoStore)
-        return PackageError::file(error.message, EIO);
-    return PackageError::packageManager(PackageManagerError::corruptedDatabase, error.message);
+    if (error.kind() == StoreError::Kind::FileError || error.kind() == StoreError::Kind::NoStore)
+        return PackageError::file(error.message(), EIO);
+    return PackageError::packageManager(PackageManagerError::corruptedDatabase, error.message());
 }
 
 } // namespace
@@ -24,17 +24,16 @@ PackageDatabaseOpener ObjectStoreDatabase::opener(std::shared_ptr<const ObjectMo
 {
     return [model](const QString &path) -> PackageResult<std::unique_ptr<PackageDatabase>> {
         auto opened = ObjectContext::open(path, model);
-        if (auto *error = std::get_if<StoreError>(&opened))
-            return storeFailure(*error);
-        return std::unique_ptr<PackageDatabase>(
-            new ObjectStoreDatabase(std::get<std::unique_ptr<ObjectContext>>(std::move(opened))));
+        if (!opened)
+            return storeFailure(opened.error());
+        return std::unique_ptr<PackageDatabase>(new ObjectStoreDatabase(std::move(opened).value()));
     };
 }
 
 PackageStatus ObjectStoreDatabase::copyStoreFile(const QString &from, const QString &to)
 {
-    if (const auto error = StoreFiles::copy(from, to))
-        return storeFailure(*error);
+    if (const auto copied = StoreFiles::copy(from, to); !copied)
+        return storeFailure(copied.error());
     return {};
 }
 
@@ -63,14 +62,14 @@ void ObjectStoreDatabase::setUndoManager(UndoManager *undoManager)
 
 PackageStatus ObjectStoreDatabase::save()
 {
-    if (const auto error = m_context->save())
-        return storeFailure(*error);
+    if (const auto saved = m_context->save(); !saved)
+        return storeFailure(saved.error());
     return {};
 }
 
 PackageStatus ObjectStoreDatabase::copyTo(const QString &path)
 {
-    if (const auto error = m_context->copyStore(path))
-        return storeFailure(*error);
+    if (const auto copied = m_context->copyStore(path); !copied)
+        return storeFailure(copied.error());
     return {};
 }

@@ -27,8 +27,8 @@ QList<std::shared_ptr<Template>> parseShippedTemplates()
     if (!text)
         fatalError(QStringLiteral("The templates of the core library cannot be read"));
     TemplateParser parser;
-    if (!parser.parse(*text))
-        fatalError(parser.errorMsg());
+    if (const auto parsed = parser.parse(*text); !parsed)
+        fatalError(parsed.error().message());
     return parser.templates();
 }
 
@@ -67,7 +67,7 @@ PackageEnvironment PackageEnvironment::forDocuments()
         if (!database.objectContext())
             return std::nullopt;
         const auto broken = checkDocumentIntegrity(*database.objectContext());
-        return broken ? std::optional<QString>(broken->message) : std::nullopt;
+        return broken ? std::optional<QString>(broken->message()) : std::nullopt;
     };
     return environment;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Foundation/Result.h"
+
 #include <QString>
 
 #include <optional>
-#include <utility>
-#include <variant>
 
 // The failures of the package operations. Every operation that can fail answers a PackageResult
 // instead of throwing: the caller decides how to show the message, the core never does.
@@ -61,38 +61,8 @@ private:
     QString m_message;
 };
 
-// A value or the failure that kept it from being made. [[nodiscard]]: a failure must not go unnoticed.
+// A value, or the failure of the package operation that kept it from being made.
 template <class T>
-class [[nodiscard]] PackageResult
-{
-public:
-    PackageResult(T value) : m_state(std::move(value)) {}
-    PackageResult(PackageError error) : m_state(std::move(error)) {}
+using PackageResult = Result<T, PackageError>;
 
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T &value() { return std::get<0>(m_state); }
-    const T &value() const { return std::get<0>(m_state); }
-    const PackageError &error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, PackageError> m_state;
-};
-
-template <>
-class [[nodiscard]] PackageResult<void>
-{
-public:
-    PackageResult() = default;
-    PackageResult(PackageError error) : m_error(std::move(error)) {}
-
-    bool ok() const { return !m_error.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const PackageError &error() const { return *m_error; }
-
-private:
-    std::optional<PackageError> m_error;
-};
-
-using PackageStatus = PackageResult<void>;
+using PackageStatus = Result<void, PackageError>;

@@ -33,11 +33,12 @@ PackageMetadata::PackageMetadata(const void *sender, ArchiveMap dictionary)
 ArchiveMap PackageMetadata::dictionaryFrom(const QByteArray &bytes)
 {
     auto decoded = KeyedArchive::decode(bytes);
-    if (auto *error = std::get_if<KeyedArchiveError>(&decoded)) {
-        logw(DebugRealm::important, QStringLiteral("The document's settings cannot be read and are reset: ") + error->message);
+    if (!decoded) {
+        logw(DebugRealm::important,
+             QStringLiteral("The document's settings cannot be read and are reset: ") + decoded.error().message());
         return {};
     }
-    return std::get<ArchiveMap>(std::move(decoded));
+    return std::move(decoded).value();
 }
 
 QByteArray PackageMetadata::archived() const
@@ -116,11 +117,12 @@ std::shared_ptr<TemplateItem> PackageMetadata::templateItem(const QString &key) 
     if (!data)
         return nullptr;
     auto decoded = TemplateItem::unarchive(*data);
-    if (auto *error = std::get_if<KeyedArchiveError>(&decoded)) {
-        logw(DebugRealm::important, QStringLiteral("Ignored the template item under %1: %2").arg(key, error->message));
+    if (!decoded) {
+        logw(DebugRealm::important,
+             QStringLiteral("Ignored the template item under %1: %2").arg(key, decoded.error().message()));
         return nullptr;
     }
-    auto item = std::get<std::shared_ptr<TemplateItem>>(std::move(decoded));
+    auto item = std::move(decoded).value();
     if (!item || TemplateItem::key(item->name) != key) {
         logw(DebugRealm::important, QStringLiteral("Ignored the template item under %1: it names another item").arg(key));
         return nullptr;

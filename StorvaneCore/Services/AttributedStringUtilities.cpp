@@ -206,8 +206,8 @@ QString toSerializedString(const AttributedString &string)
 std::optional<AttributedString> toAttributedString(const QString &serialized)
 {
     auto result = Rtf::read(serialized.toUtf8());
-    if (auto *text = std::get_if<AttributedString>(&result))
-        return std::move(*text);
+    if (result)
+        return std::move(result).value();
     return std::nullopt;
 }
 

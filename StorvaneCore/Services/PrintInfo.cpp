@@ -237,7 +237,7 @@ QByteArray PrintInfo::archived() const
 std::optional<PrintInfo> PrintInfo::unarchived(const QByteArray &data)
 {
     const auto decoded = KeyedArchive::decode(data);
-    const ArchiveMap *root = std::get_if<ArchiveMap>(&decoded);
+    const ArchiveMap *root = decoded.ok() ? &decoded.value() : nullptr;
     if (!root || root->value(kindKey).toString() != kindValue || root->value(versionKey).toInteger() != currentVersion)
         return std::nullopt;
     const ArchiveMap *values = root->value(attributesKey).toMap();

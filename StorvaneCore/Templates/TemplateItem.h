@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "Templates/Traits.h"
 
 #include <QColor>
@@ -9,10 +10,8 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 class ArchiveValue;
-struct KeyedArchiveError;
 using ArchiveMap = QMap<QString, ArchiveValue>;
 
 // The style of one paragraph kind within a template: which item kind it styles (`extends`), its font,
@@ -69,7 +68,7 @@ public:
 
     // The same through the bytes of a keyed archive, as the package metadata stores them.
     QByteArray archivedData() const;
-    static std::variant<std::shared_ptr<TemplateItem>, KeyedArchiveError> unarchive(const QByteArray &data);
+    static Result<std::shared_ptr<TemplateItem>, Failure> unarchive(const QByteArray &data);
 
     // A multi-line text for debugging: a header with the name, then one "field: value" line per field.
     QString description() const;

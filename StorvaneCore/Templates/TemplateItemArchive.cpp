@@ -170,10 +170,10 @@ QByteArray TemplateItem::archivedData() const
     return KeyedArchive::encode(encode());
 }
 
-std::variant<std::shared_ptr<TemplateItem>, KeyedArchiveError> TemplateItem::unarchive(const QByteArray &data)
+Result<std::shared_ptr<TemplateItem>, Failure> TemplateItem::unarchive(const QByteArray &data)
 {
-    std::variant<ArchiveMap, KeyedArchiveError> decoded = KeyedArchive::decode(data);
-    if (auto *error = std::get_if<KeyedArchiveError>(&decoded))
-        return *error;
-    return decode(std::get<ArchiveMap>(decoded));
+    const Result<ArchiveMap, Failure> decoded = KeyedArchive::decode(data);
+    if (!decoded)
+        return decoded.error();
+    return decode(decoded.value());
 }

@@ -85,14 +85,12 @@ TemplateParser::TemplateParser()
 
 TemplateParser::~TemplateParser() = default;
 
-bool TemplateParser::parse(const QString &textToBeParsed)
+Result<void, Failure> TemplateParser::parse(const QString &textToBeParsed)
 {
     ParserBridge::parse(*this, textToBeParsed, m_diagnostics);
-    if (m_lineNumberWithError) {
-        m_errorMsg = QStringLiteral("Error at line ") + QString::number(*m_lineNumberWithError);
-        return false;
-    }
-    return true;
+    if (m_lineNumberWithError)
+        return Failure(QStringLiteral("Error at line ") + QString::number(*m_lineNumberWithError));
+    return {};
 }
 
 void TemplateParser::rule(const QString &kind, const QString &value)

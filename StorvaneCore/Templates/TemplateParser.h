@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "Templates/GeometryItem.h"
 #include "Templates/ParserBridge.h"
 
@@ -21,12 +22,11 @@ public:
     TemplateParser();
     ~TemplateParser() override;
 
-    // True on success, with the templates in source order in templates(). False on the first syntax
-    // error, with errorMsg() "Error at line <n>"; the templates completed before the error stay.
-    bool parse(const QString &textToBeParsed);
+    // On success the templates are in source order in templates(). The first syntax error answers the
+    // failure "Error at line <n>"; the templates completed before the error stay.
+    Result<void, Failure> parse(const QString &textToBeParsed);
 
     const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
-    const QString &errorMsg() const { return m_errorMsg; }
     std::optional<qint64> lineNumberWithError() const { return m_lineNumberWithError; }
 
     // Where "Unknown character" and "Error at line:" lines go: standard output unless replaced.
@@ -44,7 +44,6 @@ private:
 
     TemplateDiagnostics m_diagnostics = writeTemplateDiagnosticToStandardOutput;
     std::optional<qint64> m_lineNumberWithError;
-    QString m_errorMsg;
     QString m_templateName;
     qint64 m_templateFixture = 0;
     QString m_stringValue;

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/LoopCount.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -98,16 +99,9 @@ ArchiveMap everyType()
     };
 }
 
-std::variant<ArchiveMap, KeyedArchiveError> decodeHex(const char *hex, const KeyedArchiveLimits &limits = {})
+Result<ArchiveMap, Failure> decodeHex(const char *hex, const KeyedArchiveLimits &limits = {})
 {
     return KeyedArchive::decode(QByteArray::fromHex(hex), limits);
-}
-
-QString errorOf(const std::variant<ArchiveMap, KeyedArchiveError> &result)
-{
-    if (const auto *error = std::get_if<KeyedArchiveError>(&result))
-        return error->message;
-    return QString();
 }
 
 // Maps nested `depth` levels deep, counting the root as level 1.
@@ -131,8 +125,8 @@ TEST(KeyedArchive, EveryTypeComesBackExactly)
 {
     const ArchiveMap original = everyType();
     const auto decoded = KeyedArchive::decode(KeyedArchive::encode(original));
-    ASSERT_TRUE(std::holds_alternative<ArchiveMap>(decoded)) << errorOf(decoded).toStdString();
-    const ArchiveMap &map = std::get<ArchiveMap>(decoded);
+    ASSERT_TRUE(decoded.ok()) << failureMessage(decoded).toStdString();
+    const ArchiveMap &map = decoded.value();
     EXPECT_EQ(ArchiveValue(map), ArchiveValue(original));
     EXPECT_EQ(dump(map), dump(original));
 
@@ -228,7 +222,7 @@ TEST(KeyedArchive, DamagedInputGivesAnError)
         {"bytes after the root", "a000", "after the archive"},
     };
     for (const Row &row : table) {
-        const QString message = errorOf(decodeHex(row.hex));
+        const QString message = failureMessage(decodeHex(row.hex));
         EXPECT_TRUE(message.contains(QLatin1String(row.messagePart)))
             << row.name << ": expected an error about \"" << row.messagePart << "\", got \"" << message.toStdString()
             << '"';
@@ -238,49 +232,49 @@ TEST(KeyedArchive, DamagedInputGivesAnError)
 TEST(KeyedArchive, OtherFloatWidthsAndTheSmallestIntegerAreRead)
 {
     const auto decoded = decodeHex("a3 6168 f93e00 6166 fa3fc00000 616e 3b7fffffffffffffff");
-    ASSERT_TRUE(std::holds_alternative<ArchiveMap>(decoded)) << errorOf(decoded).toStdString();
+    ASSERT_TRUE(decoded.ok()) << failureMessage(decoded).toStdString();
     const ArchiveMap expected{{u"h"_s, 1.5}, {u"f"_s, 1.5}, {u"n"_s, std::numeric_limits<qint64>::min()}};
-    EXPECT_EQ(ArchiveValue(std::get<ArchiveMap>(decoded)), ArchiveValue(expected));
+    EXPECT_EQ(ArchiveValue(decoded.value()), ArchiveValue(expected));
 }
 
 TEST(KeyedArchive, LimitsOfDepthElementsAndSize)
 {
     KeyedArchiveLimits limits;
     limits.maximumDepth = 8;
-    EXPECT_EQ(errorOf(KeyedArchive::decode(KeyedArchive::encode(nestedMaps(8)), limits)), QString());
-    EXPECT_TRUE(errorOf(KeyedArchive::decode(KeyedArchive::encode(nestedMaps(9)), limits)).contains(u"nesting"_s));
+    EXPECT_EQ(failureMessage(KeyedArchive::decode(KeyedArchive::encode(nestedMaps(8)), limits)), QString());
+    EXPECT_TRUE(failureMessage(KeyedArchive::decode(KeyedArchive::encode(nestedMaps(9)), limits)).contains(u"nesting"_s));
     const ArchiveMap listInMaps{{u"l"_s, ArchiveList{ArchiveValue(nestedMaps(6))}}};
-    EXPECT_EQ(errorOf(KeyedArchive::decode(KeyedArchive::encode(listInMaps), limits)), QString());
+    EXPECT_EQ(failureMessage(KeyedArchive::decode(KeyedArchive::encode(listInMaps), limits)), QString());
     const ArchiveMap tooDeep{{u"l"_s, ArchiveList{ArchiveValue(nestedMaps(7))}}};
-    EXPECT_TRUE(errorOf(KeyedArchive::decode(KeyedArchive::encode(tooDeep), limits)).contains(u"nesting"_s));
+    EXPECT_TRUE(failureMessage(KeyedArchive::decode(KeyedArchive::encode(tooDeep), limits)).contains(u"nesting"_s));
 
     // A million nested lists must end in an error, not in a stack overflow.
     const QByteArray bomb = QByteArray::fromHex("a16161") + QByteArray(1'000'000, '\x81');
-    EXPECT_TRUE(errorOf(KeyedArchive::decode(bomb)).contains(u"nesting"_s));
+    EXPECT_TRUE(failureMessage(KeyedArchive::decode(bomb)).contains(u"nesting"_s));
 
     limits = {};
     limits.maximumElements = 10;
     ArchiveList nine;
     for (int i = 0; i < 9; ++i)
         nine.append(i);
-    EXPECT_EQ(errorOf(KeyedArchive::decode(KeyedArchive::encode({{u"l"_s, nine}}), limits)), QString())
+    EXPECT_EQ(failureMessage(KeyedArchive::decode(KeyedArchive::encode({{u"l"_s, nine}}), limits)), QString())
         << "one root entry and nine list elements";
     nine.append(9);
-    EXPECT_TRUE(errorOf(KeyedArchive::decode(KeyedArchive::encode({{u"l"_s, nine}}), limits)).contains(u"elements"_s));
+    EXPECT_TRUE(failureMessage(KeyedArchive::decode(KeyedArchive::encode({{u"l"_s, nine}}), limits)).contains(u"elements"_s));
 
     limits = {};
     const QByteArray bytes = KeyedArchive::encode(everyType());
     limits.maximumBytes = bytes.size();
-    EXPECT_EQ(errorOf(KeyedArchive::decode(bytes, limits)), QString());
+    EXPECT_EQ(failureMessage(KeyedArchive::decode(bytes, limits)), QString());
     limits.maximumBytes = bytes.size() - 1;
-    EXPECT_TRUE(errorOf(KeyedArchive::decode(bytes, limits)).contains(u"larger"_s));
+    EXPECT_TRUE(failureMessage(KeyedArchive::decode(bytes, limits)).contains(u"larger"_s));
 }
 
 TEST(KeyedArchive, EveryTruncationIsAnError)
 {
     const QByteArray bytes = KeyedArchive::encode(everyType());
     for (qsizetype length = 0; length < bytes.size(); ++length)
-        EXPECT_FALSE(errorOf(KeyedArchive::decode(bytes.left(length))).isEmpty()) << "cut at byte " << length;
+        EXPECT_FALSE(failureMessage(KeyedArchive::decode(bytes.left(length))).isEmpty()) << "cut at byte " << length;
 }
 
 TEST(KeyedArchive, BitFlipsGiveAnErrorOrAConsistentMap)
@@ -290,15 +284,16 @@ TEST(KeyedArchive, BitFlipsGiveAnErrorOrAConsistentMap)
     int maps = 0;
     const auto check = [&](const QByteArray &bytes, const std::string &what) {
         const auto decoded = KeyedArchive::decode(bytes);
-        if (const auto *map = std::get_if<ArchiveMap>(&decoded)) {
+        if (decoded.ok()) {
+            const ArchiveMap &map = decoded.value();
             ++maps;
             // Whatever was accepted must be a well-formed archive of its own.
-            const auto again = KeyedArchive::decode(KeyedArchive::encode(*map));
-            ASSERT_TRUE(std::holds_alternative<ArchiveMap>(again)) << what;
-            EXPECT_EQ(dump(std::get<ArchiveMap>(again)), dump(*map)) << what;
+            const auto again = KeyedArchive::decode(KeyedArchive::encode(map));
+            ASSERT_TRUE(again.ok()) << what;
+            EXPECT_EQ(dump(again.value()), dump(map)) << what;
         } else {
             ++errors;
-            EXPECT_FALSE(errorOf(decoded).isEmpty()) << what << ": an error without a message";
+            EXPECT_FALSE(failureMessage(decoded).isEmpty()) << what << ": an error without a message";
         }
     };
     for (qsizetype bit = 0; bit < original.size() * 8; ++bit) {

@@ -300,14 +300,14 @@ bool ObjectGraph::linkLoaded(ManagedObject &object, const RelationshipDescriptio
     return true;
 }
 
-QString ObjectGraph::validate() const
+Result<void, Failure> ObjectGraph::validate() const
 {
     const auto name = [](const ManagedObject *o) { return QStringLiteral("%1#%2").arg(o->entityName()).arg(o->objectId()); };
     for (std::size_t e = 0; e < m_live.size(); ++e)
         for (std::size_t i = 0; i < m_live[e].size(); ++i) {
             ManagedObject *object = m_live[e][i];
             if (Access::isDeleted(*object) || Access::registryPosition(*object) != i || std::size_t(object->entity().index()) != e)
-                return QStringLiteral("%1 is misplaced among the live objects").arg(name(object));
+                return Failure(QStringLiteral("%1 is misplaced among the live objects").arg(name(object)));
         }
     for (const auto &owned : m_objects) {
         ManagedObject &object = *owned;
@@ -320,7 +320,7 @@ QString ObjectGraph::validate() const
                 if (!link.target)
                     continue;
                 if (deleted || Access::isDeleted(*link.target))
-                    return where + QStringLiteral(" links a deleted object");
+                    return Failure(where + QStringLiteral(" links a deleted object"));
                 if (inverse.isToMany()) {
                     const ObjectSetStorage *set = Access::toMany(*link.target, inverse.slot());
                     bool found = false;
@@ -329,9 +329,9 @@ QString ObjectGraph::validate() const
                             if (bucket.entity == &object.entity())
                                 found = link.position < bucket.members.size() && bucket.members[link.position] == &object;
                     if (!found)
-                        return where + QStringLiteral(" is missing from its inverse set at its position");
+                        return Failure(where + QStringLiteral(" is missing from its inverse set at its position"));
                 } else if (Access::toOneTarget(*link.target, inverse.slot()) != &object) {
-                    return where + QStringLiteral(" is not matched by its inverse");
+                    return Failure(where + QStringLiteral(" is not matched by its inverse"));
                 }
                 continue;
             }
@@ -343,21 +343,21 @@ QString ObjectGraph::validate() const
                 counted += bucket.members.size();
                 for (ManagedObject *member : bucket.members) {
                     if (&member->entity() != bucket.entity)
-                        return where + QStringLiteral(" keeps a member in the wrong bucket");
+                        return Failure(where + QStringLiteral(" keeps a member in the wrong bucket"));
                     if (deleted || Access::isDeleted(*member))
-                        return where + QStringLiteral(" holds a deleted object");
+                        return Failure(where + QStringLiteral(" holds a deleted object"));
                     const bool back = inverse.isToMany()
                         ? Access::toMany(*member, inverse.slot()) && Access::toMany(*member, inverse.slot())->containsMember(&object)
                         : Access::toOneTarget(*member, inverse.slot()) == &object;
                     if (!back)
-                        return where + QStringLiteral(" holds %1, which does not link back").arg(name(member));
+                        return Failure(where + QStringLiteral(" holds %1, which does not link back").arg(name(member)));
                 }
             }
             if (counted != set->size())
-                return where + QStringLiteral(" miscounts its members");
+                return Failure(where + QStringLiteral(" miscounts its members"));
         }
     }
-    return QString();
+    return {};
 }
 
 } // namespace ObjectStoreInternal

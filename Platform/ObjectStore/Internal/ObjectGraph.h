@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "ObjectStore/Internal/ChangeTracker.h"
 
 #include <QVariant>
@@ -48,9 +49,9 @@ public:
     bool linkLoaded(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject &target);
     void setNextId(qint64 id) { m_nextId = id; }
 
-    // The first broken invariant found (an empty string when there is none): every link is matched by its
-    // inverse, set positions and registry positions are right, and no live object links to a deleted one.
-    QString validate() const;
+    // The first broken invariant found, if any: every link is matched by its inverse, set positions and
+    // registry positions are right, and no live object links to a deleted one.
+    Result<void, Failure> validate() const;
 
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;

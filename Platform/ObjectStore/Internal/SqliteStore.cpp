@@ -107,7 +107,7 @@ SqliteStore::SqliteStore(const QString &path, const ObjectModel &model)
 {
 }
 
-std::variant<std::unique_ptr<SqliteStore>, StoreError>
+Result<std::unique_ptr<SqliteStore>, StoreError>
 SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options)
 {
     for (const EntityDescription *entity : model.entities())
@@ -134,11 +134,11 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
     if (std::optional<StoreError> error =
             openForReading(reader, path, recovery, QStringLiteral("The document could not be opened")))
         return *error;
-    std::variant<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
+    const Result<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
     reader.close();
-    if (StoreError *error = std::get_if<StoreError>(&loaded))
-        return *error;
-    if (std::optional<StoreError> error = store->openForWriting(std::get<MigrationPlan>(loaded)))
+    if (!loaded)
+        return loaded.error();
+    if (std::optional<StoreError> error = store->openForWriting(loaded.value()))
         return *error;
     return store;
 }
@@ -438,7 +438,7 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
 
 namespace StoreFiles {
 
-std::optional<StoreError> copy(const QString &source, const QString &destination)
+Result<void, StoreError> copy(const QString &source, const QString &destination)
 {
     using namespace ObjectStoreInternal;
     const QString what = QStringLiteral("The document could not be copied");
@@ -447,8 +447,10 @@ std::optional<StoreError> copy(const QString &source, const QString &destination
     QTemporaryDir recovery;
     SqliteDatabase reader;
     if (std::optional<StoreError> error = openForReading(reader, source, recovery, what))
-        return error;
-    return SqliteStore::backup(reader, destination);
+        return std::move(*error);
+    if (std::optional<StoreError> error = SqliteStore::backup(reader, destination))
+        return std::move(*error);
+    return {};
 }
 
 } // namespace StoreFiles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "ObjectStore/Internal/SqliteDatabase.h"
 #include "ObjectStore/Internal/StoreSchema.h"
 #include "ObjectStore/StoreError.h"
@@ -7,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 class ManagedObject;
@@ -37,7 +37,7 @@ struct MigrationPlan
 class SqliteStore
 {
 public:
-    static std::variant<std::unique_ptr<SqliteStore>, StoreError>
+    static Result<std::unique_ptr<SqliteStore>, StoreError>
     open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
 
     QString path() const { return m_path; }
@@ -86,7 +86,7 @@ public:
     StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph);
 
     // The migration the store needs, or why it cannot be read.
-    std::variant<MigrationPlan, StoreError> load();
+    Result<MigrationPlan, StoreError> load();
 
 private:
     std::optional<StoreError> checkIdentity();

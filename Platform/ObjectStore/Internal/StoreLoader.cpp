@@ -18,12 +18,10 @@ using Access = ManagedObjectAccess;
 
 StoreError errorFromSqlite(int code, const QString &message, const QString &what)
 {
-    StoreError error;
+    StoreError::Kind kind = StoreError::Kind::Damaged;
     switch (code & 0xff) {
     case SQLITE_NOTADB:
-        error.kind = StoreError::Kind::NotAStore;
-        error.message = QStringLiteral("The file is not a Storvane document.");
-        return error;
+        return StoreError(StoreError::Kind::NotAStore, QStringLiteral("The file is not a Storvane document."));
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_PERM:
@@ -32,14 +30,12 @@ StoreError errorFromSqlite(int code, const QString &message, const QString &what
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
-        error.kind = StoreError::Kind::FileError;
+        kind = StoreError::Kind::FileError;
         break;
     default:
-        error.kind = StoreError::Kind::Damaged;
         break;
     }
-    error.message = QStringLiteral("%1 (%2).").arg(what, message);
-    return error;
+    return StoreError(kind, QStringLiteral("%1 (%2).").arg(what, message));
 }
 
 StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what)
@@ -376,7 +372,7 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
     return std::nullopt;
 }
 
-std::variant<MigrationPlan, StoreError> StoreLoader::load()
+Result<MigrationPlan, StoreError> StoreLoader::load()
 {
     if (std::optional<StoreError> error = checkIdentity())
         return *error;

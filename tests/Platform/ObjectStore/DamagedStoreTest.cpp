@@ -2,6 +2,7 @@
 
 #include "Foundation/MainQueue.h"
 #include "support/LoopCount.h"
+#include "support/ResultMessages.h"
 
 #include <QFileInfo>
 
@@ -38,7 +39,7 @@ protected:
                 item->addToTags(tag);
             }
         }
-        ASSERT_EQ(context->save(), std::nullopt);
+        ASSERT_EQ(failureMessage(context->save()), QString());
         context.reset();
         sound = bytesOf(path);
     }
@@ -49,9 +50,9 @@ protected:
         const QByteArray before = bytesOf(path);
         const auto error = openError(path);
         ASSERT_TRUE(error) << what << ": opened";
-        EXPECT_FALSE(error->message.isEmpty()) << what;
+        EXPECT_FALSE(error->message().isEmpty()) << what;
         if (kind) {
-            EXPECT_EQ(int(error->kind), int(*kind)) << what << ": " << error->message.toStdString();
+            EXPECT_EQ(int(error->kind()), int(*kind)) << what << ": " << error->message().toStdString();
         }
         EXPECT_EQ(bytesOf(path), before) << what << ": the file was changed";
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal"))) << what;
@@ -119,9 +120,9 @@ TEST_F(DamagedStoreTest, RandomBitFlipsNeverCrashAndNeverChangeTheFile)
         }
         writeBytes(path, damaged);
         const auto opened = ObjectContext::open(path, TestModel::current());
-        if (std::holds_alternative<StoreError>(opened)) {
+        if (!opened) {
             ++refused;
-            EXPECT_FALSE(std::get<StoreError>(opened).message.isEmpty());
+            EXPECT_FALSE(opened.error().message().isEmpty());
             EXPECT_EQ(bytesOf(path), damaged) << "seed " << seed;
         }
     }

@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ObjectContext.h"
 #include "support/FatalErrors.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ class ObjectContextTest : public testing::Test
 {
 protected:
     void SetUp() override { TestModel::registerTransformers(); }
-    void TearDown() override { EXPECT_EQ(context.validate(), QString()); }
+    void TearDown() override { EXPECT_EQ(failureMessage(context.validate()), QString()); }
 
     template<class T>
     std::vector<T *> all()

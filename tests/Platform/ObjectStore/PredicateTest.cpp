@@ -128,10 +128,10 @@ TEST_F(PredicateTest, FormatsThatDoNotParseSayWhy)
     };
     for (const char *format : formats) {
         const auto parsed = Predicate::parse(QString::fromLatin1(format), {nullptr});
-        EXPECT_TRUE(std::holds_alternative<QString>(parsed)) << format;
+        EXPECT_FALSE(parsed.ok()) << format;
     }
-    EXPECT_TRUE(std::holds_alternative<QString>(Predicate::parse(QStringLiteral("shelf == %@"), {})));
-    EXPECT_TRUE(std::holds_alternative<Predicate>(Predicate::parse(QStringLiteral("shelf == %@"), {nullptr})));
+    EXPECT_FALSE(Predicate::parse(QStringLiteral("shelf == %@"), {}).ok());
+    EXPECT_TRUE(Predicate::parse(QStringLiteral("shelf == %@"), {nullptr}).ok());
 }
 
 TEST_F(PredicateTest, ArgumentsAreValuesNeverText)

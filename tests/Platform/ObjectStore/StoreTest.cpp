@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/StoreFiles.h"
+#include "support/ResultMessages.h"
 
 #include <QFileInfo>
 
@@ -25,11 +26,11 @@ protected:
     // Saves, then checks that a fresh context on the file holds the same graph.
     void expectSavedAndReopened(ObjectContext &context)
     {
-        ASSERT_EQ(context.save(), std::nullopt);
+        ASSERT_EQ(failureMessage(context.save()), QString());
         const auto reopened = openStore(path);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(TestModel::snapshot(*reopened), TestModel::snapshot(context));
-        EXPECT_EQ(reopened->validate(), QString());
+        EXPECT_EQ(failureMessage(reopened->validate()), QString());
     }
 
     MainQueueTestDriver queue;
@@ -44,8 +45,8 @@ TEST_F(StoreTest, AMissingFileBecomesANewEmptyStoreUnlessAskedOtherwise)
     StoreOpenOptions mustExist;
     mustExist.ifMissing = StoreOpenOptions::IfMissing::Fail;
     const auto refused = ObjectContext::open(path, TestModel::current(), mustExist);
-    ASSERT_TRUE(std::holds_alternative<StoreError>(refused));
-    EXPECT_EQ(std::get<StoreError>(refused).kind, StoreError::Kind::FileError);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind(), StoreError::Kind::FileError);
     EXPECT_FALSE(QFileInfo::exists(path));
 
     auto context = openStore(path);
@@ -160,7 +161,7 @@ TEST_F(StoreTest, SavingPostsDidSaveWithWhatWasWritten)
     ASSERT_TRUE(context);
     Shelf *kept = context->insert<Shelf>();
     Shelf *gone = context->insert<Shelf>();
-    ASSERT_EQ(context->save(), std::nullopt);
+    ASSERT_EQ(failureMessage(context->save()), QString());
     std::vector<ObjectChangesPointer> saves;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     ObserverRegistration observer(center, center.addObserver(ObjectContext::didSaveNotification, context.get(),
@@ -168,18 +169,18 @@ TEST_F(StoreTest, SavingPostsDidSaveWithWhatWasWritten)
     Tag *tag = context->insert<Tag>();
     kept->setName(QStringLiteral("kept"));
     gone->deleteFromContext();
-    ASSERT_EQ(context->save(), std::nullopt);
+    ASSERT_EQ(failureMessage(context->save()), QString());
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0]->inserted, std::vector<ManagedObject *>{tag});
     EXPECT_EQ(saves[0]->updated, std::vector<ManagedObject *>{kept});
     EXPECT_EQ(saves[0]->deleted, std::vector<ManagedObject *>{gone});
-    ASSERT_EQ(context->save(), std::nullopt); // nothing to write: still announced
+    ASSERT_EQ(failureMessage(context->save()), QString()); // nothing to write: still announced
     EXPECT_EQ(saves.size(), 2u);
 
     ObjectContext memoryOnly(TestModel::current());
-    const auto error = memoryOnly.save();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, StoreError::Kind::NoStore);
+    const auto saved = memoryOnly.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind(), StoreError::Kind::NoStore);
 }
 
 TEST_F(StoreTest, UnknownTablesAndColumnsAreIgnoredAndKept)
@@ -188,7 +189,7 @@ TEST_F(StoreTest, UnknownTablesAndColumnsAreIgnoredAndKept)
         auto context = openStore(path);
         ASSERT_TRUE(context);
         context->insert<Shelf>()->setName(QStringLiteral("one"));
-        ASSERT_EQ(context->save(), std::nullopt);
+        ASSERT_EQ(failureMessage(context->save()), QString());
     }
     runSql(path, QStringLiteral("ALTER TABLE Shelf ADD COLUMN colour TEXT; UPDATE Shelf SET colour = 'red';"
                                 "CREATE TABLE Extra (x); INSERT INTO Extra VALUES (1);"));
@@ -222,7 +223,7 @@ TEST_F(StoreTest, AStoreOfAnOlderModelOpensWithDefaultsAndIsBroughtUpToDate)
         task->setLabel(QStringLiteral("old task"));
         task->setCount(7);
         task->setShelf(shelf);
-        ASSERT_EQ(old->save(), std::nullopt);
+        ASSERT_EQ(failureMessage(old->save()), QString());
     }
     {
         auto context = openStore(path);
@@ -248,7 +249,7 @@ TEST_F(StoreTest, AStoreOfAnOlderModelOpensWithDefaultsAndIsBroughtUpToDate)
     const QByteArray before = bytesOf(path);
     const auto error = openError(path, TestModel::version1());
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, StoreError::Kind::NewerVersion);
+    EXPECT_EQ(error->kind(), StoreError::Kind::NewerVersion);
     EXPECT_EQ(bytesOf(path), before);
 }
 
@@ -257,24 +258,24 @@ TEST_F(StoreTest, CopiesGoThroughTheBackupApi)
     auto context = openStore(path);
     ASSERT_TRUE(context);
     context->insert<Shelf>()->setName(QStringLiteral("saved"));
-    ASSERT_EQ(context->save(), std::nullopt);
+    ASSERT_EQ(failureMessage(context->save()), QString());
     context->insert<Shelf>()->setName(QStringLiteral("not saved yet"));
 
     const QString out = folder.filePath(QStringLiteral("out"));
-    ASSERT_EQ(context->copyStore(out), std::nullopt);
+    ASSERT_EQ(failureMessage(context->copyStore(out)), QString());
     const auto taken = context->copyStore(out);
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->kind, StoreError::Kind::FileError);
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().kind(), StoreError::Kind::FileError);
 
     const QString in = folder.filePath(QStringLiteral("in"));
-    ASSERT_EQ(StoreFiles::copy(out, in), std::nullopt);
+    ASSERT_EQ(failureMessage(StoreFiles::copy(out, in)), QString());
     const auto copied = openStore(in);
     ASSERT_TRUE(copied);
     const std::vector<Shelf *> shelves = copied->fetch(Shelf::fetchRequest());
     ASSERT_EQ(shelves.size(), 1u);
     EXPECT_EQ(shelves[0]->name(), QStringLiteral("saved"));
 
-    EXPECT_TRUE(StoreFiles::copy(folder.filePath(QStringLiteral("missing")), folder.filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(StoreFiles::copy(folder.filePath(QStringLiteral("missing")), folder.filePath(QStringLiteral("x"))).ok());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("x"))));
 }
 
@@ -287,7 +288,7 @@ TEST_F(StoreTest, AnInterruptedTransactionIsRolledBackFromItsJournal)
         ASSERT_TRUE(context);
         for (int i = 0; i < 300; ++i)
             context->insert<Note>()->setLabel(QStringLiteral("note %1").arg(i));
-        ASSERT_EQ(context->save(), std::nullopt);
+        ASSERT_EQ(failureMessage(context->save()), QString());
     }
     QString saved;
     {
@@ -314,7 +315,7 @@ TEST_F(StoreTest, AnInterruptedTransactionIsRolledBackFromItsJournal)
     ASSERT_NE(crashedBytes, bytesOf(path));
 
     const QString copy = folder.filePath(QStringLiteral("copy"));
-    ASSERT_EQ(StoreFiles::copy(crashed, copy), std::nullopt);
+    ASSERT_EQ(failureMessage(StoreFiles::copy(crashed, copy)), QString());
     EXPECT_EQ(bytesOf(crashed), crashedBytes);
     EXPECT_EQ(bytesOf(crashed + QStringLiteral("-journal")), journalBytes);
     {
@@ -333,16 +334,16 @@ TEST_F(StoreTest, AFailedSaveWritesNothingAndKeepsTheChangesPending)
     ASSERT_TRUE(context);
     Shelf *shelf = context->insert<Shelf>();
     shelf->setName(QStringLiteral("saved"));
-    ASSERT_EQ(context->save(), std::nullopt);
+    ASSERT_EQ(failureMessage(context->save()), QString());
     const QByteArray saved = bytesOf(path);
 
     shelf->setName(QStringLiteral("changed"));
     context->insert<Tag>()->setName(QStringLiteral("new"));
     runSql(path, QStringLiteral("ALTER TABLE Tag RENAME TO Hidden"));
     const QByteArray damaged = bytesOf(path);
-    const auto error = context->save();
-    ASSERT_TRUE(error);
-    EXPECT_FALSE(error->message.isEmpty());
+    const auto refused = context->save();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().message().isEmpty());
     EXPECT_TRUE(context->hasChanges());
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_NE(damaged, saved);

@@ -34,19 +34,19 @@ inline std::unique_ptr<ObjectContext> openStore(const QString &path,
                                                 std::shared_ptr<const ObjectModel> model = TestModel::current())
 {
     auto opened = ObjectContext::open(path, std::move(model));
-    if (const StoreError *error = std::get_if<StoreError>(&opened)) {
-        ADD_FAILURE() << "open failed: " << error->message.toStdString();
+    if (!opened) {
+        ADD_FAILURE() << "open failed: " << opened.error().message().toStdString();
         return nullptr;
     }
-    return std::get<std::unique_ptr<ObjectContext>>(std::move(opened));
+    return std::move(opened).value();
 }
 
 inline std::optional<StoreError> openError(const QString &path,
                                            std::shared_ptr<const ObjectModel> model = TestModel::current())
 {
-    auto opened = ObjectContext::open(path, std::move(model));
-    if (const StoreError *error = std::get_if<StoreError>(&opened))
-        return *error;
+    const auto opened = ObjectContext::open(path, std::move(model));
+    if (!opened)
+        return opened.error();
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/ObjectContext.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,10 @@ protected:
         EXPECT_NE(before, after) << what;
         undo.undo();
         EXPECT_EQ(TestModel::snapshot(context), before) << what;
-        EXPECT_EQ(context.validate(), QString()) << what;
+        EXPECT_EQ(failureMessage(context.validate()), QString()) << what;
         undo.redo();
         EXPECT_EQ(TestModel::snapshot(context), after) << what;
-        EXPECT_EQ(context.validate(), QString()) << what;
+        EXPECT_EQ(failureMessage(context.validate()), QString()) << what;
     }
 
     MainQueueTestDriver queue;
@@ -183,7 +184,7 @@ TEST_F(UndoTest, RandomEditSequencesUndoAndRedoToTheExactGraph)
             for (int i = pick(3); i >= 0; --i)
                 edit();
             undo.endUndoGrouping();
-            ASSERT_EQ(context.validate(), QString()) << "seed " << seed << ", group " << group;
+            ASSERT_EQ(failureMessage(context.validate()), QString()) << "seed " << seed << ", group " << group;
             graphs.push_back(TestModel::snapshot(context));
         }
         for (std::size_t i = graphs.size() - 1; i > 0; --i) {
@@ -191,7 +192,7 @@ TEST_F(UndoTest, RandomEditSequencesUndoAndRedoToTheExactGraph)
                 break; // a group in which nothing changed registered nothing
             undo.undo();
             const QString now = TestModel::snapshot(context);
-            ASSERT_EQ(context.validate(), QString()) << "seed " << seed;
+            ASSERT_EQ(failureMessage(context.validate()), QString()) << "seed " << seed;
             // Groups that changed nothing left no undo step: find the graph we went back to.
             while (i > 0 && graphs[i - 1] != now && graphs[i - 1] == graphs[i])
                 --i;
@@ -200,7 +201,7 @@ TEST_F(UndoTest, RandomEditSequencesUndoAndRedoToTheExactGraph)
         EXPECT_EQ(TestModel::snapshot(context), graphs.front()) << "seed " << seed;
         while (undo.canRedo()) {
             undo.redo();
-            ASSERT_EQ(context.validate(), QString()) << "seed " << seed;
+            ASSERT_EQ(failureMessage(context.validate()), QString()) << "seed " << seed;
         }
         EXPECT_EQ(TestModel::snapshot(context), graphs.back()) << "seed " << seed;
         undo.removeAllActions();

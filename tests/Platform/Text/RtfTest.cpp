@@ -24,11 +24,11 @@ using TextFixtures::make;
 AttributedString readBack(const QByteArray &rtf)
 {
     auto result = Rtf::read(rtf);
-    if (const auto *error = std::get_if<Rtf::ReadError>(&result)) {
-        ADD_FAILURE() << "read failed: " << error->message.toStdString() << "\n" << rtf.toStdString();
+    if (!result) {
+        ADD_FAILURE() << "read failed: " << result.error().message().toStdString() << "\n" << rtf.toStdString();
         return {};
     }
-    return std::get<AttributedString>(result);
+    return std::move(result).value();
 }
 
 // A text that uses every attribute that RTF carries.
@@ -180,12 +180,11 @@ TEST(Rtf, MalformedInputGivesAnErrorOrText)
         SCOPED_TRACE(test.name);
         const auto result = Rtf::read(test.rtf);
         if (!test.text) {
-            EXPECT_TRUE(std::holds_alternative<Rtf::ReadError>(result));
+            EXPECT_FALSE(result.ok());
             continue;
         }
-        const auto *text = std::get_if<AttributedString>(&result);
-        ASSERT_TRUE(text) << std::get<Rtf::ReadError>(result).message.toStdString();
-        EXPECT_EQ(text->string(), *test.text);
+        ASSERT_TRUE(result.ok()) << result.error().message().toStdString();
+        EXPECT_EQ(result.value().string(), *test.text);
     }
 }
 
@@ -211,13 +210,14 @@ TEST(Rtf, RandomlyDamagedDocumentsNeverCrash)
             }
         }
         const auto result = Rtf::read(rtf);
-        if (const auto *text = std::get_if<AttributedString>(&result)) {
+        if (result.ok()) {
+            const AttributedString &text = result.value();
             ++readable;
             // Whatever came out is a sound string: runs cover the text.
             qsizetype covered = 0;
-            for (const AttributedString::Run &run : text->runs())
+            for (const AttributedString::Run &run : text.runs())
                 covered += run.range.length;
-            ASSERT_EQ(covered, text->length()) << rtf.toStdString();
+            ASSERT_EQ(covered, text.length()) << rtf.toStdString();
         }
     }
     EXPECT_GT(readable, 1000) << "most damage leaves a readable document";

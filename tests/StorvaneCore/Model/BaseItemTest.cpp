@@ -13,6 +13,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST_F(BaseItemTest, UnlinkJoinsTheNeighboursAndHandsOnTheFirstChild)
     EXPECT_EQ(two->previous(), nullptr);
     EXPECT_EQ(heading->firstChildParent(), nullptr);
     EXPECT_EQ(scene->children().toVector(), std::vector<BaseItem *>{two});
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
 }
 
 TEST_F(BaseItemTest, ToSceneBuildsAnUnlinkedSceneOfGeneralParagraphs)

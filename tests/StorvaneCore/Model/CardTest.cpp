@@ -389,8 +389,8 @@ TEST_F(CardTest, SerialisationRoundTrip)
 
     IdeaCollection *target = board(QStringLiteral("Target"));
     auto made = Card::newCard(target, *revision(), copy, 11, 12);
-    ASSERT_TRUE(std::holds_alternative<Card *>(made)) << std::get<QString>(made).toStdString();
-    Card *pasted = std::get<Card *>(made);
+    ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
+    Card *pasted = made.value();
     EXPECT_EQ(pasted->title(), QStringLiteral("A title"));
     EXPECT_EQ(pasted->kind(), qint64(CardKind::image));
     EXPECT_EQ(pasted->color(), 6);
@@ -419,7 +419,7 @@ TEST_F(CardTest, SerialisationRoundTrip)
     ArchiveMap bare = copy;
     bare.insert(QStringLiteral("character"), QStringLiteral("unknown"));
     bare.remove(QStringLiteral("imagePath"));
-    Card *plain = std::get<Card *>(Card::newCard(target, *revision(), bare, 0, 0));
+    Card *plain = Card::newCard(target, *revision(), bare, 0, 0).value();
     EXPECT_EQ(plain->charakter(), nullptr);
     EXPECT_TRUE(plain->imagePath().isNull());
 
@@ -428,7 +428,7 @@ TEST_F(CardTest, SerialisationRoundTrip)
     const ArchiveMap empty = nothing->copyCard();
     EXPECT_EQ(empty.value(QStringLiteral("title")).toString(), QString(""));
     EXPECT_TRUE(empty.value(QStringLiteral("character")).isNull());
-    EXPECT_TRUE(std::holds_alternative<Card *>(Card::newCard(target, *revision(), empty, 0, 0)));
+    EXPECT_TRUE(Card::newCard(target, *revision(), empty, 0, 0).ok());
 }
 
 TEST_F(CardTest, SerialisationFromOutsideIsCheckedEntryByEntry)
@@ -474,8 +474,8 @@ TEST_F(CardTest, SerialisationFromOutsideIsCheckedEntryByEntry)
         else
             damaged.remove(each.key);
         const auto made = Card::newCard(on, *revision(), damaged, 0, 0);
-        ASSERT_TRUE(std::holds_alternative<QString>(made)) << each.name;
-        EXPECT_TRUE(std::get<QString>(made).contains(each.key)) << each.name;
+        ASSERT_FALSE(made.ok()) << each.name;
+        EXPECT_TRUE(made.error().message().contains(each.key)) << each.name;
     }
     EXPECT_EQ(qsizetype(Card::allCards(context()).size()), before);
 }

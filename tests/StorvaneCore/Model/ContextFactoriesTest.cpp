@@ -281,23 +281,23 @@ TEST_F(ContextFactoriesTest, CardContentsAreRtfInTheSystemFont)
 {
     CardContent *content = newCardContent(document.context(), document.revision(), QStringLiteral("A thought"));
     const auto read = Rtf::read(content->text().toUtf8());
-    ASSERT_TRUE(std::holds_alternative<AttributedString>(read));
-    const AttributedString text = std::get<AttributedString>(read);
+    ASSERT_TRUE(read.ok());
+    const AttributedString text = read.value();
     EXPECT_EQ(text.string(), QStringLiteral("A thought"));
     EXPECT_EQ(text.attributesAt(0).font->pointSize, 13);
 
     MutableAttributedString styled(QStringLiteral("Bold"));
     styled.setFont(Font{QStringLiteral("Courier New"), 20, true, false}, styled.wholeRange());
     CardContent *kept = newCardContent(document.context(), document.revision(), AttributedString(styled));
-    EXPECT_EQ(std::get<AttributedString>(Rtf::read(kept->text().toUtf8())).attributesAt(0).font->pointSize, 20);
+    EXPECT_EQ(Rtf::read(kept->text().toUtf8()).value().attributesAt(0).font->pointSize, 20);
 }
 
 TEST_F(ContextFactoriesTest, RevisionsTakeTheirGeometryFromTemplateAndPaper)
 {
     TestDocument novel(QStringLiteral("Novel"));
     ModelResult<Revision *> made = newRevision(novel.context(), QSizeF(595, 842));
-    ASSERT_TRUE(std::holds_alternative<Revision *>(made));
-    Revision *revision = std::get<Revision *>(made);
+    ASSERT_TRUE(made.ok());
+    Revision *revision = made.value();
     EXPECT_EQ(revision->version(), 0);
     EXPECT_EQ(revision->next(), nullptr);
     EXPECT_EQ(revision->previous(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(ContextFactoriesTest, RevisionsTakeTheirGeometryFromTemplateAndPaper)
     auto bare = std::make_shared<Template>();
     bare->name = QStringLiteral("Bare");
     ASSERT_TRUE(addTemplates(novel.context(), {bare}, QStringLiteral("Bare")));
-    EXPECT_TRUE(std::holds_alternative<ModelError>(newRevision(novel.context(), QSizeF(595, 842))));
+    EXPECT_FALSE(newRevision(novel.context(), QSizeF(595, 842)).ok());
 }
 
 TEST_F(ContextFactoriesTest, TheTemplateIsChosenByNameAndReachedThroughTheContext)

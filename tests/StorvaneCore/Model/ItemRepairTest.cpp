@@ -122,7 +122,7 @@ TEST_F(ItemRepairTest, LiftingOutOfTheParentAtEachPosition)
         BaseItem *container = node(ItemType::scene, {general("a"), general("b"), general("c")});
         container->setSpacing(2);
         underRoot({container});
-        BaseItem *lifted = std::get<BaseItem *>(container->childAt(c.position));
+        BaseItem *lifted = container->childAt(c.position).value();
         displaced(lifted)->liftOutOfParent();
         EXPECT_EQ(rootDump(), QString::fromLatin1(c.expected));
         EXPECT_EQ(lifted->left(), defaultLeft(lifted));
@@ -168,7 +168,7 @@ TEST_F(ItemRepairTest, MovingTheThirdSpeechOnOutOfADualBlock)
     BaseItem *dual = node(ItemType::dualStatement,
                           {statement("A", "a"), statement("B", "b"), statement("C", "c"), statement("D", "d")});
     underRoot({dual});
-    std::get<BaseItem *>(dual->childAt(2))->moveOutAfterParent();
+    dual->childAt(2).value()->moveOutAfterParent();
     EXPECT_EQ(rootDump(), QStringLiteral("DualStatement(Statement(Persona\"A\" Dialogue\"a\") Statement(Persona\"B\" "
                                          "Dialogue\"b\")) Statement(Persona\"C\" Dialogue\"c\") Statement(Persona\"D\" "
                                          "Dialogue\"d\")"));

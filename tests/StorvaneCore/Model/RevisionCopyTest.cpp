@@ -27,6 +27,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 #include "support/TextPrinters.h"
 
 #include <gtest/gtest.h>
@@ -146,11 +147,11 @@ protected:
     Revision *copy()
     {
         ModelResult<Revision *> made = document.revision()->copyToNewRevision(TestDocumentServices::letterPaper);
-        if (!std::holds_alternative<Revision *>(made)) {
-            ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();
+        if (!made) {
+            ADD_FAILURE() << made.error().message().toStdString();
             return nullptr;
         }
-        return std::get<Revision *>(made);
+        return made.value();
     }
 
     FatalErrorsThrow fatalErrors;
@@ -169,7 +170,7 @@ TEST_F(RevisionCopyTest, TheCopyHasEveryObjectWithItsValuesAndEveryLinkInsideThe
     ASSERT_NE(target, nullptr);
     const std::vector<ManagedObject *> copies = objectsOf(target);
     ASSERT_EQ(copies.size(), originals.size());
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
 
     std::map<QString, ManagedObject *> copyByKey;
     std::set<QString> originalUniqueIds;
@@ -296,10 +297,10 @@ TEST_F(RevisionCopyTest, ColourIndexesFollowTheVersionAndStayInsideTheColourTabl
         TestDocument fresh;
         fresh.revision()->setVersion(c.sourceVersion);
         ModelResult<Revision *> made = fresh.revision()->copyToNewRevision(TestDocumentServices::letterPaper);
-        ASSERT_TRUE(std::holds_alternative<Revision *>(made));
-        EXPECT_EQ(std::get<Revision *>(made)->version(), c.sourceVersion + 1);
-        EXPECT_EQ(std::get<Revision *>(made)->color(), c.colour);
-        EXPECT_EQ(std::get<Revision *>(made)->label(), c.label);
+        ASSERT_TRUE(made.ok());
+        EXPECT_EQ(made.value()->version(), c.sourceVersion + 1);
+        EXPECT_EQ(made.value()->color(), c.colour);
+        EXPECT_EQ(made.value()->label(), c.label);
     }
 }
 
@@ -324,15 +325,15 @@ TEST_F(RevisionCopyTest, AFailedCopyReportsTheErrorAndChangesNothing)
     const std::size_t revisions = document.context().fetch(Revision::fetchRequest()).size();
     setDocumentServices(document.context(), std::make_shared<FailingServices>());
     ModelResult<Revision *> made = source->copyToNewRevision(TestDocumentServices::letterPaper);
-    ASSERT_TRUE(std::holds_alternative<ModelError>(made));
-    EXPECT_EQ(std::get<ModelError>(made).message, QStringLiteral("No paper"));
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().message(), QStringLiteral("No paper"));
     EXPECT_EQ(source->next(), nullptr);
     EXPECT_EQ(document.context().fetch(Revision::fetchRequest()).size(), revisions);
     EXPECT_EQ(document.context().fetch(FetchRequest(QStringLiteral("Revisionable"))).size(), objects);
 
     setDocumentServices(document.context(), std::make_shared<TestDocumentServices>());
     source->setVersion(std::numeric_limits<qint64>::max());
-    EXPECT_TRUE(std::holds_alternative<ModelError>(source->copyToNewRevision(TestDocumentServices::letterPaper)));
+    EXPECT_FALSE(source->copyToNewRevision(TestDocumentServices::letterPaper).ok());
     EXPECT_EQ(source->next(), nullptr);
     EXPECT_EQ(document.context().fetch(Revision::fetchRequest()).size(), revisions);
 }
@@ -344,7 +345,7 @@ TEST_F(RevisionCopyTest, DestroyingARevisionDeletesEverythingItOwnsAndClosesTheC
     Revision *second = copy();
     document.context().processPendingChanges();
     ASSERT_NE(second, nullptr);
-    Revision *third = std::get<Revision *>(second->copyToNewRevision(TestDocumentServices::letterPaper));
+    Revision *third = second->copyToNewRevision(TestDocumentServices::letterPaper).value();
     const std::vector<ManagedObject *> owned = objectsOf(second);
     Geometry *geometry = second->geometry();
 
@@ -358,10 +359,10 @@ TEST_F(RevisionCopyTest, DestroyingARevisionDeletesEverythingItOwnsAndClosesTheC
     EXPECT_FALSE(first->root()->removedFromContext());
     EXPECT_EQ(third->root()->firstChild()->firstChild()->next()->text()->string(), QStringLiteral("Ann cooks."));
 
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
     EXPECT_TRUE(third->destroy());
     EXPECT_EQ(first->next(), nullptr);
-    EXPECT_EQ(document.context().validate(), QString());
+    EXPECT_EQ(failureMessage(document.context().validate()), QString());
     EXPECT_EQ(Revision::last(document.context()), first);
 
     const std::size_t objects = first->revisionables().size();

@@ -27,7 +27,7 @@ protected:
     // A further revision with a root, linked behind the last one.
     Revision *appendRevision(qint64 version)
     {
-        Revision *made = std::get<Revision *>(requiredDocumentServices(document.context()).newRevision(document.context(), TestDocumentServices::letterPaper));
+        Revision *made = requiredDocumentServices(document.context()).newRevision(document.context(), TestDocumentServices::letterPaper).value();
         made->setVersion(version);
         document.item(ItemType::root, std::nullopt, made);
         Revision::last(document.context())->setNext(made);
@@ -220,7 +220,7 @@ TEST_F(RevisionTest, AStoreThatBreaksTheChainOrLacksARootIsDamaged)
         c.damage(damaged);
         const std::optional<ModelError> error = checkDocumentIntegrity(damaged.context());
         ASSERT_TRUE(error) << c.name;
-        EXPECT_TRUE(error->message.startsWith(QStringLiteral("The document is damaged"))) << c.name;
+        EXPECT_TRUE(error->message().startsWith(QStringLiteral("The document is damaged"))) << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 #include "support/TextPrinters.h"
 #include "support/LoopCount.h"
 
@@ -435,7 +436,7 @@ TEST_F(TextTest, RandomEditSequencesKeepTextMarksAndFlagInLineWithAReference)
             }
             ASSERT_EQ(marksOf(now), expectedMarks) << trace.toStdString();
             ASSERT_EQ(changeFlagsOf(now), reference.changed() ? 1 : 0) << trace.toStdString();
-            ASSERT_EQ(document.context().validate(), QString()) << trace.toStdString();
+            ASSERT_EQ(failureMessage(document.context().validate()), QString()) << trace.toStdString();
         }
     }
 }

@@ -60,7 +60,7 @@ protected:
     QString rootDump() const
     {
         if (std::optional<ModelError> fault = document.root()->validate())
-            ADD_FAILURE() << fault->message.toStdString();
+            ADD_FAILURE() << fault->message().toStdString();
         QStringList children;
         for (const BaseItem *child = document.root()->firstChild(); child; child = child->next())
             children.append(dump(*child));

@@ -85,12 +85,12 @@ TEST_F(TreeNavigationTest, PositionsAndShape)
     EXPECT_EQ(scene->childrenCount(), 4);
     EXPECT_EQ(scene->lastChild(), dual());
     EXPECT_EQ(find(QStringLiteral("T"))->lastChild(), nullptr);
-    EXPECT_EQ(std::get<BaseItem *>(scene->childAt(-1)), scene->firstChild());
-    EXPECT_EQ(std::get<BaseItem *>(scene->childAt(0)), scene->firstChild());
-    EXPECT_EQ(std::get<BaseItem *>(scene->childAt(3)), dual());
+    EXPECT_EQ(scene->childAt(-1).value(), scene->firstChild());
+    EXPECT_EQ(scene->childAt(0).value(), scene->firstChild());
+    EXPECT_EQ(scene->childAt(3).value(), dual());
     // Positions past the end, or a leaf, are errors a damaged document can cause: reported, not fatal.
-    EXPECT_TRUE(std::holds_alternative<ModelError>(scene->childAt(4)));
-    EXPECT_TRUE(std::holds_alternative<ModelError>(find(QStringLiteral("T"))->childAt(0)));
+    EXPECT_FALSE(scene->childAt(4).ok());
+    EXPECT_FALSE(find(QStringLiteral("T"))->childAt(0).ok());
     EXPECT_EQ(find(QStringLiteral("da"))->depth(), 4);
     EXPECT_EQ(document.root()->depth(), 0);
     EXPECT_TRUE(scene->contains(*find(QStringLiteral("db"))));
@@ -243,7 +243,7 @@ TEST_F(TreeNavigationTest, ValidateFindsBrokenLinksAndCyclesWithoutHanging)
     firstScene()->removeFromChildren(g1);
     std::optional<ModelError> fault = document.root()->validate();
     ASSERT_TRUE(fault.has_value());
-    EXPECT_TRUE(fault->message.contains(QStringLiteral("General"))) << fault->message.toStdString();
+    EXPECT_TRUE(fault->message().contains(QStringLiteral("General"))) << fault->message().toStdString();
     firstScene()->addToChildren(g1);
     EXPECT_FALSE(document.root()->validate().has_value());
 

@@ -56,9 +56,9 @@ TEST(AttributedTextTransformer, TextSurvivesStorageUnchanged)
         SCOPED_TRACE(name);
         const QByteArray stored = reverseTransformedValue(text);
         const auto back = transformedValue(stored);
-        ASSERT_TRUE(std::holds_alternative<AttributedString>(back)) << std::get<Error>(back).message.toStdString();
-        EXPECT_EQ(std::get<AttributedString>(back), text);
-        EXPECT_EQ(std::get<AttributedString>(back).runCount(), text.runCount());
+        ASSERT_TRUE(back.ok()) << back.error().message().toStdString();
+        EXPECT_EQ(back.value(), text);
+        EXPECT_EQ(back.value().runCount(), text.runCount());
     }
     EXPECT_EQ(name, QStringLiteral("SecureDataToAttributedStringTransformer"));
 }
@@ -67,7 +67,7 @@ TEST(AttributedTextTransformer, ForeignAndDamagedDataIsRejected)
 {
     const QByteArray good = reverseTransformedValue(revisedScene());
     const auto archive = [](ArchiveMap root) { return KeyedArchive::encode(root); };
-    const auto decoded = std::get<ArchiveMap>(KeyedArchive::decode(good));
+    const auto decoded = KeyedArchive::decode(good).value();
     const auto changed = [&](const QString &key, const ArchiveValue &value) {
         ArchiveMap root = decoded;
         root.insert(key, value);
@@ -102,8 +102,8 @@ TEST(AttributedTextTransformer, ForeignAndDamagedDataIsRejected)
     };
     for (const auto &[name, bytes] : cases) {
         const auto result = transformedValue(bytes);
-        ASSERT_TRUE(std::holds_alternative<Error>(result)) << name;
-        EXPECT_FALSE(std::get<Error>(result).message.isEmpty()) << name;
+        ASSERT_FALSE(result.ok()) << name;
+        EXPECT_FALSE(result.error().message().isEmpty()) << name;
     }
 }
 
@@ -124,11 +124,12 @@ TEST(AttributedTextTransformer, RandomlyDamagedBytesNeverCrash)
                 break;
         }
         const auto result = transformedValue(bytes);
-        if (const auto *text = std::get_if<AttributedString>(&result)) {
+        if (result.ok()) {
+            const AttributedString &text = result.value();
             qsizetype covered = 0;
-            for (const AttributedString::Run &run : text->runs())
+            for (const AttributedString::Run &run : text.runs())
                 covered += run.range.length;
-            ASSERT_EQ(covered, text->length());
+            ASSERT_EQ(covered, text.length());
         }
     }
 }

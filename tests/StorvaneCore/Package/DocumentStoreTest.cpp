@@ -29,8 +29,8 @@ TEST(DocumentStoreTest, RecordsAndTextsSurviveTheStoreAndANewDocumentHasNoRecord
         EXPECT_TRUE(document.context().fetch(Author::fetchRequest()).empty());
 
         auto opened = ObjectContext::open(path, documentModel());
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ObjectContext>>(opened));
-        ObjectContext &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+        ASSERT_TRUE(opened.ok());
+        ObjectContext &context = *opened.value();
         Project *project = context.insert<Project>();
         project->setTitle(QStringLiteral("Title"));
         project->setColorBandWidth(2.5f);
@@ -43,11 +43,11 @@ TEST(DocumentStoreTest, RecordsAndTextsSurviveTheStoreAndANewDocumentHasNoRecord
         marked.setCustomAttribute(revisionAttribute, QStringLiteral("R1"), {0, 3});
         stored = marked;
         text->setAttributedString(stored);
-        ASSERT_FALSE(context.save());
+        ASSERT_TRUE(context.save().ok());
     }
     auto reopened = ObjectContext::open(path, documentModel());
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ObjectContext>>(reopened));
-    ObjectContext &context = *std::get<std::unique_ptr<ObjectContext>>(reopened);
+    ASSERT_TRUE(reopened.ok());
+    ObjectContext &context = *reopened.value();
     const std::vector<Project *> projects = context.fetch(Project::fetchRequest());
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects.front()->title(), QStringLiteral("Title"));

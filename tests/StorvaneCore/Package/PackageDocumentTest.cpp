@@ -102,9 +102,9 @@ TEST_F(PackageDocumentTest, AStoreThatBreaksTheModelsRulesIsReportedAsCorrupted)
     QDir().mkpath(package + u"/assets"_s);
     {
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), documentModel());
-        auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+        auto &context = *opened.value();
         context.insert<Card>()->setImagePath(u"card.png"_s);
-        ASSERT_FALSE(context.save().has_value());
+        ASSERT_TRUE(context.save().ok());
     }
     auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
     const auto opened = manager->open(u"Screenplay"_s);

@@ -9,6 +9,7 @@
 #include "Package/PackageMetadata.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
+#include "support/ResultMessages.h"
 
 #include <QImage>
 
@@ -59,9 +60,9 @@ protected:
         const QString package = path(name + u".storvane"_s);
         QDir().mkpath(package + u"/assets"_s);
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), PackageTestModel::model());
-        auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+        auto &context = *opened.value();
         fill(context);
-        EXPECT_FALSE(context.save().has_value());
+        EXPECT_TRUE(context.save().ok());
         writeBytes(PackageLocations::metadataUrl(package), metadataWith({{u"template"_s, u"Screenplay"_s}}));
         return package;
     }
@@ -98,7 +99,7 @@ TEST_F(PackageStoreTest, ANewDocumentRoundTripsWithItsObjectsMetadataAndAssets)
     EXPECT_EQ(reopened->metadata()->autoNumbering(), std::make_pair(qint64(3), qint64(2)));
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(wide)).width(), 30);
     EXPECT_EQ(QImage(*reopened->assets().assetsUrl(narrow)).width(), 5);
-    EXPECT_TRUE(again->validate().isEmpty()) << again->validate().toStdString();
+    EXPECT_EQ(failureMessage(again->validate()), QString());
 
     // Edited again and saved in place.
     for (TestScene *scene : again->fetch(TestScene::fetchRequest()))
@@ -176,7 +177,7 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
             u"SomethingElse"_s, 1, std::vector<const EntityDeclaration *>{&TestScene::staticDeclaration(),
                                                                          &TestPicture::staticDeclaration()});
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(other), otherModel);
-        ASSERT_FALSE(std::get<std::unique_ptr<ObjectContext>>(opened)->save().has_value());
+        ASSERT_TRUE(opened.value()->save().ok());
     }
     auto manager = PackageManager::instanceFor(other, &undoManager, dispatcher);
     const auto opened = manager->open(u"Screenplay"_s);

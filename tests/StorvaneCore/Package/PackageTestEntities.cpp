@@ -89,12 +89,12 @@ std::optional<QString> describeStoreFile(const QString &database)
 {
     QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("copy"));
-    if (!QFile::exists(database) || StoreFiles::copy(database, copy))
+    if (!QFile::exists(database) || !StoreFiles::copy(database, copy).ok())
         return std::nullopt;
     auto opened = ObjectContext::open(copy, model(), {StoreOpenOptions::IfMissing::Fail});
-    if (!std::holds_alternative<std::unique_ptr<ObjectContext>>(opened))
+    if (!opened)
         return std::nullopt;
-    return describe(*std::get<std::unique_ptr<ObjectContext>>(opened));
+    return describe(*opened.value());
 }
 
 void writeStorePackage(const QString &path, const QStringList &headings, qint64 k,
@@ -103,7 +103,7 @@ void writeStorePackage(const QString &path, const QStringList &headings, qint64 
     PackageTestSupport::writePackage(path, {}, KeyedArchive::encode({{QStringLiteral("k"), k}}), assets);
     QFile::remove(PackageLocations::databaseUrl(path));
     auto opened = ObjectContext::open(PackageLocations::databaseUrl(path), model());
-    auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+    auto &context = *opened.value();
     qint64 order = 0;
     for (const QString &heading : headings) {
         auto *scene = context.insert<TestScene>();

@@ -349,10 +349,10 @@ QString describePackage(const QString &path, const std::function<std::optional<Q
     if (!metadataFile.open(QIODevice::ReadOnly))
         return QStringLiteral("<unreadable: metadata>");
     const auto decoded = KeyedArchive::decode(metadataFile.readAll());
-    if (!std::holds_alternative<ArchiveMap>(decoded))
+    if (!decoded)
         return QStringLiteral("<unreadable: metadata>");
     QStringList entries;
-    const ArchiveMap &map = std::get<ArchiveMap>(decoded);
+    const ArchiveMap &map = decoded.value();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         QString value;
         if (const auto integer = it->toInteger())

@@ -157,7 +157,8 @@ TEST(EnglishTexts, EveryShippedTemplateAndItemHasItsName)
     const auto text = shippedTemplatesText();
     ASSERT_TRUE(text.has_value());
     TemplateParser parser;
-    ASSERT_TRUE(parser.parse(*text)) << parser.errorMsg().toStdString();
+    const Result<void, Failure> parsed = parser.parse(*text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message().toStdString();
     ASSERT_FALSE(parser.templates().isEmpty());
     const auto missing = [](const QString &localized) { return localized.startsWith(QStringLiteral("\u00BF")); };
     for (const auto &shipped : parser.templates()) {

@@ -20,7 +20,7 @@ namespace {
 struct ParsedTemplates
 {
     bool ok = false;
-    QString errorMsg;
+    QString message;
     QByteArrayList diagnostics;
     QList<std::shared_ptr<Template>> templates;
 };
@@ -30,8 +30,10 @@ ParsedTemplates parse(const QString &text)
     ParsedTemplates result;
     TemplateParser parser;
     parser.setDiagnostics([&result](const QByteArray &line) { result.diagnostics << line; });
-    result.ok = parser.parse(text);
-    result.errorMsg = parser.errorMsg();
+    const Result<void, Failure> parsed = parser.parse(text);
+    result.ok = parsed.ok();
+    if (!parsed)
+        result.message = parsed.error().message();
     result.templates = parser.templates();
     return result;
 }
@@ -83,7 +85,7 @@ protected:
 
 TEST_F(ShippedTemplates, ParseWithoutErrorOrUnknownCharacter)
 {
-    EXPECT_TRUE(s_parsed.ok) << s_parsed.errorMsg.toStdString();
+    EXPECT_TRUE(s_parsed.ok) << s_parsed.message.toStdString();
     EXPECT_TRUE(s_parsed.diagnostics.isEmpty()) << s_parsed.diagnostics.join().toStdString();
 }
 
@@ -230,7 +232,7 @@ TEST_F(ShippedTemplates, ConcurrentParsesGiveTheSameTemplates)
             for (int run = 0; run < 20; ++run) {
                 const ParsedTemplates parsed = parse(s_text);
                 if (!parsed.ok || dump(parsed.templates) != expected) {
-                    results[i] = QStringLiteral("run %1 differs: %2").arg(run).arg(parsed.errorMsg);
+                    results[i] = QStringLiteral("run %1 differs: %2").arg(run).arg(parsed.message);
                     return;
                 }
             }
@@ -269,8 +271,8 @@ TEST_F(ShippedTemplates, MutatedTextsFailCleanlyWithALineOfTheText)
             continue;
         ++failures;
         static const QRegularExpression form(QStringLiteral("^Error at line ([0-9]+)$"));
-        const QRegularExpressionMatch match = form.match(parsed.errorMsg);
-        ASSERT_TRUE(match.hasMatch()) << parsed.errorMsg.toStdString();
+        const QRegularExpressionMatch match = form.match(parsed.message);
+        ASSERT_TRUE(match.hasMatch()) << parsed.message.toStdString();
         const qint64 line = match.captured(1).toLongLong();
         const qint64 lines = mutated.toUtf8().count('\n') + 1;
         EXPECT_GE(line, 1);

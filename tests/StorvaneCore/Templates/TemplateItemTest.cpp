@@ -42,11 +42,11 @@ TemplateItem fullySetItem()
 std::shared_ptr<TemplateItem> roundTrip(const TemplateItem &original)
 {
     auto decoded = TemplateItem::unarchive(original.archivedData());
-    if (auto *error = std::get_if<KeyedArchiveError>(&decoded)) {
-        ADD_FAILURE() << error->message.toStdString();
+    if (!decoded) {
+        ADD_FAILURE() << decoded.error().message().toStdString();
         return std::make_shared<TemplateItem>();
     }
-    return std::get<std::shared_ptr<TemplateItem>>(decoded);
+    return decoded.value();
 }
 
 TEST(Template, StartsWithTheTwoHiddenContainerItems)
@@ -273,8 +273,8 @@ TEST(TemplateItemArchive, DamagedBytesGiveAnError)
 {
     QByteArray data = fullySetItem().archivedData();
     data.chop(data.size() / 2);
-    EXPECT_TRUE(std::holds_alternative<KeyedArchiveError>(TemplateItem::unarchive(data)));
-    EXPECT_TRUE(std::holds_alternative<KeyedArchiveError>(TemplateItem::unarchive("not an archive")));
+    EXPECT_FALSE(TemplateItem::unarchive(data).ok());
+    EXPECT_FALSE(TemplateItem::unarchive("not an archive").ok());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Templates/TemplateItem.h"
 #include "Templates/TemplateParser.h"
 
+#include "support/ResultMessages.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 
@@ -44,7 +46,8 @@ struct QuietParser
 QList<std::shared_ptr<Template>> parseValid(const QString &text)
 {
     QuietParser quiet;
-    EXPECT_TRUE(quiet.parser.parse(text)) << quiet.parser.errorMsg().toStdString() << " in:\n" << text.toStdString();
+    const Result<void, Failure> parsed = quiet.parser.parse(text);
+    EXPECT_TRUE(parsed.ok()) << failureMessage(parsed).toStdString() << " in:\n" << text.toStdString();
     return quiet.parser.templates();
 }
 
@@ -125,9 +128,10 @@ class TemplateParserErrors : public testing::TestWithParam<ErrorCase>
 TEST_P(TemplateParserErrors, ReportTheLineOfTheOffendingToken)
 {
     QuietParser quiet;
-    EXPECT_FALSE(quiet.parser.parse(QString::fromUtf8(GetParam().text)));
+    const Result<void, Failure> parsed = quiet.parser.parse(QString::fromUtf8(GetParam().text));
+    EXPECT_FALSE(parsed.ok());
     const QString line = QString::number(GetParam().line);
-    EXPECT_EQ(quiet.parser.errorMsg(), QStringLiteral("Error at line ") + line);
+    EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line ") + line);
     EXPECT_EQ(quiet.parser.lineNumberWithError(), GetParam().line);
     EXPECT_TRUE(quiet.diagnostics.contains("Error at line: " + line.toUtf8() + '\n'))
         << quiet.diagnostics.join().toStdString();
@@ -160,9 +164,10 @@ TEST(TemplateParser, EmptyTextsAndCommentsGiveNoTemplates)
 {
     for (const char *text : {"", "   \n\t\n", "# one\n# two\n\n#three\n"}) {
         QuietParser quiet;
-        EXPECT_TRUE(quiet.parser.parse(QString::fromUtf8(text))) << text;
+        const Result<void, Failure> parsed = quiet.parser.parse(QString::fromUtf8(text));
+        EXPECT_TRUE(parsed.ok()) << text;
         EXPECT_TRUE(quiet.parser.templates().isEmpty()) << text;
-        EXPECT_TRUE(quiet.parser.errorMsg().isEmpty()) << text;
+        EXPECT_TRUE(failureMessage(parsed).isEmpty()) << text;
         EXPECT_TRUE(quiet.diagnostics.isEmpty()) << text;
     }
 }
@@ -174,7 +179,8 @@ TEST(TemplateParser, CarriageReturnLineEndsParseLikeLineFeedsWithOneMessageEach)
     crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 
     QuietParser quiet;
-    ASSERT_TRUE(quiet.parser.parse(crlf)) << quiet.parser.errorMsg().toStdString();
+    const Result<void, Failure> parsed = quiet.parser.parse(crlf);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message().toStdString();
     EXPECT_EQ(quiet.diagnostics, QByteArrayList(3, "Unknown character \r\n")) << "a comment holds its carriage return";
     const auto viaCrlf = quiet.parser.templates();
     const auto viaLf = parseValid(lf);
@@ -196,8 +202,9 @@ TEST(TemplateParser, TextEndsAtTheFirstZeroCharacter)
 TEST(TemplateParser, TemplatesBeforeAnErrorStay)
 {
     QuietParser quiet;
-    EXPECT_FALSE(quiet.parser.parse(QStringLiteral("template A { item General }\ntemplate B {\n item *")));
-    EXPECT_EQ(quiet.parser.errorMsg(), QStringLiteral("Error at line 3"));
+    const Result<void, Failure> parsed = quiet.parser.parse(QStringLiteral("template A { item General }\ntemplate B {\n item *"));
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line 3"));
     ASSERT_EQ(quiet.parser.templates().size(), 1);
     EXPECT_EQ(quiet.parser.templates().first()->name, QStringLiteral("A"));
 }
@@ -207,8 +214,9 @@ TEST(TemplateParser, EachParseCountsLinesFromItsOwnStart)
     const QString text = QStringLiteral("\n\ntemplate T {\n*");
     for (int run = 0; run < 2; ++run) {
         QuietParser quiet;
-        EXPECT_FALSE(quiet.parser.parse(text));
-        EXPECT_EQ(quiet.parser.errorMsg(), QStringLiteral("Error at line 4")) << "run " << run;
+        const Result<void, Failure> parsed = quiet.parser.parse(text);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_EQ(failureMessage(parsed), QStringLiteral("Error at line 4")) << "run " << run;
     }
 }
 

@@ -56,7 +56,7 @@ const QList<std::shared_ptr<Template>> &TestDocument::shippedTemplates()
     static const QList<std::shared_ptr<Template>> templates = [] {
         TemplateParser parser;
         const std::optional<QString> text = shippedTemplatesText();
-        if (!text || !parser.parse(*text))
+        if (!text || !parser.parse(*text).ok())
             return QList<std::shared_ptr<Template>>();
         return parser.templates();
     }();
@@ -71,11 +71,11 @@ TestDocument::TestDocument(const QString &templateName, std::shared_ptr<Document
         ADD_FAILURE() << "No shipped template named " << templateName.toStdString();
     setDocumentServices(*m_context, services ? std::move(services) : std::make_shared<TestDocumentServices>());
     ModelResult<Revision *> made = requiredDocumentServices(*m_context).newRevision(*m_context, TestDocumentServices::letterPaper);
-    if (!std::holds_alternative<Revision *>(made)) {
-        ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();
+    if (!made) {
+        ADD_FAILURE() << made.error().message().toStdString();
         return;
     }
-    m_revision = std::get<Revision *>(made);
+    m_revision = made.value();
     m_revision->setVersion(1);
     m_root = static_cast<Root *>(createItem(*m_context, m_revision, ItemType::root, {}));
 }
