@@ -31,7 +31,7 @@ static void decodeStoredTextWithManyRuns(benchmark::State &state)
     qsizetype runs = 0;
     for (auto _ : state) {
         const auto result = SecureDataToAttributedStringTransformer::transformedValue(stored);
-        runs = std::get<AttributedString>(result).runCount();
+        runs = result.value().runCount();
         benchmark::DoNotOptimize(runs);
     }
     state.SetComplexityN(stored.size());

@@ -28,7 +28,7 @@ static void readRtfWithManyRuns(benchmark::State &state)
     qsizetype runs = 0;
     for (auto _ : state) {
         const auto result = Rtf::read(rtf);
-        runs = std::get<AttributedString>(result).runCount();
+        runs = result.value().runCount();
         benchmark::DoNotOptimize(runs);
     }
     state.SetComplexityN(rtf.size());

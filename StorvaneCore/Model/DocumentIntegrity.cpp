@@ -48,7 +48,7 @@ std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
         // would never end them.
         for (const Root *root : roots) {
             if (const std::optional<ModelError> fault = root->validate()) {
-                logw(DebugRealm::tree, fault->message);
+                logw(DebugRealm::tree, fault->message());
                 return damaged(QStringLiteral("the paragraphs of revision %1 are not linked as one tree")
                                    .arg(revision->version()));
             }

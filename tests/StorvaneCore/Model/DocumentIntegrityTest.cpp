@@ -24,11 +24,11 @@ struct TwoRevisions
     {
         TreeNotation::build(document, document.root(), QStringLiteral("S(H:A G:a G:b G:c) S(H:B G:d)"));
         ModelResult<Revision *> made = document.revision()->copyToNewRevision(TestDocumentServices::letterPaper);
-        if (!std::holds_alternative<Revision *>(made)) {
-            ADD_FAILURE() << std::get<ModelError>(made).message.toStdString();
+        if (!made.ok()) {
+            ADD_FAILURE() << made.error().message().toStdString();
             return;
         }
-        second = std::get<Revision *>(made);
+        second = made.value();
         second->setVersion(2);
     }
 
@@ -37,7 +37,7 @@ struct TwoRevisions
     {
         BaseItem *item = (version == 1 ? document.revision() : second)->root();
         for (int position : path)
-            item = std::get<BaseItem *>(item->childAt(position));
+            item = item->childAt(position).value();
         return item;
     }
 
@@ -54,7 +54,7 @@ TEST(DocumentIntegrity, ASoundDocumentPasses)
     ASSERT_NE(sound.second, nullptr);
     EXPECT_EQ(TreeNotation::describeChildren(*sound.second->root()), QStringLiteral("S(H:A G:a G:b G:c) S(H:B G:d)"));
     const std::optional<ModelError> error = checkDocumentIntegrity(sound.document.context());
-    EXPECT_FALSE(error) << error->message.toStdString();
+    EXPECT_FALSE(error) << error->message().toStdString();
 }
 
 TEST(DocumentIntegrity, ABrokenTreeOrAnItemWithoutRevisionIsDamaged)
@@ -90,6 +90,6 @@ TEST(DocumentIntegrity, ABrokenTreeOrAnItemWithoutRevisionIsDamaged)
         c.damage(damaged);
         const std::optional<ModelError> error = checkDocumentIntegrity(damaged.document.context());
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->message, QStringLiteral("The document is damaged: %1.").arg(QLatin1String(c.reason)));
+        EXPECT_EQ(error->message(), QStringLiteral("The document is damaged: %1.").arg(QLatin1String(c.reason)));
     }
 }

@@ -12,6 +12,7 @@
 #include "StorvaneCore/support/TreeNotation.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ public:
     {
         BaseItem *item = m_document.root();
         for (int position : path)
-            item = std::get<BaseItem *>(item->childAt(position));
+            item = item->childAt(position).value();
         return item;
     }
     // A new item of the revision, unlinked; a paragraph kind holds `text`.
@@ -144,8 +145,8 @@ protected:
     void expectSound(const char *step)
     {
         const std::optional<ModelError> fault = document.root()->validate();
-        EXPECT_FALSE(fault.has_value()) << step << ": " << (fault ? fault->message.toStdString() : std::string());
-        EXPECT_EQ(document.context().validate(), QString()) << step;
+        EXPECT_FALSE(fault.has_value()) << step << ": " << (fault ? fault->message().toStdString() : std::string());
+        EXPECT_EQ(failureMessage(document.context().validate()), QString()) << step;
     }
 
     FatalErrorsThrow fatalErrors;

@@ -150,25 +150,25 @@ TEST(AttributedTextTransformer, ThousandsOfOneCharacterRunsDecodeWhole)
     EXPECT_GT(stored.size(), 75'000);
 
     const auto back = transformedValue(stored);
-    ASSERT_TRUE(std::holds_alternative<AttributedString>(back)) << std::get<Error>(back).message.toStdString();
-    EXPECT_EQ(std::get<AttributedString>(back), text);
-    EXPECT_EQ(std::get<AttributedString>(back).runCount(), 25'000);
+    ASSERT_TRUE(back.ok()) << back.error().message().toStdString();
+    EXPECT_EQ(back.value(), text);
+    EXPECT_EQ(back.value().runCount(), 25'000);
 
     // The same runs all naming the first attributes: a hostile archive that stores one run as thousands.
-    ArchiveMap root = std::get<ArchiveMap>(KeyedArchive::decode(stored));
+    ArchiveMap root = KeyedArchive::decode(stored).value();
     ArchiveList sameAttributes = *root.value(QStringLiteral("runs")).toList();
     for (qsizetype i = 1; i < sameAttributes.size(); i += 2)
         sameAttributes[i] = ArchiveValue(qint64(0));
     root.insert(QStringLiteral("runs"), sameAttributes);
     const auto joined = transformedValue(KeyedArchive::encode(root));
-    ASSERT_TRUE(std::holds_alternative<AttributedString>(joined)) << std::get<Error>(joined).message.toStdString();
-    EXPECT_EQ(std::get<AttributedString>(joined), AttributedString(text.string(), plain)) << "equal neighbours join";
+    ASSERT_TRUE(joined.ok()) << joined.error().message().toStdString();
+    EXPECT_EQ(joined.value(), AttributedString(text.string(), plain)) << "equal neighbours join";
 
     // And one whose last run reaches past the text.
     ArchiveList tooLong = *root.value(QStringLiteral("runs")).toList();
     tooLong[tooLong.size() - 2] = ArchiveValue(qint64(2));
     root.insert(QStringLiteral("runs"), tooLong);
     const auto damaged = transformedValue(KeyedArchive::encode(root));
-    ASSERT_TRUE(std::holds_alternative<Error>(damaged));
-    EXPECT_EQ(std::get<Error>(damaged).message, QStringLiteral("The stored text cannot be read: A run does not fit the text."));
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_EQ(damaged.error().message(), QStringLiteral("The stored text cannot be read: A run does not fit the text."));
 }

@@ -9,6 +9,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageLocations.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/ResultMessages.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -68,10 +69,10 @@ protected:
         const QString package = path(name + u".storvane"_s);
         QDir().mkpath(PackageLocations::packageAssetsUrl(package));
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), documentModel());
-        auto &context = *std::get<std::unique_ptr<ObjectContext>>(opened);
+        auto &context = *opened.value();
         StoredScript script(context);
         damage(script);
-        EXPECT_FALSE(context.save().has_value());
+        EXPECT_EQ(failureMessage(context.save()), QString());
         return package;
     }
 

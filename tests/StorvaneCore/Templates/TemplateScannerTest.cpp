@@ -126,7 +126,8 @@ TEST(TemplateScanner, QuotesThatNeverCloseAreUnknownCharacters)
     TemplateParser parser;
     qsizetype unknown = 0;
     parser.setDiagnostics([&unknown](const QByteArray &line) { unknown += line.startsWith("Unknown character "); });
-    EXPECT_TRUE(parser.parse(QString::fromUtf8(text))) << parser.errorMsg().toStdString();
+    const Result<void, Failure> parsed = parser.parse(QString::fromUtf8(text));
+    EXPECT_TRUE(parsed.ok()) << parsed.error().message().toStdString();
     EXPECT_TRUE(parser.templates().isEmpty());
     EXPECT_EQ(unknown, 65'535);
 }
