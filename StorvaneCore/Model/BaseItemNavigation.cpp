@@ -321,10 +321,12 @@ BaseItem *BaseItemNavigation::commonAncestor(const BaseItem &item)
     return const_cast<BaseItem *>(common);
 }
 
-std::optional<ModelError> BaseItemNavigation::validate() const
+ModelResult<void> BaseItemNavigation::validate() const
 {
     QSet<const BaseItem *> seen{&self()};
-    return validateSubtree(self(), seen);
+    if (std::optional<ModelError> fault = validateSubtree(self(), seen))
+        return *fault;
+    return {};
 }
 
 // --- Walks

@@ -57,7 +57,7 @@ public:
     BaseItem *commonAncestor(const BaseItem &item);
     // Checks the links of the subtree: siblings linked both ways, only the first child knowing its parent,
     // `children` holding exactly the chain. A cycle is found, not followed. Answers the first fault.
-    std::optional<ModelError> validate() const;
+    ModelResult<void> validate() const;
 
     // --- Walks over a subtree, in pre-order. A child's successor is read after its subtree was walked:
     // a callback that unlinks the visited child ends the walk of that level.

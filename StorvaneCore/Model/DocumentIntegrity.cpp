@@ -17,7 +17,7 @@ ModelError damaged(const QString &reason)
 
 } // namespace
 
-std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
+ModelResult<void> checkDocumentIntegrity(const ObjectContext &context)
 {
     const std::vector<Revision *> revisions = context.fetch(Revision::fetchRequest());
     if (revisions.empty())
@@ -47,8 +47,8 @@ std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
         // The walks over the tree follow the sibling chain to its end: a chain that runs in a circle
         // would never end them.
         for (const Root *root : roots) {
-            if (const std::optional<ModelError> fault = root->validate()) {
-                logw(DebugRealm::tree, fault->message());
+            if (const ModelResult<void> fault = root->validate(); !fault.ok()) {
+                logw(DebugRealm::tree, fault.error().message());
                 return damaged(QStringLiteral("the paragraphs of revision %1 are not linked as one tree")
                                    .arg(revision->version()));
             }
@@ -59,5 +59,5 @@ std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context)
     withoutRevision.setPredicate(Predicate(QStringLiteral("revision == nil")));
     if (context.count(withoutRevision) != 0)
         return damaged(QStringLiteral("some of its paragraphs belong to no revision"));
-    return std::nullopt;
+    return {};
 }

@@ -2,8 +2,6 @@
 
 #include "Model/ModelError.h"
 
-#include <optional>
-
 class ObjectContext;
 
 // Whether an opened store holds a document that the model can work on: at least one revision, the
@@ -11,4 +9,4 @@ class ObjectContext;
 // BaseItem::validate(), and a revision for every item. The operations of the model rely on these and end
 // the program (or never end a walk) when they do not hold, so a document is checked when it is opened
 // and, when damaged, refused with the error.
-std::optional<ModelError> checkDocumentIntegrity(const ObjectContext &context);
+ModelResult<void> checkDocumentIntegrity(const ObjectContext &context);

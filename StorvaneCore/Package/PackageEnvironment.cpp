@@ -63,11 +63,10 @@ PackageEnvironment PackageEnvironment::forDocuments()
     PackageEnvironment environment;
     environment.objectModel = documentModel();
     environment.assetNamesInUse = documentAssetNamesInUse;
-    environment.checkIntegrity = [](PackageDatabase &database) -> std::optional<QString> {
+    environment.checkIntegrity = [](PackageDatabase &database) -> ModelResult<void> {
         if (!database.objectContext())
-            return std::nullopt;
-        const auto broken = checkDocumentIntegrity(*database.objectContext());
-        return broken ? std::optional<QString>(broken->message()) : std::nullopt;
+            return {};
+        return checkDocumentIntegrity(*database.objectContext());
     };
     return environment;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/ModelError.h"
 #include "Package/PackageDatabase.h"
 #include "Package/PackageEditorServices.h"
 
@@ -29,7 +30,7 @@ struct PackageEnvironment
     PackageDatabaseOpener openDatabase;
     // Checks that an existing package's opened store holds a document the model can work on; a message
     // when it does not, which fails the opening with corruptedDatabase. Without it nothing is checked.
-    std::function<std::optional<QString>(PackageDatabase &database)> checkIntegrity;
+    std::function<ModelResult<void>(PackageDatabase &database)> checkIntegrity;
     // Copies a package's store file to a new file (into the working copy). Without it: a plain copy.
     std::function<PackageStatus(const QString &from, const QString &to)> copyDatabaseFile;
     PackageEditorServices editorServices;

@@ -275,10 +275,10 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
     m_database = std::move(opened.value());
     // A new document's store is empty until the application makes its first revision.
     if (!m_new && m_environment.checkIntegrity) {
-        if (const auto broken = m_environment.checkIntegrity(*m_database)) {
+        if (const ModelResult<void> checked = m_environment.checkIntegrity(*m_database); !checked.ok()) {
             m_database.reset();
             return packageFailure(PackageManagerError::corruptedDatabase,
-                                  QStringLiteral("The document cannot be opened. %1").arg(*broken));
+                                  QStringLiteral("The document cannot be opened. %1").arg(checked.error().message()));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Model/TocContainer.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_P(ContainerRemoval, removesTheEmptiedContainerAndKeepsTheCaretInTheText)
     EXPECT_TRUE(container->removedFromContext());
     EXPECT_EQ(TreeNotation::describeChildren(*document.root()), QString::fromLatin1(c.after));
     EXPECT_EQ(caretOf(selection), QString::fromLatin1(c.caret));
-    EXPECT_EQ(document.root()->validate(), std::nullopt);
+    EXPECT_EQ(failureMessage(document.root()->validate()), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include "StorvaneCore/support/TreeNotation.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ TEST(DocumentIntegrity, ASoundDocumentPasses)
     TwoRevisions sound;
     ASSERT_NE(sound.second, nullptr);
     EXPECT_EQ(TreeNotation::describeChildren(*sound.second->root()), QStringLiteral("S(H:A G:a G:b G:c) S(H:B G:d)"));
-    const std::optional<ModelError> error = checkDocumentIntegrity(sound.document.context());
-    EXPECT_FALSE(error) << error->message().toStdString();
+    EXPECT_EQ(failureMessage(checkDocumentIntegrity(sound.document.context())), QString());
 }
 
 TEST(DocumentIntegrity, ABrokenTreeOrAnItemWithoutRevisionIsDamaged)
@@ -88,8 +88,6 @@ TEST(DocumentIntegrity, ABrokenTreeOrAnItemWithoutRevisionIsDamaged)
         TwoRevisions damaged;
         ASSERT_NE(damaged.second, nullptr);
         c.damage(damaged);
-        const std::optional<ModelError> error = checkDocumentIntegrity(damaged.document.context());
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->message(), QStringLiteral("The document is damaged: %1.").arg(QLatin1String(c.reason)));
+        EXPECT_EQ(failureMessage(checkDocumentIntegrity(damaged.document.context())), QStringLiteral("The document is damaged: %1.").arg(QLatin1String(c.reason)));
     }
 }

@@ -13,6 +13,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ResultMessages.h"
 
 #include <QDate>
 #include <QLocale>
@@ -180,7 +181,7 @@ TEST_F(RevisionTest, PaperSizeComesFromTheGeometry)
 
 TEST_F(RevisionTest, AStoreThatBreaksTheChainOrLacksARootIsDamaged)
 {
-    EXPECT_FALSE(checkDocumentIntegrity(document.context()));
+    EXPECT_EQ(failureMessage(checkDocumentIntegrity(document.context())), QString());
 
     struct Case
     {
@@ -218,9 +219,9 @@ TEST_F(RevisionTest, AStoreThatBreaksTheChainOrLacksARootIsDamaged)
     for (const Case &c : cases) {
         TestDocument damaged;
         c.damage(damaged);
-        const std::optional<ModelError> error = checkDocumentIntegrity(damaged.context());
-        ASSERT_TRUE(error) << c.name;
-        EXPECT_TRUE(error->message().startsWith(QStringLiteral("The document is damaged"))) << c.name;
+        const ModelResult<void> error = checkDocumentIntegrity(damaged.context());
+        ASSERT_FALSE(error.ok()) << c.name;
+        EXPECT_TRUE(error.error().message().startsWith(QStringLiteral("The document is damaged"))) << c.name;
     }
 }
 

@@ -59,8 +59,8 @@ protected:
     // The root's children, and a check that the links hold.
     QString rootDump() const
     {
-        if (std::optional<ModelError> fault = document.root()->validate())
-            ADD_FAILURE() << fault->message().toStdString();
+        if (const ModelResult<void> fault = document.root()->validate(); !fault.ok())
+            ADD_FAILURE() << fault.error().message().toStdString();
         QStringList children;
         for (const BaseItem *child = document.root()->firstChild(); child; child = child->next())
             children.append(dump(*child));

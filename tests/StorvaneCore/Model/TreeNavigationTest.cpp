@@ -234,20 +234,20 @@ TEST_F(TreeNavigationTest, UnlinkingTheVisitedNodeEndsThatLevelOfThePreOrderWalk
 
 TEST_F(TreeNavigationTest, ValidateFindsBrokenLinksAndCyclesWithoutHanging)
 {
-    EXPECT_FALSE(document.root()->validate().has_value());
+    EXPECT_TRUE(document.root()->validate().ok());
 
     BaseItem *g1 = find(QStringLiteral("g1"));
     BaseItem *g2 = find(QStringLiteral("g2"));
 
     // A child missing from the unordered set.
     firstScene()->removeFromChildren(g1);
-    std::optional<ModelError> fault = document.root()->validate();
-    ASSERT_TRUE(fault.has_value());
-    EXPECT_TRUE(fault->message().contains(QStringLiteral("General"))) << fault->message().toStdString();
+    const ModelResult<void> fault = document.root()->validate();
+    ASSERT_FALSE(fault.ok());
+    EXPECT_TRUE(fault.error().message().contains(QStringLiteral("General"))) << fault.error().message().toStdString();
     firstScene()->addToChildren(g1);
-    EXPECT_FALSE(document.root()->validate().has_value());
+    EXPECT_TRUE(document.root()->validate().ok());
 
     // A sibling chain that loops back to an earlier child of another container.
     g2->setNext(find(QStringLiteral("EXT. B")));
-    EXPECT_TRUE(document.root()->validate().has_value());
+    EXPECT_FALSE(document.root()->validate().ok());
 }

@@ -144,8 +144,7 @@ protected:
     // The links of the item tree and of the whole object graph hold.
     void expectSound(const char *step)
     {
-        const std::optional<ModelError> fault = document.root()->validate();
-        EXPECT_FALSE(fault.has_value()) << step << ": " << (fault ? fault->message().toStdString() : std::string());
+        EXPECT_EQ(failureMessage(document.root()->validate()), QString()) << step;
         EXPECT_EQ(failureMessage(document.context().validate()), QString()) << step;
     }
 

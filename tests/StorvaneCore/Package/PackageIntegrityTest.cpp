@@ -97,7 +97,7 @@ TEST_F(PackageIntegrityTest, ASoundScriptOpens)
 {
     auto manager = openPackage(packageWith(u"Sound"_s, [](StoredScript &) {}));
     ASSERT_NE(manager->objectContext(), nullptr);
-    EXPECT_FALSE(Revision::first(*manager->objectContext())->root()->validate().has_value());
+    EXPECT_EQ(failureMessage(Revision::first(*manager->objectContext())->root()->validate()), QString());
 }
 
 TEST_F(PackageIntegrityTest, ATreeThatWouldHangAWalkOrAnItemWithoutRevisionIsRefusedAsDamaged)
