@@ -1,7 +1,22 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 // How lines of a paragraph are placed. Lengths are in points.
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
+
+// The alignment with which Qt's text layout places lines as `alignment` says.
+inline Qt::Alignment qtAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Right: return Qt::AlignRight;
+    case TextAlignment::Justified: return Qt::AlignJustify;
+    case TextAlignment::Left: return Qt::AlignLeft;
+    case TextAlignment::Natural: return Qt::AlignLeading;
+    }
+    return Qt::AlignLeading;
+}
 
 // What happens to a line that does not fit: wrapping for text, truncation for one-line labels.
 enum class LineBreakMode { WordWrapping, CharWrapping, Clipping, TruncatingHead, TruncatingTail, TruncatingMiddle };

@@ -1,6 +1,7 @@
 #include "Text/TextFrame.h"
 
 #include "Text/Font.h"
+#include "Text/ParagraphStyle.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -50,18 +51,6 @@ bool isMonospaced(const Font &font)
     if (found == families.constEnd())
         found = families.insert(font.family, QFontInfo(qFontFor(font)).fixedPitch());
     return *found;
-}
-
-Qt::Alignment alignmentOf(TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Justified: return Qt::AlignJustify;
-    case TextAlignment::Left: return Qt::AlignLeft;
-    case TextAlignment::Natural: return Qt::AlignLeading;
-    }
-    return Qt::AlignLeading;
 }
 
 QTextOption::WrapMode wrapModeOf(LineBreakMode mode)
@@ -168,7 +157,7 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     QTextOption option;
     option.setUseDesignMetrics(true);
     option.setWrapMode(wraps ? wrapModeOf(style.lineBreakMode) : QTextOption::NoWrap);
-    option.setAlignment(wraps ? alignmentOf(style.alignment) : Qt::AlignLeft);
+    option.setAlignment(wraps ? qtAlignment(style.alignment) : Qt::AlignLeft);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
 

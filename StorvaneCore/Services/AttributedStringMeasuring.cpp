@@ -1,5 +1,6 @@
 // Measuring and drawing of attributed strings, in points.
 #include "Services/AttributedStringUtilities.h"
+#include "Text/ParagraphStyle.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -36,18 +37,6 @@ QTextCharFormat formatFor(const TextAttributes &attributes)
             format.setUnderlineColor(*attributes.underlineColor);
     }
     return format;
-}
-
-Qt::Alignment alignmentOf(TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Justified: return Qt::AlignJustify;
-    case TextAlignment::Left: return Qt::AlignLeft;
-    case TextAlignment::Natural: return Qt::AlignLeading;
-    }
-    return Qt::AlignLeading;
 }
 
 bool isParagraphSeparator(QChar c)
@@ -98,7 +87,7 @@ LaidOutText layOut(const AttributedString &string, std::optional<double> width)
         QTextOption option;
         option.setUseDesignMetrics(true);
         option.setWrapMode(width ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-        option.setAlignment(width ? alignmentOf(style.alignment) : Qt::AlignLeft);
+        option.setAlignment(width ? qtAlignment(style.alignment) : Qt::AlignLeft);
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
 

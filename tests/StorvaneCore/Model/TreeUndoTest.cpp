@@ -12,6 +12,7 @@
 #include "StorvaneCore/support/TreeNotation.h"
 #include "support/FatalErrors.h"
 #include "support/QtPrinters.h"
+#include "support/ObjectSnapshot.h"
 #include "support/ResultMessages.h"
 
 #include <gtest/gtest.h>
@@ -72,56 +73,6 @@ void PrintTo(const UndoCase &c, std::ostream *stream)
     *stream << c.name;
 }
 
-QString describeValue(const QVariant &value)
-{
-    if (!value.isValid())
-        return QStringLiteral("nil");
-    if (value.metaType() == QMetaType::fromType<ManagedObject *>())
-        return QStringLiteral("#%1").arg(value.value<ManagedObject *>()->objectId());
-    if (value.metaType() == QMetaType::fromType<QList<ManagedObject *>>()) {
-        QList<qint64> ids;
-        for (ManagedObject *object : value.value<QList<ManagedObject *>>())
-            ids << object->objectId();
-        std::sort(ids.begin(), ids.end());
-        QStringList parts;
-        for (qint64 id : ids)
-            parts << QStringLiteral("#%1").arg(id);
-        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    if (value.metaType() == QMetaType::fromType<AttributedString>())
-        return value.value<AttributedString>().debugDescription();
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
-    if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'g', 17);
-    return QLatin1Char('"') + value.toString() + QLatin1Char('"');
-}
-
-// Every live object of the context, by entity and id, with all its attributes and relationships; one
-// line per object.
-QStringList snapshot(const ObjectContext &context)
-{
-    QStringList lines;
-    for (const EntityDescription *entity : context.model().entities()) {
-        if (entity->isAbstract())
-            continue;
-        std::vector<ManagedObject *> objects = context.fetch(FetchRequest(entity->name()));
-        std::erase_if(objects, [entity](const ManagedObject *object) { return &object->entity() != entity; });
-        std::sort(objects.begin(), objects.end(),
-                  [](const ManagedObject *a, const ManagedObject *b) { return a->objectId() < b->objectId(); });
-        for (const ManagedObject *object : objects) {
-            QString line = QStringLiteral("%1#%2").arg(entity->name()).arg(object->objectId());
-            for (const AttributeDescription *attribute : entity->attributes())
-                line += QStringLiteral(" %1=%2").arg(attribute->name(), describeValue(object->value(attribute->name())));
-            for (const RelationshipDescription *relationship : entity->relationships())
-                line += QStringLiteral(" %1=%2")
-                            .arg(relationship->name(), describeValue(object->value(relationship->name())));
-            lines << line;
-        }
-    }
-    return lines;
-}
-
 // The lines of the expected snapshot that the actual one lacks ("-") and those it has in their place
 // ("+"); empty when they are equal.
 QString differences(const QStringList &expected, const QStringList &actual)
@@ -164,26 +115,26 @@ TEST_P(TreeUndo, undoRestoresTheTreeBeforeAndRedoTheTreeAfter)
     document.context().setUndoManager(&undo);
     ASSERT_EQ(tree(), QString::fromLatin1(c.before));
     expectSound("before");
-    const QStringList before = snapshot(document.context());
+    const QStringList before = objectSnapshot(document.context());
 
     undo.beginUndoGrouping();
     c.operation(items);
     undo.endUndoGrouping();
     EXPECT_EQ(tree(), QString::fromLatin1(c.after));
     expectSound("after");
-    const QStringList after = snapshot(document.context());
+    const QStringList after = objectSnapshot(document.context());
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         ASSERT_TRUE(undo.canUndo());
         undo.undo();
         EXPECT_EQ(tree(), QString::fromLatin1(c.before));
-        EXPECT_EQ(differences(before, snapshot(document.context())), QString());
+        EXPECT_EQ(differences(before, objectSnapshot(document.context())), QString());
         expectSound("undone");
         ASSERT_TRUE(undo.canRedo());
         undo.redo();
         EXPECT_EQ(tree(), QString::fromLatin1(c.after));
-        EXPECT_EQ(differences(after, snapshot(document.context())), QString());
+        EXPECT_EQ(differences(after, objectSnapshot(document.context())), QString());
         expectSound("redone");
     }
 }
