@@ -84,20 +84,26 @@ TEST(TextMetricsTest, ConcurrentHeightsEqualSerialOnes)
     std::vector<QSizeF> serial;
     for (const TextSlice &slice : slices)
         serial.push_back(serialMetrics.heightFor(slice, 252));
+    // Four threads measure every slice through one shared cache, each starting at another slice, so that
+    // they meet on the same entries; each keeps its own results.
     TextMetrics shared;
-    std::vector<QSizeF> parallel(slices.size());
+    constexpr int threadCount = 4;
+    std::vector<std::vector<QSizeF>> parallel(threadCount, std::vector<QSizeF>(slices.size()));
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 2; ++round) {
-                for (std::size_t i = std::size_t(t); i < slices.size(); i += 2)
-                    parallel[i] = shared.heightFor(slices[i], 252);
+                for (std::size_t step = 0; step < slices.size(); ++step) {
+                    const std::size_t i = (step + std::size_t(t) * slices.size() / threadCount) % slices.size();
+                    parallel[std::size_t(t)][i] = shared.heightFor(slices[i], 252);
+                }
             }
         });
     }
     for (std::thread &thread : threads)
         thread.join();
-    EXPECT_EQ(parallel, serial);
+    for (int t = 0; t < threadCount; ++t)
+        EXPECT_EQ(parallel[std::size_t(t)], serial) << "thread " << t;
 }
 
 TEST(TextMetricsTest, SizeOfATextCountsTrailingBlanks)
