@@ -22,9 +22,10 @@ bool deeperThanLimit(const pugi::xml_node &root)
     int depth = 0;
     pugi::xml_node node = root.first_child();
     while (node && node != root) {
+        if (node.type() == pugi::node_element && depth + 1 > maximumDepth)
+            return true;
         if (node.type() == pugi::node_element && node.first_child()) {
-            if (++depth > maximumDepth)
-                return true;
+            ++depth;
             node = node.first_child();
             continue;
         }
@@ -88,7 +89,9 @@ private:
             return true;
         if (!count())
             return false;
-        readParagraph(child);
+        // A paragraph that holds a dual dialogue is only its frame.
+        if (!child.child("DualDialogue"))
+            readParagraph(child);
         for (const pugi::xml_node &dual : child.children("DualDialogue"))
             if (!readDual(dual))
                 return false;

@@ -71,7 +71,8 @@ std::vector<Line> preparedLines(QString text)
         qsizetype start = 0;
         while (start < cleaned.size() && cleaned.at(start).isSpace())
             ++start;
-        line.text = cleaned.mid(start);
+        // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue.
+        line.text = start == cleaned.size() ? cleaned : cleaned.mid(start);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -101,19 +102,22 @@ public:
     ImportedScript run(const std::vector<Line> &allLines)
     {
         std::vector<const Line *> lines;
-        for (const Line &line : allLines) {
+        for (const Line &line : allLines)
+            lines.push_back(&line);
+        std::size_t index = readTitlePage(lines);
+        bool previousBlank = true;
+        for (; index < lines.size(); ++index) {
+            const Line &line = *lines[index];
+            // A line that held only notes or boneyard is not there for the lines around it.
             if (line.cut) {
                 for (const QString &note : line.notes)
                     addNote(note);
                 continue;
             }
-            lines.push_back(&line);
-        }
-        std::size_t index = readTitlePage(lines);
-        bool previousBlank = true;
-        for (; index < lines.size(); ++index) {
-            const Line &line = *lines[index];
-            const bool nextBlank = index + 1 >= lines.size() || lines[index + 1]->text.trimmed().isEmpty();
+            std::size_t next = index + 1;
+            while (next < lines.size() && lines[next]->cut)
+                ++next;
+            const bool nextBlank = next >= lines.size() || lines[next]->text.trimmed().isEmpty();
             const bool blank = line.text.trimmed().isEmpty();
             // Inside a speech a line of two blanks is an empty line of the dialogue, not its end.
             if (blank && !(m_inSpeech && line.text.size() >= 2)) {
