@@ -1,0 +1,184 @@
+#include "Import/FdxReader.h"
+
+#include <QRegularExpression>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr int maximumDepth = 256;
+constexpr std::size_t maximumParagraphs = 100000;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text, qsizetype(std::strlen(text)));
+}
+
+// The deepest nesting of elements below `node`, walked without recursion; stops past the limit.
+bool deeperThanLimit(const pugi::xml_node &root)
+{
+    int depth = 0;
+    pugi::xml_node node = root.first_child();
+    while (node && node != root) {
+        if (node.type() == pugi::node_element && depth + 1 > maximumDepth)
+            return true;
+        if (node.type() == pugi::node_element && node.first_child()) {
+            ++depth;
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node != root)
+            node = node.next_sibling();
+    }
+    return false;
+}
+
+std::optional<double> inches(const pugi::xml_node &node, const char *name)
+{
+    bool ok = false;
+    const double value = utf8(node.attribute(name).value()).toDouble(&ok);
+    if (!ok || value < 3 || value > 30)
+        return std::nullopt;
+    return value;
+}
+
+class FdxScript
+{
+public:
+    explicit FdxScript(const ImportVocabulary &vocabulary)
+        : m_vocabulary(vocabulary)
+    {
+    }
+
+    ImportResult<ImportedScript> read(const pugi::xml_node &root)
+    {
+        for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
+            if (!count())
+                return ImportError(ImportError::Kind::tooManyParagraphs);
+            const QString text = textOf(paragraph);
+            if (!text.isEmpty())
+                add(ItemType::title, text);
+        }
+        for (const pugi::xml_node &child : root.child("Content").children()) {
+            if (!readContentChild(child))
+                return ImportError(ImportError::Kind::tooManyParagraphs);
+        }
+        const pugi::xml_node pageSize = root.child("PageLayout").child("PageSize");
+        const std::optional<double> width = inches(pageSize, "Width");
+        const std::optional<double> height = inches(pageSize, "Height");
+        if (width && height)
+            m_script.paperSize = QSizeF(*width * 72, *height * 72);
+        return std::move(m_script);
+    }
+
+private:
+    bool count() { return ++m_count <= maximumParagraphs; }
+
+    // A Paragraph, or a DualDialogue standing in Content itself.
+    bool readContentChild(const pugi::xml_node &child)
+    {
+        if (std::strcmp(child.name(), "DualDialogue") == 0)
+            return readDual(child);
+        if (std::strcmp(child.name(), "Paragraph") != 0)
+            return true;
+        if (!count())
+            return false;
+        // A paragraph that holds a dual dialogue is only its frame.
+        if (!child.child("DualDialogue"))
+            readParagraph(child);
+        for (const pugi::xml_node &dual : child.children("DualDialogue"))
+            if (!readDual(dual))
+                return false;
+        return true;
+    }
+
+    // The speeches of a dual dialogue: every cue after the first stands beside the speech before it.
+    bool readDual(const pugi::xml_node &dual)
+    {
+        bool first = true;
+        for (const pugi::xml_node &paragraph : dual.children("Paragraph")) {
+            if (!count())
+                return false;
+            ImportedParagraph *read = readParagraph(paragraph);
+            if (read && read->kind == ItemType::persona) {
+                read->dual = !first;
+                first = false;
+            }
+        }
+        return true;
+    }
+
+    ImportedParagraph *readParagraph(const pugi::xml_node &paragraph)
+    {
+        const char *type = paragraph.attribute("Type").value();
+        const QString text = textOf(paragraph);
+        if (std::strcmp(type, "Scene Heading") == 0) {
+            ImportedParagraph &heading = add(ItemType::intExt, text);
+            heading.number = utf8(paragraph.attribute("Number").value()).trimmed();
+            return &heading;
+        }
+        if (std::strcmp(type, "Character") == 0) {
+            static const QRegularExpression continued(QStringLiteral("\\(\\s*cont['\\x{2019}]d\\s*\\)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            return &add(ItemType::persona, QString(text).remove(continued).simplified());
+        }
+        if (std::strcmp(type, "Dialogue") == 0)
+            return &add(ItemType::dialog, text);
+        if (std::strcmp(type, "Parenthetical") == 0)
+            return &add(ItemType::parenthetical, text);
+        ImportedParagraph &general = add(ItemType::general, text);
+        if ((std::strcmp(type, "Transition") == 0 && m_vocabulary.transition)
+            || (std::strcmp(type, "Shot") == 0 && m_vocabulary.shot))
+            general.templateItem = utf8(type);
+        return &general;
+    }
+
+    // The paragraph's own Text runs, in order.
+    static QString textOf(const pugi::xml_node &paragraph)
+    {
+        QString text;
+        for (const pugi::xml_node &run : paragraph.children("Text"))
+            text += utf8(run.text().get());
+        text.replace(QChar(0x2019), QLatin1Char('\''));
+        return text.trimmed();
+    }
+
+    ImportedParagraph &add(ItemType kind, const QString &text)
+    {
+        ImportedParagraph paragraph;
+        paragraph.kind = kind;
+        paragraph.text = text;
+        m_script.paragraphs.push_back(std::move(paragraph));
+        return m_script.paragraphs.back();
+    }
+
+    ImportVocabulary m_vocabulary;
+    ImportedScript m_script;
+    std::size_t m_count = 0;
+};
+
+} // namespace
+
+ImportResult<ImportedScript> readFdx(const QByteArray &bytes, const ImportVocabulary &vocabulary)
+{
+    pugi::xml_document document;
+    // Without parse_doctype the DOCTYPE is skipped; pugixml expands only XML's own entities.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), std::size_t(bytes.size()),
+                                                               options, pugi::encoding_auto);
+    if (!parsed)
+        return ImportError(ImportError::Kind::notWellFormed,
+                           QStringLiteral("%1 (at byte %2)").arg(utf8(parsed.description())).arg(parsed.offset));
+    const pugi::xml_node root = document.document_element();
+    if (!root || std::strcmp(root.name(), "FinalDraft") != 0)
+        return ImportError(ImportError::Kind::notFinalDraft);
+    if (deeperThanLimit(root))
+        return ImportError(ImportError::Kind::tooDeep);
+    return FdxScript(vocabulary).read(root);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Import/ImportError.h"
+#include "Import/ImportedScript.h"
+
+#include <QByteArray>
+
+// Reads a Final Draft (FDX) file from memory: the title page's paragraphs as title items, the script's
+// Content paragraphs by their "Type", DualDialogue groups as dual speeches and the PageSize (inches,
+// 3 to 30) as paper size. Header, footer, notes and arc beats are not read. Whitespace in text is kept;
+// a DOCTYPE is skipped and no entity beyond XML's own is expanded or loaded. Refuses more than 256
+// levels of elements and more than 100,000 paragraphs.
+ImportResult<ImportedScript> readFdx(const QByteArray &bytes, const ImportVocabulary &vocabulary);

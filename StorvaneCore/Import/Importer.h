@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Import/ImportError.h"
+#include "Import/ImportedScript.h"
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+class ObjectContext;
+class Revision;
+
+// The file formats a screenplay is imported from.
+enum class ImportFormat { fdx, fountain };
+
+// Fountain for a name ending in ".fountain" (in any case), FDX for every other.
+ImportFormat importFormatFor(const QString &fileName);
+
+// The first stage of an import: the file's bytes read and classified into paragraphs. Every failure of
+// an import happens here; nothing is made in any document.
+ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat format,
+                                        const ImportVocabulary &vocabulary);
+
+// Imports the screenplay file at `path` into the new, empty document of `context` (its template and
+// services installed, undo off): reads it, then builds a new revision of version 1 with the whole tree.
+// The paper size is the file's own when it gives one, else `defaultPaperSize` (points). Files past
+// 64 MB are refused unread. On failure nothing is made in the context.
+ImportResult<Revision *> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize);

@@ -1,0 +1,199 @@
+#include "Import/ScriptBuilder.h"
+
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/DocumentServices.h"
+#include "Model/IntExt.h"
+#include "Model/LocationSync.h"
+#include "Model/Note.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "Model/Statement.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Templates/DocumentTemplate.h"
+#include "Templates/Template.h"
+#include "Text/AttributedString.h"
+
+#include <QHash>
+
+namespace {
+
+class Builder
+{
+public:
+    Builder(ObjectContext &context, Revision *revision)
+        : m_context(context)
+        , m_services(requiredDocumentServices(context))
+        , m_revision(revision)
+    {
+        m_root = make(ItemType::root);
+        m_container = m_root;
+    }
+
+    BaseItem *run(const ImportedScript &script)
+    {
+        std::vector<BaseItem *> centred;
+        for (const ImportedParagraph &paragraph : script.paragraphs) {
+            BaseItem *item = add(paragraph);
+            for (const QString &note : paragraph.notes)
+                Note::createScriptNote(m_context, *item)->setContent(note);
+            if (paragraph.pageBreak)
+                Note::createPageBreak(m_context, *item);
+            if (paragraph.centred)
+                centred.push_back(item);
+        }
+        m_root->assignDefaultMarginsRec();
+        for (BaseItem *item : centred)
+            item->setAlignment(1);
+        m_root->repair();
+        return m_root;
+    }
+
+private:
+    BaseItem *make(ItemType type, const ImportedParagraph *paragraph = nullptr)
+    {
+        ItemCreation creation;
+        if (paragraph) {
+            creation.text = paragraph->text;
+            if (!paragraph->templateItem.isEmpty())
+                creation.templateItem = paragraph->templateItem;
+        }
+        return m_services.createItem(m_context, m_revision, type, creation);
+    }
+
+    BaseItem &scene()
+    {
+        if (!m_scene) {
+            m_scene = make(ItemType::scene);
+            m_container->append(*m_scene);
+        }
+        return *m_scene;
+    }
+
+    BaseItem &statement()
+    {
+        if (!m_statement) {
+            m_statement = make(ItemType::statement);
+            scene().append(*m_statement);
+        }
+        return *m_statement;
+    }
+
+    BaseItem *add(const ImportedParagraph &paragraph)
+    {
+        BaseItem *item = nullptr;
+        switch (paragraph.kind) {
+        case ItemType::title:
+            if (!m_titlePage) {
+                m_titlePage = make(ItemType::titlePage);
+                m_root->append(*m_titlePage);
+            }
+            item = make(ItemType::title, &paragraph);
+            m_titlePage->append(*item);
+            return item;
+        case ItemType::actInfo: {
+            BaseItem *act = make(ItemType::act);
+            m_root->append(*act);
+            item = make(ItemType::actInfo, &paragraph);
+            act->append(*item);
+            m_container = act;
+            m_scene = nullptr;
+            m_statement = nullptr;
+            return item;
+        }
+        case ItemType::intExt: {
+            m_scene = nullptr;
+            m_statement = nullptr;
+            item = make(ItemType::intExt, &paragraph);
+            // The factory puts its own prefix in front; an imported heading keeps the one it was written with.
+            item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
+            if (!paragraph.number.isEmpty())
+                static_cast<IntExt *>(item)->setNumber(paragraph.number);
+            scene().append(*item);
+            return item;
+        }
+        case ItemType::persona:
+            return addCue(paragraph);
+        case ItemType::dialog:
+        case ItemType::parenthetical:
+            item = make(paragraph.kind, &paragraph);
+            statement().append(*item);
+            return item;
+        default:
+            item = make(ItemType::general, &paragraph);
+            scene().append(*item);
+            m_statement = nullptr;
+            return item;
+        }
+    }
+
+    // A cue opens a speech; a dual cue puts its speech and the one before it side by side. Both speeches
+    // are unlinked first, so that the dual statement takes their place with nothing left behind in the scene.
+    BaseItem *addCue(const ImportedParagraph &paragraph)
+    {
+        BaseItem &current = scene();
+        BaseItem *previous = current.lastChild();
+        BaseItem *persona = make(ItemType::persona, &paragraph);
+        m_statement = make(ItemType::statement);
+        m_statement->append(*persona);
+        if (paragraph.dual && previous && dynamic_cast<Statement *>(previous)) {
+            previous->unlink();
+            BaseItem *dual = make(ItemType::dualStatement);
+            dual->append(*previous);
+            dual->append(*m_statement);
+            current.append(*dual);
+        } else {
+            current.append(*m_statement);
+        }
+        return persona;
+    }
+
+    ObjectContext &m_context;
+    DocumentServices &m_services;
+    Revision *m_revision;
+    BaseItem *m_root = nullptr;
+    BaseItem *m_container = nullptr;
+    BaseItem *m_titlePage = nullptr;
+    BaseItem *m_scene = nullptr;
+    BaseItem *m_statement = nullptr;
+};
+
+// Every scene to its locations, every cue to its character; one character per name.
+void linkScript(BaseItem &root, Revision &revision)
+{
+    QHash<QString, Charakter *> charakterForString;
+    root.forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            LocationSync::createLocationsFor(*scene, revision);
+        else if (auto *persona = dynamic_cast<Persona *>(&item))
+            persona->buildCharakter(charakterForString);
+    });
+}
+
+} // namespace
+
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
+                                            const QSizeF &defaultPaperSize)
+{
+    ModelResult<Revision *> made =
+        requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
+    if (!made)
+        return made;
+    Revision *revision = made.value();
+    revision->setVersion(1);
+    BaseItem *root = Builder(context, revision).run(script);
+    linkScript(*root, *revision);
+    return revision;
+}
+
+ImportVocabulary importVocabulary(const ObjectContext &context)
+{
+    const Template &documentTemplate = ::documentTemplate(context);
+    ImportVocabulary vocabulary;
+    vocabulary.acts = documentTemplate.hasAct();
+    vocabulary.transition = documentTemplate.findItemByNameOrExtends(QStringLiteral("Transition")) != nullptr;
+    vocabulary.shot = documentTemplate.findItemByNameOrExtends(QStringLiteral("Shot")) != nullptr;
+    return vocabulary;
+}

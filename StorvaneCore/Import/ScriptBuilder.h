@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Import/ImportedScript.h"
+#include "Model/ModelError.h"
+
+class ObjectContext;
+class Revision;
+
+// The second stage of an import: makes the classified paragraphs into the item tree of a new revision
+// (version 1) of the context, which must hold the document's template and services. The tree gets the
+// default margins, is repaired, and every scene is linked to its locations and every cue to its
+// character. Records no undo; the caller has switched undo off. Fails only when the revision cannot be
+// made, and then has made nothing.
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
+                                            const QSizeF &defaultPaperSize);
+
+// The vocabulary of the context's document template.
+ImportVocabulary importVocabulary(const ObjectContext &context);
