@@ -4,6 +4,8 @@
 #include <QActionEvent>
 #include <QMenu>
 
+#include <utility>
+
 SVPopUpButton::SVPopUpButton(QWidget *parent)
     : QComboBox(parent)
 {
@@ -29,12 +31,17 @@ void SVPopUpButton::showPopup()
             setItemText(it.key(), it.value());
     }
     QComboBox::showPopup();
+    m_listShown = true;
 }
 
 void SVPopUpButton::hidePopup()
 {
+    // Qt also calls this whenever the button is hidden, with or without a list shown (its window closing,
+    // say); only the closing of a shown list is one.
+    const bool closing = std::exchange(m_listShown, false);
     QComboBox::hidePopup();
-    whenClosed();
+    if (closing)
+        whenClosed();
 }
 
 SVPullDownButton::SVPullDownButton(QWidget *parent)

@@ -32,6 +32,9 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+
+private:
+    bool m_listShown = false;
 };
 
 // The pull-down form: a button with a menu whose first item is the title. The button shows that

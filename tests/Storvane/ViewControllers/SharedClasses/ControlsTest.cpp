@@ -160,6 +160,9 @@ private Q_SLOTS:
         popUp->showPopup();
         popUp->hidePopup();
         QCOMPARE(closings, 2);
+        popUp->hidePopup(); // nothing shown: nothing closes
+        window.hide();      // Qt asks the hidden button to hide its list
+        QCOMPARE(closings, 2);
     }
 
     void buttonImageSizing_data()
