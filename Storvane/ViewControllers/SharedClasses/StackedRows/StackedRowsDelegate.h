@@ -19,7 +19,7 @@ public:
     // Places `field` inside `view` and keeps it there while `view` is resized: `leftMargin` from the
     // left edge, flush with the right edge, `height` high; its vertical position stays the caller's.
     // For containers without a layout of their own, such as a StackedRowChildView.
-    static void respectTrailing(QWidget *view, QWidget *field, qreal leftMargin, qreal height);
+    virtual void respectTrailing(QWidget *view, QWidget *field, qreal leftMargin, qreal height);
 
     // The rows, top to bottom, made anew on each call: the stack owns them from then on and deletes
     // them when it rebuilds or empties itself.

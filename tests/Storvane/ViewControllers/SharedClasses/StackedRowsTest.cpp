@@ -37,7 +37,7 @@ std::unique_ptr<QWidget> titledRow(const QString &title, const QString &text)
     auto *field = new RecordingField(text, row.get());
     field->setObjectName(title);
     field->move(0, 1);
-    StackedRowsDelegate::respectTrailing(row.get(), field, 76, 22);
+    StackedRowsDelegate().respectTrailing(row.get(), field, 76, 22);
     return row;
 }
 
@@ -336,7 +336,8 @@ private Q_SLOTS:
         container.show(); // a hidden widget hears of its new size only when shown
         auto *field = new QLineEdit(&container);
         field->move(0, 4);
-        StackedRowsDelegate::respectTrailing(&container, field, 30, 22);
+        StackedRowsDelegate delegate;
+        delegate.respectTrailing(&container, field, 30, 22);
         QCOMPARE(field->geometry(), QRect(30, 4, 170, 22));
         container.resize(300, 30);
         QCOMPARE(field->geometry(), QRect(30, 4, 270, 22));
