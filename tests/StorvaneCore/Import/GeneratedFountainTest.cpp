@@ -7,6 +7,7 @@
 #include "Model/Root.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "Templates/DocumentTemplate.h"
 
 #include <QStringList>
 
@@ -73,14 +74,16 @@ TEST_P(GeneratedFountain, importsAsTheGeneratedTree)
             EXPECT_NE(persona->charakter(), nullptr) << "a cue without its character";
         }
     });
-    EXPECT_GT(personas, 0);
+    EXPECT_EQ(personas == 0, bookBased(document.context())) << personas << " cues";
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, GeneratedFountain, testing::Values(
     RoundTripCase{"Screenplay", 1, 30},
     RoundTripCase{"Screenplay", 8, 120},
     RoundTripCase{"Screenplay with Acts", 3, 30},
-    RoundTripCase{"Screenplay with Acts", 11, 120}));
+    RoundTripCase{"Screenplay with Acts", 11, 120},
+    RoundTripCase{"Novel", 2, 40},
+    RoundTripCase{"Stage-Play Standard", 2, 40}));
 
 TEST(GeneratedFountain, isWrittenAsAFountainScreenplay)
 {
