@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -226,9 +227,13 @@ void TouchBarView::showPopover(PopoverTouchBarItem &item, QWidget *anchor)
     }
     frame->closed = [&item, frame] { item.dismissPopover(frame); };
     m_popover = frame;
-    frame->adjustSize();
-    frame->move(above - QPoint(0, frame->height()));
+    // Placed once shown: the buttons' style sheets settle the size only then. It stays inside the
+    // window's width where it can.
     frame->show();
+    const QWidget *window = anchor->window();
+    const int windowLeft = window->mapToGlobal(QPoint(0, 0)).x();
+    const int x = std::max(windowLeft, std::min(above.x(), windowLeft + window->width() - frame->width()));
+    frame->move(x, above.y() - frame->height());
 }
 
 void TouchBarView::closePopover()
