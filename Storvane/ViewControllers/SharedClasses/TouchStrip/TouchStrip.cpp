@@ -74,10 +74,10 @@ void TouchStrip::focusMoved(QWidget *now)
         return;
     drop();
     if (found != nullptr)
-        show(found);
+        showBarOf(found);
 }
 
-void TouchStrip::show(QWidget *providerWidget)
+void TouchStrip::showBarOf(QWidget *providerWidget)
 {
     std::shared_ptr<TouchBarBuilder> builder = dynamic_cast<TouchBarProvider *>(providerWidget)->makeTouchBar();
     if (builder == nullptr)

@@ -39,7 +39,7 @@ public:
 
 private:
     void focusMoved(QWidget *now);
-    void show(QWidget *providerWidget);
+    void showBarOf(QWidget *providerWidget);
     void drop();
 
     UserDefaults &m_defaults;

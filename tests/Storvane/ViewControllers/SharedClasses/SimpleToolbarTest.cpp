@@ -519,7 +519,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const int before = counter.paints;
         QVERIFY(windows.activate(windows.other)); // another window: the bar's own window is deactivated
-        QVERIFY(QTest::qWaitFor([&] { return counter.paints > before; }));
+        QCoreApplication::processEvents(); // the repaint requested on the activation change
+        QVERIFY(counter.paints > before);
         item->removeEventFilter(&counter);
     }
 
