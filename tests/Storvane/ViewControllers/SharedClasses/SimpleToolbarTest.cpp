@@ -2,7 +2,6 @@
 #include "ViewControllers/SharedClasses/ViewExtensions/ViewExtensions.h"
 #include "ViewControllers/SharedClasses/ViewExtensions/YUpGeometry.h"
 
-#include "Foundation/MainQueue.h"
 #include "Services/ColorExtensions.h"
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"
@@ -491,6 +490,39 @@ private Q_SLOTS:
         QVERIFY(selected->isInactive());
         QCOMPARE(pixel(*selected, {2, 2}).rgb(), strongAccent(false).rgb());
         QCOMPARE(pixel(*horizontal, {2, 2}).rgb(), grayscale(namedColorToolbar().light(), true).rgb());
+    }
+
+    // A horizontal item without images, and a vertical item that hosts a view, draw no label.
+    void itemsThatShowOnlyTheirBackground()
+    {
+        ApplicationAppearance light(Appearance::Light);
+        SimpleToolbar bar;
+        bar.resize(300, 38);
+        auto *view = new QWidget;
+        view->setGeometry(0, 0, 10, 10);
+        view->setAutoFillBackground(true);
+        QPalette red = view->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        view->setPalette(red);
+        SimpleToolbarItem *horizontal = bar.add(std::nullopt, QStringLiteral("Label"), {}, std::nullopt,
+                                                {Kind::horizontal}, nullptr);
+        SimpleToolbarItem *hosting = bar.add(std::nullopt, QStringLiteral("Label"), {}, std::nullopt, {}, view);
+        bar.layoutItems();
+
+        const auto uniformOutside = [](SimpleToolbarItem *item, const QColor &expected, const QRect &except) {
+            const QImage image = item->grab().toImage();
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (!except.contains(x, y) && image.pixel(x, y) != expected.rgb())
+                        return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(uniformOutside(horizontal, grayscale(namedColorToolbar().light(), horizontal->isInactive()), {}));
+        QVERIFY(uniformOutside(hosting, grayscale(namedColorSimpleToolbarBG().light(), hosting->isInactive()),
+                               view->geometry()));
+        QCOMPARE(hosting->grab().toImage().pixelColor(5, 5).rgb(), QColor(Qt::red).rgb());
     }
 
     void barsRepaintWhenAnyWindowIsActivated()
