@@ -34,7 +34,7 @@ public:
                       QWidget *view, const QList<QImage> &itemImage, Callback callback);
 
     QWidget *view = nullptr;             // hosted accessory view (a pop-up, a page indicator)
-    std::optional<qreal> tabWidth;       // fixed width used by the bar's layout (`width` in AppKit terms)
+    std::optional<qreal> tabWidth;       // fixed width used by the bar's layout (QWidget has width())
     QList<QImage> itemImage;             // [0] normal, [1] selected; both or none
     QString label;
     QString tooltip;

@@ -208,18 +208,18 @@ private Q_SLOTS:
         bar.extraWide = options.contains(QLatin1Char('x'));
         bar.topLine = options.contains(QLatin1Char('t'));
         bar.bottomLine = options.contains(QLatin1Char('b'));
-        for (const QString &spec : items) {
+        for (const QString &code : items) {
             SimpleToolbarItemKinds kinds;
             QString label;
-            if (spec == QLatin1String("g"))
+            if (code == QLatin1String("g"))
                 kinds << Kind::greedy;
-            else if (spec.startsWith(QLatin1String("p:")))
+            else if (code.startsWith(QLatin1String("p:")))
                 kinds << Kind::proportional;
-            if (spec.startsWith(QLatin1String("p:")) || spec.startsWith(QLatin1String("l:")))
-                label = spec.mid(2);
+            if (code.startsWith(QLatin1String("p:")) || code.startsWith(QLatin1String("l:")))
+                label = code.mid(2);
             SimpleToolbarItem *item = bar.add(std::nullopt, label, label, std::nullopt, kinds, nullptr);
-            if (spec.startsWith(QLatin1Char('w')))
-                item->tabWidth = spec.mid(1).toInt();
+            if (code.startsWith(QLatin1Char('w')))
+                item->tabWidth = code.mid(1).toInt();
         }
         bar.resize(width, height);
         bar.layoutItems();
