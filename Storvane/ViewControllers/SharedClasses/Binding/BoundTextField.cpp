@@ -29,7 +29,12 @@ BoundTextField::BoundTextField(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
-    document()->setDocumentMargin(2);
+    // The text sits textInset points narrower than the field, as the growing height measures it, and
+    // no more than the padding of that height taller.
+    document()->setDocumentMargin(0);
+    const int horizontal = std::max(0, int(textInset / 2) - frameWidth());
+    const int vertical = std::max(0, int(grownHeightPadding / 2) - frameWidth());
+    setViewportMargins(horizontal, vertical, horizontal, vertical);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText)
@@ -177,10 +182,19 @@ void BoundTextField::keyPressEvent(QKeyEvent *event)
         controlTextDidEndEditing();
 }
 
+Font BoundTextField::textFont() const
+{
+    // Widget geometry counts in points; the font's size is brought to the same unit.
+    Font result = Font::fromQFont(font());
+    const QFont shown = font();
+    result.pointSize = shown.pointSizeF() > 0 ? shown.pointSizeF() * logicalDpiY() / 72.0 : shown.pixelSize();
+    return result;
+}
+
 qreal BoundTextField::grownHeight(qreal width) const
 {
     TextAttributes attributes;
-    attributes.font = Font::fromQFont(font());
+    attributes.font = textFont();
     const AttributedString text(toPlainText(), attributes);
     const qreal textHeight = AttributedStringUtilities::heightForString(text, width - textInset);
     return std::max(minimumGrownHeight, textHeight + grownHeightPadding);
@@ -195,8 +209,8 @@ QSizeF BoundTextField::intrinsicContentSize() const
 
 int BoundTextField::oneLineHeight() const
 {
-    const qreal margins = 2 * (document()->documentMargin() + frameWidth());
-    return int(std::ceil(fontMetrics().height() + margins));
+    const QMargins margins = viewportMargins();
+    return int(std::ceil(fontMetrics().height() + margins.top() + margins.bottom() + 2 * frameWidth()));
 }
 
 void BoundTextField::invalidateIntrinsicContentSize()

@@ -3,6 +3,8 @@
 #include "ViewControllers/SharedClasses/Binding/Bindable.h"
 #include "ViewControllers/SharedClasses/Controls/AutogrowFriendlyNSViewController.h"
 
+#include "Text/Font.h"
+
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ public:
     void controlToObjectState() override;
     void objectStateToControl() override;
 
+    // The font of the text, sized in points of the widget's geometry: what the growing height measures.
+    Font textFont() const;
     // The height the text needs when the field grows; -1 for the width when it does not.
     QSizeF intrinsicContentSize() const;
     void invalidateIntrinsicContentSize() override;
