@@ -78,7 +78,13 @@ void BoundTextField::setStringValue(const QString &text)
     if (text == toPlainText())
         return;
     m_settingText = true;
-    setPlainText(text);
+    // Shown, not typed: no step of the field's own undo history, as with setPlainText, but without
+    // building the document anew.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    document()->setUndoRedoEnabled(true);
     m_settingText = false;
     invalidateIntrinsicContentSize();
 }
@@ -215,7 +221,9 @@ int BoundTextField::oneLineHeight() const
 
 void BoundTextField::invalidateIntrinsicContentSize()
 {
-    updateGeometry();
+    // Only a growing field's size depends on its text.
+    if (autogrows)
+        updateGeometry();
 }
 
 QSize BoundTextField::sizeHint() const

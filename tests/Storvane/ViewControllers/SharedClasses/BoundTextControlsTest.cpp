@@ -122,9 +122,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         w.control->bind(f.charakter, QStringLiteral("name"), nullptr, f.countingAction(), false);
         w.control->setFocus();
+        w.control->moveCursor(QTextCursor::End);
         QTest::keyClicks(w.control, QStringLiteral("!"));
         w.other->setFocus();
-        QCOMPARE(f.charakter->name(), QStringLiteral("!stored"));
+        QCOMPARE(f.charakter->name(), QStringLiteral("stored!"));
         QCOMPARE(f.mainActions, 1);
     }
 
