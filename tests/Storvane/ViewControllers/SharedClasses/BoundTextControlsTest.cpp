@@ -393,7 +393,6 @@ private Q_SLOTS:
     // One-line, growing and upper-casing fields beside a bound text view, bound to one note.
     void screenBoundTextControls()
     {
-        MainQueueTestDriver queue;
         BindingStore store;
         Note *note = nullptr;
         store.edit([&] {
@@ -437,7 +436,7 @@ private Q_SLOTS:
         upper->setFocus();
         upper->moveCursor(QTextCursor::End);
         QTest::keyClicks(upper, QStringLiteral(" jr"));
-        queue.runPending();
+        store.queue.runPending();
         QApplication::processEvents();
 
         QCOMPARE(upper->stringValue(), QStringLiteral("MARA LIND JR"));
