@@ -37,8 +37,6 @@ public:
     // of the same delivery are skipped; observers added by a callback wait for the next delivery.
     void deliver(const ObjectChanges &changes);
 
-    std::size_t count() const { return m_count; }
-
 private:
     struct KeyObservers
     {
@@ -47,7 +45,6 @@ private:
     };
 
     std::unordered_map<const ManagedObject *, std::vector<KeyObservers>> m_byObject;
-    std::size_t m_count = 0;
 };
 
 } // namespace ObjectStoreInternal

@@ -31,6 +31,7 @@ public:
 
     ManagedObject *object = nullptr;
     std::optional<QString> key;
+    // Not owned; kept for the controls that need the document's package (the scene chooser).
     PackageManager *packageManager = nullptr;
     // Run after a write by the controls that say so; empty for none.
     std::function<void()> boundMainAction;
