@@ -12,6 +12,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -381,6 +382,37 @@ private Q_SLOTS:
                  qPrintable(written.error().message()));
         // And it loads once the folder can be made.
         QVERIFY(load(view, QStringLiteral("<p>Report</p>")));
+    }
+
+    void aLoadThatFailsReachesTheOwnerAsAnError()
+    {
+        const QString temporary = makeFolder(QStringLiteral("failing-load"));
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.toLocal8Bit());
+        SVWebView view;
+        int loads = 0;
+        std::optional<QString> failure;
+        view.didLoad = [&] { ++loads; };
+        view.didFail = [&](const Failure &error) { failure = error.message(); };
+        QSignalSpy finished(&view, &SVWebView::loadFinished);
+        const auto written = view.loadHTMLString(QStringLiteral("<p>Report</p>"));
+        if (saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved);
+        QVERIFY(written.ok());
+        // The page goes before the engine reads it, which it does only once the event loop runs.
+        QStringList pages;
+        QDirIterator files(temporary, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            pages.append(files.next());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(QFile::remove(pages.first()));
+        QVERIFY(finished.wait(waitMilliseconds));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(loads, 0);
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->startsWith(QStringLiteral("The report could not be shown")), qPrintable(*failure));
     }
 
     void aSecondPrintWhileOneRunsIsAnError()

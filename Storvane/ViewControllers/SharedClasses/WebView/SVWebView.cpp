@@ -144,9 +144,11 @@ void SVWebView::loadingChanged(const QWebEngineLoadingInfo &info)
         if (ok) {
             didLoad();
         } else {
-            const QString reason = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
-                                       ? QStringLiteral("loading was stopped")
-                                       : QStringLiteral("error %1").arg(info.errorCode());
+            QString reason = info.errorString();
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+                reason = QStringLiteral("loading was stopped");
+            else if (reason.isEmpty())
+                reason = QStringLiteral("error %1").arg(info.errorCode());
             didFail(Failure(QStringLiteral("The report could not be shown (%1).").arg(reason)));
         }
     }
