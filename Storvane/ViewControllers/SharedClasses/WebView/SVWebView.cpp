@@ -65,7 +65,6 @@ SVWebView::SVWebView(Wiring wiring, const QRectF &frame, const QString &frameNam
     // A profile made without a storage name is off the record: nothing of it reaches the disk.
     m_profile = new QWebEngineProfile(this);
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->setUrlRequestInterceptor(m_filter);
 
     m_page = new QWebEnginePage(m_profile, this);

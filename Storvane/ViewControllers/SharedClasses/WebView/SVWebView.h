@@ -35,7 +35,8 @@ public:
     // The view of a report generation: it reports every finished load to didLoad (a failed one to
     // didFail) and prints the footer that footerHeight and drawFooter describe. Its frame is 0, 0, 100, 100.
     explicit SVWebView(QObject *parent = nullptr);
-    // A view that wires nothing: it never calls its closures, and prints without footers.
+    // A view that wires nothing: it never calls its closures, and prints without footers. The frame and
+    // the names are kept as given; a page without a window has no use for them.
     SVWebView(const QRectF &frame, const QString &frameName, const QString &groupName, QObject *parent = nullptr);
     // A print still running completes with an error. The page itself goes on the next turn of the event
     // loop, or once the engine has finished a print that is running: it cannot lose a page it prints.
@@ -43,8 +44,8 @@ public:
 
     // Called once per finished load (the page's frames do not count apart).
     std::function<void()> didLoad = [] {};
-    // The height in points kept free for the footer at the foot of every printed page; 0 (or less)
-    // prints no footer.
+    // The height in points kept free for the footer at the foot of every printed page, asked once as a
+    // print starts; 0 (or less) prints no footer.
     std::function<float()> footerHeight = [] { return 0.0f; };
     // Draws the footer of page `pageNumber` (1 for the first) into `rect`. The painter works in points of
     // the page, origin top left; `rect` spans the page between the side margins, directly above the
