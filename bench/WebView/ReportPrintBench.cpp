@@ -1,3 +1,4 @@
+#include "ViewControllers/SharedClasses/WebView/PdfFooters.h"
 #include "ViewControllers/SharedClasses/WebView/SVWebView.h"
 #include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
 
@@ -143,6 +144,43 @@ void BM_PrintFiftyPagesWithoutFooters(benchmark::State &state)
     printFiftyPages(state, false);
 }
 BENCHMARK(BM_PrintFiftyPagesWithoutFooters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The footer pass alone, over a printed report of 50 pages: the page sizes, the footer pages and the
+// overlay.
+void BM_FooterPassFiftyPages(benchmark::State &state)
+{
+    // The printed pages, without footers (a view made with the second initialiser).
+    SVWebView plain(QRectF(0, 0, 100, 100), QString(), QString());
+    if (!load(plain, fiftyPageReport())) {
+        state.SkipWithError("the report did not load");
+        return;
+    }
+    const auto printed = print(plain);
+    if (!printed) {
+        state.SkipWithError("the report did not print");
+        return;
+    }
+    const auto draw = [](QPainter &painter, const QSizeF &page, int number) {
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        painter.drawText(QRectF(36, page.height() - 56, page.width() - 72, 20), Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("Page %1").arg(number));
+    };
+    int pages = 0;
+    for (auto _ : state) {
+        const auto sizes = PdfFooters::pageSizes(*printed);
+        const auto footers = sizes.ok() ? PdfFooters::footerPages(sizes.value(), draw)
+                                        : Result<QByteArray, Failure>(sizes.error());
+        const auto laid = footers.ok() ? PdfFooters::overlay(*printed, footers.value()) : footers;
+        if (!laid.ok()) {
+            state.SkipWithError("the footers could not be laid over the pages");
+            break;
+        }
+        pages = int(sizes.value().size());
+        benchmark::DoNotOptimize(laid.value().data());
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_FooterPassFiftyPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
