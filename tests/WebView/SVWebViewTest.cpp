@@ -100,19 +100,24 @@ private Q_SLOTS:
     void footerKeepsItsHeightFreeOnEveryPage_data()
     {
         QTest::addColumn<float>("height");
-        QTest::newRow("20 points") << 20.0f;
-        QTest::newRow("36 points") << 36.0f;
+        QTest::addColumn<QPageLayout::Orientation>("orientation");
+        QTest::newRow("20 points") << 20.0f << QPageLayout::Portrait;
+        QTest::newRow("36 points") << 36.0f << QPageLayout::Portrait;
+        QTest::newRow("20 points, landscape") << 20.0f << QPageLayout::Landscape;
     }
 
     void footerKeepsItsHeightFreeOnEveryPage()
     {
         QFETCH(float, height);
+        QFETCH(QPageLayout::Orientation, orientation);
         constexpr int lineCount = 120;
         SVWebView view;
         FooterLog log;
         wireFooter(view, log, height);
         QVERIFY(load(view, lines(lineCount)));
-        const auto printed = print(view);
+        QPageLayout layout = a4();
+        layout.setOrientation(orientation);
+        const auto printed = print(view, layout);
         QVERIFY2(printed.ok(), qPrintable(printed.ok() ? QString() : printed.error().message()));
 
         const PrintedPdf pdf(printed.value());
@@ -126,6 +131,7 @@ private Q_SLOTS:
 
         for (int page = 0; page < pdf.pageCount(); ++page) {
             const QSizeF size = pdf.pageSize(page);
+            QCOMPARE(size.width() > size.height(), orientation == QPageLayout::Landscape);
             const QRectF footer(36, size.height() - 36 - height, size.width() - 72, height);
             QCOMPARE(log.rects[page], footer);
             const qreal lowest = lowestLine(pdf, page, lineCount);
