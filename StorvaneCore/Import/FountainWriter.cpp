@@ -118,9 +118,10 @@ public:
             for (BaseItem *child = root->firstChild(); child; child = child->next())
                 topLevel(*child);
         }
+        // Paragraphs are parted by one empty line, and the last one ends in one as well.
         QString text = m_blocks.join(QStringLiteral("\n\n"));
         if (!text.isEmpty())
-            text += u'\n';
+            text += QStringLiteral("\n\n");
         return text.toUtf8();
     }
 

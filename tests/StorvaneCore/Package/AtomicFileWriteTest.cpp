@@ -67,9 +67,10 @@ TEST_P(AtomicFileWriteSteps, aFailedStepLeavesTheOldFileAndNoTemporary)
     const PackageStatus written = writeFileAtomically(files, target, "new");
 
     EXPECT_EQ(written.ok(), GetParam().step == 0) << files.log().join(u'\n').toStdString();
-    if (!written.ok())
+    if (!written.ok()) {
         EXPECT_TRUE(written.error().message().contains(QStringLiteral("Injected failure")))
             << written.error().message().toStdString();
+    }
     EXPECT_EQ(describeFolder(folder.path()).toStdString(), GetParam().expected);
 }
 

@@ -130,8 +130,9 @@ TEST_F(AssetReaderTest, readsRegularFilesOnlyAndDecodesWithTheirMediaType)
     for (const Case &c : cases) {
         const AssetResult<AssetPicture> picture = readPicture(c.name, lookup());
         EXPECT_EQ(outcome(picture), c.expected) << c.name.toStdString();
-        if (!picture)
+        if (!picture) {
             EXPECT_FALSE(picture.error().message().isEmpty());
+        }
     }
 }
 
