@@ -26,6 +26,13 @@ QString cssFamily(const QString &family)
     return result;
 }
 
+// The page is built in UTF-8, paragraph by paragraph, so that a long script is copied as little as
+// possible: half the size of UTF-16, and written out once.
+void append(QByteArray &out, const QString &piece)
+{
+    out += piece.toUtf8();
+}
+
 class HtmlText
 {
 public:
@@ -37,27 +44,33 @@ public:
 
     HtmlPage run()
     {
-        QString body;
+        QByteArray body;
         if (BaseItem *root = m_source.rootItem())
             walk(*root, body);
-        QString page = QStringLiteral("<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: uppercase} "
-                                      ".character {font-weight:bold;text-align:center} .dialogue {text-align:center} "
-                                      "body{width:")
-                       + decimal(m_paperWidth) + QStringLiteral("px;}</STYLE>") + m_htmlExtra
-                       + QStringLiteral("</HEAD><BODY><Content>") + body
-                       + QStringLiteral("</Content></BODY></HTML>");
-        return HtmlPage{page.toUtf8(), m_warnings};
+        const QByteArray head = (QStringLiteral("<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
+                                                "uppercase} .character {font-weight:bold;text-align:center} "
+                                                ".dialogue {text-align:center} body{width:")
+                                 + decimal(m_paperWidth) + QStringLiteral("px;}</STYLE>") + m_htmlExtra
+                                 + QStringLiteral("</HEAD><BODY><Content>"))
+                                    .toUtf8();
+        const QByteArray tail("</Content></BODY></HTML>");
+        QByteArray page;
+        page.reserve(head.size() + body.size() + tail.size());
+        page += head;
+        page += body;
+        page += tail;
+        return HtmlPage{page, m_warnings};
     }
 
 private:
-    void walk(const BaseItem &root, QString &out)
+    void walk(const BaseItem &root, QByteArray &out)
     {
         for (BaseItem *child = root.firstChild(); child; child = child->next()) {
             if (m_source.actBased()) {
                 if (child->type() != ItemType::act)
                     continue;
                 if (BaseItem *info = ExportText::firstChildOfType(*child, ItemType::actInfo))
-                    out += genericHTML(*info, QString());
+                    append(out, genericHTML(*info, QString()));
                 for (BaseItem *inAct = child->firstChild(); inAct; inAct = inAct->next())
                     for (BaseItem *item = inAct->firstChild(); item; item = item->next())
                         itemRule(*item, out);
@@ -68,23 +81,23 @@ private:
         }
     }
 
-    void itemRule(const BaseItem &item, QString &out)
+    void itemRule(const BaseItem &item, QByteArray &out)
     {
         switch (item.type()) {
         case ItemType::general:
-            out += genericHTML(item, QStringLiteral("Action"));
+            append(out, genericHTML(item, QStringLiteral("Action")));
             break;
         case ItemType::statement:
-            out += statementHTML(item);
+            append(out, statementHTML(item));
             break;
         case ItemType::dualStatement:
-            out += dualStatementHTML(item);
+            append(out, dualStatementHTML(item));
             break;
         case ItemType::intExt:
-            out += genericHTML(item, QString());
+            append(out, genericHTML(item, QString()));
             break;
         case ItemType::figure:
-            out += imgHTML(item);
+            append(out, imgHTML(item));
             break;
         default:
             break;
