@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace ExportText {
@@ -55,6 +56,18 @@ QString decimal(double value)
     if (!std::isfinite(value))
         return QStringLiteral("0.0");
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString decimal(float value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0.0");
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
     if (!text.contains(u'.') && !text.contains(u'e'))
         text += QStringLiteral(".0");
     return text;

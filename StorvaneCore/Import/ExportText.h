@@ -20,6 +20,8 @@ QString htmlAttribute(const QString &text);
 // A decimal in its shortest form that reads back as the same value, with ".0" for a whole number
 // (595.0, 12.5).
 QString decimal(double value);
+// The same for a single-precision value, in its own shortest form (11.3 stays 11.3).
+QString decimal(float value);
 
 // The item's plain text; empty when it has none.
 QString plainText(const BaseItem &item);

@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "Import/ExportText.h"
 #include "Import/FdxWriter.h"
 #include "Import/FountainWriter.h"
 #include "Import/TextWriters.h"
@@ -152,6 +153,20 @@ TEST(TextWriter, actLinesAndEmptyDocuments)
     TreeNotation::build(document, document.root(), QStringLiteral("A(AI:ACT_ONE S(H:ONE))"));
     EXPECT_EQ(plainTextDocument(TestExportSource(document.root(), true)).toStdString(), "ACT ONE\nINT. ONE\n");
     EXPECT_EQ(plainTextDocument(TestExportSource(nullptr)).toStdString(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExportText, decimalsInTheirShortestForm)
+{
+    EXPECT_EQ(ExportText::decimal(595.0).toStdString(), "595.0");
+    EXPECT_EQ(ExportText::decimal(612.5).toStdString(), "612.5");
+    EXPECT_EQ(ExportText::decimal(0.1 + 0.2).toStdString(), "0.30000000000000004");
+    EXPECT_EQ(ExportText::decimal(12.0f).toStdString(), "12.0");
+    EXPECT_EQ(ExportText::decimal(11.3f).toStdString(), "11.3");
+    EXPECT_EQ(ExportText::decimal(-3.0).toStdString(), "-3.0");
 }
 
 } // namespace
