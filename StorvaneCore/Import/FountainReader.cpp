@@ -14,7 +14,7 @@ namespace {
 constexpr char16_t noteMark = 0xE000;
 constexpr char16_t cutMark = 0xE001;
 constexpr char16_t escapeBase = 0xE010;
-const QString escapable = QStringLiteral("*_\\");
+const QString escapable = QStringLiteral("*_\\[");
 
 std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
@@ -156,7 +156,8 @@ private:
             const QRegularExpressionMatch match = key.match(value);
             if (match.hasMatch())
                 value = value.mid(match.capturedLength());
-            value = withoutEmphasis(value.trimmed()).trimmed();
+            // add() removes the emphasis, once: a second pass would undo the escapes of the first.
+            value = value.trimmed();
             if (!value.isEmpty())
                 add(ItemType::title, value);
             for (const QString &note : lines[index]->notes)
