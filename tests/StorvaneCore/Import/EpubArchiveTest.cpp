@@ -95,6 +95,28 @@ TEST_F(EpubArchiveTest, entriesComeInBookOrderWithTheMimetypeStoredFirstAndNoExt
     EXPECT_EQ(outEntries(), QStringList{QStringLiteral("book.epub")}) << "no temporary file stays";
 }
 
+TEST_F(EpubArchiveTest, theCoverIsAskedForOnceAndACancelledPanelGivesABookWithoutCover)
+{
+    TestDocument document(QStringLiteral("Screenplay with Acts"));
+    TreeNotation::build(document, document.root(), QStringLiteral("A(AI:ONE S(H:ROOM G:a))"));
+    struct Case
+    {
+        const char *name;
+        bool wantsCover;
+        int panels;
+    };
+    for (const Case &c : {Case{"without cover", false, 0}, Case{"panel cancelled", true, 1}}) {
+        FakeCoverChooser chooser(c.wantsCover, std::nullopt);
+        const ExportResult exported = exportBook(out(QStringLiteral("book.epub")), document.root(), &chooser);
+        ASSERT_TRUE(exported.ok()) << c.name << ": " << exported.error().message().toStdString();
+        EXPECT_EQ(chooser.asked, 1) << c.name;
+        EXPECT_EQ(chooser.panels, c.panels) << c.name;
+        const auto entries = readArchive(out(QStringLiteral("book.epub")));
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_FALSE(names(*entries).join(u' ').contains(QStringLiteral("cover"))) << c.name;
+    }
+}
+
 TEST_F(EpubArchiveTest, storedArchivesKeepEveryByteAndAnEmptyEntry)
 {
     QByteArray binary;

@@ -257,7 +257,7 @@ TEST_F(EpubBookTest, anActPageTitleIsPlainTextWhileItsHeadingKeepsTheStyles)
 {
     TestDocument document(QStringLiteral("Screenplay with Acts"));
     TreeNotation::build(document, document.root(),
-                        QStringLiteral("TP(T:Tom_&_Jerry_<3>) A(AI:ACT_&_<ONE> S(H:A&B_<HOUSE> G:x_<b>y</b>)) A(S)"));
+                        QStringLiteral("TP(T:Tom_&_Jerry_<3>) A(AI:ACT_&_<ONE> S(H:A&B_<HOUSE> G:x_<b>y</b> G:###TEXT###_###TITLE###)) A(S)"));
     BaseItem *actLine = document.root()->firstChild()->next()->firstChild();
     ASSERT_EQ(actLine->type(), ItemType::actInfo);
     makeBold(*actLine);
@@ -270,7 +270,7 @@ TEST_F(EpubBookTest, anActPageTitleIsPlainTextWhileItsHeadingKeepsTheStyles)
     QStringList paragraphs;
     for (const Element &p : named(elements, QStringLiteral("p")))
         paragraphs << p.text;
-    EXPECT_EQ(paragraphs.join(u'|').toStdString(), "ACT & <ONE>|INT. A&B <HOUSE>|x <b>y</b>");
+    EXPECT_EQ(paragraphs.join(u'|').toStdString(), "ACT & <ONE>|INT. A&B <HOUSE>|x <b>y</b>|###TEXT### ###TITLE###");
     // An act without a heading is named after the book.
     EXPECT_TRUE(parsed.text(QStringLiteral("OEBPS/body_split_2.html"))
                     .contains(QStringLiteral("<title>Tom &amp; Jerry &lt;3&gt;</title>")));
