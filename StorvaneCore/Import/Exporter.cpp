@@ -1,5 +1,6 @@
 #include "Import/Exporter.h"
 
+#include "Import/EpubWriter.h"
 #include "Import/FdxWriter.h"
 #include "Import/FountainWriter.h"
 #include "Import/HtmlWriter.h"
@@ -32,7 +33,7 @@ ExportResult Exporter::doExport(const QString &format)
     if (format == u"fountain")
         return exportFountain();
     if (format == u"epub")
-        return ExportError(ExportError::Kind::unavailable, QStringLiteral("(EPUB)"));
+        return exportEpub(m_url, m_source, *m_files, m_coverChooser);
     return ExportError(ExportError::Kind::unknownFormat, QStringLiteral("(“%1”)").arg(format));
 }
 

@@ -9,11 +9,12 @@
 #include <memory>
 
 class AttributedString;
+class EpubCoverChooser;
 class ExportSource;
 class FileOperations;
 
 // Writes the script of one document window to one file, in the format the user chose: "fdx", "html",
-// "rtf", "txt" or "fountain" ("epub" is answered as not available yet). Every writer builds the whole
+// "rtf", "txt", "fountain" or "epub". Every writer builds the whole
 // file in memory and then replaces the destination in one step (writeFileAtomically): a failed export
 // leaves the file that was there, or none, and no temporary file. The document is only read.
 class Exporter
@@ -37,6 +38,8 @@ public:
 
     // The RTF conversion, Rtf::write unless a test replaces it.
     void setRtfConversion(RtfConversion conversion) { m_rtfConversion = std::move(conversion); }
+    // Asks the EPUB export for a cover; without one the book has none. Not owned; must outlive the export.
+    void setEpubCoverChooser(EpubCoverChooser *chooser) { m_coverChooser = chooser; }
 
 private:
     ExportResult write(const QByteArray &bytes, ExportReport report = {});
@@ -45,4 +48,5 @@ private:
     const ExportSource &m_source;
     std::shared_ptr<FileOperations> m_files;
     RtfConversion m_rtfConversion;
+    EpubCoverChooser *m_coverChooser = nullptr;
 };

@@ -71,14 +71,13 @@ TEST_F(ExporterTest, everyFormatOfTheSavePanelHasItsWriter)
     EXPECT_EQ(entries().join(u' ').toStdString(), "script.fdx script.fountain script.html script.rtf script.txt");
 }
 
-TEST_F(ExporterTest, anUnknownFormatAndEpubAreErrorsThatWriteNothing)
+TEST_F(ExporterTest, anUnknownFormatIsAnErrorThatWritesNothing)
 {
     const TestExportSource source(m_document.root());
     const std::pair<const char *, ExportError::Kind> cases[] = {
         {"pdf", ExportError::Kind::unknownFormat},
         {"FDX", ExportError::Kind::unknownFormat},
         {"", ExportError::Kind::unknownFormat},
-        {"epub", ExportError::Kind::unavailable},
     };
     for (const auto &[format, kind] : cases) {
         const ExportResult exported = Exporter(path(QStringLiteral("out")), source).doExport(QLatin1String(format));
