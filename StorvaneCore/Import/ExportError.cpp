@@ -15,9 +15,6 @@ QString ExportError::message() const
     case Kind::unknownFormat:
         text = QStringLiteral("The script cannot be exported in this format.");
         break;
-    case Kind::unavailable:
-        text = QStringLiteral("Exporting in this format is not available yet.");
-        break;
     case Kind::noData:
         text = QStringLiteral("The script could not be converted for the export.");
         break;

@@ -12,7 +12,6 @@ class ExportError
 public:
     enum class Kind {
         unknownFormat, // no writer for the format asked for
-        unavailable,   // a format that this build does not write yet
         noData,        // the conversion gave no data to write
         writeFailed,   // the file could not be written
     };
