@@ -37,29 +37,23 @@ std::vector<Line> preparedLines(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    // Each marker pair is found from the left, its end being the first closing marker after it. Once an
-    // opening marker has no closing one after it, no later one has: the search stops there, so that a
-    // text full of unclosed markers takes linear time.
-    const auto cutOut = [](const QString &from, QLatin1String open, QLatin1String close, QChar mark,
-                           QStringList *cutTexts) {
-        QString result;
-        qsizetype done = 0;
-        for (qsizetype start = from.indexOf(open); start >= 0; start = from.indexOf(open, done)) {
-            const qsizetype end = from.indexOf(close, start + open.size());
-            if (end < 0)
-                break;
-            result += QStringView(from).mid(done, start - done);
-            result += mark;
-            if (cutTexts)
-                *cutTexts << QStringView(from).mid(start + open.size(), end - start - open.size()).toString().simplified();
-            done = end + close.size();
-        }
-        result += QStringView(from).mid(done);
-        return result;
-    };
-    text = cutOut(text, QLatin1String("/*"), QLatin1String("*/"), QChar(cutMark), nullptr);
+    static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    text.replace(boneyard, QString(QChar(cutMark)));
+
     QStringList noteTexts;
-    const QString withMarks = cutOut(text, QLatin1String("[["), QLatin1String("]]"), QChar(noteMark), &noteTexts);
+    static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QString withMarks;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = note.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        withMarks += QStringView(text).mid(from, match.capturedStart() - from);
+        withMarks += QChar(noteMark);
+        noteTexts << match.captured(1).simplified();
+        from = match.capturedEnd();
+    }
+    withMarks += QStringView(text).mid(from);
 
     static const QRegularExpression cut(QStringLiteral(" ?[\\x{E000}\\x{E001}]"));
     std::vector<Line> lines;

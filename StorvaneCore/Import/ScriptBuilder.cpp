@@ -67,7 +67,7 @@ private:
     {
         if (!m_scene) {
             m_scene = make(ItemType::scene);
-            append(*m_container, *m_scene);
+            m_container->append(*m_scene);
         }
         return *m_scene;
     }
@@ -76,7 +76,7 @@ private:
     {
         if (!m_statement) {
             m_statement = make(ItemType::statement);
-            append(scene(), *m_statement);
+            scene().append(*m_statement);
         }
         return *m_statement;
     }
@@ -88,16 +88,16 @@ private:
         case ItemType::title:
             if (!m_titlePage) {
                 m_titlePage = make(ItemType::titlePage);
-                append(*m_root, *m_titlePage);
+                m_root->append(*m_titlePage);
             }
             item = make(ItemType::title, &paragraph);
-            append(*m_titlePage, *item);
+            m_titlePage->append(*item);
             return item;
         case ItemType::actInfo: {
             BaseItem *act = make(ItemType::act);
-            append(*m_root, *act);
+            m_root->append(*act);
             item = make(ItemType::actInfo, &paragraph);
-            append(*act, *item);
+            act->append(*item);
             m_container = act;
             m_scene = nullptr;
             m_statement = nullptr;
@@ -111,7 +111,7 @@ private:
             item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
-            append(scene(), *item);
+            scene().append(*item);
             return item;
         }
         case ItemType::persona:
@@ -119,11 +119,11 @@ private:
         case ItemType::dialog:
         case ItemType::parenthetical:
             item = make(paragraph.kind, &paragraph);
-            append(statement(), *item);
+            statement().append(*item);
             return item;
         default:
             item = make(ItemType::general, &paragraph);
-            append(scene(), *item);
+            scene().append(*item);
             m_statement = nullptr;
             return item;
         }
@@ -134,32 +134,20 @@ private:
     BaseItem *addCue(const ImportedParagraph &paragraph)
     {
         BaseItem &current = scene();
-        BaseItem *previous = m_lastChild.value(&current);
+        BaseItem *previous = current.lastChild();
         BaseItem *persona = make(ItemType::persona, &paragraph);
         m_statement = make(ItemType::statement);
         m_statement->append(*persona);
         if (paragraph.dual && previous && dynamic_cast<Statement *>(previous)) {
-            m_lastChild.insert(&current, previous->previous());
             previous->unlink();
             BaseItem *dual = make(ItemType::dualStatement);
             dual->append(*previous);
             dual->append(*m_statement);
-            append(current, *dual);
+            current.append(*dual);
         } else {
-            append(current, *m_statement);
+            current.append(*m_statement);
         }
         return persona;
-    }
-
-    // Appends to a container of the new tree through the last child the builder put there, which the
-    // tree itself finds only by walking every child: a scene of many paragraphs took quadratic time.
-    void append(BaseItem &container, BaseItem &item)
-    {
-        if (BaseItem *last = m_lastChild.value(&container))
-            last->appendSibling(item);
-        else
-            container.append(item);
-        m_lastChild.insert(&container, &item);
     }
 
     ObjectContext &m_context;
@@ -170,7 +158,6 @@ private:
     BaseItem *m_titlePage = nullptr;
     BaseItem *m_scene = nullptr;
     BaseItem *m_statement = nullptr;
-    QHash<const BaseItem *, BaseItem *> m_lastChild;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.

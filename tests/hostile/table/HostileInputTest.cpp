@@ -164,13 +164,15 @@ const Row rows[] = {
     {"Fountain unterminated boneyards", Outcome::either,
      [](const QString &folder) {
          return input(folder, u"boneyard.fountain"_s,
-                      "INT. ROOM - DAY\n\nAnn waits.\n\n" + QByteArray("/* Ann waits and waits.\n\n").repeated(10'000),
+                      "INT. ROOM - DAY\n\nAnn waits.\n\n" + QByteArray("/* waits ").repeated(100'000) +
+                          QByteArray("\n\nAnn waits.\n\n").repeated(1000),
                       u"import"_s);
      }},
     {"Fountain unterminated notes", Outcome::either,
      [](const QString &folder) {
          return input(folder, u"notes.fountain"_s,
-                      "INT. ROOM - DAY\n\nAnn waits.\n\n" + QByteArray("[[ Ann waits and waits.\n\n").repeated(10'000),
+                      "INT. ROOM - DAY\n\nAnn waits.\n\n" + QByteArray("[[ waits ").repeated(100'000) +
+                          QByteArray("\n\nAnn waits.\n\n").repeated(1000),
                       u"import"_s);
      }},
     {"RTF a million open groups", Outcome::error,
