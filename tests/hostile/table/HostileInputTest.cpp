@@ -144,7 +144,7 @@ const Row rows[] = {
     {"FDX a million levels deep", Outcome::error,
      [](const QString &folder) {
          return input(folder, u"deep.fdx"_s,
-                      fdx({}, QByteArray("<Paragraph>").repeated(1'000'000) + QByteArray("</Paragraph>").repeated(1'000'000)),
+                      fdx({}, QByteArray("<Text>").repeated(1'000'000) + QByteArray("</Text>").repeated(1'000'000)),
                       u"import"_s);
      }},
     {"FDX a 50 MB attribute", Outcome::either,
@@ -331,6 +331,8 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     // Processor time: the machine may be shared, so that the wall time says more about the others.
     EXPECT_LE(run.seconds, secondsPerRow) << "wall time " << run.wallSeconds << " s\n" << context;
     EXPECT_LE(run.maximumKilobytes, kilobytesPerRow) << context;
+    std::printf("[ outcome  ] %s: %s (%.2f s, %ld MB)\n", row.name, qPrintable(line(run.output, u"OUTCOME "_s)),
+                run.seconds, run.maximumKilobytes / 1024);
     const QString error = line(run.output, u"OUTCOME error: "_s);
     const QString partial = line(run.output, u"OUTCOME partial: "_s);
     switch (row.outcome) {
