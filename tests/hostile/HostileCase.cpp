@@ -12,7 +12,8 @@
 // mount read-only in a mount namespace of its own (where the machine allows it: as root with the right to
 // mount), limits its address space and sets a watchdog timer. It prints "SANDBOX read-only" or
 // "SANDBOX none: <why>", then "OUTCOME error: <message>" for a refused input or "OUTCOME partial: <what>"
-// for one read in part or whole, and "VIOLATION: <what>" (exit 1) when the result breaks the row's rule.
+// for one read in part or whole, and "VIOLATION: <what>" (exit 1) when the result breaks the row's rule;
+// last "PEAK <kilobytes>", the most memory it held.
 
 #include "Import/Importer.h"
 #include "Model/BaseItem.h"
@@ -159,6 +160,18 @@ void limitResources()
     setrlimit(RLIMIT_CPU, &processor);
 }
 
+// The most memory the process has held since it started (the resource usage of a child would also count
+// the pages it shared with the parent before it started this program).
+long long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -268,14 +281,17 @@ int main(int argc, char **argv)
     });
     const QStringList arguments = QCoreApplication::arguments().mid(2);
     const QString action = arguments.value(0);
+    int code = 2;
     if (action == u"import"_s && arguments.size() >= 2)
-        return import(arguments[1], arguments.mid(2));
-    if (action == u"rtf"_s && arguments.size() == 2)
-        return readRtf(arguments[1]);
-    if (action == u"open"_s && arguments.size() == 2)
-        return open(arguments[1]);
-    if (action == u"report"_s)
-        return report();
-    std::fprintf(stderr, "HostileCase: unknown action\n");
-    return 2;
+        code = import(arguments[1], arguments.mid(2));
+    else if (action == u"rtf"_s && arguments.size() == 2)
+        code = readRtf(arguments[1]);
+    else if (action == u"open"_s && arguments.size() == 2)
+        code = open(arguments[1]);
+    else if (action == u"report"_s)
+        code = report();
+    else
+        std::fprintf(stderr, "HostileCase: unknown action\n");
+    say(u"PEAK %1"_s.arg(peakKilobytes()));
+    return code;
 }

@@ -237,7 +237,6 @@ struct ChildRun
     int status = 0;
     double seconds = 0;    // processor time, user and system
     double wallSeconds = 0;
-    long maximumKilobytes = 0;
     QString output;
     QString errors;
 };
@@ -274,7 +273,6 @@ ChildRun runChild(const QString &folder, const QStringList &arguments)
     run.wallSeconds = double(timer.nsecsElapsed()) / 1e9;
     run.seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.maximumKilobytes = usage.ru_maxrss;
     QFile output(QString::fromLocal8Bit(outputPath));
     QFile errors(QString::fromLocal8Bit(errorPath));
     run.output = output.open(QIODevice::ReadOnly) ? QString::fromUtf8(output.readAll()) : QString();
@@ -330,9 +328,11 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << context;
     // Processor time: the machine may be shared, so that the wall time says more about the others.
     EXPECT_LE(run.seconds, secondsPerRow) << "wall time " << run.wallSeconds << " s\n" << context;
-    EXPECT_LE(run.maximumKilobytes, kilobytesPerRow) << context;
-    std::printf("[ outcome  ] %s: %s (%.2f s, %ld MB)\n", row.name, qPrintable(line(run.output, u"OUTCOME "_s)),
-                run.seconds, run.maximumKilobytes / 1024);
+    const long long peakKilobytes = line(run.output, u"PEAK "_s).toLongLong();
+    std::printf("[ outcome  ] %s: %s (%.2f s, %lld MB)\n", row.name, qPrintable(line(run.output, u"OUTCOME "_s)),
+                run.seconds, peakKilobytes / 1024);
+    EXPECT_GT(peakKilobytes, 0) << context;
+    EXPECT_LE(peakKilobytes, kilobytesPerRow) << context;
     const QString error = line(run.output, u"OUTCOME error: "_s);
     const QString partial = line(run.output, u"OUTCOME partial: "_s);
     switch (row.outcome) {
