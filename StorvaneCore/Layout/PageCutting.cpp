@@ -207,13 +207,17 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     if (start.available > 0 && whole.height() <= start.available) {
         visible = slice.range;
         used = whole;
-    } else if (start.available > 0 && metrics.linesFor(slice, QSizeF(width, start.available)) >= 1) {
-        visible = metrics.visibleRange(slice, QSizeF(width, start.available));
-        used = metrics.heightFor(TextSlice(slice.text, visible, slice.traits), width);
     } else {
-        const Ruler moved = moveRulerToNextPage(start.text);
-        const std::optional<TextSlice> flat = withoutFirstLineIndent(slice);
-        return cutStandard(considerSpaceBefore, flat ? *flat : slice, moved, attempt + 1, false, leftMargin);
+        const TextFrame frame = start.available > 0
+            ? TextFrame(slice.text, slice.range, QSizeF(width, start.available))
+            : TextFrame(slice.text, slice.range, QSizeF(width, -1));
+        if (frame.lineCount() < 1) {
+            const Ruler moved = moveRulerToNextPage(start.text);
+            const std::optional<TextSlice> flat = withoutFirstLineIndent(slice);
+            return cutStandard(considerSpaceBefore, flat ? *flat : slice, moved, attempt + 1, false, leftMargin);
+        }
+        visible = frame.visibleRange();
+        used = frame.size();
     }
 
     const QRectF rect(left, start.text.y, width, used.height());
@@ -261,7 +265,8 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     }
     const TextRange visible{slice.range.location, all.lineRange(fitting - 1).end() - slice.range.location};
     const TextSlice placed(slice.text, visible, slice.traits);
-    const QSizeF used = metrics.heightFor(placed, width);
+    // The placed lines reach down to the top of the first line left over.
+    const QSizeF used(all.size().width(), all.lineOrigin(fitting).y() + all.lineBounds(fitting).top());
     addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
 
     Revision *revision = container.revision();

@@ -55,6 +55,7 @@ BaseItem *EngineFixture::add(BaseItem *parent, ItemType type, const QString &tex
 {
     BaseItem *made = item(type, text);
     TestDocument::append(parent ? parent : static_cast<BaseItem *>(document.root()), made);
+    made->assignDefaultMarginsRec();
     return made;
 }
 
