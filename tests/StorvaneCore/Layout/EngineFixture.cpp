@@ -108,7 +108,7 @@ QString EngineFixture::placesOf(const BaseItem &item) const
     if (!proxy)
         return QStringLiteral("none");
     for (const CanvasPointer &canvas : canvases.canvasesForProxy(*proxy)) {
-        if (canvas->isText())
+        if (canvas->isEditable())
             places << QStringLiteral("%1:%2").arg(canvas->page()->managedNumber() + 1).arg(canvas->rectMinY());
     }
     return places.join(QLatin1Char(' '));

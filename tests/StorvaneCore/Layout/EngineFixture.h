@@ -51,7 +51,7 @@ public:
 
     std::vector<Page *> chain() const;
     int pageCount() const { return int(chain().size()); }
-    // The pages and y positions of the item's canvases, as "page:y" separated by blanks.
+    // The pages and y positions of the item's text pieces, as "page:y" separated by blanks.
     QString placesOf(const BaseItem &item) const;
 
 private:
