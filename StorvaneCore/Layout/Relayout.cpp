@@ -45,12 +45,12 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
         if (proxy.isContainerKind() && !proxy.firstChild)
             report(QStringLiteral("A container without children: ") + proxy.item()->description());
         for (Proxy *child = proxy.firstChild; child; child = child->next) {
-            if (child->walkMark == mark) {
-                report(QStringLiteral("A proxy met twice (a cycle or a shared child): ") + child->item()->description());
-                break;
-            }
             if (child->parent != &proxy) {
                 report(QStringLiteral("A child that names another parent: ") + child->item()->description());
+                break;
+            }
+            if (child->walkMark == mark) {
+                report(QStringLiteral("A proxy met twice (a cycle or a shared child): ") + child->item()->description());
                 break;
             }
             visit(*child);
