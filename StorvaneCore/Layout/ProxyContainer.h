@@ -143,7 +143,7 @@ public:
 private:
     void report(const QString &problem);
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
-    // the unsound parts left out.
+    // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();
     void measure(const std::vector<MeasuringJob> &jobs);
     void removeEmptyPages();

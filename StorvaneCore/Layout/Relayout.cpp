@@ -44,13 +44,17 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
         proxy.walkMark = mark;
         if (proxy.isContainerKind() && !proxy.firstChild)
             report(QStringLiteral("A container without children: ") + proxy.item()->description());
-        for (Proxy *child = proxy.firstChild; child; child = child->next) {
+        // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
+        for (Proxy **link = &proxy.firstChild; *link; link = &(*link)->next) {
+            Proxy *child = *link;
             if (child->parent != &proxy) {
                 report(QStringLiteral("A child that names another parent: ") + child->item()->description());
+                *link = nullptr;
                 break;
             }
             if (child->walkMark == mark) {
                 report(QStringLiteral("A proxy met twice (a cycle or a shared child): ") + child->item()->description());
+                *link = nullptr;
                 break;
             }
             visit(*child);
