@@ -142,11 +142,14 @@ QString kindCode(ItemType type)
 QString lineOf(const Canvas &canvas, bool last)
 {
     const TextSlice &slice = canvas.textSlice();
-    const TextFrame frame(slice.text, slice.range, QSizeF(canvas.pageRect().width(), TextFrame::unlimited));
+    TextRange range = slice.range;
+    while (range.length > 0 && slice.text.string().at(range.end() - 1) == QLatin1Char('\n'))
+        --range.length; // the line feed that ends a piece opens no line of it
+    const TextFrame frame(slice.text, range, QSizeF(canvas.pageRect().width(), TextFrame::unlimited));
     if (frame.lineCount() == 0)
         return QString();
-    const TextRange range = frame.lineRange(last ? frame.lineCount() - 1 : 0);
-    return slice.text.string().mid(range.location, range.length).trimmed().left(24);
+    const TextRange line = frame.lineRange(last ? frame.lineCount() - 1 : 0);
+    return slice.text.string().mid(line.location, line.length).trimmed().left(24);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ private:
         speech->append(*persona);
         if (pick(4) == 0)
             speech->append(*item(ItemType::parenthetical, directions.at(pick(int(directions.size())))));
-        speech->append(*item(ItemType::dialog, sentence(4, 18)));
+        speech->append(*item(ItemType::dialog, sentence(7, 30)));
         return speech;
     }
 
@@ -161,7 +161,7 @@ private:
         for (int block = 0; block < blocks; ++block) {
             const int roll = pick(20);
             if (roll < 6) {
-                scene.append(*item(ItemType::general, sentence(8, 30)));
+                scene.append(*item(ItemType::general, sentence(15, 50)));
             } else if (roll == 6 && castCount > 1 && m_template.findItemByNameOrExtends(QStringLiteral("DualStatement"))) {
                 BaseItem *dual = item(ItemType::dualStatement);
                 dual->append(*statement(a));
@@ -181,7 +181,7 @@ private:
         scene.append(*item(ItemType::intExt, sentence(2, 5)));
         const int paragraphs = 10 + pick(8);
         for (int i = 0; i < paragraphs; ++i)
-            scene.append(*item(ItemType::general, sentence(20, 60)));
+            scene.append(*item(ItemType::general, sentence(38, 116)));
     }
 
     ObjectContext &m_context;
