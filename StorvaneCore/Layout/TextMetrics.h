@@ -30,9 +30,10 @@ struct CachedHeight
 // slice's traits, so an empty paragraph has the height and caret of one line.
 //
 // heightFor may run on several threads at once; its cache is guarded by one process-wide lock, held for
-// the lookup and the store but never while text is measured. The cache keeps one size per text (the last
-// width and range measured) and drops the least recently used texts beyond its budget of bytes. Every
-// other operation is for the main thread.
+// the lookup and the store but never while text is measured. The cache keeps one size per text, range and
+// width, so that the pieces of a paragraph split over pages keep theirs beside the whole paragraph's and
+// a cue measured in a dual-dialogue column beside the same cue across the page, and drops the least
+// recently used entries beyond its budget of bytes. Every other operation is for the main thread.
 class TextMetrics
 {
 public:
@@ -83,9 +84,14 @@ private:
     struct Key
     {
         AttributedString text;
+        TextRange range;
+        double width = 0;
         std::size_t hash = 0;
 
-        friend bool operator==(const Key &a, const Key &b) { return a.hash == b.hash && a.text == b.text; }
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.hash == b.hash && a.range == b.range && a.width == b.width && a.text == b.text;
+        }
     };
     struct KeyHash
     {
