@@ -69,13 +69,12 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
     auto *dialogue = dynamic_cast<DialogueProxy *>(candidate);
     if (!dialogue)
         return true;
-    const std::optional<AttributedString> speech = textOf(*dialogue->item());
-    if (!speech)
+    if (!dialogue->item()->text())
         return true;
     y += parenthetical + cueHeight + dialogue->item()->spaceBefore() + dialogue->item()->spaceAfter();
     ensureNaturalSize(*dialogue);
-    return dialogue->firstLinesFit(TextSlice(*speech, speech->wholeRange(), preferredTraits(cue)),
-                                   Ruler{ruler.page, y});
+    const TextSlice speech = dialogue->itemSlice();
+    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().traits), Ruler{ruler.page, y});
 }
 
 bool PersonaProxy::continuesPreviousCue() const

@@ -33,8 +33,8 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
     if (templateItem && templateItem->startsNewPage && !start.atTop())
         start = moveRulerToNextPage(start);
 
-    const Text *text = paragraph.text();
-    AttributedString string = text ? text->attributedString().value_or(AttributedString()) : AttributedString();
+    const TextSlice own = itemSlice();
+    AttributedString string = own.text;
     const bool book = paragraph.bookBased();
     const bool autoIndent = container.autoIndenting();
     if (autoIndent && book && dynamic_cast<GeneralProxy *>(previous) && !start.atTop()
@@ -49,7 +49,7 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
     }
 
     LayoutOptions options;
-    options.specialTextSlice = TextSlice(string, string.wholeRange(), preferredTraits(paragraph));
+    options.specialTextSlice = TextSlice(string, string.wholeRange(), own.traits);
     if (autoIndent && book && dynamic_cast<GeneralProxy *>(next))
         options.forceSpaceAfter = forcedSpaceAfter;
     LayoutInfo info = standardLayouter(start, options).info;

@@ -208,16 +208,15 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
         visible = slice.range;
         used = whole;
     } else {
-        const TextFrame frame = start.available > 0
-            ? TextFrame(slice.text, slice.range, QSizeF(width, start.available))
-            : TextFrame(slice.text, slice.range, QSizeF(width, -1));
-        if (frame.lineCount() < 1) {
+        const TextMetrics::Fit fit = start.available > 0 ? metrics.fit(slice, QSizeF(width, start.available))
+                                                         : TextMetrics::Fit{};
+        if (fit.lines < 1) {
             const Ruler moved = moveRulerToNextPage(start.text);
             const std::optional<TextSlice> flat = withoutFirstLineIndent(slice);
             return cutStandard(considerSpaceBefore, flat ? *flat : slice, moved, attempt + 1, false, leftMargin);
         }
-        visible = frame.visibleRange();
-        used = frame.size();
+        visible = fit.visible;
+        used = fit.size;
     }
 
     const QRectF rect(left, start.text.y, width, used.height());
@@ -309,10 +308,8 @@ Ruler Proxy::moveRulerToNextPage(const Ruler &ruler, bool forceNewPage, bool sho
     if (forceNewPage)
         return pages.newPage(&page)->top();
     Page *next = page.next();
-    if (!next) {
-        Page *made = pages.newPage(nullptr);
-        next = page.next() ? page.next() : made;
-    }
+    if (!next)
+        next = pages.newPage(&page); // the ruler's page is the last: the new page follows it
     if (shouldBeLockedPage && !next->managedLocked())
         next = next->next() ? next->next() : pages.newPage(next);
     return next->top();

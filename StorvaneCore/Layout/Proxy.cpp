@@ -3,7 +3,6 @@
 #include "Foundation/FatalError.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
-#include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
@@ -64,18 +63,20 @@ void Proxy::setDirty(bool dirty)
 {
     if (dirty) {
         naturalSizeAlreadyCalculated = false;
+        forgetItemState();
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
         // dual dialogue on the other column's cue: those cues are laid out again too.
-        if (dynamic_cast<DialogueProxy *>(this) || dynamic_cast<ParentheticalProxy *>(this)) {
+        const Role own = role();
+        if (own == Role::speech || own == Role::parenthetical) {
             Proxy *before = previous;
-            if (dynamic_cast<ParentheticalProxy *>(before))
+            if (before && before->role() == Role::parenthetical)
                 before = before->previous;
-            if (dynamic_cast<PersonaProxy *>(before))
+            if (before && before->role() == Role::cue)
                 before->m_dirty = true;
         }
-        if (dynamic_cast<PersonaProxy *>(this) && parent && dynamic_cast<DualStatementProxy *>(parent->parent)) {
+        if (own == Role::cue && parent && parent->parent && parent->parent->role() == Role::dualDialogue) {
             for (Proxy *column = parent->parent->firstChild; column; column = column->next) {
-                if (column != parent && dynamic_cast<PersonaProxy *>(column->firstChild))
+                if (column != parent && column->firstChild && column->firstChild->role() == Role::cue)
                     column->firstChild->m_dirty = true;
             }
         }

@@ -100,6 +100,10 @@ public:
     // A kind that holds other items (the structural kinds); a container without children is a fault of
     // the tree that the relayout reports.
     virtual bool isContainerKind() const { return false; }
+    // The kinds whose neighbours' layouts depend on each other (the dialogue block) or that the relayout
+    // records (scene headings); everything else is `other`.
+    enum class Role { other, cue, parenthetical, speech, heading, dualDialogue };
+    virtual Role role() const { return Role::other; }
 
     // Tree links, not owning; set by the proxy container.
     Proxy *parent = nullptr;
@@ -208,8 +212,10 @@ public:
 protected:
     // The container; a proxy outside one cannot be laid out (a broken invariant).
     ProxyContainer &requiredContainer() const;
-    // The item's own text with its preferred traits, over the whole text.
-    TextSlice itemSlice() const;
+    // The item's own text with its preferred traits, over the whole text (an empty text without one).
+    virtual TextSlice itemSlice() const;
+    // Called when the proxy is marked dirty: what a kind keeps of its item is to be read again.
+    virtual void forgetItemState() { }
     // Moves the layout's next ruler to the following page when the item carries a page break.
     void applyPageBreak(LayoutInfo &info);
 

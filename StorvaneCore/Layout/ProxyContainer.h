@@ -145,6 +145,7 @@ private:
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
     // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();
+    void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
     void measure(const std::vector<MeasuringJob> &jobs);
     void removeEmptyPages();
 

@@ -10,6 +10,13 @@
 
 // --- Measuring text
 
+TextSlice TextProxy::itemSlice() const
+{
+    if (!m_itemSlice)
+        m_itemSlice = Proxy::itemSlice();
+    return *m_itemSlice;
+}
+
 QSizeF TextProxy::calcNaturalSize()
 {
     const double textWidth = width();

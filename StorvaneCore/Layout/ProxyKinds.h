@@ -18,6 +18,14 @@ public:
 
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
+    // Read once after the proxy was marked dirty.
+    TextSlice itemSlice() const override;
+
+protected:
+    void forgetItemState() override { m_itemSlice.reset(); }
+
+private:
+    mutable std::optional<TextSlice> m_itemSlice;
 };
 
 // --- Stand-ins of the structural kinds
@@ -67,6 +75,7 @@ class DualStatementProxy : public ContainerProxy
 {
 public:
     using ContainerProxy::ContainerProxy;
+    Role role() const override { return Role::dualDialogue; }
 };
 
 class TocContainerProxy : public ContainerProxy
@@ -98,6 +107,7 @@ class IntExtProxy : public TextStandInProxy
 {
 public:
     using TextStandInProxy::TextStandInProxy;
+    Role role() const override { return Role::heading; }
     Page *atPage() const { return layoutInfo.at.page; }
 };
 
@@ -149,6 +159,7 @@ class PersonaProxy : public TextProxy
 public:
     using TextProxy::TextProxy;
 
+    Role role() const override { return Role::cue; }
     LayoutInfo poLayout(const Ruler &ruler) override;
     // The cue with the parenthetical after it and the first lines of its dialogue fit below the ruler.
     bool fitsWithDialogue(const Ruler &ruler);
@@ -163,6 +174,7 @@ class DialogueProxy : public TextProxy
 public:
     using TextProxy::TextProxy;
 
+    Role role() const override { return Role::speech; }
     LayoutInfo poLayout(const Ruler &ruler) override;
     // The whole slice fits below the ruler, or at least two of its lines fit above the MORE marker.
     bool firstLinesFit(const TextSlice &slice, const Ruler &ruler);
@@ -175,6 +187,7 @@ class ParentheticalProxy : public TextProxy
 public:
     using TextProxy::TextProxy;
 
+    Role role() const override { return Role::parenthetical; }
     LayoutInfo poLayout(const Ruler &ruler) override;
     std::optional<TextSlice> leftParenthesis;
     std::optional<TextSlice> rightParenthesis;

@@ -50,8 +50,11 @@ void Proxy::layoutAltAndNoteCanvases()
     };
 
     BaseItem &item = *this->item();
+    const Text *itemText = item.text();
+    if (item.notes().isEmpty() && (!itemText || itemText->isMono()))
+        return;
     std::size_t limit = 2;
-    if (const Text *text = item.text(); text && !text->isMono()) {
+    if (itemText && !itemText->isMono()) {
         add(QRectF(x, y, markerSize, markerSize), {CanvasAttribute::clickable, CanvasAttribute::altText});
         x += 2 + step;
         limit = 1;
@@ -108,8 +111,7 @@ void Proxy::layoutNumberCanvases(const QString &number, bool leftOnly, double te
 void Proxy::layoutPlaceholderCanvas()
 {
     BaseItem &item = *this->item();
-    const Text *text = item.text();
-    if (!text || !text->attributedString().value_or(AttributedString()).isEmpty())
+    if (!item.text() || !itemSlice().text.isEmpty())
         return;
     ProxyContainer &container = requiredContainer();
     const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);

@@ -25,10 +25,10 @@ namespace {
 constexpr std::size_t jobsPerIteration = 5;
 constexpr qint64 noPageLimit = 1000000;
 
-// A page still in the revision's chain (a removed page stays allocated but belongs to no revision).
+// A page that the layout has not removed (a removed page is deleted from the context but stays allocated).
 bool alive(const Page *page)
 {
-    return page && page->revision() && !page->removedFromContext();
+    return page && !page->removedFromContext();
 }
 
 } // namespace
@@ -39,30 +39,31 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
     if (!m_root)
         return order;
     order.reserve(std::size_t(m_proxyForItem.size()));
-    const quint64 mark = ++m_walkMark;
-    const std::function<void(Proxy &)> visit = [&](Proxy &proxy) {
-        proxy.walkMark = mark;
-        if (proxy.isContainerKind() && !proxy.firstChild)
-            report(QStringLiteral("A container without children: ") + proxy.item()->description());
-        // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
-        for (Proxy **link = &proxy.firstChild; *link; link = &(*link)->next) {
-            Proxy *child = *link;
-            if (child->parent != &proxy) {
-                report(QStringLiteral("A child that names another parent: ") + child->item()->description());
-                *link = nullptr;
-                break;
-            }
-            if (child->walkMark == mark) {
-                report(QStringLiteral("A proxy met twice (a cycle or a shared child): ") + child->item()->description());
-                *link = nullptr;
-                break;
-            }
-            visit(*child);
-        }
-        order.push_back(&proxy);
-    };
-    visit(*m_root);
+    visitSoundly(*m_root, ++m_walkMark, order);
     return order;
+}
+
+void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order)
+{
+    proxy.walkMark = mark;
+    if (proxy.isContainerKind() && !proxy.firstChild)
+        report(QStringLiteral("A container without children: ") + proxy.item()->description());
+    // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
+    for (Proxy **link = &proxy.firstChild; *link; link = &(*link)->next) {
+        Proxy *child = *link;
+        if (child->parent != &proxy) {
+            report(QStringLiteral("A child that names another parent: ") + child->item()->description());
+            *link = nullptr;
+            break;
+        }
+        if (child->walkMark == mark) {
+            report(QStringLiteral("A proxy met twice (a cycle or a shared child): ") + child->item()->description());
+            *link = nullptr;
+            break;
+        }
+        visitSoundly(*child, mark, order);
+    }
+    order.push_back(&proxy);
 }
 
 void ProxyContainer::measure(const std::vector<MeasuringJob> &jobs)
@@ -116,6 +117,7 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     const std::vector<Proxy *> order = soundPostOrder();
 
     std::vector<MeasuringJob> jobs;
+    jobs.reserve(order.size());
     for (Proxy *proxy : order) {
         if (!proxy->dirty())
             continue;
@@ -126,9 +128,9 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     summary.measured = int(jobs.size());
 
     const auto recordHeading = [this](Proxy &proxy) {
-        auto *heading = dynamic_cast<IntExtProxy *>(&proxy);
-        if (!heading)
+        if (proxy.role() != Proxy::Role::heading)
             return;
+        auto *heading = static_cast<IntExtProxy *>(&proxy);
         const Text *text = proxy.item()->text();
         if (const std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt)
             m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, string->string()});
@@ -136,9 +138,13 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
 
     Ruler ruler = firstPage->top();
     const qint64 limit = maxPages.value_or(noPageLimit);
+    const Page *checkedPage = nullptr;
     for (Proxy *proxy : order) {
-        if (ruler.page->managedNumber() > limit)
-            break;
+        if (ruler.page != checkedPage) {
+            if (ruler.page->managedNumber() > limit)
+                break;
+            checkedPage = ruler.page;
+        }
         if (!proxy->dirty() && proxy->layoutInfo.original == ruler && alive(proxy->layoutInfo.next.page)) {
             ruler = proxy->layoutInfo.next;
             ++summary.kept;
@@ -148,8 +154,15 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         m_canvases.removeAndAddToRefreshAreaFor(*proxy);
         if (m_clickables)
             m_clickables->removeFor(*proxy);
-        if (!proxy->naturalSizeAlreadyCalculated)
-            proxy->calcNaturalSizePosOrder();
+        if (!proxy->naturalSizeAlreadyCalculated) {
+            // Post-order: the children were measured before; only a child met out of order is measured here.
+            for (Proxy *child = proxy->firstChild; child; child = child->next) {
+                if (!child->naturalSizeAlreadyCalculated)
+                    child->calcNaturalSizePosOrder();
+            }
+            proxy->naturalSize = proxy->calcNaturalSize();
+            proxy->naturalSizeAlreadyCalculated = true;
+        }
         const BaseItem *item = proxy->item();
         LayoutInfo info;
         if (!item->omitted() || dynamic_cast<const Scene *>(item)) {

@@ -120,6 +120,26 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     return size;
 }
 
+TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
+{
+    FitKey key{slice.text, slice.range, size,
+               std::size_t(qHash(slice.text.string()))
+                   ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, size.width(), size.height()))};
+    const auto found = m_fitCache.find(key);
+    if (found != m_fitCache.end())
+        return found->second;
+    const Measured text = measured(slice);
+    const TextFrame frame(text.text, text.range, size);
+    Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
+             frame.size()};
+    if (slice.text.isEmpty())
+        made.visible = TextRange{0, 0};
+    if (m_fitCache.size() >= fitCacheLimit)
+        m_fitCache.clear();
+    m_fitCache.emplace(std::move(key), made);
+    return made;
+}
+
 QSizeF TextMetrics::sizeFor(const AttributedString &text)
 {
     return TextFrame(text, text.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited)).size();

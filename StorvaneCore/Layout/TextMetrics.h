@@ -52,6 +52,17 @@ public:
     qsizetype linesFor(const TextSlice &slice, QSizeF size) const;
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
+
+    // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
+    // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
+    // last few thousand questions, so that a layout done again asks the text layout nothing. Main thread.
+    struct Fit
+    {
+        qsizetype lines = 0;
+        TextRange visible;
+        QSizeF size;
+    };
+    Fit fit(const TextSlice &slice, QSizeF size);
     // The size of a text without width or height limit, trailing blanks included.
     static QSizeF sizeFor(const AttributedString &text);
     // (width, the height heightFor measures for the whole text at that width).
@@ -110,6 +121,25 @@ private:
     qsizetype m_cacheBytes = 0;
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
+
+    struct FitKey
+    {
+        AttributedString text;
+        TextRange range;
+        QSizeF size;
+        std::size_t hash = 0;
+
+        friend bool operator==(const FitKey &a, const FitKey &b)
+        {
+            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.text == b.text;
+        }
+    };
+    struct FitKeyHash
+    {
+        std::size_t operator()(const FitKey &key) const { return key.hash; }
+    };
+    static constexpr std::size_t fitCacheLimit = 8192;
+    std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame
