@@ -20,7 +20,27 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
     const Text *text = item()->text();
     if (!text || !text->attributedString())
         return std::nullopt;
-    return TextProxy::dataForParallelNaturalSizeCalculation();
+    // Measured as it will mostly be laid out: a following book paragraph with its first-line indent, so
+    // that its cut finds the height measured.
+    const TextSlice own = itemSlice();
+    return MeasuringJob{this, followsBodyText() ? indented(own.text) : own.text, width(), own.traits};
+}
+
+bool GeneralProxy::followsBodyText() const
+{
+    const BaseItem &paragraph = *item();
+    return requiredContainer().autoIndenting() && paragraph.bookBased() && dynamic_cast<GeneralProxy *>(previous)
+        && previous->item()->left() == paragraph.left();
+}
+
+AttributedString GeneralProxy::indented(const AttributedString &text)
+{
+    const std::optional<ParagraphStyle> existing = text.isEmpty() ? std::nullopt : text.attributesAt(0).paragraphStyle;
+    ParagraphStyle style = existing.value_or(ParagraphStyle{});
+    style.firstLineHeadIndent = firstLineIndent;
+    MutableAttributedString copy(text);
+    copy.setParagraphStyle(style, copy.wholeRange());
+    return AttributedString(copy);
 }
 
 LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
@@ -34,19 +54,9 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
         start = moveRulerToNextPage(start);
 
     const TextSlice own = itemSlice();
-    AttributedString string = own.text;
     const bool book = paragraph.bookBased();
     const bool autoIndent = container.autoIndenting();
-    if (autoIndent && book && dynamic_cast<GeneralProxy *>(previous) && !start.atTop()
-        && previous->item()->left() == paragraph.left()) {
-        const std::optional<ParagraphStyle> existing = string.isEmpty()
-            ? std::nullopt : string.attributesAt(0).paragraphStyle;
-        ParagraphStyle style = existing.value_or(ParagraphStyle{});
-        style.firstLineHeadIndent = firstLineIndent;
-        MutableAttributedString indented(string);
-        indented.setParagraphStyle(style, indented.wholeRange());
-        string = AttributedString(indented);
-    }
+    const AttributedString string = followsBodyText() && !start.atTop() ? indented(own.text) : own.text;
 
     LayoutOptions options;
     options.specialTextSlice = TextSlice(string, string.wholeRange(), own.traits);

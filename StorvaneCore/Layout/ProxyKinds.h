@@ -206,9 +206,16 @@ public:
     static constexpr double firstLineIndent = 24;
     static constexpr double forcedSpaceAfter = -12;
 
-    // 10 × 10 points for an item without text, which is then measured on the main thread.
+    // 10 × 10 points for an item without text, which is then measured on the main thread. A following
+    // book paragraph is measured with its first-line indent.
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
     LayoutInfo poLayout(const Ruler &ruler) override;
     double placeHolderHeight() const override { return 16; }
+
+private:
+    // Auto-indent is on, the document is a book, and the paragraph before is general text with the same
+    // left indent: away from a page's top the paragraph is indented.
+    bool followsBodyText() const;
+    static AttributedString indented(const AttributedString &text);
 };
