@@ -115,8 +115,9 @@ TEST(ProxyContainerTest, ProxiesOfARectangleByDepthWithBackgroundCanvasesFirst)
     ASSERT_GE(found.size(), 3u);
     EXPECT_EQ(found.front().proxy, &sceneProxy) << "depth -1 first";
     for (const auto &entry : found) {
-        if (entry.proxy == &action)
+        if (entry.proxy == &action) {
             EXPECT_TRUE(entry.canvases.front()->has(CanvasAttribute::background));
+        }
     }
     // A rectangle that ends 1 point above a canvas still finds it.
     const auto touching = fixture.proxies.proxiesIn(*page, QRectF(100, 289.5, 10, 10));
