@@ -201,7 +201,7 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     }
 
     // The measured height (cached) tells when the whole slice fits; only a split lays its text out.
-    const QSizeF whole = metrics.heightFor(slice, width);
+    const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
     TextRange visible;
     QSizeF used;
     if (start.available > 0 && whole.height() <= start.available) {
@@ -242,7 +242,7 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     BaseItem &item = *this->item();
     const CutStart start = cutStart(considerSpaceBefore, ruler);
     const double width = naturalSize->width();
-    const QSizeF whole = metrics.heightFor(slice, width);
+    const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
     if (whole.height() <= start.available) {
         addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, whole.height())}, slice, true);
         return {start.text, std::nullopt, start.text, whole.width()};

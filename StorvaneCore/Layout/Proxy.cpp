@@ -144,6 +144,22 @@ void Proxy::applyPageBreak(LayoutInfo &info)
         info.next = moveRulerToNextPage(info.next);
 }
 
+bool Proxy::hasAlternatives() const
+{
+    const Text *text = m_item->text();
+    return text && !text->isMono();
+}
+
+bool Proxy::isMeasuredItemText(const TextSlice &slice, double width) const
+{
+    if (!naturalSizeAlreadyCalculated || !naturalSize || naturalSize->width() != width)
+        return false;
+    const TextSlice own = itemSlice();
+    return slice.range == own.text.wholeRange() && slice.text.length() == own.text.length()
+        && slice.text.string().constData() == own.text.string().constData()
+        && slice.text.runCount() == own.text.runCount() && slice.text == own.text;
+}
+
 // --- Tree
 
 bool Proxy::contains(const Proxy &proxy) const

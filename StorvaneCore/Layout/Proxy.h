@@ -216,6 +216,10 @@ protected:
     virtual TextSlice itemSlice() const;
     // Called when the proxy is marked dirty: what a kind keeps of its item is to be read again.
     virtual void forgetItemState() { }
+    // The item's text has alternative versions.
+    virtual bool hasAlternatives() const;
+    // The slice is the item's own text as measured for the natural size: its height is known.
+    bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
     void applyPageBreak(LayoutInfo &info);
 

@@ -125,18 +125,14 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     m_root.reset();
 
     BaseItem *rootItem = shown->root();
-    // The item tree may be damaged: every item is met once, whatever its links say.
+    // The item tree may be damaged: every item is met once, whatever its links say. An item met again
+    // already has its proxy.
     std::vector<BaseItem *> items;
-    QSet<const BaseItem *> seen;
     const std::function<void(BaseItem &)> collect = [&](BaseItem &item) {
-        if (seen.contains(&item)) {
-            report(QStringLiteral("An item met twice in the tree: ") + item.description());
-            return;
-        }
-        seen.insert(&item);
         items.push_back(&item);
+        createProxy(item);
         for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-            if (seen.contains(child)) {
+            if (m_proxyForItem.contains(child)) {
                 report(QStringLiteral("An item met twice in the tree: ") + child->description());
                 break;
             }
@@ -144,8 +140,6 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         }
     };
     collect(*rootItem);
-    for (BaseItem *item : items)
-        createProxy(*item);
     for (BaseItem *item : items) {
         if (Proxy *proxy = proxyFor(*item))
             update(*proxy, *item);

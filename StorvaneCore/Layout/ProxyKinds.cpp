@@ -17,6 +17,13 @@ TextSlice TextProxy::itemSlice() const
     return *m_itemSlice;
 }
 
+bool TextProxy::hasAlternatives() const
+{
+    if (!m_alternatives)
+        m_alternatives = Proxy::hasAlternatives();
+    return *m_alternatives;
+}
+
 QSizeF TextProxy::calcNaturalSize()
 {
     const double textWidth = width();

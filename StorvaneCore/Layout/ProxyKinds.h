@@ -20,12 +20,18 @@ public:
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
     // Read once after the proxy was marked dirty.
     TextSlice itemSlice() const override;
+    bool hasAlternatives() const override;
 
 protected:
-    void forgetItemState() override { m_itemSlice.reset(); }
+    void forgetItemState() override
+    {
+        m_itemSlice.reset();
+        m_alternatives.reset();
+    }
 
 private:
     mutable std::optional<TextSlice> m_itemSlice;
+    mutable std::optional<bool> m_alternatives;
 };
 
 // --- Stand-ins of the structural kinds

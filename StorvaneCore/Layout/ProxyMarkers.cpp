@@ -50,11 +50,11 @@ void Proxy::layoutAltAndNoteCanvases()
     };
 
     BaseItem &item = *this->item();
-    const Text *itemText = item.text();
-    if (item.notes().isEmpty() && (!itemText || itemText->isMono()))
+    const bool alternatives = hasAlternatives();
+    if (item.notes().isEmpty() && !alternatives)
         return;
     std::size_t limit = 2;
-    if (itemText && !itemText->isMono()) {
+    if (alternatives) {
         add(QRectF(x, y, markerSize, markerSize), {CanvasAttribute::clickable, CanvasAttribute::altText});
         x += 2 + step;
         limit = 1;
