@@ -125,25 +125,31 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     m_root.reset();
 
     BaseItem *rootItem = shown->root();
-    // The item tree may be damaged: every item is met once, whatever its links say. An item met again
-    // already has its proxy.
-    std::vector<BaseItem *> items;
-    const std::function<void(BaseItem &)> collect = [&](BaseItem &item) {
-        items.push_back(&item);
-        createProxy(item);
+    // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
+    // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
+    const std::function<Proxy *(BaseItem &, Proxy *)> build = [&](BaseItem &item, Proxy *parent) -> Proxy * {
+        Proxy *proxy = createProxy(item);
+        if (proxy)
+            proxy->parent = parent;
+        Proxy *previousChild = nullptr;
         for (BaseItem *child = item.firstChild(); child; child = child->next()) {
             if (m_proxyForItem.contains(child)) {
                 report(QStringLiteral("An item met twice in the tree: ") + child->description());
                 break;
             }
-            collect(*child);
+            Proxy *made = build(*child, proxy);
+            if (!made || !proxy)
+                continue;
+            made->previous = previousChild;
+            if (previousChild)
+                previousChild->next = made;
+            else
+                proxy->firstChild = made;
+            previousChild = made;
         }
+        return proxy;
     };
-    collect(*rootItem);
-    for (BaseItem *item : items) {
-        if (Proxy *proxy = proxyFor(*item))
-            update(*proxy, *item);
-    }
+    build(*rootItem, nullptr);
     m_root = m_proxyForItem.value(rootItem);
 }
 
