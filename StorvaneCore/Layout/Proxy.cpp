@@ -144,6 +144,11 @@ void Proxy::applyPageBreak(LayoutInfo &info)
         info.next = moveRulerToNextPage(info.next);
 }
 
+bool Proxy::showsUpperCase() const
+{
+    return m_item && m_item->context() && preferredTraits(*m_item).uppercased;
+}
+
 bool Proxy::hasAlternatives() const
 {
     const Text *text = m_item->text();

@@ -97,6 +97,8 @@ public:
     virtual int depth() const { return 0; }
     // A title line of a title page: pages that hold one count as title pages.
     virtual bool isTitleLine() const { return false; }
+    // The item's style shows its text in capitals (its canvases show the text upper-cased).
+    virtual bool showsUpperCase() const;
     // A kind that holds other items (the structural kinds); a container without children is a fault of
     // the tree that the relayout reports.
     virtual bool isContainerKind() const { return false; }

@@ -21,6 +21,7 @@ public:
     // Read once after the proxy was marked dirty.
     TextSlice itemSlice() const override;
     bool hasAlternatives() const override;
+    bool showsUpperCase() const override { return itemSlice().traits.uppercased; }
 
 protected:
     void forgetItemState() override
