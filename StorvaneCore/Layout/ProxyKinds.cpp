@@ -10,20 +10,6 @@
 
 // --- Measuring text
 
-TextSlice TextProxy::itemSlice() const
-{
-    if (!m_itemSlice)
-        m_itemSlice = Proxy::itemSlice();
-    return *m_itemSlice;
-}
-
-bool TextProxy::hasAlternatives() const
-{
-    if (!m_alternatives)
-        m_alternatives = Proxy::hasAlternatives();
-    return *m_alternatives;
-}
-
 QSizeF TextProxy::calcNaturalSize()
 {
     const double textWidth = width();
@@ -32,7 +18,7 @@ QSizeF TextProxy::calcNaturalSize()
 
 std::optional<MeasuringJob> TextProxy::dataForParallelNaturalSizeCalculation()
 {
-    const TextSlice slice = itemSlice();
+    const TextSlice &slice = itemSlice();
     return MeasuringJob{this, slice.text, width(), slice.traits};
 }
 

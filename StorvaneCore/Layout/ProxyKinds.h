@@ -18,21 +18,7 @@ public:
 
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
-    // Read once after the proxy was marked dirty.
-    TextSlice itemSlice() const override;
-    bool hasAlternatives() const override;
-    bool showsUpperCase() const override { return itemSlice().traits.uppercased; }
 
-protected:
-    void forgetItemState() override
-    {
-        m_itemSlice.reset();
-        m_alternatives.reset();
-    }
-
-private:
-    mutable std::optional<TextSlice> m_itemSlice;
-    mutable std::optional<bool> m_alternatives;
 };
 
 // --- Stand-ins of the structural kinds
