@@ -3,7 +3,6 @@
 #include "Foundation/FatalError.h"
 #include "Layout/Proxy.h"
 #include "Model/BaseItem.h"
-#include "Model/ItemFactory.h"
 #include "Model/Page.h"
 #include "Text/TextFrame.h"
 #include "Text/TextUnits.h"
@@ -70,8 +69,7 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std
     : Canvas(pageRect, std::move(proxy))
 {
     m_textSlice = textSlice;
-    const BaseItem *shown = item();
-    if (m_textSlice && shown && shown->context() && preferredTraits(*shown).uppercased)
+    if (m_textSlice && m_proxy && m_proxy->showsUpperCase())
         m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
     m_text = text;
     for (CanvasAttribute attribute : atts)

@@ -5,6 +5,7 @@
 #include "Layout/PageContainer.h"
 #include "Layout/Proxy.h"
 #include "Model/BaseItem.h"
+#include "Model/Deletion.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
@@ -157,8 +158,10 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
     std::vector<Page *> starred;
     const Text *text = item->text();
+    // A text with a change or a deletion holds at least one mark; one without marks has no stars.
+    const bool marked = text && !text->deletions().isEmpty();
     for (const CanvasPointer &canvas : *found) {
-        if (!canvas->isText() || !text)
+        if (!canvas->isText() || !marked)
             continue;
         for (const QString &id : text->containsStarIn(canvas->textSlice().range)) {
             Revision *revision = item->context() ? Revision::revisionFor(*item->context(), id) : nullptr;

@@ -30,6 +30,7 @@ public:
 
     // The proxies (for canvasFor) and pages (for the stars); set while the editor wires its parts.
     void setProxies(const ProxyLookup *proxies) { m_proxies = proxies; }
+    const ProxyLookup *proxies() const { return m_proxies; }
     void setPages(PageContainer *pages) { m_pages = pages; }
 
     // Registers a new canvas: listed under its page and proxy, and added to the refresh area.

@@ -79,10 +79,8 @@ Page *PageContainer::newPage(Page *after)
     page->setContainer(this);
     m_claimed.insert(page);
 
-    qint64 number = 0;
-    for (Page *each = shown.firstPage(); each && each != page; each = each->next())
-        ++number;
-    page->setManagedNumber(number);
+    // The chain is numbered from 0; the page takes the number after its predecessor's.
+    page->setManagedNumber(after ? after->managedNumber() + 1 : 0);
     const Geometry *geometry = shown.geometry();
     page->setManagedSizeWidth(geometry ? geometry->paperWidth() : float(Geometry::defaultPaperSize));
     page->setManagedSizeHeight(geometry ? geometry->paperHeight() : float(Geometry::defaultPaperSize));

@@ -29,6 +29,7 @@ public:
 
     void setCanvases(CanvasContainer *canvases) { m_canvases = canvases; }
     void setProxies(const ProxyLookup *proxies) { m_proxies = proxies; }
+    const ProxyLookup *proxies() const { return m_proxies; }
 
     // A new page behind `after` (behind the revision's last page when null), labelled "New Page label",
     // with the revision's paper size (500 × 500 without geometry); the pages behind it move up a number.

@@ -2,8 +2,16 @@
 
 #include "Foundation/FatalError.h"
 #include "Layout/CanvasContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
 #include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "Text/TextUnits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -20,6 +28,14 @@ quint64 nextProxyNumber()
 
 } // namespace
 
+Proxy::Proxy(BaseItem *item, ProxyContainer &container)
+    : m_hash(nextProxyNumber())
+    , m_item(item)
+    , m_container(&container)
+    , m_canvases(&container.canvases())
+{
+}
+
 Proxy::Proxy(BaseItem *item, const CanvasContainer *canvases)
     : m_hash(nextProxyNumber())
     , m_item(item)
@@ -29,11 +45,219 @@ Proxy::Proxy(BaseItem *item, const CanvasContainer *canvases)
 
 Proxy::~Proxy() = default;
 
+ProxyContainer &Proxy::requiredContainer() const
+{
+    if (!m_container)
+        fatalError(QStringLiteral("A proxy outside a proxy container is laid out"));
+    return *m_container;
+}
+
+const CanvasContainer *Proxy::canvasContainer() const
+{
+    return m_canvases;
+}
+
+// --- Dirtiness and natural size
+
+void Proxy::setDirty(bool dirty)
+{
+    if (dirty) {
+        naturalSizeAlreadyCalculated = false;
+        m_itemSlice.reset();
+        m_alternatives.reset();
+        // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
+        // dual dialogue on the other column's cue: those cues are laid out again too.
+        const Role own = role();
+        if (own == Role::speech || own == Role::parenthetical) {
+            Proxy *before = previous;
+            if (before && before->role() == Role::parenthetical)
+                before = before->previous;
+            if (before && before->role() == Role::cue)
+                before->m_dirty = true;
+        }
+        if (own == Role::cue && parent && parent->parent && parent->parent->role() == Role::dualDialogue) {
+            for (Proxy *column = parent->parent->firstChild; column; column = column->next) {
+                if (column != parent && column->firstChild && column->firstChild->role() == Role::cue)
+                    column->firstChild->m_dirty = true;
+            }
+        }
+    }
+    m_dirty = dirty;
+}
+
+void Proxy::makeSelfAndParentDirty()
+{
+    setDirty(true);
+    if (parent)
+        parent->setDirty(true);
+}
+
+QSizeF Proxy::calcNaturalSize()
+{
+    QSizeF size(0, 0);
+    for (Proxy *child = firstChild; child; child = child->next) {
+        if (!child->naturalSize)
+            fatalError(QStringLiteral("A child proxy without natural size"));
+        size.setWidth(std::max(size.width(), child->naturalSize->width()));
+        size.setHeight(size.height() + child->naturalSize->height());
+    }
+    return size;
+}
+
+void Proxy::calcNaturalSizePosOrder()
+{
+    for (Proxy *child = firstChild; child; child = child->next)
+        child->calcNaturalSizePosOrder();
+    if (!naturalSizeAlreadyCalculated) {
+        naturalSize = calcNaturalSize();
+        naturalSizeAlreadyCalculated = true;
+    }
+}
+
+std::optional<MeasuringJob> Proxy::dataForParallelNaturalSizeCalculation()
+{
+    return std::nullopt;
+}
+
+LayoutInfo Proxy::poLayout(const Ruler &)
+{
+    fatalError(QStringLiteral("layout from children failed"));
+}
+
+double Proxy::width() const
+{
+    const Revision *revision = m_item ? m_item->revision() : nullptr;
+    if (!revision)
+        fatalError(QStringLiteral("The width of an item without revision"));
+    return revision->paperWidthPts() - m_item->left() - m_item->right();
+}
+
+const TextSlice &Proxy::itemSlice() const
+{
+    if (!m_itemSlice) {
+        const Text *text = m_item->text();
+        const AttributedString string =
+            text ? text->attributedString().value_or(AttributedString()) : AttributedString();
+        m_itemSlice.emplace(string, string.wholeRange(), preferredTraits(*m_item));
+    }
+    return *m_itemSlice;
+}
+
+void Proxy::applyPageBreak(LayoutInfo &info)
+{
+    if (m_item->hasPageBreak())
+        info.next = moveRulerToNextPage(info.next);
+}
+
+bool Proxy::showsUpperCase() const
+{
+    return m_item && m_item->context() && itemSlice().traits.uppercased;
+}
+
+bool Proxy::hasAlternatives() const
+{
+    if (!m_alternatives) {
+        const Text *text = m_item->text();
+        m_alternatives = text && !text->isMono();
+    }
+    return *m_alternatives;
+}
+
+bool Proxy::isMeasuredItemText(const TextSlice &slice, double width) const
+{
+    if (!naturalSizeAlreadyCalculated || !naturalSize || naturalSize->width() != width)
+        return false;
+    const TextSlice &own = itemSlice();
+    return slice.range == own.text.wholeRange() && slice.text.length() == own.text.length()
+        && slice.text.string().constData() == own.text.string().constData()
+        && slice.text.runCount() == own.text.runCount() && slice.text == own.text;
+}
+
+// --- Tree
+
+bool Proxy::contains(const Proxy &proxy) const
+{
+    if (&proxy == this)
+        return true;
+    for (const Proxy *child = firstChild; child; child = child->next) {
+        if (child->contains(proxy))
+            return true;
+    }
+    return false;
+}
+
+void Proxy::forEachChild(const std::function<void(Proxy &)> &function)
+{
+    for (Proxy *child = firstChild; child; child = child->next)
+        function(*child);
+}
+
 void Proxy::forSelfAndEachDescendant(const std::function<void(Proxy &)> &function)
 {
     function(*this);
     for (Proxy *child = firstChild; child; child = child->next)
         child->forSelfAndEachDescendant(function);
+}
+
+Proxy *Proxy::nextInPosOrder() const
+{
+    if (next)
+        return next->leftmost();
+    return parent;
+}
+
+Proxy *Proxy::leftmost()
+{
+    Proxy *proxy = this;
+    while (proxy->firstChild)
+        proxy = proxy->firstChild;
+    return proxy;
+}
+
+bool Proxy::attached() const
+{
+    for (const Proxy *ancestor = parent; ancestor; ancestor = ancestor->parent) {
+        if (ancestor->isRoot())
+            return true;
+    }
+    return false;
+}
+
+Proxy &Proxy::root()
+{
+    Proxy *proxy = this;
+    while (!proxy->isRoot()) {
+        if (!proxy->parent)
+            fatalError(QStringLiteral("The root of a detached proxy"));
+        proxy = proxy->parent;
+    }
+    return *proxy;
+}
+
+// --- Canvases
+
+std::vector<PageRect> Proxy::pageRects() const
+{
+    std::vector<PageRect> rects;
+    if (!m_canvases)
+        return rects;
+    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this))
+        rects.push_back(canvas->pageRect());
+    return rects;
+}
+
+bool Proxy::affinityFor(qsizetype offset) const
+{
+    if (!m_canvases)
+        return true;
+    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this)) {
+        if (!canvas->isText() || !canvas->has(CanvasAttribute::selectable))
+            continue;
+        const TextSlice &slice = canvas->textSlice();
+        if (TextUnits::characterIndex(slice.text.string(), slice.range.location) == offset)
+            return false;
+    }
+    return true;
 }
 
 bool Proxy::outsideLockedPage() const
@@ -55,6 +279,11 @@ std::vector<double> Proxy::canvasHeights() const
     for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this))
         heights.push_back(canvas->pageRect().height());
     return heights;
+}
+
+double Proxy::moreMarkerHeight() const
+{
+    return m_container ? m_container->sizeForMore().height() : 0;
 }
 
 ProxyLookup::~ProxyLookup() = default;

@@ -2,22 +2,85 @@
 
 #include "Layout/LayoutInfo.h"
 #include "Model/LayoutProxy.h"
+#include "Tree/TextSlice.h"
 
+#include <QSizeF>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class BaseItem;
 class CanvasContainer;
+class ProxyContainer;
+struct PageRect;
 
-// The base of the layout object of one script item, as far as pages and canvases read it: its identity,
-// its item, its drawing depth, its place in the proxy tree and where its last layout started. The proxy
-// kinds derive from it; the proxy container (which owns them, as shared pointers, and sets the tree
-// links) and the layout itself build on it. Main thread only.
-class Proxy : public LayoutProxy
+// Which cutter a text proxy's layout uses: the plain one, or the one that splits a speech with a MORE
+// marker at the bottom of the page and a CONT'D marker at the top of the next.
+enum class CutterType { standard, moreAndContinued };
+
+// Where a cut begins: the position of the first text line (space before included), the position before
+// the space before, and the height left for text on the text's page.
+struct CutStart
+{
+    Ruler text;
+    Ruler start;
+    double available = 0;
+};
+
+// One piece of an item placed by a cutter: where it begins, the text left for the following pages (none
+// when the item is complete), where that rest continues, and the width the placed text uses.
+struct CutResult
+{
+    Ruler at;
+    std::optional<TextSlice> rest;
+    Ruler next;
+    double width = 0;
+};
+
+// The arguments of the standard layouter (all optional but the ruler).
+struct LayoutOptions
+{
+    bool considerSpaceBefore = true;
+    bool upcase = false;                            // upper-case the item's own text (not a special slice)
+    CutterType cutter = CutterType::standard;
+    std::optional<TextSlice> specialTextSlice;      // laid out instead of the item's own text
+    std::optional<AttributedString> suffix;         // appended to the slice; no placeholder then
+    bool staticText = false;                        // canvases not selectable, each holds the whole slice
+    std::optional<double> leftMargin;               // extra indent added to the item's left
+    std::optional<double> forceSpaceAfter;          // replaces the item's space after
+};
+
+struct StandardLayout
+{
+    LayoutInfo info;
+    double width = 0; // the widest text any piece used
+};
+
+// A paragraph to measure away from the main thread: its proxy, its text, the width and the traits.
+struct MeasuringJob
+{
+    class Proxy *proxy = nullptr;
+    AttributedString text;
+    double width = 0;
+    Traits traits;
+};
+
+// The layout object of one script item. The proxies form a tree that mirrors the item tree; each one
+// measures its item (its natural size), is laid out from a ruler onto pages and leaves rectangles on
+// them (canvases, held by the canvas container). The kinds derive from it and override `poLayout` and
+// the measuring hooks; the proxy container makes them, owns them (as shared pointers; canvases share
+// them too) and sets the tree links, which do not own. Main thread only, except that the relayout's
+// measuring writes the natural size of distinct proxies from worker threads.
+class Proxy : public LayoutProxy, public std::enable_shared_from_this<Proxy>
 {
 public:
-    // The canvas container that lists the proxy's canvases; it must outlive the proxy's use.
+    // A proxy of a container: layout, measuring and markers reach the pages, canvases and text metrics
+    // through it.
+    Proxy(BaseItem *item, ProxyContainer &container);
+    // A proxy outside any container, as far as pages and canvases read proxies; it cannot be laid out.
     Proxy(BaseItem *item, const CanvasContainer *canvases);
     ~Proxy() override;
 
@@ -28,10 +91,21 @@ public:
     // is identity, and maps of proxies are keyed by this number.
     quint64 hash() const { return m_hash; }
     BaseItem *item() const override { return m_item; }
+    // Null for a proxy outside a container.
+    ProxyContainer *container() const { return m_container; }
     // Proxies of lower depth are drawn first: scenes, acts and title pages have -1.
     virtual int depth() const { return 0; }
     // A title line of a title page: pages that hold one count as title pages.
     virtual bool isTitleLine() const { return false; }
+    // The item's style shows its text in capitals (its canvases show the text upper-cased).
+    bool showsUpperCase() const;
+    // A kind that holds other items (the structural kinds); a container without children is a fault of
+    // the tree that the relayout reports.
+    virtual bool isContainerKind() const { return false; }
+    // The kinds whose neighbours' layouts depend on each other (the dialogue block) or that the relayout
+    // records (scene headings); everything else is `other`.
+    enum class Role { other, cue, parenthetical, speech, heading, dualDialogue };
+    virtual Role role() const { return Role::other; }
 
     // Tree links, not owning; set by the proxy container.
     Proxy *parent = nullptr;
@@ -39,20 +113,133 @@ public:
     Proxy *previous = nullptr;
     Proxy *next = nullptr;
     LayoutInfo layoutInfo;
+    // Set when the item is deleted; the proxy is then out of the container's maps.
+    bool deleted = false;
+    // The selection's change counter when the selection last covered the proxy; the layout never reads it.
+    qint64 lastSelection = -1;
+    // The number of the container's last walk that met the proxy; it finds cycles and shared children.
+    quint64 walkMark = 0;
 
-    // The proxy, then each child's subtree in sibling order.
-    void forSelfAndEachDescendant(const std::function<void(Proxy &)> &function);
+    // --- Dirtiness and natural size
 
+    // Marking a proxy dirty forgets its natural size and marks a cue right before a dialogue dirty as
+    // well (its fit depends on the dialogue); clearing only clears the flag.
+    bool dirty() const { return m_dirty; }
+    void setDirty(bool dirty);
+    void makeSelfAndParentDirty();
+    bool naturalSizeAlreadyCalculated = false;
+    std::optional<QSizeF> naturalSize;
+
+    // The size of the item's content before it is cut onto pages. The base stacks the children: the
+    // widest child's width, the sum of their heights; (0, 0) without children.
+    virtual QSizeF calcNaturalSize();
+    // Children first, then this proxy, each only when its size is not yet calculated.
+    void calcNaturalSizePosOrder();
+    // The paragraph the relayout may measure on a worker thread; none (the base) when the proxy is
+    // measured by calcNaturalSize on the main thread.
+    virtual std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation();
+
+    // --- Layout
+
+    // Lays the proxy out from the ruler: leaves its canvases with the canvas container and answers where
+    // it begins and where the next proxy in post-order starts. Every kind that is laid out overrides it.
+    virtual LayoutInfo poLayout(const Ruler &ruler);
+    // Called once after the container registered the proxy.
+    virtual void created() { }
+    // The height of the placeholder under an empty paragraph.
+    virtual double placeHolderHeight() const { return 14; }
+    // The text width: the paper width of the item's revision (500 without geometry) less the item's
+    // indents.
+    double width() const;
+
+    // The page cutter: lays the item's text (or the special slice) out from the ruler onto as many pages
+    // as it needs.
+    StandardLayout standardLayouter(const Ruler &ruler, const LayoutOptions &options = {});
+    CutStart cutStart(bool considerSpaceBefore, const Ruler &ruler);
+    CutResult cutStandard(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler, int attempt,
+                          bool staticText, std::optional<double> leftMargin);
+    CutResult cutWithMoreAndContinued(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler,
+                                      int attempt = 0);
+    // Whether the slice may start at the ruler: it fits whole, or at least two of its lines fit above the
+    // MORE marker.
+    bool fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler);
+    // The top of the page after the ruler's page, made when there is none; with `forceNewPage` a new
+    // page right behind the ruler's page.
+    Ruler moveRulerToNextPage(const Ruler &ruler, bool forceNewPage = false, bool shouldBeLockedPage = false);
     // None of the proxy's canvases lies on a locked page.
     bool outsideLockedPage() const;
 
+    // How often a cutter moves one piece to a following page before it places it, clipped, where it is.
+    static constexpr int maxPageMoves = 10;
+    // The gap between a speech's last line on a page and its MORE marker.
+    static constexpr double moreGap = 21;
+
+    // --- Markers and placeholders
+
+    // The alternatives, note, ellipsis and page-break markers in the margin beside the first canvas.
+    void layoutAltAndNoteCanvases();
+    // The number canvases of a heading, left of its first canvas and (unless `leftOnly`) right of its text.
+    void layoutNumberCanvases(const QString &number, bool leftOnly, double textWidth);
+    // The placeholder under an empty paragraph, naming the item's kind.
+    void layoutPlaceholderCanvas();
+
+    // --- Tree
+
+    // The argument is the proxy itself or one of its descendants.
+    bool contains(const Proxy &proxy) const;
+    void forEachChild(const std::function<void(Proxy &)> &function);
+    // The proxy, then each child's subtree in sibling order.
+    void forSelfAndEachDescendant(const std::function<void(Proxy &)> &function);
+    // Post-order successor: the leftmost leaf under the next sibling, else the parent (null at the root).
+    Proxy *nextInPosOrder() const;
+    // Down along first children to a proxy without children.
+    Proxy *leftmost();
+    // Some ancestor is the root proxy (false for the root itself).
+    bool attached() const;
+    // The root proxy above; a detached proxy has none, which is a broken invariant.
+    Proxy &root();
+    virtual bool isRoot() const { return false; }
+
+    // --- Canvases
+
+    std::vector<PageRect> pageRects() const;
+    // Whether a caret at the character offset belongs to the end of the line before (true) rather than
+    // to the start of a text piece that begins there (false).
+    bool affinityFor(qsizetype offset) const;
+
+    // The item's own text with its preferred traits, over the whole text (an empty text without one);
+    // read once after the proxy was marked dirty.
+    const TextSlice &itemSlice() const;
+    // The item's text has alternative versions; read once after the proxy was marked dirty.
+    bool hasAlternatives() const;
+
     std::vector<double> canvasHeights() const override;
     Ruler layoutAt() const override { return layoutInfo.at; }
+    double moreMarkerHeight() const override;
+
+protected:
+    // The container; a proxy outside one cannot be laid out (a broken invariant).
+    ProxyContainer &requiredContainer() const;
+    // The slice is the item's own text as measured for the natural size: its height is known.
+    bool isMeasuredItemText(const TextSlice &slice, double width) const;
+    // Moves the layout's next ruler to the following page when the item carries a page break.
+    void applyPageBreak(LayoutInfo &info);
 
 private:
+    const CanvasContainer *canvasContainer() const;
+    void addTextCanvas(const PageRect &rect, const TextSlice &slice, bool selectable);
+    CutResult placeClipped(const CutStart &start, const TextSlice &slice, double width, double left,
+                           bool selectable);
+    void addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text);
+
     const quint64 m_hash;
     BaseItem *const m_item;
-    const CanvasContainer *const m_canvases;
+    ProxyContainer *const m_container = nullptr;
+    const CanvasContainer *const m_canvases = nullptr;
+    bool m_dirty = true;
+    // What the proxy read of its item since it was last marked dirty.
+    mutable std::optional<TextSlice> m_itemSlice;
+    mutable std::optional<bool> m_alternatives;
 };
 
 // How the containers find the proxy of an item (the proxy container's map); null when it has none.

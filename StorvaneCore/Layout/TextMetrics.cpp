@@ -83,17 +83,17 @@ qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size) const
 QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
 {
     const Measured text = measured(slice);
-    Key key{text.text, std::size_t(qHash(text.text.string())) ^ (std::size_t(text.text.runCount()) * 0x9E3779B9u)};
+    Key key{text.text, slice.range, width,
+            std::size_t(qHash(text.text.string())) ^ (std::size_t(text.text.runCount()) * 0x9E3779B9u)
+                ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
     {
         const std::lock_guard<std::mutex> guard(heightCacheLock());
         const auto found = m_heightForCache.find(key);
         if (found != m_heightForCache.end()) {
             const CachedHeight &cached = found->second->height;
-            if (cached.w == width && cached.r == slice.range) {
-                m_recent.splice(m_recent.begin(), m_recent, found->second);
-                ++m_hits;
-                return cached.s;
-            }
+            m_recent.splice(m_recent.begin(), m_recent, found->second);
+            ++m_hits;
+            return cached.s;
         }
     }
 
@@ -118,6 +118,26 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
         m_recent.pop_back();
     }
     return size;
+}
+
+TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
+{
+    FitKey key{slice.text, slice.range, size,
+               std::size_t(qHash(slice.text.string()))
+                   ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, size.width(), size.height()))};
+    const auto found = m_fitCache.find(key);
+    if (found != m_fitCache.end())
+        return found->second;
+    const Measured text = measured(slice);
+    const TextFrame frame(text.text, text.range, size);
+    Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
+             frame.size()};
+    if (slice.text.isEmpty())
+        made.visible = TextRange{0, 0};
+    if (m_fitCache.size() >= fitCacheLimit)
+        m_fitCache.clear();
+    m_fitCache.emplace(std::move(key), made);
+    return made;
 }
 
 QSizeF TextMetrics::sizeFor(const AttributedString &text)

@@ -30,9 +30,10 @@ struct CachedHeight
 // slice's traits, so an empty paragraph has the height and caret of one line.
 //
 // heightFor may run on several threads at once; its cache is guarded by one process-wide lock, held for
-// the lookup and the store but never while text is measured. The cache keeps one size per text (the last
-// width and range measured) and drops the least recently used texts beyond its budget of bytes. Every
-// other operation is for the main thread.
+// the lookup and the store but never while text is measured. The cache keeps one size per text, range and
+// width, so that the pieces of a paragraph split over pages keep theirs beside the whole paragraph's and
+// a cue measured in a dual-dialogue column beside the same cue across the page, and drops the least
+// recently used entries beyond its budget of bytes. Every other operation is for the main thread.
 class TextMetrics
 {
 public:
@@ -51,6 +52,17 @@ public:
     qsizetype linesFor(const TextSlice &slice, QSizeF size) const;
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
+
+    // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
+    // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
+    // last few thousand questions, so that a layout done again asks the text layout nothing. Main thread.
+    struct Fit
+    {
+        qsizetype lines = 0;
+        TextRange visible;
+        QSizeF size;
+    };
+    Fit fit(const TextSlice &slice, QSizeF size);
     // The size of a text without width or height limit, trailing blanks included.
     static QSizeF sizeFor(const AttributedString &text);
     // (width, the height heightFor measures for the whole text at that width).
@@ -83,9 +95,14 @@ private:
     struct Key
     {
         AttributedString text;
+        TextRange range;
+        double width = 0;
         std::size_t hash = 0;
 
-        friend bool operator==(const Key &a, const Key &b) { return a.hash == b.hash && a.text == b.text; }
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.hash == b.hash && a.range == b.range && a.width == b.width && a.text == b.text;
+        }
     };
     struct KeyHash
     {
@@ -104,6 +121,25 @@ private:
     qsizetype m_cacheBytes = 0;
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
+
+    struct FitKey
+    {
+        AttributedString text;
+        TextRange range;
+        QSizeF size;
+        std::size_t hash = 0;
+
+        friend bool operator==(const FitKey &a, const FitKey &b)
+        {
+            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.text == b.text;
+        }
+    };
+    struct FitKeyHash
+    {
+        std::size_t operator()(const FitKey &key) const { return key.hash; }
+    };
+    static constexpr std::size_t fitCacheLimit = 8192;
+    std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame

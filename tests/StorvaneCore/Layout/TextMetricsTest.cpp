@@ -33,7 +33,7 @@ TEST(TextMetricsTest, AnEmptyParagraphMeasuresOneLine)
     EXPECT_EQ(metrics.linesFor(courierSlice(QStringLiteral("text")), QSizeF(432, -1)), 0);
 }
 
-TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextWidthAndRangeOnce)
+TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextRangeAndWidthOnce)
 {
     TextMetrics metrics;
     const TextSlice slice = courierSlice(QStringLiteral("a paragraph of some words"));
@@ -44,19 +44,21 @@ TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextWidthAndRangeOnce)
     EXPECT_EQ(metrics.heightFor(slice, 432).height(), 12);
     EXPECT_EQ(measurements(), 2);
     metrics.heightFor(slice, 72);
-    EXPECT_EQ(measurements(), 3) << "an entry keeps one width";
+    EXPECT_EQ(measurements(), 2) << "each width keeps its entry";
     metrics.heightFor(courierSlice(QStringLiteral("a paragraph of some words"), TextRange{2, 9}), 72);
-    EXPECT_EQ(measurements(), 4) << "nor another range";
+    EXPECT_EQ(measurements(), 3) << "another range is measured";
+    metrics.heightFor(slice, 72);
+    EXPECT_EQ(measurements(), 3) << "a range keeps its own entry beside the whole text's";
 
     TextSlice bold = slice;
     MutableAttributedString boldText(bold.text);
     boldText.setFont(Font{QStringLiteral("Courier New"), 12, true}, boldText.wholeRange());
     bold.text = boldText;
     metrics.heightFor(bold, 72);
-    EXPECT_EQ(measurements(), 5) << "the same characters with other attributes are another key";
+    EXPECT_EQ(measurements(), 4) << "the same characters with other attributes are another key";
     metrics.heightFor(bold, 72);
-    EXPECT_EQ(measurements(), 5);
-    EXPECT_EQ(metrics.cacheStatistics().entries, 2);
+    EXPECT_EQ(measurements(), 4);
+    EXPECT_EQ(metrics.cacheStatistics().entries, 4);
 }
 
 TEST(TextMetricsTest, TheHeightCacheKeepsToItsBudget)

@@ -147,7 +147,7 @@ private:
             drawn.cue += QStringLiteral(" (V.O.)");
         if (pick(4) == 0)
             drawn.parenthetical = directions.at(pick(int(directions.size())));
-        drawn.dialog = sentence(4, 18);
+        drawn.dialog = sentence(7, 30);
         return drawn;
     }
 
@@ -163,7 +163,7 @@ private:
         for (int block = 0; block < blocks; ++block) {
             const int roll = pick(20);
             if (roll < 6) {
-                m_sink.action(sentence(8, 30));
+                m_sink.action(sentence(15, 50));
             } else if (roll == 6 && castCount > 1 && m_template.findItemByNameOrExtends(QStringLiteral("DualStatement"))) {
                 const Speech left = speech(a);
                 m_sink.dual(left, speech(b));
@@ -180,7 +180,7 @@ private:
         m_sink.scene(sentence(2, 5));
         const int paragraphs = 10 + pick(8);
         for (int i = 0; i < paragraphs; ++i)
-            m_sink.action(sentence(20, 60));
+            m_sink.action(sentence(38, 116));
     }
 
     ScriptOptions m_options;

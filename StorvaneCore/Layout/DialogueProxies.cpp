@@ -1,0 +1,157 @@
+// The dialogue block: character cue, parenthetical and speech.
+
+#include "Layout/ProxyKinds.h"
+
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
+#include "Model/Page.h"
+#include "Model/Charakter.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "Model/Text.h"
+
+namespace {
+
+constexpr int cueLookBack = 5;
+
+void ensureNaturalSize(Proxy &proxy)
+{
+    if (!proxy.naturalSizeAlreadyCalculated || !proxy.naturalSize)
+        proxy.calcNaturalSizePosOrder();
+}
+
+bool insideDualDialogue(const BaseItem &item)
+{
+    return item.inside(0) || item.inside(1);
+}
+
+// The cue of the other column of a dual dialogue; null outside one.
+PersonaProxy *partnerCue(const Proxy &cue)
+{
+    const Proxy *column = cue.parent;
+    if (!column || !dynamic_cast<const DualStatementProxy *>(column->parent))
+        return nullptr;
+    if (column->next) {
+        if (auto *partner = dynamic_cast<PersonaProxy *>(column->next->firstChild))
+            return partner;
+    }
+    if (column->previous)
+        return dynamic_cast<PersonaProxy *>(column->previous->firstChild);
+    return nullptr;
+}
+
+std::optional<AttributedString> textOf(const BaseItem &item)
+{
+    const Text *text = item.text();
+    return text ? text->attributedString() : std::nullopt;
+}
+
+} // namespace
+
+// --- Character cue
+
+bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
+{
+    BaseItem &cue = *item();
+    double y = ruler.y + (ruler.atTop() ? 0 : cue.spaceBefore());
+    Proxy *candidate = next;
+    double parenthetical = 0;
+    if (auto *between = dynamic_cast<ParentheticalProxy *>(next)) {
+        ensureNaturalSize(*between);
+        parenthetical = between->naturalSize->height() + between->item()->spaceBefore() + between->item()->spaceAfter();
+        candidate = between->next;
+    }
+    ensureNaturalSize(*this);
+    const double cueHeight = naturalSize->height();
+    auto *dialogue = dynamic_cast<DialogueProxy *>(candidate);
+    if (!dialogue)
+        return true;
+    if (!dialogue->item()->text())
+        return true;
+    y += parenthetical + cueHeight + dialogue->item()->spaceBefore() + dialogue->item()->spaceAfter();
+    ensureNaturalSize(*dialogue);
+    const TextSlice &speech = dialogue->itemSlice();
+    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().traits), Ruler{ruler.page, y});
+}
+
+bool PersonaProxy::continuesPreviousCue() const
+{
+    const BaseItem &cue = *item();
+    const std::optional<AttributedString> text = textOf(cue);
+    if ((text && text->isEmpty()) || insideDualDialogue(cue))
+        return false;
+    const BaseItem *walk = cue.poPrevious();
+    for (int looked = 0; walk && looked < cueLookBack; ++looked, walk = walk->poPrevious()) {
+        if (dynamic_cast<const Scene *>(walk) || insideDualDialogue(*walk))
+            return false;
+        if (auto *previousCue = dynamic_cast<const Persona *>(walk))
+            return previousCue->charakter() == static_cast<const Persona &>(cue).charakter();
+    }
+    return false;
+}
+
+LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
+{
+    bool fits = fitsWithDialogue(ruler);
+    if (PersonaProxy *partner = partnerCue(*this); fits && partner)
+        fits = partner->fitsWithDialogue(ruler);
+    // At the top of a page the cue stays: a following page offers no more room.
+    const Ruler start = fits || ruler.atTop() ? ruler : moveRulerToNextPage(ruler);
+
+    LayoutOptions options;
+    options.upcase = true;
+    const Revision *revision = requiredContainer().revision();
+    if (revision && revision->showPersonaContd() && continuesPreviousCue())
+        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), preferredTraits(*item()));
+    LayoutInfo info = standardLayouter(start, options).info;
+    applyPageBreak(info);
+    layoutAltAndNoteCanvases();
+    info.at = start;
+    return info;
+}
+
+// --- Speech
+
+bool DialogueProxy::firstLinesFit(const TextSlice &slice, const Ruler &ruler)
+{
+    ensureNaturalSize(*this);
+    ProxyContainer &container = requiredContainer();
+    const double available = ruler.page->contentBottom() - ruler.y;
+    const double width = naturalSize->width();
+    if (container.textMetrics().heightFor(slice, width).height() <= available)
+        return true;
+    const double above = available - moreGap - container.sizeForMore().height();
+    return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) >= 2;
+}
+
+LayoutInfo DialogueProxy::poLayout(const Ruler &ruler)
+{
+    BaseItem &speech = *item();
+    const Ruler start{ruler.page, ruler.y + speech.spaceBefore()};
+    const Revision *revision = speech.revision();
+    LayoutOptions options;
+    options.cutter = !revision || revision->showContd() ? CutterType::moreAndContinued : CutterType::standard;
+    LayoutInfo info = standardLayouter(start, options).info;
+    applyPageBreak(info);
+    layoutAltAndNoteCanvases();
+    return info;
+}
+
+QString DialogueProxy::description() const
+{
+    const std::optional<AttributedString> text = textOf(*item());
+    return QStringLiteral("DialogProxy ") + (text ? text->string() : QString());
+}
+
+// --- Parenthetical
+
+LayoutInfo ParentheticalProxy::poLayout(const Ruler &ruler)
+{
+    LayoutInfo info = standardLayouter(ruler).info;
+    applyPageBreak(info);
+    layoutAltAndNoteCanvases();
+    return info;
+}

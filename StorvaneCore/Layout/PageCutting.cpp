@@ -1,0 +1,339 @@
+// The page cutter of the proxies: how one item's text is cut into pieces on consecutive pages.
+
+#include "Layout/Proxy.h"
+
+#include "Foundation/FatalError.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "Model/BaseItem.h"
+#include "Model/LockInfo.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "Text/TextFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double dropCapIndent = 24;
+
+Page &pageOf(const Ruler &ruler)
+{
+    if (!ruler.page)
+        fatalError(QStringLiteral("A layout position without page"));
+    return *ruler.page;
+}
+
+double marginTopOf(Page &page)
+{
+    return page.top().y;
+}
+
+// The slice from the end of `visible` to the end of the slice's own range.
+TextSlice restAfter(const TextSlice &slice, const TextRange &visible)
+{
+    const qsizetype from = visible.end();
+    return TextSlice(slice.text, TextRange{from, slice.range.end() - from}, slice.traits);
+}
+
+// A copy without first-line indent when the whole text has one paragraph style indented by exactly 24
+// points (the indent of a following book paragraph, which a paragraph that starts a page drops).
+std::optional<TextSlice> withoutFirstLineIndent(const TextSlice &slice)
+{
+    if (slice.text.isEmpty())
+        return std::nullopt;
+    const QList<AttributedString::Run> runs = slice.text.runs();
+    const std::optional<ParagraphStyle> style = runs.front().attributes.paragraphStyle;
+    if (!style || style->firstLineHeadIndent != dropCapIndent)
+        return std::nullopt;
+    for (const AttributedString::Run &run : runs) {
+        if (run.attributes.paragraphStyle != style)
+            return std::nullopt;
+    }
+    ParagraphStyle flat = *style;
+    flat.firstLineHeadIndent = 0;
+    MutableAttributedString copy(slice.text);
+    copy.setParagraphStyle(flat, copy.wholeRange());
+    return TextSlice(AttributedString(copy), slice.range, slice.traits);
+}
+
+} // namespace
+
+// --- The cut loop
+
+StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &options)
+{
+    BaseItem &item = *this->item();
+    ProxyContainer &container = requiredContainer();
+    TextSlice slice = options.specialTextSlice ? *options.specialTextSlice : itemSlice();
+    if (!options.specialTextSlice && options.upcase)
+        slice = TextSlice(upperCasedKeepingLength(slice.text), slice.range, slice.traits);
+    if (options.suffix)
+        slice = slice.appending(*options.suffix);
+
+    Ruler position = ruler;
+    bool considerSpaceBefore = options.considerSpaceBefore;
+    std::optional<Ruler> at;
+    double width = 0;
+    for (;;) {
+        const CutResult cut = options.cutter == CutterType::standard
+            ? cutStandard(considerSpaceBefore, slice, position, 0, options.staticText, options.leftMargin)
+            : cutWithMoreAndContinued(considerSpaceBefore, slice, position);
+        if (!at)
+            at = cut.at;
+        width = std::max(width, cut.width);
+        if (!cut.rest)
+            break;
+        if (cut.rest->range.length >= slice.range.length) {
+            // A cutter that placed nothing of the slice would cut forever: the rest stays where it is.
+            const CutStart start = cutStart(false, cut.next);
+            placeClipped(start, *cut.rest, naturalSize ? naturalSize->width() : this->width(), item.left(),
+                         !options.staticText);
+            break;
+        }
+        slice = *cut.rest;
+        position = cut.next;
+        considerSpaceBefore = false;
+    }
+    if (!options.suffix)
+        layoutPlaceholderCanvas();
+
+    const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);
+    if (canvases.empty())
+        fatalError(QStringLiteral("A proxy without canvas after its cut"));
+    const PageRect &last = canvases.back()->pageRect();
+    const double bottom = last.canonical.bottom();
+    const double spaceAfter = options.forceSpaceAfter ? *options.forceSpaceAfter : item.spaceAfter();
+
+    StandardLayout layout;
+    layout.info.at = *at;
+    layout.info.bottom = Ruler{last.page, bottom + spaceAfter};
+    layout.info.next = layout.info.bottom;
+    layout.info.immediate = Ruler{last.page, bottom};
+    layout.width = width;
+    return layout;
+}
+
+// --- Where a cut begins
+
+CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
+{
+    BaseItem &item = *this->item();
+    Page *page = &pageOf(ruler);
+    const double spaceBefore = item.spaceBefore();
+    const LockInfo *lock = item.lockInfo();
+
+    if (lock && considerSpaceBefore) {
+        Page *lockedPage = lock->layoutAtPage();
+        if (lockedPage && lockedPage->managedLocked()) {
+            const double y = double(lock->layoutAtY());
+            const double textY = y + (y == marginTopOf(*lockedPage) ? 0 : spaceBefore);
+            return {Ruler{lockedPage, textY}, Ruler{lockedPage, y}, lockedPage->contentBottom() - textY};
+        }
+        const double room = page->contentBottom() - ruler.y;
+        const double space = ruler.atTop() ? 0 : spaceBefore;
+        const double used = double(lock->usedHeightForFirstPart());
+        if (room < space + used) {
+            const bool force = page->next() && !page->managedLocked() && page->next()->managedLocked();
+            const Ruler moved = moveRulerToNextPage(ruler, force);
+            return {moved, moved, used};
+        }
+    }
+
+    const bool predecessorLocked = !page->previous() || page->previous()->managedLocked();
+    double y = ruler.y;
+    double space = 0;
+    if (!lock || considerSpaceBefore) {
+        space = considerSpaceBefore && !ruler.atTop() ? spaceBefore : 0;
+    } else {
+        // The rest of a locked item continues on the next locked page; the walk ends at the last page.
+        while (!page->managedLocked() && !predecessorLocked && page->next()) {
+            page = page->next();
+            y = marginTopOf(*page);
+        }
+    }
+
+    Ruler start{page, y};
+    Ruler text{page, y + space};
+    if (!lock && page->managedLocked() && page->previous()) {
+        // An item without lock record must not enter a locked page: a new page goes in before it.
+        Page *inserted = requiredContainer().pages().newPage(page->previous());
+        text = inserted->top();
+        start = text;
+    }
+    double available = pageOf(text).contentBottom() - text.y;
+    if (lock && !pageOf(text).managedLocked() && considerSpaceBefore)
+        available = double(lock->usedHeightForFirstPart());
+    return {text, start, available};
+}
+
+// --- The standard cutter
+
+CutResult Proxy::placeClipped(const CutStart &start, const TextSlice &slice, double width, double left,
+                              bool selectable)
+{
+    TextMetrics &metrics = requiredContainer().textMetrics();
+    const QSizeF size = metrics.heightFor(slice, width);
+    const double room = std::max(0.0, pageOf(start.text).contentBottom() - start.text.y);
+    addTextCanvas(PageRect{start.text.page, QRectF(left, start.text.y, width, std::min(size.height(), room))},
+                  slice, selectable);
+    return {start.start, std::nullopt, start.text, size.width()};
+}
+
+CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler, int attempt,
+                             bool staticText, std::optional<double> leftMargin)
+{
+    if (!naturalSize)
+        calcNaturalSizePosOrder();
+    TextMetrics &metrics = requiredContainer().textMetrics();
+    const CutStart start = cutStart(considerSpaceBefore, ruler);
+    const double margin = leftMargin.value_or(0);
+    const double width = naturalSize->width() - margin;
+    const double left = item()->left() + margin;
+
+    if (attempt >= maxPageMoves) {
+        // Not one line found room on ten pages: the piece stays here, clipped at the page's bottom.
+        return placeClipped(start, slice, width, left, !staticText);
+    }
+
+    // The measured height (cached) tells when the whole slice fits; only a split lays its text out.
+    const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
+    TextRange visible;
+    QSizeF used;
+    if (start.available > 0 && whole.height() <= start.available) {
+        visible = slice.range;
+        used = whole;
+    } else {
+        const TextMetrics::Fit fit = start.available > 0 ? metrics.fit(slice, QSizeF(width, start.available))
+                                                         : TextMetrics::Fit{};
+        if (fit.lines < 1) {
+            const Ruler moved = moveRulerToNextPage(start.text);
+            const std::optional<TextSlice> flat = withoutFirstLineIndent(slice);
+            return cutStandard(considerSpaceBefore, flat ? *flat : slice, moved, attempt + 1, false, leftMargin);
+        }
+        visible = fit.visible;
+        used = fit.size;
+    }
+
+    const QRectF rect(left, start.text.y, width, used.height());
+    if (staticText)
+        addTextCanvas(PageRect{start.text.page, rect}, slice, false);
+    else
+        addTextCanvas(PageRect{start.text.page, rect}, TextSlice(slice.text, visible, slice.traits), true);
+    const TextSlice rest = restAfter(slice, visible);
+    if (rest.range.length <= 0)
+        return {start.start, std::nullopt, start.text, used.width()};
+    return {start.start, rest, moveRulerToNextPage(start.text), used.width()};
+}
+
+// --- The MORE and CONT'D cutter
+
+CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler,
+                                         int attempt)
+{
+    if (!naturalSize)
+        calcNaturalSizePosOrder();
+    ProxyContainer &container = requiredContainer();
+    TextMetrics &metrics = container.textMetrics();
+    BaseItem &item = *this->item();
+    const CutStart start = cutStart(considerSpaceBefore, ruler);
+    const double width = naturalSize->width();
+    const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
+    if (whole.height() <= start.available) {
+        addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, whole.height())}, slice, true);
+        return {start.text, std::nullopt, start.text, whole.width()};
+    }
+    if (attempt >= maxPageMoves)
+        return placeClipped(start, slice, width, item.left(), true);
+
+    const QSizeF more = container.sizeForMore();
+    const double above = start.available - moreGap - more.height();
+    // Lines that fit above the marker, and lines of the whole speech: at least two on each side of the
+    // break, or the speech moves on whole.
+    qsizetype fitting = above > 0 ? metrics.linesFor(slice, QSizeF(width, above)) : 0;
+    const TextFrame all(slice.text, slice.range, QSizeF(width, TextFrame::unlimited));
+    if (all.lineCount() - fitting == 1)
+        --fitting;
+    if (fitting < 2) {
+        const Ruler moved = moveRulerToNextPage(start.text);
+        return cutWithMoreAndContinued(considerSpaceBefore, slice, moved, attempt + 1);
+    }
+    const TextRange visible{slice.range.location, all.lineRange(fitting - 1).end() - slice.range.location};
+    const TextSlice placed(slice.text, visible, slice.traits);
+    // The placed lines reach down to the top of the first line left over.
+    const QSizeF used(all.size().width(), all.lineOrigin(fitting).y() + all.lineBounds(fitting).top());
+    addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
+
+    Revision *revision = container.revision();
+    const double paperWidth = item.revision() ? item.revision()->paperWidthPts() : 500;
+    const double middle = (item.left() + (paperWidth - item.right())) * 0.5;
+    const QString moreText = revision ? revision->more() : QString();
+    const QString contdText = revision ? revision->contd() : QString();
+    Page &textPage = pageOf(start.text);
+    addMarkerCanvas(Ruler{&textPage, textPage.contentBottom() - more.height()}, middle - more.width() * 0.5, more,
+                    moreText);
+    const Ruler following = moveRulerToNextPage(start.text);
+    const QSizeF contd = container.sizeForContinue();
+    addMarkerCanvas(following, middle - contd.width() * 0.5, contd, contdText);
+    return {start.text, restAfter(slice, visible), Ruler{following.page, following.y + more.height() + moreGap},
+            used.width()};
+}
+
+bool Proxy::fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler)
+{
+    if (!naturalSize)
+        calcNaturalSizePosOrder();
+    ProxyContainer &container = requiredContainer();
+    Page &page = pageOf(ruler);
+    double available = page.contentBottom() - ruler.y;
+    if (const LockInfo *lock = item()->lockInfo())
+        available = lock->heightOnPage(ruler) - (ruler.atTop() ? item()->spaceBefore() : 0);
+    const double width = naturalSize->width();
+    if (container.textMetrics().heightFor(slice, width).height() <= available)
+        return true;
+    const double above = available - moreGap - container.sizeForMore().height();
+    return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) > 1;
+}
+
+// --- Pages
+
+Ruler Proxy::moveRulerToNextPage(const Ruler &ruler, bool forceNewPage, bool shouldBeLockedPage)
+{
+    PageContainer &pages = requiredContainer().pages();
+    Page &page = pageOf(ruler);
+    if (forceNewPage)
+        return pages.newPage(&page)->top();
+    Page *next = page.next();
+    if (!next)
+        next = pages.newPage(&page); // the ruler's page is the last: the new page follows it
+    if (shouldBeLockedPage && !next->managedLocked())
+        next = next->next() ? next->next() : pages.newPage(next);
+    return next->top();
+}
+
+// --- Canvases of the cut
+
+void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool selectable)
+{
+    std::vector<CanvasAttribute> attributes;
+    if (selectable)
+        attributes.push_back(CanvasAttribute::selectable);
+    requiredContainer().canvases().add(
+        std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt, Canvas::Attributes{}, attributes));
+}
+
+void Proxy::addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text)
+{
+    // An empty marker text places nothing.
+    if (text.isEmpty())
+        return;
+    const AttributedString marker = requiredContainer().markerText(text);
+    requiredContainer().canvases().add(std::make_shared<Canvas>(
+        PageRect{ruler.page, QRectF(x, ruler.y, size.width(), size.height())}, shared_from_this(),
+        TextSlice(marker, marker.wholeRange(), Traits::makeDefault()), std::nullopt, Canvas::Attributes{},
+        std::vector<CanvasAttribute>{}));
+}

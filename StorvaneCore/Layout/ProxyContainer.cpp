@@ -1,0 +1,374 @@
+#include "Layout/ProxyContainer.h"
+
+#include "Foundation/FatalError.h"
+#include "Layout/Clickable.h"
+#include "Layout/LayoutHost.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyKinds.h"
+#include "Layout/TextMetrics.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Services/Log.h"
+
+#include <algorithm>
+
+ProxyContainer::ProxyContainer(LayoutHost &host, CanvasContainer &canvases, PageContainer &pages,
+                               TextMetrics &textMetrics)
+    : m_host(host)
+    , m_canvases(canvases)
+    , m_pages(pages)
+    , m_textMetrics(textMetrics)
+{
+    m_canvases.setProxies(this);
+    m_canvases.setPages(&m_pages);
+    m_pages.setProxies(this);
+    m_pages.setCanvases(&m_canvases);
+}
+
+ProxyContainer::~ProxyContainer()
+{
+    if (m_canvases.proxies() == this)
+        m_canvases.setProxies(nullptr);
+    if (m_pages.proxies() == this)
+        m_pages.setProxies(nullptr);
+}
+
+Revision *ProxyContainer::revision() const
+{
+    return m_host.shownRevision();
+}
+
+void ProxyContainer::report(const QString &problem)
+{
+    m_passProblems.append(problem);
+    if (m_problems.contains(problem))
+        return;
+    m_problems.append(problem);
+    logw(DebugRealm::layout, QStringLiteral("Layout: ") + problem);
+}
+
+// --- The maps
+
+Proxy *ProxyContainer::proxyFor(const BaseItem &item) const
+{
+    const auto found = m_proxyForItem.constFind(&item);
+    return found == m_proxyForItem.constEnd() ? nullptr : found->get();
+}
+
+std::vector<Proxy *> ProxyContainer::allProxies() const
+{
+    std::vector<Proxy *> proxies;
+    proxies.reserve(std::size_t(m_proxyForItem.size()));
+    for (const std::shared_ptr<Proxy> &proxy : m_proxyForItem)
+        proxies.push_back(proxy.get());
+    return proxies;
+}
+
+std::shared_ptr<Proxy> ProxyContainer::newProxy(BaseItem &item)
+{
+    switch (item.type()) {
+    case ItemType::parenthetical: return std::make_shared<ParentheticalProxy>(&item, *this);
+    case ItemType::persona: return std::make_shared<PersonaProxy>(&item, *this);
+    case ItemType::scene: return std::make_shared<SceneProxy>(&item, *this);
+    case ItemType::act: return std::make_shared<ActProxy>(&item, *this);
+    case ItemType::title: return std::make_shared<TitleProxy>(&item, *this);
+    case ItemType::statement: return std::make_shared<StatementProxy>(&item, *this);
+    case ItemType::general: return std::make_shared<GeneralProxy>(&item, *this);
+    case ItemType::intExt: return std::make_shared<IntExtProxy>(&item, *this);
+    case ItemType::dualStatement: return std::make_shared<DualStatementProxy>(&item, *this);
+    case ItemType::dialog: return std::make_shared<DialogueProxy>(&item, *this);
+    case ItemType::actInfo: return std::make_shared<ActInfoProxy>(&item, *this);
+    case ItemType::figure: return std::make_shared<FigureProxy>(&item, *this);
+    case ItemType::image: return std::make_shared<ImageProxy>(&item, *this);
+    case ItemType::root: return std::make_shared<RootProxy>(&item, *this);
+    case ItemType::titlePage: return std::make_shared<TitlePageProxy>(&item, *this);
+    case ItemType::tocContainer: return std::make_shared<TocContainerProxy>(&item, *this);
+    case ItemType::toc: return std::make_shared<TocProxy>(&item, *this);
+    case ItemType::clickable:
+    case ItemType::placeHolder:
+    case ItemType::border:
+    case ItemType::dramatisPersonae:
+        break;
+    }
+    report(QStringLiteral("Item not found: ") + item.description());
+    return nullptr;
+}
+
+Proxy *ProxyContainer::createProxy(BaseItem &item)
+{
+    if (Proxy *existing = proxyFor(item)) {
+        report(QStringLiteral("A second proxy for ") + item.description());
+        return existing;
+    }
+    std::shared_ptr<Proxy> proxy = newProxy(item);
+    if (!proxy)
+        return nullptr;
+    m_proxyForItem.insert(&item, proxy);
+    m_itemForProxy.insert(proxy->hash(), &item);
+    proxy->created();
+    return proxy.get();
+}
+
+void ProxyContainer::recreateProxiesAndRebootCanvases()
+{
+    Revision *shown = revision();
+    if (!shown)
+        fatalError(QStringLiteral("The proxy container rebuilds without revision"));
+    for (const std::shared_ptr<Proxy> &proxy : std::as_const(m_proxyForItem))
+        m_canvases.removeAndAddToRefreshAreaFor(*proxy);
+    m_proxyForItem.clear();
+    m_itemForProxy.clear();
+    m_taggedForDeletion.clear();
+    m_problems.clear();
+    m_root.reset();
+
+    BaseItem *rootItem = shown->root();
+    // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
+    // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
+    const std::function<Proxy *(BaseItem &, Proxy *)> build = [&](BaseItem &item, Proxy *parent) -> Proxy * {
+        Proxy *proxy = createProxy(item);
+        if (proxy)
+            proxy->parent = parent;
+        Proxy *previousChild = nullptr;
+        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+            if (m_proxyForItem.contains(child)) {
+                report(QStringLiteral("An item met twice in the tree: ") + child->description());
+                break;
+            }
+            Proxy *made = build(*child, proxy);
+            if (!made || !proxy)
+                continue;
+            made->previous = previousChild;
+            if (previousChild)
+                previousChild->next = made;
+            else
+                proxy->firstChild = made;
+            previousChild = made;
+        }
+        return proxy;
+    };
+    build(*rootItem, nullptr);
+    m_root = m_proxyForItem.value(rootItem);
+}
+
+// --- The callbacks of the model observer
+
+void ProxyContainer::itemWasCreated(BaseItem &item)
+{
+    if (!proxyFor(item))
+        createProxy(item);
+}
+
+void ProxyContainer::itemWasUpdated(BaseItem &item)
+{
+    if (Proxy *proxy = proxyFor(item))
+        update(*proxy, item);
+}
+
+void ProxyContainer::itemWasDeleted(BaseItem &item)
+{
+    const auto found = m_proxyForItem.find(&item);
+    if (found == m_proxyForItem.end())
+        return;
+    std::shared_ptr<Proxy> proxy = *found;
+    m_proxyForItem.erase(found);
+    if (!m_itemForProxy.remove(proxy->hash()))
+        fatalError(QStringLiteral("The proxy maps disagree"));
+    m_canvases.removeAndAddToRefreshAreaFor(*proxy);
+    if (m_clickables)
+        m_clickables->removeFor(*proxy);
+    m_pages.removeFromStarredItems(item);
+
+    // Unlinked at once, so that no neighbour is left naming it; the neighbours' updates link them anew.
+    if (proxy->previous && proxy->previous->next == proxy.get())
+        proxy->previous->next = proxy->next;
+    if (proxy->next && proxy->next->previous == proxy.get())
+        proxy->next->previous = proxy->previous;
+    if (proxy->parent && proxy->parent->firstChild == proxy.get())
+        proxy->parent->firstChild = proxy->next;
+    for (Proxy *child = proxy->firstChild; child; child = child->next) {
+        if (child->parent == proxy.get())
+            child->parent = nullptr;
+    }
+    if (proxy->parent)
+        proxy->parent->makeSelfAndParentDirty();
+    if (proxy->previous)
+        proxy->previous->setDirty(true);
+    proxy->previous = proxy->next = proxy->parent = nullptr;
+    proxy->deleted = true;
+    if (m_root == proxy)
+        m_root.reset();
+    m_taggedForDeletion.push_back(std::move(proxy));
+}
+
+void ProxyContainer::update(Proxy &proxy, BaseItem &item)
+{
+    proxy.setDirty(true);
+    const auto proxyOfSibling = [this](BaseItem *sibling, bool forward) -> Proxy * {
+        for (; sibling; sibling = forward ? sibling->next() : sibling->previous()) {
+            if (Proxy *found = proxyFor(*sibling))
+                return found;
+        }
+        return nullptr;
+    };
+    proxy.previous = proxyOfSibling(item.previous(), false);
+    proxy.next = proxyOfSibling(item.next(), true);
+    proxy.firstChild = proxyOfSibling(item.firstChild(), true);
+    proxy.parent = item.parent() ? proxyFor(*item.parent()) : nullptr;
+}
+
+// --- Marker sizes
+
+AttributedString ProxyContainer::markerText(const QString &text) const
+{
+    Revision *shown = revision();
+    const bool book = shown && shown->root() && shown->root()->bookBased();
+    TextAttributes attributes;
+    attributes.font = Font{book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), 11};
+    attributes.foregroundColor = QColor(0, 0, 0);
+    return AttributedString(text, attributes);
+}
+
+QSizeF ProxyContainer::markerSize(std::optional<MarkerSize> &cache, const QString &text)
+{
+    const QString measured = text.isEmpty() ? QStringLiteral("?") : text;
+    Revision *shown = revision();
+    const bool book = shown && shown->root() && shown->root()->bookBased();
+    if (!cache || cache->text != measured || cache->book != book)
+        cache = MarkerSize{measured, book, TextMetrics::sizeFor(markerText(measured))};
+    return cache->size;
+}
+
+QSizeF ProxyContainer::sizeForMore()
+{
+    const Revision *shown = revision();
+    return markerSize(m_sizeForMore, shown ? shown->more() : QString());
+}
+
+QSizeF ProxyContainer::sizeForContinue()
+{
+    const Revision *shown = revision();
+    return markerSize(m_sizeForContinue, shown ? shown->contd() : QString());
+}
+
+// --- Queries
+
+std::vector<ProxyContainer::ProxyCanvases> ProxyContainer::proxiesIn(const Page &page, const QRectF &rect) const
+{
+    const QRectF widened = rect.adjusted(-1, -1, 1, 1);
+    std::vector<ProxyCanvases> found;
+    QHash<quint64, std::size_t> index;
+    for (const CanvasPointer &canvas : m_canvases.canvasesForPage(page)) {
+        if (!canvas->pageRect().canonical.intersects(widened))
+            continue;
+        Proxy &proxy = canvas->proxy();
+        auto at = index.constFind(proxy.hash());
+        if (at == index.constEnd()) {
+            at = index.insert(proxy.hash(), found.size());
+            found.push_back({&proxy, {}});
+        }
+        found[*at].canvases.push_back(canvas);
+    }
+    for (ProxyCanvases &entry : found) {
+        std::stable_partition(entry.canvases.begin(), entry.canvases.end(), [](const CanvasPointer &canvas) {
+            return canvas->has(CanvasAttribute::background);
+        });
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ProxyCanvases &a, const ProxyCanvases &b) {
+        return a.proxy->depth() < b.proxy->depth();
+    });
+    return found;
+}
+
+void ProxyContainer::refreshAll()
+{
+    if (m_root)
+        m_root->forSelfAndEachDescendant([this](Proxy &proxy) { m_canvases.addToRefreshArea(proxy); });
+}
+
+// --- Checks
+
+bool ProxyContainer::debugConsistency() const
+{
+    const Revision *shown = revision();
+    if (!m_root || !shown)
+        return !m_root;
+    const std::function<bool(const Proxy &, const BaseItem &)> check = [&](const Proxy &proxy, const BaseItem &item) {
+        if (proxy.item() != &item) {
+            logw(DebugRealm::layout,
+                 QStringLiteral("proxy.item ") + proxy.item()->description() + QStringLiteral(" !== item ") + item.description());
+            return false;
+        }
+        qsizetype proxyChildren = 0;
+        for (const Proxy *child = proxy.firstChild; child; child = child->next)
+            ++proxyChildren;
+        const qsizetype itemChildren = item.children().size();
+        if (proxyChildren != itemChildren) {
+            QString message = QStringLiteral("number of children are not the same: proxy '%1':%2 vs item '%3':%4")
+                                  .arg(proxy.item()->description())
+                                  .arg(proxyChildren)
+                                  .arg(item.description())
+                                  .arg(itemChildren);
+            logw(DebugRealm::layout, message);
+            logw(DebugRealm::layout, QStringLiteral("CHILDREN OF ITEM"));
+            for (const BaseItem *child = item.firstChild(); child; child = child->next())
+                logw(DebugRealm::layout, child->description());
+            logw(DebugRealm::layout, QStringLiteral("-----"));
+            return false;
+        }
+        bool consistent = true;
+        const Proxy *childProxy = proxy.firstChild;
+        for (const BaseItem *child = item.firstChild(); child && childProxy;
+             child = child->next(), childProxy = childProxy->next)
+            consistent = check(*childProxy, *child) && consistent;
+        return consistent;
+    };
+    return check(*m_root, *const_cast<Revision *>(shown)->root());
+}
+
+Result<void, Failure> ProxyContainer::validate() const
+{
+    if (m_proxyForItem.size() != m_itemForProxy.size())
+        return Failure(QStringLiteral("The proxy maps hold %1 and %2 entries").arg(m_proxyForItem.size()).arg(m_itemForProxy.size()));
+    for (auto entry = m_proxyForItem.constBegin(); entry != m_proxyForItem.constEnd(); ++entry) {
+        const Proxy &proxy = **entry;
+        if (proxy.item() != entry.key())
+            return Failure(QStringLiteral("A proxy stands for another item: ") + entry.key()->description());
+        if (m_itemForProxy.value(proxy.hash()) != entry.key())
+            return Failure(QStringLiteral("The maps disagree about ") + entry.key()->description());
+        if (proxy.deleted)
+            return Failure(QStringLiteral("A deleted proxy is registered: ") + entry.key()->description());
+    }
+    if (m_root) {
+        QSet<const Proxy *> seen;
+        const std::function<std::optional<QString>(const Proxy &)> walk = [&](const Proxy &proxy) -> std::optional<QString> {
+            if (seen.contains(&proxy))
+                return QStringLiteral("A proxy is met twice in the tree: ") + proxy.item()->description();
+            seen.insert(&proxy);
+            if (proxyFor(*proxy.item()) != &proxy)
+                return QStringLiteral("A proxy of the tree is not registered: ") + proxy.item()->description();
+            const Proxy *before = nullptr;
+            for (const Proxy *child = proxy.firstChild; child; before = child, child = child->next) {
+                if (child->parent != &proxy)
+                    return QStringLiteral("A child does not name its parent: ") + child->item()->description();
+                if (child->previous != before)
+                    return QStringLiteral("Siblings are not linked both ways: ") + child->item()->description();
+                if (seen.contains(child))
+                    return QStringLiteral("A proxy is met twice in the tree: ") + child->item()->description();
+                if (std::optional<QString> fault = walk(*child))
+                    return fault;
+            }
+            return std::nullopt;
+        };
+        if (std::optional<QString> fault = walk(*m_root))
+            return Failure(*fault);
+    }
+    for (const CanvasPointer &canvas : m_canvases.allElements()) {
+        const BaseItem *item = canvas->proxy().item();
+        if (!item || proxyFor(*item) != &canvas->proxy())
+            return Failure(QStringLiteral("A canvas of a proxy that is not registered: ") + canvas->description());
+    }
+    return {};
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Foundation/Result.h"
+
+#include <QHash>
+#include <QSizeF>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClickableContainer;
+class LayoutHost;
+class Page;
+class PageContainer;
+class Revision;
+class TextMetrics;
+
+// One entry of the heading table: a scene heading, the page it was laid out on, and its text.
+struct SceneInfo
+{
+    BaseItem *scene = nullptr;
+    Page *page = nullptr;
+    bool top = false;
+    QString label;
+
+    friend bool operator==(const SceneInfo &, const SceneInfo &) = default;
+};
+
+// What one layout pass did: the proxies it laid out again (in layout order), how many it kept, how many
+// paragraphs it measured off the main thread, and the faults of the tree it met.
+struct RelayoutSummary
+{
+    std::vector<Proxy *> laidOut;
+    int kept = 0;
+    int measured = 0;
+    QStringList problems;
+};
+
+// The tree of layout proxies of the revision an editor shows, the maps between items and proxies, the
+// proxy factory, the layout pass and the callbacks that keep the tree in step with the item tree, and the
+// measured sizes of the dialogue continuation markers. It gives the proxies the canvas container, the
+// page container and the text metrics of its editor, which must outlive it.
+//
+// A fault of the item tree (a container without children, a cycle, a child shared by two parents, a
+// second proxy for an item, an item class without proxy kind) is reported (logged and listed in
+// `problems()`) and the tree is laid out as far as it is sound. Main thread only.
+class ProxyContainer : public ProxyLookup
+{
+public:
+    // Wires itself into the canvas and page containers as their proxy lookup.
+    ProxyContainer(LayoutHost &host, CanvasContainer &canvases, PageContainer &pages, TextMetrics &textMetrics);
+    ~ProxyContainer() override;
+
+    ProxyContainer(const ProxyContainer &) = delete;
+    ProxyContainer &operator=(const ProxyContainer &) = delete;
+
+    CanvasContainer &canvases() const { return m_canvases; }
+    PageContainer &pages() const { return m_pages; }
+    TextMetrics &textMetrics() const { return m_textMetrics; }
+    // The revision the editor shows; null while it shows none.
+    Revision *revision() const;
+    // The clickable points whose proxies the relayout clears; optional.
+    void setClickables(ClickableContainer *clickables) { m_clickables = clickables; }
+
+    // Whether book paragraphs that follow one another are indented (the package's "auto-indent"
+    // setting); on unless a source is set that says otherwise.
+    void setAutoIndentSource(std::function<bool()> source) { m_autoIndent = std::move(source); }
+    bool autoIndenting() const { return m_autoIndent ? m_autoIndent() : true; }
+    // The threads that measure paragraphs in a pass: 1 measures on the calling thread only; 0 (the
+    // default) uses the platform's thread pool.
+    void setMeasuringThreads(int threads) { m_measuringThreads = threads; }
+
+    // --- The tree and the maps
+
+    Proxy *root() const { return m_root.get(); }
+    Proxy *proxyFor(const BaseItem &item) const override;
+    Proxy *forItem(const BaseItem &item) const { return proxyFor(item); }
+    std::vector<Proxy *> allProxies() const;
+    // The faults met since the last rebuild, each once.
+    const QStringList &problems() const { return m_problems; }
+
+    // A new proxy of the kind the item's class asks for, not registered; null (and reported) for a class
+    // without proxy kind.
+    std::shared_ptr<Proxy> newProxy(BaseItem &item);
+    // Makes and registers the item's proxy and tells it `created()`. An item that already has one keeps
+    // it (reported); null for a class without proxy kind.
+    Proxy *createProxy(BaseItem &item);
+    // Drops every proxy and canvas and makes the tree again from the shown revision's items.
+    void recreateProxiesAndRebootCanvases();
+
+    // The callbacks of the model observer.
+    void itemWasCreated(BaseItem &item);
+    void itemWasUpdated(BaseItem &item);
+    // Unregisters the item's proxy, takes its canvases off the pages and its stars off their pages, and
+    // unlinks it from the proxy tree. Nothing when the item has none.
+    void itemWasDeleted(BaseItem &item);
+    // Marks the proxy dirty and links it to the proxies of the item's neighbours; a neighbour without
+    // proxy is passed over (the next sibling that has one is linked instead).
+    void update(Proxy &proxy, BaseItem &item);
+
+    // --- The layout pass
+
+    // Measures the dirty paragraphs, then lays the tree out in post-order from the top of the first page,
+    // keeping the layout of every clean proxy whose start did not move. Without a page limit it then
+    // removes the pages no canvas uses and tells the listeners when the heading table changed.
+    RelayoutSummary relayout(std::optional<qint64> maxPages = std::nullopt);
+    const std::vector<SceneInfo> &sceneInfoForPageHeader() const { return m_sceneInfo; }
+    // The text of the scene heading recorded for the page; "" when none.
+    QString sceneInfo(const Page &page) const;
+
+    // The sizes of the revision's MORE and CONT'D texts in the marker font ("?" for an empty text);
+    // measured again when the text or the document's book flag changes.
+    QSizeF sizeForMore();
+    QSizeF sizeForContinue();
+    // A marker text in the marker font: Charter in books, Courier New otherwise, 11 points, black.
+    AttributedString markerText(const QString &text) const;
+
+    // --- Queries
+
+    struct ProxyCanvases
+    {
+        Proxy *proxy = nullptr;
+        std::vector<CanvasPointer> canvases; // background canvases first
+    };
+    // The proxies with canvases in the rectangle (widened by 1 on every side), by ascending depth.
+    std::vector<ProxyCanvases> proxiesIn(const Page &page, const QRectF &rect) const;
+    // Adds every proxy of the tree to the canvas container's refresh area.
+    void refreshAll();
+
+    // Walks the proxy tree and the item tree together and logs each pair that differs (another item,
+    // another number of children); true when none does.
+    bool debugConsistency() const;
+    // The map check: both maps hold each pair in both directions, every registered proxy stands for its
+    // item, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
+    // first fault found.
+    Result<void, Failure> validate() const;
+
+private:
+    void report(const QString &problem);
+    // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
+    // the links that lead into the unsound parts are cut.
+    std::vector<Proxy *> soundPostOrder();
+    void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
+    void measure(const std::vector<MeasuringJob> &jobs);
+    void removeEmptyPages();
+
+    LayoutHost &m_host;
+    CanvasContainer &m_canvases;
+    PageContainer &m_pages;
+    TextMetrics &m_textMetrics;
+    ClickableContainer *m_clickables = nullptr;
+    std::function<bool()> m_autoIndent;
+    int m_measuringThreads = 0;
+
+    std::shared_ptr<Proxy> m_root;
+    QHash<const BaseItem *, std::shared_ptr<Proxy>> m_proxyForItem;
+    QHash<quint64, BaseItem *> m_itemForProxy;
+    // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
+    std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
+    std::vector<SceneInfo> m_sceneInfo;
+    QStringList m_problems;     // each fault once, since the last rebuild
+    QStringList m_passProblems; // the faults met by the current pass
+    quint64 m_walkMark = 0;
+
+    struct MarkerSize
+    {
+        QString text;
+        bool book = false;
+        QSizeF size;
+    };
+    std::optional<MarkerSize> m_sizeForMore;
+    std::optional<MarkerSize> m_sizeForContinue;
+    QSizeF markerSize(std::optional<MarkerSize> &cache, const QString &text);
+};

@@ -1,0 +1,263 @@
+#include "EngineFixture.h"
+
+#include "Layout/ProxyKinds.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Page.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+
+#include <gtest/gtest.h>
+
+// The "Screenplay" template: a cue has space before 12 and one 12-point line; a speech is 35 characters
+// wide; the MORE marker is one 11-point line, 21 points below the last line of a page; the content of a
+// page ends at 732.
+
+namespace {
+
+// Action of `lines` lines from the top of the first page: it ends at 72 + 12 × lines.
+void fillFirstPage(EngineFixture &fixture, int lines)
+{
+    fixture.add(nullptr, ItemType::general, linesOfText(lines));
+}
+
+QStringList markersOn(EngineFixture &fixture, Page *page)
+{
+    QStringList markers;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(*page)) {
+        if (canvas->isText() && canvas->attributes().empty())
+            markers << QStringLiteral("%1@%2").arg(canvas->textSlice().text.string()).arg(canvas->rectMinY());
+    }
+    return markers;
+}
+
+BaseItem *cueOf(BaseItem *statement)
+{
+    return statement->firstChild();
+}
+
+BaseItem *dialogueOf(BaseItem *statement)
+{
+    BaseItem *last = statement->firstChild();
+    while (last->next())
+        last = last->next();
+    return last;
+}
+
+} // namespace
+
+// The cue keeps two lines of its speech: with 48 lines of action 60 points are left below the cue, two
+// lines fit above the MORE marker; with 49 lines only 48 points, one line: the cue moves on.
+TEST(DialogueProxiesTest, ACueStaysOnlyWithTwoLinesOfItsSpeech)
+{
+    struct Case
+    {
+        int actionLines;
+        QString cue;
+        QString dialogue;
+    };
+    const Case cases[] = {
+        {48, QStringLiteral("1:660"), QStringLiteral("1:672 2:104")},
+        {49, QStringLiteral("2:72"), QStringLiteral("2:84")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.actionLines);
+        EngineFixture fixture;
+        fillFirstPage(fixture, c.actionLines);
+        BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(10));
+        fixture.layout();
+        EXPECT_EQ(fixture.placesOf(*cueOf(statement)), c.cue);
+        EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), c.dialogue);
+    }
+}
+
+TEST(DialogueProxiesTest, ASpeechSplitsWithMoreAndContinued)
+{
+    EngineFixture fixture;
+    fillFirstPage(fixture, 48);
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(10));
+    fixture.layout();
+    const std::vector<Page *> chain = fixture.chain();
+    ASSERT_EQ(chain.size(), 2u);
+    // MORE sits on the content bottom, CONT'D at the top margin, and the rest 11 + 21 below it.
+    EXPECT_EQ(markersOn(fixture, chain[0]), QStringList{QStringLiteral("(MORE)@721")});
+    EXPECT_EQ(markersOn(fixture, chain[1]), QStringList{QStringLiteral("(CONT'D)@72")});
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:104"));
+    const std::vector<CanvasPointer> &canvases =
+        fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*dialogueOf(statement)));
+    EXPECT_EQ(canvases.front()->pageRect().height(), 24);
+    const QSizeF more = fixture.proxies.sizeForMore();
+    EXPECT_EQ(more.height(), 11);
+    const CanvasPointer marker = canvases.at(1);
+    EXPECT_DOUBLE_EQ(marker->rectMinX(), (180 + 432) * 0.5 - more.width() * 0.5) << "centred on the speech";
+}
+
+TEST(DialogueProxiesTest, WithoutContinuationMarksASpeechIsCutPlainly)
+{
+    EngineFixture fixture;
+    fixture.document.revision()->setShowContd(false);
+    fillFirstPage(fixture, 48);
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(10));
+    fixture.layout();
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:72"));
+    EXPECT_TRUE(markersOn(fixture, fixture.chain().at(0)).isEmpty());
+}
+
+TEST(DialogueProxiesTest, EmptyMarkerTextsPlaceNoMarker)
+{
+    EngineFixture fixture;
+    fixture.document.revision()->setMore(QString());
+    fixture.document.revision()->setContd(QString());
+    fillFirstPage(fixture, 48);
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(10));
+    fixture.layout();
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:104"));
+    EXPECT_TRUE(markersOn(fixture, fixture.chain().at(0)).isEmpty());
+    EXPECT_TRUE(markersOn(fixture, fixture.chain().at(1)).isEmpty());
+}
+
+TEST(DialogueProxiesTest, ALongSpeechSplitsOverManyPagesAndEnds)
+{
+    EngineFixture fixture;
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(200));
+    fixture.layout();
+    // Page 1 holds 51 lines below the cue, pages 2 and 3 hold 49 between CONT'D and MORE, and the 51
+    // left fit whole below the CONT'D of page 4.
+    EXPECT_EQ(fixture.pageCount(), 4);
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:84 2:104 3:104 4:104"));
+    for (Page *page : fixture.chain()) {
+        const QStringList markers = markersOn(fixture, page);
+        EXPECT_LE(markers.size(), 2) << "one MORE and one CONT'D a page at most";
+    }
+}
+
+TEST(DialogueProxiesTest, InADualDialogueBothCuesMoveWhenEitherDoesNotFit)
+{
+    struct Case
+    {
+        QString name;
+        int actionLines;
+        QString leftCue;
+        QString rightCue;
+    };
+    // With 49 lines of action the left speech (2 lines) fits whole, the right one (10 lines) finds room
+    // for one line above MORE only.
+    const Case cases[] = {
+        {QStringLiteral("both fit"), 40, QStringLiteral("1:564"), QStringLiteral("1:612")},
+        {QStringLiteral("the right column does not"), 49, QStringLiteral("2:72"), QStringLiteral("2:120")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture fixture;
+        fillFirstPage(fixture, c.actionLines);
+        BaseItem *dual = fixture.add(nullptr, ItemType::dualStatement);
+        BaseItem *left = fixture.speech(dual, QStringLiteral("ANN"), linesOfText(2));
+        BaseItem *right = fixture.speech(dual, QStringLiteral("BOB"), linesOfText(10));
+        fixture.layout();
+        // The stand-in of the dual statement stacks its columns.
+        EXPECT_EQ(fixture.placesOf(*cueOf(left)), c.leftCue);
+        EXPECT_EQ(fixture.placesOf(*cueOf(right)), c.rightCue);
+    }
+}
+
+TEST(DialogueProxiesTest, ACueWithoutSpeechAfterItAlwaysFitsAndAnEmptyCueMeasuresAsEmpty)
+{
+    EngineFixture fixture;
+    fillFirstPage(fixture, 53);
+    BaseItem *cue = fixture.add(nullptr, ItemType::persona, QStringLiteral("ANN"));
+    BaseItem *statement = fixture.add(nullptr, ItemType::statement);
+    BaseItem *emptyCue = fixture.add(statement, ItemType::persona);
+    emptyCue->text()->setAttributedString(std::nullopt);
+    fixture.add(statement, ItemType::dialog, QStringLiteral("Hi."));
+    fixture.layout();
+    EXPECT_EQ(fixture.placesOf(*cue), QStringLiteral("1:720"));
+    EXPECT_EQ(fixture.proxies.proxyFor(*emptyCue)->naturalSize->height(), 12);
+}
+
+TEST(DialogueProxiesTest, TheContinuationSuffixFollowsACueOfTheSameSpeaker)
+{
+    struct Case
+    {
+        QString name;
+        std::function<void(EngineFixture &, Charakter *, Charakter *)> build;
+        bool continues;
+    };
+    const auto cueFor = [](EngineFixture &fixture, BaseItem *parent, Charakter *who, const QString &text) {
+        BaseItem *statement = fixture.speech(parent, text, QStringLiteral("Words."));
+        static_cast<Persona *>(cueOf(statement))->setCharakter(who);
+        return statement;
+    };
+    const Case cases[] = {
+        {QStringLiteral("same speaker, a speech between"),
+         [&](EngineFixture &f, Charakter *ann, Charakter *) { cueFor(f, nullptr, ann, QStringLiteral("ANN")); }, true},
+        {QStringLiteral("another speaker"),
+         [&](EngineFixture &f, Charakter *, Charakter *bob) { cueFor(f, nullptr, bob, QStringLiteral("BOB")); }, false},
+        {QStringLiteral("a scene between"),
+         [&](EngineFixture &f, Charakter *ann, Charakter *) {
+             cueFor(f, nullptr, ann, QStringLiteral("ANN"));
+             BaseItem *scene = f.add(nullptr, ItemType::scene);
+             f.add(scene, ItemType::intExt, QStringLiteral("INT. HOUSE - DAY"));
+         },
+         false},
+        {QStringLiteral("more than five items back"),
+         [&](EngineFixture &f, Charakter *ann, Charakter *) {
+             cueFor(f, nullptr, ann, QStringLiteral("ANN"));
+             for (int i = 0; i < 5; ++i)
+                 f.add(nullptr, ItemType::general, QStringLiteral("Action."));
+         },
+         false},
+        {QStringLiteral("inside a dual dialogue"),
+         [&](EngineFixture &f, Charakter *ann, Charakter *) { cueFor(f, nullptr, ann, QStringLiteral("ANN")); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture fixture;
+        Charakter *ann = newCharakter(fixture.document.context(), fixture.document.revision());
+        Charakter *bob = newCharakter(fixture.document.context(), fixture.document.revision());
+        c.build(fixture, ann, bob);
+        BaseItem *parent = nullptr;
+        if (c.name == QStringLiteral("inside a dual dialogue"))
+            parent = fixture.add(nullptr, ItemType::dualStatement);
+        BaseItem *statement = cueFor(fixture, parent, ann, QStringLiteral("ANN"));
+        if (parent)
+            cueFor(fixture, parent, bob, QStringLiteral("BOB"));
+        fixture.layout();
+        auto *cue = static_cast<PersonaProxy *>(fixture.proxies.proxyFor(*cueOf(statement)));
+        EXPECT_EQ(cue->continuesPreviousCue(), c.continues);
+        const CanvasPointer first = fixture.canvases.canvasesForProxy(*cue).front();
+        EXPECT_EQ(first->textSlice().text.string(),
+                  c.continues ? QStringLiteral("ANN (CONT'D)") : QStringLiteral("ANN"));
+    }
+}
+
+TEST(DialogueProxiesTest, TwoCuesWithoutCharacterCountAsTheSameSpeaker)
+{
+    EngineFixture fixture;
+    fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("One."));
+    BaseItem *second = fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("Two."));
+    fixture.layout();
+    EXPECT_TRUE(static_cast<PersonaProxy *>(fixture.proxies.proxyFor(*cueOf(second)))->continuesPreviousCue());
+    fixture.document.revision()->setShowPersonaContd(false);
+    fixture.proxies.itemWasUpdated(*cueOf(second));
+    fixture.relayout();
+    EXPECT_EQ(fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*cueOf(second))).front()->textSlice().text.string(),
+              QStringLiteral("ANN"));
+}
+
+TEST(DialogueProxiesTest, MarkingASpeechDirtyMarksItsCueWithoutForgettingTheCuesSize)
+{
+    EngineFixture fixture;
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("Hi."), QStringLiteral("(beat)"));
+    fixture.layout();
+    Proxy &cue = *fixture.proxies.proxyFor(*cueOf(statement));
+    Proxy &speech = *fixture.proxies.proxyFor(*dialogueOf(statement));
+    ASSERT_FALSE(cue.dirty());
+    speech.setDirty(true);
+    EXPECT_TRUE(cue.dirty());
+    EXPECT_TRUE(cue.naturalSizeAlreadyCalculated);
+    EXPECT_FALSE(speech.naturalSizeAlreadyCalculated);
+    EXPECT_EQ(static_cast<DialogueProxy &>(speech).description(), QStringLiteral("DialogProxy Hi."));
+}

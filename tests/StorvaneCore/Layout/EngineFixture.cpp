@@ -1,0 +1,189 @@
+#include "EngineFixture.h"
+
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Text/TextFrame.h"
+
+#include <algorithm>
+
+class EngineFixture::Listener : public PageListener
+{
+public:
+    explicit Listener(QStringList &calls)
+        : m_calls(calls)
+    {
+    }
+    void modified(Page &page) override { m_calls.append(QStringLiteral("modified %1").arg(page.managedNumber())); }
+    void redisplay(Page &page, const std::optional<QRectF> &rect) override
+    {
+        if (!rect)
+            m_calls.append(QStringLiteral("redisplay %1").arg(page.managedNumber()));
+    }
+
+private:
+    QStringList &m_calls;
+};
+
+EngineFixture::EngineFixture(const QString &templateName)
+    : document(templateName, std::make_shared<LayoutDocumentServices>())
+    , m_listener(std::make_unique<Listener>(redisplays))
+{
+    pages.readFromRevision();
+}
+
+EngineFixture::~EngineFixture() = default;
+
+Revision *EngineFixture::shownRevision() const
+{
+    return document.revision();
+}
+
+std::vector<PageListener *> EngineFixture::pageListeners() const
+{
+    return {m_listener.get()};
+}
+
+BaseItem *EngineFixture::item(ItemType type, const QString &text)
+{
+    return document.item(type, text);
+}
+
+BaseItem *EngineFixture::add(BaseItem *parent, ItemType type, const QString &text)
+{
+    BaseItem *made = item(type, text);
+    TestDocument::append(parent ? parent : static_cast<BaseItem *>(document.root()), made);
+    made->assignDefaultMarginsRec();
+    return made;
+}
+
+BaseItem *EngineFixture::speech(BaseItem *parent, const QString &cue, const QString &dialogue,
+                                const QString &parenthetical)
+{
+    BaseItem *statement = add(parent, ItemType::statement);
+    add(statement, ItemType::persona, cue);
+    if (!parenthetical.isEmpty())
+        add(statement, ItemType::parenthetical, parenthetical);
+    add(statement, ItemType::dialog, dialogue);
+    return statement;
+}
+
+RelayoutSummary EngineFixture::layout()
+{
+    proxies.recreateProxiesAndRebootCanvases();
+    return relayout();
+}
+
+RelayoutSummary EngineFixture::relayout()
+{
+    RelayoutSummary summary = proxies.relayout();
+    pages.updatePageLabels();
+    check();
+    return summary;
+}
+
+void EngineFixture::check()
+{
+    const ModelResult<void> tree = document.root()->validate();
+    EXPECT_TRUE(tree.ok()) << (tree.ok() ? std::string() : tree.error().message().toStdString());
+    const Result<void, Failure> maps = proxies.validate();
+    EXPECT_TRUE(maps.ok()) << (maps.ok() ? std::string() : maps.error().message().toStdString());
+    EXPECT_TRUE(proxies.debugConsistency());
+}
+
+std::vector<Page *> EngineFixture::chain() const
+{
+    std::vector<Page *> pages;
+    for (Page *page = document.revision()->firstPage(); page; page = page->next())
+        pages.push_back(page);
+    return pages;
+}
+
+QString EngineFixture::placesOf(const BaseItem &item) const
+{
+    QStringList places;
+    const Proxy *proxy = proxies.proxyFor(item);
+    if (!proxy)
+        return QStringLiteral("none");
+    for (const CanvasPointer &canvas : canvases.canvasesForProxy(*proxy)) {
+        if (canvas->isEditable())
+            places << QStringLiteral("%1:%2").arg(canvas->page()->managedNumber() + 1).arg(canvas->rectMinY());
+    }
+    return places.join(QLatin1Char(' '));
+}
+
+QString linesOfText(int count, const QString &word)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1 %2").arg(word).arg(i + 1);
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QString kindCode(ItemType type)
+{
+    switch (type) {
+    case ItemType::intExt: return QStringLiteral("H");
+    case ItemType::general: return QStringLiteral("G");
+    case ItemType::persona: return QStringLiteral("P");
+    case ItemType::dialog: return QStringLiteral("D");
+    case ItemType::parenthetical: return QStringLiteral("Par");
+    case ItemType::title: return QStringLiteral("T");
+    case ItemType::actInfo: return QStringLiteral("AI");
+    default: return QStringLiteral("?");
+    }
+}
+
+// The first or the last line of a text canvas, as laid out at the canvas's width.
+QString lineOf(const Canvas &canvas, bool last)
+{
+    const TextSlice &slice = canvas.textSlice();
+    TextRange range = slice.range;
+    while (range.length > 0 && slice.text.string().at(range.end() - 1) == QLatin1Char('\n'))
+        --range.length; // the line feed that ends a piece opens no line of it
+    const TextFrame frame(slice.text, range, QSizeF(canvas.pageRect().width(), TextFrame::unlimited));
+    if (frame.lineCount() == 0)
+        return QString();
+    const TextRange line = frame.lineRange(last ? frame.lineCount() - 1 : 0);
+    return slice.text.string().mid(line.location, line.length).trimmed().left(24);
+}
+
+} // namespace
+
+QString pageBreakDump(EngineFixture &fixture)
+{
+    QStringList out;
+    for (Page *page : fixture.chain()) {
+        std::vector<CanvasPointer> texts;
+        QStringList markers;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(*page)) {
+            if (canvas->isEditable())
+                texts.push_back(canvas);
+            else if (canvas->isText() && canvas->attributes().empty())
+                markers << canvas->textSlice().text.string();
+        }
+        std::stable_sort(texts.begin(), texts.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
+            return a->rectMinY() < b->rectMinY();
+        });
+        QString line = QStringLiteral("%1 [%2]").arg(page->managedNumber() + 1).arg(page->label());
+        if (!texts.empty()) {
+            const Canvas &first = *texts.front();
+            const Canvas &last = *texts.back();
+            const qsizetype length = last.textSlice().text.length();
+            line += QStringLiteral(" %1%2 \"%3\" .. %4%5 \"%6\"")
+                        .arg(kindCode(first.item()->type()),
+                             first.textSlice().range.location > 0 ? QStringLiteral("+") : QString(),
+                             lineOf(first, false), kindCode(last.item()->type()),
+                             last.textSlice().range.end() < length ? QStringLiteral("~") : QString(),
+                             lineOf(last, true));
+        }
+        if (!markers.isEmpty())
+            line += QStringLiteral(" | ") + markers.join(QLatin1Char(' '));
+        out << line;
+    }
+    return out.join(QLatin1Char('\n'));
+}

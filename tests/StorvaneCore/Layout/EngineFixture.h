@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Layout/CanvasContainer.h"
+#include "Layout/LayoutDocumentServices.h"
+#include "Layout/LayoutHost.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+class BaseItem;
+class Page;
+
+// A document with the whole layout engine of one editor: text metrics, canvases, pages and proxies,
+// over a shipped template (the "Screenplay" unless named). `layout()` rebuilds the proxy tree and lays
+// it out; `relayout()` lays out again after an edit. Both check the item tree, the proxy maps and the
+// pairing of proxies and items after the pass.
+class EngineFixture : public LayoutHost
+{
+public:
+    explicit EngineFixture(const QString &templateName = QStringLiteral("Screenplay"));
+    ~EngineFixture() override;
+
+    TestDocument document;
+    TextMetrics metrics;
+    CanvasContainer canvases{*this};
+    PageContainer pages{*this};
+    ProxyContainer proxies{*this, canvases, pages, metrics};
+    QStringList redisplays;
+
+    Revision *shownRevision() const override;
+    std::vector<PageListener *> pageListeners() const override;
+
+    // A new unlinked item; text kinds get the text.
+    BaseItem *item(ItemType type, const QString &text = QString());
+    // Appends a new item to the parent (the root when null) and answers it.
+    BaseItem *add(BaseItem *parent, ItemType type, const QString &text = QString());
+    // A statement of a cue and a speech (and a parenthetical when given), appended to the parent.
+    BaseItem *speech(BaseItem *parent, const QString &cue, const QString &dialogue,
+                     const QString &parenthetical = QString());
+
+    RelayoutSummary layout();
+    RelayoutSummary relayout();
+    // The checks that run after every pass; a test may call them after an edit too.
+    void check();
+
+    std::vector<Page *> chain() const;
+    int pageCount() const { return int(chain().size()); }
+    // The pages and y positions of the item's text pieces, as "page:y" separated by blanks.
+    QString placesOf(const BaseItem &item) const;
+
+private:
+    class Listener;
+    std::unique_ptr<Listener> m_listener;
+};
+
+// `count` lines of about sixty characters (one screenplay line each), joined by line feeds.
+QString linesOfText(int count, const QString &word = QStringLiteral("line"));
+
+// The page breaks of the layout as one text: per page its label, its first and last text piece (kind,
+// the first words of the item, and the piece's first or last line) and its markers.
+QString pageBreakDump(EngineFixture &fixture);

@@ -1,0 +1,222 @@
+#include "EngineFixture.h"
+
+#include "Layout/ProxyKinds.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+void generate(EngineFixture &fixture, int pages, quint32 seed = 3)
+{
+    ScriptOptions options;
+    options.seed = seed;
+    options.pages = pages;
+    generateScript(fixture.document.context(), fixture.document.revision(), fixture.document.root(), options);
+    fixture.document.root()->assignDefaultMarginsRec();
+}
+
+// Every general paragraph of the document, in document order.
+std::vector<BaseItem *> actionParagraphs(EngineFixture &fixture)
+{
+    std::vector<BaseItem *> found;
+    fixture.document.root()->forSelfAndEachDescendant([&found](BaseItem &item) {
+        if (item.type() == ItemType::general && item.text() && item.text()->attributedString())
+            found.push_back(&item);
+    });
+    return found;
+}
+
+void setText(BaseItem &item, const QString &text)
+{
+    MutableAttributedString changed(item.text()->attributedString().value());
+    changed.replace(changed.wholeRange(), text);
+    item.text()->setAttributedString(AttributedString(changed));
+}
+
+// Every canvas of the layout: page, rectangle and text, in page order.
+QString canvasDump(EngineFixture &fixture)
+{
+    QStringList lines;
+    for (Page *page : fixture.chain()) {
+        std::vector<CanvasPointer> canvases = fixture.canvases.canvasesForPage(*page);
+        std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
+            return a->rectMinY() != b->rectMinY() ? a->rectMinY() < b->rectMinY() : a->rectMinX() < b->rectMinX();
+        });
+        for (const CanvasPointer &canvas : canvases) {
+            const QString text = canvas->isText()
+                ? canvas->textSlice().text.string().mid(canvas->textSlice().range.location, canvas->textSlice().range.length)
+                : QString();
+            lines << QStringLiteral("%1 %2 %3").arg(page->managedNumber()).arg(rectDescription(canvas->pageRect().canonical), text.left(20));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool isAncestorOf(const Proxy &ancestor, const Proxy &proxy)
+{
+    for (const Proxy *up = proxy.parent; up; up = up->parent) {
+        if (up == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(RelayoutTest, AnEditThatKeepsTheHeightLaysOutOnlyTheEditedProxyAndItsContainers)
+{
+    EngineFixture fixture;
+    generate(fixture, 30);
+    fixture.layout();
+    const std::vector<BaseItem *> actions = actionParagraphs(fixture);
+    BaseItem *edited = actions.at(actions.size() / 2);
+    QString text = edited->text()->string().value();
+    text[1] = text[1] == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+    setText(*edited, text);
+    fixture.proxies.itemWasUpdated(*edited);
+    const RelayoutSummary summary = fixture.relayout();
+
+    Proxy &proxy = *fixture.proxies.proxyFor(*edited);
+    EXPECT_EQ(summary.measured, 1);
+    ASSERT_FALSE(summary.laidOut.empty());
+    EXPECT_EQ(summary.laidOut.front(), &proxy);
+    for (Proxy *laidOut : summary.laidOut)
+        EXPECT_TRUE(laidOut == &proxy || isAncestorOf(*laidOut, proxy)) << laidOut->item()->description().toStdString();
+    EXPECT_EQ(summary.kept + int(summary.laidOut.size()), int(fixture.proxies.allProxies().size()));
+}
+
+TEST(RelayoutTest, AfterAnEditTheLayoutEqualsAFreshOne)
+{
+    struct Case
+    {
+        QString name;
+        std::function<QString(const QString &)> edit;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a line more"), [](const QString &text) { return text + QStringLiteral(" ").repeated(70) + QStringLiteral("end."); }},
+        {QStringLiteral("a line less"), [](const QString &text) { return text.left(10); }},
+        {QStringLiteral("emptied"), [](const QString &) { return QString(); }},
+        {QStringLiteral("many lines more"), [](const QString &text) { return (text + QLatin1Char('\n')).repeated(12); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture incremental;
+        generate(incremental, 20);
+        incremental.layout();
+        const std::vector<BaseItem *> actions = actionParagraphs(incremental);
+        BaseItem *edited = actions.at(actions.size() / 3);
+        const QString changed = c.edit(edited->text()->string().value());
+        setText(*edited, changed);
+        incremental.proxies.itemWasUpdated(*edited);
+        const RelayoutSummary summary = incremental.relayout();
+        EXPECT_LT(int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
+
+        EngineFixture fresh;
+        generate(fresh, 20);
+        setText(*actionParagraphs(fresh).at(actions.size() / 3), changed);
+        fresh.layout();
+        EXPECT_EQ(incremental.pageCount(), fresh.pageCount());
+        EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+        EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+    }
+}
+
+TEST(RelayoutTest, SerialAndParallelMeasuringGiveTheSameLayout)
+{
+    EngineFixture serial;
+    serial.proxies.setMeasuringThreads(1);
+    generate(serial, 20, 5);
+    const RelayoutSummary one = serial.layout();
+
+    EngineFixture parallel;
+    parallel.proxies.setMeasuringThreads(4);
+    generate(parallel, 20, 5);
+    const RelayoutSummary many = parallel.layout();
+
+    EXPECT_EQ(one.measured, many.measured);
+    EXPECT_GT(one.measured, 100);
+    EXPECT_TRUE(canvasDump(serial) == canvasDump(parallel));
+}
+
+TEST(RelayoutTest, TwelveDirtyParagraphsAreMeasuredAndACleanTreeMeasuresNothing)
+{
+    EngineFixture fixture;
+    for (int i = 0; i < 12; ++i)
+        fixture.add(nullptr, ItemType::general, QStringLiteral("Paragraph %1.").arg(i));
+    EXPECT_EQ(fixture.layout().measured, 12);
+    const RelayoutSummary again = fixture.relayout();
+    EXPECT_EQ(again.measured, 0);
+    EXPECT_TRUE(again.laidOut.empty());
+    EXPECT_EQ(again.kept, 13) << "twelve paragraphs and the root";
+}
+
+TEST(RelayoutTest, AnOmittedItemTakesNoRoomUnlessItIsAScene)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, QStringLiteral("First."));
+    BaseItem *omitted = fixture.add(nullptr, ItemType::general, QStringLiteral("Omitted."));
+    omitted->setOmitted(true);
+    BaseItem *after = fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
+    fixture.layout();
+    EXPECT_EQ(fixture.placesOf(*omitted), QString());
+    EXPECT_EQ(fixture.placesOf(*after), QStringLiteral("1:96"));
+    const LayoutInfo &info = fixture.proxies.proxyFor(*omitted)->layoutInfo;
+    EXPECT_EQ(info.at, info.next);
+}
+
+TEST(RelayoutTest, PagesNoLongerUsedAreRemovedUnlessAPageLimitIsGiven)
+{
+    EngineFixture fixture;
+    BaseItem *long_ = fixture.add(nullptr, ItemType::general, linesOfText(150));
+    fixture.layout();
+    ASSERT_EQ(fixture.pageCount(), 3);
+    setText(*long_, QStringLiteral("Short."));
+    fixture.proxies.itemWasUpdated(*long_);
+    fixture.redisplays.clear();
+    fixture.proxies.relayout(1);
+    EXPECT_EQ(fixture.pageCount(), 3) << "with a page limit no page goes";
+    fixture.relayout();
+    EXPECT_EQ(fixture.pageCount(), 1);
+    EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("modified")), (QStringList{QStringLiteral("modified 1"),
+                                                                                   QStringLiteral("modified 2")}));
+}
+
+TEST(RelayoutTest, TheHeadingTableNamesTheSceneOfEachPageAndKeptHeadingsStayInIt)
+{
+    EngineFixture fixture;
+    BaseItem *first = fixture.document.scene(QStringLiteral("INT. KITCHEN - DAY"), {linesOfText(60)});
+    BaseItem *second = fixture.document.scene(QStringLiteral("EXT. GARDEN - NIGHT"), {QStringLiteral("Rain.")});
+    fixture.document.root()->assignDefaultMarginsRec();
+    fixture.layout();
+    const std::vector<Page *> chain = fixture.chain();
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(fixture.proxies.sceneInfoForPageHeader().size(), 2u);
+    EXPECT_EQ(fixture.proxies.sceneInfo(*chain[0]), first->firstChild()->text()->string().value());
+    EXPECT_EQ(fixture.proxies.sceneInfo(*chain[1]), second->firstChild()->text()->string().value());
+
+    // A pass that keeps every heading where it was tells nobody to redraw the page headers.
+    fixture.redisplays.clear();
+    BaseItem *rain = second->firstChild()->next();
+    setText(*rain, QStringLiteral("Snow."));
+    fixture.proxies.itemWasUpdated(*rain);
+    fixture.relayout();
+    EXPECT_EQ(fixture.proxies.sceneInfoForPageHeader().size(), 2u) << "the kept headings are in the table";
+    EXPECT_TRUE(fixture.redisplays.filter(QStringLiteral("redisplay")).isEmpty());
+
+    // A heading that moves to another page makes every page's header redrawn.
+    BaseItem *long_ = first->firstChild()->next();
+    setText(*long_, QStringLiteral("Short."));
+    fixture.proxies.itemWasUpdated(*long_);
+    fixture.relayout();
+    EXPECT_EQ(fixture.proxies.sceneInfo(*fixture.chain().front()), second->firstChild()->text()->string().value())
+        << "the last heading of the page";
+    EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")).size(), 2) << "both pages, before one went";
+}
