@@ -7,6 +7,14 @@
 //   HostileCase <folder> open <package>                      opens the package (of the package tests' model)
 //   HostileCase <folder> report                              reports on a document whose heading and cue
 //        hold "<script>" markup, which must come out as text
+//   HostileCase <folder> asset <reader> <package> <name> shown|hidden
+//        opens the package (of the package tests' model) as the program does and shows the asset of that
+//        name through one reader, with the package's own asset lookup: "image" the picture of an image
+//        item, "report" a character's picture in a report (its framed copy), "html" or "epub" a figure
+//        exported to that format. "shown" asks that the picture arrives; "hidden" that it does not: the
+//        placeholder picture or none, no framed copy, the figure left out of the export with a warning
+//   HostileCase <folder> export html|epub                    exports a document whose heading, cue and
+//        note hold "<script>" markup, which must come out as text and never as an element
 //
 // Before anything else the process takes its home and temporary folder inside <folder>, makes every other
 // mount read-only in a mount namespace of its own (where the machine allows it: as root with the right to
@@ -15,20 +23,28 @@
 // for one read in part or whole, and "VIOLATION: <what>" (exit 1) when the result breaks the row's rule;
 // last "PEAK <kilobytes>", the most memory it held.
 
+#include "Import/ExportSource.h"
+#include "Import/Exporter.h"
 #include "Import/Importer.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
+#include "Model/Image.h"
+#include "Model/Note.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Foundation/UndoManager.h"
+#include "Package/PackageAssetLocator.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageRegistry.h"
 #include "PackageTestEntities.h"
 #include "PackageTestSupport.h"
+#include "Reports/MediaPictures.h"
 #include "Reports/ModelReportController.h"
 #include "Reports/Reporter.h"
+#include "Services/AnalyzerCache.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 #include "Text/Rtf.h"
@@ -36,7 +52,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -48,6 +67,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <unzip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -209,11 +229,16 @@ int readRtf(const QString &path)
     return 0;
 }
 
-int open(const QString &package)
+void usePackageTestModel()
 {
     PackageEnvironment::setCurrent(PackageTestModel::storeEnvironment(
         std::make_shared<PackageTestSupport::FaultyFileOperations>(), std::make_shared<PackageTestSupport::ServiceLog>(),
         PackageTestModel::Templates::oneSmallScreenplay));
+}
+
+int open(const QString &package)
+{
+    usePackageTestModel();
     UndoManager undoManager;
     auto manager = PackageManager::instanceFor(package, &undoManager, nullptr);
     const auto opened = manager->open(u"Screenplay"_s);
@@ -255,12 +280,217 @@ int report()
     return 0;
 }
 
+// What the exporter reads of a document window, filled by hand.
+class DocumentSource final : public ExportSource
+{
+public:
+    DocumentSource(BaseItem *root, const AssetLocator *assets) : m_root(root), m_assets(assets) {}
+    BaseItem *rootItem() const override { return m_root; }
+    bool actBased() const override { return false; }
+    const AssetLocator *assets() const override { return m_assets; }
+    QSizeF paperSize() const override { return TestDocumentServices::letterPaper; }
+
+private:
+    BaseItem *m_root;
+    const AssetLocator *m_assets;
+};
+
+// Every entry of the ZIP archive as minizip's reader sees it, by name; none when it cannot be read.
+std::optional<QMap<QString, QByteArray>> archiveEntries(const QString &path)
+{
+    unzFile archive = unzOpen64(QFile::encodeName(path).constData());
+    if (!archive)
+        return std::nullopt;
+    QMap<QString, QByteArray> entries;
+    bool failed = false;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        unz_file_info64 info;
+        char name[1024];
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.uncompressed_size > 64 * 1024 * 1024 || unzOpenCurrentFile(archive) != UNZ_OK) {
+            failed = true;
+            break;
+        }
+        QByteArray bytes(qsizetype(info.uncompressed_size), '\0');
+        const int read = bytes.isEmpty() ? 0 : unzReadCurrentFile(archive, bytes.data(), unsigned(bytes.size()));
+        // Closing checks the CRC of what was read.
+        if (unzCloseCurrentFile(archive) != UNZ_OK || read != bytes.size()) {
+            failed = true;
+            break;
+        }
+        entries.insert(QString::fromUtf8(name), bytes);
+    }
+    unzClose(archive);
+    if (failed)
+        return std::nullopt;
+    return entries;
+}
+
+// The file an export wrote, as its parts of markup: the page itself, or every XHTML, NCX and OPF entry of
+// the book, by name; and how many pictures it carries. An error when it cannot be read back.
+struct ExportedFile
+{
+    QMap<QString, QString> markup;
+    int pictures = 0;
+};
+
+std::optional<ExportedFile> readExport(const QString &format, const QString &path)
+{
+    ExportedFile exported;
+    if (format == u"html"_s) {
+        const QString page = QString::fromUtf8(contentOf(path));
+        exported.markup.insert(path, page);
+        exported.pictures = int(page.count(u"<img"_s, Qt::CaseInsensitive));
+        return exported;
+    }
+    const auto entries = archiveEntries(path);
+    if (!entries)
+        return std::nullopt;
+    for (auto entry = entries->begin(); entry != entries->end(); ++entry) {
+        const QString &name = entry.key();
+        if (name.startsWith(u"OEBPS/images/"_s) && !entry.value().isEmpty())
+            ++exported.pictures;
+        for (const QString &extension : {u".html"_s, u".xhtml"_s, u".ncx"_s, u".opf"_s})
+            if (name.endsWith(extension))
+                exported.markup.insert(name, QString::fromUtf8(entry.value()));
+    }
+    return exported;
+}
+
+// The picture of an image item naming the asset: the asset's own, or the placeholder "Empty" or none.
+int showImage(const AssetLocator &assets, const QString &name, bool shown)
+{
+    TestDocument document;
+    auto *image = static_cast<Image *>(document.item(ItemType::image));
+    image->setUrl(name);
+    const std::optional<QImage> picture = image->nsImage([&assets](const QString &file) { return assets.assetsUrl(file); });
+    const bool placeholder = !picture || *picture == Image::emptyImage();
+    if (shown != !placeholder)
+        return violation(placeholder ? u"the picture is missing"_s
+                                     : u"the asset's picture was read: %1 × %2"_s.arg(picture->width()).arg(picture->height()));
+    say(u"OUTCOME partial: "_s + (!picture ? u"no picture"_s
+                                           : placeholder ? u"the picture “Empty” in its place"_s
+                                                         : u"a picture of %1 × %2"_s.arg(picture->width()).arg(picture->height())));
+    return 0;
+}
+
+// A character's picture in a report: a box showing the framed copy made of the asset in the cache.
+int showReportPicture(const AssetLocator &assets, const QString &name, bool shown)
+{
+    TestDocument document;
+    Charakter *anna = newCharakter(document.context(), document.revision());
+    CharakterMedia *media = newCharakterMedia(document.context(), document.revision(), anna, name, u"Anna"_s, 0);
+    const Reporter reporter(nullptr, FilterObject({{FilterNames::showCharacterPictures, true}}), &assets, nullptr, false);
+    const QString box = reporter.mediaImage(MediaPictures::pictures(*anna));
+    const QString copy = analyzerCopyPath(media->uniqueId());
+    if (copy.isEmpty())
+        return violation(u"no place for framed copies"_s);
+    if (QFileInfo::exists(copy) != shown)
+        return violation(shown ? u"no framed copy was made: "_s + box : u"a framed copy of the asset was made"_s);
+    say(u"OUTCOME partial: "_s + (shown ? u"the framed copy in "_s + box : u"no framed copy for "_s + box));
+    return 0;
+}
+
+// A figure exported to HTML or EPUB: in the file, or left out with a warning.
+int exportFigure(const QString &format, const AssetLocator &assets, const QString &name, bool shown,
+                 const QString &folder)
+{
+    TestDocument document;
+    BaseItem *scene = document.scene(u"INT. ROOM - DAY"_s, {u"Ann waits."_s});
+    BaseItem *figure = document.item(ItemType::figure);
+    auto *image = static_cast<Image *>(document.item(ItemType::image));
+    image->setUrl(name);
+    figure->append(*image);
+    TestDocument::append(scene, figure);
+    const DocumentSource source(document.root(), &assets);
+    const QString path = folder + u"/export."_s + format;
+    Exporter exporter(path, source);
+    const ExportResult result = exporter.doExport(format);
+    if (!result) {
+        if (shown)
+            return violation(u"the export failed: "_s + result.error().message());
+        say(u"OUTCOME error: "_s + result.error().message());
+        return 0;
+    }
+    const QStringList &warnings = result.value().warnings;
+    const std::optional<ExportedFile> exported = readExport(format, path);
+    if (!exported)
+        return violation(u"the exported book cannot be read back"_s);
+    if (exported->pictures != (shown ? 1 : 0))
+        return violation(u"the export holds %1 pictures"_s.arg(exported->pictures));
+    if (shown != warnings.isEmpty() || (!shown && !warnings.join(u' ').contains(u"A figure was left out"_s)))
+        return violation(u"the warnings: "_s + warnings.join(u" | "_s));
+    say(u"OUTCOME partial: "_s + (shown ? u"the figure exported"_s : u"exported with the warning: "_s + warnings.join(u" | "_s)));
+    return 0;
+}
+
+int showAsset(const QString &reader, const QString &package, const QString &name, bool shown, const QString &folder)
+{
+    usePackageTestModel();
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceFor(package, &undoManager, nullptr);
+    if (const auto opened = manager->open(u"Screenplay"_s); !opened)
+        return violation(u"the package did not open: "_s + opened.error().message());
+    int code = 2;
+    {
+        const PackageAssetLocator assets(*manager);
+        if (reader == u"image"_s)
+            code = showImage(assets, name, shown);
+        else if (reader == u"report"_s)
+            code = showReportPicture(assets, name, shown);
+        else if (reader == u"html"_s || reader == u"epub"_s)
+            code = exportFigure(reader, assets, name, shown, folder);
+        else
+            std::fprintf(stderr, "HostileCase: unknown reader\n");
+    }
+    if (const auto closed = manager->close(); !closed)
+        return violation(u"closing the package failed: "_s + closed.error().message());
+    return code;
+}
+
+// A scene whose heading, cue and a note on the speech hold markup, exported: the markup must appear as
+// escaped text in the heading and the cue (the exports leave notes out) and nowhere as an element.
+int exportMarkup(const QString &format, const QString &folder)
+{
+    TestDocument document;
+    const QString markup = u"<script>alert(1)</script>"_s;
+    BaseItem *scene = document.item(ItemType::scene);
+    TestDocument::append(document.root(), scene);
+    TestDocument::append(scene, document.item(ItemType::intExt, u"INT. "_s + markup));
+    BaseItem *statement = document.item(ItemType::statement);
+    TestDocument::append(scene, statement);
+    TestDocument::append(statement, document.item(ItemType::persona, u"<SCRIPT SRC=X>"_s + markup));
+    BaseItem *speech = document.item(ItemType::dialog, u"Hi."_s);
+    TestDocument::append(statement, speech);
+    Note *note = Note::createScriptNote(document.context(), *speech);
+    note->setTitle(markup);
+    note->setContent(markup);
+    const DocumentSource source(document.root(), nullptr);
+    const QString path = folder + u"/export."_s + format;
+    Exporter exporter(path, source);
+    if (const ExportResult result = exporter.doExport(format); !result)
+        return violation(u"the export failed: "_s + result.error().message());
+    const std::optional<ExportedFile> exported = readExport(format, path);
+    if (!exported || exported->markup.isEmpty())
+        return violation(u"the export cannot be read back"_s);
+    qsizetype escaped = 0;
+    for (auto part = exported->markup.begin(); part != exported->markup.end(); ++part) {
+        if (part.value().contains(u"<script"_s, Qt::CaseInsensitive))
+            return violation(u"markup in "_s + part.key() + u": "_s + part.value());
+        escaped += part.value().count(u"&lt;script"_s, Qt::CaseInsensitive);
+    }
+    if (escaped < 3) // the heading's and the cue's two
+        return violation(u"the heading or the cue is missing from the export"_s);
+    say(u"OUTCOME partial: %1 parts with the markup as text %2 times"_s.arg(exported->markup.size()).arg(escaped));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: HostileCase <folder> import|rtf|open|report [arguments]\n");
+        std::fprintf(stderr, "usage: HostileCase <folder> import|rtf|open|report|asset|export [arguments]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -290,6 +520,11 @@ int main(int argc, char **argv)
         code = open(arguments[1]);
     else if (action == u"report"_s)
         code = report();
+    else if (action == u"asset"_s && arguments.size() == 5)
+        code = showAsset(arguments[1], arguments[2], arguments[3], arguments[4] == u"shown"_s,
+                         QString::fromLocal8Bit(argv[1]));
+    else if (action == u"export"_s && arguments.size() == 2)
+        code = exportMarkup(arguments[1], QString::fromLocal8Bit(argv[1]));
     else
         std::fprintf(stderr, "HostileCase: unknown action\n");
     say(u"PEAK %1"_s.arg(peakKilobytes()));

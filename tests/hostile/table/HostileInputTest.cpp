@@ -5,12 +5,15 @@
 #include "Package/PackageLocations.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +21,11 @@
 #include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +54,7 @@ enum class Outcome { error, partial, either };
 
 struct Row
 {
-    const char *name;
+    std::string name;
     Outcome outcome;
     // Writes the input into the row's folder and answers the child's arguments after the folder.
     std::function<QStringList(const QString &folder)> prepare;
@@ -111,13 +117,91 @@ void runSql(const QString &path, const char *sql)
     ASSERT_EQ(done, SQLITE_OK) << message;
 }
 
-// A package of the package tests' model with two scenes, its store then damaged.
-QStringList package(const QString &folder, const std::function<void(const QString &store)> &damage)
+// A package of the package tests' model with two scenes, then damaged; answers its path.
+QString writePackage(const QString &folder, const std::function<void(const QString &package)> &damage = {})
 {
     const QString path = folder + u"/Hostile.storvane"_s;
     PackageTestModel::writeStorePackage(path, {u"A"_s, u"B"_s}, 1);
-    damage(PackageLocations::databaseUrl(path));
-    return {u"open"_s, path};
+    if (damage)
+        damage(path);
+    return path;
+}
+
+// Such a package, its store damaged, to open.
+QStringList package(const QString &folder, const std::function<void(const QString &store)> &damage)
+{
+    return {u"open"_s, writePackage(folder, [&damage](const QString &path) { damage(PackageLocations::databaseUrl(path)); })};
+}
+
+// Such a package whose metadata file is replaced by what `make` puts at its path, to open.
+QStringList packageWithMetadata(const QString &folder, const std::function<bool(const QString &metadata)> &make)
+{
+    return {u"open"_s, writePackage(folder, [&make](const QString &path) {
+                const QString metadata = PackageLocations::metadataUrl(path);
+                QFile::remove(metadata);
+                ASSERT_TRUE(make(metadata)) << metadata.toStdString();
+            })};
+}
+
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray size(4, '\0'), crc(4, '\0');
+    qToBigEndian(quint32(data.size()), size.data());
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), crc.data());
+    return size + body + crc;
+}
+
+// A real PNG of side × side black RGB pixels (1.2 GB decoded at 20,000), about 1 MB on disk. Its rows are
+// deflated a hundred at a time, once: a full flush ends that block on a byte boundary with an empty
+// history, so the same bytes repeated are the whole image's stream, and the pixels are never held.
+QByteArray blackPng(quint32 side)
+{
+    constexpr quint32 rowsPerBlock = 100;
+    const QByteArray rows(qsizetype(1 + side * 3) * rowsPerBlock, '\0'); // each row: filter 0, then pixels
+    z_stream stream{};
+    if (side % rowsPerBlock != 0 || deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray block(qsizetype(deflateBound(&stream, uLong(rows.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(rows.constData()));
+    stream.avail_in = uInt(rows.size());
+    stream.next_out = reinterpret_cast<Bytef *>(block.data());
+    stream.avail_out = uInt(block.size());
+    const bool flushed = deflate(&stream, Z_FULL_FLUSH) == Z_OK && stream.avail_in == 0;
+    block.resize(block.size() - qsizetype(stream.avail_out));
+    char last[64];
+    stream.next_out = reinterpret_cast<Bytef *>(last);
+    stream.avail_out = sizeof last;
+    const bool finished = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    const QByteArray end(last, qsizetype(sizeof last - stream.avail_out));
+    deflateEnd(&stream);
+    if (!flushed || !finished)
+        return {};
+    const uLong blockSum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(rows.constData()), uInt(rows.size()));
+    uLong sum = adler32(0, nullptr, 0);
+    for (quint32 i = 0; i < side / rowsPerBlock; ++i)
+        sum = adler32_combine(sum, blockSum, z_off_t(rows.size()));
+    QByteArray checksum(4, '\0');
+    qToBigEndian(quint32(sum), checksum.data());
+    QByteArray header(13, '\0');
+    qToBigEndian(side, header.data());
+    qToBigEndian(side, header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+           + chunk("IDAT", QByteArray("\x78\xda", 2) + block.repeated(side / rowsPerBlock) + end + checksum)
+           + chunk("IEND", {});
+}
+
+QByteArray smallPng()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
 }
 
 const QByteArray secret = "HOSTILE-SECRET-5d1f";
@@ -203,9 +287,112 @@ const Row rows[] = {
              runSql(store, "PRAGMA user_version = 99; UPDATE _metadata SET value = 99 WHERE key = 'modelVersion';");
          });
      }},
+    {"package whose metadata is a link out of it", Outcome::error,
+     [](const QString &folder) {
+         writeFile(folder + u"/outside"_s, secret);
+         return packageWithMetadata(folder, [&folder](const QString &metadata) {
+             return QFile::link(folder + u"/outside"_s, metadata);
+         });
+     }},
+    {"package whose metadata is a FIFO", Outcome::error,
+     [](const QString &folder) {
+         return packageWithMetadata(folder, [](const QString &metadata) {
+             return ::mkfifo(QFile::encodeName(metadata).constData(), 0600) == 0;
+         });
+     }},
     {"report with markup in a heading and a cue", Outcome::partial,
      [](const QString &) { return QStringList{u"report"_s}; }},
+    {"HTML export with markup in a heading, a cue and a note", Outcome::partial,
+     [](const QString &) { return QStringList{u"export"_s, u"html"_s}; }},
+    {"EPUB export with markup in a heading, a cue and a note", Outcome::partial,
+     [](const QString &) { return QStringList{u"export"_s, u"epub"_s}; }},
 };
+
+// The assets that a document names, each put into a package and shown by every reader of assets. A
+// picture outside the package, x.png in the row's folder, is what the hostile names and links aim at.
+struct AssetCase
+{
+    const char *name;
+    // Makes the asset in the package's assets folder (or outside it); answers the name the document gives.
+    std::function<QString(const QString &folder, const QString &assets)> make;
+    bool shown = false; // an ordinary picture: it must arrive, which shows that the readers work here
+};
+
+const AssetCase assetCases[] = {
+    {"an ordinary picture",
+     [](const QString &, const QString &assets) {
+         writeFile(assets + u"/picture.png"_s, smallPng());
+         return u"picture.png"_s;
+     },
+     true},
+    {"the name ../../x.png", [](const QString &, const QString &) { return u"../../x.png"_s; }},
+    {"an absolute name", [](const QString &folder, const QString &) { return folder + u"/x.png"_s; }},
+    {"a link out of the package",
+     [](const QString &folder, const QString &assets) {
+         EXPECT_TRUE(QFile::link(folder + u"/x.png"_s, assets + u"/linked.png"_s));
+         return u"linked.png"_s;
+     }},
+    {"a FIFO",
+     [](const QString &, const QString &assets) {
+         EXPECT_EQ(::mkfifo(QFile::encodeName(assets + u"/fifo.png"_s).constData(), 0600), 0);
+         return u"fifo.png"_s;
+     }},
+    {"a link to /dev/zero",
+     [](const QString &, const QString &assets) {
+         EXPECT_TRUE(QFile::link(u"/dev/zero"_s, assets + u"/zero.png"_s));
+         return u"zero.png"_s;
+     }},
+    {"a 20,000 x 20,000 PNG",
+     [](const QString &, const QString &assets) {
+         const QByteArray png = blackPng(20'000);
+         EXPECT_GT(png.size(), 100'000);
+         writeFile(assets + u"/huge.png"_s, png);
+         return u"huge.png"_s;
+     }},
+};
+
+struct AssetReaderCase
+{
+    const char *name;
+    const char *reader; // HostileCase's name of it
+    Outcome outcome;
+};
+
+const AssetReaderCase assetReaders[] = {
+    {"image item picture", "image", Outcome::partial},
+    {"report picture", "report", Outcome::partial},
+    {"HTML export figure", "html", Outcome::either},
+    {"EPUB export figure", "epub", Outcome::either},
+};
+
+// The rows above, then every asset through every reader.
+std::vector<Row> allRows()
+{
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    for (const AssetReaderCase &reader : assetReaders)
+        for (const AssetCase &asset : assetCases)
+            all.push_back(Row{std::string(reader.name) + " of " + asset.name,
+                              asset.shown ? Outcome::partial : reader.outcome,
+                              [reader, asset](const QString &folder) {
+                                  writeFile(folder + u"/x.png"_s, smallPng());
+                                  const QString package = writePackage(folder);
+                                  const QString assets = PackageLocations::packageAssetsUrl(package);
+                                  EXPECT_TRUE(QDir().mkpath(assets));
+                                  const QString name = asset.make(folder, assets);
+                                  return QStringList{u"asset"_s, QString::fromLatin1(reader.reader), package, name,
+                                                     asset.shown ? u"shown"_s : u"hidden"_s};
+                              }});
+    return all;
+}
+
+// A row's name as a name of a test and of a folder.
+std::string identifier(const std::string &name)
+{
+    std::string result;
+    for (char c : name)
+        result += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return result;
+}
 
 // Every file below `folder` but those below `except`, with the hash of its content (links by target).
 QMap<QString, QByteArray> hashes(const QString &folder, const QString &except = QString())
@@ -220,13 +407,13 @@ QMap<QString, QByteArray> hashes(const QString &folder, const QString &except = 
         const QFileInfo info = entries.fileInfo();
         if (info.isSymLink()) {
             found.insert(path, "link to " + QFile::encodeName(info.symLinkTarget()));
-        } else if (info.isFile()) {
+        } else if (info.isFile()) { // a regular file: a FIFO is never opened here
             QFile file(path);
             QCryptographicHash hash(QCryptographicHash::Sha256);
             found.insert(path, file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex()
                                                                                      : QByteArray("<unreadable>"));
         } else {
-            found.insert(path, "folder");
+            found.insert(path, info.isDir() ? "folder" : "special file");
         }
     }
     return found;
@@ -298,7 +485,7 @@ protected:
         PackageEnvironment::setCurrent(PackageTestModel::storeEnvironment(
             std::make_shared<PackageTestSupport::FaultyFileOperations>(),
             std::make_shared<PackageTestSupport::ServiceLog>(), PackageTestModel::Templates::oneSmallScreenplay));
-        folder = TestEnvironment::home() + u"/hostile/"_s + QString::fromLatin1(GetParam().name).replace(u' ', u'_');
+        folder = TestEnvironment::home() + u"/hostile/"_s + QString::fromStdString(identifier(GetParam().name));
         ASSERT_TRUE(QDir().mkpath(folder));
     }
 
@@ -316,7 +503,9 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     const Row &row = GetParam();
     QStringList arguments = row.prepare(folder);
     ASSERT_FALSE(HasFatalFailure());
-    const QString packagePath = arguments.value(0) == u"open"_s ? arguments.value(1) : QString();
+    const QString packagePath = arguments.value(0) == u"open"_s    ? arguments.value(1)
+                                : arguments.value(0) == u"asset"_s ? arguments.value(2)
+                                                                   : QString();
     const auto packageBefore = packagePath.isEmpty() ? QMap<QString, QByteArray>() : hashes(packagePath);
     const auto outsideBefore = hashes(TestEnvironment::home(), folder);
 
@@ -329,7 +518,7 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     // Processor time: the machine may be shared, so that the wall time says more about the others.
     EXPECT_LE(run.seconds, secondsPerRow) << "wall time " << run.wallSeconds << " s\n" << context;
     const long long peakKilobytes = line(run.output, u"PEAK "_s).toLongLong();
-    std::printf("[ outcome  ] %s: %s (%.2f s, %lld MB)\n", row.name, qPrintable(line(run.output, u"OUTCOME "_s)),
+    std::printf("[ outcome  ] %s: %s (%.2f s, %lld MB)\n", row.name.c_str(), qPrintable(line(run.output, u"OUTCOME "_s)),
                 run.seconds, peakKilobytes / 1024);
     EXPECT_GT(peakKilobytes, 0) << context;
     EXPECT_LE(peakKilobytes, kilobytesPerRow) << context;
@@ -356,7 +545,7 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     // hashes below are the check everywhere.
     const QString sandbox = line(run.output, u"SANDBOX "_s);
     if (sandbox != u"read-only"_s)
-        std::printf("[ note     ] %s: no read-only namespace (%s); checked by hashing only\n", row.name,
+        std::printf("[ note     ] %s: no read-only namespace (%s); checked by hashing only\n", row.name.c_str(),
                     qPrintable(sandbox));
     EXPECT_EQ(hashes(TestEnvironment::home(), folder), outsideBefore) << "written outside its folder\n" << context;
     if (!packagePath.isEmpty()) {
@@ -364,11 +553,7 @@ TEST_P(HostileInput, GivesAClearErrorOrASafePartialResultWithinItsLimits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(rows), [](const testing::TestParamInfo<Row> &info) {
-    std::string name;
-    for (const char *c = info.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(allRows()),
+                         [](const testing::TestParamInfo<Row> &info) { return identifier(info.param.name); });
 
 } // namespace
