@@ -115,9 +115,19 @@ LayoutInfo IntExtProxy::poLayout(const Ruler &ruler)
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
     if (const auto *intExt = dynamic_cast<const IntExt *>(&heading); intExt && !intExt->number().isEmpty())
-        layoutNumberCanvases(intExt->number(), heading.bookBased(), own.width);
+        layoutNumberCanvases(intExt->number(), heading.bookBased(), widestLine(own.width));
     info.at = start;
     return info;
+}
+
+double IntExtProxy::widestLine(double cutWidth) const
+{
+    // A cut of measured text answers the measuring width; the number beside the heading needs the width
+    // its lines take.
+    const TextSlice slice = itemSlice();
+    if (slice.text.isEmpty() || !naturalSize)
+        return cutWidth;
+    return std::min(cutWidth, TextFrame(slice.text, slice.range, QSizeF(naturalSize->width(), TextFrame::unlimited)).size().width());
 }
 
 // --- Scene

@@ -51,6 +51,8 @@ public:
 private:
     // The grey hint of the empty heading of the only scene.
     std::optional<AttributedString> placeholderSuffix() const;
+    // The width of the heading's widest line, at most the width its cut used.
+    double widestLine(double cutWidth) const;
 
     Page *m_atPage = nullptr;
 };
