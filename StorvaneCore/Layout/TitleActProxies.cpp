@@ -96,7 +96,8 @@ LayoutInfo ActInfoProxy::poLayout(const Ruler &ruler)
     BaseItem &line = *item();
     Ruler start = ruler;
     const std::shared_ptr<TemplateItem> templateItem = templateItemObject(line);
-    if (templateItem && templateItem->startsNewPage)
+    // At a page's top the line already starts a page: a move would only leave an empty page behind.
+    if (templateItem && templateItem->startsNewPage && !start.atTop())
         start = moveRulerToNextPage(start);
     LayoutOptions options;
     options.suffix = placeholderSuffix();
