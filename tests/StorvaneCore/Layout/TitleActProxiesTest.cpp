@@ -3,6 +3,8 @@
 #include "Layout/ProxyKinds.h"
 #include "Model/ActInfo.h"
 #include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
+#include "Model/Note.h"
 #include "Model/Page.h"
 #include "Model/Text.h"
 #include "Services/Localization.h"
@@ -123,5 +125,31 @@ TEST(TitleActProxiesTest, TheHintOnlyInTheFirstActAndTheNumberOnTheLeft)
             EXPECT_EQ(shown.contains(hint, Qt::CaseInsensitive), line == lines[0]) << shown.toStdString();
             EXPECT_EQ(numbers, 1);
         }
+    }
+}
+
+// A title line after the first that starts at the top of a page (its predecessor ends with a page break)
+// drops by 200 points as well; away from a page top it follows without the drop.
+TEST(TitleActProxiesTest, ALaterTitleLineAtAPageTopDropsAsWell)
+{
+    for (const bool pageBreak : {true, false}) {
+        SCOPED_TRACE(pageBreak ? "after a page break" : "no page break");
+        EngineFixture fixture;
+        fixture.document.scene(QStringLiteral("INT. HALL - DAY"), {QStringLiteral("a")});
+        BaseItem *page = fixture.add(nullptr, ItemType::titlePage);
+        BaseItem *first = fixture.add(page, ItemType::title, QStringLiteral("THE TITLE"));
+        BaseItem *second = fixture.add(page, ItemType::title, QStringLiteral("by Someone"));
+        first->setSpaceBefore(0);
+        second->setSpaceBefore(0);
+        if (pageBreak) {
+            Note *note = newNote(fixture.document.context(), fixture.document.revision());
+            note->setType(qint64(NoteType::pageBreak));
+            note->setItem(first);
+        }
+        fixture.layout();
+        EXPECT_EQ(firstPlace(fixture, *first), QStringLiteral("2:272"));
+        const Ruler after = proxyOf(fixture, *first).layoutInfo.next;
+        EXPECT_EQ(firstPlace(fixture, *second), pageBreak ? QStringLiteral("3:272")
+                                                          : QStringLiteral("2:%1").arg(after.y));
     }
 }
