@@ -30,23 +30,25 @@ QString dumpOfGenerated(const QString &templateName, int pages, quint32 seed)
 TEST(PageBreakDumpTest, AGeneratedScreenplay)
 {
     EXPECT_EQ(dumpOfGenerated(QStringLiteral("Screenplay"), 6, 3).toStdString(), std::string(R"dump(1 [] T "THE LONG WAY HOME" .. T "Mary-Ann Smith"
-2 [1] H "INT. PARKING GARAGE - DA" .. D "never phone a across the"
-3 [2] G "Quiet door quiet quiet r" .. G "DISSOLVE TO:" | CONTINUED: INT. PARKING GARAGE - DAWN
-4 [3] H "INT. FOREST ROAD - LATER" .. D "rings slowly rain slowly"
-5 [4] P "MAREK WHITFIELD" .. D "in quiet." | CONTINUED: INT. FOREST ROAD - LATER
-6 [5] P "KOFI NOVAK" .. G "a table again again." | CONTINUED: INT. PARKING GARAGE - DAY
-7 [6] P "JOHN OKAFOR (CONT'D)" .. D "door turns slowly the ta" | CONTINUED: INT. PARKING GARAGE - DAY)dump"));
+2 [1] H "INT. PARKING GARAGE - DA" .. D "turns turns."
+3 [2] P "RUTH LINDQVIST" .. G "he slowly in quiet of th" | CONTINUED: INT. PARKING GARAGE - DAWN
+4 [3] P "OONA SMITH (CONT'D)" .. D "again waits door a a of " | CONTINUED: INT. PARKING GARAGE - DAWN
+5 [4] P "MARY-ANN SMITH" .. D "again he window." | CONTINUED: INT. KITCHEN - DAY
+6 [5] G "A letter he somewhere wa" .. D "quiet of letter and rain" | CONTINUED: INT. KITCHEN - DAY
+7 [6] P "LENA REYES" .. D "dark phone she turns." | CONTINUED: INT. KITCHEN - CONTINUOUS
+8 [7] P "MAREK WHITFIELD" .. D "waits in." | CONTINUED: INT. KITCHEN - CONTINUOUS)dump"));
 }
 
 TEST(PageBreakDumpTest, AGeneratedScreenplayWithActs)
 {
     EXPECT_EQ(dumpOfGenerated(QStringLiteral("Screenplay with Acts"), 6, 3).toStdString(), std::string(R"dump(1 [] T "THE LONG WAY HOME" .. T "Mary-Ann Smith"
-2 [1] AI "ACT 1" .. G "letter of turns in light"
-3 [2] P "RUTH LINDQVIST (CONT'D)" .. D "door he never again." | CONTINUED: INT. PARKING GARAGE - DAWN
-4 [3] G "DISSOLVE TO:" .. G "light." | CONTINUED: INT. PARKING GARAGE - DAWN
-5 [4] P "SAMUEL BRANDT (CONT'D)" .. D "light door." | CONTINUED: INT. FOREST ROAD - LATER
-6 [5] P "JOHN OKAFOR (V.O.)" .. G~ "Quiet of letter and rain" | CONTINUED: INT. PARKING GARAGE - DAY
-7 [6] G+ "the a turns dark he wind" .. D "door turns slowly the ta" | CONTINUED: INT. PARKING GARAGE - DAY)dump"));
+2 [1] AI "ACT 1" .. G "she again letter."
+3 [2] P "OONA SMITH (CONT'D)" .. G "he slowly in quiet of th" | CONTINUED: INT. PARKING GARAGE - DAWN
+4 [3] P "OONA SMITH (CONT'D)" .. D "again waits door a a of " | CONTINUED: INT. PARKING GARAGE - DAWN
+5 [4] P "MARY-ANN SMITH" .. D "again he window." | CONTINUED: INT. KITCHEN - DAY
+6 [5] G "A letter he somewhere wa" .. D "quiet of letter and rain" | CONTINUED: INT. KITCHEN - DAY
+7 [6] P "LENA REYES" .. D "dark phone she turns." | CONTINUED: INT. KITCHEN - CONTINUOUS
+8 [7] P "MAREK WHITFIELD" .. D "waits in." | CONTINUED: INT. KITCHEN - CONTINUOUS)dump"));
 }
 
 TEST(PageBreakDumpTest, AGeneratedNovel)
@@ -73,7 +75,7 @@ TEST(PageBreakDumpTest, ADualDialogueAndASplitSpeech)
     fixture.add(scene, ItemType::general, linesOfText(44, QStringLiteral("action")));
     BaseItem *dual = fixture.add(scene, ItemType::dualStatement);
     fixture.speech(dual, QStringLiteral("ANN"), linesOfText(6, QStringLiteral("ann says")));
-    fixture.speech(dual, QStringLiteral("BOB"), linesOfText(3, QStringLiteral("bob says")), QStringLiteral("(quietly)dump"));
+    fixture.speech(dual, QStringLiteral("BOB"), linesOfText(3, QStringLiteral("bob says")), QStringLiteral("(quietly)"));
     fixture.speech(scene, QStringLiteral("ANN"), linesOfText(60, QStringLiteral("ann again")));
     fixture.layout();
     EXPECT_EQ(pageBreakDump(fixture).toStdString(), std::string(R"dump(1 [1] H "INT. KITCHEN - NIGHT" .. D "bob says 3"

@@ -83,26 +83,6 @@ int independentLineCount(BaseItem &item)
     return lines;
 }
 
-// The lines that dual dialogues save by standing side by side: per dual dialogue all but its tallest
-// column.
-int linesBesideTallerColumns(BaseItem &root)
-{
-    int saved = 0;
-    root.forSelfAndEachDescendant([&saved](BaseItem &item) {
-        if (item.type() != ItemType::dualStatement)
-            return;
-        int all = 0;
-        int tallest = 0;
-        for (BaseItem *column = item.firstChild(); column; column = column->next()) {
-            const int lines = independentLineCount(*column);
-            all += lines;
-            tallest = std::max(tallest, lines);
-        }
-        saved += all - tallest;
-    });
-    return saved;
-}
-
 } // namespace
 
 TEST(StandardPageTest, AScreenplaysPageCountStaysWithinTenPercentOfItsLineCount)
@@ -135,11 +115,8 @@ TEST(StandardPageTest, TheGeneratorCalibratedToTheStandardPage)
         EngineFixture fixture(c.templateName);
         generated(fixture, 120, c.seed);
         fixture.layout();
-        // The generator counts the columns of a dual dialogue one below the other; the layout sets them
-        // side by side, which takes the pages of the lines beside the taller column off its count.
-        const int besideColumns = (linesBesideTallerColumns(*fixture.document.root()) + 27) / 55;
-        EXPECT_GE(fixture.pageCount() + besideColumns, 114);
-        EXPECT_LE(fixture.pageCount() + besideColumns, 126);
+        EXPECT_GE(fixture.pageCount(), 114);
+        EXPECT_LE(fixture.pageCount(), 126);
     }
 }
 

@@ -147,7 +147,7 @@ private:
             drawn.cue += QStringLiteral(" (V.O.)");
         if (pick(4) == 0)
             drawn.parenthetical = directions.at(pick(int(directions.size())));
-        drawn.dialog = sentence(7, 30);
+        drawn.dialog = sentence(8, 34);
         return drawn;
     }
 
