@@ -1,11 +1,11 @@
 # Checks that every `#include "X/…"` in Platform/ and StorvaneCore/ keeps to the layers:
 #
-#   Platform < Services < Templates < Model < {Package, Reports, Import} < Tree < Layout < Editor < application
+#   Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Editor < application
 #
-# A file may include its own layer and the layers below it. Package, Reports and Import share a rank but
-# not a layer, so none includes another. The folders of Platform/ (Foundation, ObjectStore, Text, Gui) are
-# one layer; the application's folders rank above everything here. An include of a folder that no layer
-# owns (a system or Qt header written with quotes) is not checked.
+# A file may include its own layer and the layers below it. Package and Reports share a rank but not a
+# layer, so neither includes the other; so do Layout and Import. The folders of Platform/ (Foundation,
+# ObjectStore, Text, Gui) are one layer; the application's folders rank above everything here. An include
+# of a folder that no layer owns (a system or Qt header written with quotes) is not checked.
 #
 # Run as: cmake -DROOT=<source root> -P LayerCheck.cmake [-DFILES=<file;file>]
 # FILES, when given, checks those files only (a test plants a backward include in a file of its own).
@@ -22,9 +22,9 @@ set(rank_Templates 2)
 set(rank_Model 3)
 set(rank_Package 4)
 set(rank_Reports 4)
-set(rank_Import 4)
 set(rank_Tree 5)
 set(rank_Layout 6)
+set(rank_Import 6)
 set(rank_Editor 7)
 set(rank_Application 8)
 set(platform_folders Foundation ObjectStore Text Gui)
@@ -87,6 +87,6 @@ endforeach()
 
 if(violations)
   message(FATAL_ERROR "Includes that run against the layers "
-    "(Platform < Services < Templates < Model < {Package, Reports, Import} < Tree < Layout < Editor): "
+    "(Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Editor): "
     "a lower layer declares an interface that a higher one fills instead.${violations}")
 endif()

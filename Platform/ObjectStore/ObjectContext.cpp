@@ -4,6 +4,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/EntityDeclaration.h"
+#include "ObjectStore/Internal/AttributeObservers.h"
 #include "ObjectStore/Internal/FetchEngine.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
@@ -19,6 +20,7 @@ const QString ObjectContext::changesKey = QStringLiteral("changes");
 ObjectContext::ObjectContext(std::shared_ptr<const ObjectModel> model)
     : m_model(std::move(model))
     , m_graph(std::make_unique<ObjectGraph>(*this, *m_model, [this] { scheduleChangeNotification(); }))
+    , m_attributeObservers(std::make_shared<AttributeObservers>())
     , m_ownUndoManager(std::make_unique<UndoManager>())
 {
     setUndoManager(m_ownUndoManager.get());
@@ -127,8 +129,10 @@ void ObjectContext::processPendingChanges()
     }
     if (!m_graph->tracker().hasPassChanges())
         return;
-    if (ObjectChangesPointer changes = m_graph->tracker().takePassChanges())
+    if (ObjectChangesPointer changes = m_graph->tracker().takePassChanges()) {
         postChanges(objectsDidChangeNotification, changes);
+        m_attributeObservers->deliver(*changes);
+    }
 }
 
 void ObjectContext::postChanges(const QString &name, const ObjectChangesPointer &changes)
@@ -152,6 +156,20 @@ ObserverRegistration ObjectContext::observeChanges(std::function<void(const Obje
                                                   callback(*changes);
                                           });
     return ObserverRegistration(center, token);
+}
+
+AttributeObservation ObjectContext::observe(const ManagedObject &object, const QString &key,
+                                           std::function<void()> callback)
+{
+    if (object.context() != this)
+        fatalError(QStringLiteral("Observation of \"%1\" of an object of another context").arg(key));
+    const PropertyDescription *property = object.entity().property(key);
+    if (!property)
+        fatalError(QStringLiteral("Observation of \"%1\", which entity \"%2\" does not have")
+                       .arg(key, object.entityName()));
+    if (!property->isAttribute() && static_cast<const RelationshipDescription *>(property)->isToMany())
+        fatalError(QStringLiteral("Observation of the to-many relationship %1.%2").arg(object.entityName(), key));
+    return m_attributeObservers->add(object, key, std::move(callback));
 }
 
 Result<void, Failure> ObjectContext::validate() const

@@ -2,6 +2,7 @@
 
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Result.h"
+#include "ObjectStore/AttributeObservation.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/StoreError.h"
@@ -19,6 +20,7 @@ class ObjectModel;
 class UndoManager;
 
 namespace ObjectStoreInternal {
+class AttributeObservers;
 class ObjectGraph;
 class SqliteStore;
 } // namespace ObjectStoreInternal
@@ -93,6 +95,14 @@ public:
     static ObjectChangesPointer changesIn(const Notification &notification);
     // Observes this context's objects-did-change notifications, typed.
     ObserverRegistration observeChanges(std::function<void(const ObjectChanges &)> callback);
+    // Observes one attribute or to-one relationship of one object of this context: the callback runs
+    // once for each objects-did-change posting that reports the key as changed on the object, whoever
+    // changed it (a setter, setValue, the upkeep of an inverse, undo, redo), right after the posting's
+    // notification has been delivered. It does not run for a posting that reports the object inserted
+    // or deleted, nor once the answered handle has been dropped. An object of another context, a key
+    // that its entity lacks or a to-many relationship is a fault of the caller and ends the program.
+    [[nodiscard]] AttributeObservation observe(const ManagedObject &object, const QString &key,
+                                               std::function<void()> callback);
     // Something was inserted, changed or deleted since the last save.
     bool hasChanges() const;
 
@@ -134,6 +144,7 @@ private:
     std::shared_ptr<const ObjectModel> m_model;
     std::unique_ptr<ObjectStoreInternal::ObjectGraph> m_graph;
     std::unique_ptr<ObjectStoreInternal::SqliteStore> m_store;
+    std::shared_ptr<ObjectStoreInternal::AttributeObservers> m_attributeObservers;
     std::unique_ptr<UndoManager> m_ownUndoManager;
     UndoManager *m_undoManager = nullptr;
     std::vector<ObserverRegistration> m_undoObservers;

@@ -1,5 +1,7 @@
 #include "Import/FdxReader.h"
 
+#include "Import/FdxVocabulary.h"
+
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
@@ -118,23 +120,23 @@ private:
     {
         const char *type = paragraph.attribute("Type").value();
         const QString text = textOf(paragraph);
-        if (std::strcmp(type, "Scene Heading") == 0) {
+        if (std::strcmp(type, FdxVocabulary::sceneHeading) == 0) {
             ImportedParagraph &heading = add(ItemType::intExt, text);
             heading.number = utf8(paragraph.attribute("Number").value()).trimmed();
             return &heading;
         }
-        if (std::strcmp(type, "Character") == 0) {
+        if (std::strcmp(type, FdxVocabulary::character) == 0) {
             static const QRegularExpression continued(QStringLiteral("\\(\\s*cont['\\x{2019}]d\\s*\\)"),
                                                       QRegularExpression::CaseInsensitiveOption);
             return &add(ItemType::persona, QString(text).remove(continued).simplified());
         }
-        if (std::strcmp(type, "Dialogue") == 0)
+        if (std::strcmp(type, FdxVocabulary::dialogue) == 0)
             return &add(ItemType::dialog, text);
-        if (std::strcmp(type, "Parenthetical") == 0)
+        if (std::strcmp(type, FdxVocabulary::parenthetical) == 0)
             return &add(ItemType::parenthetical, text);
         ImportedParagraph &general = add(ItemType::general, text);
-        if ((std::strcmp(type, "Transition") == 0 && m_vocabulary.transition)
-            || (std::strcmp(type, "Shot") == 0 && m_vocabulary.shot))
+        if ((std::strcmp(type, FdxVocabulary::generalTypes[0]) == 0 && m_vocabulary.transition)
+            || (std::strcmp(type, FdxVocabulary::generalTypes[1]) == 0 && m_vocabulary.shot))
             general.templateItem = utf8(type);
         return &general;
     }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr char16_t noteMark = 0xE000;
 constexpr char16_t cutMark = 0xE001;
 constexpr char16_t escapeBase = 0xE010;
-const QString escapable = QStringLiteral("*_\\");
+const QString escapable = QStringLiteral("*_\\[");
 
 std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
@@ -39,21 +40,26 @@ std::vector<Line> preparedLines(QString text)
 
     static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"),
                                              QRegularExpression::DotMatchesEverythingOption);
-    text.replace(boneyard, QString(QChar(cutMark)));
+    if (text.contains(QLatin1String("/*")))
+        text.replace(boneyard, QString(QChar(cutMark)));
 
     QStringList noteTexts;
     static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
                                          QRegularExpression::DotMatchesEverythingOption);
     QString withMarks;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = note.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        withMarks += QStringView(text).mid(from, match.capturedStart() - from);
-        withMarks += QChar(noteMark);
-        noteTexts << match.captured(1).simplified();
-        from = match.capturedEnd();
+    if (text.contains(QLatin1String("[["))) {
+        qsizetype from = 0;
+        for (QRegularExpressionMatchIterator it = note.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            withMarks += QStringView(text).mid(from, match.capturedStart() - from);
+            withMarks += QChar(noteMark);
+            noteTexts << match.captured(1).simplified();
+            from = match.capturedEnd();
+        }
+        withMarks += QStringView(text).mid(from);
+    } else {
+        withMarks = text;
     }
-    withMarks += QStringView(text).mid(from);
 
     static const QRegularExpression cut(QStringLiteral(" ?[\\x{E000}\\x{E001}]"));
     std::vector<Line> lines;
@@ -150,7 +156,8 @@ private:
             const QRegularExpressionMatch match = key.match(value);
             if (match.hasMatch())
                 value = value.mid(match.capturedLength());
-            value = withoutEmphasis(value.trimmed()).trimmed();
+            // add() removes the emphasis, once: a second pass would undo the escapes of the first.
+            value = value.trimmed();
             if (!value.isEmpty())
                 add(ItemType::title, value);
             for (const QString &note : lines[index]->notes)
@@ -169,14 +176,13 @@ private:
                 add(ItemType::dialog, text.startsWith(QLatin1Char('~')) ? text.mid(1) : text);
             return;
         }
-        static const QRegularExpression pageBreak(QStringLiteral("^={3,}$"));
-        if (pageBreak.match(text).hasMatch()) {
-            if (!m_script.paragraphs.empty())
-                m_script.paragraphs.back().pageBreak = true;
-            return;
-        }
         if (text.startsWith(QLatin1Char('='))) {
-            addNote(text.mid(1).trimmed());
+            if (isPageBreak(text)) {
+                if (!m_script.paragraphs.empty())
+                    m_script.paragraphs.back().pageBreak = true;
+            } else {
+                addNote(text.mid(1).trimmed());
+            }
             return;
         }
         if (text.startsWith(QLatin1Char('#'))) {
@@ -212,12 +218,12 @@ private:
         }
         static const QRegularExpression heading(QStringLiteral("^(INT\\./EXT|INT/EXT|INT|EXT|EST|I/E)[. ]"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        if (previousBlank && heading.match(text).hasMatch()) {
+        if (previousBlank && mayOpenHeading(text) && heading.match(text).hasMatch()) {
             addHeading(text);
             return;
         }
         // A transition's line must end in "TO:" exactly: trailing blanks make it action.
-        if (previousBlank && nextBlank && isUpperCase(line) && line.endsWith(QLatin1String("TO:"))) {
+        if (previousBlank && nextBlank && line.endsWith(QLatin1String("TO:")) && isUpperCase(line)) {
             addTransition(text);
             return;
         }
@@ -226,6 +232,20 @@ private:
             return;
         }
         add(ItemType::general, text.startsWith(QLatin1Char('~')) ? text.mid(1) : text);
+    }
+
+    // A line of three or more "=" and nothing else.
+    static bool isPageBreak(const QString &text)
+    {
+        return text.size() >= 3 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('='); });
+    }
+
+    // Whether the line's first letter can start a heading's prefix (INT, EXT, EST, I/E), before the
+    // pattern is tried.
+    static bool mayOpenHeading(const QString &text)
+    {
+        const char16_t first = text.at(0).toUpper().unicode();
+        return first == u'I' || first == u'E';
     }
 
     // Upper case before any extension in brackets, with at least one letter.
@@ -250,7 +270,8 @@ private:
         }
         static const QRegularExpression continued(QStringLiteral("\\(\\s*cont['\\x{2019}]d\\s*\\)"),
                                                   QRegularExpression::CaseInsensitiveOption);
-        text.remove(continued);
+        if (text.contains(QLatin1Char('(')))
+            text.remove(continued);
         add(ItemType::persona, text.simplified()).dual = dual;
         m_inSpeech = true;
     }
@@ -331,6 +352,9 @@ ImportedScript readFountain(const QString &text, const ImportVocabulary &vocabul
 
 QString withoutEmphasis(const QString &text)
 {
+    const auto isMarkup = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('_') || c == QLatin1Char('\\'); };
+    if (std::none_of(text.cbegin(), text.cend(), isMarkup))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

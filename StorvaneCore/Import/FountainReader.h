@@ -17,5 +17,6 @@ ImportResult<QString> decodeFountain(const QByteArray &bytes);
 ImportedScript readFountain(const QString &text, const ImportVocabulary &vocabulary);
 
 // The text without Fountain's emphasis markers ("***", "**", "*", "_"), each removed only as a pair
-// around text; a backslash before "*", "_" or "\" keeps that character as it is.
+// around text; a backslash before "*", "_", "\" or "[" keeps that character as it is (an escaped "[" is
+// what keeps a text's "[[" from opening a note).
 QString withoutEmphasis(const QString &text);

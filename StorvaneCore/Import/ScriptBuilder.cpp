@@ -8,6 +8,7 @@
 #include "Model/Note.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "Model/Scene.h"
 #include "Model/Statement.h"
 #include "Model/Text.h"
@@ -47,7 +48,6 @@ public:
         m_root->assignDefaultMarginsRec();
         for (BaseItem *item : centred)
             item->setAlignment(1);
-        m_root->repair();
         return m_root;
     }
 
@@ -174,8 +174,8 @@ void linkScript(BaseItem &root, Revision &revision)
 
 } // namespace
 
-ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
-                                            const QSizeF &defaultPaperSize)
+ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
+                                          const QSizeF &defaultPaperSize)
 {
     ModelResult<Revision *> made =
         requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
@@ -183,9 +183,24 @@ ModelResult<Revision *> buildImportedScript(ObjectContext &context, const Import
         return made;
     Revision *revision = made.value();
     revision->setVersion(1);
-    BaseItem *root = Builder(context, revision).run(script);
-    linkScript(*root, *revision);
+    Builder(context, revision).run(script);
     return revision;
+}
+
+void repairAndLinkImportedTree(Revision &revision)
+{
+    BaseItem &root = *revision.root();
+    root.repair();
+    linkScript(root, revision);
+}
+
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
+                                            const QSizeF &defaultPaperSize)
+{
+    ModelResult<Revision *> built = buildImportedTree(context, script, defaultPaperSize);
+    if (built)
+        repairAndLinkImportedTree(*built.value());
+    return built;
 }
 
 ImportVocabulary importVocabulary(const ObjectContext &context)

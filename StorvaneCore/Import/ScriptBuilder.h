@@ -14,5 +14,12 @@ class Revision;
 ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
                                             const QSizeF &defaultPaperSize);
 
+// The two steps of buildImportedScript, apart for a caller that times them. The first makes the
+// revision and its tree with the default margins, not yet repaired nor linked: a tree that only the
+// second step may be given, which repairs it and links scenes and cues.
+ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
+                                          const QSizeF &defaultPaperSize);
+void repairAndLinkImportedTree(Revision &revision);
+
 // The vocabulary of the context's document template.
 ImportVocabulary importVocabulary(const ObjectContext &context);

@@ -270,7 +270,7 @@ Text *BaseItemText::add(const AttributedString &attributedText)
     if (!item.context() || !item.revision())
         fatalError(QStringLiteral("A text is added to an item without context or revision"));
     Text *created = Text::create(*item.context(), item.revision(), attributedText);
-    created->setAdded(QDateTime::currentDateTime());
+    created->setAdded(QDateTime::currentDateTimeUtc());
     add(*created);
     return created;
 }

@@ -74,7 +74,7 @@ Revisionable *newRevisionable(ObjectContext &context, Revision *revision, const 
     if (!revisionable)
         fatalError(QStringLiteral("Entity %1 is not revisioned").arg(entityName));
     revisionable->setRevision(revision);
-    revisionable->setCreatedAt(QDateTime::currentDateTime());
+    revisionable->setCreatedAt(QDateTime::currentDateTimeUtc());
     revisionable->setUniqueId(newUuidString());
     return revisionable;
 }

@@ -3,10 +3,9 @@
 #include "Foundation/FatalError.h"
 #include "Model/DocumentModel.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/AssetReader.h"
 #include "Services/Bundle.h"
-#include "Services/ImageAdapter.h"
 
-#include <QFile>
 #include <QImage>
 
 static void describeImage(EntityBuilder &entity)
@@ -24,16 +23,12 @@ void Image::destroy(const ItemSelection &selection)
 
 std::optional<QImage> Image::nsImage(const AssetsUrl &assetsUrl) const
 {
-    const std::optional<QString> path = url().isEmpty() || !assetsUrl ? std::nullopt : assetsUrl(url());
-    if (!path)
-        return emptyImage();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return emptyImage();
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return emptyImage();
-    return ImageAdapter::image(data);
+    AssetReader::AssetResult<AssetReader::AssetPicture> picture = AssetReader::readPicture(url(), assetsUrl);
+    if (picture)
+        return std::move(picture).value().image;
+    if (picture.error().kind() == AssetReader::AssetError::Kind::notAPicture)
+        return std::nullopt;
+    return emptyImage();
 }
 
 std::vector<Image *> Image::allImages(const ObjectContext &moc)

@@ -25,10 +25,11 @@ public:
     // Removes the image at once, whatever the selection; its file stays in the assets.
     void destroy(const ItemSelection &selection) override;
 
-    // The picture read from the package, one point per pixel whatever resolution the file declares. The
-    // picture "Empty" when the file cannot be read (missing, unreadable, no `url`, or a name the package
-    // does not resolve); none for data that is no picture, a damaged one, or one beyond the decoding
-    // limits of the image adapter. Reads synchronously.
+    // The picture read from the package through the asset reader, one point per pixel whatever
+    // resolution the file declares. The picture "Empty" when the file cannot be read (missing, unreadable,
+    // no `url`, a name the package does not resolve, a link, no regular file, past the asset reader's
+    // size); none for data that is no picture, a damaged one, or one beyond the decoding limits of the
+    // image adapter. Reads synchronously.
     std::optional<QImage> nsImage(const AssetsUrl &assetsUrl) const;
     // Every image item of the store: all revisions, linked into a tree or not.
     static std::vector<Image *> allImages(const ObjectContext &moc);

@@ -130,7 +130,7 @@ Text *Text::clone() const
 {
     ObjectContext &context = contextOf(*this);
     Text *copy = newText(context, revisionOf(*this));
-    copy->setAdded(QDateTime::currentDateTime());
+    copy->setAdded(QDateTime::currentDateTimeUtc());
     if (const std::optional<AttributedString> attributed = attributedString())
         copy->setAttributedString(attributed);
     for (const Deletion *mark : deletions()) {
@@ -144,7 +144,7 @@ Text *Text::clone() const
 Text *Text::emptyText(ObjectContext &context, Revision *revision)
 {
     Text *text = newText(context, revision);
-    text->setAdded(QDateTime::currentDateTime());
+    text->setAdded(QDateTime::currentDateTimeUtc());
     return text;
 }
 
@@ -152,7 +152,7 @@ Text *Text::create(ObjectContext &context, Revision *revision, const std::option
 {
     Text *text = newText(context, revision);
     text->setAttributedString(attributedString.value_or(AttributedString()));
-    text->setAdded(QDateTime::currentDateTime());
+    text->setAdded(QDateTime::currentDateTimeUtc());
     return text;
 }
 

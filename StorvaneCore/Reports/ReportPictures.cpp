@@ -1,6 +1,7 @@
 #include "Reports/ReportPictures.h"
 
 #include "Services/AnalyzerCache.h"
+#include "Services/AssetReader.h"
 #include "Services/ImageAdapter.h"
 #include "Model/AssetLocator.h"
 #include "Reports/MediaPicture.h"
@@ -46,13 +47,13 @@ QString stampOf(const QString &copyPath)
 
 bool writeCopy(const QString &assetPath, const MediaPicture &media, const QString &stamp, const QString &copyPath)
 {
-    QFile file(assetPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = AssetReader::readFile(assetPath, media.path.value_or(QString()));
+    if (!bytes)
         return false;
-    const auto picture = ImageAdapter::image(file.readAll());
+    const auto picture = AssetReader::decodePicture(bytes.value(), media.path.value_or(QString()));
     if (!picture)
         return false;
-    QImage square = ImageAdapter::corrected(*picture, media.x, media.y).square;
+    QImage square = ImageAdapter::corrected(picture.value().image, media.x, media.y).square;
     if (square.isNull())
         return false;
     square.setText(sourceKey, stamp);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ TEST(Uuid, UpperCaseWithoutBracesAndUnique)
     for (int i = 0; i < 100; ++i) {
         const QString uuid = newUuidString();
         EXPECT_TRUE(form.match(uuid).hasMatch()) << uuid.toStdString();
+        const QUuid parsed(uuid);
+        EXPECT_EQ(parsed.version(), QUuid::Random) << uuid.toStdString();
+        EXPECT_EQ(parsed.variant(), QUuid::DCE) << uuid.toStdString();
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 100);

@@ -5,7 +5,9 @@
 #include "Model/ContextFactories.h"
 #include "Model/DocumentServices.h"
 #include "Model/Persona.h"
+#include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
 #include "Templates/TemplateItem.h"
@@ -13,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,25 +44,49 @@ const QStringList directions{QStringLiteral("(beat)"), QStringLiteral("(whispers
                              QStringLiteral("(laughing)")};
 const QStringList transitions{QStringLiteral("CUT TO:"), QStringLiteral("DISSOLVE TO:"), QStringLiteral("SMASH CUT TO:")};
 
+// One speech as the generator draws it: who speaks (an index into the cast), the cue, a parenthetical
+// now and then, and one line of dialogue.
+struct Speech
+{
+    int speaker = 0;
+    QString cue;
+    std::optional<QString> parenthetical;
+    QString dialog;
+};
+
+// What the generator makes, in the order of the tree. One sink builds the tree, another writes the
+// same script as Fountain text; both see the same calls for the same seed.
+class ScriptSink
+{
+public:
+    virtual ~ScriptSink() = default;
+    virtual void title(const QString &text) = 0;      // a line of the title page
+    virtual void cast(const QStringList &names) = 0;  // the characters of a screenplay, before any scene
+    virtual void act(const QString &info) = 0;        // opens an act (a chapter in a book)
+    virtual void scene(const QString &heading) = 0;   // opens a scene (a section in a book)
+    virtual void action(const QString &text) = 0;
+    virtual void transition(const QString &text) = 0;
+    virtual void speech(const Speech &speech) = 0;
+    virtual void dual(const Speech &left, const Speech &right) = 0;
+};
+
+// Draws the script: every random choice is made here, in one order, whatever the sink.
 class Generator
 {
 public:
-    Generator(ObjectContext &context, Revision *revision, const ScriptOptions &options)
-        : m_context(context)
-        , m_revision(revision)
-        , m_options(options)
+    Generator(const Template &documentTemplate, const ScriptOptions &options, ScriptSink &sink)
+        : m_options(options)
         , m_random(options.seed)
-        , m_template(documentTemplate(context))
+        , m_template(documentTemplate)
+        , m_sink(sink)
     {
     }
 
-    GeneratedScript run(BaseItem *root)
+    int run()
     {
-        BaseItem *titlePage = item(ItemType::titlePage);
-        root->append(*titlePage);
-        titlePage->append(*item(ItemType::title, QStringLiteral("THE LONG WAY HOME")));
-        titlePage->append(*item(ItemType::title, QStringLiteral("written by")));
-        titlePage->append(*item(ItemType::title, name(0)));
+        m_sink.title(QStringLiteral("THE LONG WAY HOME"));
+        m_sink.title(QStringLiteral("written by"));
+        m_sink.title(name(0));
 
         const bool book = m_template.isBook;
         if (!book)
@@ -68,41 +95,23 @@ public:
         const int actCount = acts ? std::max(1, m_options.pages / 30) : 1;
         // A scene of a screenplay and a section of a book fill about two pages.
         const int sceneCount = std::max(1, m_options.pages / 2);
-        BaseItem *container = root;
         for (int scene = 0; scene < sceneCount; ++scene) {
             if (acts && (scene == 0 || scene * actCount / sceneCount != (scene - 1) * actCount / sceneCount)) {
-                container = item(ItemType::act);
-                root->append(*container);
                 const int number = scene * actCount / sceneCount + 1;
-                container->append(*item(ItemType::actInfo,
-                    (book ? QStringLiteral("Chapter %1") : QStringLiteral("ACT %1")).arg(number)));
+                m_sink.act((book ? QStringLiteral("Chapter %1") : QStringLiteral("ACT %1")).arg(number));
             }
-            BaseItem *sceneItem = item(ItemType::scene);
-            container->append(*sceneItem);
-            ++m_result.scenes;
             if (book)
-                fillSection(*sceneItem);
+                fillSection();
             else
-                fillScene(*sceneItem);
+                fillScene();
         }
-        return m_result;
+        return sceneCount;
     }
 
 private:
-    BaseItem *item(ItemType type, const std::optional<QString> &text = std::nullopt,
-                   const std::optional<QString> &templateItem = std::nullopt)
-    {
-        ItemCreation creation;
-        creation.text = text;
-        if (templateItem && m_template.findItemByNameOrExtends(*templateItem))
-            creation.templateItem = templateItem;
-        ++m_result.items;
-        return requiredDocumentServices(m_context).createItem(m_context, m_revision, type, creation);
-    }
-
     int pick(int count) { return int(m_random.bounded(count)); }
 
-    QString name(int index) const
+    static QString name(int index)
     {
         const QString first = firstNames.at(index % firstNames.size());
         const QString last = lastNames.at((index / firstNames.size() + index) % lastNames.size());
@@ -124,35 +133,28 @@ private:
 
     void makeCast()
     {
-        for (int i = 0; i < m_options.castSize; ++i) {
-            Charakter *charakter = newCharakter(m_context, m_revision);
-            charakter->setName(name(i));
-            m_cast.push_back(charakter);
-        }
+        for (int i = 0; i < m_options.castSize; ++i)
+            m_cast << name(i);
+        m_sink.cast(m_cast);
     }
 
-    BaseItem *statement(int speaker)
+    Speech speech(int speaker)
     {
-        BaseItem *speech = item(ItemType::statement);
-        Charakter *charakter = m_cast.at(std::size_t(speaker));
-        QString cue = charakter->name().toUpper();
+        Speech drawn;
+        drawn.speaker = speaker;
+        drawn.cue = m_cast.at(speaker).toUpper();
         if (pick(8) == 0)
-            cue += QStringLiteral(" (V.O.)");
-        auto *persona = static_cast<Persona *>(item(ItemType::persona, cue));
-        persona->setCharakter(charakter);
-        charakter->addToPersonas(persona);
-        speech->append(*persona);
+            drawn.cue += QStringLiteral(" (V.O.)");
         if (pick(4) == 0)
-            speech->append(*item(ItemType::parenthetical, directions.at(pick(int(directions.size())))));
-        speech->append(*item(ItemType::dialog, sentence(7, 30)));
-        return speech;
+            drawn.parenthetical = directions.at(pick(int(directions.size())));
+        drawn.dialog = sentence(7, 30);
+        return drawn;
     }
 
-    void fillScene(BaseItem &scene)
+    void fillScene()
     {
         const QString prefixPlace = places.at(pick(int(places.size())));
-        scene.append(*item(ItemType::intExt,
-            prefixPlace + QStringLiteral(" - ") + times.at(pick(int(times.size())))));
+        m_sink.scene(prefixPlace + QStringLiteral(" - ") + times.at(pick(int(times.size()))));
         // Two people talk; now and then a third joins.
         const int castCount = int(m_cast.size());
         const int a = pick(std::min(castCount, 6));
@@ -161,41 +163,241 @@ private:
         for (int block = 0; block < blocks; ++block) {
             const int roll = pick(20);
             if (roll < 6) {
-                scene.append(*item(ItemType::general, sentence(15, 50)));
+                m_sink.action(sentence(15, 50));
             } else if (roll == 6 && castCount > 1 && m_template.findItemByNameOrExtends(QStringLiteral("DualStatement"))) {
-                BaseItem *dual = item(ItemType::dualStatement);
-                dual->append(*statement(a));
-                dual->append(*statement(b));
-                scene.append(*dual);
+                const Speech left = speech(a);
+                m_sink.dual(left, speech(b));
             } else {
-                scene.append(*statement(block % 2 ? a : (roll == 7 ? pick(castCount) : b)));
+                m_sink.speech(speech(block % 2 ? a : (roll == 7 ? pick(castCount) : b)));
             }
         }
         if (pick(3) == 0)
-            scene.append(*item(ItemType::general, transitions.at(pick(int(transitions.size()))),
-                                QStringLiteral("Transition")));
+            m_sink.transition(transitions.at(pick(int(transitions.size()))));
     }
 
-    void fillSection(BaseItem &scene)
+    void fillSection()
     {
-        scene.append(*item(ItemType::intExt, sentence(2, 5)));
+        m_sink.scene(sentence(2, 5));
         const int paragraphs = 10 + pick(8);
         for (int i = 0; i < paragraphs; ++i)
-            scene.append(*item(ItemType::general, sentence(38, 116)));
+            m_sink.action(sentence(38, 116));
+    }
+
+    ScriptOptions m_options;
+    QRandomGenerator m_random;
+    const Template &m_template;
+    ScriptSink &m_sink;
+    QStringList m_cast;
+};
+
+// Builds the tree through the document's services, every cue tied to its character.
+class TreeSink final : public ScriptSink
+{
+public:
+    TreeSink(ObjectContext &context, Revision *revision, BaseItem *root)
+        : m_context(context)
+        , m_revision(revision)
+        , m_template(documentTemplate(context))
+        , m_root(root)
+        , m_container(root)
+    {
+    }
+
+    int items() const { return m_items; }
+
+    void title(const QString &text) override
+    {
+        if (!m_titlePage) {
+            m_titlePage = item(ItemType::titlePage);
+            m_root->append(*m_titlePage);
+        }
+        m_titlePage->append(*item(ItemType::title, text));
+    }
+
+    void cast(const QStringList &names) override
+    {
+        for (const QString &name : names) {
+            Charakter *charakter = newCharakter(m_context, m_revision);
+            charakter->setName(name);
+            m_cast.push_back(charakter);
+        }
+    }
+
+    void act(const QString &info) override
+    {
+        m_container = item(ItemType::act);
+        m_root->append(*m_container);
+        m_container->append(*item(ItemType::actInfo, info));
+    }
+
+    void scene(const QString &heading) override
+    {
+        m_scene = item(ItemType::scene);
+        m_container->append(*m_scene);
+        m_scene->append(*item(ItemType::intExt, heading));
+    }
+
+    void action(const QString &text) override { m_scene->append(*item(ItemType::general, text)); }
+
+    void transition(const QString &text) override
+    {
+        m_scene->append(*item(ItemType::general, text, QStringLiteral("Transition")));
+    }
+
+    void speech(const Speech &speech) override { m_scene->append(*statement(speech)); }
+
+    void dual(const Speech &left, const Speech &right) override
+    {
+        BaseItem *dual = item(ItemType::dualStatement);
+        dual->append(*statement(left));
+        dual->append(*statement(right));
+        m_scene->append(*dual);
+    }
+
+private:
+    BaseItem *item(ItemType type, const std::optional<QString> &text = std::nullopt,
+                   const std::optional<QString> &templateItem = std::nullopt)
+    {
+        ItemCreation creation;
+        creation.text = text;
+        if (templateItem && m_template.findItemByNameOrExtends(*templateItem))
+            creation.templateItem = templateItem;
+        ++m_items;
+        return requiredDocumentServices(m_context).createItem(m_context, m_revision, type, creation);
+    }
+
+    BaseItem *statement(const Speech &speech)
+    {
+        BaseItem *statement = item(ItemType::statement);
+        Charakter *charakter = m_cast.at(std::size_t(speech.speaker));
+        auto *persona = static_cast<Persona *>(item(ItemType::persona, speech.cue));
+        persona->setCharakter(charakter);
+        charakter->addToPersonas(persona);
+        statement->append(*persona);
+        if (speech.parenthetical)
+            statement->append(*item(ItemType::parenthetical, *speech.parenthetical));
+        statement->append(*item(ItemType::dialog, speech.dialog));
+        return statement;
     }
 
     ObjectContext &m_context;
     Revision *m_revision;
-    ScriptOptions m_options;
-    QRandomGenerator m_random;
     const Template &m_template;
+    BaseItem *m_root;
+    BaseItem *m_container;
+    BaseItem *m_titlePage = nullptr;
+    BaseItem *m_scene = nullptr;
     std::vector<Charakter *> m_cast;
-    GeneratedScript m_result;
+    int m_items = 0;
 };
+
+// The prefix that the item factory puts before the text of a new heading of the template's heading
+// item: the interior prefix in a script whose heading item asks for one, nothing otherwise.
+QString newHeadingPrefix(const ObjectContext &context)
+{
+    if (bookBased(context))
+        return QString();
+    const QString headingKind = rawValue(ItemType::intExt);
+    for (const std::shared_ptr<TemplateItem> &item : documentTemplate(context).items) {
+        if (item->extends == headingKind)
+            return item->hasIntExt ? loc(LocalizedString::WRITE_DOCUMENT_INTERIOR).toUpper() : QString();
+    }
+    return QString();
+}
+
+// Writes Fountain text: blocks apart by an empty line, the title page's lines together at the top. The
+// generator's texts hold none of Fountain's markup characters, so they are written as they stand; a
+// heading without a prefix is forced with ".".
+class FountainSink final : public ScriptSink
+{
+public:
+    explicit FountainSink(const ObjectContext &context)
+        : m_headingPrefix(newHeadingPrefix(context))
+    {
+    }
+
+    const QString &text() const { return m_text; }
+
+    void title(const QString &text) override
+    {
+        static const QStringList keys{QStringLiteral("Title"), QStringLiteral("Credit"), QStringLiteral("Author")};
+        m_text += keys.value(m_titles++, QStringLiteral("Notes")) + QStringLiteral(": ") + text + QLatin1Char('\n');
+    }
+
+    void cast(const QStringList &) override {} // a character is named by its cues
+
+    void act(const QString &info) override { block(QStringLiteral("# ") + info); }
+
+    void scene(const QString &heading) override
+    {
+        block((m_headingPrefix.isEmpty() ? QStringLiteral(".") : m_headingPrefix) + heading);
+    }
+
+    void action(const QString &text) override { block(text); }
+    void transition(const QString &text) override { block(text); }
+    void speech(const Speech &speech) override { block(lines(speech, false)); }
+
+    void dual(const Speech &left, const Speech &right) override
+    {
+        block(lines(left, false));
+        block(lines(right, true));
+    }
+
+private:
+    static QString lines(const Speech &speech, bool besidePrevious)
+    {
+        QString text = speech.cue + (besidePrevious ? QStringLiteral(" ^\n") : QStringLiteral("\n"));
+        if (speech.parenthetical)
+            text += *speech.parenthetical + QLatin1Char('\n');
+        return text + speech.dialog;
+    }
+
+    void block(const QString &lines)
+    {
+        if (!m_text.isEmpty())
+            m_text += QLatin1Char('\n');
+        m_text += lines + QLatin1Char('\n');
+    }
+
+    QString m_headingPrefix;
+    QString m_text;
+    int m_titles = 0;
+};
+
+void describe(const BaseItem &parent, int depth, QString &out)
+{
+    for (const BaseItem *child = parent.firstChild(); child; child = child->next()) {
+        out += QString(depth * 2, QLatin1Char(' ')) + caseName(child->type());
+        if (!child->templateItem().isEmpty())
+            out += QStringLiteral(" [") + child->templateItem() + QLatin1Char(']');
+        if (child->text())
+            out += QStringLiteral(": ") + child->text()->string().value_or(QString());
+        out += QLatin1Char('\n');
+        describe(*child, depth + 1, out);
+    }
+}
 
 } // namespace
 
 GeneratedScript generateScript(ObjectContext &context, Revision *revision, BaseItem *root, const ScriptOptions &options)
 {
-    return Generator(context, revision, options).run(root);
+    TreeSink tree(context, revision, root);
+    GeneratedScript made;
+    made.scenes = Generator(documentTemplate(context), options, tree).run();
+    made.items = tree.items();
+    return made;
+}
+
+QString generateFountainScript(const ObjectContext &context, const ScriptOptions &options)
+{
+    FountainSink fountain(context);
+    Generator(documentTemplate(context), options, fountain).run();
+    return fountain.text();
+}
+
+QString describeScript(const BaseItem &root)
+{
+    QString text;
+    describe(root, 0, text);
+    return text;
 }

@@ -29,3 +29,13 @@ struct GeneratedScript
 // The tree is made in the shape that repair keeps.
 GeneratedScript generateScript(ObjectContext &context, Revision *revision, BaseItem *root,
                                const ScriptOptions &options);
+
+// The same script as Fountain text: the script that generateScript makes with these options in a
+// document of the context's template, paragraph for paragraph (title page, acts as "#" sections,
+// headings with the prefix a new heading gets, cues with "^" on the second speech of a dual dialogue,
+// transitions). The context is only read: nothing is made in it.
+QString generateFountainScript(const ObjectContext &context, const ScriptOptions &options);
+
+// The tree below `root` as text, one item a line, indented by depth: its kind, its template item and
+// its whole text. Two scripts that read the same here have the same paragraphs in the same places.
+QString describeScript(const BaseItem &root);

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
 
+class QAction;
 class QMenu;
 
 // A pop-up button that reports the chosen index through its closure. Its owner may change the titles
@@ -30,10 +32,14 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+
+private:
+    bool m_listShown = false;
 };
 
-// The pull-down form: a button with a menu whose first item is the title, reporting the chosen item's
-// index as the pop-up does.
+// The pull-down form: a button with a menu whose first item is the title. The button shows that
+// item's text and the open menu leaves it out; a chosen item is reported by its index among all items,
+// the title counting as 0, so the first item below the title is 1.
 class SVPullDownButton : public QPushButton
 {
     Q_OBJECT
@@ -48,6 +54,14 @@ public:
     QMenu *pullDownMenu() const { return m_menu; }
     void freeze(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Follows the menu's first item: its text becomes the button's, and it is hidden from the menu; an
+    // item that stops being first is shown again.
+    void followTitleItem(QAction *leaving);
+
     QMenu *m_menu;
+    QPointer<QAction> m_titleAction;
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace ViewExtensions {
 
@@ -171,6 +173,30 @@ bool isActive(const QWidget *window)
         return true;
     const bool sheet = window->windowModality() == Qt::WindowModal && window->parentWidget() != nullptr;
     return sheet && window->parentWidget()->window() == main;
+}
+
+void recalculateKeyViewLoop(QWidget *window)
+{
+    if (window == nullptr)
+        return;
+    // Where the widgets are shown depends on layouts that may still wait for their turn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    struct Stop
+    {
+        QWidget *widget;
+        QPoint at;
+    };
+    std::vector<Stop> chain;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->window() == window && widget->isVisibleTo(window) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr)
+            chain.push_back({widget, widget->mapTo(window, QPoint(0, 0))});
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](const Stop &a, const Stop &b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1].widget, chain[i].widget);
 }
 
 void addItem(QComboBox *popUp, const QString &title, const std::optional<QVariant> &representedObject)

@@ -64,6 +64,11 @@ QRectF toRect(const QSizeF &size);
 void setFrameOriginToPositionWindowInCenterOfScreen(QWidget *window);
 // The active window, a window-modal dialog on it, or any tool window (a panel).
 bool isActive(const QWidget *window);
+// Orders the tab chain of the window's shown, enabled widgets that take the focus by tab by where they
+// are: top to bottom, and left to right within a line. Widgets added later (rows of a list rebuilt)
+// otherwise join the chain at its end, wherever they are shown. A widget that passes its focus on to
+// another is left out; the one that receives it takes its place. Nothing without a window.
+void recalculateKeyViewLoop(QWidget *window);
 
 // --- pop-up buttons
 

@@ -7,6 +7,9 @@
 #include "ViewControllers/SharedClasses/Controls/SVTextView.h"
 
 #include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
 #include "Services/DarkMode.h"
 #include "Services/Constants.h"
 #include "Services/ImageAdapter.h"
@@ -16,6 +19,9 @@
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -154,6 +160,9 @@ private Q_SLOTS:
         popUp->showPopup();
         popUp->hidePopup();
         QCOMPARE(closings, 2);
+        popUp->hidePopup(); // nothing shown: nothing closes
+        window.hide();      // Qt asks the hidden button to hide its list
+        QCOMPARE(closings, 2);
     }
 
     void buttonImageSizing_data()
@@ -266,6 +275,102 @@ private Q_SLOTS:
         QVERIFY(box != nullptr);
         QVERIFY(box->isVisible());
         box->close();
+    }
+
+    void droppedPictureIsStoredInThePackage()
+    {
+        UndoManager undoManager;
+        std::shared_ptr<PackageManager> manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+        QWidget window;
+        auto *well = new SVImageView(&window);
+        well->packageManager = manager.get();
+        window.show();
+        QStringList stored;
+        well->mainAction = [&stored](const QString &name) { stored << name; };
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(filled(30, 20, Qt::darkCyan).save(&buffer, "PNG"));
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), png);
+
+        well->performDragOperation(data);
+
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(stored.constFirst().endsWith(QStringLiteral(".png")));
+        QVERIFY(manager->assets().assetExist(stored.constFirst()));
+        QImageReader reader(manager->assetsUrl() + QLatin1Char('/') + stored.constFirst());
+        const QImage read = reader.read();
+        QCOMPARE(read.size(), QSize(30, 20));
+        QCOMPARE(read.pixelColor(5, 5), QColor(Qt::darkCyan));
+        QVERIFY(window.findChild<QMessageBox *>(QStringLiteral("pictureDropFailure")) == nullptr);
+        QVERIFY(manager->close().ok());
+    }
+
+    void pullDownShowsItsFirstItemAsTitle()
+    {
+        MainQueueTestDriver driver;
+        QWidget window;
+        auto *pullDown = new SVPullDownButton(&window);
+        QMenu *menu = pullDown->pullDownMenu();
+        QCOMPARE(pullDown->menu(), menu);
+        QAction *title = menu->addAction(QStringLiteral("Add a fact"));
+        QAction *age = menu->addAction(QStringLiteral("Age"));
+        QAction *height = menu->addAction(QStringLiteral("Height"));
+        window.show();
+        QCOMPARE(pullDown->text(), QStringLiteral("Add a fact"));
+        QVERIFY(!title->isVisible());
+        QVERIFY(age->isVisible() && height->isVisible());
+
+        QList<int> chosen;
+        int closings = 0;
+        pullDown->mainAction = [&chosen](int index) { chosen << index; };
+        pullDown->whenClosed = [&closings] { ++closings; };
+        menu->popup(pullDown->mapToGlobal(QPoint(0, pullDown->height())));
+        QVERIFY(menu->actionGeometry(title).isEmpty()); // the title is not in the open menu
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(height).center());
+        QCOMPARE(chosen, QList<int>{2});
+        QCOMPARE(closings, 1);
+        QCOMPARE(window.focusWidget(), pullDown); // it took the focus before reporting
+        menu->popup(pullDown->mapToGlobal(QPoint(0, pullDown->height())));
+        menu->hide(); // closed without a choice
+        QCOMPARE(chosen, QList<int>{2});
+        QCOMPARE(closings, 2);
+
+        // The title follows the first item: retitled, and another item put before it.
+        title->setText(QStringLiteral("Add an attribute"));
+        QCOMPARE(pullDown->text(), QStringLiteral("Add an attribute"));
+        QAction *newTitle = new QAction(QStringLiteral("Choose"), menu);
+        menu->insertAction(title, newTitle);
+        QCOMPARE(pullDown->text(), QStringLiteral("Choose"));
+        QVERIFY(!newTitle->isVisible());
+        QVERIFY(title->isVisible());
+        menu->removeAction(newTitle);
+        QCOMPARE(pullDown->text(), QStringLiteral("Add an attribute"));
+        QVERIFY(!title->isVisible());
+        menu->clear();
+        QVERIFY(pullDown->text().isEmpty());
+    }
+
+    void pullDownFrozenTitleReturnsWhenTheMenuOpens()
+    {
+        QWidget window;
+        auto *pullDown = new SVPullDownButton(&window);
+        QMenu *menu = pullDown->pullDownMenu();
+        menu->addAction(QStringLiteral("Select"));
+        QAction *scenes = menu->addAction(QStringLiteral("Scenes"));
+        window.show();
+        pullDown->freeze(0);
+        pullDown->freeze(1);
+        pullDown->freeze(5); // no such item: nothing is recorded
+        QCOMPARE(pullDown->frozen.keys(), (QList<int>{0, 1}));
+        menu->actions().constFirst()->setText(QStringLiteral("Select (2 chosen)"));
+        scenes->setText(QStringLiteral("Scenes (4)"));
+        QCOMPARE(pullDown->text(), QStringLiteral("Select (2 chosen)"));
+        menu->popup(pullDown->mapToGlobal(QPoint(0, pullDown->height())));
+        QCOMPARE(pullDown->text(), QStringLiteral("Select"));
+        QCOMPARE(scenes->text(), QStringLiteral("Scenes"));
+        menu->hide();
     }
 
     void resizePassReachesEveryGrowingFieldOnTheNextTurn()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -216,6 +217,40 @@ private Q_SLOTS:
         QVERIFY(ViewExtensions::isActive(&panel));
         QWidget other;
         QVERIFY(!ViewExtensions::isActive(&other) || QApplication::activeWindow() == &other);
+    }
+
+    void keyViewLoopFollowsThePlaces()
+    {
+        // Made bottom right first, so that the focus chain of creation runs backwards.
+        QWidget window;
+        window.resize(300, 200);
+        auto field = [&window](int x, int y) {
+            auto *edit = new QLineEdit(&window);
+            edit->setGeometry(x, y, 100, 24);
+            return edit;
+        };
+        QLineEdit *bottomRight = field(150, 120);
+        QLineEdit *bottomLeft = field(10, 120);
+        auto *disabled = field(150, 60);
+        disabled->setEnabled(false);
+        auto *label = new QLabel(QStringLiteral("no tab stop"), &window);
+        label->setGeometry(10, 60, 100, 24);
+        QLineEdit *topRight = field(150, 10);
+        QLineEdit *topLeft = field(10, 10);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        ViewExtensions::recalculateKeyViewLoop(&window);
+
+        topLeft->setFocus();
+        QList<QWidget *> walked{QApplication::focusWidget()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, (QList<QWidget *>{topLeft, topRight, bottomLeft, bottomRight, topLeft}));
+        ViewExtensions::recalculateKeyViewLoop(nullptr); // no window: nothing
     }
 
     void placeholderToggledTwiceLeavesOne()

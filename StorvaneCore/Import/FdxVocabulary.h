@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+
+// The paragraph types of Final Draft files that the FDX reader and writer share.
+namespace FdxVocabulary {
+
+inline constexpr const char *sceneHeading = "Scene Heading";
+inline constexpr const char *action = "Action";
+inline constexpr const char *character = "Character";
+inline constexpr const char *dialogue = "Dialogue";
+inline constexpr const char *parenthetical = "Parenthetical";
+// General paragraphs whose template item has a paragraph type of its own, named alike.
+inline constexpr std::array<const char *, 2> generalTypes{"Transition", "Shot"};
+
+} // namespace FdxVocabulary

@@ -1,0 +1,157 @@
+#include "Import/FdxWriter.h"
+
+#include "Import/ExportSource.h"
+#include "Import/ExportText.h"
+#include "Import/FdxVocabulary.h"
+#include "Model/BaseItem.h"
+#include "Model/IntExt.h"
+
+#include <pugixml.hpp>
+
+#include <vector>
+
+namespace {
+
+class ByteWriter final : public pugi::xml_writer
+{
+public:
+    explicit ByteWriter(QByteArray &bytes) : m_bytes(bytes) {}
+    void write(const void *data, size_t size) override { m_bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+
+private:
+    QByteArray &m_bytes;
+};
+
+// A "Paragraph" of the type with one "Text", empty when the item has no text.
+pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *kind)
+{
+    pugi::xml_node paragraph = parent.append_child("Paragraph");
+    paragraph.append_attribute("Type") = kind;
+    pugi::xml_node text = paragraph.append_child("Text");
+    const QString string = ExportText::xmlSafeCharacters(ExportText::plainText(item));
+    if (!string.isEmpty())
+        text.text().set(string.toUtf8().constData());
+    return paragraph;
+}
+
+void sceneHeading(pugi::xml_node parent, const BaseItem &item)
+{
+    pugi::xml_node paragraph = generic(parent, item, FdxVocabulary::sceneHeading);
+    const QString number = ExportText::xmlSafeCharacters(static_cast<const IntExt &>(item).number());
+    if (!number.isEmpty())
+        paragraph.append_attribute("Number") = number.toUtf8().constData();
+}
+
+const char *generalType(const BaseItem &item)
+{
+    const QString name = item.templateItem();
+    for (const char *type : FdxVocabulary::generalTypes)
+        if (name == QLatin1String(type))
+            return type;
+    return FdxVocabulary::action;
+}
+
+void statement(pugi::xml_node parent, const BaseItem &item)
+{
+    for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+        switch (child->type()) {
+        case ItemType::persona:
+            generic(parent, *child, FdxVocabulary::character);
+            break;
+        case ItemType::dialog:
+            generic(parent, *child, FdxVocabulary::dialogue);
+            break;
+        case ItemType::parenthetical:
+            generic(parent, *child, FdxVocabulary::parenthetical);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void dualStatement(pugi::xml_node parent, const BaseItem &item)
+{
+    pugi::xml_node dual = parent.append_child("DualDialogue");
+    for (BaseItem *child = item.firstChild(); child; child = child->next())
+        statement(dual, *child);
+}
+
+// The scenes of the root and every child of its acts, in tree order.
+std::vector<const BaseItem *> containers(const BaseItem &root)
+{
+    std::vector<const BaseItem *> result;
+    for (BaseItem *child = root.firstChild(); child; child = child->next()) {
+        if (child->type() == ItemType::scene)
+            result.push_back(child);
+        else if (child->type() == ItemType::act)
+            for (BaseItem *inAct = child->firstChild(); inAct; inAct = inAct->next())
+                result.push_back(inAct);
+    }
+    return result;
+}
+
+void content(pugi::xml_node content, const BaseItem &root)
+{
+    for (const BaseItem *container : containers(root)) {
+        for (BaseItem *child = container->firstChild(); child; child = child->next()) {
+            switch (child->type()) {
+            case ItemType::general:
+                generic(content, *child, generalType(*child));
+                break;
+            case ItemType::statement:
+                statement(content, *child);
+                break;
+            case ItemType::dualStatement:
+                dualStatement(content, *child);
+                break;
+            case ItemType::intExt:
+                sceneHeading(content, *child);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// The lines of the root's title pages, when there are any.
+void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
+{
+    pugi::xml_node lines;
+    for (BaseItem *page = root.firstChild(); page; page = page->next()) {
+        if (page->type() != ItemType::titlePage)
+            continue;
+        for (BaseItem *title = page->firstChild(); title; title = title->next()) {
+            if (title->type() != ItemType::title)
+                continue;
+            if (!lines)
+                lines = finalDraft.append_child("TitlePage").append_child("Content");
+            pugi::xml_node paragraph = lines.append_child("Paragraph");
+            pugi::xml_node text = paragraph.append_child("Text");
+            const QString string = ExportText::xmlSafeCharacters(ExportText::plainText(*title));
+            if (!string.isEmpty())
+                text.text().set(string.toUtf8().constData());
+        }
+    }
+}
+
+} // namespace
+
+QByteArray fdxDocument(const ExportSource &source)
+{
+    pugi::xml_document document;
+    pugi::xml_node finalDraft = document.append_child("FinalDraft");
+    finalDraft.append_attribute("DocumentType") = "Script";
+    finalDraft.append_attribute("Template") = "No";
+    finalDraft.append_attribute("Version") = "3";
+    pugi::xml_node contentNode = finalDraft.append_child("Content");
+    if (const BaseItem *root = source.rootItem()) {
+        content(contentNode, *root);
+        titlePage(finalDraft, *root);
+    }
+    QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n");
+    ByteWriter writer(bytes);
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return bytes;
+}

@@ -1,0 +1,24 @@
+#include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+// The widget benchmarks run headless (the offscreen platform) in the tests' environment: a private home,
+// settings file and data folders, and the project's font substitution. The web engine is prepared
+// before the application object exists, as the application does.
+int main(int argc, char **argv)
+{
+    TestEnvironment::prepareBeforeApplication();
+    WebEngineStartup::prepareBeforeApplication();
+    QApplication app(argc, argv);
+    TestEnvironment::prepareAfterApplication();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "ExportTestSupport.h"
+
+#include "Import/ScriptBuilder.h"
+#include "Model/BaseItem.h"
+#include "Model/IntExt.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Text/AttributedString.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace ExportTestSupport {
+
+std::optional<QString> FolderAssets::assetsUrl(const QString &file) const
+{
+    if (file.isEmpty() || file == u"." || file == u".." || file.contains(u'/'))
+        return std::nullopt;
+    return m_folder + u'/' + file;
+}
+
+namespace {
+
+QString code(ItemType type)
+{
+    switch (type) {
+    case ItemType::title:
+        return QStringLiteral("T");
+    case ItemType::actInfo:
+        return QStringLiteral("AI");
+    case ItemType::intExt:
+        return QStringLiteral("H");
+    case ItemType::general:
+        return QStringLiteral("G");
+    case ItemType::persona:
+        return QStringLiteral("P");
+    case ItemType::parenthetical:
+        return QStringLiteral("Par");
+    case ItemType::dialog:
+        return QStringLiteral("D");
+    default:
+        return QString();
+    }
+}
+
+bool inRightColumn(const BaseItem &cue)
+{
+    const BaseItem *statement = cue.parent();
+    const BaseItem *dual = statement ? statement->parent() : nullptr;
+    return dual && dual->type() == ItemType::dualStatement && dual->firstChild() != statement;
+}
+
+} // namespace
+
+QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
+{
+    QStringList lines;
+    root.forSelfAndEachDescendant([&](BaseItem &item) {
+        QString line = code(item.type());
+        if (line.isEmpty() || (item.type() == ItemType::actInfo && !options.actLines))
+            return;
+        if (item.type() == ItemType::general && item.templateItem() != u"General")
+            line += u'[' + item.templateItem() + u']';
+        if (item.type() == ItemType::intExt && !static_cast<IntExt &>(item).number().isEmpty())
+            line += u'#' + static_cast<IntExt &>(item).number();
+        if (item.type() == ItemType::persona && inRightColumn(item))
+            line += u'^';
+        if (options.centred && item.type() == ItemType::general && item.alignment() == 1)
+            line += QStringLiteral("><");
+        if (options.pageBreaks && item.hasPageBreak())
+            line += u'|';
+        lines << line + u' ' + item.textString().value_or(QString());
+    });
+    return lines.join(u'\n');
+}
+
+BaseItem *reimport(TestDocument &document, const QByteArray &bytes, ImportFormat format)
+{
+    const ImportResult<ImportedScript> script = readScript(bytes, format, importVocabulary(document.context()));
+    EXPECT_TRUE(script.ok()) << script.error().message().toStdString();
+    if (!script.ok())
+        return nullptr;
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
+    EXPECT_TRUE(built.ok()) << built.error().message().toStdString();
+    return built.ok() ? built.value()->root() : nullptr;
+}
+
+BaseItem *exactItem(TestDocument &document, ItemType type, const QString &text)
+{
+    BaseItem *item = document.item(type, text);
+    item->replace(text, std::nullopt, std::nullopt, std::nullopt);
+    return item;
+}
+
+} // namespace ExportTestSupport
