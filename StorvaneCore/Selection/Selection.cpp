@@ -781,6 +781,8 @@ void Selection::fixAfterModelChange()
             Revision *revision = m_editor ? m_editor->shownRevision() : nullptr;
             BaseItem *root = revision ? revision->root() : nullptr;
             place = root ? root->firstItemWithCaretPlaces() : nullptr;
+            if (place && !alive(*place))
+                place = nullptr;
             offset = std::numeric_limits<qsizetype>::max();
         }
         if (!place) {
