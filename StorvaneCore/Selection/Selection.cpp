@@ -2,6 +2,7 @@
 
 #include "Selection/PostActions.h"
 #include "Selection/SelectionEditor.h"
+#include "Selection/SelectionTraits.h"
 #include "Selection/TreePath.h"
 
 #include "Layout/Canvas.h"
@@ -481,7 +482,7 @@ bool Selection::set(BaseItem &startItem, qsizetype startOffset, BaseItem &endIte
     if (!unchanged && callbacksEnabled) {
         if (!m_editor)
             fatalError(QStringLiteral("A selection without editor changed"));
-        m_editor->setCurrentTraits(traits ? *traits : traitsForSelection(*this));
+        m_editor->setCurrentTraits(traits ? *traits : SelectionTraits::forSelection(*this));
         queueSelectionChanged(oldItem, oldOffset, insideUndo);
     }
     updateNearestLeft();
@@ -675,7 +676,7 @@ bool Selection::moveActiveEnd(BaseItem &item, qsizetype offset)
         MainQueue::shared().post([this, alive = std::weak_ptr<int>(m_lifetime), oldItem, oldOffset] {
             if (alive.expired() || !m_exists)
                 return;
-            m_editor->setCurrentTraits(traitsForSelection(*this));
+            m_editor->setCurrentTraits(SelectionTraits::forSelection(*this));
             for (SelectionListener *listener : m_editor->selectionListeners())
                 listener->selectionWasChanged(m_startItem, m_startOffset, oldItem, oldOffset, false);
         });
@@ -834,7 +835,7 @@ void Selection::fireSelectionWasChanged()
         return;
     if (!m_editor)
         fatalError(QStringLiteral("A selection without editor reported a change"));
-    m_editor->setCurrentTraits(traitsForSelection(*this));
+    m_editor->setCurrentTraits(SelectionTraits::forSelection(*this));
     for (SelectionListener *listener : m_editor->selectionListeners()) {
         MainQueue::shared().post([this, alive = std::weak_ptr<int>(m_lifetime), listener] {
             if (alive.expired())

@@ -217,8 +217,4 @@ private:
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
-// The traits the editor shows for the selection: at a caret those of the runs around it (the run
-// before the caret wins), over a range what all selected runs share. The selection must exist.
-Traits traitsForSelection(const Selection &selection);
-
 QString toString(ActiveBorder border);

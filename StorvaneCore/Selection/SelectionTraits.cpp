@@ -1,7 +1,12 @@
+#include "Selection/SelectionTraits.h"
+
 #include "Selection/Selection.h"
 
 #include "Model/BaseItem.h"
+#include "Layout/TraitsApplication.h"
 #include "Model/ItemFactory.h"
+#include "Model/Text.h"
+#include "Services/StringUtilities.h"
 
 #include "Text/AttributedString.h"
 #include "Text/TextUnits.h"
@@ -22,7 +27,9 @@ void takeCharacterStyle(Traits &traits, const TextAttributes &attributes)
 
 } // namespace
 
-Traits traitsForSelection(const Selection &selection)
+namespace SelectionTraits {
+
+Traits forSelection(const Selection &selection)
 {
     BaseItem *start = selection.startItem();
     if (!start)
@@ -80,3 +87,74 @@ Traits traitsForSelection(const Selection &selection)
     traits.right = start->right();
     return traits;
 }
+
+void apply(const Traits &traits, const Selection &selection, const Traits &other, bool force)
+{
+    BaseItem *start = selection.startItem();
+    if (!start)
+        return;
+    const TraitsDifference difference = TraitsDifference::between(traits, other, force);
+    std::vector<BaseItem *> touched{start};
+    if (!selection.collapsed()) {
+        selection.eachSelectedRange([&](BaseItem &item, const AttributedString &text, TextRange range) {
+            MutableAttributedString changed(text);
+            if (difference.onlyFontSize) {
+                changed.modifyAttributes(range, [&traits](TextAttributes &attributes) {
+                    Font font = attributes.font.value_or(Font::systemFont(traits.font.pointSize));
+                    font.pointSize = traits.font.pointSize;
+                    attributes.font = font;
+                });
+            } else if (difference.font) {
+                changed.setFont(traits.font, range);
+            }
+            if (difference.underlined)
+                changed.modifyAttributes(range, [&traits](TextAttributes &attributes) {
+                    StringUtilities::setUnderline(traits.underlined, attributes);
+                });
+            if (difference.color)
+                changed.setForegroundColor(traits.color, range);
+            item.text()->setAttributedString(changed);
+            if (std::find(touched.begin(), touched.end(), &item) == touched.end())
+                touched.push_back(&item);
+        });
+    }
+    for (BaseItem *item : touched) {
+        if (difference.spaceBefore)
+            item->setSpaceBefore(traits.spaceBefore);
+        if (difference.spaceAfter)
+            item->setSpaceAfter(traits.spaceAfter);
+    }
+    if (!difference.alignment && !difference.spacing)
+        return;
+    selection.walk(WalkOptions{.includeCollapsed = true}, [&](BaseItem &item) {
+        if (difference.alignment) {
+            item.setAlignment(traits.alignment);
+            LayoutTraits::apply(item.text());
+        }
+        if (difference.spacing) {
+            item.setSpacing(traits.spacing);
+            LayoutTraits::apply(item.text());
+        }
+    });
+}
+
+void apply(const Selection &selection, CharacterStyle style, bool on)
+{
+    if (!selection.exists() || selection.collapsed())
+        return;
+    selection.eachSelectedRange([&](BaseItem &item, const AttributedString &text, TextRange range) {
+        MutableAttributedString changed(text);
+        changed.modifyAttributes(range, [style, on](TextAttributes &attributes) {
+            if (style == CharacterStyle::underline) {
+                StringUtilities::setUnderline(on, attributes);
+                return;
+            }
+            Font font = attributes.font.value_or(Font::systemFont(12));
+            (style == CharacterStyle::bold ? font.bold : font.italic) = on;
+            attributes.font = font;
+        });
+        item.text()->setAttributedString(changed);
+    });
+}
+
+} // namespace SelectionTraits
