@@ -302,6 +302,22 @@ QString Selection::text() const
     return text;
 }
 
+QString Selection::plainText(BaseItem &from, const BaseItem &to) const
+{
+    QString text;
+    for (BaseItem *item = &from; item; item = item->preNext()) {
+        const std::optional<AttributedString> attributed = item->attributedString();
+        const Proxy *proxy = attributed ? proxyFor(*item) : nullptr;
+        if (proxy) {
+            if (const std::optional<TextRange> part = intersection(*proxy, attributed->wholeRange()))
+                text += QLatin1Char(' ') + attributed->string().mid(part->location, part->length) + QLatin1Char('\n');
+        }
+        if (item == &to)
+            break;
+    }
+    return text;
+}
+
 void Selection::eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit,
                                           bool orFigure) const
 {

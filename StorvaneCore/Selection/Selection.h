@@ -130,6 +130,9 @@ public:
     std::optional<double> rightMarkerPos() const;
     // The selected text in walk order, no separator between items; "" for a caret.
     QString text() const;
+    // The selected text of the items from `from` to `to` in pre-order: per item with a selected part, a
+    // blank, that part and a line feed.
+    QString plainText(BaseItem &from, const BaseItem &to) const;
     // The whole attributed string of every item the selection touches (a caret: its item once). With
     // `orFigure`, figures and tables of contents without text are passed too, with no string.
     void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit,

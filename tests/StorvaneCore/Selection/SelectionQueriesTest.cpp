@@ -3,6 +3,8 @@
 #include "Selection/TreePath.h"
 
 #include "Layout/ProxyContainer.h"
+#include "Model/Text.h"
+#include "Text/AttributedString.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,22 @@ TEST_F(SelectionQueries, TextJoinsTheSelectedPartsWithoutSeparator)
     EXPECT_EQ(selection.text(), QStringLiteral("gammaDeltaEpsilon"));
     selection.set(*d, 1, *d, 3);
     EXPECT_EQ(selection.text(), QStringLiteral("me"));
+}
+
+TEST_F(SelectionQueries, PlainTextGivesALinePerItemEachBeginningWithABlank)
+{
+    selection.set(*a, 11, *b, 3);
+    EXPECT_EQ(selection.plainText(*a, *b), QStringLiteral(" gamma\n Del\n"));
+    EXPECT_EQ(selection.plainText(*a, *a), QStringLiteral(" gamma\n"));
+    EXPECT_EQ(selection.plainText(*c, *d), QString());
+    // Emoji and combining marks are whole characters of the offsets.
+    MutableAttributedString text(d->attributedString().value());
+    text.replace(text.wholeRange(), QStringLiteral("a\U0001F600e\u0301z"));
+    d->text()->setAttributedString(text);
+    layout();
+    selection.set(*d, 1, *d, 3);
+    EXPECT_EQ(selection.plainText(*d, *d), QStringLiteral(" \U0001F600e\u0301\n"));
+    EXPECT_EQ(selection.text(), QStringLiteral("\U0001F600e\u0301"));
 }
 
 TEST_F(SelectionQueries, EachWholeAttributedStringTouchesEveryItemWithText)
