@@ -701,6 +701,20 @@ bool Selection::moveActiveEnd(BaseItem &item, qsizetype offset)
     return swapped;
 }
 
+void Selection::moveActiveEndByLine(
+    const std::function<std::optional<SelectionInfo>(BaseItem &, qsizetype)> &lineStep, ActiveBorder border)
+{
+    std::optional<SelectionInfo> target;
+    atActiveEnd([&](BaseItem &item, qsizetype offset) { target = lineStep(item, offset); });
+    if (!target || !target->item || !target->offset)
+        return;
+    if (moveActiveEnd(*target->item, *target->offset)) {
+        activeBorder = border;
+        updateNearestLeft();
+    }
+    leftAffinity = target->leftAffinity;
+}
+
 void Selection::fixCaretOffset()
 {
     if (!m_exists || !collapsed())

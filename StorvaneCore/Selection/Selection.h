@@ -179,6 +179,10 @@ public:
     void collapse(bool toBegin, const std::optional<Traits> &forceTraits = std::nullopt);
     void reselect(bool forceCallbacks);
     bool moveActiveEnd(BaseItem &item, qsizetype offset);
+    // Keyboard extension up or down: moves the active end to the place the editor's line step gives for
+    // it (nothing without one); when the ends swap, the active border becomes `border`.
+    void moveActiveEndByLine(const std::function<std::optional<SelectionInfo>(BaseItem &, qsizetype)> &lineStep,
+                             ActiveBorder border);
     void fixCaretOffset();
     bool swapIfInverted();
     void updateNearestLeft();

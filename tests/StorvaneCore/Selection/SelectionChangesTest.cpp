@@ -262,6 +262,29 @@ TEST_F(SelectionChanges, MoveActiveEndReportsThroughTheMainQueue)
     EXPECT_EQ(ends(), QStringLiteral("h1:2-a:1"));
 }
 
+TEST_F(SelectionChanges, MoveActiveEndByLineTakesTheBorderWhenTheEndsSwap)
+{
+    selection.set(*s, 2, *s, 4);
+    auto up = [this](BaseItem &item, qsizetype offset) -> std::optional<SelectionInfo> {
+        if (&item == s)
+            return SelectionInfo{a, offset, false};
+        return std::nullopt;
+    };
+    selection.activeBorder = ActiveBorder::begin;
+    selection.moveActiveEndByLine(up, ActiveBorder::begin);
+    EXPECT_EQ(ends(), QStringLiteral("a:2-s:4"));
+    EXPECT_EQ(selection.activeBorder, ActiveBorder::begin);
+    EXPECT_FALSE(selection.leftAffinity);
+
+    selection.set(*s, 2, *s, 4);
+    selection.activeBorder = ActiveBorder::notSet; // the end moves, above the start: they swap
+    selection.moveActiveEndByLine(up, ActiveBorder::begin);
+    EXPECT_EQ(ends(), QStringLiteral("a:4-s:2"));
+    EXPECT_EQ(selection.activeBorder, ActiveBorder::begin);
+    selection.moveActiveEndByLine(up, ActiveBorder::end); // the start (a) has no line above: nothing
+    EXPECT_EQ(ends(), QStringLiteral("a:4-s:2"));
+}
+
 TEST_F(SelectionChanges, NearestLeftListsItemsWithTextBackwards)
 {
     selection.set(*d, 2, *d, 2);
