@@ -10,9 +10,11 @@
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
+#include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
 
 #include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
@@ -461,6 +463,30 @@ void Selection::unlockPages() const
             fatalError(QStringLiteral("A selection without pages was asked to unlock them"));
         m_pages->unlockPage(item);
     });
+}
+
+std::vector<BaseItem *> Selection::deleteSelectedText(bool revisionMode) const
+{
+    std::vector<BaseItem *> walked;
+    walk(WalkOptions{}, [&](BaseItem &item) {
+        item.deleteText(*this, revisionMode);
+        LayoutTraits::apply(item.text());
+        walked.push_back(&item);
+    });
+    return walked;
+}
+
+void Selection::destroySelectedItems() const
+{
+    walk(WalkOptions{}, [this](BaseItem &item) { item.destroy(static_cast<const ItemSelection &>(*this)); });
+}
+
+double Selection::maxXForLeftMarker(double maximum) const
+{
+    walk(WalkOptions{.includeCollapsed = true}, [&maximum](BaseItem &item) {
+        maximum = std::min(maximum, item.paperWidthPts() - item.right() - 72);
+    });
+    return maximum;
 }
 
 void Selection::refreshCanvases() const

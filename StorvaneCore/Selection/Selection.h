@@ -160,6 +160,15 @@ public:
     void eachSelectedRange(const std::function<void(BaseItem &, const AttributedString &, TextRange)> &visit) const;
     // Unlocks the pages of the range's items (a caret's item too).
     void unlockPages() const;
+    // Deletes the selected part of each item of the range and renews its paragraph style; answers the
+    // items walked, in walk order.
+    std::vector<BaseItem *> deleteSelectedText(bool revisionMode) const;
+    // Offers each item of the range, and the ancestors of the last, its removal on this selection; each
+    // kind decides (an emptied paragraph goes unless it holds the start; a container with children stays).
+    void destroySelectedItems() const;
+    // The largest x the left-indent marker may take over the range: `maximum` lowered to each item's
+    // paper width less its right indent and 72 points.
+    double maxXForLeftMarker(double maximum) const;
 
     // --- Changes
 

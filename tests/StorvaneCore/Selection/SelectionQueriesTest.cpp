@@ -265,6 +265,34 @@ TEST_F(SelectionQueries, GuardsRunOnAttachedEnds)
     EXPECT_FALSE(called);
 }
 
+TEST_F(SelectionQueries, DeletingARangeEmptiesAndRemovesTheItemsBetween)
+{
+    selection.set(*a, 2, *c, 3);
+    QStringList walkedItems;
+    for (BaseItem *item : selection.deleteSelectedText(false))
+        walkedItems.append(nameOf(item));
+    EXPECT_EQ(walkedItems.join(QLatin1Char(' ')), QStringLiteral("a b c scene1 root"));
+    EXPECT_EQ(a->textString(), QStringLiteral("Al"));
+    EXPECT_EQ(b->textString(), QStringLiteral(""));
+    EXPECT_EQ(c->textString(), QStringLiteral("ilon zeta"));
+    selection.destroySelectedItems();
+    EXPECT_TRUE(b->removedFromContext());
+    EXPECT_FALSE(a->removedFromContext());
+    EXPECT_FALSE(c->removedFromContext());
+    EXPECT_EQ(a->next(), c);
+}
+
+TEST_F(SelectionQueries, TheLeftMarkerBoundTakesTheSmallestOverTheRange)
+{
+    a->setRight(100);
+    b->setRight(200);
+    selection.set(*b, 1, *b, 1);
+    EXPECT_EQ(selection.maxXForLeftMarker(1000), b->paperWidthPts() - 200 - 72);
+    selection.set(*a, 1, *b, 1);
+    EXPECT_EQ(selection.maxXForLeftMarker(1000), b->paperWidthPts() - 200 - 72);
+    EXPECT_EQ(selection.maxXForLeftMarker(10), 10);
+}
+
 TEST_F(SelectionQueries, CaretRectangleOfText)
 {
     selection.set(*b, 2, *b, 2);
