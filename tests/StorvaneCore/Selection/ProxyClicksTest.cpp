@@ -186,4 +186,50 @@ TEST_F(Clicks, ATableOfContentsEntryTogglesItsStyle)
     EXPECT_TRUE(log.isEmpty());
 }
 
+struct KindCase
+{
+    ItemType type;
+    bool defaultClick;
+};
+
+void PrintTo(const KindCase &row, std::ostream *out)
+{
+    *out << rawValue(row.type).toStdString();
+}
+
+class ClickKinds : public Clicks, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+// A click on a plain clickable canvas of each kind: the text kinds answer with the default click, the
+// structural kinds do nothing.
+TEST_P(ClickKinds, TextKindsAnswerWithTheDefaultClick)
+{
+    const KindCase &row = GetParam();
+    BaseItem *item = document.item(row.type, std::nullopt);
+    auto proxy = std::make_shared<Proxy>(item, &canvases);
+    const auto canvas = std::make_shared<Canvas>(PageRect{nullptr, QRectF(0, 0, 15, 15)}, proxy, std::nullopt,
+                                                 std::nullopt, Canvas::Attributes{},
+                                                 std::vector{CanvasAttribute::clickable, CanvasAttribute::altText});
+    layout();
+    log.clear();
+    click(canvas);
+    if (row.defaultClick)
+        EXPECT_EQ(log, (QStringList{QStringLiteral("so 1/3 0"), QStringLiteral("so 1/3 1"), QStringLiteral("first ouch"),
+                                    QStringLiteral("second ouch")}));
+    else
+        EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickKinds,
+    ::testing::Values(KindCase{ItemType::figure, true}, KindCase{ItemType::title, true},
+                      KindCase{ItemType::image, true},
+                      KindCase{ItemType::persona, true}, KindCase{ItemType::general, true},
+                      KindCase{ItemType::dialog, true}, KindCase{ItemType::parenthetical, true},
+                      KindCase{ItemType::scene, false}, KindCase{ItemType::act, false},
+                      KindCase{ItemType::titlePage, false}, KindCase{ItemType::statement, false},
+                      KindCase{ItemType::dualStatement, false}, KindCase{ItemType::tocContainer, false}),
+    [](const ::testing::TestParamInfo<KindCase> &info) { return rawValue(info.param.type).toStdString(); });
+
 } // namespace
