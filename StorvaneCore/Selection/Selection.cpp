@@ -381,21 +381,22 @@ void Selection::atActiveEnd(const std::function<void(BaseItem &, qsizetype)> &ac
 
 void Selection::walk(const WalkOptions &options, const std::function<void(BaseItem &)> &action) const
 {
-    if (!m_exists)
-        return; // `force` cannot help: a selection that does not exist has no ends to walk from
-    if (collapsed()) {
+    if (!m_exists && !options.force)
+        return;
+    if (m_exists && collapsed()) {
         if (options.includeCollapsed)
             action(*m_startItem);
         return;
     }
-    BaseItem *first = options.from ? options.from : m_startItem->firstNodeFor(m_startOffset);
-    BaseItem *last = options.to ? options.to : m_endItem->lastNodeFor(m_endOffset);
+    // A forced walk of a selection that does not exist has no ends: it runs from `from` only.
+    BaseItem *first = options.from ? options.from : (m_exists ? m_startItem->firstNodeFor(m_startOffset) : nullptr);
+    BaseItem *last = options.to ? options.to : (m_exists ? m_endItem->lastNodeFor(m_endOffset) : nullptr);
     if (!first)
         return;
     if (last && first->isAfter(*last))
         return;
     BaseItem *stop = nullptr;
-    if (options.upToCommonAncestor) {
+    if (options.upToCommonAncestor && m_exists) {
         stop = m_startItem->commonAncestor(*m_endItem);
         if (stop && (stop->type() == ItemType::figure || stop->type() == ItemType::tocContainer))
             stop = stop->parent();

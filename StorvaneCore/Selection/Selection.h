@@ -49,7 +49,7 @@ struct WalkOptions
 {
     BaseItem *from = nullptr;        // first node; null: the first node covered from the start
     BaseItem *to = nullptr;          // last node; null: the last node covered up to the end
-    bool force = false;              // walk even when the selection does not exist
+    bool force = false;              // walk even when the selection does not exist (from `from` only)
     bool includeCollapsed = false;   // a caret visits its item once
     bool upToCommonAncestor = false; // stop at the common ancestor of the two ends instead of the root
 };

@@ -50,6 +50,9 @@ TEST_F(SelectionQueries, AFreshSelectionAnswersNothing)
     EXPECT_EQ(selection.page(), nullptr);
     EXPECT_EQ(selection.text(), QString());
     EXPECT_EQ(walked({.force = true}), QString());
+    EXPECT_EQ(walked({.from = b}), QString());
+    // Forced, a walk of a selection that does not exist runs between the given nodes.
+    EXPECT_EQ(walked({.from = b, .to = c, .force = true}), QStringLiteral("b c scene1 root"));
 }
 
 TEST_F(SelectionQueries, TreePathsListChildIndicesAndOffsets)
