@@ -169,6 +169,10 @@ private:
 
 ImportResult<ImportedScript> readFdx(const QByteArray &bytes, const ImportVocabulary &vocabulary)
 {
+    // A file with far more paragraph elements than may be read is refused before it is parsed, which
+    // costs a second or more for a file of a million of them.
+    if (std::size_t(bytes.count("<Paragraph")) > 2 * maximumParagraphs)
+        return ImportError(ImportError::Kind::tooManyParagraphs);
     pugi::xml_document document;
     // Without parse_doctype the DOCTYPE is skipped; pugixml expands only XML's own entities.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;

@@ -9,5 +9,6 @@
 // Content paragraphs by their "Type", DualDialogue groups as dual speeches and the PageSize (inches,
 // 3 to 30) as paper size. Header, footer, notes and arc beats are not read. Whitespace in text is kept;
 // a DOCTYPE is skipped and no entity beyond XML's own is expanded or loaded. Refuses more than 256
-// levels of elements and more than 100,000 paragraphs.
+// levels of elements and more than 100,000 paragraphs; bytes with over twice as many paragraph
+// elements are refused unparsed.
 ImportResult<ImportedScript> readFdx(const QByteArray &bytes, const ImportVocabulary &vocabulary);

@@ -73,7 +73,7 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
         return true;
     y += parenthetical + cueHeight + dialogue->item()->spaceBefore() + dialogue->item()->spaceAfter();
     ensureNaturalSize(*dialogue);
-    const TextSlice speech = dialogue->itemSlice();
+    const TextSlice &speech = dialogue->itemSlice();
     return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().traits), Ruler{ruler.page, y});
 }
 

@@ -22,7 +22,7 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
         return std::nullopt;
     // Measured as it will mostly be laid out: a following book paragraph with its first-line indent, so
     // that its cut finds the height measured.
-    const TextSlice own = itemSlice();
+    const TextSlice &own = itemSlice();
     return MeasuringJob{this, followsBodyText() ? indented(own.text) : own.text, width(), own.traits};
 }
 
@@ -53,7 +53,7 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
     if (templateItem && templateItem->startsNewPage && !start.atTop())
         start = moveRulerToNextPage(start);
 
-    const TextSlice own = itemSlice();
+    const TextSlice &own = itemSlice();
     const bool book = paragraph.bookBased();
     const bool autoIndent = container.autoIndenting();
     const AttributedString string = followsBodyText() && !start.atTop() ? indented(own.text) : own.text;

@@ -63,7 +63,8 @@ void Proxy::setDirty(bool dirty)
 {
     if (dirty) {
         naturalSizeAlreadyCalculated = false;
-        forgetItemState();
+        m_itemSlice.reset();
+        m_alternatives.reset();
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
         // dual dialogue on the other column's cue: those cues are laid out again too.
         const Role own = role();
@@ -131,11 +132,15 @@ double Proxy::width() const
     return revision->paperWidthPts() - m_item->left() - m_item->right();
 }
 
-TextSlice Proxy::itemSlice() const
+const TextSlice &Proxy::itemSlice() const
 {
-    const Text *text = m_item->text();
-    const AttributedString string = text ? text->attributedString().value_or(AttributedString()) : AttributedString();
-    return TextSlice(string, string.wholeRange(), preferredTraits(*m_item));
+    if (!m_itemSlice) {
+        const Text *text = m_item->text();
+        const AttributedString string =
+            text ? text->attributedString().value_or(AttributedString()) : AttributedString();
+        m_itemSlice.emplace(string, string.wholeRange(), preferredTraits(*m_item));
+    }
+    return *m_itemSlice;
 }
 
 void Proxy::applyPageBreak(LayoutInfo &info)
@@ -146,20 +151,23 @@ void Proxy::applyPageBreak(LayoutInfo &info)
 
 bool Proxy::showsUpperCase() const
 {
-    return m_item && m_item->context() && preferredTraits(*m_item).uppercased;
+    return m_item && m_item->context() && itemSlice().traits.uppercased;
 }
 
 bool Proxy::hasAlternatives() const
 {
-    const Text *text = m_item->text();
-    return text && !text->isMono();
+    if (!m_alternatives) {
+        const Text *text = m_item->text();
+        m_alternatives = text && !text->isMono();
+    }
+    return *m_alternatives;
 }
 
 bool Proxy::isMeasuredItemText(const TextSlice &slice, double width) const
 {
     if (!naturalSizeAlreadyCalculated || !naturalSize || naturalSize->width() != width)
         return false;
-    const TextSlice own = itemSlice();
+    const TextSlice &own = itemSlice();
     return slice.range == own.text.wholeRange() && slice.text.length() == own.text.length()
         && slice.text.string().constData() == own.text.string().constData()
         && slice.text.runCount() == own.text.runCount() && slice.text == own.text;

@@ -98,7 +98,7 @@ public:
     // A title line of a title page: pages that hold one count as title pages.
     virtual bool isTitleLine() const { return false; }
     // The item's style shows its text in capitals (its canvases show the text upper-cased).
-    virtual bool showsUpperCase() const;
+    bool showsUpperCase() const;
     // A kind that holds other items (the structural kinds); a container without children is a fault of
     // the tree that the relayout reports.
     virtual bool isContainerKind() const { return false; }
@@ -207,6 +207,12 @@ public:
     // to the start of a text piece that begins there (false).
     bool affinityFor(qsizetype offset) const;
 
+    // The item's own text with its preferred traits, over the whole text (an empty text without one);
+    // read once after the proxy was marked dirty.
+    const TextSlice &itemSlice() const;
+    // The item's text has alternative versions; read once after the proxy was marked dirty.
+    bool hasAlternatives() const;
+
     std::vector<double> canvasHeights() const override;
     Ruler layoutAt() const override { return layoutInfo.at; }
     double moreMarkerHeight() const override;
@@ -214,12 +220,6 @@ public:
 protected:
     // The container; a proxy outside one cannot be laid out (a broken invariant).
     ProxyContainer &requiredContainer() const;
-    // The item's own text with its preferred traits, over the whole text (an empty text without one).
-    virtual TextSlice itemSlice() const;
-    // Called when the proxy is marked dirty: what a kind keeps of its item is to be read again.
-    virtual void forgetItemState() { }
-    // The item's text has alternative versions.
-    virtual bool hasAlternatives() const;
     // The slice is the item's own text as measured for the natural size: its height is known.
     bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
@@ -237,6 +237,9 @@ private:
     ProxyContainer *const m_container = nullptr;
     const CanvasContainer *const m_canvases = nullptr;
     bool m_dirty = true;
+    // What the proxy read of its item since it was last marked dirty.
+    mutable std::optional<TextSlice> m_itemSlice;
+    mutable std::optional<bool> m_alternatives;
 };
 
 // How the containers find the proxy of an item (the proxy container's map); null when it has none.

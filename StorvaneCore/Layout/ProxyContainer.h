@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class AssetLocator;
 class ClickableContainer;
 class LayoutHost;
 class Page;
@@ -66,6 +67,13 @@ public:
     Revision *revision() const;
     // The clickable points whose proxies the relayout clears; optional.
     void setClickables(ClickableContainer *clickables) { m_clickables = clickables; }
+    // Where the open package keeps its asset files (the pictures of image items); none while no package
+    // is open, when pictures measure as unreadable. Not owned.
+    void setAssets(const AssetLocator *assets) { m_assets = assets; }
+    const AssetLocator *assets() const { return m_assets; }
+    // Reports a fault of the item tree that a proxy met while laying out (logged once, listed in
+    // `problems()` and in the pass's summary).
+    void reportProblem(const QString &problem) { report(problem); }
 
     // Whether book paragraphs that follow one another are indented (the package's "auto-indent"
     // setting); on unless a source is set that says otherwise.
@@ -154,6 +162,7 @@ private:
     PageContainer &m_pages;
     TextMetrics &m_textMetrics;
     ClickableContainer *m_clickables = nullptr;
+    const AssetLocator *m_assets = nullptr;
     std::function<bool()> m_autoIndent;
     int m_measuringThreads = 0;
 

@@ -4,10 +4,8 @@
 
 class Page;
 
-// The proxy kinds, one per item class. The dialogue-block kinds and the general-text kind are complete;
-// the structural kinds, headings, title lines, act lines, figures, images and tables of contents are
-// simple stand-ins: containers stack their children, text kinds cut their text, a title page ends its
-// page, and leaves without text take one placeholder's height.
+// The proxy kinds, one per item class: here the measuring of text kinds, the dialogue block and general
+// text; the structural kinds are declared in the headers included at the end.
 
 // A kind that measures its item's text: the proxy's width and the height of the whole text in the
 // item's preferred traits; an item without text measures as an empty paragraph.
@@ -18,143 +16,7 @@ public:
 
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
-    // Read once after the proxy was marked dirty.
-    TextSlice itemSlice() const override;
-    bool hasAlternatives() const override;
-    bool showsUpperCase() const override { return itemSlice().traits.uppercased; }
 
-protected:
-    void forgetItemState() override
-    {
-        m_itemSlice.reset();
-        m_alternatives.reset();
-    }
-
-private:
-    mutable std::optional<TextSlice> m_itemSlice;
-    mutable std::optional<bool> m_alternatives;
-};
-
-// --- Stand-ins of the structural kinds
-
-// Stacks its children: it begins where its first child begins and the next proxy starts where its last
-// child ended (the ruler it is laid out from, children being laid out first).
-class ContainerProxy : public Proxy
-{
-public:
-    using Proxy::Proxy;
-
-    bool isContainerKind() const override { return true; }
-    LayoutInfo poLayout(const Ruler &ruler) override;
-};
-
-class RootProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-
-    bool isRoot() const override { return true; }
-    // An empty document is sound: its root has no children.
-    bool isContainerKind() const override { return false; }
-};
-
-class SceneProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-    int depth() const override { return -1; }
-};
-
-class ActProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-    int depth() const override { return -1; }
-};
-
-class StatementProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-};
-
-class DualStatementProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-    Role role() const override { return Role::dualDialogue; }
-};
-
-class TocContainerProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-};
-
-// Stacks its title lines and ends its page: what follows starts on the next page.
-class TitlePageProxy : public ContainerProxy
-{
-public:
-    using ContainerProxy::ContainerProxy;
-    int depth() const override { return -1; }
-    LayoutInfo poLayout(const Ruler &ruler) override;
-};
-
-// A text kind cut like general text: a template item that starts a new page moves it to the next page
-// (unless it already stands at a page's top), then its text is cut, then its page break and markers.
-class TextStandInProxy : public TextProxy
-{
-public:
-    using TextProxy::TextProxy;
-    LayoutInfo poLayout(const Ruler &ruler) override;
-};
-
-// A scene heading; its page is the one its layout began on.
-class IntExtProxy : public TextStandInProxy
-{
-public:
-    using TextStandInProxy::TextStandInProxy;
-    Role role() const override { return Role::heading; }
-    Page *atPage() const { return layoutInfo.at.page; }
-};
-
-class TitleProxy : public TextStandInProxy
-{
-public:
-    using TextStandInProxy::TextStandInProxy;
-    bool isTitleLine() const override { return true; }
-};
-
-class ActInfoProxy : public TextStandInProxy
-{
-public:
-    using TextStandInProxy::TextStandInProxy;
-};
-
-// A leaf without text: one placeholder's height on the page, moved to the next page when it does not fit.
-class BlockStandInProxy : public Proxy
-{
-public:
-    using Proxy::Proxy;
-    LayoutInfo poLayout(const Ruler &ruler) override;
-};
-
-class FigureProxy : public BlockStandInProxy
-{
-public:
-    using BlockStandInProxy::BlockStandInProxy;
-};
-
-class ImageProxy : public BlockStandInProxy
-{
-public:
-    using BlockStandInProxy::BlockStandInProxy;
-};
-
-class TocProxy : public BlockStandInProxy
-{
-public:
-    using BlockStandInProxy::BlockStandInProxy;
 };
 
 // --- The dialogue block
@@ -226,3 +88,10 @@ private:
     bool followsBodyText() const;
     static AttributedString indented(const AttributedString &text);
 };
+
+// The structural kinds: scenes and headings, title pages and acts, tables of contents, statements, dual
+// dialogues, figures, images and the root.
+#include "Layout/SceneProxies.h"
+#include "Layout/StructureProxies.h"
+#include "Layout/TitleActProxies.h"
+#include "Layout/TocProxies.h"

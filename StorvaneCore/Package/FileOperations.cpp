@@ -199,9 +199,15 @@ public:
 
     PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) override
     {
-        FileDescriptor fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
+        // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+        FileDescriptor fd(::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd.isValid())
             return failure(QStringLiteral("Reading"), path, errno);
+        struct stat status;
+        if (::fstat(fd.get(), &status) != 0)
+            return failure(QStringLiteral("Reading"), path, errno);
+        if (!S_ISREG(status.st_mode))
+            return PackageError::file(QStringLiteral("Reading “%1” failed: it is not a regular file.").arg(path), EINVAL);
         QByteArray bytes;
         char buffer[1 << 16];
         for (;;) {

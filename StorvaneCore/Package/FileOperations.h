@@ -71,7 +71,8 @@ public:
     virtual PackageResult<FileEntryInfo> entryInfo(const QString &path) = 0; // kind missing when absent
     // Every name in the folder, hidden ones included, in the order the file system gives them.
     virtual PackageResult<QStringList> listDirectory(const QString &path) = 0;
-    // Fails for a file larger than maximumBytes.
+    // Reads only a regular file, opened without waiting: a link, a FIFO or a device fails at once. Fails
+    // for a file larger than maximumBytes.
     virtual PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) = 0;
 
     // Changing. Each creating operation fails when something exists at the destination, except

@@ -145,8 +145,8 @@ TEST(DialogueProxiesTest, InADualDialogueBothCuesMoveWhenEitherDoesNotFit)
     // With 49 lines of action the left speech (2 lines) fits whole, the right one (10 lines) finds room
     // for one line above MORE only.
     const Case cases[] = {
-        {QStringLiteral("both fit"), 40, QStringLiteral("1:564"), QStringLiteral("1:612")},
-        {QStringLiteral("the right column does not"), 49, QStringLiteral("2:72"), QStringLiteral("2:120")},
+        {QStringLiteral("both fit"), 40, QStringLiteral("1:564"), QStringLiteral("1:564")},
+        {QStringLiteral("the right column does not"), 49, QStringLiteral("2:72"), QStringLiteral("2:72")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -156,7 +156,7 @@ TEST(DialogueProxiesTest, InADualDialogueBothCuesMoveWhenEitherDoesNotFit)
         BaseItem *left = fixture.speech(dual, QStringLiteral("ANN"), linesOfText(2));
         BaseItem *right = fixture.speech(dual, QStringLiteral("BOB"), linesOfText(10));
         fixture.layout();
-        // The stand-in of the dual statement stacks its columns.
+        // The columns stand side by side: the right cue starts level with the left one.
         EXPECT_EQ(fixture.placesOf(*cueOf(left)), c.leftCue);
         EXPECT_EQ(fixture.placesOf(*cueOf(right)), c.rightCue);
     }

@@ -8,7 +8,8 @@
 
 // The page breaks of small documents as one text each: per page its number, its label, its first and
 // last text piece ("+": a piece that continues its item, "~": one that its item continues after) and its
-// markers. A change of the page cutting shows here as a changed line.
+// markers (MORE, CONT'D and the scenes' continuation headers). A change of the page cutting shows here
+// as a changed line.
 
 namespace {
 
@@ -30,22 +31,22 @@ TEST(PageBreakDumpTest, AGeneratedScreenplay)
 {
     EXPECT_EQ(dumpOfGenerated(QStringLiteral("Screenplay"), 6, 3).toStdString(), std::string(R"dump(1 [] T "THE LONG WAY HOME" .. T "Mary-Ann Smith"
 2 [1] H "INT. PARKING GARAGE - DA" .. D "never phone a across the"
-3 [2] G "Quiet door quiet quiet r" .. D "door he never again."
-4 [3] G "DISSOLVE TO:" .. G~ "Dark window phone turns "
-5 [4] G+ "across he phone slowly a" .. D "light door."
-6 [5] P "JOHN OKAFOR (V.O.)" .. G "across."
-7 [6] P "JOHN OKAFOR (CONT'D)" .. D "door turns slowly the ta")dump"));
+3 [2] G "Quiet door quiet quiet r" .. G "DISSOLVE TO:" | CONTINUED: INT. PARKING GARAGE - DAWN
+4 [3] H "INT. FOREST ROAD - LATER" .. D "rings slowly rain slowly"
+5 [4] P "MAREK WHITFIELD" .. D "in quiet." | CONTINUED: INT. FOREST ROAD - LATER
+6 [5] P "KOFI NOVAK" .. G "a table again again." | CONTINUED: INT. PARKING GARAGE - DAY
+7 [6] P "JOHN OKAFOR (CONT'D)" .. D "door turns slowly the ta" | CONTINUED: INT. PARKING GARAGE - DAY)dump"));
 }
 
 TEST(PageBreakDumpTest, AGeneratedScreenplayWithActs)
 {
     EXPECT_EQ(dumpOfGenerated(QStringLiteral("Screenplay with Acts"), 6, 3).toStdString(), std::string(R"dump(1 [] T "THE LONG WAY HOME" .. T "Mary-Ann Smith"
 2 [1] AI "ACT 1" .. G "letter of turns in light"
-3 [2] P "RUTH LINDQVIST (CONT'D)" .. G "turns slowly light of in"
-4 [3] P "RUTH LINDQVIST" .. D "slowly light and dark sh"
-5 [4] P "SAMUEL BRANDT" .. D "she letter rings the she"
-6 [5] P "KOFI NOVAK" .. G~ "table he quiet never let"
-7 [6] G+ "dark across waits quiet." .. D "door turns slowly the ta")dump"));
+3 [2] P "RUTH LINDQVIST (CONT'D)" .. D "door he never again." | CONTINUED: INT. PARKING GARAGE - DAWN
+4 [3] G "DISSOLVE TO:" .. G "light." | CONTINUED: INT. PARKING GARAGE - DAWN
+5 [4] P "SAMUEL BRANDT (CONT'D)" .. D "light door." | CONTINUED: INT. FOREST ROAD - LATER
+6 [5] P "JOHN OKAFOR (V.O.)" .. G~ "Quiet of letter and rain" | CONTINUED: INT. PARKING GARAGE - DAY
+7 [6] G+ "the a turns dark he wind" .. D "door turns slowly the ta" | CONTINUED: INT. PARKING GARAGE - DAY)dump"));
 }
 
 TEST(PageBreakDumpTest, AGeneratedNovel)
@@ -61,8 +62,9 @@ TEST(PageBreakDumpTest, AGeneratedNovel)
 9 [8] G+ "waits rings quiet letter" .. G "window letter dark.")dump"));
 }
 
-// A heading, 44 lines of action, a dual dialogue whose right column does not fit below the left one, and a
-// speech of 60 lines that MORE and CONT'D split after 45.
+// A heading, 44 lines of action, a dual dialogue whose columns stand side by side at the foot of the
+// first page, and a speech of 60 lines that MORE and CONT'D split after 51; the scene's later pages carry
+// its continuation header.
 TEST(PageBreakDumpTest, ADualDialogueAndASplitSpeech)
 {
     EngineFixture fixture;
@@ -74,7 +76,7 @@ TEST(PageBreakDumpTest, ADualDialogueAndASplitSpeech)
     fixture.speech(dual, QStringLiteral("BOB"), linesOfText(3, QStringLiteral("bob says")), QStringLiteral("(quietly)dump"));
     fixture.speech(scene, QStringLiteral("ANN"), linesOfText(60, QStringLiteral("ann again")));
     fixture.layout();
-    EXPECT_EQ(pageBreakDump(fixture).toStdString(), std::string(R"dump(1 [1] H "INT. KITCHEN - NIGHT" .. D "ann says 6"
-2 [2] P "BOB" .. D~ "ann again 45" | (MORE)
-3 [3] D+ "ann again 46" .. D "ann again 60" | (CONT'D))dump"));
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(), std::string(R"dump(1 [1] H "INT. KITCHEN - NIGHT" .. D "bob says 3"
+2 [2] P "ANN" .. D~ "ann again 51" | (MORE) CONTINUED: INT. KITCHEN - NIGHT
+3 [3] D+ "ann again 52" .. D "ann again 60" | (CONT'D) CONTINUED: INT. KITCHEN - NIGHT)dump"));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The shipped "Screenplay" page: Letter, Courier New 12 pt (six lines an inch), top margin 72, bottom 60:
 // 55 lines of 12 points between them.
 
@@ -59,21 +61,46 @@ int wrappedLines(const QString &text, int width)
 }
 
 // The 12-point lines of a screenplay counted without the layout engine: each paragraph wrapped at its
-// width in 7.2-point Courier characters, its space before in lines; the title page counts one page.
-int independentLineCount(BaseItem &root)
+// width in 7.2-point Courier characters, its space before in lines; the title page counts one page; the
+// two columns of a dual dialogue stand side by side, so it counts as its taller column.
+int independentLineCount(BaseItem &item)
 {
+    if (item.type() == ItemType::titlePage)
+        return 55;
+    if (item.type() == ItemType::dualStatement) {
+        int tallest = 0;
+        for (BaseItem *column = item.firstChild(); column; column = column->next())
+            tallest = std::max(tallest, independentLineCount(*column));
+        return tallest;
+    }
     int lines = 0;
-    root.forSelfAndEachDescendant([&lines](BaseItem &item) {
-        if (item.type() == ItemType::titlePage) {
-            lines += 55;
-            return;
-        }
-        if (item.insideTitlePage() || !item.text() || !item.text()->string())
-            return;
+    if (item.text() && item.text()->string()) {
         const int width = int((item.paperWidthPts() - item.left() - item.right()) / 7.2);
         lines += wrappedLines(*item.text()->string(), width) + int(item.spaceBefore() / 12);
-    });
+    }
+    for (BaseItem *child = item.firstChild(); child; child = child->next())
+        lines += independentLineCount(*child);
     return lines;
+}
+
+// The lines that dual dialogues save by standing side by side: per dual dialogue all but its tallest
+// column.
+int linesBesideTallerColumns(BaseItem &root)
+{
+    int saved = 0;
+    root.forSelfAndEachDescendant([&saved](BaseItem &item) {
+        if (item.type() != ItemType::dualStatement)
+            return;
+        int all = 0;
+        int tallest = 0;
+        for (BaseItem *column = item.firstChild(); column; column = column->next()) {
+            const int lines = independentLineCount(*column);
+            all += lines;
+            tallest = std::max(tallest, lines);
+        }
+        saved += all - tallest;
+    });
+    return saved;
 }
 
 } // namespace
@@ -108,8 +135,11 @@ TEST(StandardPageTest, TheGeneratorCalibratedToTheStandardPage)
         EngineFixture fixture(c.templateName);
         generated(fixture, 120, c.seed);
         fixture.layout();
-        EXPECT_GE(fixture.pageCount(), 114);
-        EXPECT_LE(fixture.pageCount(), 126);
+        // The generator counts the columns of a dual dialogue one below the other; the layout sets them
+        // side by side, which takes the pages of the lines beside the taller column off its count.
+        const int besideColumns = (linesBesideTallerColumns(*fixture.document.root()) + 27) / 55;
+        EXPECT_GE(fixture.pageCount() + besideColumns, 114);
+        EXPECT_LE(fixture.pageCount() + besideColumns, 126);
     }
 }
 
