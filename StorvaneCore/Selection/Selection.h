@@ -25,7 +25,6 @@ class SelectionEditor;
 class TextMetrics;
 class TreePath;
 
-
 // Which end keyboard extension moves.
 enum class ActiveBorder { begin, end, notSet };
 // Where a caret stands in its item's text.
