@@ -482,6 +482,22 @@ void Selection::destroySelectedItems() const
     walk(WalkOptions{}, [this](BaseItem &item) { item.destroy(static_cast<const ItemSelection &>(*this)); });
 }
 
+void Selection::setLeftIndent(double value, bool columnConflict) const
+{
+    walk(WalkOptions{}, [&](BaseItem &item) {
+        if (!(columnConflict && item.inside(1)))
+            item.setLeft(value);
+    });
+}
+
+void Selection::setRightIndent(double value, bool columnConflict) const
+{
+    walk(WalkOptions{}, [&](BaseItem &item) {
+        if (!(columnConflict && item.inside(0)))
+            item.setRight(item.paperWidthPts() - value);
+    });
+}
+
 double Selection::maxXForLeftMarker(double maximum) const
 {
     walk(WalkOptions{.includeCollapsed = true}, [&maximum](BaseItem &item) {

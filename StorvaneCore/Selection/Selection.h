@@ -165,6 +165,12 @@ public:
     // Offers each item of the range, and the ancestors of the last, its removal on this selection; each
     // kind decides (an emptied paragraph goes unless it holds the start; a container with children stays).
     void destroySelectedItems() const;
+    // Sets the left indent of each item of the range; with a column conflict (the range's dual
+    // dialogue columns disagree, as the editor's marker-column check finds) the right column is left out.
+    void setLeftIndent(double value, bool columnConflict) const;
+    // Sets the right indent (from the right paper edge) to the paper width less `value`; with a column
+    // conflict the left column is left out.
+    void setRightIndent(double value, bool columnConflict) const;
     // The largest x the left-indent marker may take over the range: `maximum` lowered to each item's
     // paper width less its right indent and 72 points.
     double maxXForLeftMarker(double maximum) const;

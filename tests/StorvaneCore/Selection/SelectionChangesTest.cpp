@@ -285,6 +285,27 @@ TEST_F(SelectionChanges, MoveActiveEndByLineTakesTheBorderWhenTheEndsSwap)
     EXPECT_EQ(ends(), QStringLiteral("a:4-s:2"));
 }
 
+TEST_F(SelectionChanges, IndentsOverARangeLeaveOutTheConflictingColumn)
+{
+    BaseItem *dual = named(QStringLiteral("dual"), scene2, ItemType::dualStatement);
+    BaseItem *leftColumn = named(QStringLiteral("leftColumn"), dual, ItemType::statement);
+    BaseItem *leftCue = named(QStringLiteral("leftCue"), leftColumn, ItemType::persona, QStringLiteral("ANNA"));
+    BaseItem *rightColumn = named(QStringLiteral("rightColumn"), dual, ItemType::statement);
+    BaseItem *rightCue = named(QStringLiteral("rightCue"), rightColumn, ItemType::persona, QStringLiteral("BEN"));
+    layout();
+    selection.set(*d, 1, *rightCue, 2);
+    selection.setLeftIndent(90, true);
+    EXPECT_EQ(d->left(), 90);
+    EXPECT_EQ(leftCue->left(), 90);
+    EXPECT_NE(rightCue->left(), 90);
+    selection.setRightIndent(400, true);
+    EXPECT_EQ(d->right(), d->paperWidthPts() - 400);
+    EXPECT_NE(leftCue->right(), leftCue->paperWidthPts() - 400);
+    EXPECT_EQ(rightCue->right(), rightCue->paperWidthPts() - 400);
+    selection.setLeftIndent(80, false);
+    EXPECT_EQ(rightCue->left(), 80);
+}
+
 TEST_F(SelectionChanges, NearestLeftListsItemsWithTextBackwards)
 {
     selection.set(*d, 2, *d, 2);
