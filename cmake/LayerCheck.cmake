@@ -1,6 +1,7 @@
 # Checks that every `#include "X/…"` in Platform/ and StorvaneCore/ keeps to the layers:
 #
-#   Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Editor < application
+#   Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Selection < Editor
+#   < application
 #
 # A file may include its own layer and the layers below it. Package and Reports share a rank but not a
 # layer, so neither includes the other; so do Layout and Import. The folders of Platform/ (Foundation,
@@ -25,8 +26,9 @@ set(rank_Reports 4)
 set(rank_Tree 5)
 set(rank_Layout 6)
 set(rank_Import 6)
-set(rank_Editor 7)
-set(rank_Application 8)
+set(rank_Selection 7)
+set(rank_Editor 8)
+set(rank_Application 9)
 set(platform_folders Foundation ObjectStore Text Gui)
 
 # The layer that the first folder of an include path names; empty for a folder no layer owns.
@@ -87,6 +89,6 @@ endforeach()
 
 if(violations)
   message(FATAL_ERROR "Includes that run against the layers "
-    "(Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Editor): "
+    "(Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Selection < Editor): "
     "a lower layer declares an interface that a higher one fills instead.${violations}")
 endif()
