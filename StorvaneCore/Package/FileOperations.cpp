@@ -1,5 +1,7 @@
 #include "Package/FileOperations.h"
 
+#include "Foundation/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -199,30 +201,12 @@ public:
 
     PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) override
     {
-        // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-        FileDescriptor fd(::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!fd.isValid())
-            return failure(QStringLiteral("Reading"), path, errno);
-        struct stat status;
-        if (::fstat(fd.get(), &status) != 0)
-            return failure(QStringLiteral("Reading"), path, errno);
-        if (!S_ISREG(status.st_mode))
+        Result<QByteArray, RegularFileError> bytes = readRegularFile(path, maximumBytes);
+        if (bytes)
+            return std::move(bytes).value();
+        if (bytes.error().kind() == RegularFileError::Kind::notRegularFile)
             return PackageError::file(QStringLiteral("Reading “%1” failed: it is not a regular file.").arg(path), EINVAL);
-        QByteArray bytes;
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-            if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                return failure(QStringLiteral("Reading"), path, errno);
-            }
-            if (count == 0)
-                return bytes;
-            if (bytes.size() + count > maximumBytes)
-                return failure(QStringLiteral("Reading"), path, EFBIG);
-            bytes.append(buffer, count);
-        }
+        return failure(QStringLiteral("Reading"), path, bytes.error().errorNumber());
     }
 
     PackageStatus makeDirectory(const QString &path) override

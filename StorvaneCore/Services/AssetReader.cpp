@@ -2,41 +2,14 @@
 
 #include "Services/ImageAdapter.h"
 
+#include "Foundation/RegularFile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace AssetReader {
 namespace {
-
-// Closes on every way out.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-private:
-    int m_fd;
-};
-
-QString errorText(int errorNumber)
-{
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
 
 // The media type of the encoded formats that the image plugins name.
 QString mediaTypeOf(const QByteArray &format)
@@ -97,40 +70,23 @@ bool isBareName(const QString &name)
 
 AssetResult<QByteArray> readFile(const QString &path, const QString &name, qint64 maximumBytes)
 {
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return AssetError(AssetError::Kind::notFound, name);
-        if (error == ELOOP)
-            return AssetError(AssetError::Kind::notRegularFile, name, QStringLiteral("It is a link."));
-        return AssetError(AssetError::Kind::unreadable, name, errorText(error));
-    }
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0)
-        return AssetError(AssetError::Kind::unreadable, name, errorText(errno));
-    if (!S_ISREG(status.st_mode))
+    Result<QByteArray, RegularFileError> bytes = readRegularFile(path, maximumBytes);
+    if (bytes)
+        return std::move(bytes).value();
+    const RegularFileError &error = bytes.error();
+    switch (error.kind()) {
+    case RegularFileError::Kind::missing:
+        return AssetError(AssetError::Kind::notFound, name);
+    case RegularFileError::Kind::link:
+        return AssetError(AssetError::Kind::notRegularFile, name, QStringLiteral("It is a link."));
+    case RegularFileError::Kind::notRegularFile:
         return AssetError(AssetError::Kind::notRegularFile, name);
-    if (status.st_size > maximumBytes)
+    case RegularFileError::Kind::tooLarge:
         return AssetError(AssetError::Kind::tooLarge, name);
-    // Sized by what fstat saw, but never read past the limit, should the file grow meanwhile.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(status.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return AssetError(AssetError::Kind::unreadable, name, errorText(errno));
-        }
-        if (count == 0)
-            return bytes;
-        if (bytes.size() + count > maximumBytes)
-            return AssetError(AssetError::Kind::tooLarge, name);
-        bytes.append(buffer, count);
+    case RegularFileError::Kind::system:
+        break;
     }
+    return AssetError(AssetError::Kind::unreadable, name, error.message());
 }
 
 AssetResult<QByteArray> readAsset(const QString &name, const AssetsUrl &assetsUrl)
