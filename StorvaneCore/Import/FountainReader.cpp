@@ -1,5 +1,7 @@
 #include "Import/FountainReader.h"
 
+#include "Import/FountainSyntax.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
@@ -8,6 +10,8 @@
 #include <optional>
 
 namespace {
+
+using namespace FountainSyntax;
 
 // Characters of the private-use area that cannot come from a decoded file's structure: where a note or
 // boneyard was cut out, and where an escaped marker stands until the markers are gone.
@@ -82,19 +86,6 @@ std::vector<Line> preparedLines(QString text)
         lines.push_back(std::move(line));
     }
     return lines;
-}
-
-bool isUpperCase(const QString &text)
-{
-    return text == text.toUpper();
-}
-
-bool hasLetter(const QString &text)
-{
-    for (QChar c : text)
-        if (c.isLetter())
-            return true;
-    return false;
 }
 
 class Classifier
@@ -216,9 +207,7 @@ private:
             addHeading(text.mid(1));
             return;
         }
-        static const QRegularExpression heading(QStringLiteral("^(INT\\./EXT|INT/EXT|INT|EXT|EST|I/E)[. ]"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (previousBlank && mayOpenHeading(text) && heading.match(text).hasMatch()) {
+        if (previousBlank && mayOpenHeading(text) && headingPattern().match(text).hasMatch()) {
             addHeading(text);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "Import/ExportSource.h"
 #include "Import/ExportText.h"
+#include "Import/FountainSyntax.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 
@@ -10,36 +11,18 @@
 
 namespace {
 
+using namespace FountainSyntax;
+
 // The keys of the title page, line by line; lines past the last key repeat it.
 const QStringList titleKeys{QStringLiteral("Title"),  QStringLiteral("Credit"),     QStringLiteral("Author"),
                             QStringLiteral("Source"), QStringLiteral("Draft date"), QStringLiteral("Contact"),
                             QStringLiteral("Notes")};
-
-const QRegularExpression &headingPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(INT\\./EXT|INT/EXT|INT|EXT|EST|I/E)[. ]"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
 
 // A first line like this opens a title page.
 const QRegularExpression &titleKeyPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9 ]*:"));
     return pattern;
-}
-
-bool isUpperCase(const QString &text)
-{
-    return text == text.toUpper();
-}
-
-bool hasLetter(const QString &text)
-{
-    for (QChar c : text)
-        if (c.isLetter())
-            return true;
-    return false;
 }
 
 // The text on one line, with every character that Fountain would take for markup escaped.
