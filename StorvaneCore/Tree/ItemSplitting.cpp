@@ -7,6 +7,7 @@
 #include "Model/Charakter.h"
 #include "Model/DualStatement.h"
 #include "Model/IntExt.h"
+#include "Model/ItemFactory.h"
 #include "Model/Location.h"
 #include "Model/Props.h"
 #include "Model/Revision.h"
@@ -103,6 +104,48 @@ BaseItem *split(BaseItem &container, BaseItem &at)
         child = following;
     }
     return clone;
+}
+
+DualStatement *insertDualStatement(BaseItem &item)
+{
+    if (!item.context() || !item.revision())
+        fatalError(QStringLiteral("A dual dialogue is inserted at an item without context or revision"));
+    ObjectContext &context = *item.context();
+    Revision *revision = item.revision();
+    auto *dual = dynamic_cast<DualStatement *>(createItem(context, revision, ItemType::dualStatement, {}));
+    if (!dual)
+        fatalError(QStringLiteral("The item factory made no dual statement"));
+    for (int column = 0; column < 2; ++column) {
+        BaseItem *statement = createItem(context, revision, ItemType::statement, {});
+        BaseItem *persona = createItem(context, revision, ItemType::persona, ItemCreation{.text = QString()});
+        statement->append(*persona);
+        dual->append(*statement);
+    }
+    // Each cue takes the geometry of its column now that it stands inside the block.
+    for (BaseItem *statement = dual->firstChild(); statement; statement = statement->next())
+        statement->firstChild()->assignDefaultMarginsRec();
+
+    BaseItem *statement = nullptr;
+    if (item.attached()) {
+        for (BaseItem *above = item.parent(); above && above->type() != ItemType::root; above = above->parent()) {
+            if (above->type() == ItemType::statement) {
+                statement = above;
+                break;
+            }
+        }
+    }
+    if (!statement) {
+        item.appendSibling(*dual);
+    } else if (item.previous() && item.next()) {
+        BaseItem *rest = split(*statement, item);
+        statement->appendSibling(*rest);
+        statement->appendSibling(*dual);
+    } else if (item.previous()) {
+        statement->appendSibling(*dual);
+    } else {
+        statement->prependSibling(*dual);
+    }
+    return dual;
 }
 
 void mergeBooElements(BaseItem &item, const BaseItem &from)

@@ -45,6 +45,13 @@ BaseItem *splitAt(BaseItem &item, qsizetype characterOffset, const std::optional
 // going first). `at` itself stays. The caller places or destroys the answered clone.
 BaseItem *split(BaseItem &container, BaseItem &at);
 
+// A new dual-dialogue block of two statements, each holding an empty character cue with the default
+// geometry of its column, placed by the item at the caret: inside a statement, the block goes before
+// the statement when the item is its first child, after it when the item is its last, and otherwise the
+// statement is split at the item and the block stands between the two halves. Elsewhere, or when the
+// item is not attached, the block follows the item. The item must be in a context and a revision.
+DualStatement *insertDualStatement(BaseItem &item);
+
 // Adds the other item's book characters, locations and props to this item's.
 void mergeBooElements(BaseItem &item, const BaseItem &from);
 

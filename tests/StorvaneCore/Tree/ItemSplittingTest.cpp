@@ -6,6 +6,7 @@
 
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/DualStatement.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -223,6 +224,72 @@ TEST_F(ItemSplittingTest, splitInRevisionModeMarksTheWholeTailRevised)
         EXPECT_EQ(string.attributesAt(at).custom.value(QStringLiteral("Revision")), QStringLiteral("rev-7")) << at;
     EXPECT_FALSE(dialogue->attributedString()->attributesAt(0).custom.contains(QStringLiteral("Revision")));
     validate();
+}
+
+struct DualCase
+{
+    const char *name;
+    const char *tree;
+    const char *at; // text of the item at the caret
+    const char *after;
+};
+
+void PrintTo(const DualCase &c, std::ostream *stream)
+{
+    *stream << c.name;
+}
+
+class InsertDualStatement : public ItemSplittingTest, public ::testing::WithParamInterface<DualCase>
+{
+};
+
+TEST_P(InsertDualStatement, placesTheBlockByTheItemAtTheCaret)
+{
+    const DualCase &c = GetParam();
+    build(QString::fromLatin1(c.tree));
+    DualStatement *dual = ItemSplitting::insertDualStatement(*find(QString::fromLatin1(c.at)));
+    ASSERT_NE(dual, nullptr);
+    EXPECT_EQ(tree(), QString::fromLatin1(c.after));
+    validate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InsertDualStatement,
+    ::testing::Values(
+        DualCase{"middleOfAStatementSplitsIt", "S(H:ONE St(P:ANN D:one Par D:two))", "one",
+                 "S(H:ONE St(P:ANN D:one) Dual(St(P) St(P)) St(Par D:two))"},
+        DualCase{"firstChildGoesBefore", "S(H:ONE St(P:ANN D:one))", "ANN",
+                 "S(H:ONE Dual(St(P) St(P)) St(P:ANN D:one))"},
+        DualCase{"lastChildGoesAfter", "S(H:ONE St(P:ANN D:one) G:x)", "one",
+                 "S(H:ONE St(P:ANN D:one) Dual(St(P) St(P)) G:x)"},
+        DualCase{"outsideAStatementFollowsTheItem", "S(H:ONE G:a G:b)", "a",
+                 "S(H:ONE G:a Dual(St(P) St(P)) G:b)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The document services answer the geometry of a place; the test document's ignore the column, so the
+// check is that the cues were given it at all (the factory leaves indents at 0).
+TEST_F(ItemSplittingTest, dualCuesTakeTheDefaultGeometryOfTheirPlace)
+{
+    build(QStringLiteral("S(H:ONE G:a)"));
+    DualStatement *dual = ItemSplitting::insertDualStatement(*find(QStringLiteral("a")));
+    BaseItem *left = dual->firstChild()->firstChild();
+    BaseItem *right = dual->lastChild()->firstChild();
+    BaseItem *plain = document.item(ItemType::persona, QString());
+    find(QStringLiteral("a"))->appendSibling(*plain);
+    plain->assignDefaultMarginsRec();
+    EXPECT_GT(plain->left(), 0);
+    EXPECT_EQ(left->left(), plain->left());
+    EXPECT_EQ(right->left(), plain->left());
+    EXPECT_EQ(right->right(), plain->right());
+    validate();
+}
+
+TEST_F(ItemSplittingTest, aDetachedItemGetsTheBlockRightAfterIt)
+{
+    BaseItem *loose = document.item(ItemType::dialog, QStringLiteral("loose"));
+    DualStatement *dual = ItemSplitting::insertDualStatement(*loose);
+    EXPECT_EQ(loose->next(), static_cast<BaseItem *>(dual));
+    EXPECT_EQ(dual->childrenCount(), 2);
 }
 
 TEST_F(ItemSplittingTest, mergeBooElementsUnitesTheLinkSets)
