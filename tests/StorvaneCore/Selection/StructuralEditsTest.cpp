@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "S(H:ONE G:alma)", "alma:2-alma:2"},
         DeletionCase{"dialogueIntoTheNextSpeech", "S(H:ONE St(P:ANN D:hello) St(P:BOB D:world))", "hello", 2,
                      "world", 3, "S(H:ONE St(P:ANN D:held))", "held:2-held:2"},
+        DeletionCase{"acrossTheColumnsOfADualDialogue", "S(H:ONE Dual(St(P:ANN D:hello) St(P:BOB D:world)) G:z)",
+                     "hello", 2, "world", 3, "S(H:ONE St(P:ANN D:held) G:z)", "held:2-held:2"},
         DeletionCase{"dialogueToTheNextDialogue", "S(H:ONE St(P:ANN D:hello D:world))", "hello", 4, "world", 1,
                      "S(H:ONE St(P:ANN D:hellorld))", "hellorld:4-hellorld:4"},
         DeletionCase{"generalIntoTheNextScene", "S(H:ONE G:alpha) S(H:TWO G:gamma)", "alpha", 2, "gamma", 2,
