@@ -1,0 +1,156 @@
+#include "Layout/ProxyDrawing.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextRenderer.h"
+#include "Layout/TocProxies.h"
+#include "Model/BaseItem.h"
+#include "Model/Text.h"
+#include "Model/Toc.h"
+#include "Tree/TextSlice.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const QColor placeholderFill = QColor::fromRgbF(1, 0.98f, 0.83f, 0.4f);
+const QColor placeholderFrame = QColor::fromRgbF(0.82f, 0.82f, 0.82f, 0.4f);
+const QColor markerGrey = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+
+bool isTableOfContents(const Proxy &proxy)
+{
+    return dynamic_cast<const TocProxy *>(&proxy) || dynamic_cast<const TocContainerProxy *>(&proxy);
+}
+
+QRectF zoomed(const QRectF &rect, double zoom)
+{
+    return {rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom};
+}
+
+void drawText(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    TextDrawing text;
+    text.intent = drawing.intent;
+    text.zoom = drawing.zoom;
+    text.dark = drawing.dark;
+    text.defaultTextColor = drawing.defaultTextColor;
+    const QRectF rect = canvas.pageRect().canonical;
+    if (isTableOfContents(canvas.proxy())) {
+        // Entries stand on the paper colour, over the leader dots drawn before them.
+        renderer.doDrawBackground = true;
+        renderer.draw(painter, nullptr, canvas.textSlice(), rect, canvas.page(), text);
+        renderer.doDrawBackground = false;
+    } else if (canvas.has(CanvasAttribute::selectable)) {
+        text.mark = drawing.mark;
+        renderer.draw(painter, &canvas.proxy(), canvas.textSlice(), rect, canvas.page(), text);
+    } else {
+        text.showTypos = false;
+        renderer.draw(painter, nullptr, canvas.textSlice(), rect, canvas.page(), text);
+    }
+}
+
+// The text of an empty paragraph's kind, grey in a pale box, so that the author sees what to type.
+void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    const double z = drawing.zoom;
+    painter.save();
+    painter.setPen(placeholderFrame);
+    painter.setBrush(placeholderFill);
+    painter.drawRect(QRectF(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2));
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font{drawing.book ? QStringLiteral("Charter") : QStringLiteral("Courier New"),
+                           0.7 * rect.height()};
+    attributes.foregroundColor = markerGrey;
+    const AttributedString label(canvas.text(), attributes);
+    renderer.simpleDraw(painter, label, rect.translated(3, 0), z, false, std::nullopt);
+}
+
+// A small framed box with a grey text centred in it: the alternatives counter.
+void drawMarkerBox(QPainter &painter, const QString &string, const QRectF &rect, TextRenderer &renderer,
+                   const CanvasDrawing &drawing)
+{
+    const QRectF box = zoomed(rect, drawing.zoom).adjusted(1, 1, -1, -1).toAlignedRect().toRectF().translated(0.5, 0.5);
+    painter.save();
+    painter.setPen(markerGrey);
+    painter.setBrush(Qt::white);
+    painter.drawRect(box);
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(6);
+    attributes.foregroundColor = markerGrey;
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    attributes.paragraphStyle = centred;
+    const AttributedString text(string, attributes);
+    const QRectF textRect(box.x() / drawing.zoom, box.y() / drawing.zoom + 4, box.width() / drawing.zoom,
+                          box.height() / drawing.zoom);
+    renderer.simpleDraw(painter, text, textRect, drawing.zoom, false, std::nullopt);
+}
+
+QString alternativesText(const BaseItem &item)
+{
+    int position = 1;
+    for (const Text *text = item.text(); text && text->previous(); text = text->previous())
+        ++position;
+    return QStringLiteral("%1/%2").arg(position).arg(item.amountOfAlts());
+}
+
+void drawMarkers(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
+    if (canvas.has(CanvasAttribute::tocc)) {
+        const auto *toc = dynamic_cast<const Toc *>(canvas.item());
+        const QImage image = layoutImage(toc && toc->kind() == 1 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"),
+                                         drawing.dark);
+        if (!image.isNull())
+            painter.drawImage(rect.adjusted(1, 1, -1, -1), image);
+        return;
+    }
+    if (!canvas.has(CanvasAttribute::clickable) || canvas.has(CanvasAttribute::note))
+        return;
+    if (canvas.has(CanvasAttribute::ellipsis)) {
+        const QImage image = layoutImage(QStringLiteral("WriteEllipsis"), drawing.dark);
+        if (!image.isNull())
+            painter.drawImage(rect, image);
+        return;
+    }
+    if (canvas.has(CanvasAttribute::altText) && canvas.item())
+        drawMarkerBox(painter, alternativesText(*canvas.item()), canvas.pageRect().canonical, renderer, drawing);
+}
+
+} // namespace
+
+QImage layoutImage(const QString &name, bool dark)
+{
+    return QImage(QStringLiteral(":/layout/%1%2.png").arg(name, dark ? QStringLiteral("-dark") : QString()));
+}
+
+void drawCanvas(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    if (canvas.isText()) {
+        drawText(painter, canvas, renderer, drawing);
+        return;
+    }
+    if (drawing.intent != Intent::screen)
+        return;
+    if (canvas.has(CanvasAttribute::placeHolder))
+        drawPlaceholder(painter, canvas, renderer, drawing);
+    else
+        drawMarkers(painter, canvas, renderer, drawing);
+}
+
+void drawPageCanvases(QPainter &painter, const ProxyContainer &proxies, const Page &page, const QRectF &rect,
+                      TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    for (const ProxyContainer::ProxyCanvases &entry : proxies.proxiesIn(page, rect)) {
+        for (const CanvasPointer &canvas : entry.canvases)
+            drawCanvas(painter, *canvas, renderer, drawing);
+    }
+}

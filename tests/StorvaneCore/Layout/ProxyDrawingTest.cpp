@@ -1,0 +1,120 @@
+#include "EngineFixture.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/ProxyDrawing.h"
+#include "Layout/TextRenderer.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage drawPage(EngineFixture &fixture, Page &page, const CanvasDrawing &drawing)
+{
+    QImage image(int(page.managedSizeWidth() * drawing.zoom), int(page.managedSizeHeight() * drawing.zoom),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TextRenderer renderer;
+    drawPageCanvases(painter, fixture.proxies, page, QRectF(0, 0, page.managedSizeWidth(), page.managedSizeHeight()),
+                     renderer, drawing);
+    return image;
+}
+
+int inkIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return count;
+}
+
+int tintedIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return count;
+}
+
+QRect zoomedRect(const Canvas &canvas, double zoom)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    return QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom).toAlignedRect();
+}
+
+} // namespace
+
+TEST(ProxyDrawingTest, EveryTextCanvasOfThePageIsDrawnAtEveryZoom)
+{
+    EngineFixture fixture;
+    BaseItem *scene = fixture.add(nullptr, ItemType::scene);
+    fixture.add(scene, ItemType::intExt, QStringLiteral("house - day"));
+    fixture.add(scene, ItemType::general, QStringLiteral("Someone walks in and sits down."));
+    fixture.speech(scene, QStringLiteral("ANNA"), QStringLiteral("Hello there, how are you today?"),
+                   QStringLiteral("(smiling)"));
+    fixture.layout();
+    Page *page = fixture.chain().front();
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        CanvasDrawing drawing;
+        drawing.zoom = zoom;
+        const QImage image = drawPage(fixture, *page, drawing);
+        int texts = 0;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(*page)) {
+            if (!canvas->isText() || canvas->textSlice().range.length == 0)
+                continue;
+            ++texts;
+            EXPECT_GT(inkIn(image, zoomedRect(*canvas, zoom)), 0) << canvas->description().toStdString();
+        }
+        EXPECT_GE(texts, 5);
+    }
+}
+
+TEST(ProxyDrawingTest, PlaceholdersOnlyOnTheScreen)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+    BaseItem *empty = fixture.add(nullptr, ItemType::general);
+    fixture.layout();
+    CanvasPointer placeholder;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
+        if (canvas->has(CanvasAttribute::placeHolder))
+            placeholder = canvas;
+    }
+    ASSERT_TRUE(placeholder) << "an empty paragraph shows its kind";
+    Page *page = placeholder->page();
+    const QRect area = zoomedRect(*placeholder, 1);
+
+    const QImage screen = drawPage(fixture, *page, {});
+    EXPECT_GT(tintedIn(screen, area), area.width() * area.height() / 2) << "the pale box";
+
+    CanvasDrawing print;
+    print.intent = Intent::print;
+    const QImage printed = drawPage(fixture, *page, print);
+    EXPECT_EQ(tintedIn(printed, area.adjusted(-2, -1, 2, 2)), 0);
+}
+
+TEST(ProxyDrawingTest, LayoutImagesExistLightAndDark)
+{
+    for (const QString &name : {QStringLiteral("WriteEllipsis"), QStringLiteral("TOC1"), QStringLiteral("TOC2")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage light = layoutImage(name, false);
+        const QImage dark = layoutImage(name, true);
+        ASSERT_FALSE(light.isNull());
+        ASSERT_FALSE(dark.isNull());
+        EXPECT_EQ(light.size(), dark.size());
+        EXPECT_NE(light, dark);
+    }
+    EXPECT_TRUE(layoutImage(QStringLiteral("NoSuchImage"), false).isNull());
+}
