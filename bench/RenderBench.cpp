@@ -139,14 +139,18 @@ static void redrawCaretLine(benchmark::State &state)
 }
 BENCHMARK(redrawCaretLine)->Unit(benchmark::kMicrosecond);
 
-// The PDF of a generated screenplay, in memory; the argument is its length in pages.
+// The PDF of a generated screenplay, in memory; the argument is its length in pages. The memory is
+// reserved beforehand: a QBuffer that grows by each write copies its whole content every time, which
+// a file does not.
 static void pdfOfScreenplay(benchmark::State &state)
 {
     LaidOutScript script(int(state.range(0)));
     const std::vector<Page *> pages = script.chain();
     qint64 bytes = 0;
     for (auto _ : state) {
-        QBuffer buffer;
+        QByteArray data;
+        data.reserve(qsizetype(pages.size()) * 16 * 1024);
+        QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         const Result<void, Failure> written = writePdf(buffer, script.drawing, pages, QStringLiteral("Bench"));
         if (!written.ok())
