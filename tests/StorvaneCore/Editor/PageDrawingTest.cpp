@@ -8,6 +8,8 @@
 #include "Model/Geometry.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Services/NamedColors.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -243,4 +245,48 @@ TEST(PageDrawingTest, WatermarkCrossesThePageWhenSwitchedOn)
     const QImage marked = drawer.screen(page);
     EXPECT_GT(greyIn(marked, centre), before + 100);
     EXPECT_EQ(markedIn(marked, corner), 0) << "corner to corner, not over the bottom left corner";
+}
+
+TEST(PageDrawingTest, RevisionBandsOnPagesWithChangesWhileTheRevisionShowsThem)
+{
+    struct Case
+    {
+        const char *name;
+        bool starred;
+        bool show;
+        qint64 colour;
+        bool bands;
+    };
+    const Case cases[] = {
+        {"changed page, shown", true, true, 2, true},
+        {"changed page, not shown", true, false, 2, false},
+        {"unchanged page", false, true, 2, false},
+        {"a colour beyond the table takes its last entry", true, true, 42, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        twoPages(fixture);
+        Revision *revision = fixture.document.revision();
+        revision->setShow(c.show);
+        revision->setColor(c.colour);
+        Page &page = *fixture.chain().back();
+        if (c.starred)
+            page.addToStarred(fixture.document.root()->firstChild(), revision);
+        Drawer drawer(fixture, settingsOn());
+        for (const double zoom : {1.0, 2.0}) {
+            SCOPED_TRACE(zoom);
+            const QImage image = drawer.screen(page, zoom);
+            const QList<NamedColor> &colours = revisionColors();
+            const QColor expected = colours.at(std::min<qsizetype>(c.colour, colours.size() - 1)).light();
+            const int y = int(page.managedSizeHeight() * zoom / 2);
+            const int bandEnd = int(PageDrawing::bandWidth * zoom); // 115.2 at zoom 2
+            const int right = int((page.managedSizeWidth() - PageDrawing::bandWidth) * zoom);
+            EXPECT_EQ(QColor(image.pixel(1, y)) == expected, c.bands);
+            EXPECT_EQ(QColor(image.pixel(bandEnd - 1, y)) == expected, c.bands);
+            EXPECT_NE(QColor(image.pixel(bandEnd + 1, y)), expected);
+            EXPECT_EQ(QColor(image.pixel(right + 1, y)) == expected, c.bands);
+            EXPECT_EQ(QColor(image.pixel(image.width() - 1, y)) == expected, c.bands);
+        }
+    }
 }
