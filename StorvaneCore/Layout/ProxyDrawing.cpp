@@ -6,12 +6,15 @@
 #include "Layout/TextRenderer.h"
 #include "Layout/TocProxies.h"
 #include "Model/BaseItem.h"
+#include "Model/Note.h"
+#include "Services/ColorExtensions.h"
 #include "Model/Text.h"
 #include "Model/Toc.h"
 #include "Tree/TextSlice.h"
 
 #include <QPainter>
 
+#include <any>
 #include <cmath>
 
 namespace {
@@ -102,6 +105,45 @@ QString alternativesText(const BaseItem &item)
     return QStringLiteral("%1/%2").arg(position).arg(item.amountOfAlts());
 }
 
+// A note's marker in the margin: a mood's emoji, else the note sheet tinted in the note's colour (a page
+// break has its own image). A mood without emoji draws a plain mark: the framed box with no text.
+void drawNote(QPainter &painter, const Canvas &canvas, const Note &note, TextRenderer &renderer,
+              const CanvasDrawing &drawing)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    const auto type = NoteType(note.type());
+    if (type == NoteType::attribute) {
+        const QString emoji = note.emojiFace();
+        if (emoji.isEmpty() || emoji == QStringLiteral("-")) {
+            drawMarkerBox(painter, QString(), rect, renderer, drawing);
+            return;
+        }
+        TextAttributes attributes;
+        attributes.font = Font::systemFont(12);
+        attributes.foregroundColor = QColor(Qt::black);
+        ParagraphStyle centred;
+        centred.alignment = TextAlignment::Center;
+        attributes.paragraphStyle = centred;
+        renderer.simpleDraw(painter, AttributedString(emoji, attributes), rect.translated(-1, 1), drawing.zoom, false,
+                            std::nullopt);
+        return;
+    }
+    const bool sheet = type == NoteType::scriptNote || type == NoteType::generalNote;
+    QImage image = layoutImage(sheet ? QStringLiteral("WriteGrayNote") : QStringLiteral("WritePageBreak"), false);
+    if (image.isNull())
+        return;
+    if (sheet) {
+        // The colour number is clamped to the palette.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), color(int(note.color()), CGColorSet::textColors));
+    }
+    const double z = drawing.zoom;
+    const QRectF target(rect.x() * z, rect.y() * z, rect.width() * z * 0.9, rect.height() * z * 0.9);
+    painter.drawImage(target.toAlignedRect(), image);
+}
+
 void drawMarkers(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
 {
     const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
@@ -113,8 +155,14 @@ void drawMarkers(QPainter &painter, const Canvas &canvas, TextRenderer &renderer
             painter.drawImage(rect.adjusted(1, 1, -1, -1), image);
         return;
     }
-    if (!canvas.has(CanvasAttribute::clickable) || canvas.has(CanvasAttribute::note))
+    if (!canvas.has(CanvasAttribute::clickable))
         return;
+    if (canvas.has(CanvasAttribute::note)) {
+        const std::any &value = canvas.attributes().at(CanvasAttribute::note);
+        if (const auto *note = std::any_cast<Note *>(&value); note && *note)
+            drawNote(painter, canvas, **note, renderer, drawing);
+        return;
+    }
     if (canvas.has(CanvasAttribute::ellipsis)) {
         const QImage image = layoutImage(QStringLiteral("WriteEllipsis"), drawing.dark);
         if (!image.isNull())

@@ -4,7 +4,10 @@
 #include "Layout/ProxyDrawing.h"
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
+#include "Model/Note.h"
 #include "Model/Page.h"
+#include "Services/ColorExtensions.h"
 
 #include <QImage>
 #include <QPainter>
@@ -117,4 +120,53 @@ TEST(ProxyDrawingTest, LayoutImagesExistLightAndDark)
         EXPECT_NE(light, dark);
     }
     EXPECT_TRUE(layoutImage(QStringLiteral("NoSuchImage"), false).isNull());
+}
+
+TEST(ProxyDrawingTest, NoteMarkersOnTheScreenInTheirColourAndNotInPrint)
+{
+    struct Case
+    {
+        const char *name;
+        NoteType type;
+        qint64 colour;
+        qint64 mood;
+    };
+    const Case cases[] = {
+        {"script note in colour 3", NoteType::scriptNote, 3, 0},
+        {"a colour beyond the palette is clamped", NoteType::generalNote, 99, 0},
+        {"a mood without emoji draws a plain mark", NoteType::attribute, 0, 9999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        BaseItem *item = fixture.add(nullptr, ItemType::general, QStringLiteral("With a note."));
+        Note *note = newNote(fixture.document.context(), fixture.document.revision());
+        note->setType(qint64(c.type));
+        note->setColor(c.colour);
+        note->setMood(c.mood);
+        note->setItem(item);
+        fixture.layout();
+        CanvasPointer marker;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*item)) {
+            if (canvas->has(CanvasAttribute::note))
+                marker = canvas;
+        }
+        ASSERT_TRUE(marker);
+        Page &page = *marker->page();
+        const QRect area = zoomedRect(*marker, 1).adjusted(-1, -1, 1, 1);
+        const QImage screen = drawPage(fixture, page, {});
+        ASSERT_GT(tintedIn(screen, area), 0);
+        if (c.type != NoteType::attribute) {
+            const QColor expected = color(int(std::min<qint64>(c.colour, 8)), CGColorSet::textColors);
+            bool found = false;
+            for (int y = area.top(); y <= area.bottom() && !found; ++y) {
+                for (int x = area.left(); x <= area.right() && !found; ++x)
+                    found = QColor(screen.pixel(x, y)) == expected;
+            }
+            EXPECT_TRUE(found) << "the sheet in the note's colour";
+        }
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, print), area), 0);
+    }
 }
