@@ -4,9 +4,13 @@
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextRenderer.h"
+#include "Layout/StructureProxies.h"
 #include "Layout/TocProxies.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/Note.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
 #include "Services/ColorExtensions.h"
 #include "Model/Text.h"
 #include "Model/Toc.h"
@@ -144,6 +148,45 @@ void drawNote(QPainter &painter, const Canvas &canvas, const Note &note, TextRen
     painter.drawImage(target.toAlignedRect(), image);
 }
 
+// A picture: the decoded image scaled into the canvas; data that decodes to no picture shows a white box
+// with a red border; an unreadable or missing file draws nothing.
+void drawImage(QPainter &painter, const Canvas &canvas, const ImageProxy &proxy, const CanvasDrawing &drawing)
+{
+    const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
+    if (!proxy.img().isNull()) {
+        painter.drawImage(rect, proxy.img());
+        return;
+    }
+    if (canvas.pageRect().canonical.size() != ImageProxy::undecodableSize)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect.left(), rect.bottom() - ImageProxy::undecodableSize.height(),
+                                   ImageProxy::undecodableSize.width(), ImageProxy::undecodableSize.height()),
+                            2, 2);
+    painter.restore();
+}
+
+// The grey box around a speech whose character the revision highlights; on the screen only.
+void drawStatementHighlight(QPainter &painter, const Canvas &canvas, const CanvasDrawing &drawing)
+{
+    const Proxy &proxy = canvas.proxy();
+    const BaseItem *statement = proxy.item();
+    const auto *cue = statement ? dynamic_cast<const Persona *>(statement->firstChild()) : nullptr;
+    const Revision *revision = proxy.container() ? proxy.container()->revision() : nullptr;
+    if (!cue || !cue->charakter() || !revision || !revision->highlighted().contains(cue->charakter()))
+        return;
+    const QRectF box =
+        zoomed(canvas.pageRect().canonical, drawing.zoom).adjusted(3, 3, -3, -3).toAlignedRect().toRectF().translated(0.5, 0.5);
+    painter.save();
+    painter.setPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1));
+    painter.setBrush(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f));
+    painter.drawRect(box);
+    painter.restore();
+}
+
 void drawMarkers(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
 {
     const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
@@ -186,10 +229,17 @@ void drawCanvas(QPainter &painter, const Canvas &canvas, TextRenderer &renderer,
         drawText(painter, canvas, renderer, drawing);
         return;
     }
+    if (const auto *image = dynamic_cast<const ImageProxy *>(&canvas.proxy());
+        image && canvas.has(CanvasAttribute::image)) {
+        drawImage(painter, canvas, *image, drawing);
+        return;
+    }
     if (drawing.intent != Intent::screen)
         return;
     if (canvas.has(CanvasAttribute::placeHolder))
         drawPlaceholder(painter, canvas, renderer, drawing);
+    else if (dynamic_cast<const StatementProxy *>(&canvas.proxy()) && canvas.attributes().empty())
+        drawStatementHighlight(painter, canvas, drawing);
     else
         drawMarkers(painter, canvas, renderer, drawing);
 }

@@ -4,7 +4,10 @@
 #include "Layout/ProxyDrawing.h"
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
 #include "Model/Note.h"
 #include "Model/Page.h"
 #include "Services/ColorExtensions.h"
@@ -168,5 +171,33 @@ TEST(ProxyDrawingTest, NoteMarkersOnTheScreenInTheirColourAndNotInPrint)
         CanvasDrawing print;
         print.intent = Intent::print;
         EXPECT_EQ(tintedIn(drawPage(fixture, page, print), area), 0);
+    }
+}
+
+TEST(ProxyDrawingTest, AHighlightedCharactersSpeechIsBoxedOnTheScreen)
+{
+    for (const bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted);
+        EngineFixture fixture;
+        BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANNA"), QStringLiteral("Hello there."));
+        Charakter *anna = newCharakter(fixture.document.context(), fixture.document.revision());
+        static_cast<Persona *>(statement->firstChild())->setCharakter(anna);
+        if (highlighted)
+            fixture.document.revision()->addToHighlighted(anna);
+        fixture.layout();
+        CanvasPointer frame;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*statement))) {
+            if (!canvas->isText() && canvas->attributes().empty())
+                frame = canvas;
+        }
+        ASSERT_TRUE(frame);
+        Page &page = *frame->page();
+        // The box's left edge: 3 points inside the frame, on a whole point plus a half.
+        const QRect edge = zoomedRect(*frame, 1).adjusted(3, 10, 0, -10);
+        const QRect leftEdge(edge.left(), edge.top(), 2, edge.height());
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, {}), leftEdge) > edge.height() / 2, highlighted);
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, print), leftEdge), 0);
     }
 }
