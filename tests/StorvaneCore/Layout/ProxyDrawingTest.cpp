@@ -5,7 +5,9 @@
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/AssetLocator.h"
 #include "Model/ContextFactories.h"
+#include "Model/Image.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Note.h"
@@ -13,7 +15,9 @@
 #include "Services/ColorExtensions.h"
 
 #include <QImage>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -199,5 +203,69 @@ TEST(ProxyDrawingTest, AHighlightedCharactersSpeechIsBoxedOnTheScreen)
         CanvasDrawing print;
         print.intent = Intent::print;
         EXPECT_EQ(tintedIn(drawPage(fixture, page, print), leftEdge), 0);
+    }
+}
+
+namespace {
+
+// Pictures by bare name in a temporary folder.
+class PictureFolder : public AssetLocator
+{
+public:
+    std::optional<QString> assetsUrl(const QString &file) const override { return folder.filePath(file); }
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST(ProxyDrawingTest, PicturesTheUndecodableBoxAndNothingForAMissingFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool picture; // blue pixels inside the canvas
+        bool redBorder;
+    };
+    const Case cases[] = {
+        {"a picture", QStringLiteral("small.png"), true, false},
+        {"data that is no picture", QStringLiteral("bad.png"), false, true},
+        {"a missing file", QStringLiteral("missing.png"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFolder assets;
+        QImage small(100, 40, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        ASSERT_TRUE(small.save(assets.folder.filePath(QStringLiteral("small.png")), "PNG"));
+        QFile bad(assets.folder.filePath(QStringLiteral("bad.png")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("no picture at all");
+        bad.close();
+
+        EngineFixture fixture;
+        fixture.proxies.setAssets(&assets);
+        BaseItem *figure = fixture.add(nullptr, ItemType::figure);
+        BaseItem *image = fixture.add(figure, ItemType::image);
+        static_cast<Image *>(image)->setUrl(c.file);
+        fixture.layout();
+        const CanvasPointer canvas = fixture.canvases.canvasFor(*image).front();
+        const QRect area = zoomedRect(*canvas, 1);
+        const QImage drawn = drawPage(fixture, *canvas->page(), {});
+        int blue = 0;
+        int red = 0;
+        int marked = 0;
+        for (int y = area.top() - 1; y <= area.bottom() + 1; ++y) {
+            for (int x = area.left() - 1; x <= area.right() + 1; ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                blue += pixel == qRgb(0, 0, 255) ? 1 : 0;
+                red += qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120 ? 1 : 0;
+                marked += pixel != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blue > area.width() * area.height() / 2, c.picture);
+        EXPECT_EQ(red > 100, c.redBorder);
+        if (!c.picture && !c.redBorder)
+            EXPECT_EQ(marked, 0);
     }
 }
