@@ -10,6 +10,9 @@
 #include "Model/Image.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Toc.h"
+#include "StorvaneCore/support/TreeNotation.h"
 #include "Model/Note.h"
 #include "Model/Page.h"
 #include "Services/ColorExtensions.h"
@@ -268,4 +271,37 @@ TEST(ProxyDrawingTest, PicturesTheUndecodableBoxAndNothingForAMissingFile)
         if (!c.picture && !c.redBorder)
             EXPECT_EQ(marked, 0);
     }
+}
+
+TEST(ProxyDrawingTest, TheTableOfContentsToggleShowsItsKindOnTheScreenOnly)
+{
+    QImage toggles[2];
+    for (const qint64 kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        EngineFixture fixture{QStringLiteral("Screenplay with Acts")};
+        BaseItem *container = fixture.add(nullptr, ItemType::tocContainer);
+        fixture.add(container, ItemType::general, QStringLiteral("Contents"));
+        BaseItem *toc = fixture.add(container, ItemType::toc);
+        static_cast<Toc *>(toc)->setKind(kind);
+        TreeNotation::build(fixture.document, fixture.document.root(),
+                            QStringLiteral("A(AI:ONE S(H:KITCHEN G:a))")); // a table needs acts
+        fixture.document.root()->assignDefaultMarginsRec();
+        fixture.layout();
+        fixture.proxies.itemWasUpdated(*toc);
+        fixture.relayout();
+        CanvasPointer toggle;
+        for (const CanvasPointer &canvas : fixture.canvases.allElements()) {
+            if (canvas->has(CanvasAttribute::tocc))
+                toggle = canvas;
+        }
+        ASSERT_TRUE(toggle);
+        const QRect area = zoomedRect(*toggle, 1);
+        const QImage screen = drawPage(fixture, *toggle->page(), {});
+        EXPECT_GT(tintedIn(screen, area), 5);
+        toggles[kind] = screen.copy(area);
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, *toggle->page(), print), area), 0);
+    }
+    EXPECT_NE(toggles[0], toggles[1]) << "TOC1 for a table of kind 1, TOC2 otherwise";
 }
