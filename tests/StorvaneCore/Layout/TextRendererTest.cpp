@@ -405,3 +405,29 @@ TEST(TextRendererTest, SimpleDrawUsesTheRunColoursAndTheDefaultColour)
         EXPECT_GT(plainInk, 5);
     }
 }
+
+TEST(TextRendererTest, AMarkBesideTheLeftColumnOfADualDialogueStandsInTheLeftMargin)
+{
+    EngineFixture fixture;
+    BaseItem *dual = fixture.add(nullptr, ItemType::dualStatement);
+    BaseItem *left = fixture.speech(dual, QStringLiteral("ANNA"), QStringLiteral("Left words."));
+    BaseItem *right = fixture.speech(dual, QStringLiteral("BEN"), QStringLiteral("Right words."));
+    BaseItem *leftDialogue = left->lastChild();
+    BaseItem *rightDialogue = right->lastChild();
+    leftDialogue->addMark(2);
+    rightDialogue->addMark(2);
+    fixture.layout();
+
+    ClickableContainer clickables;
+    TextRenderer renderer;
+    renderer.setClickables(&clickables);
+    TextDrawing drawing;
+    drawing.mark = QStringLiteral("*");
+    drawItem(fixture, renderer, *leftDialogue, drawing);
+    ASSERT_EQ(clickables.clickables.size(), 1u);
+    EXPECT_DOUBLE_EQ(clickables.clickables.back()->position->x(), 52.6);
+    drawItem(fixture, renderer, *rightDialogue, drawing);
+    ASSERT_EQ(clickables.clickables.size(), 2u);
+    const Page *page = fixture.canvases.canvasFor(*rightDialogue).front()->page();
+    EXPECT_EQ(clickables.clickables.back()->position->x(), std::floor(page->managedSizeWidth() - 56.6));
+}
