@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QHash>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -149,6 +150,13 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
                 format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 format.setFontLetterSpacing(*run.attributes.kerning);
             }
+            if (run.attributes.foregroundColor)
+                format.setForeground(*run.attributes.foregroundColor);
+            if (run.attributes.underlineStyle) {
+                format.setFontUnderline(true);
+                if (run.attributes.underlineColor)
+                    format.setUnderlineColor(*run.attributes.underlineColor);
+            }
             formats.append({int(start - from), int(end - start), format});
         }
         layout.setFormats(formats);
@@ -242,4 +250,11 @@ qsizetype TextFrame::offsetForX(qsizetype line, double x) const
 double TextFrame::linePitch(const Font &font)
 {
     return font.pointSize * (isMonospaced(font) ? 1.0 : 1.2);
+}
+
+void TextFrame::draw(QPainter &painter, const QPointF &topLeft) const
+{
+    // The layout may hold one more line than fitted (the one that did not): only the fitted ones draw.
+    for (qsizetype line = 0; line < lineCount(); ++line)
+        d->layout.lineAt(int(line)).draw(&painter, topLeft);
 }

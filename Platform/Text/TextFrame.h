@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+class QPainter;
 struct Font;
 
 // A stretch of an attributed text laid out in lines that fit into a rectangle, in points. Measuring,
@@ -59,6 +60,10 @@ public:
 
     // The distance from one line's top to the next one's for text in the font, without line spacing.
     static double linePitch(const Font &font);
+
+    // Draws the fitted lines with the rectangle's top left corner at `topLeft`, in the painter's
+    // coordinates. Runs with a foreground colour draw in it, the others in the painter's pen.
+    void draw(QPainter &painter, const QPointF &topLeft) const;
 
 private:
     struct Data;

@@ -1,0 +1,219 @@
+#include "Editor/PageDrawing.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/ProxyDrawing.h"
+#include "Layout/TextRenderer.h"
+#include "Model/Geometry.h"
+#include "Model/Page.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
+#include "Model/Revision.h"
+#include "Services/Log.h"
+#include "Services/NamedColors.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double decorationPointSize = 11;
+constexpr double lockLeft = 28.8;
+constexpr double lockBottom = 36;
+constexpr double watermarkPointSize = 50;
+constexpr double squareRootOfTwo = 1.4142135623730951;
+
+Font decorationFont(bool book)
+{
+    return Font{book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), decorationPointSize};
+}
+
+// Draws one line of text with its baseline's left end at `baseline` (page points).
+void drawLine(QPainter &painter, const QString &text, const Font &font, const QColor &colour, const QPointF &baseline,
+              double zoom)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = colour;
+    const AttributedString string(text, attributes);
+    const TextFrame frame(string, string.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited));
+    if (frame.lineCount() == 0)
+        return;
+    painter.save();
+    painter.scale(zoom, zoom);
+    frame.draw(painter, baseline - frame.lineOrigin(0));
+    painter.restore();
+}
+
+} // namespace
+
+PageDrawing::PageDrawing(ProxyContainer &proxies, TextRenderer &renderer, Revision &revision,
+                         PageDrawingSettings settings)
+    : m_proxies(proxies)
+    , m_renderer(renderer)
+    , m_revision(revision)
+    , m_settings(std::move(settings))
+{
+}
+
+void PageDrawing::drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
+                                   const QColor &selectionColor, bool dark)
+{
+    if (m_settings.packageClosed)
+        return;
+    m_renderer.selectionColor = selectionColor;
+    draw(painter, page, dirtyRect, zoom, m_settings.intent, dark, m_settings.textColor);
+}
+
+void PageDrawing::drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect)
+{
+    if (m_settings.packageClosed)
+        return;
+    draw(painter, page, dirtyRect, 1, Intent::print, false, std::nullopt);
+}
+
+void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
+                       const std::optional<QColor> &textColor)
+{
+    drawRevisionBands(painter, page, zoom, dark);
+    if (page.managedLocked() && intent == Intent::screen)
+        drawLockImage(painter, zoom, dark);
+    const QColor labelColour = textColor.value_or(dark ? QColor(Qt::white) : QColor(Qt::black));
+    if (const std::optional<PageDecoration> line = header(page))
+        drawDecoration(painter, *line, zoom, labelColour);
+    if (const std::optional<PageDecoration> line = footer(page))
+        drawDecoration(painter, *line, zoom, labelColour);
+
+    CanvasDrawing drawing;
+    drawing.intent = intent;
+    drawing.zoom = zoom;
+    drawing.dark = dark;
+    drawing.defaultTextColor = textColor;
+    drawing.book = m_settings.book;
+    drawing.mark = m_revision.mark().isEmpty() ? QStringLiteral("*") : m_revision.mark();
+    const QRectF pageRect(dirtyRect.x() / zoom, dirtyRect.y() / zoom, dirtyRect.width() / zoom,
+                          dirtyRect.height() / zoom);
+    for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
+        if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
+            logw(QStringLiteral("Oops, proxy has no item"));
+            continue;
+        }
+        for (const CanvasPointer &canvas : entry.canvases)
+            drawCanvas(painter, *canvas, m_renderer, drawing);
+    }
+
+    if (m_settings.showWatermark)
+        drawWatermark(painter, page, zoom);
+}
+
+void PageDrawing::drawRevisionBands(QPainter &painter, const Page &page, double zoom, bool dark) const
+{
+    const Revision *starred = page.hasStarredItems();
+    if (!starred || !m_revision.show())
+        return;
+    const QList<NamedColor> &colours = revisionColors();
+    // A colour number outside the table takes its nearest entry.
+    const qsizetype index = std::clamp<qsizetype>(qsizetype(starred->color()), 0, colours.size() - 1);
+    const QColor colour = dark ? colours.at(index).dark() : colours.at(index).light();
+    const double height = page.managedSizeHeight() * zoom;
+    painter.fillRect(QRectF(0, 0, bandWidth * zoom, height), colour);
+    painter.fillRect(QRectF((page.managedSizeWidth() - bandWidth) * zoom, 0, bandWidth * zoom, height), colour);
+}
+
+void PageDrawing::drawLockImage(QPainter &painter, double zoom, bool dark) const
+{
+    const QImage image(dark ? QStringLiteral(":/editor/PageLock-dark.png") : QStringLiteral(":/editor/PageLock.png"));
+    if (image.isNull())
+        return;
+    const double width = image.width() / 4.0;
+    const double height = image.height() / 4.0;
+    const QRectF rect = QRectF(lockLeft, lockBottom - height, width, height).toAlignedRect().toRectF();
+    painter.drawImage(QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom), image);
+}
+
+double PageDrawing::paperWidth(const Page &page) const
+{
+    const Geometry *geometry = m_revision.geometry();
+    return geometry ? geometry->paperWidth() : page.managedSizeWidth();
+}
+
+std::optional<PageDecoration> PageDrawing::header(const Page &page) const
+{
+    const PageHeader *header = m_revision.pageHeader();
+    if (!header || !header->enabled() || header->text().isEmpty())
+        return std::nullopt;
+    const Geometry *geometry = m_revision.geometry();
+    const double margin = geometry ? geometry->marginHeader() : Geometry::defaultMargin;
+    const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
+    const QString text = metrics.elidedText(replacePlaceholders(header->text(), page), Qt::ElideRight,
+                                            paperWidth(page) - decorationInset);
+    return PageDecoration{text, QPointF(72, margin)};
+}
+
+std::optional<PageDecoration> PageDrawing::footer(const Page &page) const
+{
+    const PageFooter *footer = m_revision.pageFooter();
+    if (!footer || !footer->enabled() || footer->text().isEmpty() || !page.previous())
+        return std::nullopt;
+    const Geometry *geometry = m_revision.geometry();
+    const double margin = geometry ? geometry->marginFooter() : Geometry::defaultMargin;
+    const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
+    const QString replaced = replacePlaceholders(footer->text(), page);
+    const QString text = metrics.elidedText(replaced, Qt::ElideRight, paperWidth(page) - decorationInset);
+    // A book's footer is centred on the untruncated text, one point left of the page's centre.
+    const double x = m_settings.book
+        ? page.managedSizeWidth() * 0.5 - 1 - metrics.horizontalAdvance(replaced) * 0.5
+        : 72;
+    return PageDecoration{text, QPointF(x, page.managedSizeHeight() - margin)};
+}
+
+QString PageDrawing::replacePlaceholders(const QString &text, const Page &page) const
+{
+    const QString scene = m_proxies.sceneInfo(page);
+    const QDate today = m_settings.today();
+    QString result = text;
+    result.replace(QStringLiteral("{Revision}"), m_revision.label());
+    result.replace(QStringLiteral("{Page}"), page.label());
+    result.replace(QStringLiteral("{Scene}"), scene);
+    result.replace(QStringLiteral("{Section}"), scene);
+    result.replace(QStringLiteral("{Date}"),
+                   QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day()));
+    result.replace(QStringLiteral("{Filename}"), m_settings.displayName);
+    return result;
+}
+
+void PageDrawing::drawDecoration(QPainter &painter, const PageDecoration &decoration, double zoom,
+                                 const QColor &colour) const
+{
+    drawLine(painter, decoration.text, decorationFont(m_settings.book), colour, decoration.baseline, zoom);
+}
+
+void PageDrawing::drawWatermark(QPainter &painter, const Page &page, double zoom) const
+{
+    if (!m_settings.watermark || m_settings.watermark->isEmpty())
+        return;
+    const QString &text = *m_settings.watermark;
+    QFont font = Font::systemFont(watermarkPointSize).toQFont();
+    const QFontMetricsF unscaled(font);
+    const double w0 = unscaled.horizontalAdvance(text);
+    const double h0 = unscaled.height();
+    if (w0 <= 0)
+        return;
+    const double r = h0 / w0;
+    const double width = page.managedSizeWidth() * zoom;
+    const double height = page.managedSizeHeight() * zoom;
+    // The text runs corner to corner: its width is the page's diagonal share, centred on the page.
+    const double target = (width / (1 + r)) * 2 / squareRootOfTwo;
+    font.setPointSizeF(watermarkPointSize * target / w0);
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.translate(width / 2, height / 2);
+    painter.rotate(-45);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.5));
+    painter.drawText(QPointF(-metrics.horizontalAdvance(text) / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+    painter.restore();
+}

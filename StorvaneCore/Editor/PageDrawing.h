@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Layout/Intent.h"
+
+#include <QColor>
+#include <QDate>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Page;
+class ProxyContainer;
+class QPainter;
+class Revision;
+class TextRenderer;
+
+// What page drawing reads of its editor: the intent, the watermark switch and text, the window's text
+// colour, the document's display name, whether the package is closing, whether the template is a book,
+// and the clock that dates "{Date}".
+struct PageDrawingSettings
+{
+    Intent intent = Intent::screen;
+    bool showWatermark = false;
+    std::optional<QString> watermark;
+    std::optional<QColor> textColor;
+    QString displayName;
+    bool packageClosed = false;
+    bool book = false;
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+};
+
+// One line of a page header or footer: its text after placeholders and truncation, and its baseline's
+// left end in page points.
+struct PageDecoration
+{
+    QString text;
+    QPointF baseline;
+};
+
+// Draws one page of the shown revision: revision colour bands, the lock image (screen only), header,
+// footer, every proxy canvas that meets the dirty rectangle, and the watermark. The caller paints the
+// paper first. The painter's coordinates are the page's, y downward, points times the zoom; the same
+// code draws into a widget, an image, a printer or a PDF. Main thread only.
+//
+// The proxies, renderer and revision belong to the editor and must outlive the drawing.
+class PageDrawing
+{
+public:
+    // The width of the revision colour bands at the left and right edges, in points.
+    static constexpr double bandWidth = 57.6;
+    // Header and footer are cut to the paper width less this, in points.
+    static constexpr double decorationInset = 144;
+
+    PageDrawing(ProxyContainer &proxies, TextRenderer &renderer, Revision &revision, PageDrawingSettings settings);
+
+    void setSettings(PageDrawingSettings settings) { m_settings = std::move(settings); }
+    const PageDrawingSettings &settings() const { return m_settings; }
+
+    // For the screen: `dirtyRect` is in page points times the zoom.
+    void drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
+                          const QColor &selectionColor, bool dark);
+    // For output that is not the screen: zoom 1, the print intent, no lock image, light paper.
+    void drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect);
+
+    // The header and footer of the page; none where they are missing, disabled or empty, and no footer
+    // on the first page.
+    std::optional<PageDecoration> header(const Page &page) const;
+    std::optional<PageDecoration> footer(const Page &page) const;
+    // "{Revision}", "{Page}", "{Scene}", "{Section}", "{Date}" and "{Filename}" replaced.
+    QString replacePlaceholders(const QString &text, const Page &page) const;
+
+private:
+    void draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
+              const std::optional<QColor> &textColor);
+    void drawRevisionBands(QPainter &painter, const Page &page, double zoom, bool dark) const;
+    void drawLockImage(QPainter &painter, double zoom, bool dark) const;
+    void drawDecoration(QPainter &painter, const PageDecoration &decoration, double zoom,
+                        const QColor &colour) const;
+    void drawWatermark(QPainter &painter, const Page &page, double zoom) const;
+    double paperWidth(const Page &page) const;
+
+    ProxyContainer &m_proxies;
+    TextRenderer &m_renderer;
+    Revision &m_revision;
+    PageDrawingSettings m_settings;
+};

@@ -1,0 +1,254 @@
+#include "Layout/ProxyDrawing.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextRenderer.h"
+#include "Layout/StructureProxies.h"
+#include "Layout/TocProxies.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/Note.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Services/ColorExtensions.h"
+#include "Model/Text.h"
+#include "Model/Toc.h"
+#include "Tree/TextSlice.h"
+
+#include <QPainter>
+
+#include <any>
+#include <cmath>
+
+namespace {
+
+const QColor placeholderFill = QColor::fromRgbF(1, 0.98f, 0.83f, 0.4f);
+const QColor placeholderFrame = QColor::fromRgbF(0.82f, 0.82f, 0.82f, 0.4f);
+const QColor markerGrey = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+
+bool isTableOfContents(const Proxy &proxy)
+{
+    return dynamic_cast<const TocProxy *>(&proxy) || dynamic_cast<const TocContainerProxy *>(&proxy);
+}
+
+QRectF zoomed(const QRectF &rect, double zoom)
+{
+    return {rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom};
+}
+
+void drawText(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    TextDrawing text;
+    text.intent = drawing.intent;
+    text.zoom = drawing.zoom;
+    text.dark = drawing.dark;
+    text.defaultTextColor = drawing.defaultTextColor;
+    const QRectF rect = canvas.pageRect().canonical;
+    if (isTableOfContents(canvas.proxy())) {
+        // Entries stand on the paper colour, over the leader dots drawn before them.
+        renderer.doDrawBackground = true;
+        renderer.draw(painter, nullptr, canvas.textSlice(), rect, canvas.page(), text);
+        renderer.doDrawBackground = false;
+    } else if (canvas.has(CanvasAttribute::selectable)) {
+        text.mark = drawing.mark;
+        renderer.draw(painter, &canvas.proxy(), canvas.textSlice(), rect, canvas.page(), text);
+    } else {
+        text.showTypos = false;
+        renderer.draw(painter, nullptr, canvas.textSlice(), rect, canvas.page(), text);
+    }
+}
+
+// The text of an empty paragraph's kind, grey in a pale box, so that the author sees what to type.
+void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    const double z = drawing.zoom;
+    painter.save();
+    painter.setPen(placeholderFrame);
+    painter.setBrush(placeholderFill);
+    painter.drawRect(QRectF(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2));
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font{drawing.book ? QStringLiteral("Charter") : QStringLiteral("Courier New"),
+                           0.7 * rect.height()};
+    attributes.foregroundColor = markerGrey;
+    const AttributedString label(canvas.text(), attributes);
+    renderer.simpleDraw(painter, label, rect.translated(3, 0), z, false, std::nullopt);
+}
+
+// A small framed box with a grey text centred in it: the alternatives counter.
+void drawMarkerBox(QPainter &painter, const QString &string, const QRectF &rect, TextRenderer &renderer,
+                   const CanvasDrawing &drawing)
+{
+    const QRectF box = zoomed(rect, drawing.zoom).adjusted(1, 1, -1, -1).toAlignedRect().toRectF().translated(0.5, 0.5);
+    painter.save();
+    painter.setPen(markerGrey);
+    painter.setBrush(Qt::white);
+    painter.drawRect(box);
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(6);
+    attributes.foregroundColor = markerGrey;
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    attributes.paragraphStyle = centred;
+    const AttributedString text(string, attributes);
+    const QRectF textRect(box.x() / drawing.zoom, box.y() / drawing.zoom + 4, box.width() / drawing.zoom,
+                          box.height() / drawing.zoom);
+    renderer.simpleDraw(painter, text, textRect, drawing.zoom, false, std::nullopt);
+}
+
+QString alternativesText(const BaseItem &item)
+{
+    int position = 1;
+    for (const Text *text = item.text(); text && text->previous(); text = text->previous())
+        ++position;
+    return QStringLiteral("%1/%2").arg(position).arg(item.amountOfAlts());
+}
+
+// A note's marker in the margin: a mood's emoji, else the note sheet tinted in the note's colour (a page
+// break has its own image). A mood without emoji draws a plain mark: the framed box with no text.
+void drawNote(QPainter &painter, const Canvas &canvas, const Note &note, TextRenderer &renderer,
+              const CanvasDrawing &drawing)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    const auto type = NoteType(note.type());
+    if (type == NoteType::attribute) {
+        const QString emoji = note.emojiFace();
+        if (emoji.isEmpty() || emoji == QStringLiteral("-")) {
+            drawMarkerBox(painter, QString(), rect, renderer, drawing);
+            return;
+        }
+        TextAttributes attributes;
+        attributes.font = Font::systemFont(12);
+        attributes.foregroundColor = QColor(Qt::black);
+        ParagraphStyle centred;
+        centred.alignment = TextAlignment::Center;
+        attributes.paragraphStyle = centred;
+        renderer.simpleDraw(painter, AttributedString(emoji, attributes), rect.translated(-1, 1), drawing.zoom, false,
+                            std::nullopt);
+        return;
+    }
+    const bool sheet = type == NoteType::scriptNote || type == NoteType::generalNote;
+    QImage image = layoutImage(sheet ? QStringLiteral("WriteGrayNote") : QStringLiteral("WritePageBreak"), false);
+    if (image.isNull())
+        return;
+    if (sheet) {
+        // The colour number is clamped to the palette.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), color(int(note.color()), CGColorSet::textColors));
+    }
+    const double z = drawing.zoom;
+    const QRectF target(rect.x() * z, rect.y() * z, rect.width() * z * 0.9, rect.height() * z * 0.9);
+    painter.drawImage(target.toAlignedRect(), image);
+}
+
+// A picture: the decoded image scaled into the canvas; data that decodes to no picture shows a white box
+// with a red border; an unreadable or missing file draws nothing.
+void drawImage(QPainter &painter, const Canvas &canvas, const ImageProxy &proxy, const CanvasDrawing &drawing)
+{
+    const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
+    if (!proxy.img().isNull()) {
+        painter.drawImage(rect, proxy.img());
+        return;
+    }
+    if (canvas.pageRect().canonical.size() != ImageProxy::undecodableSize)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect.left(), rect.bottom() - ImageProxy::undecodableSize.height(),
+                                   ImageProxy::undecodableSize.width(), ImageProxy::undecodableSize.height()),
+                            2, 2);
+    painter.restore();
+}
+
+// The grey box around a speech whose character the revision highlights; on the screen only.
+void drawStatementHighlight(QPainter &painter, const Canvas &canvas, const CanvasDrawing &drawing)
+{
+    const Proxy &proxy = canvas.proxy();
+    const BaseItem *statement = proxy.item();
+    const auto *cue = statement ? dynamic_cast<const Persona *>(statement->firstChild()) : nullptr;
+    const Revision *revision = proxy.container() ? proxy.container()->revision() : nullptr;
+    if (!cue || !cue->charakter() || !revision || !revision->highlighted().contains(cue->charakter()))
+        return;
+    const QRectF box =
+        zoomed(canvas.pageRect().canonical, drawing.zoom).adjusted(3, 3, -3, -3).toAlignedRect().toRectF().translated(0.5, 0.5);
+    painter.save();
+    painter.setPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1));
+    painter.setBrush(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f));
+    painter.drawRect(box);
+    painter.restore();
+}
+
+void drawMarkers(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
+    if (canvas.has(CanvasAttribute::tocc)) {
+        const auto *toc = dynamic_cast<const Toc *>(canvas.item());
+        const QImage image = layoutImage(toc && toc->kind() == 1 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"),
+                                         drawing.dark);
+        if (!image.isNull())
+            painter.drawImage(rect.adjusted(1, 1, -1, -1), image);
+        return;
+    }
+    if (!canvas.has(CanvasAttribute::clickable))
+        return;
+    if (canvas.has(CanvasAttribute::note)) {
+        const std::any &value = canvas.attributes().at(CanvasAttribute::note);
+        if (const auto *note = std::any_cast<Note *>(&value); note && *note)
+            drawNote(painter, canvas, **note, renderer, drawing);
+        return;
+    }
+    if (canvas.has(CanvasAttribute::ellipsis)) {
+        const QImage image = layoutImage(QStringLiteral("WriteEllipsis"), drawing.dark);
+        if (!image.isNull())
+            painter.drawImage(rect, image);
+        return;
+    }
+    if (canvas.has(CanvasAttribute::altText) && canvas.item())
+        drawMarkerBox(painter, alternativesText(*canvas.item()), canvas.pageRect().canonical, renderer, drawing);
+}
+
+} // namespace
+
+QImage layoutImage(const QString &name, bool dark)
+{
+    return QImage(QStringLiteral(":/layout/%1%2.png").arg(name, dark ? QStringLiteral("-dark") : QString()));
+}
+
+void drawCanvas(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    if (canvas.isText()) {
+        drawText(painter, canvas, renderer, drawing);
+        return;
+    }
+    if (const auto *image = dynamic_cast<const ImageProxy *>(&canvas.proxy());
+        image && canvas.has(CanvasAttribute::image)) {
+        drawImage(painter, canvas, *image, drawing);
+        return;
+    }
+    if (drawing.intent != Intent::screen)
+        return;
+    if (canvas.has(CanvasAttribute::placeHolder))
+        drawPlaceholder(painter, canvas, renderer, drawing);
+    else if (dynamic_cast<const StatementProxy *>(&canvas.proxy()) && canvas.attributes().empty())
+        drawStatementHighlight(painter, canvas, drawing);
+    else
+        drawMarkers(painter, canvas, renderer, drawing);
+}
+
+void drawPageCanvases(QPainter &painter, const ProxyContainer &proxies, const Page &page, const QRectF &rect,
+                      TextRenderer &renderer, const CanvasDrawing &drawing)
+{
+    for (const ProxyContainer::ProxyCanvases &entry : proxies.proxiesIn(page, rect)) {
+        for (const CanvasPointer &canvas : entry.canvases)
+            drawCanvas(painter, *canvas, renderer, drawing);
+    }
+}

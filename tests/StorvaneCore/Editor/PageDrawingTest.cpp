@@ -1,0 +1,292 @@
+#include "EngineFixture.h"
+
+#include "Editor/PageDrawing.h"
+#include "Layout/Canvas.h"
+#include "Layout/TextRenderer.h"
+#include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
+#include "Model/Geometry.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Services/NamedColors.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDate march7() { return QDate(2024, 3, 7); }
+
+struct Drawer
+{
+    EngineFixture &fixture;
+    TextRenderer renderer;
+    PageDrawing drawing;
+
+    Drawer(EngineFixture &fixture, PageDrawingSettings settings)
+        : fixture(fixture)
+        , drawing(fixture.proxies, renderer, *fixture.document.revision(), std::move(settings))
+    {
+    }
+
+    QImage screen(Page &page, double zoom = 1)
+    {
+        QImage image = blank(page, zoom);
+        QPainter painter(&image);
+        drawing.drawPageFragment(painter, page, QRectF(QPointF(0, 0), image.size()), zoom, QColor(0xb3, 0xd7, 0xff),
+                                 false);
+        return image;
+    }
+    QImage single(Page &page)
+    {
+        QImage image = blank(page, 1);
+        QPainter painter(&image);
+        drawing.drawsSinglePage(painter, page, QRectF(QPointF(0, 0), image.size()));
+        return image;
+    }
+    static QImage blank(const Page &page, double zoom)
+    {
+        QImage image(int(page.managedSizeWidth() * zoom), int(page.managedSizeHeight() * zoom),
+                     QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+};
+
+int markedIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return count;
+}
+
+// Two pages: a scene whose action runs onto the second.
+void twoPages(EngineFixture &fixture)
+{
+    BaseItem *scene = fixture.add(nullptr, ItemType::scene);
+    fixture.add(scene, ItemType::intExt, QStringLiteral("house - day"));
+    for (int i = 0; i < 12; ++i)
+        fixture.add(scene, ItemType::general, linesOfText(5, QStringLiteral("word%1").arg(i)));
+    fixture.layout();
+    ASSERT_GE(fixture.pageCount(), 2);
+}
+
+PageDrawingSettings settingsOn(bool book = false)
+{
+    PageDrawingSettings settings;
+    settings.today = march7;
+    settings.displayName = QStringLiteral("Night Train");
+    settings.book = book;
+    return settings;
+}
+
+} // namespace
+
+TEST(PageDrawingTest, PlaceholdersOfHeaderAndFooter)
+{
+    EngineFixture fixture;
+    twoPages(fixture);
+    fixture.document.revision()->setLabel(QStringLiteral("Blue"));
+    Drawer drawer(fixture, settingsOn());
+    Page &first = *fixture.chain().front();
+    first.setLabel(QStringLiteral("1"));
+    const QString scene = fixture.proxies.sceneInfo(first);
+    EXPECT_FALSE(scene.isEmpty());
+    EXPECT_EQ(drawer.drawing.replacePlaceholders(
+                  QStringLiteral("{Revision}|{Page}|{Scene}|{Section}|{Date}|{Filename}|{Other}"), first),
+              QStringLiteral("Blue|1|%1|%1|2024/3/7|Night Train|{Other}").arg(scene));
+}
+
+TEST(PageDrawingTest, HeaderAndFooterTable)
+{
+    struct Case
+    {
+        const char *name;
+        QString header;
+        bool headerEnabled;
+        QString footer;
+        bool book;
+        bool headerShown;
+        bool footerOnSecond;
+    };
+    const Case cases[] = {
+        {"both enabled", QStringLiteral("{Filename}"), true, QStringLiteral("Page {Page}"), false, true, true},
+        {"empty texts are not drawn", QString(), true, QString(), false, false, false},
+        {"a blank is drawn", QStringLiteral(" "), true, QStringLiteral(" "), false, true, true},
+        {"disabled header", QStringLiteral("Header"), false, QStringLiteral("Footer"), false, false, true},
+        {"book footer", QStringLiteral("Header"), true, QStringLiteral("Chapter {Page}"), true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture(c.book ? QStringLiteral("Novel") : QStringLiteral("Screenplay"));
+        Revision *revision = fixture.document.revision();
+        newPageHeader(fixture.document.context(), revision, c.header, c.headerEnabled);
+        newPageFooter(fixture.document.context(), revision, c.footer, true);
+        twoPages(fixture);
+        Drawer drawer(fixture, settingsOn(c.book));
+        Page &first = *fixture.chain()[0];
+        Page &second = *fixture.chain()[1];
+
+        EXPECT_FALSE(drawer.drawing.footer(first)) << "the first page has no footer";
+        EXPECT_EQ(drawer.drawing.header(first).has_value(), c.headerShown);
+        const std::optional<PageDecoration> footer = drawer.drawing.footer(second);
+        ASSERT_EQ(footer.has_value(), c.footerOnSecond);
+        if (c.headerShown) {
+            const PageDecoration header = *drawer.drawing.header(second);
+            EXPECT_EQ(header.baseline, QPointF(72, revision->geometry()->marginHeader()));
+        }
+        if (!footer)
+            continue;
+        EXPECT_DOUBLE_EQ(footer->baseline.y(), second.managedSizeHeight() - revision->geometry()->marginFooter());
+        if (!c.book) {
+            EXPECT_EQ(footer->baseline.x(), 72);
+            continue;
+        }
+        // Centred one point left of the middle: the drawn ink's centre lies there too.
+        const double middle = second.managedSizeWidth() * 0.5 - 1;
+        const QFontMetricsF metrics(Font{QStringLiteral("Charter"), 11}.toQFont());
+        EXPECT_NEAR(footer->baseline.x() + metrics.horizontalAdvance(footer->text) / 2, middle, 0.01);
+        const QImage image = drawer.screen(second);
+        const int baseline = int(footer->baseline.y());
+        int left = image.width();
+        int right = -1;
+        for (int y = baseline - 10; y <= baseline + 3; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0);
+        EXPECT_NEAR((left + right + 1) / 2.0, middle, 3);
+    }
+}
+
+TEST(PageDrawingTest, ALongHeaderIsCutWithAnEllipsis)
+{
+    EngineFixture fixture;
+    Revision *revision = fixture.document.revision();
+    newPageHeader(fixture.document.context(), revision, QStringLiteral("A very long header ").repeated(10), true);
+    twoPages(fixture);
+    Drawer drawer(fixture, settingsOn());
+    const PageDecoration header = *drawer.drawing.header(*fixture.chain().front());
+    EXPECT_TRUE(header.text.endsWith(QChar(0x2026)));
+    const QFontMetricsF metrics(Font{QStringLiteral("Courier New"), 11}.toQFont());
+    EXPECT_LE(metrics.horizontalAdvance(header.text), revision->geometry()->paperWidth() - PageDrawing::decorationInset);
+    EXPECT_GT(metrics.horizontalAdvance(header.text), revision->geometry()->paperWidth() - PageDrawing::decorationInset - 14);
+}
+
+TEST(PageDrawingTest, LockImageOnlyOnTheScreen)
+{
+    EngineFixture fixture;
+    twoPages(fixture);
+    Page &page = *fixture.chain().front();
+    page.setManagedLocked(true);
+    Drawer drawer(fixture, settingsOn());
+    const QRect lock(28, 12, 26, 25); // 28.8 from the left, its bottom 36 points below the top
+    EXPECT_GT(markedIn(drawer.screen(page), lock), 50);
+    EXPECT_EQ(markedIn(drawer.single(page), lock), 0);
+    EXPECT_GT(markedIn(drawer.screen(page, 2), QRect(lock.x() * 2, lock.y() * 2, lock.width() * 2, lock.height() * 2)),
+              200);
+
+    page.setManagedLocked(false);
+    EXPECT_EQ(markedIn(drawer.screen(page), lock), 0);
+}
+
+TEST(PageDrawingTest, AClosedPackageDrawsNothing)
+{
+    EngineFixture fixture;
+    newPageHeader(fixture.document.context(), fixture.document.revision(), QStringLiteral("Header"), true);
+    twoPages(fixture);
+    PageDrawingSettings settings = settingsOn();
+    settings.packageClosed = true;
+    Drawer drawer(fixture, settings);
+    Page &page = *fixture.chain().front();
+    EXPECT_EQ(markedIn(drawer.screen(page), QRect(0, 0, 10000, 10000)), 0);
+    EXPECT_EQ(markedIn(drawer.single(page), QRect(0, 0, 10000, 10000)), 0);
+
+    settings.packageClosed = false;
+    drawer.drawing.setSettings(settings);
+    EXPECT_GT(markedIn(drawer.screen(page), QRect(0, 0, 10000, 10000)), 100);
+}
+
+TEST(PageDrawingTest, WatermarkCrossesThePageWhenSwitchedOn)
+{
+    EngineFixture fixture;
+    twoPages(fixture);
+    PageDrawingSettings settings = settingsOn();
+    settings.watermark = QStringLiteral("DRAFT");
+    Drawer drawer(fixture, settings);
+    Page &page = *fixture.chain().back();
+    const QRect corner(0, int(page.managedSizeHeight()) - 60, 60, 60);
+    const QRect centre(int(page.managedSizeWidth() / 2) - 30, int(page.managedSizeHeight() / 2) - 30, 60, 60);
+    auto greyIn = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qGray(pixel) > 100 && qGray(pixel) < 200 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int before = greyIn(drawer.screen(page), centre);
+    settings.showWatermark = true;
+    drawer.drawing.setSettings(settings);
+    const QImage marked = drawer.screen(page);
+    EXPECT_GT(greyIn(marked, centre), before + 100);
+    EXPECT_EQ(markedIn(marked, corner), 0) << "corner to corner, not over the bottom left corner";
+}
+
+TEST(PageDrawingTest, RevisionBandsOnPagesWithChangesWhileTheRevisionShowsThem)
+{
+    struct Case
+    {
+        const char *name;
+        bool starred;
+        bool show;
+        qint64 colour;
+        bool bands;
+    };
+    const Case cases[] = {
+        {"changed page, shown", true, true, 2, true},
+        {"changed page, not shown", true, false, 2, false},
+        {"unchanged page", false, true, 2, false},
+        {"a colour beyond the table takes its last entry", true, true, 42, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        twoPages(fixture);
+        Revision *revision = fixture.document.revision();
+        revision->setShow(c.show);
+        revision->setColor(c.colour);
+        Page &page = *fixture.chain().back();
+        if (c.starred)
+            page.addToStarred(fixture.document.root()->firstChild(), revision);
+        Drawer drawer(fixture, settingsOn());
+        for (const double zoom : {1.0, 2.0}) {
+            SCOPED_TRACE(zoom);
+            const QImage image = drawer.screen(page, zoom);
+            const QList<NamedColor> &colours = revisionColors();
+            const QColor expected = colours.at(std::min<qsizetype>(c.colour, colours.size() - 1)).light();
+            const int y = int(page.managedSizeHeight() * zoom / 2);
+            const int bandEnd = int(PageDrawing::bandWidth * zoom); // 115.2 at zoom 2
+            const int right = int((page.managedSizeWidth() - PageDrawing::bandWidth) * zoom);
+            EXPECT_EQ(QColor(image.pixel(1, y)) == expected, c.bands);
+            EXPECT_EQ(QColor(image.pixel(bandEnd - 1, y)) == expected, c.bands);
+            EXPECT_NE(QColor(image.pixel(bandEnd + 1, y)), expected);
+            EXPECT_EQ(QColor(image.pixel(right + 1, y)) == expected, c.bands);
+            EXPECT_EQ(QColor(image.pixel(image.width() - 1, y)) == expected, c.bands);
+        }
+    }
+}

@@ -1,0 +1,307 @@
+#include "EngineFixture.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/ProxyDrawing.h"
+#include "Layout/TextRenderer.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/AssetLocator.h"
+#include "Model/ContextFactories.h"
+#include "Model/Image.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Toc.h"
+#include "StorvaneCore/support/TreeNotation.h"
+#include "Model/Note.h"
+#include "Model/Page.h"
+#include "Services/ColorExtensions.h"
+
+#include <QImage>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage drawPage(EngineFixture &fixture, Page &page, const CanvasDrawing &drawing)
+{
+    QImage image(int(page.managedSizeWidth() * drawing.zoom), int(page.managedSizeHeight() * drawing.zoom),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TextRenderer renderer;
+    drawPageCanvases(painter, fixture.proxies, page, QRectF(0, 0, page.managedSizeWidth(), page.managedSizeHeight()),
+                     renderer, drawing);
+    return image;
+}
+
+int inkIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return count;
+}
+
+int tintedIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return count;
+}
+
+QRect zoomedRect(const Canvas &canvas, double zoom)
+{
+    const QRectF rect = canvas.pageRect().canonical;
+    return QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom).toAlignedRect();
+}
+
+} // namespace
+
+TEST(ProxyDrawingTest, EveryTextCanvasOfThePageIsDrawnAtEveryZoom)
+{
+    EngineFixture fixture;
+    BaseItem *scene = fixture.add(nullptr, ItemType::scene);
+    fixture.add(scene, ItemType::intExt, QStringLiteral("house - day"));
+    fixture.add(scene, ItemType::general, QStringLiteral("Someone walks in and sits down."));
+    fixture.speech(scene, QStringLiteral("ANNA"), QStringLiteral("Hello there, how are you today?"),
+                   QStringLiteral("(smiling)"));
+    fixture.layout();
+    Page *page = fixture.chain().front();
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        CanvasDrawing drawing;
+        drawing.zoom = zoom;
+        const QImage image = drawPage(fixture, *page, drawing);
+        int texts = 0;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(*page)) {
+            if (!canvas->isText() || canvas->textSlice().range.length == 0)
+                continue;
+            ++texts;
+            EXPECT_GT(inkIn(image, zoomedRect(*canvas, zoom)), 0) << canvas->description().toStdString();
+        }
+        EXPECT_GE(texts, 5);
+    }
+}
+
+TEST(ProxyDrawingTest, PlaceholdersOnlyOnTheScreen)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+    BaseItem *empty = fixture.add(nullptr, ItemType::general);
+    fixture.layout();
+    CanvasPointer placeholder;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
+        if (canvas->has(CanvasAttribute::placeHolder))
+            placeholder = canvas;
+    }
+    ASSERT_TRUE(placeholder) << "an empty paragraph shows its kind";
+    Page *page = placeholder->page();
+    const QRect area = zoomedRect(*placeholder, 1);
+
+    const QImage screen = drawPage(fixture, *page, {});
+    EXPECT_GT(tintedIn(screen, area), area.width() * area.height() / 2) << "the pale box";
+
+    CanvasDrawing print;
+    print.intent = Intent::print;
+    const QImage printed = drawPage(fixture, *page, print);
+    EXPECT_EQ(tintedIn(printed, area.adjusted(-2, -1, 2, 2)), 0);
+}
+
+TEST(ProxyDrawingTest, LayoutImagesExistLightAndDark)
+{
+    for (const QString &name : {QStringLiteral("WriteEllipsis"), QStringLiteral("TOC1"), QStringLiteral("TOC2")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage light = layoutImage(name, false);
+        const QImage dark = layoutImage(name, true);
+        ASSERT_FALSE(light.isNull());
+        ASSERT_FALSE(dark.isNull());
+        EXPECT_EQ(light.size(), dark.size());
+        EXPECT_NE(light, dark);
+    }
+    EXPECT_TRUE(layoutImage(QStringLiteral("NoSuchImage"), false).isNull());
+}
+
+TEST(ProxyDrawingTest, NoteMarkersOnTheScreenInTheirColourAndNotInPrint)
+{
+    struct Case
+    {
+        const char *name;
+        NoteType type;
+        qint64 colour;
+        qint64 mood;
+    };
+    const Case cases[] = {
+        {"script note in colour 3", NoteType::scriptNote, 3, 0},
+        {"a colour beyond the palette is clamped", NoteType::generalNote, 99, 0},
+        {"a mood without emoji draws a plain mark", NoteType::attribute, 0, 9999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        BaseItem *item = fixture.add(nullptr, ItemType::general, QStringLiteral("With a note."));
+        Note *note = newNote(fixture.document.context(), fixture.document.revision());
+        note->setType(qint64(c.type));
+        note->setColor(c.colour);
+        note->setMood(c.mood);
+        note->setItem(item);
+        fixture.layout();
+        CanvasPointer marker;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*item)) {
+            if (canvas->has(CanvasAttribute::note))
+                marker = canvas;
+        }
+        ASSERT_TRUE(marker);
+        Page &page = *marker->page();
+        const QRect area = zoomedRect(*marker, 1).adjusted(-1, -1, 1, 1);
+        const QImage screen = drawPage(fixture, page, {});
+        ASSERT_GT(tintedIn(screen, area), 0);
+        if (c.type != NoteType::attribute) {
+            const QColor expected = color(int(std::min<qint64>(c.colour, 8)), CGColorSet::textColors);
+            bool found = false;
+            for (int y = area.top(); y <= area.bottom() && !found; ++y) {
+                for (int x = area.left(); x <= area.right() && !found; ++x)
+                    found = QColor(screen.pixel(x, y)) == expected;
+            }
+            EXPECT_TRUE(found) << "the sheet in the note's colour";
+        }
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, print), area), 0);
+    }
+}
+
+TEST(ProxyDrawingTest, AHighlightedCharactersSpeechIsBoxedOnTheScreen)
+{
+    for (const bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted);
+        EngineFixture fixture;
+        BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANNA"), QStringLiteral("Hello there."));
+        Charakter *anna = newCharakter(fixture.document.context(), fixture.document.revision());
+        static_cast<Persona *>(statement->firstChild())->setCharakter(anna);
+        if (highlighted)
+            fixture.document.revision()->addToHighlighted(anna);
+        fixture.layout();
+        CanvasPointer frame;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*statement))) {
+            if (!canvas->isText() && canvas->attributes().empty())
+                frame = canvas;
+        }
+        ASSERT_TRUE(frame);
+        Page &page = *frame->page();
+        // The box's left edge: 3 points inside the frame, on a whole point plus a half.
+        const QRect edge = zoomedRect(*frame, 1).adjusted(3, 10, 0, -10);
+        const QRect leftEdge(edge.left(), edge.top(), 2, edge.height());
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, {}), leftEdge) > edge.height() / 2, highlighted);
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, print), leftEdge), 0);
+    }
+}
+
+namespace {
+
+// Pictures by bare name in a temporary folder.
+class PictureFolder : public AssetLocator
+{
+public:
+    std::optional<QString> assetsUrl(const QString &file) const override { return folder.filePath(file); }
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST(ProxyDrawingTest, PicturesTheUndecodableBoxAndNothingForAMissingFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool picture; // blue pixels inside the canvas
+        bool redBorder;
+    };
+    const Case cases[] = {
+        {"a picture", QStringLiteral("small.png"), true, false},
+        {"data that is no picture", QStringLiteral("bad.png"), false, true},
+        {"a missing file", QStringLiteral("missing.png"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFolder assets;
+        QImage small(100, 40, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        ASSERT_TRUE(small.save(assets.folder.filePath(QStringLiteral("small.png")), "PNG"));
+        QFile bad(assets.folder.filePath(QStringLiteral("bad.png")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("no picture at all");
+        bad.close();
+
+        EngineFixture fixture;
+        fixture.proxies.setAssets(&assets);
+        BaseItem *figure = fixture.add(nullptr, ItemType::figure);
+        BaseItem *image = fixture.add(figure, ItemType::image);
+        static_cast<Image *>(image)->setUrl(c.file);
+        fixture.layout();
+        const CanvasPointer canvas = fixture.canvases.canvasFor(*image).front();
+        const QRect area = zoomedRect(*canvas, 1);
+        const QImage drawn = drawPage(fixture, *canvas->page(), {});
+        int blue = 0;
+        int red = 0;
+        int marked = 0;
+        for (int y = area.top() - 1; y <= area.bottom() + 1; ++y) {
+            for (int x = area.left() - 1; x <= area.right() + 1; ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                blue += pixel == qRgb(0, 0, 255) ? 1 : 0;
+                red += qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120 ? 1 : 0;
+                marked += pixel != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blue > area.width() * area.height() / 2, c.picture);
+        EXPECT_EQ(red > 100, c.redBorder);
+        if (!c.picture && !c.redBorder)
+            EXPECT_EQ(marked, 0);
+    }
+}
+
+TEST(ProxyDrawingTest, TheTableOfContentsToggleShowsItsKindOnTheScreenOnly)
+{
+    QImage toggles[2];
+    for (const qint64 kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        EngineFixture fixture{QStringLiteral("Screenplay with Acts")};
+        BaseItem *container = fixture.add(nullptr, ItemType::tocContainer);
+        fixture.add(container, ItemType::general, QStringLiteral("Contents"));
+        BaseItem *toc = fixture.add(container, ItemType::toc);
+        static_cast<Toc *>(toc)->setKind(kind);
+        TreeNotation::build(fixture.document, fixture.document.root(),
+                            QStringLiteral("A(AI:ONE S(H:KITCHEN G:a))")); // a table needs acts
+        fixture.document.root()->assignDefaultMarginsRec();
+        fixture.layout();
+        fixture.proxies.itemWasUpdated(*toc);
+        fixture.relayout();
+        CanvasPointer toggle;
+        for (const CanvasPointer &canvas : fixture.canvases.allElements()) {
+            if (canvas->has(CanvasAttribute::tocc))
+                toggle = canvas;
+        }
+        ASSERT_TRUE(toggle);
+        const QRect area = zoomedRect(*toggle, 1);
+        const QImage screen = drawPage(fixture, *toggle->page(), {});
+        EXPECT_GT(tintedIn(screen, area), 5);
+        toggles[kind] = screen.copy(area);
+        CanvasDrawing print;
+        print.intent = Intent::print;
+        EXPECT_EQ(tintedIn(drawPage(fixture, *toggle->page(), print), area), 0);
+    }
+    EXPECT_NE(toggles[0], toggles[1]) << "TOC1 for a table of kind 1, TOC2 otherwise";
+}
