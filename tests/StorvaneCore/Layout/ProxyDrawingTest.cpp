@@ -268,8 +268,9 @@ TEST(ProxyDrawingTest, PicturesTheUndecodableBoxAndNothingForAMissingFile)
         }
         EXPECT_EQ(blue > area.width() * area.height() / 2, c.picture);
         EXPECT_EQ(red > 100, c.redBorder);
-        if (!c.picture && !c.redBorder)
+        if (!c.picture && !c.redBorder) {
             EXPECT_EQ(marked, 0);
+        }
     }
 }
 

@@ -286,8 +286,9 @@ TEST(TextRendererTest, UpperCaseDisplayKeepsRunsAndOffsets)
     EXPECT_TRUE(shown.attributesAt(word).font->bold);
     EXPECT_TRUE(shown.attributesAt(word + 5).font->bold);
     EXPECT_FALSE(shown.attributesAt(word + 6).font.value_or(Font{}).bold);
-    if (word > 0)
+    if (word > 0) {
         EXPECT_FALSE(shown.attributesAt(word - 1).font.value_or(Font{}).bold);
+    }
 }
 
 TEST(TextRendererTest, RevisionMarksAddOneClickableEachAndStandInTheMargin)
