@@ -8,6 +8,7 @@
 #include "Model/ItemFactory.h"
 #include "Model/Page.h"
 #include "Model/Charakter.h"
+#include "Model/DualStatement.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
@@ -23,9 +24,14 @@ void ensureNaturalSize(Proxy &proxy)
         proxy.calcNaturalSizePosOrder();
 }
 
+// In one column or the other of a dual dialogue: the item or one of its ancestors is the dual statement.
 bool insideDualDialogue(const BaseItem &item)
 {
-    return item.inside(0) || item.inside(1);
+    for (const BaseItem *walk = &item; walk; walk = walk->parent()) {
+        if (dynamic_cast<const DualStatement *>(walk))
+            return true;
+    }
+    return false;
 }
 
 // The cue of the other column of a dual dialogue; null outside one.
@@ -80,8 +86,7 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
 bool PersonaProxy::continuesPreviousCue() const
 {
     const BaseItem &cue = *item();
-    const std::optional<AttributedString> text = textOf(cue);
-    if ((text && text->isEmpty()) || insideDualDialogue(cue))
+    if ((itemHasAttributedString() && itemSlice().text.isEmpty()) || insideDualDialogue(cue))
         return false;
     const BaseItem *walk = cue.poPrevious();
     for (int looked = 0; walk && looked < cueLookBack; ++looked, walk = walk->poPrevious()) {
@@ -121,7 +126,11 @@ bool DialogueProxy::firstLinesFit(const TextSlice &slice, const Ruler &ruler)
     ProxyContainer &container = requiredContainer();
     const double available = ruler.page->contentBottom() - ruler.y;
     const double width = naturalSize->width();
-    if (container.textMetrics().heightFor(slice, width).height() <= available)
+    // The speech's own text has the measured height; an empty one is measured in the slice's traits.
+    const double height = !slice.text.isEmpty() && isMeasuredItemText(slice, width)
+        ? naturalSize->height()
+        : container.textMetrics().heightFor(slice, width).height();
+    if (height <= available)
         return true;
     const double above = available - moreGap - container.sizeForMore().height();
     return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) >= 2;

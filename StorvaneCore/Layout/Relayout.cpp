@@ -131,9 +131,9 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         if (proxy.role() != Proxy::Role::heading)
             return;
         auto *heading = static_cast<IntExtProxy *>(&proxy);
-        const Text *text = proxy.item()->text();
-        if (const std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt)
-            m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, string->string()});
+        // The text as the proxy read it with its slice after its last change.
+        if (proxy.itemHasAttributedString())
+            m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()});
     };
 
     Ruler ruler = firstPage->top();

@@ -48,14 +48,16 @@ public:
     // The part of the slice's range that fits into (0, 0, width, height); the slice's own text, an
     // empty one included.
     TextRange visibleRange(const TextSlice &slice, QSizeF size) const;
-    // The number of lines of the slice's range in (0, 0, width, height); 0 for a negative height.
-    qsizetype linesFor(const TextSlice &slice, QSizeF size) const;
+    // The number of lines of the slice's range in (0, 0, width, height); 0 for a negative height. Kept
+    // with the answers of `fit`. Main thread.
+    qsizetype linesFor(const TextSlice &slice, QSizeF size);
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
 
     // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
     // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
-    // last few thousand questions, so that a layout done again asks the text layout nothing. Main thread.
+    // last few thousand questions, keyed by the text laid out (an empty one in the slice's traits), its
+    // range and the size, so that a layout done again asks the text layout nothing. Main thread.
     struct Fit
     {
         qsizetype lines = 0;
@@ -122,16 +124,19 @@ private:
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
 
+    // The text laid out, the slice's range and the size; an empty slice's text is "|" in its traits.
     struct FitKey
     {
         AttributedString text;
         TextRange range;
         QSizeF size;
+        bool emptySlice = false;
         std::size_t hash = 0;
 
         friend bool operator==(const FitKey &a, const FitKey &b)
         {
-            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.text == b.text;
+            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.emptySlice == b.emptySlice
+                && a.text == b.text;
         }
     };
     struct FitKeyHash
