@@ -8,10 +8,8 @@
 #include "Model/ItemFactory.h"
 #include "Model/Page.h"
 #include "Model/Charakter.h"
-#include "Model/DualStatement.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
-#include "Model/Scene.h"
 #include "Model/Text.h"
 
 namespace {
@@ -28,7 +26,7 @@ void ensureNaturalSize(Proxy &proxy)
 bool insideDualDialogue(const BaseItem &item)
 {
     for (const BaseItem *walk = &item; walk; walk = walk->parent()) {
-        if (dynamic_cast<const DualStatement *>(walk))
+        if (walk->type() == ItemType::dualStatement)
             return true;
     }
     return false;
@@ -90,10 +88,11 @@ bool PersonaProxy::continuesPreviousCue() const
         return false;
     const BaseItem *walk = cue.poPrevious();
     for (int looked = 0; walk && looked < cueLookBack; ++looked, walk = walk->poPrevious()) {
-        if (dynamic_cast<const Scene *>(walk) || insideDualDialogue(*walk))
+        const ItemType type = walk->type();
+        if (type == ItemType::scene || insideDualDialogue(*walk))
             return false;
-        if (auto *previousCue = dynamic_cast<const Persona *>(walk))
-            return previousCue->charakter() == static_cast<const Persona &>(cue).charakter();
+        if (type == ItemType::persona)
+            return static_cast<const Persona *>(walk)->charakter() == static_cast<const Persona &>(cue).charakter();
     }
     return false;
 }
@@ -110,7 +109,7 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     options.upcase = true;
     const Revision *revision = requiredContainer().revision();
     if (revision && revision->showPersonaContd() && continuesPreviousCue())
-        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), preferredTraits(*item()));
+        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), itemSlice().traits);
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();

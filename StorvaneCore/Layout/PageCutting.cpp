@@ -319,11 +319,12 @@ Ruler Proxy::moveRulerToNextPage(const Ruler &ruler, bool forceNewPage, bool sho
 
 void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool selectable)
 {
-    std::vector<CanvasAttribute> attributes;
-    if (selectable)
-        attributes.push_back(CanvasAttribute::selectable);
-    requiredContainer().canvases().add(
-        std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt, Canvas::Attributes{}, attributes));
+    // Made once: a layout adds a text canvas for every piece of every paragraph.
+    static const Canvas::Attributes noValues;
+    static const std::vector<CanvasAttribute> selectableOnly{CanvasAttribute::selectable};
+    static const std::vector<CanvasAttribute> none;
+    requiredContainer().canvases().add(std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt,
+                                                                noValues, selectable ? selectableOnly : none));
 }
 
 void Proxy::addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text)
