@@ -140,6 +140,30 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     return made;
 }
 
+std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &slice, double width)
+{
+    const QSizeF size(width, TextFrame::unlimited);
+    FitKey key{slice.text, slice.range, size, false,
+               std::size_t(qHash(slice.text.string()))
+                   ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
+    const auto found = m_linesCache.find(key);
+    if (found != m_linesCache.end())
+        return found->second;
+    const TextFrame frame(slice.text, slice.range, size);
+    auto made = std::make_shared<Lines>();
+    made->width = frame.size().width();
+    made->ends.reserve(std::size_t(frame.lineCount()));
+    made->tops.reserve(std::size_t(frame.lineCount()));
+    for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+        made->ends.push_back(frame.lineRange(line).end());
+        made->tops.push_back(frame.lineOrigin(line).y() + frame.lineBounds(line).top());
+    }
+    if (m_linesCache.size() >= fitCacheLimit)
+        m_linesCache.clear();
+    m_linesCache.emplace(std::move(key), made);
+    return made;
+}
+
 QSizeF TextMetrics::sizeFor(const AttributedString &text)
 {
     return TextFrame(text, text.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited)).size();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class BaseItem;
 
@@ -65,6 +66,17 @@ public:
         QSizeF size;
     };
     Fit fit(const TextSlice &slice, QSizeF size);
+    // The lines of the slice's range at the width without height limit (an empty range makes one empty
+    // line), as the MORE cutter splits a speech between two of them: where each ends (UTF-16, in the whole
+    // text), how far below the first line's top each line's box begins, and the widest line's width. Kept
+    // like the answers of `fit`. Main thread.
+    struct Lines
+    {
+        std::vector<qsizetype> ends;
+        std::vector<double> tops;
+        double width = 0;
+    };
+    std::shared_ptr<const Lines> lines(const TextSlice &slice, double width);
     // The size of a text without width or height limit, trailing blanks included.
     static QSizeF sizeFor(const AttributedString &text);
     // (width, the height heightFor measures for the whole text at that width).
@@ -145,6 +157,8 @@ private:
     };
     static constexpr std::size_t fitCacheLimit = 8192;
     std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
+    // Keyed by the slice's own text (never measured as "|"), its range and (width, unlimited).
+    std::unordered_map<FitKey, std::shared_ptr<const Lines>, FitKeyHash> m_linesCache;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame
