@@ -29,15 +29,47 @@ const std::pair<CanvasAttribute, char> descriptionLetters[] = {
     {CanvasAttribute::ellipsis, 'E'},  {CanvasAttribute::altText, 'A'},
 };
 
+// The width in UTF-16 units of the character at the index: 2 for a surrogate pair, else 1.
+qsizetype characterWidth(const QString &text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The capital of the character of `width` units at the index, when it differs from the character and has
+// its length. ASCII, the bulk of every script, is mapped without asking the Unicode tables.
+std::optional<QString> capitalKeepingLength(const QString &text, qsizetype i, qsizetype width)
+{
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+        if (c >= u'a' && c <= u'z')
+            return QString(QChar(char16_t(c - (u'a' - u'A'))));
+        return std::nullopt;
+    }
+    QString upper = text.mid(i, width).toUpper();
+    if (upper.size() != width || QStringView(upper) == QStringView(text).mid(i, width))
+        return std::nullopt;
+    return upper;
+}
+
+// Whether upper-casing changes any character of the text.
+bool changesWhenUpperCased(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = characterWidth(text, i);
+        if (capitalKeepingLength(text, i, width))
+            return true;
+        i += width;
+    }
+    return false;
+}
+
 QString upperCasedKeepingLength(const QString &text)
 {
     QString result = text;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString upper = text.mid(i, width).toUpper();
-        if (upper.size() == width)
-            result.replace(i, width, upper);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = characterWidth(text, i);
+        if (const std::optional<QString> upper = capitalKeepingLength(text, i, width))
+            result.replace(i, width, *upper);
         i += width;
     }
     return result;
@@ -47,6 +79,10 @@ QString upperCasedKeepingLength(const QString &text)
 
 AttributedString upperCasedKeepingLength(const AttributedString &text)
 {
+    // Cues and headings are mostly typed in capitals already: then the text is answered as it is, sharing
+    // its data (a character that no run changes leaves the whole text unchanged).
+    if (!changesWhenUpperCased(text.string()))
+        return text;
     MutableAttributedString result(text);
     for (const AttributedString::Run &run : text.runs()) {
         const QString part = text.string().mid(run.range.location, run.range.length);

@@ -10,7 +10,6 @@
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
-#include "Model/Scene.h"
 #include "Model/Text.h"
 
 namespace {
@@ -23,9 +22,14 @@ void ensureNaturalSize(Proxy &proxy)
         proxy.calcNaturalSizePosOrder();
 }
 
+// In one column or the other of a dual dialogue: the item or one of its ancestors is the dual statement.
 bool insideDualDialogue(const BaseItem &item)
 {
-    return item.inside(0) || item.inside(1);
+    for (const BaseItem *walk = &item; walk; walk = walk->parent()) {
+        if (walk->type() == ItemType::dualStatement)
+            return true;
+    }
+    return false;
 }
 
 // The cue of the other column of a dual dialogue; null outside one.
@@ -80,15 +84,15 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
 bool PersonaProxy::continuesPreviousCue() const
 {
     const BaseItem &cue = *item();
-    const std::optional<AttributedString> text = textOf(cue);
-    if ((text && text->isEmpty()) || insideDualDialogue(cue))
+    if ((itemHasAttributedString() && itemSlice().text.isEmpty()) || insideDualDialogue(cue))
         return false;
     const BaseItem *walk = cue.poPrevious();
     for (int looked = 0; walk && looked < cueLookBack; ++looked, walk = walk->poPrevious()) {
-        if (dynamic_cast<const Scene *>(walk) || insideDualDialogue(*walk))
+        const ItemType type = walk->type();
+        if (type == ItemType::scene || insideDualDialogue(*walk))
             return false;
-        if (auto *previousCue = dynamic_cast<const Persona *>(walk))
-            return previousCue->charakter() == static_cast<const Persona &>(cue).charakter();
+        if (type == ItemType::persona)
+            return static_cast<const Persona *>(walk)->charakter() == static_cast<const Persona &>(cue).charakter();
     }
     return false;
 }
@@ -105,7 +109,7 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     options.upcase = true;
     const Revision *revision = requiredContainer().revision();
     if (revision && revision->showPersonaContd() && continuesPreviousCue())
-        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), preferredTraits(*item()));
+        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), itemSlice().traits);
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
@@ -121,7 +125,11 @@ bool DialogueProxy::firstLinesFit(const TextSlice &slice, const Ruler &ruler)
     ProxyContainer &container = requiredContainer();
     const double available = ruler.page->contentBottom() - ruler.y;
     const double width = naturalSize->width();
-    if (container.textMetrics().heightFor(slice, width).height() <= available)
+    // The speech's own text has the measured height; an empty one is measured in the slice's traits.
+    const double height = !slice.text.isEmpty() && isMeasuredItemText(slice, width)
+        ? naturalSize->height()
+        : container.textMetrics().heightFor(slice, width).height();
+    if (height <= available)
         return true;
     const double above = available - moreGap - container.sizeForMore().height();
     return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) >= 2;

@@ -9,16 +9,14 @@
 
 QSizeF GeneralProxy::calcNaturalSize()
 {
-    const Text *text = item()->text();
-    if (!text || !text->attributedString())
+    if (!itemHasAttributedString())
         return QSizeF(10, 10);
     return TextProxy::calcNaturalSize();
 }
 
 std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation()
 {
-    const Text *text = item()->text();
-    if (!text || !text->attributedString())
+    if (!itemHasAttributedString())
         return std::nullopt;
     // Measured as it will mostly be laid out: a following book paragraph with its first-line indent, so
     // that its cut finds the height measured.

@@ -13,7 +13,6 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
-#include "Text/TextFrame.h"
 
 #include <algorithm>
 
@@ -255,17 +254,17 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     // Lines that fit above the marker, and lines of the whole speech: at least two on each side of the
     // break, or the speech moves on whole.
     qsizetype fitting = above > 0 ? metrics.linesFor(slice, QSizeF(width, above)) : 0;
-    const TextFrame all(slice.text, slice.range, QSizeF(width, TextFrame::unlimited));
-    if (all.lineCount() - fitting == 1)
+    const std::shared_ptr<const TextMetrics::Lines> all = metrics.lines(slice, width);
+    if (qsizetype(all->ends.size()) - fitting == 1)
         --fitting;
     if (fitting < 2) {
         const Ruler moved = moveRulerToNextPage(start.text);
         return cutWithMoreAndContinued(considerSpaceBefore, slice, moved, attempt + 1);
     }
-    const TextRange visible{slice.range.location, all.lineRange(fitting - 1).end() - slice.range.location};
+    const TextRange visible{slice.range.location, all->ends.at(std::size_t(fitting - 1)) - slice.range.location};
     const TextSlice placed(slice.text, visible, slice.traits);
     // The placed lines reach down to the top of the first line left over.
-    const QSizeF used(all.size().width(), all.lineOrigin(fitting).y() + all.lineBounds(fitting).top());
+    const QSizeF used(all->width, all->tops.at(std::size_t(fitting)));
     addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
 
     Revision *revision = container.revision();
@@ -319,11 +318,12 @@ Ruler Proxy::moveRulerToNextPage(const Ruler &ruler, bool forceNewPage, bool sho
 
 void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool selectable)
 {
-    std::vector<CanvasAttribute> attributes;
-    if (selectable)
-        attributes.push_back(CanvasAttribute::selectable);
-    requiredContainer().canvases().add(
-        std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt, Canvas::Attributes{}, attributes));
+    // Made once: a layout adds a text canvas for every piece of every paragraph.
+    static const Canvas::Attributes noValues;
+    static const std::vector<CanvasAttribute> selectableOnly{CanvasAttribute::selectable};
+    static const std::vector<CanvasAttribute> none;
+    requiredContainer().canvases().add(std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt,
+                                                                noValues, selectable ? selectableOnly : none));
 }
 
 void Proxy::addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text)

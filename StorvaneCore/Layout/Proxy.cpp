@@ -136,11 +136,18 @@ const TextSlice &Proxy::itemSlice() const
 {
     if (!m_itemSlice) {
         const Text *text = m_item->text();
-        const AttributedString string =
-            text ? text->attributedString().value_or(AttributedString()) : AttributedString();
+        const std::optional<AttributedString> read = text ? text->attributedString() : std::nullopt;
+        m_itemHasAttributedString = read.has_value();
+        const AttributedString string = read.value_or(AttributedString());
         m_itemSlice.emplace(string, string.wholeRange(), preferredTraits(*m_item));
     }
     return *m_itemSlice;
+}
+
+bool Proxy::itemHasAttributedString() const
+{
+    itemSlice();
+    return m_itemHasAttributedString;
 }
 
 void Proxy::applyPageBreak(LayoutInfo &info)

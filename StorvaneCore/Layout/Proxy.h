@@ -210,6 +210,8 @@ public:
     // The item's own text with its preferred traits, over the whole text (an empty text without one);
     // read once after the proxy was marked dirty.
     const TextSlice &itemSlice() const;
+    // The item has a text with an attributed string (an empty one included); read with the slice.
+    bool itemHasAttributedString() const;
     // The item's text has alternative versions; read once after the proxy was marked dirty.
     bool hasAlternatives() const;
 
@@ -239,6 +241,7 @@ private:
     bool m_dirty = true;
     // What the proxy read of its item since it was last marked dirty.
     mutable std::optional<TextSlice> m_itemSlice;
+    mutable bool m_itemHasAttributedString = false;
     mutable std::optional<bool> m_alternatives;
 };
 

@@ -11,6 +11,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Services/Log.h"
+#include "Text/TextFrame.h"
 
 #include <algorithm>
 
@@ -236,8 +237,14 @@ QSizeF ProxyContainer::markerSize(std::optional<MarkerSize> &cache, const QStrin
     const QString measured = text.isEmpty() ? QStringLiteral("?") : text;
     Revision *shown = revision();
     const bool book = shown && shown->root() && shown->root()->bookBased();
-    if (!cache || cache->text != measured || cache->book != book)
-        cache = MarkerSize{measured, book, TextMetrics::sizeFor(markerText(measured))};
+    if (!cache || cache->text != measured || cache->book != book) {
+        // Without width limit, as TextMetrics::sizeFor measures, but through the height cache, which
+        // outlives this container: a layout done again measures no marker.
+        const AttributedString marker = markerText(measured);
+        cache = MarkerSize{measured, book,
+                           m_textMetrics.heightFor(TextSlice(marker, marker.wholeRange(), Traits::makeDefault()),
+                                                   TextFrame::unlimited)};
+    }
     return cache->size;
 }
 

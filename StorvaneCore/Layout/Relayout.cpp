@@ -14,11 +14,13 @@
 #include "Model/Scene.h"
 #include "Model/Text.h"
 
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -89,14 +91,25 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &jobs)
             runIteration(iteration);
     };
     QSemaphore finished;
+    std::vector<std::unique_ptr<QRunnable>> started;
     for (int helper = 0; helper < helpers; ++helper) {
-        pool->start([&] {
+        std::unique_ptr<QRunnable> runnable(QRunnable::create([&] {
             work();
             finished.release();
-        });
+        }));
+        runnable->setAutoDelete(false);
+        pool->start(runnable.get());
+        started.push_back(std::move(runnable));
     }
     work();
-    finished.acquire(helpers);
+    // Every job is done. A helper that has not begun would find nothing left: it is taken back instead of
+    // waited for, since a busy machine may give it a core only much later.
+    int running = 0;
+    for (const std::unique_ptr<QRunnable> &runnable : started) {
+        if (!pool->tryTake(runnable.get()))
+            ++running;
+    }
+    finished.acquire(running);
 }
 
 RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
@@ -131,9 +144,9 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         if (proxy.role() != Proxy::Role::heading)
             return;
         auto *heading = static_cast<IntExtProxy *>(&proxy);
-        const Text *text = proxy.item()->text();
-        if (const std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt)
-            m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, string->string()});
+        // The text as the proxy read it with its slice after its last change.
+        if (proxy.itemHasAttributedString())
+            m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()});
     };
 
     Ruler ruler = firstPage->top();

@@ -72,12 +72,11 @@ TextRange TextMetrics::visibleRange(const TextSlice &slice, QSizeF size) const
     return TextFrame(slice.text, slice.range, size).visibleRange();
 }
 
-qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size) const
+qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
 {
     if (size.height() < 0)
         return 0;
-    const Measured text = measured(slice);
-    return TextFrame(text.text, text.range, size).lineCount();
+    return fit(slice, size).lines;
 }
 
 QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
@@ -122,13 +121,14 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
 
 TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
 {
-    FitKey key{slice.text, slice.range, size,
-               std::size_t(qHash(slice.text.string()))
+    // Keyed by the text laid out: an empty text is measured in the slice's traits.
+    const Measured text = measured(slice);
+    FitKey key{text.text, slice.range, size, slice.text.isEmpty(),
+               std::size_t(qHash(text.text.string()))
                    ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, size.width(), size.height()))};
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
         return found->second;
-    const Measured text = measured(slice);
     const TextFrame frame(text.text, text.range, size);
     Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
              frame.size()};
@@ -137,6 +137,30 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     if (m_fitCache.size() >= fitCacheLimit)
         m_fitCache.clear();
     m_fitCache.emplace(std::move(key), made);
+    return made;
+}
+
+std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &slice, double width)
+{
+    const QSizeF size(width, TextFrame::unlimited);
+    FitKey key{slice.text, slice.range, size, false,
+               std::size_t(qHash(slice.text.string()))
+                   ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
+    const auto found = m_linesCache.find(key);
+    if (found != m_linesCache.end())
+        return found->second;
+    const TextFrame frame(slice.text, slice.range, size);
+    auto made = std::make_shared<Lines>();
+    made->width = frame.size().width();
+    made->ends.reserve(std::size_t(frame.lineCount()));
+    made->tops.reserve(std::size_t(frame.lineCount()));
+    for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+        made->ends.push_back(frame.lineRange(line).end());
+        made->tops.push_back(frame.lineOrigin(line).y() + frame.lineBounds(line).top());
+    }
+    if (m_linesCache.size() >= fitCacheLimit)
+        m_linesCache.clear();
+    m_linesCache.emplace(std::move(key), made);
     return made;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class BaseItem;
 
@@ -48,14 +49,16 @@ public:
     // The part of the slice's range that fits into (0, 0, width, height); the slice's own text, an
     // empty one included.
     TextRange visibleRange(const TextSlice &slice, QSizeF size) const;
-    // The number of lines of the slice's range in (0, 0, width, height); 0 for a negative height.
-    qsizetype linesFor(const TextSlice &slice, QSizeF size) const;
+    // The number of lines of the slice's range in (0, 0, width, height); 0 for a negative height. Kept
+    // with the answers of `fit`. Main thread.
+    qsizetype linesFor(const TextSlice &slice, QSizeF size);
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
 
     // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
     // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
-    // last few thousand questions, so that a layout done again asks the text layout nothing. Main thread.
+    // last few thousand questions, keyed by the text laid out (an empty one in the slice's traits), its
+    // range and the size, so that a layout done again asks the text layout nothing. Main thread.
     struct Fit
     {
         qsizetype lines = 0;
@@ -63,6 +66,17 @@ public:
         QSizeF size;
     };
     Fit fit(const TextSlice &slice, QSizeF size);
+    // The lines of the slice's range at the width without height limit (an empty range makes one empty
+    // line), as the MORE cutter splits a speech between two of them: where each ends (UTF-16, in the whole
+    // text), how far below the first line's top each line's box begins, and the widest line's width. Kept
+    // like the answers of `fit`. Main thread.
+    struct Lines
+    {
+        std::vector<qsizetype> ends;
+        std::vector<double> tops;
+        double width = 0;
+    };
+    std::shared_ptr<const Lines> lines(const TextSlice &slice, double width);
     // The size of a text without width or height limit, trailing blanks included.
     static QSizeF sizeFor(const AttributedString &text);
     // (width, the height heightFor measures for the whole text at that width).
@@ -122,16 +136,19 @@ private:
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
 
+    // The text laid out, the slice's range and the size; an empty slice's text is "|" in its traits.
     struct FitKey
     {
         AttributedString text;
         TextRange range;
         QSizeF size;
+        bool emptySlice = false;
         std::size_t hash = 0;
 
         friend bool operator==(const FitKey &a, const FitKey &b)
         {
-            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.text == b.text;
+            return a.hash == b.hash && a.range == b.range && a.size == b.size && a.emptySlice == b.emptySlice
+                && a.text == b.text;
         }
     };
     struct FitKeyHash
@@ -140,6 +157,8 @@ private:
     };
     static constexpr std::size_t fitCacheLimit = 8192;
     std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
+    // Keyed by the slice's own text (never measured as "|"), its range and (width, unlimited).
+    std::unordered_map<FitKey, std::shared_ptr<const Lines>, FitKeyHash> m_linesCache;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame
