@@ -17,7 +17,6 @@
 #include "Services/Localization.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
-#include "Text/TextFrame.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ double IntExtProxy::widestLine(double cutWidth) const
     const TextSlice slice = itemSlice();
     if (slice.text.isEmpty() || !naturalSize)
         return cutWidth;
-    return std::min(cutWidth, TextFrame(slice.text, slice.range, QSizeF(naturalSize->width(), TextFrame::unlimited)).size().width());
+    return std::min(cutWidth, requiredContainer().textMetrics().lines(slice, naturalSize->width())->width);
 }
 
 // --- Scene
@@ -190,11 +189,12 @@ void SceneProxy::layoutContinuedHeaders()
     const AttributedString text =
         withTraits(loc(LocalizedString::CONTINUED) + QStringLiteral(": ") + headingString->string().toUpper(), traits);
     CanvasContainer &canvases = requiredContainer().canvases();
+    TextMetrics &metrics = requiredContainer().textMetrics();
     for (std::size_t index = 1; index < pages.size(); ++index) {
         Page *page = pages[index];
         const double width = PageGeometry(*page).contentWidth();
         // The header keeps what fits into one box of its height.
-        const TextRange visible = TextFrame(text, text.wholeRange(), QSizeF(width, continuedHeaderHeight)).visibleRange();
+        const TextRange visible = metrics.fit(TextSlice(text, text.wholeRange(), traits), QSizeF(width, continuedHeaderHeight)).visible;
         canvases.add(std::make_shared<Canvas>(
             PageRect{page, QRectF(continuedHeaderX, continuedHeaderY, width, continuedHeaderHeight)}, shared_from_this(),
             TextSlice(text, visible, traits), std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));
