@@ -7,7 +7,6 @@
 
 #include "Foundation/UndoManager.h"
 #include "Layout/CanvasContainer.h"
-#include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
@@ -18,6 +17,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +25,6 @@
 #include <vector>
 
 namespace {
-
-class Host : public LayoutHost
-{
-public:
-    Revision *revision = nullptr;
-    Revision *shownRevision() const override { return revision; }
-    std::vector<PageListener *> pageListeners() const override { return {}; }
-};
 
 class Editor : public SelectionEditor
 {
@@ -69,7 +61,7 @@ struct EditedDocument
     }
 
     GeneratedBenchDocument generated;
-    Host host;
+    BenchLayoutHost host;
     TextMetrics metrics;
     CanvasContainer canvases{host};
     PageContainer pageContainer{host};

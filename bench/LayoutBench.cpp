@@ -1,5 +1,4 @@
 #include "Layout/CanvasContainer.h"
-#include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/TextMetrics.h"
@@ -11,6 +10,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,14 +55,6 @@ void measureOnTwoThreads(TextMetrics &metrics, const std::vector<Paragraph> &par
     measure(0);
     other.join();
 }
-
-class BenchHost : public LayoutHost
-{
-public:
-    Revision *revision = nullptr;
-    Revision *shownRevision() const override { return revision; }
-    std::vector<PageListener *> pageListeners() const override { return {}; }
-};
 
 class BenchProxy : public Proxy
 {
@@ -119,7 +111,7 @@ BENCHMARK(heightCacheAfterTenThousandEdits)->Unit(benchmark::kMillisecond)->Iter
 static void pageLabelsOf500PagesWithLocks(benchmark::State &state)
 {
     BenchDocument document = makeBenchDocument();
-    BenchHost host;
+    BenchLayoutHost host;
     host.revision = document.revision;
     PageContainer pages(host);
     pages.readFromRevision();
@@ -142,7 +134,7 @@ BENCHMARK(pageLabelsOf500PagesWithLocks)->Unit(benchmark::kMicrosecond);
 static void elementsUnderAPointOnAPageOf200Canvases(benchmark::State &state)
 {
     BenchDocument document = makeBenchDocument();
-    BenchHost host;
+    BenchLayoutHost host;
     host.revision = document.revision;
     PageContainer pages(host);
     CanvasContainer canvases(host);

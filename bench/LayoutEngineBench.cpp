@@ -1,5 +1,4 @@
 #include "Layout/CanvasContainer.h"
-#include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
@@ -10,6 +9,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,14 +19,6 @@ namespace {
 
 // The relayout measures on two threads, as on a machine of two cores.
 constexpr int measuringThreads = 2;
-
-class EngineHost : public LayoutHost
-{
-public:
-    Revision *revision = nullptr;
-    Revision *shownRevision() const override { return revision; }
-    std::vector<PageListener *> pageListeners() const override { return {}; }
-};
 
 // The layout engine of one editor over a generated document.
 struct Engine
@@ -46,7 +38,7 @@ struct Engine
         canvases.refreshArea();
     }
 
-    EngineHost host;
+    BenchLayoutHost host;
     TextMetrics &metrics;
     CanvasContainer canvases{host};
     PageContainer pages{host};

@@ -2,7 +2,6 @@
 #include "Editor/PdfOutput.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
-#include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
@@ -13,6 +12,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,14 +23,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class RenderHost : public LayoutHost
-{
-public:
-    Revision *revision = nullptr;
-    Revision *shownRevision() const override { return revision; }
-    std::vector<PageListener *> pageListeners() const override { return {}; }
-};
 
 // A generated screenplay laid out on its pages, with the page drawing of one editor.
 struct LaidOutScript
@@ -75,7 +67,7 @@ struct LaidOutScript
     }
 
     GeneratedBenchDocument generated;
-    RenderHost host;
+    BenchLayoutHost host;
     TextMetrics metrics;
     CanvasContainer canvases{host};
     PageContainer pages{host};

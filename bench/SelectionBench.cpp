@@ -3,7 +3,6 @@
 #include "Selection/SelectionEditor.h"
 
 #include "Layout/CanvasContainer.h"
-#include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
@@ -12,6 +11,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +22,6 @@ namespace {
 
 // A generated screenplay of about 3,000 items, laid out on two measuring threads.
 constexpr int pages = 115;
-
-class Host : public LayoutHost
-{
-public:
-    Revision *revision = nullptr;
-    Revision *shownRevision() const override { return revision; }
-    std::vector<PageListener *> pageListeners() const override { return {}; }
-};
 
 class Listener : public SelectionListener
 {
@@ -80,7 +72,7 @@ struct LaidOutDocument
     }
 
     GeneratedBenchDocument generated;
-    Host host;
+    BenchLayoutHost host;
     TextMetrics metrics;
     CanvasContainer canvases{host};
     PageContainer pageContainer{host};

@@ -48,6 +48,7 @@
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 #include "Text/Rtf.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -72,18 +73,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 // Memory and processor time of one row: 512 MB and 2 s, or 1.5 GB and 5 s under AddressSanitizer, whose shadow
 // memory and quarantine cost that much more. The table checks both from outside; the limits here only

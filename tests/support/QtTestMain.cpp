@@ -2,21 +2,11 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QTest>
 
 int main(int argc, char **argv)
 {
     TestEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
-
-    int failed = 0;
-    int classes = 0;
-    for (const auto &factory : QtTestRegistry::factories()) {
-        std::unique_ptr<QObject> test = factory();
-        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
-        ++classes;
-    }
-    std::printf("%d test classes run, %d failed\n", classes, failed);
-    return failed == 0 ? 0 : 1;
+    return QtTestRegistry::runAll(argc, argv);
 }

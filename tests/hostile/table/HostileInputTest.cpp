@@ -3,6 +3,7 @@
 
 #include "Package/PackageEnvironment.h"
 #include "Package/PackageLocations.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -34,18 +35,6 @@ using namespace Qt::StringLiterals;
 // time and memory of a row, write nothing outside the row's folder, and leave a package it fails to open
 // exactly as it was. Inputs are made here, outside the child's time and memory.
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 constexpr double secondsPerRow = underAddressSanitizer ? 5 : 2;
 constexpr long kilobytesPerRow = underAddressSanitizer ? 1536 * 1024 : 512 * 1024;
