@@ -1,6 +1,7 @@
 #include "Editor/ChunkUndoManager.h"
 
 #include "Selection/Selection.h"
+#include "Model/Revision.h"
 
 #include "Foundation/FatalError.h"
 #include "Foundation/UndoManager.h"
@@ -167,33 +168,69 @@ void ChunkUndoManager::setNotchWithTime()
 
 // Selection records ---------------------------------------------------------------------------------------
 
-void ChunkUndoManager::registerBeforeRecord(const SelectionPlusRevision &record)
+ChunkUndoManager::Record ChunkUndoManager::recordOf(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    return Record{SelectionPlusRevision{SerializedSelection(editor->undoSelection()), editor->recordIdentity(),
+                                        editor->shownRevision()},
+                  editor};
+}
+
+void ChunkUndoManager::registerBeforeRecord(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    registerBefore(recordOf(editor));
+}
+
+void ChunkUndoManager::registerAfterRecord(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    registerAfter(recordOf(editor));
+}
+
+void ChunkUndoManager::registerBefore(const Record &record)
 {
     undoManager().registerUndo(this, [this, record] { setBeforeAction(record); });
 }
 
-void ChunkUndoManager::registerAfterRecord(const SelectionPlusRevision &record)
+void ChunkUndoManager::registerAfter(const Record &record)
 {
     undoManager().registerUndo(this, [this, record] { setAfterAction(record); });
 }
 
 // Each list keeps one record per revision: the one met last.
-static void keepLatestPerRevision(std::vector<SelectionPlusRevision> &records, const SelectionPlusRevision &record)
+template<class R>
+static void keepLatestPerRevision(std::vector<R> &records, const R &record)
 {
-    std::erase_if(records, [&](const SelectionPlusRevision &r) { return r.revision == record.revision; });
+    std::erase_if(records, [&](const R &r) { return r.value.revision == record.value.revision; });
     records.push_back(record);
 }
 
-void ChunkUndoManager::setBeforeAction(const SelectionPlusRevision &record)
+void ChunkUndoManager::setBeforeAction(const Record &record)
 {
-    registerBeforeRecord(record);
+    registerBefore(record);
     keepLatestPerRevision(m_beforeRecords, record);
 }
 
-void ChunkUndoManager::setAfterAction(const SelectionPlusRevision &record)
+void ChunkUndoManager::setAfterAction(const Record &record)
 {
-    registerAfterRecord(record);
+    registerAfter(record);
     keepLatestPerRevision(m_afterRecords, record);
+}
+
+static std::vector<SelectionPlusRevision> valuesOf(const auto &records)
+{
+    std::vector<SelectionPlusRevision> values;
+    for (const auto &record : records)
+        values.push_back(record.value);
+    return values;
+}
+
+std::vector<SelectionPlusRevision> ChunkUndoManager::selectionAndRevisionBeforeControllerAction() const
+{
+    return valuesOf(m_beforeRecords);
+}
+
+std::vector<SelectionPlusRevision> ChunkUndoManager::selectionAndRevisionAfterControllerAction() const
+{
+    return valuesOf(m_afterRecords);
 }
 
 // Undo and redo -------------------------------------------------------------------------------------------
@@ -280,42 +317,25 @@ void ChunkUndoManager::redoPartTwo()
     restore(m_afterRecords);
 }
 
-void ChunkUndoManager::restore(const std::vector<SelectionPlusRevision> &records)
+void ChunkUndoManager::restore(const std::vector<Record> &records)
 {
     // A copy: showing a revision reaches the delegates, which may start another edit.
     const auto snapshot = records;
-    for (const SelectionPlusRevision &record : snapshot) {
-        ChunkUndoEditor *editor = liveEditor(record.controller);
-        if (!editor || !record.revision)
+    for (const Record &record : snapshot) {
+        ChunkUndoEditor &editor = *record.editor;
+        Revision *revision = record.value.revision;
+        // An editor whose window has closed, or a revision that no longer exists, is passed over.
+        if (!editor.isAlive() || !revision || revision->removedFromContext())
             continue;
-        if (editor->shownRevision() != record.revision)
-            editor->showRevision(*record.revision);
-        Selection &selection = editor->undoSelection();
-        if (!record.serializedSelection.equals(selection))
-            record.serializedSelection.restore(selection, true);
+        if (editor.shownRevision() != revision)
+            editor.showRevision(*revision);
+        Selection &selection = editor.undoSelection();
+        if (!record.value.serializedSelection.equals(selection))
+            record.value.serializedSelection.restore(selection, true);
     }
 }
 
 // Editors, delegates, actions ---------------------------------------------------------------------------------
-
-ChunkUndoEditor *ChunkUndoManager::liveEditor(const SelectionEditor *identity) const
-{
-    for (ChunkUndoEditor *editor : m_editors)
-        if (editor->recordIdentity() == identity)
-            return editor;
-    return nullptr;
-}
-
-void ChunkUndoManager::addEditor(ChunkUndoEditor &editor)
-{
-    if (std::find(m_editors.begin(), m_editors.end(), &editor) == m_editors.end())
-        m_editors.push_back(&editor);
-}
-
-void ChunkUndoManager::removeEditor(ChunkUndoEditor &editor)
-{
-    std::erase(m_editors, &editor);
-}
 
 void ChunkUndoManager::addDelegate(ChunkUndoManagerDelegate &delegate)
 {

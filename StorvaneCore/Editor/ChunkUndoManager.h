@@ -43,14 +43,16 @@ public:
     virtual void addPostAction(const QString &name, std::function<void()> action) = 0;
 };
 
-// An editor whose selection and shown revision the chunk undo puts back. Editors register with
-// addEditor while they live; records of an editor that has left are skipped.
+// An editor whose selection and shown revision the chunk undo puts back. The records of an edit hold
+// it shared; once the editor behind it has gone (its window closed) it answers isAlive() false and its
+// records are skipped.
 class ChunkUndoEditor
 {
 public:
     virtual ~ChunkUndoEditor();
+    virtual bool isAlive() const = 0;
     // The identity that the editor's records carry (SelectionPlusRevision::controller).
-    virtual const SelectionEditor *recordIdentity() const = 0;
+    virtual SelectionEditor *recordIdentity() const = 0;
     virtual Revision *shownRevision() const = 0;
     // Shows another revision (rebuilding the editor's layout).
     virtual void showRevision(Revision &revision) = 0;
@@ -116,22 +118,13 @@ public:
     // Undos asked for that wait for the dispatcher.
     int pendingUndos() const { return m_pendingUndos; }
 
-    // Registers the selection record of an edit with the undo manager; the editor's pushSelection calls
-    // these before and after the edit.
-    void registerBeforeRecord(const SelectionPlusRevision &record);
-    void registerAfterRecord(const SelectionPlusRevision &record);
+    // Registers a record of the editor's selection and shown revision with the undo manager; the
+    // editor's pushSelection calls these before and after an edit.
+    void registerBeforeRecord(const std::shared_ptr<ChunkUndoEditor> &editor);
+    void registerAfterRecord(const std::shared_ptr<ChunkUndoEditor> &editor);
     // The records met by the last Undo (before-records) and Redo (after-records), one per revision.
-    const std::vector<SelectionPlusRevision> &selectionAndRevisionBeforeControllerAction() const
-    {
-        return m_beforeRecords;
-    }
-    const std::vector<SelectionPlusRevision> &selectionAndRevisionAfterControllerAction() const
-    {
-        return m_afterRecords;
-    }
-
-    void addEditor(ChunkUndoEditor &editor);
-    void removeEditor(ChunkUndoEditor &editor);
+    std::vector<SelectionPlusRevision> selectionAndRevisionBeforeControllerAction() const;
+    std::vector<SelectionPlusRevision> selectionAndRevisionAfterControllerAction() const;
 
     // Delegates in registration order; each is listed once.
     void addDelegate(ChunkUndoManagerDelegate &delegate);
@@ -150,6 +143,11 @@ public:
     ChunkUndoManager &operator=(const ChunkUndoManager &) = delete;
 
 private:
+    struct Record
+    {
+        SelectionPlusRevision value;
+        std::shared_ptr<ChunkUndoEditor> editor;
+    };
     struct WhenUndoDoneAction
     {
         ActionToken token;
@@ -162,24 +160,25 @@ private:
     void registerNotch();
     // The undo actions: each registers itself again, so that Redo and a later Undo meet it again.
     void setNotchWithTime();
-    void setBeforeAction(const SelectionPlusRevision &record);
-    void setAfterAction(const SelectionPlusRevision &record);
+    void setBeforeAction(const Record &record);
+    void setAfterAction(const Record &record);
+    void registerBefore(const Record &record);
+    void registerAfter(const Record &record);
+    static Record recordOf(const std::shared_ptr<ChunkUndoEditor> &editor);
     void runUndo();
     void scheduleWaitingUndo();
     void undoPartTwo();
     void redoPartTwo();
-    void restore(const std::vector<SelectionPlusRevision> &records);
-    ChunkUndoEditor *liveEditor(const SelectionEditor *identity) const;
+    void restore(const std::vector<Record> &records);
     void forEachDelegate(void (ChunkUndoManagerDelegate::*call)());
 
     UndoManager *m_undoManager;
     WallClock m_wallClock;
     ObjectContext *m_objectContext = nullptr;
     ChunkUndoDispatch *m_dispatcher = nullptr;
-    std::vector<SelectionPlusRevision> m_afterRecords;
-    std::vector<SelectionPlusRevision> m_beforeRecords;
+    std::vector<Record> m_afterRecords;
+    std::vector<Record> m_beforeRecords;
     std::vector<ChunkUndoManagerDelegate *> m_delegates;
-    std::vector<ChunkUndoEditor *> m_editors;
     std::vector<WhenUndoDoneAction> m_actions;
     ActionToken m_nextToken = 1;
     qint64 m_beginOfCurrentInsert = 0;

@@ -403,8 +403,10 @@ public:
     FakeSelectionEditor &identity;
     Selection &selection;
     QStringList shown;
+    bool alive = true;
 
-    const SelectionEditor *recordIdentity() const override { return &identity; }
+    bool isAlive() const override { return alive; }
+    SelectionEditor *recordIdentity() const override { return &identity; }
     Revision *shownRevision() const override { return identity.revision; }
     void showRevision(Revision &revision) override
     {
@@ -423,12 +425,6 @@ protected:
         first = named(QStringLiteral("first"), nullptr, ItemType::general, QStringLiteral("First line"));
         second = named(QStringLiteral("second"), nullptr, ItemType::general, QStringLiteral("Second line"));
         layout();
-        chunks.addEditor(recording);
-    }
-
-    SelectionPlusRevision record(Revision *revision)
-    {
-        return SelectionPlusRevision{SerializedSelection(selection), &editor, revision};
     }
     Revision *otherRevision()
     {
@@ -439,13 +435,13 @@ protected:
         return made;
     }
     // An edit between two records of the selection, moving the caret to `to`.
-    void editMovingCaret(NotchKind kind, BaseItem *to, qsizetype offset, Revision *revision)
+    void editMovingCaret(NotchKind kind, BaseItem *to, qsizetype offset)
     {
-        chunks.registerBeforeRecord(record(revision));
+        chunks.registerBeforeRecord(recording);
         chunks.addNotch(kind);
         text.append(QStringLiteral("x"));
         selection.set(*to, offset, *to, offset);
-        chunks.registerAfterRecord(record(revision));
+        chunks.registerAfterRecord(recording);
         document.queue().runPending();
     }
 
@@ -455,14 +451,14 @@ protected:
     FakeDispatch dispatch;
     ChunkUndoManager chunks{&uma};
     UndoableText text{uma};
-    RecordingEditor recording{editor, selection};
+    std::shared_ptr<RecordingEditor> recording = std::make_shared<RecordingEditor>(editor, selection);
 };
 
 TEST_F(ChunkUndoRecordsTest, undoPutsTheCaretBeforeTheChunkAndRedoAfterIt)
 {
     selection.set(*first, 2, *first, 2);
-    editMovingCaret(NotchKind::structural, first, 3, document.revision());
-    editMovingCaret(NotchKind::structural, second, 4, document.revision());
+    editMovingCaret(NotchKind::structural, first, 3);
+    editMovingCaret(NotchKind::structural, second, 4);
     ASSERT_EQ(ends(), QStringLiteral("second:4-second:4"));
 
     chunks.undo();
@@ -473,19 +469,20 @@ TEST_F(ChunkUndoRecordsTest, undoPutsTheCaretBeforeTheChunkAndRedoAfterIt)
     chunks.redo();
     dispatch.runPostActions();
     EXPECT_EQ(ends(), QStringLiteral("second:4-second:4"));
-    EXPECT_TRUE(recording.shown.isEmpty());
+    EXPECT_TRUE(recording->shown.isEmpty());
 }
 
 TEST_F(ChunkUndoRecordsTest, aRecordOfAnotherRevisionSwitchesTheEditorFirst)
 {
     Revision *older = otherRevision();
+    editor.revision = older;
     selection.set(*first, 1, *first, 1);
-    editMovingCaret(NotchKind::structural, second, 2, older);
+    editMovingCaret(NotchKind::structural, second, 2);
     editor.revision = document.revision();
 
     chunks.undo();
     dispatch.runPostActions();
-    EXPECT_EQ(recording.shown, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(recording->shown, QStringList{QStringLiteral("2")});
     EXPECT_EQ(editor.revision, older);
     EXPECT_EQ(ends(), QStringLiteral("first:1-first:1"));
 }
@@ -495,16 +492,18 @@ TEST_F(ChunkUndoRecordsTest, eachListKeepsOneRecordPerRevisionTheOneMetLast)
     Revision *older = otherRevision();
     chunks.addNotch(NotchKind::structural);
     selection.set(*first, 1, *first, 1);
-    chunks.registerBeforeRecord(record(document.revision()));
+    chunks.registerBeforeRecord(recording);
     selection.set(*first, 5, *first, 5);
-    chunks.registerBeforeRecord(record(older));
+    editor.revision = older;
+    chunks.registerBeforeRecord(recording);
     selection.set(*second, 3, *second, 3);
-    chunks.registerBeforeRecord(record(document.revision()));
+    editor.revision = document.revision();
+    chunks.registerBeforeRecord(recording);
     document.queue().runPending();
 
     chunks.undo();
     // Undo runs the records backwards: the earliest of each revision is met last.
-    const auto &records = chunks.selectionAndRevisionBeforeControllerAction();
+    const auto records = chunks.selectionAndRevisionBeforeControllerAction();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].revision, older);
     EXPECT_EQ(records[0].serializedSelection.offset, 5);
@@ -512,11 +511,11 @@ TEST_F(ChunkUndoRecordsTest, eachListKeepsOneRecordPerRevisionTheOneMetLast)
     EXPECT_EQ(records[1].serializedSelection.offset, 1);
 }
 
-TEST_F(ChunkUndoRecordsTest, recordsOfAnEditorThatLeftAreSkipped)
+TEST_F(ChunkUndoRecordsTest, recordsOfAnEditorWhoseWindowClosedAreSkipped)
 {
     selection.set(*first, 2, *first, 2);
-    editMovingCaret(NotchKind::structural, second, 4, document.revision());
-    chunks.removeEditor(recording);
+    editMovingCaret(NotchKind::structural, second, 4);
+    recording->alive = false;
     chunks.undo();
     dispatch.runPostActions();
     EXPECT_EQ(ends(), QStringLiteral("second:4-second:4"));
