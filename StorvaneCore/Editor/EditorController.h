@@ -226,6 +226,8 @@ private:
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
     std::vector<Page *> chain() const;
+    // Redraws every page on each dark-mode notification, for the controller's lifetime.
+    ObserverRegistration subscribeToDarkMode();
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;
