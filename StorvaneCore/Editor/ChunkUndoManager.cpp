@@ -1,5 +1,7 @@
 #include "Editor/ChunkUndoManager.h"
 
+#include "Editor/Dispatcher.h"
+
 #include "Selection/Selection.h"
 #include "Model/Revision.h"
 
@@ -43,6 +45,24 @@ const QString redoPartTwoName = QStringLiteral("redo part ii");
 // How often a waiting Undo looks at the dispatcher again: the dispatcher's own pass interval.
 constexpr qint64 waitingUndoRetryMs = 1;
 
+// The package's dispatcher behind the chunk undo's narrow view of it.
+class PackageDispatch final : public ChunkUndoDispatch
+{
+public:
+    explicit PackageDispatch(Dispatcher &dispatcher)
+        : m_dispatcher(dispatcher)
+    {
+    }
+    bool inExecution() const override { return m_dispatcher.inExecution(); }
+    void addPostAction(const QString &name, std::function<void()> action) override
+    {
+        m_dispatcher.addPostAction(name, std::move(action));
+    }
+
+private:
+    Dispatcher &m_dispatcher;
+};
+
 double systemSecondsSince1970()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -82,6 +102,13 @@ ChunkUndoManager::~ChunkUndoManager()
 void ChunkUndoManager::setObjectContext(ObjectContext *objectContext)
 {
     m_objectContext = objectContext;
+}
+
+void ChunkUndoManager::setPackage(PackageManager &packageManager, Dispatcher &dispatcher)
+{
+    m_packageManager = &packageManager;
+    m_packageDispatch = std::make_unique<PackageDispatch>(dispatcher);
+    m_dispatcher = m_packageDispatch.get();
 }
 
 UndoManager &ChunkUndoManager::undoManager() const

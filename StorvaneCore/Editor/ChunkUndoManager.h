@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Editor/NotchKind.h"
-#include "Package/PackageEditorServices.h"
+#include "Editor/DocumentChunkUndo.h"
 #include "Selection/SerializedSelection.h"
 
 #include "Foundation/MainQueue.h"
@@ -72,7 +72,7 @@ public:
 //
 // One per open package; main thread only. The undo manager must outlive this object; the actions this
 // object registered with it are removed when it goes.
-class ChunkUndoManager final : public PackageChunkUndo
+class ChunkUndoManager final : public DocumentChunkUndo
 {
 public:
     // Seconds since 1970; injectable so that tests control the typing clock.
@@ -86,12 +86,17 @@ public:
     void setObjectContext(ObjectContext *objectContext) override;
     UndoManager *internalUndoManager() const override { return m_undoManager; }
 
+    // DocumentChunkUndo: the package's dispatcher becomes the one consulted before an Undo and given
+    // the second parts.
+    void setPackage(PackageManager &packageManager, Dispatcher &dispatcher) override;
+    PackageManager *packageManager() const { return m_packageManager; }
+    // Any dispatch (tests give their own); not owned.
     void setDispatcher(ChunkUndoDispatch *dispatcher) { m_dispatcher = dispatcher; }
     ChunkUndoDispatch *dispatcher() const { return m_dispatcher; }
 
     // Forgets every undo and redo step, then makes the undo manager the context's again. The context
     // must be set.
-    void reset();
+    void reset() override;
     // Bracket work that must leave no undo steps (counted like the undo manager's registration).
     void disable();
     void enable();
@@ -175,7 +180,9 @@ private:
     UndoManager *m_undoManager;
     WallClock m_wallClock;
     ObjectContext *m_objectContext = nullptr;
+    PackageManager *m_packageManager = nullptr;
     ChunkUndoDispatch *m_dispatcher = nullptr;
+    std::unique_ptr<ChunkUndoDispatch> m_packageDispatch;
     std::vector<Record> m_afterRecords;
     std::vector<Record> m_beforeRecords;
     std::vector<ChunkUndoManagerDelegate *> m_delegates;
