@@ -429,3 +429,8 @@ void ChunkUndoManager::showStacks(const QString &title) const
     std::fputs(stacksDescription(title).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
 }
+
+std::unique_ptr<PackageChunkUndo> makeChunkUndoManager(UndoManager *uma)
+{
+    return std::make_unique<ChunkUndoManager>(uma);
+}

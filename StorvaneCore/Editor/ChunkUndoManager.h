@@ -200,3 +200,6 @@ private:
     // The post-actions of the second parts may outlive this object in the dispatcher's queue.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The package editor service that makes the chunked undo (PackageEditorServices::makeChunkUndoManager).
+std::unique_ptr<PackageChunkUndo> makeChunkUndoManager(UndoManager *uma);

@@ -159,6 +159,9 @@ void CoreDataObserver::coreDataNotification(const CoreDataNotificationObject &in
 
 void CoreDataObserver::dontAllowRepeatedNames()
 {
+    // The shown revision may be the one this change destroyed; it has no root any more.
+    if (controller().revision().removedFromContext())
+        return;
     Root *root = controller().revision().root();
     Revision *revision = root ? root->revision() : nullptr;
     if (!revision)

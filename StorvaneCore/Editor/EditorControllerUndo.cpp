@@ -3,6 +3,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataObserver.h"
+#include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
@@ -138,6 +139,8 @@ void EditorController::set(Revision &revision)
     }
     m_revision = &revision;
     revision.fetchEverythingEagerly();
+    // The layout cuts onto the pages this window claims; a revision never shown yet gets its first one.
+    pages().readFromRevision();
     proxies().recreateProxiesAndRebootCanvases();
     proxies().relayout();
     sendAllPages(false);
