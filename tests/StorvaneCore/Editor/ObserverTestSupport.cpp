@@ -22,6 +22,9 @@ ObserverFixture::ObserverFixture()
 
 ObserverFixture::~ObserverFixture()
 {
+    if (session)
+        for (const auto &pane : panes)
+            chunks().removeDelegate(*pane);
     session.reset();
 }
 
@@ -46,6 +49,8 @@ EditorController &ObserverFixture::openWindow(bool main)
     delegates.push_back(std::make_unique<WindowDelegate>(
         QStringLiteral("w%1").arg(session->controllers().size()), log));
     made.add(*delegates.back(), true);
+    panes.push_back(std::make_unique<PaneForwarder>(made));
+    chunks().addDelegate(*panes.back());
     settle(); // the session's "undoreset" and the selection's first callbacks
     log->clear();
     return made;

@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "Editor/ChunkUndoManager.h"
+
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
 
@@ -11,7 +13,6 @@
 #include <memory>
 
 class BaseItem;
-class ChunkUndoManager;
 class CoreDataObserver;
 class ObjectContext;
 
@@ -24,6 +25,23 @@ public:
     using RecordingDelegate::RecordingDelegate;
     void revisionChanged() override { record(QStringLiteral("revisionChanged")); }
     void bigJump() override { record(QStringLiteral("bigJump")); }
+};
+
+// The Write pane's part in undo: it forwards the chunk undo's calls to its window's controller.
+class PaneForwarder final : public ChunkUndoManagerDelegate
+{
+public:
+    explicit PaneForwarder(EditorController &controller)
+        : m_controller(controller)
+    {
+    }
+    void willUndoChunk() override { m_controller.willUndo(); }
+    void willRedoChunk() override { m_controller.willRedo(); }
+    void didUndoChunk() override { m_controller.didUndo(); }
+    void didRedoChunk() override { m_controller.didRedo(); }
+
+private:
+    EditorController &m_controller;
 };
 
 // Documents opened with the package's real chunked undo, each window laid out with its "Main" observer
@@ -53,6 +71,7 @@ protected:
     std::unique_ptr<DocumentSession> session;
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::vector<std::unique_ptr<WindowDelegate>> delegates;
+    std::vector<std::unique_ptr<PaneForwarder>> panes;
     int made = 0;
 };
 
