@@ -3,6 +3,8 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataObserver.h"
 #include "Layout/ProxyContainer.h"
+#include "Layout/TocProxies.h"
+#include "Model/DocumentServices.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -220,6 +222,85 @@ TEST_F(MainObserverTest, changedCardsAndMediaLoseTheirCachedPicturesAndNothingEl
     EXPECT_FALSE(QFile::exists(mediaCopy));
     EXPECT_TRUE(QFile::exists(outside)) << "an id is never a path";
     QFile::remove(outside);
+}
+
+// A script with a table of contents and two acts of one scene each.
+class TableOfContentsTest : public MainObserverTest
+{
+protected:
+    EditorController &openWithContents()
+    {
+        DocumentSpec spec;
+        spec.templateName = QStringLiteral("Screenplay with Acts");
+        spec.script = std::nullopt;
+        spec.edit = [&](ObjectContext &context, const std::vector<Revision *> &revisions) {
+            Revision *revision = revisions.front();
+            DocumentServices &services = requiredDocumentServices(context);
+            const auto make = [&](BaseItem *parent, ItemType type, std::optional<QString> text = std::nullopt) {
+                ItemCreation creation;
+                creation.text = text;
+                BaseItem *item = services.createItem(context, revision, type, creation);
+                parent->append(*item);
+                return item;
+            };
+            BaseItem *root = revision->root();
+            BaseItem *container = make(root, ItemType::tocContainer);
+            make(container, ItemType::general, QStringLiteral("Contents"));
+            make(container, ItemType::toc);
+            for (const QString &name : {QStringLiteral("ONE"), QStringLiteral("TWO")}) {
+                BaseItem *act = make(root, ItemType::act);
+                make(act, ItemType::actInfo, name);
+                BaseItem *scene = make(act, ItemType::scene);
+                make(scene, ItemType::intExt, QStringLiteral("INT. KITCHEN"));
+                make(scene, ItemType::general, QStringLiteral("Text."));
+            }
+        };
+        EditorController &controller = open(spec);
+        settle(1100); // the refresh that the opening's own changes asked for
+        tocItem = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::toc; });
+        sceneText = findItem(controller, [](BaseItem &item) { return item.textString() == QStringLiteral("Text."); });
+        return controller;
+    }
+    TocProxy &toc(EditorController &controller) { return dynamic_cast<TocProxy &>(*controller.proxies().proxyFor(*tocItem)); }
+    // Pushes the second act onto a later page, so that the table's page labels are out of date.
+    void lengthenTheFirstScene(int lines)
+    {
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("A line of the first scene that fills the page.");
+        sceneText->text()->setAttributedString(AttributedString(text.join(u'\n')));
+    }
+
+    BaseItem *tocItem = nullptr;
+    BaseItem *sceneText = nullptr;
+};
+
+TEST_F(TableOfContentsTest, anOutdatedTableIsRefreshedOnceASecondLater)
+{
+    EditorController &controller = openWithContents();
+    ASSERT_TRUE(toc(controller).upToDate());
+    lengthenTheFirstScene(70);
+    settle(20);
+    EXPECT_FALSE(toc(controller).upToDate());
+    EXPECT_TRUE(observer(controller).updateTocWaiting());
+    settle(480);
+    lengthenTheFirstScene(140); // a second change while the refresh waits asks for no other
+    settle(20);
+    EXPECT_TRUE(observer(controller).updateTocWaiting());
+    settle(520); // past one second after the first change
+    EXPECT_FALSE(observer(controller).updateTocWaiting());
+    EXPECT_TRUE(toc(controller).upToDate());
+}
+
+TEST_F(TableOfContentsTest, aWaitingRefreshGoesWithItsWindow)
+{
+    EditorController &controller = openWithContents();
+    lengthenTheFirstScene(70);
+    settle(20);
+    ASSERT_TRUE(observer(controller).updateTocWaiting());
+    session->closeController(controller);
+    settle(1500); // nothing runs on the closed window's observer
+    EXPECT_TRUE(session->controllers().empty());
 }
 
 TEST_F(MainObserverTest, dumpsCountAndListTheObjectsOfAChange)
