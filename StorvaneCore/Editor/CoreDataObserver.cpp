@@ -381,7 +381,11 @@ void CoreDataObserver::scheduleTocUpdates()
     Proxy *root = controller().proxies().root();
     if (!root)
         return;
-    root->forSelfAndEachDescendant([this](Proxy &proxy) { scheduleTocUpdate(proxy); });
+    // Asked of every proxy; the item's kind is a cheaper first test than the proxy's class.
+    root->forSelfAndEachDescendant([this](Proxy &proxy) {
+        if (const BaseItem *item = proxy.item(); item && item->type() == ItemType::toc)
+            scheduleTocUpdate(proxy);
+    });
 }
 
 void CoreDataObserver::scheduleTocUpdate(Proxy &proxy)
