@@ -7,7 +7,6 @@
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
 
-#include <algorithm>
 
 struct Dispatcher::ControllerEntry
 {
@@ -21,11 +20,14 @@ struct Dispatcher::ControllerEntry
 namespace {
 
 // Appends the objects of `more` that `into` does not hold yet, keeping the order of first arrival.
-void unite(std::vector<ManagedObject *> &into, const std::vector<ManagedObject *> &more)
+void unite(std::vector<ManagedObject *> &into, QSet<const ManagedObject *> &members,
+           const std::vector<ManagedObject *> &more)
 {
     for (ManagedObject *object : more) {
-        if (std::find(into.begin(), into.end(), object) == into.end())
+        if (!members.contains(object)) {
+            members.insert(object);
             into.push_back(object);
+        }
     }
 }
 
@@ -156,12 +158,22 @@ void Dispatcher::merge(const ObjectChanges &changes)
             m_changesInObjects[object] << keys;
     }
     if (!m_accumulated) {
+        // The lists of one notification hold each object once already.
         m_accumulated = std::make_unique<ObjectChanges>(changes);
+        m_accumulated->changedKeys.clear();
+        m_accumulatedMembersBuilt = false;
         return;
     }
-    unite(m_accumulated->inserted, changes.inserted);
-    unite(m_accumulated->updated, changes.updated);
-    unite(m_accumulated->deleted, changes.deleted);
+    if (!m_accumulatedMembersBuilt) {
+        const std::vector<ManagedObject *> *lists[] = {&m_accumulated->inserted, &m_accumulated->updated,
+                                                       &m_accumulated->deleted};
+        for (std::size_t i = 0; i < m_accumulatedMembers.size(); ++i)
+            m_accumulatedMembers[i] = QSet<const ManagedObject *>(lists[i]->begin(), lists[i]->end());
+        m_accumulatedMembersBuilt = true;
+    }
+    unite(m_accumulated->inserted, m_accumulatedMembers[0], changes.inserted);
+    unite(m_accumulated->updated, m_accumulatedMembers[1], changes.updated);
+    unite(m_accumulated->deleted, m_accumulatedMembers[2], changes.deleted);
 }
 
 void Dispatcher::pulseBusyCounter()
