@@ -7,6 +7,8 @@
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
 
+#include <algorithm>
+
 
 struct Dispatcher::ControllerEntry
 {
@@ -152,10 +154,18 @@ void Dispatcher::handle(const Notification &notification)
 
 void Dispatcher::merge(const ObjectChanges &changes)
 {
-    for (const ManagedObject *object : changes.updated) {
-        const QStringList keys = changes.changedKeysOf(object);
-        if (!keys.isEmpty())
-            m_changesInObjects[object] << keys;
+    if (m_changesInObjects.isEmpty()) {
+        // The names of one notification, shared rather than copied: a burst usually is one notification.
+        m_changesInObjects = changes.changedKeys;
+        const auto &shared = std::as_const(m_changesInObjects);
+        if (std::any_of(shared.cbegin(), shared.cend(), [](const QStringList &keys) { return keys.isEmpty(); }))
+            m_changesInObjects.removeIf([](const auto &entry) { return entry.value().isEmpty(); });
+    } else {
+        for (const ManagedObject *object : changes.updated) {
+            const QStringList keys = changes.changedKeysOf(object);
+            if (!keys.isEmpty())
+                m_changesInObjects[object] << keys;
+        }
     }
     if (!m_accumulated) {
         // The lists of one notification hold each object once already.
