@@ -45,6 +45,10 @@ Dispatcher::~Dispatcher()
 
 void Dispatcher::mountCoreDataNotifier(ObjectContext *objectContext)
 {
+    unmountCoreDataNotifier();
+    // A null sender would observe every context of the process.
+    if (!objectContext)
+        return;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     const auto handler = [this](const Notification &notification) { handle(notification); };
     m_observer = ObserverRegistration(

@@ -48,7 +48,7 @@ public:
     Dispatcher &operator=(const Dispatcher &) = delete;
 
     // Observes the context's objects-did-change and did-save notifications (replacing an earlier
-    // registration). The package manager mounts when the package opens and unmounts when it closes.
+    // registration; none for a null context). The package manager mounts when the package opens and unmounts when it closes.
     void mountCoreDataNotifier(ObjectContext *objectContext) override;
     void unmountCoreDataNotifier() override;
 
