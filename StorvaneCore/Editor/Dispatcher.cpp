@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+
 struct Dispatcher::ControllerEntry
 {
     EditorController *controller = nullptr;
@@ -21,11 +22,14 @@ struct Dispatcher::ControllerEntry
 namespace {
 
 // Appends the objects of `more` that `into` does not hold yet, keeping the order of first arrival.
-void unite(std::vector<ManagedObject *> &into, const std::vector<ManagedObject *> &more)
+void unite(std::vector<ManagedObject *> &into, QSet<const ManagedObject *> &members,
+           const std::vector<ManagedObject *> &more)
 {
     for (ManagedObject *object : more) {
-        if (std::find(into.begin(), into.end(), object) == into.end())
+        if (!members.contains(object)) {
+            members.insert(object);
             into.push_back(object);
+        }
     }
 }
 
@@ -41,6 +45,10 @@ Dispatcher::~Dispatcher()
 
 void Dispatcher::mountCoreDataNotifier(ObjectContext *objectContext)
 {
+    unmountCoreDataNotifier();
+    // A null sender would observe every context of the process.
+    if (!objectContext)
+        return;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     const auto handler = [this](const Notification &notification) { handle(notification); };
     m_observer = ObserverRegistration(
@@ -150,18 +158,36 @@ void Dispatcher::handle(const Notification &notification)
 
 void Dispatcher::merge(const ObjectChanges &changes)
 {
-    for (const ManagedObject *object : changes.updated) {
-        const QStringList keys = changes.changedKeysOf(object);
-        if (!keys.isEmpty())
-            m_changesInObjects[object] << keys;
+    if (m_changesInObjects.isEmpty()) {
+        // The names of one notification, shared rather than copied: a burst usually is one notification.
+        m_changesInObjects = changes.changedKeys;
+        const auto &shared = std::as_const(m_changesInObjects);
+        if (std::any_of(shared.cbegin(), shared.cend(), [](const QStringList &keys) { return keys.isEmpty(); }))
+            m_changesInObjects.removeIf([](const auto &entry) { return entry.value().isEmpty(); });
+    } else {
+        for (const ManagedObject *object : changes.updated) {
+            const QStringList keys = changes.changedKeysOf(object);
+            if (!keys.isEmpty())
+                m_changesInObjects[object] << keys;
+        }
     }
     if (!m_accumulated) {
+        // The lists of one notification hold each object once already.
         m_accumulated = std::make_unique<ObjectChanges>(changes);
+        m_accumulated->changedKeys.clear();
+        m_accumulatedMembersBuilt = false;
         return;
     }
-    unite(m_accumulated->inserted, changes.inserted);
-    unite(m_accumulated->updated, changes.updated);
-    unite(m_accumulated->deleted, changes.deleted);
+    if (!m_accumulatedMembersBuilt) {
+        const std::vector<ManagedObject *> *lists[] = {&m_accumulated->inserted, &m_accumulated->updated,
+                                                       &m_accumulated->deleted};
+        for (std::size_t i = 0; i < m_accumulatedMembers.size(); ++i)
+            m_accumulatedMembers[i] = QSet<const ManagedObject *>(lists[i]->begin(), lists[i]->end());
+        m_accumulatedMembersBuilt = true;
+    }
+    unite(m_accumulated->inserted, m_accumulatedMembers[0], changes.inserted);
+    unite(m_accumulated->updated, m_accumulatedMembers[1], changes.updated);
+    unite(m_accumulated->deleted, m_accumulatedMembers[2], changes.deleted);
 }
 
 void Dispatcher::pulseBusyCounter()

@@ -6,9 +6,11 @@
 #include "Foundation/NotificationCenter.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRectF>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,7 +48,7 @@ public:
     Dispatcher &operator=(const Dispatcher &) = delete;
 
     // Observes the context's objects-did-change and did-save notifications (replacing an earlier
-    // registration). The package manager mounts when the package opens and unmounts when it closes.
+    // registration; none for a null context). The package manager mounts when the package opens and unmounts when it closes.
     void mountCoreDataNotifier(ObjectContext *objectContext) override;
     void unmountCoreDataNotifier() override;
 
@@ -108,6 +110,10 @@ private:
     ObserverRegistration m_observer2;
     std::vector<std::shared_ptr<ControllerEntry>> m_coreDataObservers;
     std::unique_ptr<ObjectChanges> m_accumulated;
+    // The members of the gathered inserted, updated and deleted lists, for the union of a burst.
+    // Built when a second notification joins the first.
+    std::array<QSet<const ManagedObject *>, 3> m_accumulatedMembers;
+    bool m_accumulatedMembersBuilt = false;
     std::vector<PMAction> m_postActions;
     std::vector<PMAction> m_preActions;
     std::vector<RefreshArea> m_refreshAreas;

@@ -16,6 +16,7 @@
 #include "Model/Fetching.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Package/PackageAssetLocator.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
@@ -77,6 +78,7 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
     controller->m_selection = std::make_unique<Selection>();
     controller->m_selectionForDrawing = std::make_unique<SelectionForDrawing>(*controller->m_selection);
     controller->m_textRenderer = std::make_unique<TextRenderer>();
+    controller->m_assetLocator = std::make_unique<PackageAssetLocator>(packageManager);
     controller->m_coreDataObserver = std::make_unique<CoreDataObserver>(QStringLiteral("Main"));
     controller->wire();
 
@@ -111,6 +113,7 @@ void EditorController::wire()
     m_selection->setLayout(*m_proxies);
     m_selection->setEditor(this);
     m_proxies->setClickables(m_clickables.get());
+    m_proxies->setAssets(m_assetLocator.get());
     m_proxies->setAutoIndentSource([this] { return autoIndenting(); });
     if (m_coreDataObserver)
         m_coreDataObserver->wire(*this);

@@ -31,7 +31,8 @@ class EditorObserver;
 class ObjectContext;
 class Page;
 class PackageBackgroundTasks;
-class PackageChunkUndo;
+class DocumentChunkUndo;
+class PackageAssetLocator;
 class PackageManager;
 class PageContainer;
 class ProxyContainer;
@@ -216,7 +217,7 @@ public:
     // Null once the package has closed its context.
     ObjectContext *objectContext() const;
     Dispatcher &dispatcher() const { return *m_dispatcher; }
-    PackageChunkUndo &chunkUndoManager() const { return *m_chunkUndoManager; }
+    DocumentChunkUndo &chunkUndoManager() const { return *m_chunkUndoManager; }
     PackageBackgroundTasks &backgroundTaskManager() const { return *m_backgroundTaskManager; }
     // The window's "Main" observer; null until one is set.
     EditorObserver *coreDataObserver() const { return m_coreDataObserver.get(); }
@@ -259,6 +260,8 @@ private:
     std::optional<QColor> m_backgroundColor;
     bool m_showWatermark = false;
 
+    // Where the proxies find the package's pictures.
+    std::unique_ptr<PackageAssetLocator> m_assetLocator;
     std::unique_ptr<TextMetrics> m_textMetrics;
     std::unique_ptr<CanvasContainer> m_canvases;
     std::unique_ptr<PageContainer> m_pages;
@@ -269,7 +272,7 @@ private:
     std::unique_ptr<TextRenderer> m_textRenderer;
     std::unique_ptr<EditorObserver> m_coreDataObserver;
     PackageManager *m_packageManager = nullptr;
-    PackageChunkUndo *m_chunkUndoManager = nullptr;
+    DocumentChunkUndo *m_chunkUndoManager = nullptr;
     PackageBackgroundTasks *m_backgroundTaskManager = nullptr;
     Dispatcher *m_dispatcher = nullptr;
     Revision *m_revision = nullptr;

@@ -81,6 +81,32 @@ TEST_F(DispatcherTest, ChangesThatArriveTogetherAreDeliveredOnceWithTheirAttribu
     EXPECT_TRUE(seen->dump().startsWith(u"U Revision"_s)) << seen->dump().toStdString();
 }
 
+// The object lists of one delivery: inserted, then updated, then deleted.
+TEST_F(DispatcherTest, TheDeliveredObjectsComeInsertedThenUpdatedThenDeleted)
+{
+    const std::vector<Charakter *> cast = Charakter::find(&revision());
+    ASSERT_GE(cast.size(), 2u);
+    std::optional<CoreDataNotificationObject> seen;
+    delegate.onNotification = [&](const CoreDataNotificationObject &info) { seen.emplace(info); };
+    Charakter *added = Charakter::create(&revision());
+    post();
+    context().deleteObject(cast[1]);
+    cast[0]->setName(u"renamed"_s);
+    post();
+    packages.advance(1);
+    ASSERT_TRUE(seen);
+    ASSERT_FALSE(seen->inserted().empty());
+    EXPECT_EQ(seen->inserted().front(), added);
+    EXPECT_TRUE(seen->containsInsertion<Charakter>());
+    EXPECT_NE(std::find(seen->deleted().begin(), seen->deleted().end(), cast[1]), seen->deleted().end());
+    EXPECT_NE(std::find(seen->updated().begin(), seen->updated().end(), cast[0]), seen->updated().end());
+    std::vector<ManagedObject *> all = seen->inserted();
+    all.insert(all.end(), seen->updated().begin(), seen->updated().end());
+    all.insert(all.end(), seen->deleted().begin(), seen->deleted().end());
+    EXPECT_EQ(seen->all(), all);
+    EXPECT_EQ(delegate.notifications, 1);
+}
+
 // Each pass runs one branch: one pre-action per pass, then the change, then every post-action queued so
 // far; an action queued during a pass waits for the next one.
 TEST_F(DispatcherTest, EachPassRunsOneBranch)
@@ -92,6 +118,7 @@ TEST_F(DispatcherTest, EachPassRunsOneBranch)
         queue(u"post3"_s);
     });
     queue(u"post2"_s);
+    queue(u"post2"_s); // an equal name is neither merged nor replaced
     revision().setLabel(u"changed"_s);
     post();
 
@@ -99,7 +126,7 @@ TEST_F(DispatcherTest, EachPassRunsOneBranch)
         {u"pre1"_s},
         {u"pre2"_s},
         {u"A:change 0/1/0"_s},
-        {u"post1"_s, u"post2"_s},
+        {u"post1"_s, u"post2"_s, u"post2"_s},
         {u"post3"_s},
         {},
     };
