@@ -47,3 +47,19 @@ TEST_F(SelectionForDrawingTest, TheRendererPaintsTheEditorsSelection)
     EXPECT_EQ(QColor(image.pixel(edge, row)), renderer.selectionColor);
     EXPECT_NE(QColor(image.pixel(edge + 3, row)), renderer.selectionColor);
 }
+
+// An item as a whole comes after the positions inside it: the start item counts, the end item does not.
+TEST_F(SelectionForDrawingTest, ItemsBetweenTheEndsAreInTheMiddle)
+{
+    EngineFixture &fixture = *this;
+    BaseItem *first = fixture.add(nullptr, ItemType::general, QStringLiteral("first"));
+    BaseItem *second = fixture.add(nullptr, ItemType::general, QStringLiteral("second"));
+    BaseItem *third = fixture.add(nullptr, ItemType::general, QStringLiteral("third"));
+    fixture.layout();
+    SelectionForDrawing drawn(selection);
+    EXPECT_FALSE(drawn.containsInTheMiddle(*second)) << "no selection";
+    selection.set(*first, 2, *third, 2);
+    EXPECT_TRUE(drawn.containsInTheMiddle(*first));
+    EXPECT_TRUE(drawn.containsInTheMiddle(*second));
+    EXPECT_FALSE(drawn.containsInTheMiddle(*third));
+}
