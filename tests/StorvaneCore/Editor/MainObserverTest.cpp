@@ -210,18 +210,27 @@ TEST_F(MainObserverTest, changedCardsAndMediaLoseTheirCachedPicturesAndNothingEl
     const QString mediaCopy = analyzerCopyPath(media->uniqueId());
     // What a path made by hand from the id "../x" would reach.
     const QString outside = QFileInfo(picture).absolutePath() + QStringLiteral("/cardImg../x.bmp");
+    const QString mediaOutside = QFileInfo(mediaCopy).absolutePath() + QStringLiteral("/media-../x");
     ASSERT_TRUE(writeFile(picture));
     ASSERT_TRUE(writeFile(mediaCopy));
     ASSERT_TRUE(writeFile(outside));
+    ASSERT_TRUE(writeFile(mediaOutside));
+    auto *sneakyMedia = static_cast<Media *>(newRevisionable(context(), &controller.revision(), QStringLiteral("Media")));
+    settle();
 
     card->setTitle(QStringLiteral("changed"));
     sneaky->setUniqueId(QStringLiteral("../x"));
     media->setLabel(QStringLiteral("changed"));
+    sneakyMedia->setUniqueId(QStringLiteral("../x"));
     settle();
     EXPECT_FALSE(QFile::exists(picture));
     EXPECT_FALSE(QFile::exists(mediaCopy));
     EXPECT_TRUE(QFile::exists(outside)) << "an id is never a path";
-    QFile::remove(outside);
+    EXPECT_TRUE(QFile::exists(mediaOutside)) << "an id is never a path";
+    for (const QString &path : {outside, mediaOutside}) {
+        QFile::remove(path);
+        QDir().rmdir(QFileInfo(path).absolutePath());
+    }
 }
 
 // A script with a table of contents and two acts of one scene each.
