@@ -36,10 +36,6 @@
 
 namespace {
 
-// The generator's page estimate runs short of this engine's layout of an opened package (120 asked lay
-// out as 83 pages); this many lay out as about 120.
-constexpr int pagesAsked = 172;
-
 class NoBackgroundTasks final : public PackageBackgroundTasks
 {
 };
@@ -147,7 +143,8 @@ private:
         Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
         revision->setVersion(1);
         BaseItem *root = services.createItem(context, revision, ItemType::root, {});
-        generateScript(context, revision, root, ScriptOptions{7, pagesAsked, 12});
+        generateScript(context, revision, root, ScriptOptions{7, 120, 12});
+        root->assignDefaultMarginsRec(); // the indents of each kind, as the template gives them
         manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
         const QString package = folder.filePath(QStringLiteral("Bench.storvane"));
         if (!manager->saveNewDocToNewPath(package).ok())
