@@ -99,6 +99,12 @@ protected:
         controller.redo();
         settle();
     }
+    // The layout's maps are sound after every step.
+    static void expectValid(EditorController &controller)
+    {
+        const auto valid = controller.proxies().validate();
+        EXPECT_TRUE(valid.ok()) << (valid.ok() ? std::string() : valid.error().message().toStdString());
+    }
     // State A, the edit, state B; Undo gives A back, Redo B.
     void scenario(EditorController &controller, NotchKind kind, const std::function<void()> &change)
     {
@@ -106,12 +112,16 @@ protected:
         edit(controller, kind, change);
         const EditorState b = state(controller);
         ASSERT_NE(a, b);
+        expectValid(controller);
         undo(controller);
         EXPECT_EQ(state(controller), a);
+        expectValid(controller);
         redo(controller);
         EXPECT_EQ(state(controller), b);
+        expectValid(controller);
         undo(controller);
         EXPECT_EQ(state(controller), a);
+        expectValid(controller);
     }
 };
 
@@ -280,6 +290,8 @@ TEST_F(UndoScenarioTest, twoWindowsOnTwoRevisionsEachGetTheirCaretBack)
     EXPECT_EQ(older.selection().startOffset(), 2);
     EXPECT_EQ(newer.selection().startItem(), newText);
     EXPECT_EQ(newer.selection().startOffset(), 4);
+    expectValid(older);
+    expectValid(newer);
 }
 
 TEST_F(UndoScenarioTest, setRevisionCommitsEveryDelegateBeforeAnyHearsOfTheNewRevision)
