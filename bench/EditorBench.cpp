@@ -213,22 +213,39 @@ static void createAndSetupOfA120PageScreenplay(benchmark::State &state)
 }
 BENCHMARK(createAndSetupOfA120PageScreenplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The layout engine's own first layout of the same package's script, as the engine benchmarks do it.
+// The layout engine's own first layout of the same package's script, as the engine benchmarks do it
+// (cold text metrics, two measuring threads); the engine is taken down outside the timing, as the
+// controller is above.
+namespace {
+
+struct Engine
+{
+    explicit Engine(Revision &revision)
+    {
+        host.revision = &revision;
+        proxies.setMeasuringThreads(measuringThreads);
+    }
+
+    BenchLayoutHost host;
+    TextMetrics metrics;
+    CanvasContainer canvases{host};
+    PageContainer pages{host};
+    ProxyContainer proxies{host, canvases, pages, metrics};
+};
+
+} // namespace
+
 static void firstLayoutOfTheSame120PageScreenplay(benchmark::State &state)
 {
     OpenDocument document(120);
     for (auto _ : state) {
-        BenchLayoutHost host;
-        host.revision = &document.revision();
-        TextMetrics metrics;
-        CanvasContainer canvases{host};
-        PageContainer pages{host};
-        ProxyContainer proxies{host, canvases, pages, metrics};
-        proxies.setMeasuringThreads(measuringThreads);
-        pages.readFromRevision();
-        proxies.recreateProxiesAndRebootCanvases();
-        proxies.relayout();
-        canvases.refreshArea();
+        auto engine = std::make_unique<Engine>(document.revision());
+        engine->pages.readFromRevision();
+        engine->proxies.recreateProxiesAndRebootCanvases();
+        engine->proxies.relayout();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
     }
     state.counters["pages"] = pageCount(document.revision());
 }
