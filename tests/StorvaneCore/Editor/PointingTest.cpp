@@ -245,6 +245,23 @@ TEST_F(PointingTest, AClickTellsTheDelegatesEvenWhenTheCaretStays)
     EXPECT_EQ(log->filter(u"d:selection"_s).size(), 1);
 }
 
+// The first canvas under the point is clickable: the click goes to its proxy, not down the road.
+TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
+{
+    open(sceneSpec(fourParagraphs));
+    BaseItem &two = general(u"two"_s);
+    Page *page = controller().page(0);
+    addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
+    controller().select(two, 2, true);
+    controller().originalXPosition = 7;
+    log->clear();
+    controller().clicked(PagePoint{{10, 10}, page}, false, 1);
+    EXPECT_FALSE(controller().originalXPosition);
+    EXPECT_EQ(log->filter(u"notification"_s), QStringList{u"d:notification ouch"_s});
+    // The general click puts the caret at the start of its item; the road would have taken the heading.
+    EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
+}
+
 TEST_F(PointingTest, SelectBetweenTwoPointsReportsSwappedEnds)
 {
     open(sceneSpec(fourParagraphs));

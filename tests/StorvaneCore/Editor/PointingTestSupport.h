@@ -42,6 +42,7 @@ public:
     using RecordingDelegate::RecordingDelegate;
     void mouseEntered(Canvas &canvas) override { record(QStringLiteral("entered ") + nameOf(canvas)); }
     void mouseLeft(Canvas &canvas) override { record(QStringLiteral("left ") + nameOf(canvas)); }
+    void notification(const QString &message) override { record(QStringLiteral("notification ") + message); }
     void selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem *, std::optional<qsizetype>, bool) override
     {
         record(QStringLiteral("selection"));
