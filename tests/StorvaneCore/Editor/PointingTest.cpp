@@ -118,37 +118,35 @@ TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
             texts.push_back(canvas);
     }
     ASSERT_GE(texts.size(), 3u);
-    const CanvasPointer &middle = texts[texts.size() / 2];
+    // A line in the middle of the page that no other canvas shares.
+    auto aloneInItsRow = [&](const CanvasPointer &candidate) {
+        const PagePoint onRow{{0, candidate->rectMinY() + 1}, page};
+        return std::none_of(canvases.begin(), canvases.end(), [&](const CanvasPointer &other) {
+            return other != candidate && other->containsVertically(onRow);
+        });
+    };
+    const auto found = std::find_if(texts.begin() + 1, texts.end() - 1, aloneInItsRow);
+    ASSERT_NE(found, texts.end() - 1);
+    const CanvasPointer &middle = *found;
     const QRectF rect = middle->pageRect().canonical;
     const qsizetype first = middle->characterIndex(QPointF(rect.left() - 5, rect.top() + 1)).offset;
     const qsizetype last = middle->characterIndex(QPointF(rect.right() + 5, rect.top() + 1)).offset;
+    ASSERT_LT(first, last);
 
     const auto inside = controller().selectionInfo(PagePoint{{rect.left() + 1, rect.top() + 1}, page});
     ASSERT_TRUE(inside && inside->offset);
     EXPECT_EQ(inside->item, middle->item());
     EXPECT_EQ(*inside->offset, first);
 
-    // Beside the first line, left and right of every canvas of the page.
-    double left = rect.left();
-    double right = rect.right();
-    for (const CanvasPointer &canvas : canvases) {
-        if (canvas->containsVertically(PagePoint{{0, rect.top() + 1}, page})) {
-            left = std::min(left, canvas->rectMinX());
-            right = std::max(right, canvas->rectMaxX());
-        }
-    }
-    if (left == rect.left()) {
-        const auto margin = controller().selectionInfo(PagePoint{{left - 30, rect.top() + 1}, page});
-        ASSERT_TRUE(margin && margin->offset);
-        EXPECT_EQ(margin->item, middle->item());
-        EXPECT_EQ(*margin->offset, first);
-    }
-    if (right == rect.right()) {
-        const auto margin = controller().selectionInfo(PagePoint{{right + 30, rect.top() + 1}, page});
-        ASSERT_TRUE(margin && margin->offset);
-        EXPECT_EQ(margin->item, middle->item());
-        EXPECT_EQ(*margin->offset, last);
-    }
+    // Beside the line, in the left and in the right margin.
+    const auto leftMargin = controller().selectionInfo(PagePoint{{rect.left() - 30, rect.top() + 1}, page});
+    ASSERT_TRUE(leftMargin && leftMargin->offset);
+    EXPECT_EQ(leftMargin->item, middle->item());
+    EXPECT_EQ(*leftMargin->offset, first);
+    const auto rightMargin = controller().selectionInfo(PagePoint{{rect.right() + 30, rect.top() + 1}, page});
+    ASSERT_TRUE(rightMargin && rightMargin->offset);
+    EXPECT_EQ(rightMargin->item, middle->item());
+    EXPECT_EQ(*rightMargin->offset, last);
 
     // Under all text: the end of the paragraph whose bottom is nearest above.
     const CanvasPointer *lowest = &canvases.front();
@@ -162,17 +160,15 @@ TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
     const auto below = controller().selectionInfo(PagePoint{{300, (*lowest)->rectMaxY() + 40}, page});
     ASSERT_TRUE(below);
     EXPECT_EQ(below->item, (*lowest)->item());
-    if ((*lowest)->isEditable())
-        EXPECT_EQ(*below->offset, TextUnits::characterIndex((*lowest)->textSlice().text.string(),
-                                                            (*lowest)->textSlice().range.end()));
+    ASSERT_TRUE((*lowest)->isEditable() && below->offset);
+    EXPECT_EQ(*below->offset, TextUnits::characterIndex((*lowest)->textSlice().text.string(),
+                                                        (*lowest)->textSlice().range.end()));
     // Above all text: the start of the topmost canvas.
     const auto above = controller().selectionInfo(PagePoint{{300, 2}, page});
-    ASSERT_TRUE(above);
-    if ((*topmost)->isEditable()) {
-        EXPECT_EQ(above->item, (*topmost)->item());
-        EXPECT_EQ(*above->offset, TextUnits::characterIndex((*topmost)->textSlice().text.string(),
-                                                            (*topmost)->textSlice().range.location));
-    }
+    ASSERT_TRUE(above && (*topmost)->isEditable() && above->offset);
+    EXPECT_EQ(above->item, (*topmost)->item());
+    EXPECT_EQ(*above->offset, TextUnits::characterIndex((*topmost)->textSlice().text.string(),
+                                                        (*topmost)->textSlice().range.location));
 }
 
 TEST_F(PointingTest, ClickCountsAndShiftClicks)
