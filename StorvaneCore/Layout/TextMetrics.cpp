@@ -1,5 +1,6 @@
 #include "Layout/TextMetrics.h"
 
+#include "Layout/PictureCache.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
 #include "Text/TextUnits.h"
@@ -62,6 +63,7 @@ qsizetype entryBytes(const AttributedString &text)
 
 TextMetrics::TextMetrics(qsizetype cacheBudget)
     : m_cacheBudget(cacheBudget)
+    , m_pictures(std::make_unique<PictureCache>())
 {
 }
 

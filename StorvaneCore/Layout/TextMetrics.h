@@ -14,6 +14,7 @@
 #include <vector>
 
 class BaseItem;
+class PictureCache;
 
 // How far the caret of an empty, auto-indented paragraph stands in.
 inline constexpr double iPix = 25;
@@ -35,6 +36,9 @@ struct CachedHeight
 // width, so that the pieces of a paragraph split over pages keep theirs beside the whole paragraph's and
 // a cue measured in a dual-dialogue column beside the same cue across the page, and drops the least
 // recently used entries beyond its budget of bytes. Every other operation is for the main thread.
+//
+// Beside the height cache it keeps the decoded pictures of image items (see PictureCache), which the
+// layouts over these metrics share as they share the heights.
 class TextMetrics
 {
 public:
@@ -95,6 +99,9 @@ public:
     // The UTF-16 range of the line that holds a UTF-16 offset, under the caret's affinity rule.
     std::optional<TextRange> lineRange(const TextSlice &slice, const QRectF &rect, qsizetype offset,
                                        bool leftAffinity) const;
+
+    // The decoded pictures of image items. Main thread.
+    PictureCache &pictures() { return *m_pictures; }
 
     struct CacheStatistics
     {
@@ -159,6 +166,8 @@ private:
     std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
     // Keyed by the slice's own text (never measured as "|"), its range and (width, unlimited).
     std::unordered_map<FitKey, std::shared_ptr<const Lines>, FitKeyHash> m_linesCache;
+
+    std::unique_ptr<PictureCache> m_pictures;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame
