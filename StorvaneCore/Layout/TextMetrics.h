@@ -58,6 +58,9 @@ public:
     qsizetype linesFor(const TextSlice &slice, QSizeF size);
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
+    // What heightFor answers when the slice's size at the width is cached (counted as a hit); none
+    // without measuring otherwise. Thread-safe.
+    std::optional<QSizeF> cachedHeightFor(const TextSlice &slice, double width);
 
     // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
     // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
@@ -129,6 +132,9 @@ private:
     {
         std::size_t operator()(const Key &key) const { return key.hash; }
     };
+    static Key heightKey(const AttributedString &text, const TextRange &range, double width);
+    std::optional<QSizeF> cachedHeight(const Key &key);
+
     struct Entry
     {
         Key key;
