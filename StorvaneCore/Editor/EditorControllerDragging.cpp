@@ -33,16 +33,6 @@ double nowSeconds()
 
 } // namespace
 
-const char *toString(DraggingPosition position)
-{
-    switch (position) {
-    case DraggingPosition::before: return "before";
-    case DraggingPosition::after: return "after";
-    case DraggingPosition::firstChild: return "firstChild";
-    }
-    return "?";
-}
-
 // --- The gesture
 
 void EditorController::pointingDeviceDown(const PagePoint &point)
@@ -82,17 +72,18 @@ void EditorController::pointingDeviceUp(const std::optional<PagePoint> &point, b
     Q_UNUSED(consumed)
     const double now = nowSeconds();
     dragEnd = now;
+    // Whether a running drag selection is applied, or the release is a click.
     bool applySelection = true;
-    if (originPoint && point) {
-        // A release that Qt delivers without a press counts as an instant click.
-        const double held = dragBegin ? now - *dragBegin : 0;
+    if (point && !dragBegin) {
+        // Qt can deliver a release without a press: a click at its point.
+        applySelection = false;
+    } else if (originPoint && point) {
+        const double held = now - *dragBegin;
         if (held < clickSeconds)
             applySelection = forceSelect;
         else if (point->page == originPoint->page && point->distanceTo(*originPoint) < clickDistance
                  && held < slowClickSeconds)
             applySelection = forceSelect;
-    } else if (point && !dragBegin) {
-        applySelection = false;
     }
 
     if (draggingBeingPerformed && applySelection) {

@@ -48,16 +48,6 @@ qsizetype clampedOffset(const BaseItem &item, qsizetype offset)
 
 } // namespace
 
-const char *toString(HitSide side)
-{
-    switch (side) {
-    case HitSide::inside: return "inside";
-    case HitSide::before: return "before";
-    case HitSide::after: return "after";
-    }
-    return "?";
-}
-
 // --- The hit-test road
 
 std::optional<SelectionInfo> EditorController::selectionInfo(const Canvas &canvas, const PagePoint &point,

@@ -6,6 +6,3 @@ enum class HitSide { inside = 0, before = 1, after = 2 };
 // Where dragged items land next to the item they were dropped on: right before it, right after it, or
 // as its last child.
 enum class DraggingPosition { before, after, firstChild };
-
-const char *toString(HitSide side);
-const char *toString(DraggingPosition position);
