@@ -1,3 +1,4 @@
+#include "ViewControllers/SharedClasses/Panes/Pane.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
@@ -13,6 +14,8 @@
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/ObjectContext.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,19 @@ class SilentToolbar final : public WindowToolbar
 {
 public:
     void updateTabGroups(const QStringList &, const QStringList &) override { }
+};
+
+// Counts the paint events of the views it watches, to be sure the timing includes painting.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 class IdleDispatch final : public ChunkUndoDispatch
@@ -54,11 +70,15 @@ void BM_PaneSlideTick(benchmark::State &state)
     auto *container = new PaneContainer(&window);
     container->setGeometry(0, 0, 1000, 700);
     window.show();
+    QCoreApplication::processEvents(); // the window is exposed: repaint() paints
     WriterDescription write(*package, controller, context.get(), &window, nullptr, true);
     OrganizerDescription organize(*package, controller, context.get(), &window, nullptr, true);
     PaneDescription *descriptions[] = {&write, &organize};
     int next = 0;
     bool shown = container->show(write, chunkUndo, dispatcher, toolbar, 0);
+    PaintCounter counter;
+    for (const auto &[name, pane] : container->reusablePane())
+        pane->rootView().installEventFilter(&counter);
     window.repaint();
 
     int placingTicksLeft = 0;
@@ -68,6 +88,7 @@ void BM_PaneSlideTick(benchmark::State &state)
             queue.advance(PaneContainer::slideTickMs); // the finishing tick of the last slide
             next = 1 - next;
             shown = shown && container->show(*descriptions[next], chunkUndo, dispatcher, toolbar, next);
+            container->pane()->rootView().installEventFilter(&counter); // once per view: Qt keeps one
             window.repaint();
             placingTicksLeft = PaneContainer::slideSteps;
             state.ResumeTiming();
@@ -79,6 +100,8 @@ void BM_PaneSlideTick(benchmark::State &state)
     queue.advance((placingTicksLeft + 1) * PaneContainer::slideTickMs);
     if (!shown)
         state.SkipWithError("the container refused to show a pane");
+    else if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the panes were not painted on every tick");
 }
 BENCHMARK(BM_PaneSlideTick)->Unit(benchmark::kMillisecond);
 
