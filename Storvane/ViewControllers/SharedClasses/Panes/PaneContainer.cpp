@@ -8,6 +8,8 @@
 
 #include "Services/Log.h"
 
+#include "Foundation/FatalError.h"
+
 #include <QRectF>
 
 namespace {
@@ -103,6 +105,8 @@ bool PaneContainer::show(PaneDescription &description, ChunkUndoManager &chunkUn
         reuse = true;
     } else {
         auto made = PaneRegistry::shared().create(name);
+        if (!made)
+            fatalError(QStringLiteral("The factory of the pane class ") + name + QStringLiteral(" made no pane"));
         m_pane = made.get();
         m_reusablePane[name] = std::move(made);
     }

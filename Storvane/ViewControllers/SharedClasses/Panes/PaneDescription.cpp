@@ -5,6 +5,7 @@
 #include "Foundation/FatalError.h"
 
 #include <QDebug>
+#include <QWidget>
 
 PaneDescription::PaneDescription(QString title, PackageManager &packageManager, EditorController &editorController,
                                  ObjectContext *context, QWidget *window, QObject *document, bool main)
@@ -20,6 +21,11 @@ PaneDescription::PaneDescription(QString title, PackageManager &packageManager, 
 }
 
 PaneDescription::~PaneDescription() = default;
+
+QWidget *PaneDescription::window() const
+{
+    return m_window;
+}
 
 void PaneDescription::setSelectionObjects(std::unique_ptr<SelectionObjects> selectionObjects)
 {

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantHash>
-#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 class EditorController;
 class ObjectContext;
 class PackageManager;
+class QWidget;
 class SelectionObjects;
 
 // What one pane needs of its window, and the pane's state while it is not shown. A document makes one
@@ -41,7 +41,7 @@ public:
     // True for the descriptions of the document's main window, false for clones.
     bool main() const { return m_main; }
     ObjectContext *context() const { return m_context; }
-    QWidget *window() const { return m_window; }
+    QWidget *window() const;
     const QString &title() const { return m_title; }
     SelectionObjects &selectionObjects() const { return *m_selectionObjects; }
     void setSelectionObjects(std::unique_ptr<SelectionObjects> selectionObjects);

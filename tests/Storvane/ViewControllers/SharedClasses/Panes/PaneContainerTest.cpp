@@ -9,6 +9,7 @@
 #include "support/QtTestRegistry.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -424,8 +425,14 @@ private Q_SLOTS:
         QVERIFY(box->container->show(a, world.chunkUndo, world.dispatcher, toolbar, 0));
         QVERIFY(box->container->show(b, world.chunkUndo, world.dispatcher, toolbar, 1));
         world.queue.advance(5 * PaneContainer::slideTickMs);
+        QList<QPointer<QWidget>> roots;
+        for (const auto &[name, pane] : box->container->reusablePane())
+            roots << &pane->rootView();
         box.reset();
         QVERIFY(!PaneContainer::animationInProgress());
+        // The panes went with their container, and their root views with them.
+        QCOMPARE(roots.size(), 2);
+        QVERIFY(!roots[0] && !roots[1]);
         QCOMPARE(world.queue.advance(30 * PaneContainer::slideTickMs), 0);
 
         // Another window can switch panes again.
