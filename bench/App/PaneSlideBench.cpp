@@ -5,10 +5,14 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
-#include "Model/DocumentModel.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemType.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
 
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
@@ -16,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -41,12 +46,47 @@ public:
     }
 };
 
-class IdleDispatch final : public ChunkUndoDispatch
+// One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
+// shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
+// offscreen (both panes in view). Showing the next pane and the slide's finishing tick are not timed.
+class IdleBackgroundTasks final : public PackageBackgroundTasks
 {
-public:
-    bool inExecution() const override { return false; }
-    void addPostAction(const QString &, std::function<void()>) override { }
 };
+
+// The editing environment (the real chunked undo, idle background tasks) while it lives.
+struct EditingScope
+{
+    EditingScope()
+    {
+        PackageEditorServices services;
+        services.makeChunkUndoManager = makeChunkUndoManager;
+        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
+        PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    }
+    ~EditingScope() { PackageEnvironment::setCurrent({}); }
+};
+
+// An empty screenplay saved at the URL; an error message, or empty.
+QString makePackage(const QString &url)
+{
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+    const QString templateName = QStringLiteral("Screenplay");
+    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
+        return opened.error().message();
+    ObjectContext &context = *manager->objectContext();
+    context.setUndoManager(nullptr);
+    const DocumentServices &services = requiredDocumentServices(context);
+    auto revision = services.newRevision(context, QSizeF(612, 792));
+    if (!revision.ok())
+        return revision.error().message();
+    revision.value()->setVersion(1);
+    services.createItem(context, revision.value(), ItemType::root, {});
+    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
+    const PackageStatus saved = manager->saveNewDocToNewPath(url);
+    (void)manager->close();
+    return saved.ok() ? QString() : saved.error().message();
+}
 
 // One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
 // shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
@@ -54,15 +94,29 @@ public:
 void BM_PaneSlideTick(benchmark::State &state)
 {
     MainQueueTestDriver queue;
-    UndoManager undoManager;
-    auto context = std::make_unique<ObjectContext>(documentModel());
-    Revision *revision = context->insert<Revision>();
-    auto package = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-    EditorController controller(*revision, true);
-    Dispatcher dispatcher;
-    IdleDispatch idle;
-    ChunkUndoManager chunkUndo(&undoManager);
-    chunkUndo.setDispatcher(&idle);
+    const EditingScope editing;
+    QTemporaryDir folder;
+    const QString url = folder.filePath(QStringLiteral("Slide.storvane"));
+    if (const QString failure = makePackage(url); !failure.isEmpty()) {
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
+    auto session = DocumentSession::open(url);
+    if (!session.ok()) {
+        state.SkipWithError(qPrintable(session.error().message()));
+        return;
+    }
+    DocumentSession &document = *session.value();
+    auto madeController = document.makeController(true);
+    if (!madeController.ok()) {
+        state.SkipWithError(qPrintable(madeController.error().message()));
+        return;
+    }
+    EditorController &controller = *madeController.value();
+    auto &chunkUndo = dynamic_cast<ChunkUndoManager &>(document.chunkUndoManager());
+    Dispatcher &dispatcher = document.dispatcher();
+    ObjectContext *context = document.packageManager().objectContext();
+    PackageManager &package = document.packageManager();
     SilentToolbar toolbar;
 
     QWidget window;
@@ -71,8 +125,8 @@ void BM_PaneSlideTick(benchmark::State &state)
     container->setGeometry(0, 0, 1000, 700);
     window.show();
     QCoreApplication::processEvents(); // the window is exposed: repaint() paints
-    WriterDescription write(*package, controller, context.get(), &window, nullptr, true);
-    OrganizerDescription organize(*package, controller, context.get(), &window, nullptr, true);
+    WriterDescription write(package, controller, context, &window, nullptr, true);
+    OrganizerDescription organize(package, controller, context, &window, nullptr, true);
     PaneDescription *descriptions[] = {&write, &organize};
     int next = 0;
     bool shown = container->show(write, chunkUndo, dispatcher, toolbar, 0);
@@ -102,6 +156,8 @@ void BM_PaneSlideTick(benchmark::State &state)
         state.SkipWithError("the container refused to show a pane");
     else if (counter.paints < int(state.iterations()))
         state.SkipWithError("the panes were not painted on every tick");
+    delete container;
+    (void)document.close();
 }
 BENCHMARK(BM_PaneSlideTick)->Unit(benchmark::kMillisecond);
 

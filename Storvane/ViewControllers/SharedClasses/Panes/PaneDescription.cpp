@@ -1,11 +1,49 @@
 #include "PaneDescription.h"
 
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
 #include "Selection/SelectionObjects.h"
+
+#include "ObjectStore/ObjectChanges.h"
 
 #include "Foundation/FatalError.h"
 
 #include <QDebug>
 #include <QWidget>
+
+// Hands the controller's gathered object-store changes to the description's selection objects, so that
+// deleted objects leave them.
+class PaneDescription::SelectionFollower final : public EditorDelegate
+{
+public:
+    SelectionFollower(PaneDescription &description, EditorController &controller)
+        : m_description(description)
+        , m_controller(controller)
+        , m_controllerLifetime(controller.lifetime())
+    {
+        controller.add(*this, false);
+    }
+    ~SelectionFollower() override
+    {
+        if (!m_controllerLifetime.expired())
+            m_controller.remove(*this);
+    }
+    const void *editorDelegateId() const override { return this; }
+    void coreDataNotification(const CoreDataNotificationObject &info) override
+    {
+        ObjectChanges changes;
+        changes.inserted = info.inserted();
+        changes.updated = info.updated();
+        changes.deleted = info.deleted();
+        changes.changedKeys = info.changes();
+        m_description.selectionObjects().coreDataNotification(changes);
+    }
+
+private:
+    PaneDescription &m_description;
+    EditorController &m_controller;
+    std::weak_ptr<const void> m_controllerLifetime;
+};
 
 PaneDescription::PaneDescription(QString title, PackageManager &packageManager, EditorController &editorController,
                                  ObjectContext *context, QWidget *window, QObject *document, bool main)
@@ -17,6 +55,7 @@ PaneDescription::PaneDescription(QString title, PackageManager &packageManager, 
     , m_window(window)
     , m_title(std::move(title))
     , m_selectionObjects(std::make_unique<SelectionObjects>())
+    , m_follower(std::make_unique<SelectionFollower>(*this, editorController))
 {
 }
 

@@ -20,14 +20,17 @@ class SelectionObjects;
 //
 // A description owns its selection objects and nothing else: the package manager, the editor controller
 // and the object context belong to the document, which keeps its descriptions only while they live.
-// The window and the document are weak (null once gone). Main thread only.
+// The window and the document are weak (null once gone). The selection objects follow the controller's
+// object-store changes (deleted objects leave them) through an editor delegate that the description
+// registers with its controller and removes when it goes. Main thread only.
 class PaneDescription
 {
 public:
     // Writes its owner's state into the description it is given.
     using StateWriter = std::function<void(PaneDescription &)>;
 
-    // The selection objects start empty, for this window.
+    // The selection objects start empty, for this window. The controller must be made by
+    // EditorController::create (it takes the description's delegate).
     PaneDescription(QString title, PackageManager &packageManager, EditorController &editorController,
                     ObjectContext *context, QWidget *window, QObject *document, bool main);
     virtual ~PaneDescription();
@@ -77,6 +80,8 @@ protected:
     void completeClone(PaneDescription &copy, CloneRules rules);
 
 private:
+    class SelectionFollower;
+
     PackageManager *m_packageManager;
     EditorController *m_editorController;
     QPointer<QObject> m_document;
@@ -85,4 +90,5 @@ private:
     QPointer<QWidget> m_window;
     QString m_title;
     std::unique_ptr<SelectionObjects> m_selectionObjects;
+    std::unique_ptr<SelectionFollower> m_follower;
 };

@@ -117,7 +117,7 @@ private Q_SLOTS:
         NamedDescription organize(QStringLiteral("Test.Organize"), world, &box.window);
         PaneContainer &container = *box.container;
 
-        QVERIFY(container.show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(container.show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         QCOMPARE(log, (QStringList{
                           QStringLiteral("Test.Write: tabGroups"),
                           QStringLiteral("toolbar tabs [SubA,SubB] [tipA,tipB]"),
@@ -126,7 +126,7 @@ private Q_SLOTS:
                       }));
         Pane *writePane = container.pane();
         QVERIFY(writePane);
-        QCOMPARE(writePane->chunkUndoManager(), &world.chunkUndo);
+        QCOMPARE(writePane->chunkUndoManager(), &world.chunkUndo());
         QCOMPARE(writePane->rootView().geometry(), QRect(0, 0, 1000, 700));
         QCOMPARE(container.lastOffset(), std::optional<int>(0));
         // The first showing does not slide and leaves no separator behind.
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(box.window.focusWidget(), &writePane->rootView());
 
         log.clear();
-        QVERIFY(container.show(organize, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(container.show(organize, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         QCOMPARE(log, (QStringList{
                           QStringLiteral("Test.Write: updatePaneDescription"),
                           QStringLiteral("Test.Organize: tabGroups"),
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         // Shown again, the Write pane comes from the pool, its root view back at the origin.
         log.clear();
-        QVERIFY(container.show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(container.show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         QCOMPARE(container.pane(), writePane);
         QVERIFY(log.contains(QStringLiteral("Test.Write: willAppear Test.Write reuse=true undo=set at=(0,0)")));
         QVERIFY(log.contains(QStringLiteral("Test.Write: didAppear Test.Write reuse=true inContainer=yes")));
@@ -209,8 +209,8 @@ private Q_SLOTS:
         NamedDescription first(QStringLiteral("Test.First"), world, &box.window);
         NamedDescription second(QStringLiteral("Test.Second"), world, &box.window);
         PaneContainer &container = *box.container;
-        QVERIFY(container.show(first, world.chunkUndo, world.dispatcher, toolbar, lastOffset));
-        QVERIFY(container.show(second, world.chunkUndo, world.dispatcher, toolbar, offset));
+        QVERIFY(container.show(first, world.chunkUndo(), world.dispatcher(), toolbar, lastOffset));
+        QVERIFY(container.show(second, world.chunkUndo(), world.dispatcher(), toolbar, offset));
         QCOMPARE(container.pane()->rootView().geometry(), QRect(fromRight ? 600 : -600, 0, 600, 400));
         QCOMPARE(container.separator()->geometry(), QRect(fromRight ? 602 : -2, 0, 2, 400));
         QCOMPARE(container.lastOffset(), std::optional<int>(offset));
@@ -244,22 +244,22 @@ private Q_SLOTS:
         NamedDescription oldDescription(QStringLiteral("Test.Old"), world, &box.window);
         NamedDescription newDescription(QStringLiteral("Test.New"), world, &box.window);
         PaneContainer &container = *box.container;
-        QVERIFY(container.show(oldDescription, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(container.show(oldDescription, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         QWidget &oldRoot = container.pane()->rootView();
-        QVERIFY(container.show(newDescription, world.chunkUndo, world.dispatcher, toolbar, fromRight ? 2 : 0));
+        QVERIFY(container.show(newDescription, world.chunkUndo(), world.dispatcher(), toolbar, fromRight ? 2 : 0));
         QWidget &newRoot = container.pane()->rootView();
         QWidget *separator = container.separator();
-        world.queue.runPending(); // other work due now; only the ticks are left
 
         const std::vector<Frames> expected = expectedSlide(width, height, fromRight, rootY);
         for (std::size_t tick = 0; tick < expected.size(); ++tick) {
-            QCOMPARE(world.queue.advance(PaneContainer::slideTickMs), 1);
+            world.queue.advance(PaneContainer::slideTickMs);
+            QVERIFY(PaneContainer::animationInProgress());
             const QString at = QStringLiteral(" after tick %1").arg(tick);
             QCOMPARE(frameText(newRoot.geometry()) + at, frameText(expected[tick].newRoot) + at);
             QCOMPARE(frameText(oldRoot.geometry()) + at, frameText(expected[tick].oldRoot) + at);
             QCOMPARE(frameText(separator->geometry()) + at, frameText(expected[tick].separator) + at);
         }
-        QCOMPARE(world.queue.advance(PaneContainer::slideTickMs), 1);
+        world.queue.advance(PaneContainer::slideTickMs);
         QVERIFY(!PaneContainer::animationInProgress());
         QCOMPARE(newRoot.geometry(), QRect(0, rootY, width, height));
     }
@@ -277,8 +277,8 @@ private Q_SLOTS:
         NamedDescription oldDescription(QStringLiteral("Test.Old"), world, &box.window);
         NamedDescription newDescription(QStringLiteral("Test.New"), world, &box.window);
         PaneContainer &container = *box.container;
-        QVERIFY(container.show(oldDescription, world.chunkUndo, world.dispatcher, toolbar, 0));
-        QVERIFY(container.show(newDescription, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(container.show(oldDescription, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(container.show(newDescription, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         QWidget &newRoot = container.pane()->rootView();
         QCOMPARE(container.separator()->x(), 1002);
         world.queue.advance(PaneContainer::slideTickMs);
@@ -304,21 +304,21 @@ private Q_SLOTS:
         NamedDescription a(QStringLiteral("Test.A"), world, &first.window);
         NamedDescription b(QStringLiteral("Test.B"), world, &first.window);
         NamedDescription inSecond(QStringLiteral("Test.A"), world, &second.window);
-        QVERIFY(first.container->show(a, world.chunkUndo, world.dispatcher, toolbar, 0));
-        QVERIFY(first.container->show(b, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(first.container->show(a, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(first.container->show(b, world.chunkUndo(), world.dispatcher(), toolbar, 1));
 
         toolbarLog.clear();
-        QVERIFY(!second.container->show(inSecond, world.chunkUndo, world.dispatcher, toolbar, 0));
-        QVERIFY(!first.container->show(a, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(!second.container->show(inSecond, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(!first.container->show(a, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         QCOMPARE(second.container->pane(), nullptr);
         QCOMPARE(second.container->lastOffset(), std::nullopt);
         QCOMPARE(first.container->lastOffset(), std::optional<int>(1));
         QVERIFY(toolbarLog.isEmpty());
 
         world.queue.advance(20 * PaneContainer::slideTickMs);
-        QVERIFY(!second.container->show(inSecond, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(!second.container->show(inSecond, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         world.queue.advance(PaneContainer::slideTickMs);
-        QVERIFY(second.container->show(inSecond, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(second.container->show(inSecond, world.chunkUndo(), world.dispatcher(), toolbar, 0));
 
         // Each container has its own pool: the same class, two pane objects.
         QVERIFY(second.container->pane());
@@ -339,10 +339,10 @@ private Q_SLOTS:
         auto box = std::make_unique<ContainerWindow>();
         NamedDescription write(QStringLiteral("Test.Write"), world, &box->window);
         NamedDescription organize(QStringLiteral("Test.Organize"), world, &box->window);
-        QVERIFY(box->container->show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
-        QVERIFY(box->container->show(organize, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(box->container->show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(box->container->show(organize, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         world.queue.advance(21 * PaneContainer::slideTickMs);
-        QVERIFY(box->container->show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(box->container->show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         world.queue.advance(21 * PaneContainer::slideTickMs);
 
         QStringList &log = *panes.log;
@@ -372,12 +372,12 @@ private Q_SLOTS:
         ContainerWindow box;
         NamedDescription write(QStringLiteral("Test.Write"), world, &box.window);
         NamedDescription missing(QStringLiteral("Test.Missing"), world, &box.window);
-        QVERIFY(box.container->show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(box.container->show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         Pane *shown = box.container->pane();
 
         log.clear();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Test\\.Missing")));
-        QVERIFY(!box.container->show(missing, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(!box.container->show(missing, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         QVERIFY(!PaneContainer::animationInProgress());
         QCOMPARE(box.container->pane(), shown);
         QCOMPARE(box.container->lastOffset(), std::optional<int>(0));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(log.isEmpty());
         // The next switch works.
         panes.add(QStringLiteral("Test.Missing"));
-        QVERIFY(box.container->show(missing, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(box.container->show(missing, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         world.queue.advance(21 * PaneContainer::slideTickMs);
     }
 
@@ -399,11 +399,11 @@ private Q_SLOTS:
         RecordingToolbar toolbar(log);
         ContainerWindow box;
         NamedDescription write(QStringLiteral("Test.Write"), world, &box.window);
-        QVERIFY(box.container->show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(box.container->show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         QWidget &root = box.container->pane()->rootView();
 
         log.clear();
-        QVERIFY(box.container->show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(box.container->show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         QVERIFY(log.isEmpty());
         QVERIFY(!PaneContainer::animationInProgress());
         QCOMPARE(root.parentWidget(), box.container);
@@ -422,8 +422,8 @@ private Q_SLOTS:
         auto box = std::make_unique<ContainerWindow>();
         NamedDescription a(QStringLiteral("Test.A"), world, &box->window);
         NamedDescription b(QStringLiteral("Test.B"), world, &box->window);
-        QVERIFY(box->container->show(a, world.chunkUndo, world.dispatcher, toolbar, 0));
-        QVERIFY(box->container->show(b, world.chunkUndo, world.dispatcher, toolbar, 1));
+        QVERIFY(box->container->show(a, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(box->container->show(b, world.chunkUndo(), world.dispatcher(), toolbar, 1));
         world.queue.advance(5 * PaneContainer::slideTickMs);
         QList<QPointer<QWidget>> roots;
         for (const auto &[name, pane] : box->container->reusablePane())
@@ -438,7 +438,7 @@ private Q_SLOTS:
         // Another window can switch panes again.
         ContainerWindow other;
         NamedDescription inOther(QStringLiteral("Test.A"), world, &other.window);
-        QVERIFY(other.container->show(inOther, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(other.container->show(inOther, world.chunkUndo(), world.dispatcher(), toolbar, 0));
     }
 
     // The four names are registered with stand-ins until the panes' own classes replace them.
@@ -475,11 +475,11 @@ private Q_SLOTS:
         ContainerWindow box(800, 500);
         box.window.show();
         PaneContainer &container = *box.container;
-        ObjectContext *context = world.context.get();
-        WriterDescription write(*world.package, world.mainController, context, &box.window, nullptr, true);
-        OrganizerDescription organize(*world.package, world.mainController, context, &box.window, nullptr, true);
-        AnalyzeDescription analyze(*world.package, world.mainController, context, &box.window, nullptr, true);
-        CreativeCornerDescription creativeCorner(*world.package, world.mainController, context, &box.window, nullptr,
+        ObjectContext *context = world.context();
+        WriterDescription write(world.package(), world.mainController(), context, &box.window, nullptr, true);
+        OrganizerDescription organize(world.package(), world.mainController(), context, &box.window, nullptr, true);
+        AnalyzeDescription analyze(world.package(), world.mainController(), context, &box.window, nullptr, true);
+        CreativeCornerDescription creativeCorner(world.package(), world.mainController(), context, &box.window, nullptr,
                                                  true);
         const std::pair<PaneDescription *, QString> shown[] = {{&write, QStringLiteral("PaneStandInWrite")},
                                                                {&organize, QStringLiteral("PaneStandInOrganize")},
@@ -488,14 +488,14 @@ private Q_SLOTS:
                                                                 QStringLiteral("PaneStandInCreativeCorner")}};
         int offset = 0;
         for (const auto &[description, screen] : shown) {
-            QVERIFY(container.show(*description, world.chunkUndo, world.dispatcher, toolbar, offset++));
+            QVERIFY(container.show(*description, world.chunkUndo(), world.dispatcher(), toolbar, offset++));
             world.queue.advance(21 * PaneContainer::slideTickMs);
             QCOMPARE(container.pane()->rootView().geometry(), container.rect());
             QVERIFY(!saveScreen(box.window, screen).isEmpty());
         }
         QCOMPARE(toolbarLog.first().count(QStringLiteral("SubToolbar")), 4);
 
-        QVERIFY(container.show(write, world.chunkUndo, world.dispatcher, toolbar, 0));
+        QVERIFY(container.show(write, world.chunkUndo(), world.dispatcher(), toolbar, 0));
         world.queue.advance(10 * PaneContainer::slideTickMs);
         // Half way in from the left; the separator covers the incoming pane's two right-most points.
         const QRect incoming = container.pane()->rootView().geometry();

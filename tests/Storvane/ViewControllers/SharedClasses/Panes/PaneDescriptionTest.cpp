@@ -3,7 +3,11 @@
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/StoredRevision.h"
 
+#include "Model/Charakter.h"
+#include "Model/Revision.h"
 #include "Selection/SelectionObjects.h"
+
+#include "ObjectStore/ObjectContext.h"
 
 #include "support/FatalErrors.h"
 #include "support/QtTestRegistry.h"
@@ -18,9 +22,9 @@ enum class DescriptionClass { writer, organizer, analyze, creativeCorner };
 std::unique_ptr<PaneDescription> makeDescription(DescriptionClass kind, PaneWorld &world, QWidget *window,
                                                  QObject *document)
 {
-    PackageManager &package = *world.package;
-    EditorController &controller = world.mainController;
-    ObjectContext *context = world.context.get();
+    PackageManager &package = world.package();
+    EditorController &controller = world.mainController();
+    ObjectContext *context = world.context();
     switch (kind) {
     case DescriptionClass::writer:
         return std::make_unique<WriterDescription>(package, controller, context, window, document, true);
@@ -78,9 +82,9 @@ private Q_SLOTS:
         QCOMPARE(description->title(), title);
         QVERIFY(description->main());
         QCOMPARE(description->window(), &window);
-        QCOMPARE(description->context(), world.context.get());
-        QCOMPARE(&description->editorController(), &world.mainController);
-        QCOMPARE(&description->packageManager(), world.package.get());
+        QCOMPARE(description->context(), world.context());
+        QCOMPARE(&description->editorController(), &world.mainController());
+        QCOMPARE(&description->packageManager(), &world.package());
         QVERIFY(description->dynamicValues.isEmpty());
         QVERIFY(description->sources.empty());
         description->update(); // the initial hook does nothing
@@ -121,20 +125,20 @@ private Q_SLOTS:
             writers << QStringLiteral("B");
             QCOMPARE(&into, original.get());
         };
-        const ManagedObject *picked = world.revision;
+        const ManagedObject *picked = &world.mainController().revision();
         original->selectionObjects().activate();
         original->selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaCard,
-                                            SelectedObjects{world.revision}, true);
+                                            SelectedObjects{&world.mainController().revision()}, true);
 
-        const auto clone = original->clone(secondWindow, world.secondController);
+        const auto clone = original->clone(secondWindow, world.secondController());
 
         QCOMPARE(clone->paneClassName(), original->paneClassName());
         QCOMPARE(clone->title(), original->title());
         QVERIFY(!clone->main());
         QCOMPARE(clone->window(), &secondWindow);
-        QCOMPARE(&clone->editorController(), &world.secondController);
-        QCOMPARE(&clone->packageManager(), world.package.get());
-        QCOMPARE(clone->context(), world.context.get());
+        QCOMPARE(&clone->editorController(), &world.secondController());
+        QCOMPARE(&clone->packageManager(), &world.package());
+        QCOMPARE(clone->context(), world.context());
         QCOMPARE(clone->document(), &document);
         writers.sort();
         const QStringList expectedWriters =
@@ -161,15 +165,40 @@ private Q_SLOTS:
         QVERIFY(!original->dynamicValues.contains(QStringLiteral("onlyInClone")));
     }
 
+    // The selection objects follow the window's controller: an object deleted from the store leaves
+    // them, in the main window's description and in a clone.
+    void deletedObjectsLeaveTheSelection()
+    {
+        PaneWorld world;
+        QWidget mainWindow;
+        QWidget secondWindow;
+        OrganizerDescription description(world.package(), world.mainController(), world.context(), &mainWindow,
+                                         nullptr, true);
+        auto *character = world.context()->insert<Charakter>();
+        world.context()->processPendingChanges();
+        world.queue.advance(10);
+        description.selectionObjects().activate();
+        description.selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
+                                              SelectedObjects{character}, true);
+        const auto clone = description.clone(secondWindow, world.secondController());
+        QCOMPARE(clone->selectionObjects().selected(SelectionObjectsKind::character).size(), std::size_t(1));
+
+        world.context()->deleteObject(character);
+        world.context()->processPendingChanges();
+        world.queue.advance(10);
+        QVERIFY(description.selectionObjects().selected(SelectionObjectsKind::character).empty());
+        QVERIFY(clone->selectionObjects().selected(SelectionObjectsKind::character).empty());
+    }
+
     void cloneWithoutTheDocumentsContextIsAFatalError()
     {
         PaneWorld world;
         QWidget window;
-        WriterDescription description(*world.package, world.mainController, nullptr, &window, nullptr, true);
+        WriterDescription description(world.package(), world.mainController(), nullptr, &window, nullptr, true);
         FatalErrorsThrow fatalErrors;
         bool stopped = false;
         try {
-            (void)description.clone(window, world.secondController);
+            (void)description.clone(window, world.secondController());
         } catch (const FatalErrorThrown &) {
             stopped = true;
         }
@@ -181,7 +210,7 @@ private Q_SLOTS:
         PaneWorld world;
         auto window = std::make_unique<QWidget>();
         auto document = std::make_unique<QObject>();
-        WriterDescription description(*world.package, world.mainController, world.context.get(), window.get(),
+        WriterDescription description(world.package(), world.mainController(), world.context(), window.get(),
                                       document.get(), true);
         window.reset();
         document.reset();
@@ -204,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QVariantHash, values);
         QFETCH(QStringList, pieces);
         PaneWorld world;
-        WriterDescription description(*world.package, world.mainController, world.context.get(), nullptr, nullptr,
+        WriterDescription description(world.package(), world.mainController(), world.context(), nullptr, nullptr,
                                       true);
         description.dynamicValues = values;
         const QString text = description.description();

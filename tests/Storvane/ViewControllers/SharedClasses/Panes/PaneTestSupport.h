@@ -5,64 +5,49 @@
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
 
 #include "Editor/ChunkUndoManager.h"
-#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
-#include "Model/DocumentModel.h"
-#include "Model/Revision.h"
-#include "Package/PackageManager.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
-#include "ObjectStore/ObjectContext.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
-#include <deque>
-#include <functional>
 #include <memory>
 
-// The chunked undo's view of the dispatch: never busy; the second parts of Undo and Redo wait in a queue
-// that the test runs.
-class QueuedChunkDispatch final : public ChunkUndoDispatch
+class Dispatcher;
+class DocumentSession;
+class ObjectContext;
+class PackageManager;
+
+// A document as a window has it, on virtual time: a small screenplay package in a temporary folder,
+// opened through a document session with the editing environment (the real chunked undo), and the
+// editor controllers of a main and a second window.
+class PaneWorld
 {
 public:
-    bool inExecution() const override { return false; }
-    void addPostAction(const QString &, std::function<void()> action) override { actions.push_back(std::move(action)); }
-    void run()
-    {
-        auto now = std::move(actions);
-        actions.clear();
-        for (auto &action : now)
-            action();
-    }
-    std::deque<std::function<void()>> actions;
-};
+    PaneWorld();
+    ~PaneWorld();
 
-// What a document gives its panes, without a package on disk: an object context of the document model
-// with one revision, an unopened package manager, two editor controllers (main window and a second
-// one), the dispatcher and the chunked undo, on virtual time.
-struct PaneWorld
-{
+    PaneWorld(const PaneWorld &) = delete;
+    PaneWorld &operator=(const PaneWorld &) = delete;
+
     MainQueueTestDriver queue;
-    UndoManager undoManager;
-    std::unique_ptr<ObjectContext> context = std::make_unique<ObjectContext>(documentModel());
-    Revision *revision = context->insert<Revision>();
-    std::shared_ptr<PackageManager> package = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-    EditorController mainController{*revision, true};
-    EditorController secondController{*revision, false};
-    Dispatcher dispatcher;
-    QueuedChunkDispatch chunkDispatch;
-    ChunkUndoManager chunkUndo{&undoManager};
+    PackageManager &package() const;
+    ObjectContext *context() const;
+    Dispatcher &dispatcher() const;
+    ChunkUndoManager &chunkUndo() const;
+    EditorController &mainController() const { return *m_mainController; }
+    EditorController &secondController() const { return *m_secondController; }
 
-    PaneWorld() { chunkUndo.setDispatcher(&chunkDispatch); }
+    // One chunk Undo, with the dispatcher's passes that finish it.
+    void undo();
 
-    // One chunk Undo, its second part included.
-    void undo()
-    {
-        chunkUndo.undo();
-        chunkDispatch.run();
-    }
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<DocumentSession> m_session;
+    EditorController *m_mainController = nullptr;
+    EditorController *m_secondController = nullptr;
 };
 
 // Writes every call into a log, for the order of the calls across panes and toolbar.
@@ -151,7 +136,7 @@ class NamedDescription final : public PaneDescription
 {
 public:
     NamedDescription(QString className, PaneWorld &world, QWidget *window)
-        : NamedDescription(std::move(className), *world.package, world.mainController, world.context.get(), window,
+        : NamedDescription(std::move(className), world.package(), world.mainController(), world.context(), window,
                            true)
     {
     }
