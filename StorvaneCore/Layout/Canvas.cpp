@@ -7,6 +7,7 @@
 #include "Text/TextFrame.h"
 #include "Text/TextUnits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -75,6 +76,24 @@ QString upperCasedKeepingLength(const QString &text)
     return result;
 }
 
+// The attribute sets that many canvases share: none, or one flag set to true.
+const Canvas::Attributes &noAttributes()
+{
+    static const Canvas::Attributes none;
+    return none;
+}
+
+const Canvas::Attributes &onlyFlag(CanvasAttribute attribute)
+{
+    static const std::map<CanvasAttribute, Canvas::Attributes> flags = [] {
+        std::map<CanvasAttribute, Canvas::Attributes> made;
+        for (int each = int(CanvasAttribute::clickable); each <= int(CanvasAttribute::tocc); ++each)
+            made[CanvasAttribute(each)][CanvasAttribute(each)] = true;
+        return made;
+    }();
+    return flags.at(attribute);
+}
+
 } // namespace
 
 AttributedString upperCasedKeepingLength(const AttributedString &text)
@@ -97,6 +116,7 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
     : m_counter(nextCanvasNumber())
     , m_pageRect(pageRect)
     , m_proxy(std::move(proxy))
+    , m_attributes(&noAttributes())
 {
 }
 
@@ -108,10 +128,19 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std
     if (m_textSlice && m_proxy && m_proxy->showsUpperCase())
         m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
     m_text = text;
-    for (CanvasAttribute attribute : atts)
-        m_attributes[attribute] = true;
-    for (const auto &[attribute, value] : otts)
-        m_attributes[attribute] = value;
+    const bool oneFlag = otts.empty() && !atts.empty()
+        && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
+    if (oneFlag) {
+        m_attributes = &onlyFlag(atts.front());
+    } else if (!otts.empty() || !atts.empty()) {
+        auto own = std::make_unique<Attributes>();
+        for (CanvasAttribute attribute : atts)
+            (*own)[attribute] = true;
+        for (const auto &[attribute, value] : otts)
+            (*own)[attribute] = value;
+        m_attributes = own.get();
+        m_ownAttributes = std::move(own);
+    }
 }
 
 Canvas::~Canvas() = default;

@@ -74,8 +74,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
     // cache's lock) only for the paragraphs that must be laid out.
     std::vector<const MeasuringJob *> jobs;
     for (const MeasuringJob &job : allJobs) {
-        const std::optional<QSizeF> cached
-            = m_textMetrics.cachedHeightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
+        const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job.slice, job.width);
         if (!cached) {
             jobs.push_back(&job);
             continue;
@@ -88,7 +87,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
             const MeasuringJob &job = *jobs[index];
-            const QSizeF size = m_textMetrics.heightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
+            const QSizeF size = m_textMetrics.heightFor(job.slice, job.width);
             job.proxy->naturalSize = QSizeF(job.width, size.height());
             job.proxy->naturalSizeAlreadyCalculated = true;
         }
