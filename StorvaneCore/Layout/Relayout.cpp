@@ -141,16 +141,24 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     m_passProblems.clear();
     const std::vector<Proxy *> order = soundPostOrder();
 
+    // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
+    // for the helpers.
     std::vector<MeasuringJob> jobs;
-    jobs.reserve(order.size());
     for (Proxy *proxy : order) {
         if (!proxy->dirty())
             continue;
-        if (std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation())
-            jobs.push_back(std::move(*job));
+        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
+        if (!job)
+            continue;
+        ++summary.measured;
+        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
+            proxy->naturalSize = QSizeF(job->width, cached->height());
+            proxy->naturalSizeAlreadyCalculated = true;
+            continue;
+        }
+        jobs.push_back(std::move(*job));
     }
     measure(jobs);
-    summary.measured = int(jobs.size());
 
     const auto recordHeading = [this](Proxy &proxy) {
         if (proxy.role() != Proxy::Role::heading)
