@@ -56,6 +56,13 @@ std::optional<QString> capitalKeepingLength(const QString &text, qsizetype i, qs
 bool changesWhenUpperCased(const QString &text)
 {
     for (qsizetype i = 0; i < text.size();) {
+        // ASCII, the bulk of every cue and heading, changes exactly at a to z.
+        if (const char16_t c = text[i].unicode(); c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                return true;
+            ++i;
+            continue;
+        }
         const qsizetype width = characterWidth(text, i);
         if (capitalKeepingLength(text, i, width))
             return true;

@@ -32,8 +32,42 @@ CanvasContainer::CanvasContainer(LayoutHost &host)
 {
 }
 
+std::vector<CanvasPointer> *CanvasContainer::listedForProxy(quint64 proxy) const
+{
+    if (m_lastProxyCanvases && m_lastProxy == proxy)
+        return m_lastProxyCanvases;
+    // The maps are never shared (the container cannot be copied): finding without detaching copies nothing.
+    auto &map = const_cast<QHash<quint64, std::vector<CanvasPointer>> &>(m_canvasesForProxy);
+    const auto found = map.find(proxy);
+    if (found == map.end())
+        return nullptr;
+    m_lastProxy = proxy;
+    m_lastProxyCanvases = &*found;
+    return m_lastProxyCanvases;
+}
+
+std::vector<CanvasPointer> *CanvasContainer::listedForPage(const Page *page) const
+{
+    if (m_lastPageCanvases && m_lastPage == page)
+        return m_lastPageCanvases;
+    auto &map = const_cast<QHash<const Page *, std::vector<CanvasPointer>> &>(m_canvasesForPage);
+    const auto found = map.find(page);
+    if (found == map.end())
+        return nullptr;
+    m_lastPage = page;
+    m_lastPageCanvases = &*found;
+    return m_lastPageCanvases;
+}
+
+void CanvasContainer::forgetLastEntries() const
+{
+    m_lastProxyCanvases = nullptr;
+    m_lastPageCanvases = nullptr;
+}
+
 CanvasContainer::~CanvasContainer()
 {
+    forgetLastEntries();
     // The canvases (and the proxies whose last holders they are) are freed page by page in the order
     // they came, which is close to the order of their memory, rather than in the maps' hash order.
     m_canvasesForProxy.clear();
@@ -51,14 +85,21 @@ void CanvasContainer::add(CanvasPointer canvas)
         fatalError(QStringLiteral("A canvas without page"));
     if (canvas->proxy().isTitleLine())
         page->setIsTitle(page->isTitle() + 1);
-    auto onPage = m_canvasesForPage.find(page);
-    if (onPage == m_canvasesForPage.end()) {
-        onPage = m_canvasesForPage.insert(page, {});
+    std::vector<CanvasPointer> *onPage = listedForPage(page);
+    if (!onPage) {
+        forgetLastEntries();
+        onPage = &*m_canvasesForPage.insert(page, {});
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
-    m_canvasesForProxy[canvas->proxy().hash()].push_back(std::move(canvas));
+    const quint64 proxy = canvas->proxy().hash();
+    std::vector<CanvasPointer> *forProxy = listedForProxy(proxy);
+    if (!forProxy) {
+        forgetLastEntries();
+        forProxy = &*m_canvasesForProxy.insert(proxy, {});
+    }
+    forProxy->push_back(std::move(canvas));
     page->setEmpty(false);
 }
 
@@ -74,14 +115,14 @@ std::vector<CanvasPointer> CanvasContainer::allElements() const
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &page) const
 {
-    const auto found = m_canvasesForPage.constFind(&page);
-    return found == m_canvasesForPage.constEnd() ? noCanvases : *found;
+    const std::vector<CanvasPointer> *found = listedForPage(&page);
+    return found ? *found : noCanvases;
 }
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
 {
-    const auto found = m_canvasesForProxy.constFind(proxy.hash());
-    return found == m_canvasesForProxy.constEnd() ? noCanvases : *found;
+    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
+    return found ? *found : noCanvases;
 }
 
 std::vector<CanvasPointer> CanvasContainer::selectableCanvasesIn(const Page &page) const
@@ -139,13 +180,13 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
         return;
     for (const CanvasPointer &canvas : *found) {
         Page *page = canvas->page();
-        const auto onPage = m_canvasesForPage.find(page);
-        if (onPage != m_canvasesForPage.end())
+        if (std::vector<CanvasPointer> *onPage = listedForPage(page))
             removeCanvas(*onPage, *canvas);
         if (canvas->proxy().isTitleLine())
             page->setIsTitle(page->isTitle() - 1);
         m_refreshArea.push_back(canvas->pageRect());
     }
+    forgetLastEntries();
     m_canvasesForProxy.erase(found);
 }
 
@@ -159,8 +200,8 @@ void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 
 void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 {
-    const auto found = m_canvasesForProxy.constFind(proxy.hash());
-    if (found == m_canvasesForProxy.constEnd())
+    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
+    if (!found)
         return;
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));
