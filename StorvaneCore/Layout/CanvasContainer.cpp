@@ -16,6 +16,15 @@ namespace {
 
 const std::vector<CanvasPointer> noCanvases;
 
+// The proxy, then each child's subtree in sibling order, without a std::function per call.
+template<class Visit>
+void visitSelfAndDescendants(Proxy &proxy, const Visit &visit)
+{
+    visit(proxy);
+    for (Proxy *child = proxy.firstChild; child; child = child->next)
+        visitSelfAndDescendants(*child, visit);
+}
+
 void removeCanvas(std::vector<CanvasPointer> &canvases, const Canvas &canvas)
 {
     const auto found = std::find_if(canvases.begin(), canvases.end(), [&canvas](const CanvasPointer &listed) {
@@ -94,10 +103,13 @@ void CanvasContainer::add(CanvasPointer canvas)
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
     const quint64 proxy = canvas->proxy().hash();
-    std::vector<CanvasPointer> *forProxy = listedForProxy(proxy);
+    std::vector<CanvasPointer> *forProxy = m_lastProxyCanvases && m_lastProxy == proxy ? m_lastProxyCanvases : nullptr;
     if (!forProxy) {
+        // Found or made with one lookup: a proxy's first canvas is mostly its first one listed.
         forgetLastEntries();
-        forProxy = &*m_canvasesForProxy.insert(proxy, {});
+        forProxy = &m_canvasesForProxy[proxy];
+        m_lastProxy = proxy;
+        m_lastProxyCanvases = forProxy;
     }
     forProxy->push_back(std::move(canvas));
     page->setEmpty(false);
@@ -158,7 +170,7 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
 {
     std::vector<PageRect> rects;
-    proxy.forSelfAndEachDescendant([this, &rects](Proxy &each) {
+    visitSelfAndDescendants(proxy, [this, &rects](Proxy &each) {
         for (const CanvasPointer &canvas : canvasesForProxy(each)) {
             const PageRect &pageRect = canvas->pageRect();
             const auto samePage = std::find_if(rects.begin(), rects.end(), [&pageRect](const PageRect &rect) {
