@@ -23,12 +23,6 @@ bool endsAttached(const Selection &selection)
         && selection.endItem()->attached();
 }
 
-// The controller's deletion of a selected range.
-void deleteSelectedRangeOf(EditorController &controller)
-{
-    StructuralEdits::deleteRange(controller.rootItem(), controller.selection(), controller.revisionMode());
-}
-
 } // namespace
 
 void EditorController::deleteBackward()
@@ -129,7 +123,7 @@ void EditorController::backwardStep()
         }
     } else {
         rangeDeleted = true;
-        deleteSelectedRangeOf(*this);
+        deleteSelectedRange();
     }
     if (!current.exists())
         return;
@@ -162,7 +156,7 @@ void EditorController::forwardStep()
             StructuralEdits::deleteRange(rootItem(), current, revisionMode());
         }
     } else {
-        deleteSelectedRangeOf(*this);
+        deleteSelectedRange();
     }
     if (current.exists())
         current.collapse(true);
