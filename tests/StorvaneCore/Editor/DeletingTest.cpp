@@ -106,6 +106,29 @@ TEST_F(DeletingTest, backspaceAcrossItemsDeletesTheRangeAndMerges)
     EXPECT_EQ(caret(controller), QStringLiteral("First one here.|5-5"));
 }
 
+TEST_F(DeletingTest, wordDeletionsReachIntoTheNeighbouringParagraph)
+{
+    {
+        EditorController &controller = openScript();
+        BaseItem &first = nth(controller, ItemType::general, 0);
+        caretAt(controller, nth(controller, ItemType::general, 1), 0);
+        controller.deleteWordBackward();
+        settle();
+        EXPECT_EQ(textOf(first), QStringLiteral("First Second one here."));
+        EXPECT_EQ(caret(controller), QStringLiteral("First Second one here.|6-6"));
+    }
+    {
+        EditorController &controller = openScript();
+        BaseItem &first = nth(controller, ItemType::general, 0);
+        caretAt(controller, first, 16);
+        controller.deleteWordForward();
+        settle();
+        // The next word starts the next paragraph: only the break between the two goes.
+        EXPECT_EQ(textOf(first), QStringLiteral("First paragraph.Second one here."));
+        EXPECT_EQ(caret(controller), QStringLiteral("First paragraph.Second one here.|16-16"));
+    }
+}
+
 TEST_F(DeletingTest, oneBackspaceTakesBackAWholeCompletion)
 {
     EditorController &controller = openScript();
