@@ -34,9 +34,25 @@ Measured measured(const TextSlice &slice)
     return {slice.text, slice.range};
 }
 
-// The first line whose range holds the UTF-16 position: [start, end) with left affinity, (start, end]
-// without. An empty range takes the first line whatever the position.
-std::optional<qsizetype> lineHolding(const TextFrame &frame, qsizetype position, bool leftAffinity, bool emptyRange)
+// Whether a hard break (a line feed, carriage return or line or paragraph separator), at which the
+// layout always breaks the line, stands right before the UTF-16 position.
+bool hardBreakBefore(const QString &text, qsizetype position)
+{
+    if (position <= 0 || position > text.size())
+        return false;
+    const QChar last = text.at(position - 1);
+    return last == u'\n' || last == u'\r' || last == QChar::LineSeparator || last == QChar::ParagraphSeparator;
+}
+
+// The first line that holds the UTF-16 position under the caret's affinity rule. With left affinity a
+// position at a line break belongs to the line it ends, (start, end]; without it to the line it starts,
+// [start, end). After a hard break there is no choice: the position starts the next line. The ends of
+// the whole text have only one line each, which holds them under both affinities: the start of the
+// first line at position 0, and the end of the last line at the text's end. The end of a frame that
+// stops inside the text (a paragraph cut between pages) follows the rule, so that a caret at the cut
+// stands in one piece only. An empty range takes the first line whatever the position.
+std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text, qsizetype position,
+                                     bool leftAffinity, bool emptyRange)
 {
     if (frame.lineCount() == 0)
         return std::nullopt;
@@ -44,11 +60,19 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, qsizetype position,
         return 0;
     for (qsizetype line = 0; line < frame.lineCount(); ++line) {
         const TextRange range = frame.lineRange(line);
-        const bool holds = leftAffinity ? range.location <= position && position < range.end()
-                                        : range.location < position && position <= range.end();
+        const bool atHardBreak = hardBreakBefore(text, position);
+        const bool holds = leftAffinity
+            ? (range.location < position && position <= range.end() && !(position == range.end() && atHardBreak))
+                || (position == range.location && atHardBreak)
+            : range.location <= position && position < range.end();
         if (holds)
             return line;
     }
+    if (position == 0 && frame.lineRange(0).location == 0)
+        return 0;
+    const qsizetype last = frame.lineCount() - 1;
+    if (position == text.size() && frame.lineRange(last).end() == text.size())
+        return last;
     return std::nullopt;
 }
 
@@ -203,7 +227,8 @@ std::optional<QRectF> TextMetrics::caretRectInPointsRelativeToRect(const TextSli
                                         TextFrame(text.text, text.range, rect.size())});
     }
     const TextFrame &frame = m_caretFrame->frame;
-    const std::optional<qsizetype> line = lineHolding(frame, position, leftAffinity, slice.range.length == 0);
+    const std::optional<qsizetype> line =
+        lineHolding(frame, slice.text.string(), position, leftAffinity, slice.range.length == 0);
     if (!line)
         return std::nullopt;
     const QPointF origin = frame.lineOrigin(*line);
@@ -239,7 +264,8 @@ std::optional<TextRange> TextMetrics::lineRange(const TextSlice &slice, const QR
 {
     const Measured text = measured(slice);
     const TextFrame frame(text.text, text.range, rect.size());
-    const std::optional<qsizetype> line = lineHolding(frame, offset, leftAffinity, slice.range.length == 0);
+    const std::optional<qsizetype> line =
+        lineHolding(frame, slice.text.string(), offset, leftAffinity, slice.range.length == 0);
     if (!line)
         return std::nullopt;
     return frame.lineRange(*line);

@@ -91,7 +91,9 @@ public:
 
     // The caret rectangle, in page coordinates, for a character offset of the slice's text laid out in a
     // rectangle on the page: a 1-point-wide rectangle of the line's height. With left affinity an offset
-    // at a line break belongs to the line it ends, without it to the one it starts. For an empty
+    // at a line break belongs to the line it ends, without it to the one it starts; where a paragraph is
+    // cut into pieces, the cut is such a break. The text's first and last offsets belong to the first and
+    // the last line under both affinities. For an empty
     // paragraph the item's alignment places the caret (centred, right, or `iPix` in when auto-indented).
     // None when no line holds the offset.
     std::optional<QRectF> caretRectInPointsRelativeToRect(const TextSlice &slice, const BaseItem *item,
