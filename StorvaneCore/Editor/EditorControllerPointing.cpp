@@ -15,6 +15,7 @@
 #include "Model/Root.h"
 #include "Selection/ProxyClicks.h"
 #include "Selection/Selection.h"
+#include "Text/TextUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,25 @@ qsizetype clampedOffset(const BaseItem &item, qsizetype offset)
     return std::min(offset, lastCaretOffset(item));
 }
 
+// The characters of a canvas's text.
+qsizetype textLength(const Canvas &canvas)
+{
+    return TextUnits::characterCount(canvas.textSlice().text.string());
+}
+
+// The affinity of a hit: a place at a line break stays on the line under the point (with left affinity
+// a break belongs to the line it ends), the other places take the side of the line's middle the point
+// lies on. The text's first and last places stand on their only line either way.
+bool affinityOnLine(const CanvasHit &hit, qsizetype textLength)
+{
+    const TextRange &line = hit.lineCharacters;
+    if (line.length > 0 && hit.offset == line.location && hit.offset != 0)
+        return false;
+    if (line.length > 0 && hit.offset == line.end() && hit.offset != textLength)
+        return true;
+    return hit.leftHalf;
+}
+
 } // namespace
 
 // --- The hit-test road
@@ -67,7 +87,7 @@ std::optional<SelectionInfo> EditorController::selectionInfo(const Canvas &canva
     if (canvas.isText() && canvas.has(CanvasAttribute::selectable)) {
         // The hit test answers in characters, so the place never falls inside one.
         const CanvasHit hit = canvas.characterIndex(point.canonical);
-        return SelectionInfo{item, hit.offset, hit.leftHalf};
+        return SelectionInfo{item, hit.offset, affinityOnLine(hit, textLength(canvas))};
     }
     if (!parent)
         return std::nullopt;
@@ -137,7 +157,8 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
         originalXPosition.reset();
         const CanvasPointer &first = under.front();
         if (first->has(CanvasAttribute::clickable)) {
-            current.reselect(false);
+            // The caret stays where it was, shown again when a press hid it.
+            current.reveal(false);
             ProxyClicks::click(first, ProxyClicks::Editor{current, *this, proxies()});
             return;
         }
@@ -154,7 +175,7 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
             return;
         }
         // The whole paragraph, up to the real end of its text.
-        current.set(item, 0, item, characterCount(item), true);
+        current.set(item, 0, item, characterCount(item));
         return;
     }
     if (clicks == 2) {
@@ -222,7 +243,7 @@ bool EditorController::select(const PagePoint &from, const PagePoint &to)
         endOffset = endItem->index() + 1;
         endItem = endItem->parent();
     }
-    return selection().set(*startItem, startOffset, *endItem, endOffset, true);
+    return selection().set(*startItem, startOffset, *endItem, endOffset);
 }
 
 // --- Hovering
