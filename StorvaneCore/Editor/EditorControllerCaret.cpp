@@ -7,6 +7,7 @@
 
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
@@ -30,9 +31,7 @@ bool isLastCaretPlace(const CaretPlace &place)
     return place.offset == place.item->availableCaretPlaces() - 1;
 }
 
-// The caret rectangles of places during one vertical move. Each place is taken without left affinity,
-// so that it stands on the line it starts: every line then shows its own places from its first one on,
-// and a wrapped line's end counts as the next line's start (the text's end stays on the last line).
+// The caret rectangles of places during one vertical move, each with the affinity its proxy gives.
 class PlaceRects
 {
 public:
@@ -41,10 +40,11 @@ public:
     {
     }
 
-    std::optional<QRectF> operator()(const CaretPlace &place, bool leftAffinity = false) const
+    std::optional<QRectF> operator()(const CaretPlace &place) const
     {
-        const std::optional<PageRect> rect =
-            m_controller.selection().caretRect(*place.item, place.offset, leftAffinity);
+        const Proxy *proxy = m_controller.proxies().proxyFor(*place.item);
+        const bool affinity = proxy ? proxy->affinityFor(place.offset) : true;
+        const std::optional<PageRect> rect = m_controller.selection().caretRect(*place.item, place.offset, affinity);
         if (!rect)
             return std::nullopt;
         m_page = rect->page;
@@ -66,32 +66,24 @@ struct LineOf
     bool operator==(const LineOf &other) const { return page == other.page && top == other.top; }
 };
 
-// The result of a vertical step from the place it settled on, F, with the affinity that shows it on F's
-// line: a place whose caret lies left of the kept x moves one character on (the caret after that
-// character, with left affinity so that a wrapped line's end stays on this line), unless that place is
-// not on F's line or F is its item's last caret place. F itself is shown without left affinity when
-// it starts its line after a wrap; the last caret place of an item keeps the affinity of a text's end.
+// The result of a vertical step from the place it settled on, F: a place whose caret lies left of the
+// kept x moves one character on (the caret after that character), unless that place is no longer on
+// F's line or F is its item's last caret place.
 SelectionInfo settle(const CaretPlace &place, double keptX, const PlaceRects &rects)
 {
     if (place.item->isEmpty())
         return SelectionInfo{place.item, place.offset, true};
     const std::optional<QRectF> rect = rects(place);
-    if (!rect)
-        return SelectionInfo{place.item, place.offset, !isLastCaretPlace(place)};
-    const LineOf line{rects.page(), rect->top()};
-    if (rect->left() < keptX) {
+    const Page *page = rects.page();
+    if (rect && rect->left() < keptX) {
         if (isLastCaretPlace(place))
             return SelectionInfo{place.item, place.offset, false};
         const CaretPlace after{place.item, place.offset + 1};
-        const std::optional<QRectF> afterRect = rects(after, true);
-        if (afterRect && LineOf{rects.page(), afterRect->top()} == line)
-            return SelectionInfo{after.item, after.offset, !isLastCaretPlace(after)};
+        const std::optional<QRectF> afterRect = rects(after);
+        if (afterRect && rects.page() == page && afterRect->top() == rect->top())
+            return SelectionInfo{after.item, after.offset, false};
     }
-    if (isLastCaretPlace(place))
-        return SelectionInfo{place.item, place.offset, false};
-    const std::optional<QRectF> leaning = rects(place, true);
-    const bool startsLineAfterWrap = !leaning || !(LineOf{rects.page(), leaning->top()} == line);
-    return SelectionInfo{place.item, place.offset, !startsLineAfterWrap};
+    return SelectionInfo{place.item, place.offset, !isLastCaretPlace(place)};
 }
 
 // The range of the line that holds the selection's start, in characters of its item; none when no
@@ -300,23 +292,16 @@ void EditorController::moveToBeginningOfLine()
 {
     addNotch(NotchKind::arrows);
     const std::optional<TextRange> line = lineOfStart(*this);
-    if (!line)
-        return;
-    // Without left affinity, so that a line's first offset, which a wrapped line above ends, is shown
-    // at the start of this line.
-    select(*selection().startItem(), line->location, line->location == 0);
+    if (line)
+        selection().select(*selection().startItem(), line->location);
 }
 
 void EditorController::moveToEndOfLine()
 {
     addNotch(NotchKind::arrows);
     const std::optional<TextRange> line = lineOfStart(*this);
-    if (!line)
-        return;
-    // With left affinity, so that the end of a wrapped line is shown at that line's end; the text's
-    // end stands on its only line either way and keeps the affinity of a text's end.
-    BaseItem &item = *selection().startItem();
-    select(item, line->end(), line->end() != characterCount(item));
+    if (line)
+        select(*selection().startItem(), line->end(), false);
 }
 
 void EditorController::moveToBeginningOfLineAndModifySelection()

@@ -15,7 +15,6 @@
 #include "Model/Root.h"
 #include "Selection/ProxyClicks.h"
 #include "Selection/Selection.h"
-#include "Text/TextUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,25 +46,6 @@ qsizetype clampedOffset(const BaseItem &item, qsizetype offset)
     return std::min(offset, lastCaretOffset(item));
 }
 
-// The characters of a canvas's text.
-qsizetype textLength(const Canvas &canvas)
-{
-    return TextUnits::characterCount(canvas.textSlice().text.string());
-}
-
-// The affinity of a hit: a place at a line break stays on the line under the point (with left affinity
-// a break belongs to the line it ends), the other places take the side of the line's middle the point
-// lies on. The text's first and last places stand on their only line either way.
-bool affinityOnLine(const CanvasHit &hit, qsizetype textLength)
-{
-    const TextRange &line = hit.lineCharacters;
-    if (line.length > 0 && hit.offset == line.location && hit.offset != 0)
-        return false;
-    if (line.length > 0 && hit.offset == line.end() && hit.offset != textLength)
-        return true;
-    return hit.leftHalf;
-}
-
 } // namespace
 
 // --- The hit-test road
@@ -87,7 +67,7 @@ std::optional<SelectionInfo> EditorController::selectionInfo(const Canvas &canva
     if (canvas.isText() && canvas.has(CanvasAttribute::selectable)) {
         // The hit test answers in characters, so the place never falls inside one.
         const CanvasHit hit = canvas.characterIndex(point.canonical);
-        return SelectionInfo{item, hit.offset, affinityOnLine(hit, textLength(canvas))};
+        return SelectionInfo{item, hit.offset, hit.leftHalf};
     }
     if (!parent)
         return std::nullopt;

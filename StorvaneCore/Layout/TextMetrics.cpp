@@ -34,23 +34,12 @@ Measured measured(const TextSlice &slice)
     return {slice.text, slice.range};
 }
 
-// Whether a hard break (a line feed, carriage return or line or paragraph separator), at which the
-// layout always breaks the line, stands right before the UTF-16 position.
-bool hardBreakBefore(const QString &text, qsizetype position)
-{
-    if (position <= 0 || position > text.size())
-        return false;
-    const QChar last = text.at(position - 1);
-    return last == u'\n' || last == u'\r' || last == QChar::LineSeparator || last == QChar::ParagraphSeparator;
-}
-
-// The first line that holds the UTF-16 position under the caret's affinity rule. With left affinity a
-// position at a line break belongs to the line it ends, (start, end]; without it to the line it starts,
-// [start, end). After a hard break there is no choice: the position starts the next line. The ends of
-// the whole text have only one line each, which holds them under both affinities: the start of the
-// first line at position 0, and the end of the last line at the text's end. The end of a frame that
-// stops inside the text (a paragraph cut between pages) follows the rule, so that a caret at the cut
-// stands in one piece only. An empty range takes the first line whatever the position.
+// The first line whose range holds the UTF-16 position: [start, end) with left affinity, (start, end]
+// without, so that a position at a line break (a wrap, or the cut where a paragraph goes on in another
+// piece) belongs with left affinity to the line it starts and without it to the line it ends. The ends
+// of the whole text have only one line each, which holds them under both affinities: position 0 the
+// start of the first line, the text's end the end of the last line. An empty range takes the first
+// line whatever the position.
 std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text, qsizetype position,
                                      bool leftAffinity, bool emptyRange)
 {
@@ -60,11 +49,8 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
         return 0;
     for (qsizetype line = 0; line < frame.lineCount(); ++line) {
         const TextRange range = frame.lineRange(line);
-        const bool atHardBreak = hardBreakBefore(text, position);
-        const bool holds = leftAffinity
-            ? (range.location < position && position <= range.end() && !(position == range.end() && atHardBreak))
-                || (position == range.location && atHardBreak)
-            : range.location <= position && position < range.end();
+        const bool holds = leftAffinity ? range.location <= position && position < range.end()
+                                        : range.location < position && position <= range.end();
         if (holds)
             return line;
     }

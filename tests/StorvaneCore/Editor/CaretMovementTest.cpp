@@ -265,20 +265,20 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     EXPECT_GT(begin, 0);
     EXPECT_LT(begin, 100);
     EXPECT_DOUBLE_EQ(caretTop(), top);
-    EXPECT_FALSE(controller().affinity()) << "the line's start is shown on this line";
+    EXPECT_TRUE(controller().affinity()) << "the line's start, with left affinity, is shown on this line";
     controller().moveToBeginningOfLine();
     EXPECT_EQ(controller().startOffset(), begin) << "a second time stays";
     caret(paragraph, 100);
     controller().moveToEndOfLine();
     const qsizetype end = controller().startOffset();
     EXPECT_GT(end, 100);
-    EXPECT_TRUE(controller().affinity()) << "the wrapped line's end is shown on this line";
+    EXPECT_FALSE(controller().affinity()) << "the wrapped line's end, without left affinity, is shown on this line";
     EXPECT_DOUBLE_EQ(caretTop(), top);
     controller().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), end) << "a second time stays";
     caret(paragraph, end - 1);
     EXPECT_DOUBLE_EQ(caretTop(), top);
-    // The last line's end is the text's end, which keeps the affinity of a text's end.
+    // The last line's end is the text's end.
     caret(paragraph, wrapped.size() - 3);
     controller().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), wrapped.size());
@@ -300,8 +300,9 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     EXPECT_EQ(selectionText(), u"%1@100..bb@2"_s.arg(wrapped));
 }
 
-// Up and down on a wrapped paragraph reach a line's first place at the left edge, and a line's end,
-// which the next line's first place shares, at the right edge.
+// Up and down on a wrapped paragraph reach a line's first place at the left edge. At the right edge they
+// stop one character before a wrapped line's end: the place at the wrap, with the left affinity its proxy
+// gives, stands at the start of the next line.
 TEST_F(CaretMovementTest, VerticalMovesOnAWrappedParagraphReachBothEndsOfALine)
 {
     open(sceneSpec({{ItemType::general, wrapped}}));
@@ -329,12 +330,13 @@ TEST_F(CaretMovementTest, VerticalMovesOnAWrappedParagraphReachBothEndsOfALine)
     controller().moveDown();
     EXPECT_DOUBLE_EQ(caretTop(), top + 12);
     EXPECT_TRUE(controller().affinity());
-    const qsizetype nextEnd = controller().startOffset();
+    const qsizetype nextLast = controller().startOffset();
     controller().moveToEndOfLine();
-    EXPECT_EQ(controller().startOffset(), nextEnd) << "the end of the line below";
+    EXPECT_EQ(controller().startOffset(), nextLast + 1) << "the line below ends one character on";
     controller().originalXPosition = right;
     controller().moveUp();
-    EXPECT_EQ(controller().startOffset(), end);
+    EXPECT_EQ(controller().startOffset(), end - 1);
+    EXPECT_TRUE(controller().affinity());
     EXPECT_DOUBLE_EQ(caretTop(), top);
 }
 

@@ -80,8 +80,8 @@ protected:
 };
 
 // A paragraph of six lines cut after its fourth at the bottom of page 1, and a paragraph of three lines
-// on page 2: with left affinity a wrap or the cut belongs to the line it ends, without it to the line it
-// starts; the text's first and last places stand on their only line under both.
+// on page 2: with left affinity a wrap or the cut belongs to the line it starts, without it to the line
+// it ends; the text's first and last places stand on their only line under both.
 TEST_F(CaretAffinityTest, EveryPlaceOfASplitAndAWrappedParagraphHasTheRuleRectangle)
 {
     add(nullptr, ItemType::general, linesOfText(50));
@@ -98,14 +98,14 @@ TEST_F(CaretAffinityTest, EveryPlaceOfASplitAndAWrappedParagraphHasTheRuleRectan
                              {"text start without", 0, false, 0, 0, 0},
                              {"inside the first line", 7, true, 0, 0, 7},
                              {"inside the first line without", 7, false, 0, 0, 7},
-                             {"wrap with left affinity: the line it ends", 60, true, 0, 0, 60},
-                             {"wrap without: the line it starts", 60, false, 0, 1, 0},
+                             {"wrap with left affinity: the line it starts", 60, true, 0, 1, 0},
+                             {"wrap without: the line it ends", 60, false, 0, 0, 60},
                              {"before the cut", 239, true, 0, 3, 59},
-                             {"cut with left affinity: the end of page 1", 240, true, 0, 3, 60},
-                             {"cut without: the start of page 2", 240, false, 1, 0, 0},
+                             {"cut with left affinity: the start of page 2", 240, true, 1, 0, 0},
+                             {"cut without: the end of page 1", 240, false, 0, 3, 60},
                              {"after the cut", 241, true, 1, 0, 1},
-                             {"wrap on page 2 with left affinity", 300, true, 1, 0, 60},
-                             {"wrap on page 2 without", 300, false, 1, 1, 0},
+                             {"wrap on page 2 with left affinity", 300, true, 1, 1, 0},
+                             {"wrap on page 2 without", 300, false, 1, 0, 60},
                              {"text end without", 359, false, 1, 1, 59},
                              {"text end with left affinity", 359, true, 1, 1, 59},
                          });
@@ -114,18 +114,27 @@ TEST_F(CaretAffinityTest, EveryPlaceOfASplitAndAWrappedParagraphHasTheRuleRectan
     expectPlaces(*wrapped, {
                                {"start", 0, true, 0, 0, 0},
                                {"start without", 0, false, 0, 0, 0},
-                               {"first wrap with left affinity", 60, true, 0, 0, 60},
-                               {"first wrap without", 60, false, 0, 1, 0},
-                               {"second wrap with left affinity", 120, true, 0, 1, 60},
-                               {"second wrap without", 120, false, 0, 2, 0},
+                               {"first wrap with left affinity", 60, true, 0, 1, 0},
+                               {"first wrap without", 60, false, 0, 0, 60},
+                               {"second wrap with left affinity", 120, true, 0, 2, 0},
+                               {"second wrap without", 120, false, 0, 1, 60},
                                {"end", 149, true, 0, 2, 29},
                                {"end without", 149, false, 0, 2, 29},
                            });
     expectEveryPlaceShown(*wrapped, {60, 120});
 
-    // The affinity the proxy gives at the cut shows the caret at the start of the piece on page 2.
+    // The proxy gives no left affinity where a piece starts (the text's start and the cut) and left
+    // affinity elsewhere; without left affinity the layout shows the cut at the end of the last line on
+    // page 1.
     const Proxy &proxy = *proxies.proxyFor(*split);
-    EXPECT_EQ(selection.caretRect(*split, 240, proxy.affinityFor(240))->page, pieces(*split)[1]->page());
+    EXPECT_FALSE(proxy.affinityFor(240));
+    EXPECT_TRUE(proxy.affinityFor(60));
+    EXPECT_FALSE(proxy.affinityFor(0)) << "the start of the first piece";
+    EXPECT_TRUE(proxy.affinityFor(359));
+    const std::optional<PageRect> atCut = selection.caretRect(*split, 240, proxy.affinityFor(240));
+    ASSERT_TRUE(atCut.has_value());
+    EXPECT_EQ(atCut->page, pieces(*split)[0]->page());
+    EXPECT_EQ(atCut->canonical, selection.caretRect(*split, 240, false)->canonical);
 }
 
 } // namespace
