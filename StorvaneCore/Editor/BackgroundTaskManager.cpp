@@ -135,25 +135,23 @@ void BackgroundTaskManager::add(BaseItem *item, BackgroundTaskType kind)
 {
     if (!item || item->removedFromContext() || !item->text() || !item->text()->attributedString())
         return;
-    TaskPointer task;
-    if (kind == BackgroundTaskType::spell)
-        task = std::make_shared<SpellTask>(*item, *this);
+    if (m_taskBeingProcessed)
+        wait(Key{item, kind});
     else
-        task = std::make_shared<HighlightTask>(*item, *this);
-    if (m_taskBeingProcessed || m_waiting.contains(Key{item, kind}))
-        wait(task);
-    else
-        process(task);
+        process(makeTask(*item, kind));
 }
 
-void BackgroundTaskManager::wait(const TaskPointer &task)
+BackgroundTaskManager::TaskPointer BackgroundTaskManager::makeTask(BaseItem &item, BackgroundTaskType kind)
 {
-    const Key key{task->item(), task->type()};
-    if (auto found = m_waiting.find(key); found != m_waiting.end()) {
-        **found = task;
-        return;
-    }
-    m_waiting.insert(key, m_waitingOrder.insert(m_waitingOrder.end(), task));
+    if (kind == BackgroundTaskType::spell)
+        return std::make_shared<SpellTask>(item, *this);
+    return std::make_shared<HighlightTask>(item, *this);
+}
+
+void BackgroundTaskManager::wait(const Key &key)
+{
+    if (!m_waiting.contains(key))
+        m_waiting.insert(key, m_waitingOrder.insert(m_waitingOrder.end(), key));
 }
 
 void BackgroundTaskManager::removeSpellingInfo(BaseItem *root)
@@ -170,8 +168,8 @@ void BackgroundTaskManager::removeSpellingInfo(BaseItem *root)
 std::optional<int> BackgroundTaskManager::index(const BackgroundTask &task) const
 {
     int position = 0;
-    for (const TaskPointer &waiting : m_waitingOrder) {
-        if (waiting->item() == task.item())
+    for (const Key &waiting : m_waitingOrder) {
+        if (waiting.item == task.item())
             return position;
         ++position;
     }
@@ -180,7 +178,7 @@ std::optional<int> BackgroundTaskManager::index(const BackgroundTask &task) cons
 
 bool BackgroundTaskManager::isWaiting(const BaseItem *item, BackgroundTaskType kind) const
 {
-    return m_waiting.contains(Key{item, kind});
+    return m_waiting.contains(Key{const_cast<BaseItem *>(item), kind});
 }
 
 // Processing -----------------------------------------------------------------------------------------------
@@ -218,12 +216,9 @@ void BackgroundTaskManager::complete(const TaskPointer &task)
         if (now && *now == task->string()) {
             if (task->shouldBeNotified())
                 taskHasNewInfo(*task);
-        } else if (now && !isWaiting(item, task->type())) {
+        } else if (now) {
             // The text changed while it was checked: check it again.
-            if (task->type() == BackgroundTaskType::spell)
-                wait(std::make_shared<SpellTask>(*item, *this));
-            else
-                wait(std::make_shared<HighlightTask>(*item, *this));
+            wait(Key{item, task->type()});
         }
     }
     startNextWaiting();
@@ -231,12 +226,15 @@ void BackgroundTaskManager::complete(const TaskPointer &task)
 
 void BackgroundTaskManager::startNextWaiting()
 {
-    if (m_taskBeingProcessed || m_waitingOrder.empty())
-        return;
-    TaskPointer next = m_waitingOrder.front();
-    m_waitingOrder.pop_front();
-    m_waiting.remove(Key{next->item(), next->type()});
-    process(next);
+    while (!m_taskBeingProcessed && !m_waitingOrder.empty()) {
+        const Key next = m_waitingOrder.front();
+        m_waitingOrder.pop_front();
+        m_waiting.remove(next);
+        // The item may have lost its text, or gone, while its task waited.
+        BaseItem *item = next.item;
+        if (!item->removedFromContext() && item->text() && item->text()->attributedString())
+            process(makeTask(*item, next.type));
+    }
 }
 
 void BackgroundTaskManager::taskHasNewInfo(const BackgroundTask &task)

@@ -26,10 +26,11 @@ enum class BackgroundExecution { workerThread, inlineOnMainQueue };
 
 // The background spelling and highlighting of one open package, shared by every window of its document.
 //
-// A task for an item (add) copies the item's string on the main thread. One task runs at a time: its
-// body starts on the worker 1 ms after it was started, and its completion runs on the main queue 1 ms
-// after the body ended. Tasks added meanwhile wait; each item has at most one waiting task of each kind
-// (a newer one takes the older one's place). A completion whose item's text has changed since the copy
+// One task runs at a time: its body starts on the worker 1 ms after it was started, and its completion
+// runs on the main queue 1 ms after the body ended. Tasks added meanwhile wait; each item has at most one
+// waiting task of each kind (a newer one takes the older one's place). A task copies the item's string
+// and the highlighted names on the main thread when it starts, so a waiting task costs nothing but its
+// place in the queue and always checks the latest text. A completion whose item's text has changed since the copy
 // drops the result and sees that a newer task waits. Otherwise, when the result differs from what is
 // stored, it stores it (misspelled ranges here per Text, highlighted ranges on the item) and tells every
 // delegate. Spell results of character cues are never stored: names are not underlined.
@@ -93,18 +94,19 @@ private:
     class Worker;
     struct Key
     {
-        const BaseItem *item;
+        BaseItem *item;
         BackgroundTaskType type;
         friend bool operator==(const Key &a, const Key &b) { return a.item == b.item && a.type == b.type; }
         friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.item, int(key.type)); }
     };
     using TaskPointer = std::shared_ptr<BackgroundTask>;
 
+    TaskPointer makeTask(BaseItem &item, BackgroundTaskType kind);
     void process(const TaskPointer &task);
     void complete(const TaskPointer &task);
     void taskHasNewInfo(const BackgroundTask &task);
-    // Puts the task in the waiting order (in the place of an equal waiting one).
-    void wait(const TaskPointer &task);
+    // Puts a task for the item in the waiting order, unless one of the kind waits already.
+    void wait(const Key &key);
     void startNextWaiting();
 
     PackageManager *m_packageManager;
@@ -115,8 +117,8 @@ private:
     std::atomic<bool> m_spelling = true;
 
     // The waiting tasks in the order they came, and each one's place, found by its key.
-    std::list<TaskPointer> m_waitingOrder;
-    QHash<Key, std::list<TaskPointer>::iterator> m_waiting;
+    std::list<Key> m_waitingOrder;
+    QHash<Key, std::list<Key>::iterator> m_waiting;
     bool m_taskBeingProcessed = false;
 
     std::vector<BackgroundTaskDelegate *> m_delegates;
