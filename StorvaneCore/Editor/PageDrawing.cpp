@@ -9,8 +9,10 @@
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
 #include "Model/Revision.h"
+#include "Services/DarkMode.h"
 #include "Services/Log.h"
 #include "Services/NamedColors.h"
+#include "Services/Preferences.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,6 +27,12 @@ constexpr double lockLeft = 28.8;
 constexpr double lockBottom = 36;
 constexpr double watermarkPointSize = 50;
 constexpr double squareRootOfTwo = 1.4142135623730951;
+
+// The colour of labels in the appearance.
+QColor labelColour(bool darkAppearance)
+{
+    return darkAppearance ? Qt::white : Qt::black;
+}
 
 Font decorationFont(bool book)
 {
@@ -65,27 +73,26 @@ void PageDrawing::drawPageFragment(QPainter &painter, Page &page, const QRectF &
     if (m_settings.packageClosed)
         return;
     m_renderer.selectionColor = selectionColor;
-    draw(painter, page, dirtyRect, zoom, m_settings.intent, dark, m_settings.textColor);
+    draw(painter, page, dirtyRect, zoom, m_settings.intent, dark, m_settings.textColor, DarkMode::shared().dark());
 }
 
 void PageDrawing::drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect)
 {
     if (m_settings.packageClosed)
         return;
-    draw(painter, page, dirtyRect, 1, Intent::print, false, std::nullopt);
+    draw(painter, page, dirtyRect, 1, Intent::print, false, std::nullopt, false);
 }
 
 void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
-                       const std::optional<QColor> &textColor)
+                       const std::optional<QColor> &textColor, bool darkAppearance)
 {
     drawRevisionBands(painter, page, zoom, dark);
     if (page.managedLocked() && intent == Intent::screen)
         drawLockImage(painter, zoom, dark);
-    const QColor labelColour = textColor.value_or(dark ? QColor(Qt::white) : QColor(Qt::black));
     if (const std::optional<PageDecoration> line = header(page))
-        drawDecoration(painter, *line, zoom, labelColour);
+        drawDecoration(painter, *line, zoom, headerColour(textColor, darkAppearance));
     if (const std::optional<PageDecoration> line = footer(page))
-        drawDecoration(painter, *line, zoom, labelColour);
+        drawDecoration(painter, *line, zoom, footerColour(textColor, darkAppearance));
 
     CanvasDrawing drawing;
     drawing.intent = intent;
@@ -132,6 +139,22 @@ void PageDrawing::drawLockImage(QPainter &painter, double zoom, bool dark) const
     const double height = image.height() / 4.0;
     const QRectF rect = QRectF(lockLeft, lockBottom - height, width, height).toAlignedRect().toRectF();
     painter.drawImage(QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom), image);
+}
+
+QColor PageDrawing::headerColour(const std::optional<QColor> &textColor, bool darkAppearance)
+{
+    return textColor.value_or(labelColour(darkAppearance));
+}
+
+QColor PageDrawing::footerColour(const std::optional<QColor> &textColor, bool darkAppearance)
+{
+    if (textColor)
+        return *textColor;
+    // With dark paper switched off the page stays white in a dark appearance, where the label colour
+    // would be white too.
+    if (Preferences::standard().darkPaper() == false)
+        return Qt::black;
+    return labelColour(darkAppearance);
 }
 
 double PageDrawing::paperWidth(const Page &page) const

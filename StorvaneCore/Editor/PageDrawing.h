@@ -59,11 +59,20 @@ public:
     void setSettings(PageDrawingSettings settings) { m_settings = std::move(settings); }
     const PageDrawingSettings &settings() const { return m_settings; }
 
-    // For the screen: `dirtyRect` is in page points times the zoom.
+    // For the screen: `dirtyRect` is in page points times the zoom. Header and footer take the label
+    // colour of the application's appearance (DarkMode), the window's text colour when there is one.
     void drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
                           const QColor &selectionColor, bool dark);
-    // For output that is not the screen: zoom 1, the print intent, no lock image, light paper.
+    // For output that is not the screen: zoom 1, the print intent, no lock image, light paper and the
+    // light appearance's label colour, no window text colour.
     void drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect);
+
+    // The colour of the header's text: the text colour when set, else the label colour of the appearance
+    // (white in a dark one, black otherwise).
+    static QColor headerColour(const std::optional<QColor> &textColor, bool darkAppearance);
+    // The same for the footer, except that the label colour becomes black while the user's "darkPaper"
+    // preference is set and off (the header has no such rule).
+    static QColor footerColour(const std::optional<QColor> &textColor, bool darkAppearance);
 
     // The header and footer of the page; none where they are missing, disabled or empty, and no footer
     // on the first page.
@@ -74,7 +83,7 @@ public:
 
 private:
     void draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
-              const std::optional<QColor> &textColor);
+              const std::optional<QColor> &textColor, bool darkAppearance);
     void drawRevisionBands(QPainter &painter, const Page &page, double zoom, bool dark) const;
     void drawLockImage(QPainter &painter, double zoom, bool dark) const;
     void drawDecoration(QPainter &painter, const PageDecoration &decoration, double zoom,

@@ -10,7 +10,32 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// QPdfEngine compresses every finished page through two scratch buffers of about 10 MB each. Under
+// glibc's default policy they come from the top of the heap, and freeing them leaves more free memory
+// there than the trim threshold (twice the last freed mapped block, here one such buffer), so every page
+// grows the heap, faults the pages in and gives them back: a third of the writing time on a quiet machine,
+// and the biggest share on a busy one. The allocator is set once to the state its own adjustment reaches
+// after a 32 MB block is freed (its ceiling, where the adjustment stops), so the buffers are reused from
+// page to page.
+void keepPageBuffersInTheHeap()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int mmapThresholdCeiling = 32 * 1024 * 1024;
+        mallopt(M_MMAP_THRESHOLD, mmapThresholdCeiling);
+        mallopt(M_TRIM_THRESHOLD, 2 * mmapThresholdCeiling);
+    });
+#endif
+}
 
 QPageLayout layoutOf(const Page &page)
 {
@@ -29,6 +54,7 @@ Result<void, Failure> writePdf(QIODevice &device, PageDrawing &drawing, const st
     if (!device.isWritable())
         return Failure(QCoreApplication::translate("PdfOutput", "The PDF file cannot be written."));
 
+    keepPageBuffersInTheHeap();
     QPdfWriter writer(&device);
     writer.setResolution(72);
     writer.setTitle(title);

@@ -31,3 +31,8 @@ std::optional<TextRange> SelectionForDrawing::intersection(const Proxy &proxy, T
 {
     return m_selection.intersection(proxy, range);
 }
+
+bool SelectionForDrawing::containsInTheMiddle(const BaseItem &item) const
+{
+    return m_selection.containsInTheMiddle(item);
+}

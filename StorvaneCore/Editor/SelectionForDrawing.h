@@ -19,6 +19,7 @@ public:
     qsizetype startOffset() const override;
     qsizetype endOffset() const override;
     std::optional<TextRange> intersection(const Proxy &proxy, TextRange range) const override;
+    bool containsInTheMiddle(const BaseItem &item) const override;
 
 private:
     const Selection &m_selection;

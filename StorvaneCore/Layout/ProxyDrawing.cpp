@@ -3,15 +3,17 @@
 #include "Layout/Canvas.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
-#include "Layout/TextRenderer.h"
 #include "Layout/StructureProxies.h"
+#include "Layout/TextRenderer.h"
 #include "Layout/TocProxies.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/ItemFactory.h"
 #include "Model/Note.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Services/ColorExtensions.h"
+#include "Services/Constants.h"
 #include "Model/Text.h"
 #include "Model/Toc.h"
 #include "Tree/TextSlice.h"
@@ -24,6 +26,7 @@
 namespace {
 
 const QColor placeholderFill = QColor::fromRgbF(1, 0.98f, 0.83f, 0.4f);
+const QColor placeholderSelectedFill = QColor::fromRgbF(0.7f, 0.7f, 1, 0.4f);
 const QColor placeholderFrame = QColor::fromRgbF(0.82f, 0.82f, 0.82f, 0.4f);
 const QColor markerGrey = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
 
@@ -59,23 +62,58 @@ void drawText(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, c
     }
 }
 
-// The text of an empty paragraph's kind, grey in a pale box, so that the author sees what to type.
+// How far an empty paragraph's kind name stands in from its box: in by 3 points, out by 3 for a
+// right-aligned paragraph, not at all for a centred one, and as far as the caret of an auto-indented
+// paragraph where a book's body text follows body text.
+double placeholderShift(const BaseItem &item, const ProxyContainer *container, bool book)
+{
+    const qint64 alignment = item.alignment();
+    const bool autoIndent = container ? container->autoIndenting() : true;
+    const bool afterGeneral = item.previous() && item.previous()->type() == ItemType::general;
+    if (autoIndent && afterGeneral && book && (alignment == 0 || alignment == 3))
+        return iPix;
+    if (alignment == 2)
+        return -3;
+    if (alignment == 1)
+        return 0;
+    return 3;
+}
+
+// The text of an empty paragraph's kind, grey in a pale box (bluish while the selection runs across the
+// paragraph), so that the author sees what to type.
 void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing)
 {
     const QRectF rect = canvas.pageRect().canonical;
     const double z = drawing.zoom;
+    const BaseItem *item = canvas.item();
+    const bool selected = item && renderer.selectsInTheMiddle(*item);
     painter.save();
     painter.setPen(placeholderFrame);
-    painter.setBrush(placeholderFill);
+    painter.setBrush(selected ? placeholderSelectedFill : placeholderFill);
     painter.drawRect(QRectF(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2));
     painter.restore();
+    if (!item)
+        return;
 
     TextAttributes attributes;
     attributes.font = Font{drawing.book ? QStringLiteral("Charter") : QStringLiteral("Courier New"),
                            0.7 * rect.height()};
     attributes.foregroundColor = markerGrey;
+    ParagraphStyle style;
+    if (item->alignment() == 1)
+        style.alignment = TextAlignment::Center;
+    else if (item->alignment() == 2)
+        style.alignment = TextAlignment::Right;
+    attributes.paragraphStyle = style;
     const AttributedString label(canvas.text(), attributes);
-    renderer.simpleDraw(painter, label, rect.translated(3, 0), z, false, std::nullopt);
+    TextDrawing text;
+    text.intent = drawing.intent;
+    text.zoom = z;
+    text.mark = drawing.mark;
+    text.showTypos = false;
+    const double shift = placeholderShift(*item, canvas.proxy().container(), drawing.book);
+    renderer.draw(painter, nullptr, TextSlice(label, label.wholeRange(), preferredTraits(*item)),
+                  rect.translated(shift, 0), canvas.page(), text);
 }
 
 // A small framed box with a grey text centred in it: the alternatives counter.
@@ -149,23 +187,32 @@ void drawNote(QPainter &painter, const Canvas &canvas, const Note &note, TextRen
 }
 
 // A picture: the decoded image scaled into the canvas; data that decodes to no picture shows a white box
-// with a red border; an unreadable or missing file draws nothing.
-void drawImage(QPainter &painter, const Canvas &canvas, const ImageProxy &proxy, const CanvasDrawing &drawing)
+// with a red border; an unreadable or missing file draws nothing. On the screen, a picture that the
+// selection runs across is outlined in the strong accent colour.
+void drawImage(QPainter &painter, const Canvas &canvas, const ImageProxy &proxy, TextRenderer &renderer,
+               const CanvasDrawing &drawing)
 {
     const QRectF rect = zoomed(canvas.pageRect().canonical, drawing.zoom);
     if (!proxy.img().isNull()) {
         painter.drawImage(rect, proxy.img());
+    } else if (canvas.pageRect().canonical.size() == ImageProxy::undecodableSize) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::red, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect.left(), rect.bottom() - ImageProxy::undecodableSize.height(),
+                                       ImageProxy::undecodableSize.width(), ImageProxy::undecodableSize.height()),
+                                2, 2);
+        painter.restore();
+    } else {
         return;
     }
-    if (canvas.pageRect().canonical.size() != ImageProxy::undecodableSize)
+    if (drawing.intent != Intent::screen || !canvas.item() || !renderer.selectsInTheMiddle(*canvas.item()))
         return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::red, 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(rect.left(), rect.bottom() - ImageProxy::undecodableSize.height(),
-                                   ImageProxy::undecodableSize.width(), ImageProxy::undecodableSize.height()),
-                            2, 2);
+    painter.setPen(QPen(strongAccent(), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(-1.5, -1.5, 1.5, 1.5));
     painter.restore();
 }
 
@@ -231,7 +278,7 @@ void drawCanvas(QPainter &painter, const Canvas &canvas, TextRenderer &renderer,
     }
     if (const auto *image = dynamic_cast<const ImageProxy *>(&canvas.proxy());
         image && canvas.has(CanvasAttribute::image)) {
-        drawImage(painter, canvas, *image, drawing);
+        drawImage(painter, canvas, *image, renderer, drawing);
         return;
     }
     if (drawing.intent != Intent::screen)

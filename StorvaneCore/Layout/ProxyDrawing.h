@@ -30,8 +30,11 @@ struct CanvasDrawing
 // Draws one canvas as its proxy's kind does, in the page's coordinates (points times the zoom):
 // - a text canvas through the renderer: with its proxy, the revision mark and typos when selectable,
 //   plainly otherwise; table-of-contents texts on a background of the paper colour;
-// - on the screen only: the placeholder of an empty paragraph, the alternatives box ("2/3"), the ellipsis
-//   tile of further notes and the table-of-contents toggle.
+// - a picture (or the box of one that does not decode), outlined on the screen when the renderer's
+//   selection runs across its item;
+// - on the screen only: the placeholder of an empty paragraph (its box bluish while the selection runs
+//   across the paragraph, its text placed by the paragraph's alignment and auto-indent), the alternatives
+//   box ("2/3"), the ellipsis tile of further notes and the table-of-contents toggle.
 // Canvases of other kinds draw nothing. A missing image draws nothing.
 void drawCanvas(QPainter &painter, const Canvas &canvas, TextRenderer &renderer, const CanvasDrawing &drawing);
 

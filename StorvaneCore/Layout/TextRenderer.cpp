@@ -41,6 +41,11 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
 RendererSelection::~RendererSelection() = default;
 TypoSource::~TypoSource() = default;
 
+bool TextRenderer::selectsInTheMiddle(const BaseItem &item) const
+{
+    return m_selection && m_selection->exists() && m_selection->containsInTheMiddle(item);
+}
+
 QRectF TextRenderer::boxOf(const Line &line, qsizetype from, qsizetype to)
 {
     const double start = line.frame.xForOffset(line.index, from);

@@ -35,6 +35,8 @@ public:
     virtual qsizetype endOffset() const = 0;
     // The part of a range of the proxy's item text that the selection covers; none where it covers nothing.
     virtual std::optional<TextRange> intersection(const Proxy &proxy, TextRange range) const = 0;
+    // The item as a whole lies strictly between the selection's two ends.
+    virtual bool containsInTheMiddle(const BaseItem &item) const = 0;
 };
 
 // Where the misspelled ranges of an item's text come from (UTF-16 units of its current text). The
@@ -78,6 +80,9 @@ public:
     bool drawBoxes = false;
 
     void setSelection(const RendererSelection *selection) { m_selection = selection; }
+    const RendererSelection *selection() const { return m_selection; }
+    // Whether the editor's selection holds the item as a whole between its ends; false without selection.
+    bool selectsInTheMiddle(const BaseItem &item) const;
     void setTypoSource(const TypoSource *typos) { m_typos = typos; }
     void setClickables(ClickableContainer *clickables) { m_clickables = clickables; }
 

@@ -9,7 +9,11 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Foundation/UserDefaults.h"
+#include "Services/DarkMode.h"
 #include "Services/NamedColors.h"
+#include "support/AppearanceFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -289,4 +293,113 @@ TEST(PageDrawingTest, RevisionBandsOnPagesWithChangesWhileTheRevisionShowsThem)
             EXPECT_EQ(QColor(image.pixel(image.width() - 1, y)) == expected, c.bands);
         }
     }
+}
+
+namespace {
+
+// The user's "darkPaper" preference for one test ("1", "0" or absent); removed afterwards.
+class DarkPaperPreference
+{
+public:
+    explicit DarkPaperPreference(const std::optional<QString> &value)
+    {
+        if (value)
+            UserDefaults::standard().setString(key, *value);
+        else
+            UserDefaults::standard().remove(key);
+    }
+    ~DarkPaperPreference() { UserDefaults::standard().remove(key); }
+
+private:
+    const QString key = QStringLiteral("darkPaper");
+};
+
+// The colour of a text line on grey paper: the pixel of the band that differs most from the paper, as
+// "#rrggbb" with each channel rounded to a multiple of 16 (the text is antialiased).
+QString inkOn(const QImage &image, const QRect &band, QRgb paper)
+{
+    QRgb ink = paper;
+    int farthest = 0;
+    const QRect clipped = band.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int distance = std::abs(qRed(pixel) - qRed(paper)) + std::abs(qGreen(pixel) - qGreen(paper))
+                + std::abs(qBlue(pixel) - qBlue(paper));
+            if (distance > farthest) {
+                farthest = distance;
+                ink = pixel;
+            }
+        }
+    }
+    const auto rounded = [](int channel) { return std::min(255, (channel + 8) / 16 * 16); };
+    return QColor(rounded(qRed(ink)), rounded(qGreen(ink)), rounded(qBlue(ink))).name();
+}
+
+} // namespace
+
+TEST(PageDrawingTest, HeaderAndFooterColoursByAppearanceDarkPaperAndTextColour)
+{
+    struct Case
+    {
+        const char *name;
+        bool darkAppearance;
+        std::optional<QString> darkPaper;
+        std::optional<QColor> textColor;
+        QColor header;
+        QColor footer;
+    };
+    const Case cases[] = {
+        {"light appearance", false, std::nullopt, std::nullopt, Qt::black, Qt::black},
+        {"dark appearance", true, std::nullopt, std::nullopt, Qt::white, Qt::white},
+        {"dark appearance on dark paper", true, QStringLiteral("1"), std::nullopt, Qt::white, Qt::white},
+        {"dark appearance, dark paper off: a black footer", true, QStringLiteral("0"), std::nullopt, Qt::white,
+         Qt::black},
+        {"light appearance, dark paper off", false, QStringLiteral("0"), std::nullopt, Qt::black, Qt::black},
+        {"the window's text colour wins", true, QStringLiteral("0"), QColor(Qt::red), Qt::red, Qt::red},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DarkPaperPreference preference(c.darkPaper);
+        EXPECT_EQ(PageDrawing::headerColour(c.textColor, c.darkAppearance).name(QColor::HexArgb),
+                  c.header.name(QColor::HexArgb));
+        EXPECT_EQ(PageDrawing::footerColour(c.textColor, c.darkAppearance).name(QColor::HexArgb),
+                  c.footer.name(QColor::HexArgb));
+    }
+}
+
+TEST(PageDrawingTest, TheScreenDrawsHeaderAndFooterInTheAppearanceOutputInBlack)
+{
+    EngineFixture fixture;
+    Revision *revision = fixture.document.revision();
+    newPageHeader(fixture.document.context(), revision, QStringLiteral("HEADER HEADER"), true);
+    newPageFooter(fixture.document.context(), revision, QStringLiteral("FOOTER FOOTER"), true);
+    twoPages(fixture);
+    Drawer drawer(fixture, settingsOn());
+    Page &second = *fixture.chain()[1];
+    const double headerBaseline = revision->geometry()->marginHeader();
+    const double footerBaseline = second.managedSizeHeight() - revision->geometry()->marginFooter();
+    const QRect headerBand(72, int(headerBaseline) - 10, 150, 12);
+    const QRect footerBand(72, int(footerBaseline) - 10, 150, 12);
+    const QRgb grey = qRgb(128, 128, 128);
+    const auto draw = [&](bool screen) {
+        QImage image = Drawer::blank(second, 1);
+        image.fill(grey);
+        QPainter painter(&image);
+        if (screen)
+            drawer.drawing.drawPageFragment(painter, second, QRectF(QPointF(0, 0), image.size()), 1, Qt::blue, false);
+        else
+            drawer.drawing.drawsSinglePage(painter, second, QRectF(QPointF(0, 0), image.size()));
+        return image;
+    };
+
+    const ApplicationAppearance appearance(Appearance::Dark);
+    ASSERT_TRUE(DarkMode::shared().dark());
+    const DarkPaperPreference preference(QStringLiteral("0"));
+    const QImage screen = draw(true);
+    EXPECT_EQ(inkOn(screen, headerBand, grey), QStringLiteral("#ffffff")) << "the header keeps the label colour";
+    EXPECT_EQ(inkOn(screen, footerBand, grey), QStringLiteral("#000000"));
+    const QImage output = draw(false);
+    EXPECT_EQ(inkOn(output, headerBand, grey), QStringLiteral("#000000"));
+    EXPECT_EQ(inkOn(output, footerBand, grey), QStringLiteral("#000000"));
 }

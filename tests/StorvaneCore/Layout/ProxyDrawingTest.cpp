@@ -19,20 +19,41 @@
 
 #include <QImage>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage drawPage(EngineFixture &fixture, Page &page, const CanvasDrawing &drawing)
+// A selection that holds whole items between its ends and covers no text of them.
+class MiddleSelection : public RendererSelection
+{
+public:
+    std::set<const BaseItem *> items;
+
+    bool exists() const override { return true; }
+    BaseItem *startItem() const override { return nullptr; }
+    BaseItem *endItem() const override { return nullptr; }
+    qsizetype startOffset() const override { return 0; }
+    qsizetype endOffset() const override { return 0; }
+    std::optional<TextRange> intersection(const Proxy &, TextRange) const override { return std::nullopt; }
+    bool containsInTheMiddle(const BaseItem &item) const override { return items.contains(&item); }
+};
+
+QImage drawPage(EngineFixture &fixture, Page &page, const CanvasDrawing &drawing,
+                const RendererSelection *selection = nullptr)
 {
     QImage image(int(page.managedSizeWidth() * drawing.zoom), int(page.managedSizeHeight() * drawing.zoom),
                  QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     TextRenderer renderer;
+    renderer.setSelection(selection);
     drawPageCanvases(painter, fixture.proxies, page, QRectF(0, 0, page.managedSizeWidth(), page.managedSizeHeight()),
                      renderer, drawing);
     return image;
@@ -305,4 +326,164 @@ TEST(ProxyDrawingTest, TheTableOfContentsToggleShowsItsKindOnTheScreenOnly)
         EXPECT_EQ(tintedIn(drawPage(fixture, *toggle->page(), print), area), 0);
     }
     EXPECT_NE(toggles[0], toggles[1]) << "TOC1 for a table of kind 1, TOC2 otherwise";
+}
+
+TEST(ProxyDrawingTest, ASelectedPictureIsOutlinedInTheAccentColourOnTheScreenOnly)
+{
+    PictureFolder assets;
+    QImage small(100, 40, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(assets.folder.filePath(QStringLiteral("small.png")), "PNG"));
+    EngineFixture fixture;
+    fixture.proxies.setAssets(&assets);
+    BaseItem *figure = fixture.add(nullptr, ItemType::figure);
+    BaseItem *image = fixture.add(figure, ItemType::image);
+    static_cast<Image *>(image)->setUrl(QStringLiteral("small.png"));
+    fixture.layout();
+    const CanvasPointer canvas = fixture.canvases.canvasFor(*image).front();
+    Page &page = *canvas->page();
+    MiddleSelection selection;
+    selection.items.insert(image);
+    CanvasDrawing print;
+    print.intent = Intent::print;
+    // The hue of the system's accent (the palette's highlight) at saturation 0.32 and, in a light
+    // appearance, brightness 0.76.
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QRgb accent = QColor::fromHsvF(std::max<float>(0, highlight.hsvHueF()), 0.32f, 0.76f).rgb();
+
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        CanvasDrawing screen;
+        screen.zoom = zoom;
+        const QRect area = zoomedRect(*canvas, zoom);
+        const QImage selected = drawPage(fixture, page, screen, &selection);
+        // A line 3 wide just outside the picture, on every side; the picture itself stays as it is.
+        const int middleY = area.center().y();
+        const int middleX = area.center().x();
+        EXPECT_EQ(selected.pixel(area.left() - 2, middleY), accent);
+        EXPECT_EQ(selected.pixel(area.right() + 2, middleY), accent);
+        EXPECT_EQ(selected.pixel(middleX, area.top() - 2), accent);
+        EXPECT_EQ(selected.pixel(middleX, area.bottom() + 2), accent);
+        EXPECT_EQ(selected.pixel(area.left() - 5, middleY), qRgb(255, 255, 255));
+        EXPECT_EQ(selected.pixel(area.left() + 2, middleY), qRgb(0, 0, 255));
+
+        EXPECT_EQ(tintedIn(drawPage(fixture, page, screen), QRect(area.left() - 4, area.top(), 4, area.height())), 0)
+            << "not outlined without the selection";
+    }
+    const QRect area = zoomedRect(*canvas, 1);
+    EXPECT_EQ(tintedIn(drawPage(fixture, page, print, &selection), QRect(area.left() - 4, area.top(), 4, area.height())),
+              0)
+        << "not outlined in print";
+}
+
+namespace {
+
+// The columns of the placeholder's box that hold its grey text: from the first to the last.
+std::pair<int, int> placeholderInk(const QImage &image, const QRect &box)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = box.left() + 1; x < box.right(); ++x) {
+        for (int y = box.top() + 1; y < box.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 215) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(ProxyDrawingTest, APlaceholderSitsByAlignmentAndAutoIndent)
+{
+    enum class Anchor { left, centre, right };
+    struct Case
+    {
+        const char *name;
+        const char *templateName;
+        bool afterBody;
+        bool autoIndent;
+        qint64 alignment;
+        Anchor anchor;
+        double shift; // from the anchor's edge of the canvas, in points
+    };
+    const Case cases[] = {
+        {"screenplay action, left", "Screenplay", true, true, 0, Anchor::left, 3},
+        {"centred", "Screenplay", true, true, 1, Anchor::centre, 0},
+        {"right-aligned", "Screenplay", true, true, 2, Anchor::right, -3},
+        {"book body after body", "Novel", true, true, 0, Anchor::left, 25},
+        {"book justified body after body", "Novel", true, true, 3, Anchor::left, 25},
+        {"book body after body, auto-indent off", "Novel", true, false, 0, Anchor::left, 3},
+        {"book body first in the book", "Novel", false, true, 0, Anchor::left, 3},
+        {"book body centred after body", "Novel", true, true, 1, Anchor::centre, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture{QString::fromLatin1(c.templateName)};
+        fixture.proxies.setAutoIndentSource([&c] { return c.autoIndent; });
+        if (c.afterBody)
+            fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+        BaseItem *empty = fixture.add(nullptr, ItemType::general);
+        empty->setAlignment(c.alignment);
+        fixture.layout();
+        CanvasPointer placeholder;
+        for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
+            if (canvas->has(CanvasAttribute::placeHolder))
+                placeholder = canvas;
+        }
+        ASSERT_TRUE(placeholder);
+        CanvasDrawing drawing;
+        drawing.book = QString::fromLatin1(c.templateName) == QStringLiteral("Novel");
+        const QImage image = drawPage(fixture, *placeholder->page(), drawing);
+        const QRectF rect = placeholder->pageRect().canonical;
+        const QRect box = QRectF(rect.x() - 2, rect.y(), rect.width() + 4, rect.height() + 2).toAlignedRect();
+        const auto [first, last] = placeholderInk(image, box);
+        ASSERT_GE(first, 0) << "the kind's name is drawn";
+        switch (c.anchor) {
+        case Anchor::left:
+            EXPECT_NEAR(first, rect.left() + c.shift, 2);
+            break;
+        case Anchor::centre:
+            EXPECT_NEAR((first + last + 1) / 2.0, rect.center().x() + c.shift, 2);
+            break;
+        case Anchor::right:
+            EXPECT_NEAR(last + 1, rect.right() + c.shift, 2);
+            break;
+        }
+    }
+}
+
+TEST(ProxyDrawingTest, APlaceholderAcrossWhichTheSelectionRunsIsBluish)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+    BaseItem *empty = fixture.add(nullptr, ItemType::general);
+    fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
+    fixture.layout();
+    CanvasPointer placeholder;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
+        if (canvas->has(CanvasAttribute::placeHolder))
+            placeholder = canvas;
+    }
+    ASSERT_TRUE(placeholder);
+    const QRect area = zoomedRect(*placeholder, 1);
+    // Right in the box, beyond the kind's name: the fill over white paper.
+    const QPoint inside(area.right() - 3, area.center().y());
+    const auto over = [](double r, double g, double b) {
+        return qRgb(qRound(255 * (0.6 + 0.4 * r)), qRound(255 * (0.6 + 0.4 * g)), qRound(255 * (0.6 + 0.4 * b)));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const QRgb pale = drawPage(fixture, *placeholder->page(), {}).pixel(inside);
+    EXPECT_TRUE(near(pale, over(1, 0.98, 0.83))) << std::hex << pale;
+
+    MiddleSelection selection;
+    selection.items.insert(empty);
+    const QRgb bluish = drawPage(fixture, *placeholder->page(), {}, &selection).pixel(inside);
+    EXPECT_TRUE(near(bluish, over(0.7, 0.7, 1))) << std::hex << bluish;
 }

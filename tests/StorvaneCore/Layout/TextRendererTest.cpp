@@ -40,6 +40,8 @@ public:
             return std::nullopt;
         return TextRange{from, to - from};
     }
+    // Inside one item, no item lies between the ends.
+    bool containsInTheMiddle(const BaseItem &) const override { return false; }
 };
 
 class FixedTypos : public TypoSource

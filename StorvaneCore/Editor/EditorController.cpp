@@ -1,0 +1,242 @@
+#include "Editor/EditorController.h"
+
+#include "Editor/DocumentChunkUndo.h"
+#include "Editor/Dispatcher.h"
+#include "Editor/EditorObserver.h"
+#include "Editor/PageDrawing.h"
+#include "Editor/SelectionForDrawing.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Clickable.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "Layout/TextRenderer.h"
+#include "Layout/TocProxies.h"
+#include "Model/Fetching.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Package/PackageAssetLocator.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Selection/Selection.h"
+#include "Services/ColorExtensions.h"
+#include "Services/Localization.h"
+#include "Services/Log.h"
+#include "Templates/Template.h"
+
+#include "Foundation/FatalError.h"
+
+#include <chrono>
+
+namespace {
+
+const QString backgroundColorKey = QStringLiteral("bgColor");
+const QString textColorKey = QStringLiteral("textColor");
+const QString watermarkKey = QStringLiteral("watermark");
+
+// The last revision along the chain with the wanted version; the last revision when none has it; null
+// for a context without revision.
+Revision *revisionToShow(const ObjectContext &context, qint64 wantedVersion)
+{
+    if (!Fetching::fetchFirst<Revision>(context, QStringLiteral("next == nil"), {}))
+        return nullptr;
+    if (Revision *revision = Revision::revisionFor(context, wantedVersion))
+        return revision;
+    return Revision::last(context);
+}
+
+} // namespace
+
+Result<std::unique_ptr<EditorController>, Failure> EditorController::create(PackageManager &packageManager, bool main)
+{
+    ObjectContext *context = packageManager.objectContext();
+    if (!context || !packageManager.metadata())
+        return Failure(QStringLiteral("The document is not open."));
+    auto *dispatcher = dynamic_cast<Dispatcher *>(packageManager.dispatcher());
+    auto *chunkUndo = dynamic_cast<DocumentChunkUndo *>(packageManager.chunkUndoManager());
+    PackageBackgroundTasks *backgroundTasks = packageManager.backgroundTaskManager();
+    if (!dispatcher || !chunkUndo || !backgroundTasks)
+        return Failure(QStringLiteral("The document was opened without the editor services."));
+
+    const qint64 wantedVersion = packageManager.metadata()->revision().value_or(1);
+    Revision *revision = revisionToShow(*context, wantedVersion);
+    if (!revision)
+        return Failure(QStringLiteral("The document has no revision."));
+
+    auto controller = std::make_unique<EditorController>(*revision, main);
+    controller->m_packageManager = &packageManager;
+    controller->m_chunkUndoManager = chunkUndo;
+    controller->m_backgroundTaskManager = backgroundTasks;
+    controller->m_dispatcher = dispatcher;
+    controller->m_textMetrics = std::make_unique<TextMetrics>();
+    controller->m_canvases = std::make_unique<CanvasContainer>(*controller);
+    controller->m_pages = std::make_unique<PageContainer>(*controller);
+    controller->m_clickables = std::make_unique<ClickableContainer>();
+    controller->m_proxies = std::make_unique<ProxyContainer>(*controller, *controller->m_canvases,
+                                                             *controller->m_pages, *controller->m_textMetrics);
+    controller->m_selection = std::make_unique<Selection>();
+    controller->m_selectionForDrawing = std::make_unique<SelectionForDrawing>(*controller->m_selection);
+    controller->m_textRenderer = std::make_unique<TextRenderer>();
+    controller->m_assetLocator = std::make_unique<PackageAssetLocator>(packageManager);
+    controller->wire();
+
+    // Colours stored as text; one that does not parse leaves the colour unset.
+    if (const auto stored = controller->metadata(backgroundColorKey); stored && stored->toString())
+        controller->setBackgroundColor(colorFromString(*stored->toString()));
+    if (const auto stored = controller->metadata(textColorKey); stored && stored->toString())
+        controller->setTextColor(colorFromString(*stored->toString()));
+    return controller;
+}
+
+EditorController::EditorController(Revision &revision, bool main)
+    : displayName(loc(LocalizedString::MAINDOC_ALERT_RENAME_RENAME))
+    , m_revision(&revision)
+    , m_mainController(main)
+    , m_darkModeRegistration(subscribeToDarkMode())
+{
+}
+
+EditorController::~EditorController()
+{
+    if (m_dispatcher)
+        m_dispatcher->remove(*this);
+}
+
+void EditorController::wire()
+{
+    if (!m_proxies || !m_selection || !m_textRenderer || !m_packageManager)
+        fatalError(QStringLiteral("The editor controller is wired before its components exist"));
+    m_textRenderer->setSelection(m_selectionForDrawing.get());
+    m_textRenderer->setClickables(m_clickables.get());
+    m_selection->setLayout(*m_proxies);
+    m_selection->setEditor(this);
+    m_proxies->setClickables(m_clickables.get());
+    m_proxies->setAssets(m_assetLocator.get());
+    m_proxies->setAutoIndentSource([this] { return autoIndenting(); });
+    if (m_coreDataObserver)
+        m_coreDataObserver->wire(*this);
+}
+
+void EditorController::setup()
+{
+    pages().readFromRevision();
+    sendAllPages(false);
+    // Only the layout is timed.
+    const auto startMicroseconds = std::chrono::steady_clock::now();
+    proxies().recreateProxiesAndRebootCanvases();
+    proxies().relayout();
+    // The table of contents lists page numbers, known only once everything is laid out.
+    TocProxy *lastToc = nullptr;
+    if (Proxy *root = proxies().root()) {
+        root->forSelfAndEachDescendant([&](Proxy &proxy) {
+            if (auto *toc = dynamic_cast<TocProxy *>(&proxy))
+                lastToc = toc;
+        });
+    }
+    if (lastToc) {
+        lastToc->naturalSizeAlreadyCalculated = false;
+        lastToc->setDirty(true);
+        proxies().relayout();
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()
+                                                                                - startMicroseconds);
+    directPrint(QStringLiteral("First layout delay: ") + QString::number(double(elapsed.count()) / 1000, 'f', 1));
+}
+
+void EditorController::setCoreDataObserver(std::unique_ptr<EditorObserver> observer)
+{
+    m_coreDataObserver = std::move(observer);
+    if (m_coreDataObserver)
+        m_coreDataObserver->wire(*this);
+}
+
+ObjectContext *EditorController::objectContext() const
+{
+    return m_packageManager ? m_packageManager->objectContext() : nullptr;
+}
+
+// --- Pass-throughs
+
+bool EditorController::inExecution() const
+{
+    return dispatcher().inExecution();
+}
+
+void EditorController::setMetadata(const ArchiveValue &value, const QString &key)
+{
+    PackageMetadata *metadata = packageManager().metadata();
+    if (!metadata)
+        fatalError(QStringLiteral("The editor controller's package has no metadata"));
+    metadata->set(value, key);
+}
+
+std::optional<ArchiveValue> EditorController::metadata(const QString &key) const
+{
+    PackageMetadata *metadata = packageManager().metadata();
+    if (!metadata)
+        fatalError(QStringLiteral("The editor controller's package has no metadata"));
+    return metadata->metadata(key);
+}
+
+void EditorController::addPostAction(const QString &name, std::function<void()> action)
+{
+    dispatcher().addPostAction(name, std::move(action));
+}
+
+QString EditorController::description() const
+{
+    return QStringLiteral("Editor Controller 0x%1").arg(quintptr(this), 0, 16);
+}
+
+// --- The shown revision
+
+qint64 EditorController::revisionPageColor() const { return m_revision->color(); }
+QString EditorController::revisionMark() const { return m_revision->mark(); }
+QString EditorController::revisionLabel() const { return m_revision->label(); }
+bool EditorController::showingRevisionPageColor() const { return m_revision->show(); }
+bool EditorController::revisionMode() const { return m_revision->revisionMode(); }
+Root &EditorController::rootItem() const { return *m_revision->root(); }
+double EditorController::paperWidthPts() const { return m_revision->paperWidthPts(); }
+double EditorController::paperHeightPts() const { return m_revision->paperHeightPts(); }
+
+// --- Colours and drawing
+
+void EditorController::setTextColor(const std::optional<QColor> &color)
+{
+    m_textColor = color;
+    redisplayAllPagesPageMajor();
+}
+
+void EditorController::setBackgroundColor(const std::optional<QColor> &color)
+{
+    m_backgroundColor = color;
+    redisplayAllPagesPageMajor();
+}
+
+PageDrawingSettings EditorController::pageDrawingSettings() const
+{
+    PageDrawingSettings settings;
+    settings.intent = intent;
+    settings.showWatermark = m_showWatermark;
+    settings.textColor = m_textColor;
+    settings.displayName = displayName;
+    settings.packageClosed = objectContext() == nullptr;
+    if (!settings.packageClosed) {
+        if (const auto stored = metadata(watermarkKey))
+            settings.watermark = stored->toString();
+        if (const auto documentTemplate = packageManager().documentTemplate())
+            settings.book = documentTemplate->isBook;
+    }
+    return settings;
+}
+
+// --- LayoutHost and SelectionEditor
+
+bool EditorController::autoIndenting() const
+{
+    PackageMetadata *metadata = m_packageManager ? m_packageManager->metadata() : nullptr;
+    if (!metadata)
+        return true;
+    const auto stored = metadata->metadata(PackageMetadata::autoIndentKey);
+    return !stored || stored->toBoolean().value_or(true);
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorDelegate.h"
+#include "Layout/Intent.h"
+#include "Layout/LayoutHost.h"
+#include "Layout/PageRect.h"
+#include "Selection/PostActions.h"
+#include "Selection/SelectionEditor.h"
+#include "Templates/Traits.h"
+
+#include "Foundation/KeyedArchive.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/Result.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BaseItem;
+class Canvas;
+class CanvasContainer;
+class Charakter;
+class ClickableContainer;
+class Dispatcher;
+class EditorObserver;
+class ObjectContext;
+class Page;
+class PackageBackgroundTasks;
+class DocumentChunkUndo;
+class PackageAssetLocator;
+class PackageManager;
+class PageContainer;
+class ProxyContainer;
+class Revision;
+class Root;
+class Selection;
+class SelectionForDrawing;
+class SelectionObjects;
+class TextMetrics;
+class TextRenderer;
+struct ObjectChanges;
+struct PageDrawingSettings;
+
+// The engine behind one document window: it shows one revision, owns that window's layout (proxies,
+// pages, canvases, clickables, text renderer, text metrics), its text selection and its "Main"
+// object-store observer, and keeps the delegates that follow its changes. Every window of a document
+// has its own controller over the same package, object context, dispatcher and chunked undo.
+//
+// create() is the only way to make a working controller; after it the components are set and wired to
+// each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
+// The operations are split by topic over several source files (EditorController*.cpp).
+//
+// Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
+// called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
+// during the walk is skipped. Main thread only.
+class EditorController final : public LayoutHost, public SelectionEditor
+{
+public:
+    // Builds one wired controller for an opened package. Shows the last revision along the chain whose
+    // version is the package's "revision-version" (1 when missing or not an integer); when no revision
+    // has that version, the last revision. Fails (nothing made) when the package is not open, has no
+    // revision, or was opened without the editor services (dispatcher, chunked undo, background tasks).
+    static Result<std::unique_ptr<EditorController>, Failure> create(PackageManager &packageManager, bool main);
+
+    // The fields at their starting values, without components; subscribes to the dark-mode notification
+    // for the controller's lifetime. Use create() for a working controller.
+    EditorController(Revision &revision, bool main);
+    ~EditorController() override;
+
+    EditorController(const EditorController &) = delete;
+    EditorController &operator=(const EditorController &) = delete;
+
+    // Hands every component the references it needs to the others; called once, by create().
+    void wire();
+    // The first layout of the window: reads the revision's pages, reports them to the delegates, builds
+    // the proxies and lays them out (twice when the script has a table of contents), and prints
+    // "First layout delay: " with the milliseconds the layout took.
+    void setup();
+
+    // --- Delegates
+
+    std::vector<EditorDelegate *> allDelegates() const;
+    // An entry with the same editorDelegateId() is registered.
+    bool contains(const EditorDelegate &delegate) const;
+    // Registers the controller with its dispatcher (again, at the end of its list), then appends the
+    // delegate, unless it is registered already and `onlyOnce` is true. Registering it again with
+    // `onlyOnce` false lists it twice and logs "TRIED TO ADD EXISTING: ".
+    void add(EditorDelegate &delegate, bool onlyOnce);
+    // Removes every entry with the delegate's identity; logs "TRIED TO REMOVE NON EXISTING: " when none.
+    void remove(EditorDelegate &delegate);
+    // Takes the controller off its dispatcher's list: no further change notifications. The delegates stay.
+    void kill();
+
+    // --- Pages and queries
+
+    // The page `index` steps along `next` from the first page (the first for 0 or less); null past the end.
+    Page *page(int index) const;
+    // The scene that encloses the item mentions the character; false for the root or outside any scene.
+    bool contains(const BaseItem &item, const Charakter &element) const;
+    // The pages on which any of the characters occurs, in page order; every page for an empty list.
+    std::vector<Page *> allPages(const std::vector<Charakter *> &containing) const;
+    // The pages, in page order, that hold at least one changed item.
+    std::vector<Page *> allPagesWithChanges() const;
+    // Numbers the pages of the chain 0, 1, 2, ...
+    void fixPageOffsets();
+    // Sets the flag, then asks each delegate to draw every page again.
+    void setShowWatermark(bool show);
+    bool showWatermark() const { return m_showWatermark; }
+
+    // --- Pass-throughs
+
+    bool inExecution() const;
+    // One CoreDataNotificationObject of the change, handed to every delegate in list order.
+    void processCoreDataNotification(const ObjectChanges &changes, const CoreDataNotificationObject::Changes &changedKeys);
+    void setMetadata(const ArchiveValue &value, const QString &key);
+    std::optional<ArchiveValue> metadata(const QString &key) const;
+    void addPostAction(const QString &name, std::function<void()> action);
+    // "Editor Controller " and the object's address.
+    QString description() const;
+
+    // --- The table of contents, the edit gate, the page broadcast
+
+    // The selection's start item is a table-of-contents container or lies below one; false without a
+    // selection.
+    bool insideTOC() const;
+    // Edits are allowed only in the last revision. A refused edit tells every delegate
+    // triedToModifyLockedRevision() once per dispatcher pass.
+    bool editable();
+    // Each delegate in turn gets modified(page) for every page of the shown revision, then, when
+    // `commiting`, commitModifications().
+    void sendAllPages(bool commiting);
+
+    // --- The shown revision (read only)
+
+    Revision &revision() const { return *m_revision; }
+    qint64 revisionPageColor() const;
+    QString revisionMark() const;
+    QString revisionLabel() const;
+    bool showingRevisionPageColor() const;
+    bool revisionMode() const;
+    Root &rootItem() const;
+    double paperWidthPts() const;
+    double paperHeightPts() const;
+    bool mainController() const { return m_mainController; }
+
+    // --- Colours and drawing
+
+    // Assigning either redraws every page (page by page, each delegate in turn).
+    const std::optional<QColor> &textColor() const { return m_textColor; }
+    void setTextColor(const std::optional<QColor> &color);
+    const std::optional<QColor> &backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const std::optional<QColor> &color);
+    // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
+    PageDrawingSettings pageDrawingSettings() const;
+
+    // --- Window state kept for the views and the editing commands
+
+    std::optional<double> dragBegin;
+    std::optional<double> dragEnd;
+    int completionDeletionSteps = 0;
+    bool notifyDelegatesThatTheyTriedToModifyAnOldRevision = false;
+    std::optional<PagePoint> originPoint;
+    std::optional<PagePoint> draggingStart;
+    std::optional<PagePoint> draggingEnd;
+    bool docShown = false;
+    QString displayName;
+    bool isDocumentEdited = false;
+    bool draggingBeingPerformed = false;
+    Canvas *lastCanvasNotifiedAboutMovementOverIt = nullptr;
+    Traits currentTraits;
+    bool disableDragging = false;
+    bool spellCheckingEnabled = false;
+    bool autoCapitalize = true;
+    Intent intent = Intent::screen;
+    std::optional<double> originalXPosition;
+    bool lastActionWasADeletion = false;
+
+    // --- Components (set by create, never null afterwards unless noted)
+
+    PageContainer &pages() const { return *m_pages; }
+    CanvasContainer &canvases() const { return *m_canvases; }
+    ClickableContainer &clickables() const { return *m_clickables; }
+    ProxyContainer &proxies() const { return *m_proxies; }
+    TextRenderer &textRenderer() const { return *m_textRenderer; }
+    TextMetrics &textMetrics() const { return *m_textMetrics; }
+    Selection &selection() const { return *m_selection; }
+    PackageManager &packageManager() const { return *m_packageManager; }
+    // Null once the package has closed its context.
+    ObjectContext *objectContext() const;
+    Dispatcher &dispatcher() const { return *m_dispatcher; }
+    DocumentChunkUndo &chunkUndoManager() const { return *m_chunkUndoManager; }
+    PackageBackgroundTasks &backgroundTaskManager() const { return *m_backgroundTaskManager; }
+    // The window's "Main" observer; null until one is set.
+    EditorObserver *coreDataObserver() const { return m_coreDataObserver.get(); }
+    // Takes the observer and wires it (EditorObserver::wire). It joins the delegates only when the
+    // window's pane adds it.
+    void setCoreDataObserver(std::unique_ptr<EditorObserver> observer);
+    // A planning-object selection kept for the application; not owned, null when none.
+    SelectionObjects *selectionObjects() const override { return m_selectionObjects; }
+    void setSelectionObjects(SelectionObjects *selectionObjects) { m_selectionObjects = selectionObjects; }
+
+    // Expires with the controller (the dispatcher holds it beside the controller).
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+    // --- LayoutHost and SelectionEditor
+
+    Revision *shownRevision() const override { return m_revision; }
+    std::vector<PageListener *> pageListeners() const override;
+    bool autoIndenting() const override;
+    void setCurrentTraits(const Traits &traits) override { currentTraits = traits; }
+    std::vector<SelectionListener *> selectionListeners() const override;
+    PostActions &postActions() override { return m_postActions; }
+
+private:
+    struct DelegateEntry;
+    // The live entries of the list, taken before a walk; an entry removed meanwhile answers false to
+    // isLive().
+    std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
+    static bool isLive(const DelegateEntry &entry);
+    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
+    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
+    void redisplayAllPagesPageMajor() const;
+    void redisplayAllPagesDelegateMajor() const;
+    std::vector<Page *> chain() const;
+    // Redraws every page on each dark-mode notification, for the controller's lifetime.
+    ObserverRegistration subscribeToDarkMode();
+
+    std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
+    SelectionObjects *m_selectionObjects = nullptr;
+    std::optional<QColor> m_textColor;
+    std::optional<QColor> m_backgroundColor;
+    bool m_showWatermark = false;
+
+    // Where the proxies find the package's pictures.
+    std::unique_ptr<PackageAssetLocator> m_assetLocator;
+    std::unique_ptr<TextMetrics> m_textMetrics;
+    std::unique_ptr<CanvasContainer> m_canvases;
+    std::unique_ptr<PageContainer> m_pages;
+    std::unique_ptr<ClickableContainer> m_clickables;
+    std::unique_ptr<ProxyContainer> m_proxies;
+    std::unique_ptr<Selection> m_selection;
+    std::unique_ptr<SelectionForDrawing> m_selectionForDrawing;
+    std::unique_ptr<TextRenderer> m_textRenderer;
+    std::unique_ptr<EditorObserver> m_coreDataObserver;
+    PackageManager *m_packageManager = nullptr;
+    DocumentChunkUndo *m_chunkUndoManager = nullptr;
+    PackageBackgroundTasks *m_backgroundTaskManager = nullptr;
+    Dispatcher *m_dispatcher = nullptr;
+    Revision *m_revision = nullptr;
+    bool m_mainController = false;
+    // The selection's "selection changed" actions run through this queue.
+    PostActions m_postActions;
+    ObserverRegistration m_darkModeRegistration;
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+};

@@ -1,0 +1,140 @@
+#include "EditorTestSupport.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
+#include "Model/DocumentServices.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Package/PackageRegistry.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include "Foundation/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+namespace EditorTestSupport {
+
+void FakeChunkUndo::setObjectContext(ObjectContext *objectContext)
+{
+    *m_log << (objectContext ? QStringLiteral("chunkUndo.setObjectContext") : QStringLiteral("chunkUndo.clearObjectContext"));
+}
+
+void FakeChunkUndo::setPackage(PackageManager &manager, Dispatcher &theDispatcher)
+{
+    packageManager = &manager;
+    dispatcher = &theDispatcher;
+    *m_log << QStringLiteral("chunkUndo.setPackage");
+}
+
+void FakeChunkUndo::reset()
+{
+    *m_log << QStringLiteral("chunkUndo.reset");
+}
+
+PackageEditorServices fakeEditorServices(std::shared_ptr<QStringList> log, bool withBackgroundTasks)
+{
+    PackageEditorServices services;
+    services.makeChunkUndoManager = [log](UndoManager *uma) { return std::make_unique<FakeChunkUndo>(uma, log); };
+    if (withBackgroundTasks)
+        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<FakeBackgroundTasks>(); };
+    return services;
+}
+
+void RecordingDelegate::redisplay(Page &page, const std::optional<QRectF> &rect)
+{
+    record(QStringLiteral("redisplay %1%2").arg(page.managedNumber()).arg(rect ? QStringLiteral(" rect") : QString()));
+}
+
+void RecordingDelegate::modified(Page &page)
+{
+    record(QStringLiteral("modified %1").arg(page.managedNumber()));
+}
+
+void RecordingDelegate::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    ++notifications;
+    if (onNotification)
+        onNotification(info);
+    record(QStringLiteral("change %1/%2/%3").arg(info.inserted().size()).arg(info.updated().size()).arg(info.deleted().size()));
+}
+
+void RecordingTarget::markNeedsDisplay(const std::optional<QRectF> &rect)
+{
+    *m_log << m_name + (rect ? QStringLiteral(":mark %1,%2 %3x%4").arg(rect->x()).arg(rect->y()).arg(rect->width()).arg(rect->height())
+                             : QStringLiteral(":mark whole"));
+}
+
+EditorPackages::EditorPackages()
+{
+    PackageEnvironment::setCurrent(editingEnvironment(fakeEditorServices(serviceLog)));
+}
+
+EditorPackages::~EditorPackages()
+{
+    while (!PackageRegistry::shared().instances().empty()) {
+        auto instance = PackageRegistry::shared().instances().front();
+        while (instance->count() > 0)
+            (void)instance->close();
+    }
+    PackageEnvironment::setCurrent({});
+}
+
+QString EditorPackages::makePackage(const QString &name, const DocumentSpec &spec)
+{
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+    const PackageStatus opened = manager->open(spec.templateName);
+    if (!opened.ok()) {
+        ADD_FAILURE() << opened.error().message().toStdString();
+        return {};
+    }
+    ObjectContext &context = *manager->objectContext();
+    context.setUndoManager(nullptr);
+    auto made = requiredDocumentServices(context).newRevision(context, TestDocumentServices::letterPaper);
+    if (!made.ok()) {
+        ADD_FAILURE() << made.error().message().toStdString();
+        return {};
+    }
+    Revision *revision = made.value();
+    revision->setVersion(1);
+    auto *root = static_cast<Root *>(requiredDocumentServices(context).createItem(context, revision, ItemType::root, {}));
+    if (spec.script)
+        generateScript(context, revision, root, *spec.script);
+    std::vector<Revision *> revisions{revision};
+    for (int i = 0; i < spec.furtherRevisions; ++i) {
+        auto copied = revisions.back()->copyToNewRevision(TestDocumentServices::letterPaper);
+        if (!copied.ok()) {
+            ADD_FAILURE() << copied.error().message().toStdString();
+            return {};
+        }
+        revisions.push_back(copied.value());
+    }
+    if (spec.edit)
+        spec.edit(context, revisions);
+    manager->metadata()->set(ArchiveValue(spec.templateName), PackageMetadata::templateKey);
+    for (auto it = spec.metadata.cbegin(); it != spec.metadata.cend(); ++it)
+        manager->metadata()->set(it.value(), it.key());
+    const QString package = folder.filePath(name);
+    const PackageStatus saved = manager->saveNewDocToNewPath(package);
+    if (!saved.ok())
+        ADD_FAILURE() << saved.error().message().toStdString();
+    (void)manager->close();
+    return package;
+}
+
+std::unique_ptr<DocumentSession> EditorPackages::open(const QString &package)
+{
+    auto opened = DocumentSession::open(package);
+    if (!opened.ok()) {
+        ADD_FAILURE() << opened.error().message().toStdString();
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+} // namespace EditorTestSupport
