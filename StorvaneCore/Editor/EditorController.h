@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
 #include "Layout/Intent.h"
@@ -14,7 +15,9 @@
 #include "Foundation/Result.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,6 +31,15 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class ArcBeat;
+class BackgroundTaskManager;
+class IntExt;
+class Location;
+class Note;
+class Persona;
+class Props;
+class QPainter;
+class Scene;
 class ObjectContext;
 class Page;
 class PackageBackgroundTasks;
@@ -45,6 +57,7 @@ class TextMetrics;
 class TextRenderer;
 struct ObjectChanges;
 struct PageDrawingSettings;
+enum class NoteType : qint64;
 
 // The engine behind one document window: it shows one revision, owns that window's layout (proxies,
 // pages, canvases, clickables, text renderer, text metrics), its text selection and its "Main"
@@ -58,7 +71,7 @@ struct PageDrawingSettings;
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
 // during the walk is skipped. Main thread only.
-class EditorController final : public LayoutHost, public SelectionEditor
+class EditorController final : public LayoutHost, public SelectionEditor, public BackgroundTaskDelegate
 {
 public:
     // Builds one wired controller for an opened package. Shows the last revision along the chain whose
@@ -158,6 +171,84 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
+    // --- Spelling and highlighting (EditorControllerSpelling.cpp)
+
+    // The package's background spelling and highlighting.
+    BackgroundTaskManager &backgroundTasks() const;
+    // A background task has new typos or highlights for the item: its proxy is drawn again.
+    void taskHasNewInfo(BaseItem *item) override;
+    void toggleSpellChecking();
+    // Sets this window's flag and the package's spelling, then checks every item again (switched off,
+    // the stored typos go first, so every window loses its underlines).
+    void setSpellChecking(bool on);
+    bool currentlySpellChecking() const { return spellCheckingEnabled; }
+    void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
+    bool currentlyAutocapitalizing() const { return autoCapitalize; }
+    // The spelling guesses for a word, sorted; empty without dictionary.
+    QStringList spellings(const QString &string) const;
+    // The word counts as correct from now on (learned: in later sessions too); the item, then every item,
+    // is checked again.
+    void learnSpelling(BaseItem *item, const QString &string);
+    void ignoreSpelling(BaseItem *item, const QString &string);
+
+    // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
+    //
+    // The current scene is the scene holding the selection's start item; the link target is that item,
+    // or for a scene heading its scene. Without a selection there is neither: the queries answer
+    // nothing and the commands do nothing. Renaming, destroying, linking, non-speaking marks and notes
+    // are script edits: refused where edits are (editable()).
+
+    std::vector<Charakter *> allCharacters() const;
+    std::vector<Props *> allProps() const;
+    std::vector<Note *> allNotes(NoteType type) const;
+    // Every scene below the root, in pre-order.
+    std::vector<Scene *> allScenes() const;
+    // Upper-case names for a cue: those beginning with the cue's text, then those holding it elsewhere.
+    QStringList allShortnamesCanonized(const Persona &persona) const;
+    // The likely next speakers: the recent speakers before the caret (up to 30 items back, the last one
+    // put behind), then every other character; with a prefix only names beginning with it, not equal
+    // to it. `activePersona` is not read.
+    std::vector<Charakter *> predictedCharakters(const QString &prefix, const Persona *activePersona) const;
+    // The word before the caret and the character names that complete it.
+    std::pair<QString, std::vector<std::pair<QString, Charakter *>>> characterNameCompletition() const;
+    std::vector<std::pair<QString, IntExt *>> predictedLocations(const IntExt *activeIntExt) const;
+    // Deletes the character; when forcing, first every cue with empty text (and its empty character).
+    void destroy(Charakter &charakter, bool forcingDestructionOfPersonas);
+    // The cues of the character below the root.
+    int speaks(const Charakter &charakter) const;
+    // Highlights the character's name (or stops), has every item looked at again and redraws every page.
+    void highlight(Charakter &charakter);
+    void removeHighlight(Charakter &charakter);
+    bool highlighted(const Charakter &charakter) const;
+    void highlightStatementsFor(Charakter &charakter);
+    void removeHighlightStatementsFor(Charakter &charakter);
+    bool isNonSpeaking(const Charakter &charakter) const;
+    // Marks (unmarks) the character as present without speaking in the current scene, then lays out.
+    void setAsNonSpeaking(Charakter &charakter);
+    void removeAsNonSpeaking(Charakter &charakter);
+    bool insideCurrentScene(const Charakter &charakter) const;
+    ArcBeat *arcBeatFor(Charakter *charakter, Scene *scene) const;
+    ArcBeat *nonEmptyArcBeatFor(Charakter *charakter, Scene *scene);
+    Charakter *createCharakterAtCaret();
+    Location *createLocationAtCaret();
+    Props *createPropsAtCaret();
+    // Every delegate is asked to show the selection.
+    void focus();
+    bool canAdd(const Charakter &charakter) const;
+    bool canAdd(const Props &props) const;
+    bool canAdd(const Location &location) const;
+    bool linked(const Charakter &charakter) const;
+    bool linked(const Props &props) const;
+    bool linked(const Location &location) const;
+    void addToItem(Charakter &charakter);
+    void addToItem(Props &props);
+    void addToItem(Location &location);
+    void removeFromParagraph(Charakter &charakter);
+    void removeFromParagraph(Props &props);
+    void removeFromParagraph(Location &location);
+    // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
+    void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
+
     // --- Window state kept for the views and the editing commands
 
     std::optional<double> dragBegin;
@@ -226,6 +317,12 @@ private:
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
+    // Spelling and the story bible (EditorControllerSpelling.cpp, EditorControllerCharacters.cpp,
+    // EditorControllerLocations.cpp).
+    void checkAgainAfterAWordChange(BaseItem *item);
+    void highlightAgain();
+    Scene *currentScene() const;
+    BaseItem *sceneOrSelectedItem() const;
     std::vector<Page *> chain() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
