@@ -1,5 +1,6 @@
 #include "Editor/EditorController.h"
 
+#include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
@@ -79,6 +80,7 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
     controller->m_selectionForDrawing = std::make_unique<SelectionForDrawing>(*controller->m_selection);
     controller->m_textRenderer = std::make_unique<TextRenderer>();
     controller->m_assetLocator = std::make_unique<PackageAssetLocator>(packageManager);
+    controller->m_coreDataObserver = std::make_unique<CoreDataObserver>(QStringLiteral("Main"));
     controller->wire();
 
     // Colours stored as text; one that does not parse leaves the colour unset.

@@ -57,6 +57,7 @@ class TextMetrics;
 class TextRenderer;
 struct ObjectChanges;
 struct PageDrawingSettings;
+enum class NotchKind : int;
 enum class NoteType : qint64;
 
 // The engine behind one document window: it shows one revision, owns that window's layout (proxies,
@@ -147,6 +148,29 @@ public:
     // Each delegate in turn gets modified(page) for every page of the shown revision, then, when
     // `commiting`, commitModifications().
     void sendAllPages(bool commiting);
+
+    // --- Undo boundaries, chunked undo and the shown revision (EditorControllerUndo.cpp)
+
+    // Announces the kind of the edit that follows to the package's chunked undo.
+    void addNotch(NotchKind kind);
+    void undo();
+    void redo();
+    bool canUndo() const;
+    // Only where edits are allowed (editable()).
+    bool canRedo();
+    // The window's pane forwards the chunk undo's will/did calls here: the selection's callbacks are off
+    // during a chunk; afterwards the layout, the selection and the views catch up once.
+    void willUndo();
+    void willRedo();
+    void didUndo();
+    void didRedo();
+    // Runs an edit between two undo records of this window's selection and shown revision, so that Undo
+    // and Redo put them back.
+    void pushSelection(const std::function<void()> &edit);
+    // Shows the revision: rebuilds the proxies and canvases, lays out every page, reports every page to
+    // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
+    // The main window's controller records the revision's version as "revision-version".
+    void set(Revision &revision);
 
     // --- The shown revision (read only)
 

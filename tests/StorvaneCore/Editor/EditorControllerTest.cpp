@@ -176,7 +176,7 @@ TEST_F(EditorControllerTest, CreateWiresTheComponentsAndSetupLaysOut)
     EXPECT_EQ(controller.shownRevision(), &controller.revision());
     EXPECT_EQ(controller.pages().proxies(), &controller.proxies());
     EXPECT_FALSE(controller.canvases().allElements().empty());
-    EXPECT_EQ(controller.coreDataObserver(), nullptr);
+    EXPECT_NE(controller.coreDataObserver(), nullptr) << "the window's \"Main\" observer";
     EXPECT_TRUE(setupOutput.startsWith(u"First layout delay: "_s)) << setupOutput.toStdString();
     EXPECT_EQ(setupOutput.count(u'\n'), 1) << "one line";
     EXPECT_EQ(controller.description(), u"Editor Controller 0x%1"_s.arg(quintptr(&controller), 0, 16));

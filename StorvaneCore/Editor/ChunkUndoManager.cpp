@@ -1,0 +1,436 @@
+#include "Editor/ChunkUndoManager.h"
+
+#include "Editor/Dispatcher.h"
+
+#include "Selection/Selection.h"
+#include "Model/Revision.h"
+
+#include "Foundation/FatalError.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+QString toString(NotchKind kind)
+{
+    switch (kind) {
+    case NotchKind::start: return QStringLiteral("start");
+    case NotchKind::delete_: return QStringLiteral("delete");
+    case NotchKind::insert: return QStringLiteral("insert");
+    case NotchKind::click: return QStringLiteral("click");
+    case NotchKind::structural: return QStringLiteral("structural");
+    case NotchKind::arrows: return QStringLiteral("arrows");
+    }
+    return QStringLiteral("?");
+}
+
+void PrintTo(NotchKind kind, std::ostream *os)
+{
+    *os << toString(kind).toStdString();
+}
+
+ChunkUndoManagerDelegate::~ChunkUndoManagerDelegate() = default;
+ChunkUndoDispatch::~ChunkUndoDispatch() = default;
+ChunkUndoEditor::~ChunkUndoEditor() = default;
+
+namespace {
+
+const QString undoPartTwoName = QStringLiteral("undo part ii");
+const QString redoPartTwoName = QStringLiteral("redo part ii");
+// How often a waiting Undo looks at the dispatcher again: the dispatcher's own pass interval.
+constexpr qint64 waitingUndoRetryMs = 1;
+
+// The package's dispatcher behind the chunk undo's narrow view of it.
+class PackageDispatch final : public ChunkUndoDispatch
+{
+public:
+    explicit PackageDispatch(Dispatcher &dispatcher)
+        : m_dispatcher(dispatcher)
+    {
+    }
+    bool inExecution() const override { return m_dispatcher.inExecution(); }
+    void addPostAction(const QString &name, std::function<void()> action) override
+    {
+        m_dispatcher.addPostAction(name, std::move(action));
+    }
+
+private:
+    Dispatcher &m_dispatcher;
+};
+
+double systemSecondsSince1970()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
+ChunkUndoManager::ChunkUndoManager(UndoManager *uma, WallClock wallClock)
+    : m_undoManager(uma)
+    , m_wallClock(wallClock ? std::move(wallClock) : WallClock(systemSecondsSince1970))
+{
+    if (!m_undoManager)
+        return;
+    m_undoManager->setGroupsByEvent(true);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(UndoManager::didUndoChangeNotification, m_undoManager,
+                                          [this](const Notification &) {
+                                              // A snapshot: an action may remove itself or another.
+                                              const auto actions = m_actions;
+                                              for (const auto &entry : actions)
+                                                  if (std::any_of(m_actions.begin(), m_actions.end(),
+                                                                  [&](const auto &a) { return a.token == entry.token; }))
+                                                      entry.action();
+                                          });
+    m_didUndoObserver = ObserverRegistration(center, token);
+}
+
+ChunkUndoManager::~ChunkUndoManager()
+{
+    if (m_waitingUndoTask)
+        MainQueue::shared().cancel(m_waitingUndoTask);
+    // Our undo actions capture this object.
+    if (m_undoManager)
+        m_undoManager->removeAllActions(this);
+}
+
+void ChunkUndoManager::setObjectContext(ObjectContext *objectContext)
+{
+    m_objectContext = objectContext;
+}
+
+void ChunkUndoManager::setPackage(PackageManager &packageManager, Dispatcher &dispatcher)
+{
+    m_packageManager = &packageManager;
+    m_packageDispatch = std::make_unique<PackageDispatch>(dispatcher);
+    m_dispatcher = m_packageDispatch.get();
+}
+
+UndoManager &ChunkUndoManager::undoManager() const
+{
+    if (!m_undoManager)
+        fatalError(QStringLiteral("The chunk undo manager has no undo manager"));
+    return *m_undoManager;
+}
+
+ChunkUndoDispatch &ChunkUndoManager::requireDispatcher() const
+{
+    if (!m_dispatcher)
+        fatalError(QStringLiteral("The chunk undo manager has no dispatcher"));
+    return *m_dispatcher;
+}
+
+qint64 ChunkUndoManager::nowSeconds() const
+{
+    return qint64(std::floor(m_wallClock()));
+}
+
+// Resetting and switching registration off ---------------------------------------------------------------
+
+void ChunkUndoManager::reset()
+{
+    if (!m_objectContext)
+        fatalError(QStringLiteral("The chunk undo manager was reset without an object context"));
+    undoManager().removeAllActions();
+    m_objectContext->setUndoManager(m_undoManager);
+}
+
+void ChunkUndoManager::disable()
+{
+    undoManager().disableUndoRegistration();
+}
+
+void ChunkUndoManager::enable()
+{
+    undoManager().enableUndoRegistration();
+}
+
+bool ChunkUndoManager::canUndo() const
+{
+    return undoManager().canUndo();
+}
+
+bool ChunkUndoManager::canRedo() const
+{
+    return undoManager().canRedo();
+}
+
+// Notches ---------------------------------------------------------------------------------------------------
+
+void ChunkUndoManager::addNotch(NotchKind kind)
+{
+    const bool byKind = kindChangeNotches(m_lastKind, kind);
+    const qint64 now = nowSeconds();
+    if (m_lastKind == NotchKind::insert && kind == NotchKind::insert) {
+        // Measured from the start of the run, not from the last keystroke.
+        if (now - m_beginOfCurrentInsert > typingChunkSeconds) {
+            m_beginOfCurrentInsert = now;
+            registerNotch();
+        }
+    } else if (kind == NotchKind::insert) {
+        m_beginOfCurrentInsert = now;
+        if (byKind)
+            registerNotch();
+    } else if (byKind) {
+        registerNotch();
+    }
+    m_lastKind = kind;
+}
+
+void ChunkUndoManager::registerNotch()
+{
+    undoManager().registerUndo(this, [this] { setNotchWithTime(); });
+}
+
+void ChunkUndoManager::setNotchWithTime()
+{
+    registerNotch();
+    m_undoNotch = true;
+}
+
+// Selection records ---------------------------------------------------------------------------------------
+
+ChunkUndoManager::Record ChunkUndoManager::recordOf(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    return Record{SelectionPlusRevision{SerializedSelection(editor->undoSelection()), editor->recordIdentity(),
+                                        editor->shownRevision()},
+                  editor};
+}
+
+void ChunkUndoManager::registerBeforeRecord(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    registerBefore(recordOf(editor));
+}
+
+void ChunkUndoManager::registerAfterRecord(const std::shared_ptr<ChunkUndoEditor> &editor)
+{
+    registerAfter(recordOf(editor));
+}
+
+void ChunkUndoManager::registerBefore(const Record &record)
+{
+    undoManager().registerUndo(this, [this, record] { setBeforeAction(record); });
+}
+
+void ChunkUndoManager::registerAfter(const Record &record)
+{
+    undoManager().registerUndo(this, [this, record] { setAfterAction(record); });
+}
+
+// Each list keeps one record per revision: the one met last.
+template<class R>
+static void keepLatestPerRevision(std::vector<R> &records, const R &record)
+{
+    std::erase_if(records, [&](const R &r) { return r.value.revision == record.value.revision; });
+    records.push_back(record);
+}
+
+void ChunkUndoManager::setBeforeAction(const Record &record)
+{
+    registerBefore(record);
+    keepLatestPerRevision(m_beforeRecords, record);
+}
+
+void ChunkUndoManager::setAfterAction(const Record &record)
+{
+    registerAfter(record);
+    keepLatestPerRevision(m_afterRecords, record);
+}
+
+static std::vector<SelectionPlusRevision> valuesOf(const auto &records)
+{
+    std::vector<SelectionPlusRevision> values;
+    for (const auto &record : records)
+        values.push_back(record.value);
+    return values;
+}
+
+std::vector<SelectionPlusRevision> ChunkUndoManager::selectionAndRevisionBeforeControllerAction() const
+{
+    return valuesOf(m_beforeRecords);
+}
+
+std::vector<SelectionPlusRevision> ChunkUndoManager::selectionAndRevisionAfterControllerAction() const
+{
+    return valuesOf(m_afterRecords);
+}
+
+// Undo and redo -------------------------------------------------------------------------------------------
+
+void ChunkUndoManager::undo()
+{
+    if (requireDispatcher().inExecution() || m_pendingUndos > 0) {
+        ++m_pendingUndos;
+        scheduleWaitingUndo();
+        return;
+    }
+    runUndo();
+}
+
+void ChunkUndoManager::scheduleWaitingUndo()
+{
+    if (m_waitingUndoTask)
+        return;
+    m_waitingUndoTask = MainQueue::shared().postAfter(waitingUndoRetryMs, [this] {
+        m_waitingUndoTask = 0;
+        if (m_pendingUndos == 0)
+            return;
+        if (!m_dispatcher || m_dispatcher->inExecution()) {
+            scheduleWaitingUndo();
+            return;
+        }
+        --m_pendingUndos;
+        runUndo();
+        if (m_pendingUndos > 0)
+            scheduleWaitingUndo();
+    });
+}
+
+void ChunkUndoManager::runUndo()
+{
+    m_beforeRecords.clear();
+    m_doingUndo = true;
+    m_undoNotch = false;
+    forEachDelegate(&ChunkUndoManagerDelegate::willUndoChunk);
+    UndoManager &uma = undoManager();
+    int steps = 0;
+    while (!m_undoNotch && uma.canUndo()) {
+        uma.undo();
+        ++steps;
+    }
+    if (steps > 0)
+        m_redoCounter.push_back(steps);
+    requireDispatcher().addPostAction(undoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            undoPartTwo();
+    });
+}
+
+void ChunkUndoManager::undoPartTwo()
+{
+    forEachDelegate(&ChunkUndoManagerDelegate::didUndoChunk);
+    m_doingUndo = false;
+    restore(m_beforeRecords);
+}
+
+void ChunkUndoManager::redo()
+{
+    m_doingRedo = true;
+    m_afterRecords.clear();
+    forEachDelegate(&ChunkUndoManagerDelegate::willRedoChunk);
+    int steps = 1;
+    if (!m_redoCounter.empty()) {
+        steps = std::max(1, m_redoCounter.back());
+        m_redoCounter.pop_back();
+    }
+    UndoManager &uma = undoManager();
+    for (int i = 0; i < steps && uma.canRedo(); ++i)
+        uma.redo();
+    requireDispatcher().addPostAction(redoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            redoPartTwo();
+    });
+}
+
+void ChunkUndoManager::redoPartTwo()
+{
+    forEachDelegate(&ChunkUndoManagerDelegate::didRedoChunk);
+    m_doingRedo = false;
+    restore(m_afterRecords);
+}
+
+void ChunkUndoManager::restore(const std::vector<Record> &records)
+{
+    // A copy: showing a revision reaches the delegates, which may start another edit.
+    const auto snapshot = records;
+    for (const Record &record : snapshot) {
+        ChunkUndoEditor &editor = *record.editor;
+        Revision *revision = record.value.revision;
+        // An editor whose window has closed, or a revision that no longer exists, is passed over.
+        if (!editor.isAlive() || !revision || revision->removedFromContext())
+            continue;
+        if (editor.shownRevision() != revision)
+            editor.showRevision(*revision);
+        Selection &selection = editor.undoSelection();
+        if (!record.value.serializedSelection.equals(selection))
+            record.value.serializedSelection.restore(selection, true);
+    }
+}
+
+// Editors, delegates, actions ---------------------------------------------------------------------------------
+
+void ChunkUndoManager::addDelegate(ChunkUndoManagerDelegate &delegate)
+{
+    if (std::find(m_delegates.begin(), m_delegates.end(), &delegate) == m_delegates.end())
+        m_delegates.push_back(&delegate);
+}
+
+void ChunkUndoManager::removeDelegate(ChunkUndoManagerDelegate &delegate)
+{
+    std::erase(m_delegates, &delegate);
+}
+
+void ChunkUndoManager::forEachDelegate(void (ChunkUndoManagerDelegate::*call)())
+{
+    // Walked over a snapshot; a delegate removed by an earlier one's call is not called any more.
+    const auto snapshot = m_delegates;
+    for (ChunkUndoManagerDelegate *delegate : snapshot)
+        if (std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end())
+            (delegate->*call)();
+}
+
+ChunkUndoManager::ActionToken ChunkUndoManager::whenUndoDone(std::function<void()> action)
+{
+    const ActionToken token = m_nextToken++;
+    m_actions.push_back({token, std::move(action)});
+    return token;
+}
+
+void ChunkUndoManager::removeWhenUndoDone(ActionToken token)
+{
+    std::erase_if(m_actions, [token](const WhenUndoDoneAction &a) { return a.token == token; });
+}
+
+// Debugging ---------------------------------------------------------------------------------------------------
+
+static void appendStack(QStringList &lines, const QStringList &entries)
+{
+    if (entries.isEmpty())
+        lines << QStringLiteral("Empty");
+    else
+        lines << entries;
+}
+
+QString ChunkUndoManager::stacksDescription(const QString &title) const
+{
+    const QString banner(60, QLatin1Char('='));
+    QStringList lines;
+    lines << banner << QStringLiteral("=   S T A C K S :   ") + title << banner;
+    lines << QStringLiteral("UNDO * UNDO * UNDO * UNDO * UNDO");
+    if (m_undoManager)
+        appendStack(lines, m_undoManager->undoStackDescription());
+    else
+        lines << QStringLiteral("nil");
+    lines << QStringLiteral("REDO * REDO * REDO * REDO * REDO");
+    if (m_undoManager)
+        appendStack(lines, m_undoManager->redoStackDescription());
+    else
+        lines << QStringLiteral("nil");
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ChunkUndoManager::showStacks(const QString &title) const
+{
+    std::fputs(stacksDescription(title).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<PackageChunkUndo> makeChunkUndoManager(UndoManager *uma)
+{
+    return std::make_unique<ChunkUndoManager>(uma);
+}

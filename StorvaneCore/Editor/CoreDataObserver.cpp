@@ -1,0 +1,463 @@
+#include "Editor/CoreDataObserver.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/LayoutInfo.h"
+#include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/ProxyKinds.h"
+#include "Layout/TitleActProxies.h"
+#include "Layout/TocProxies.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/Geometry.h"
+#include "Model/IntExt.h"
+#include "Model/Media.h"
+#include "Model/Page.h"
+#include "Model/Persona.h"
+#include "Model/PropsScenes.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
+#include "Model/Statement.h"
+#include "Model/Text.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+#include "Services/AnalyzerCache.h"
+#include "Services/Localization.h"
+#include "Services/Log.h"
+
+#include "Foundation/FatalError.h"
+#include "ObjectStore/ObjectChanges.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// How long a table-of-contents refresh waits, so that a burst of changes lays it out once.
+constexpr qint64 tocRefreshDelayMs = 1000;
+
+// A character's name as names are compared: upper-cased, without line feeds.
+QString comparableName(const Charakter &charakter)
+{
+    return charakter.name().toUpper().remove(QLatin1Char('\n'));
+}
+
+void markDirty(Proxy *proxy)
+{
+    if (proxy)
+        proxy->setDirty(true);
+}
+
+// The root item's proxy and every descendant, title pages excepted.
+void markEverythingDirty(ProxyContainer &proxies, Root &root)
+{
+    if (Proxy *proxy = proxies.proxyFor(root)) {
+        proxy->forSelfAndEachDescendant([](Proxy &each) {
+            if (!dynamic_cast<TitlePageProxy *>(&each))
+                each.setDirty(true);
+        });
+    }
+}
+
+std::vector<Page *> pageChain(Revision &revision)
+{
+    std::vector<Page *> pages;
+    for (Page *page = revision.firstPage(); page; page = page->next())
+        pages.push_back(page);
+    return pages;
+}
+
+} // namespace
+
+CoreDataObserver::CoreDataObserver(QString debugName)
+    : m_debugName(std::move(debugName))
+{
+}
+
+CoreDataObserver::~CoreDataObserver()
+{
+    if (m_tocTask)
+        MainQueue::shared().cancel(m_tocTask);
+}
+
+void CoreDataObserver::wire(EditorController &controller)
+{
+    m_controller = &controller;
+}
+
+EditorController &CoreDataObserver::controller() const
+{
+    if (!m_controller)
+        fatalError(QStringLiteral("The observer \"%1\" is used before its controller wired it").arg(m_debugName));
+    return *m_controller;
+}
+
+ChunkUndoManager *CoreDataObserver::chunkUndo() const
+{
+    return dynamic_cast<ChunkUndoManager *>(&controller().chunkUndoManager());
+}
+
+bool CoreDataObserver::undoOrRedoRunning() const
+{
+    const ChunkUndoManager *chunks = chunkUndo();
+    return chunks && chunks->doingUndoOrRedo();
+}
+
+void CoreDataObserver::forEachDelegate(const std::function<void(EditorDelegate &)> &call) const
+{
+    // A snapshot with each delegate's lifetime: one that a call removes or destroys is passed over.
+    std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegates;
+    for (EditorDelegate *delegate : controller().allDelegates())
+        delegates.emplace_back(delegate, delegate->lifetime());
+    for (const auto &[delegate, alive] : delegates)
+        if (!alive.expired())
+            call(*delegate);
+}
+
+void CoreDataObserver::redisplayEveryPage() const
+{
+    for (Page *page : pageChain(controller().revision()))
+        forEachDelegate([page](EditorDelegate &delegate) { delegate.redisplay(*page, std::nullopt); });
+}
+
+// The pipeline --------------------------------------------------------------------------------------------
+
+void CoreDataObserver::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    m_filter.prepareFilters();
+    m_orderedPages.clear();
+    m_filter.filter(info.inserted(), info.updated(), info.deleted(), info.changes());
+    dontAllowRepeatedNames();
+    panicIfRevisionDestroyed();
+    resizePagesUsingRevision();
+    m_orderedPages = m_filter.modifiedPages;
+    std::stable_sort(m_orderedPages.begin(), m_orderedPages.end(),
+                     [](const Page *a, const Page *b) { return a->managedNumber() < b->managedNumber(); });
+    addToSpellChecker();
+    syncItemsToProxies();
+    deletedCachedFiles();
+    tellDelegatesAboutPages();
+    flagStatementsAsDirty();
+    updateSceneHeaders();
+    // The continuation markers of a revision whose "more" or "contd" text changed: the proxy container
+    // keys its measured marker sizes by their text, so a changed text is measured again by itself.
+    syncCharaktersWithPersonas();
+    redisplayOrRepaintEverythingIfNeeded();
+    layoutIfNeeded();
+    scheduleTocUpdates();
+    removeScenelessPropLinks(info);
+}
+
+void CoreDataObserver::dontAllowRepeatedNames()
+{
+    // The shown revision may be the one this change destroyed; it has no root any more.
+    if (controller().revision().removedFromContext())
+        return;
+    Root *root = controller().revision().root();
+    Revision *revision = root ? root->revision() : nullptr;
+    if (!revision)
+        return;
+    for (Charakter *charakter : m_filter.interestingCharakters) {
+        if (charakter->removedFromContext())
+            continue;
+        QStringList others;
+        for (Charakter *other : Charakter::find(revision))
+            if (other != charakter)
+                others << comparableName(*other);
+        // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
+        const QString name = comparableName(*charakter);
+        const QString unique = disallowRepeated(name, NamesInUse(others));
+        if (unique != name)
+            charakter->setName(unique);
+    }
+}
+
+void CoreDataObserver::panicIfRevisionDestroyed()
+{
+    if (!m_filter.destroyedRevision || m_filter.destroyedRevision != &controller().revision())
+        return;
+    ObjectContext *context = controller().objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The observer \"%1\" has no object context").arg(m_debugName));
+    if (Revision *last = Revision::last(*context))
+        controller().set(*last);
+}
+
+void CoreDataObserver::resizePagesUsingRevision()
+{
+    Geometry *geometry = m_filter.changedGeometry;
+    if (!geometry)
+        return;
+    EditorController &editor = controller();
+    if (Root *root = editor.revision().root())
+        markEverythingDirty(editor.proxies(), *root);
+    const std::vector<Page *> pages = pageChain(editor.revision());
+    // During an undo or redo the undo restores the page sizes itself.
+    if (!undoOrRedoRunning()) {
+        for (Page *page : pages) {
+            page->setManagedSizeWidth(geometry->paperWidth());
+            page->setManagedSizeHeight(geometry->paperHeight());
+        }
+    }
+    for (Page *page : pages) {
+        forEachDelegate([page](EditorDelegate &delegate) {
+            delegate.modified(*page);
+            delegate.redisplay(*page, std::nullopt);
+        });
+    }
+    forEachDelegate([](EditorDelegate &delegate) { delegate.commitModifications(); });
+}
+
+void CoreDataObserver::addToSpellChecker()
+{
+    // Spelling and highlighting are queued with the package's background tasks, which take no items
+    // yet; `lastChange().toSpell` holds what they are to be given.
+}
+
+void CoreDataObserver::syncItemsToProxies()
+{
+    ProxyContainer &proxies = controller().proxies();
+    for (BaseItem *item : m_filter.creations)
+        if (!proxies.proxyFor(*item))
+            proxies.createProxy(*item);
+    for (BaseItem *item : m_filter.updates)
+        if (Proxy *proxy = proxies.proxyFor(*item))
+            proxies.update(*proxy, *item);
+    for (BaseItem *item : m_filter.deletions)
+        proxies.itemWasDeleted(*item);
+}
+
+void CoreDataObserver::deletedCachedFiles()
+{
+    // Only through the helpers that name one plain file inside their own folder, so that no id can
+    // reach a file elsewhere. Removal errors are ignored.
+    for (Media *media : m_filter.modifiedMedia) {
+        const QString id = media->uniqueId();
+        if (id.isEmpty())
+            continue;
+        const QString copy = analyzerCopyPath(id);
+        if (!copy.isEmpty() && QFile::exists(copy))
+            QFile::remove(copy);
+    }
+    if (m_filter.modifiedCards.empty())
+        return;
+    PackageAssets &assets = controller().packageManager().assets();
+    for (Card *card : m_filter.modifiedCards) {
+        const QString id = card->uniqueId().isEmpty() ? QStringLiteral("0") : card->uniqueId();
+        if (const auto picture = assets.toURL(QStringLiteral("cardImg") + id + QStringLiteral(".bmp")))
+            QFile::remove(*picture);
+    }
+}
+
+void CoreDataObserver::tellDelegatesAboutPages()
+{
+    if (m_orderedPages.empty())
+        return;
+    forEachDelegate([this](EditorDelegate &delegate) {
+        for (Page *page : m_orderedPages) {
+            delegate.modified(*page);
+            delegate.redisplay(*page, std::nullopt);
+        }
+        delegate.commitModifications();
+    });
+}
+
+void CoreDataObserver::flagStatementsAsDirty()
+{
+    ProxyContainer &proxies = controller().proxies();
+    for (Statement *statement : m_filter.updatedStatements)
+        markDirty(proxies.proxyFor(*statement));
+}
+
+void CoreDataObserver::updateSceneHeaders()
+{
+    ProxyContainer &proxies = controller().proxies();
+    for (IntExt *heading : m_filter.updatedIntExts) {
+        markDirty(proxies.proxyFor(*heading));
+        if (BaseItem *scene = heading->parent())
+            markDirty(proxies.proxyFor(*scene));
+    }
+}
+
+void CoreDataObserver::syncCharaktersWithPersonas()
+{
+    if (m_filter.interestingCharakters.empty() && !m_filter.insertedPersonas)
+        return;
+    EditorController &editor = controller();
+    Root *root = editor.revision().root();
+    Revision *revision = root ? root->revision() : nullptr;
+    if (!revision)
+        return;
+    QHash<QString, Charakter *> table;
+    if (!m_filter.interestingCharakters.empty() || !m_filter.interestingPersonas.empty())
+        table = Charakter::lookupTable(revision);
+
+    for (Charakter *charakter : m_filter.interestingCharakters) {
+        if (charakter->removedFromContext() || charakter->revision() != &editor.revision())
+            continue;
+        root->forSelfAndEachDescendant([charakter](BaseItem &item) {
+            if (auto *persona = dynamic_cast<Persona *>(&item))
+                persona->updateFromCharacter(charakter);
+        });
+    }
+
+    ProxyContainer &proxies = editor.proxies();
+    for (Persona *persona : m_filter.interestingPersonas) {
+        if (persona->removedFromContext() || persona->revision() != revision)
+            continue;
+        if (Text *text = persona->text(); text && text->attributedString()) {
+            const QString named = text->attributedString()->string().toUpper();
+            if (!named.isEmpty() && !Charakter::anyCharakterContains(named, revision))
+                persona->buildCharakter(table);
+        }
+        // The next cue may have to show or drop its continuation mark.
+        if (auto *proxy = dynamic_cast<PersonaProxy *>(proxies.proxyFor(*persona))) {
+            for (Proxy *after = proxy->nextInPosOrder(); after; after = after->nextInPosOrder()) {
+                if (dynamic_cast<PersonaProxy *>(after)) {
+                    after->setDirty(true);
+                    break;
+                }
+            }
+        }
+        BaseItem *item = persona->parent();
+        while (item && !dynamic_cast<Scene *>(item) && !dynamic_cast<Root *>(item))
+            item = item->parent();
+        if (auto *scene = dynamic_cast<Scene *>(item))
+            if (auto *heading = dynamic_cast<IntExt *>(scene->firstChild()))
+                markDirty(proxies.proxyFor(*heading));
+    }
+}
+
+void CoreDataObserver::redisplayOrRepaintEverythingIfNeeded()
+{
+    EditorController &editor = controller();
+    if (m_filter.repaintEverything || m_filter.changedGeometry)
+        if (Root *root = editor.revision().root())
+            markEverythingDirty(editor.proxies(), *root);
+    if (m_filter.redisplayWholeDoc || m_filter.repaintEverything || m_filter.changedGeometry)
+        redisplayEveryPage();
+}
+
+void CoreDataObserver::layoutIfNeeded()
+{
+    const std::size_t touched = m_orderedPages.size() + m_filter.creations.size() + m_filter.deletions.size()
+        + m_filter.updates.size() + m_filter.updatedIntExts.size() + m_filter.updatedStatements.size();
+    if (touched == 0 && m_filter.interestingCharakters.empty() && !m_filter.repaintEverything)
+        return;
+    // During an undo or redo the controller lays out once the chunk is over.
+    if (!undoOrRedoRunning())
+        layout();
+    if (!m_orderedPages.empty() && controller().pages().updatePageLabels())
+        redisplayEveryPage();
+}
+
+void CoreDataObserver::layout()
+{
+    EditorController &editor = controller();
+    ProxyContainer &proxies = editor.proxies();
+    proxies.relayout();
+    if (Proxy *root = proxies.root())
+        editor.pages().destroyEmptyPagesAfter(root->layoutInfo.bottom);
+    editor.selection().fixAfterModelChange();
+    editor.selection().updateLeftAffinity();
+    editor.canvases().refreshArea();
+}
+
+// The table of contents ---------------------------------------------------------------------------------------
+
+void CoreDataObserver::scheduleTocUpdates()
+{
+    if (updateTocWaiting())
+        return;
+    Proxy *root = controller().proxies().root();
+    if (!root)
+        return;
+    // Asked of every proxy; the item's kind is a cheaper first test than the proxy's class.
+    root->forSelfAndEachDescendant([this](Proxy &proxy) {
+        if (const BaseItem *item = proxy.item(); item && item->type() == ItemType::toc)
+            scheduleTocUpdate(proxy);
+    });
+}
+
+void CoreDataObserver::scheduleTocUpdate(Proxy &proxy)
+{
+    auto *toc = dynamic_cast<TocProxy *>(&proxy);
+    if (!toc || toc->upToDate() || updateTocWaiting())
+        return;
+    // The proxy may be dropped before the refresh runs; the refresh then finds it by its item.
+    BaseItem *item = toc->item();
+    m_tocTask = MainQueue::shared().postAfter(tocRefreshDelayMs, [this, item] {
+        m_tocTask = 0;
+        if (Proxy *current = item ? controller().proxies().proxyFor(*item) : nullptr)
+            current->makeSelfAndParentDirty();
+        layout();
+    });
+}
+
+// Prop links ------------------------------------------------------------------------------------------------
+
+void CoreDataObserver::removeScenelessPropLinks(const CoreDataNotificationObject &info)
+{
+    const bool sceneDeleted = std::any_of(info.deleted().begin(), info.deleted().end(),
+                                          [](ManagedObject *object) { return dynamic_cast<Scene *>(object); });
+    if (!sceneDeleted)
+        return;
+    for (PropsScenes *link : PropsScenes::find(controller().revision()))
+        if (!link->scene())
+            if (ObjectContext *context = link->context())
+                context->deleteObject(link);
+}
+
+// Debugging aids -----------------------------------------------------------------------------------------------
+
+static QString describe(const ManagedObject *object)
+{
+    return QStringLiteral("%1 %2").arg(object->entityName()).arg(quintptr(object), 0, 16);
+}
+
+QString notificationDumpMiniText(const Notification &notification)
+{
+    const ObjectChangesPointer changes = ObjectContext::changesIn(notification);
+    const auto count = [&](const std::vector<ManagedObject *> ObjectChanges::*list) {
+        return changes ? qsizetype(((*changes).*list).size()) : 0;
+    };
+    return QStringLiteral("   NOTIFICATION: Inserts %1, updates %2, deletions %3")
+        .arg(count(&ObjectChanges::inserted))
+        .arg(count(&ObjectChanges::updated))
+        .arg(count(&ObjectChanges::deleted));
+}
+
+QString notificationDumpText(const Notification &notification)
+{
+    const ObjectChangesPointer changes = ObjectContext::changesIn(notification);
+    QStringList lines;
+    const auto section = [&](const QString &title, const std::vector<ManagedObject *> ObjectChanges::*list) {
+        lines << title;
+        if (changes)
+            for (const ManagedObject *object : (*changes).*list)
+                lines << QStringLiteral("    --- ") + describe(object);
+    };
+    section(QStringLiteral("   INSERTIONS"), &ObjectChanges::inserted);
+    section(QStringLiteral("   UPDATES"), &ObjectChanges::updated);
+    section(QStringLiteral("   DELETIONS"), &ObjectChanges::deleted);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void dumpMini(const Notification &notification)
+{
+    logw(DebugRealm::coreDataChange, notificationDumpMiniText(notification));
+}
+
+void dump(const Notification &notification)
+{
+    logw(DebugRealm::coreDataChangeDetail, notificationDumpText(notification));
+}

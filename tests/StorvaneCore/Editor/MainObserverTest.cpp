@@ -1,0 +1,344 @@
+#include "ObserverTestSupport.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/CoreDataObserver.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TocProxies.h"
+#include "Model/DocumentServices.h"
+#include "Model/BaseItem.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Geometry.h"
+#include "Model/Media.h"
+#include "Model/Page.h"
+#include "Model/Props.h"
+#include "Model/PropsScenes.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectChanges.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Services/AnalyzerCache.h"
+#include "Text/AttributedString.h"
+
+#include "Foundation/NotificationCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+using namespace ObserverTestSupport;
+
+namespace {
+
+std::vector<Page *> pagesOf(Revision &revision)
+{
+    std::vector<Page *> pages;
+    for (Page *page = revision.firstPage(); page; page = page->next())
+        pages.push_back(page);
+    return pages;
+}
+
+bool writeFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+class MainObserverTest : public ObserverFixture
+{
+protected:
+    DocumentSpec pagesSpec(int pages)
+    {
+        DocumentSpec spec;
+        spec.script = ScriptOptions{3, pages, 6};
+        return spec;
+    }
+};
+
+TEST_F(MainObserverTest, pagesAreToldInAscendingOrderThenOneCommitPerDelegate)
+{
+    EditorController &controller = open(pagesSpec(4));
+    const auto pages = pagesOf(controller.revision());
+    ASSERT_GE(pages.size(), 3u);
+    // Touch the third page before the first, in one change.
+    // The window's delegate hears the change after the observer, which comes first in the list.
+    std::optional<QStringList> heard;
+    delegates.front()->onNotification = [&](const CoreDataNotificationObject &) {
+        if (!heard)
+            heard = pageCalls();
+    };
+    pages[2]->setLabel(QStringLiteral("third"));
+    pages[0]->setLabel(QStringLiteral("first"));
+    settle();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(*heard, QStringList({"w1:modified 0", "w1:redisplay 0", "w1:modified 2", "w1:redisplay 2", "w1:commit"}));
+    EXPECT_EQ(observer(controller).orderedPages().size(), 2u);
+}
+
+TEST_F(MainObserverTest, anIrrelevantChangeTellsNoPageAndLaysNothingOut)
+{
+    EditorController &controller = open(pagesSpec(2));
+    Charakter *charakter = Charakter::find(&controller.revision()).front();
+    charakter->setActor(QStringLiteral("Someone"));
+    settle();
+    EXPECT_TRUE(pageCalls().isEmpty()) << pageCalls().join(u'\n').toStdString();
+    EXPECT_EQ(log->filter(QStringLiteral(" rect")).size(), 0) << "no layout, so no canvas refresh";
+    EXPECT_EQ(log->filter(QStringLiteral(":change ")).size(), 1);
+}
+
+TEST_F(MainObserverTest, aChangedParagraphIsLaidOutAgain)
+{
+    EditorController &controller = open(pagesSpec(2));
+    BaseItem *paragraph = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::general; });
+    ASSERT_TRUE(paragraph);
+    paragraph->text()->setAttributedString(AttributedString(QStringLiteral("A new paragraph text.")));
+    settle();
+    EXPECT_TRUE(observer(controller).lastChange().updates.contains(paragraph));
+    EXPECT_GT(log->filter(QStringLiteral(" rect")).size(), 0) << "the layout handed its redraw area out";
+}
+
+TEST_F(MainObserverTest, repeatedCharacterNamesGetNumbers)
+{
+    EditorController &controller = open(pagesSpec(1));
+    Revision *revision = &controller.revision();
+    const auto made = [&](const QString &name) {
+        Charakter *charakter = Charakter::create(revision);
+        charakter->setName(name);
+        settle();
+        return charakter->name();
+    };
+    EXPECT_EQ(made(QStringLiteral("ZED")), QStringLiteral("ZED"));
+    EXPECT_EQ(made(QStringLiteral("ZED")), QStringLiteral("ZED 2"));
+    EXPECT_EQ(made(QStringLiteral("ZED")), QStringLiteral("ZED 3"));
+    EXPECT_EQ(made(QStringLiteral("Quinn")), QStringLiteral("Quinn")) << "a unique name stays as typed";
+    EXPECT_EQ(made(QStringLiteral("QUINN")), QStringLiteral("QUINN 2")) << "compared upper-cased";
+    Charakter *renamed = Charakter::create(revision);
+    renamed->setName(QStringLiteral("ALONE"));
+    settle();
+    renamed->setName(QStringLiteral("zed"));
+    settle();
+    EXPECT_EQ(renamed->name(), QStringLiteral("ZED 4"));
+}
+
+TEST_F(MainObserverTest, destroyingTheShownRevisionShowsTheLastOne)
+{
+    DocumentSpec spec = pagesSpec(1);
+    spec.furtherRevisions = 1;
+    spec.metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(2)));
+    EditorController &controller = open(spec);
+    Revision *shown = &controller.revision();
+    ASSERT_TRUE(shown->previous());
+    Revision *previous = shown->previous();
+    ASSERT_TRUE(shown->destroy());
+    settle();
+    EXPECT_EQ(&controller.revision(), previous);
+    EXPECT_EQ(controller.proxies().root()->item(), previous->root());
+    EXPECT_TRUE(log->contains(QStringLiteral("w1:revisionChanged")));
+    EXPECT_EQ(session->packageManager().metadata()->revision(), previous->version());
+}
+
+TEST_F(MainObserverTest, aNewPaperSizeResizesEveryPage)
+{
+    EditorController &controller = open(pagesSpec(3));
+    controller.revision().geometry()->setPaperWidth(500);
+    settle();
+    for (Page *page : pagesOf(controller.revision()))
+        EXPECT_EQ(page->managedSizeWidth(), 500);
+    const QStringList calls = pageCalls();
+    EXPECT_TRUE(calls.contains(QStringLiteral("w1:modified 1"))) << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("w1:commit")));
+}
+
+TEST_F(MainObserverTest, duringAnUndoAPaperSizeChangeLeavesThePagesAlone)
+{
+    EditorController &controller = open(pagesSpec(2));
+    const float width = pagesOf(controller.revision()).front()->managedSizeWidth();
+    controller.undo(); // nothing to undo, but the chunk runs until its second part
+    ASSERT_TRUE(chunks().doingUndo());
+    controller.revision().geometry()->setPaperWidth(400);
+    context().processPendingChanges();
+    settle();
+    EXPECT_FALSE(chunks().doingUndo());
+    EXPECT_TRUE(observer(controller).lastChange().changedGeometry);
+    for (Page *page : pagesOf(controller.revision()))
+        EXPECT_EQ(page->managedSizeWidth(), width);
+}
+
+TEST_F(MainObserverTest, propLinksOfADeletedSceneGo)
+{
+    EditorController &controller = open(pagesSpec(6));
+    Revision &revision = controller.revision();
+    auto *scenes = static_cast<Scene *>(findItem(controller, [](BaseItem &item) { return item.type() == ItemType::scene; }));
+    auto *other = static_cast<Scene *>(
+        findItem(controller, [&](BaseItem &item) { return item.type() == ItemType::scene && &item != scenes; }));
+    ASSERT_TRUE(scenes && other);
+    Props *prop = newProps(context(), &revision, QStringLiteral("Lamp"));
+    auto *kept = static_cast<PropsScenes *>(newRevisionable(context(), &revision, QStringLiteral("PropsScenes")));
+    kept->setProps(prop);
+    kept->setScene(other);
+    auto *orphaned = static_cast<PropsScenes *>(newRevisionable(context(), &revision, QStringLiteral("PropsScenes")));
+    orphaned->setProps(prop);
+    orphaned->setScene(scenes);
+    settle();
+
+    scenes->unlink();
+    context().deleteObject(scenes);
+    settle();
+    EXPECT_TRUE(orphaned->removedFromContext());
+    EXPECT_FALSE(kept->removedFromContext());
+}
+
+TEST_F(MainObserverTest, changedCardsAndMediaLoseTheirCachedPicturesAndNothingElse)
+{
+    EditorController &controller = open(pagesSpec(1));
+    PackageAssets &assets = session->packageManager().assets();
+    auto *card = static_cast<Card *>(newRevisionable(context(), &controller.revision(), QStringLiteral("Card")));
+    auto *sneaky = static_cast<Card *>(newRevisionable(context(), &controller.revision(), QStringLiteral("Card")));
+    auto *media = static_cast<Media *>(newRevisionable(context(), &controller.revision(), QStringLiteral("Media")));
+    settle();
+    const QString picture = *assets.toURL(QStringLiteral("cardImg") + card->uniqueId() + QStringLiteral(".bmp"));
+    const QString mediaCopy = analyzerCopyPath(media->uniqueId());
+    // What a path made by hand from the id "../x" would reach.
+    const QString outside = QFileInfo(picture).absolutePath() + QStringLiteral("/cardImg../x.bmp");
+    const QString mediaOutside = QFileInfo(mediaCopy).absolutePath() + QStringLiteral("/media-../x");
+    ASSERT_TRUE(writeFile(picture));
+    ASSERT_TRUE(writeFile(mediaCopy));
+    ASSERT_TRUE(writeFile(outside));
+    ASSERT_TRUE(writeFile(mediaOutside));
+    auto *sneakyMedia = static_cast<Media *>(newRevisionable(context(), &controller.revision(), QStringLiteral("Media")));
+    settle();
+
+    card->setTitle(QStringLiteral("changed"));
+    sneaky->setUniqueId(QStringLiteral("../x"));
+    media->setLabel(QStringLiteral("changed"));
+    sneakyMedia->setUniqueId(QStringLiteral("../x"));
+    settle();
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_FALSE(QFile::exists(mediaCopy));
+    EXPECT_TRUE(QFile::exists(outside)) << "an id is never a path";
+    EXPECT_TRUE(QFile::exists(mediaOutside)) << "an id is never a path";
+    for (const QString &path : {outside, mediaOutside}) {
+        QFile::remove(path);
+        QDir().rmdir(QFileInfo(path).absolutePath());
+    }
+}
+
+// A script with a table of contents and two acts of one scene each.
+class TableOfContentsTest : public MainObserverTest
+{
+protected:
+    EditorController &openWithContents()
+    {
+        DocumentSpec spec;
+        spec.templateName = QStringLiteral("Screenplay with Acts");
+        spec.script = std::nullopt;
+        spec.edit = [&](ObjectContext &context, const std::vector<Revision *> &revisions) {
+            Revision *revision = revisions.front();
+            DocumentServices &services = requiredDocumentServices(context);
+            const auto make = [&](BaseItem *parent, ItemType type, std::optional<QString> text = std::nullopt) {
+                ItemCreation creation;
+                creation.text = text;
+                BaseItem *item = services.createItem(context, revision, type, creation);
+                parent->append(*item);
+                return item;
+            };
+            BaseItem *root = revision->root();
+            BaseItem *container = make(root, ItemType::tocContainer);
+            make(container, ItemType::general, QStringLiteral("Contents"));
+            make(container, ItemType::toc);
+            for (const QString &name : {QStringLiteral("ONE"), QStringLiteral("TWO")}) {
+                BaseItem *act = make(root, ItemType::act);
+                make(act, ItemType::actInfo, name);
+                BaseItem *scene = make(act, ItemType::scene);
+                make(scene, ItemType::intExt, QStringLiteral("INT. KITCHEN"));
+                make(scene, ItemType::general, QStringLiteral("Text."));
+            }
+        };
+        EditorController &controller = open(spec);
+        settle(1100); // the refresh that the opening's own changes asked for
+        tocItem = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::toc; });
+        sceneText = findItem(controller, [](BaseItem &item) { return item.textString() == QStringLiteral("Text."); });
+        return controller;
+    }
+    TocProxy &toc(EditorController &controller) { return dynamic_cast<TocProxy &>(*controller.proxies().proxyFor(*tocItem)); }
+    // Pushes the second act onto a later page, so that the table's page labels are out of date.
+    void lengthenTheFirstScene(int lines)
+    {
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("A line of the first scene that fills the page.");
+        sceneText->text()->setAttributedString(AttributedString(text.join(u'\n')));
+    }
+
+    BaseItem *tocItem = nullptr;
+    BaseItem *sceneText = nullptr;
+};
+
+TEST_F(TableOfContentsTest, anOutdatedTableIsRefreshedOnceASecondLater)
+{
+    EditorController &controller = openWithContents();
+    ASSERT_TRUE(toc(controller).upToDate());
+    lengthenTheFirstScene(70);
+    settle(20);
+    EXPECT_FALSE(toc(controller).upToDate());
+    EXPECT_TRUE(observer(controller).updateTocWaiting());
+    settle(480);
+    lengthenTheFirstScene(140); // a second change while the refresh waits asks for no other
+    settle(20);
+    EXPECT_TRUE(observer(controller).updateTocWaiting());
+    settle(520); // past one second after the first change
+    EXPECT_FALSE(observer(controller).updateTocWaiting());
+    EXPECT_TRUE(toc(controller).upToDate());
+}
+
+TEST_F(TableOfContentsTest, aWaitingRefreshGoesWithItsWindow)
+{
+    EditorController &controller = openWithContents();
+    lengthenTheFirstScene(70);
+    settle(20);
+    ASSERT_TRUE(observer(controller).updateTocWaiting());
+    session->closeController(controller);
+    settle(1500); // nothing runs on the closed window's observer
+    EXPECT_TRUE(session->controllers().empty());
+}
+
+TEST_F(MainObserverTest, dumpsCountAndListTheObjectsOfAChange)
+{
+    EditorController &controller = open(pagesSpec(1));
+    std::optional<Notification> posted;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    ObserverRegistration registration(center, center.addObserver(ObjectContext::objectsDidChangeNotification, &context(),
+                                                                 [&](const Notification &n) { posted = n; }));
+    Charakter *charakter = Charakter::create(&controller.revision());
+    charakter->setName(QStringLiteral("NEW"));
+    context().processPendingChanges();
+    ASSERT_TRUE(posted);
+    const ObjectChangesPointer changes = ObjectContext::changesIn(*posted);
+    ASSERT_TRUE(changes && changes->deleted.empty());
+    EXPECT_EQ(notificationDumpMiniText(*posted), QStringLiteral("   NOTIFICATION: Inserts %1, updates %2, deletions 0")
+                                                     .arg(changes->inserted.size())
+                                                     .arg(changes->updated.size()));
+    QStringList expected{QStringLiteral("   INSERTIONS")};
+    for (const ManagedObject *object : changes->inserted)
+        expected << QStringLiteral("    --- %1 %2").arg(object->entityName()).arg(quintptr(object), 0, 16);
+    expected << QStringLiteral("   UPDATES");
+    for (const ManagedObject *object : changes->updated)
+        expected << QStringLiteral("    --- %1 %2").arg(object->entityName()).arg(quintptr(object), 0, 16);
+    expected << QStringLiteral("   DELETIONS");
+    EXPECT_EQ(notificationDumpText(*posted).split(u'\n'), expected);
+    EXPECT_TRUE(expected.join(u' ').contains(QStringLiteral("--- Charakter ")));
+    EXPECT_EQ(notificationDumpMiniText(Notification{QStringLiteral("other")}),
+              QStringLiteral("   NOTIFICATION: Inserts 0, updates 0, deletions 0"));
+}
+
+} // namespace
