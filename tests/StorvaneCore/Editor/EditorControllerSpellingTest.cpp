@@ -120,6 +120,18 @@ TEST_F(SpellingTest, AutocapitalizingToggles)
     EXPECT_FALSE(controller.currentlyAutocapitalizing());
 }
 
+TEST_F(SpellingTest, TheWindowsObserverQueuesChangedTextsAndTheRendererReadsTheResults)
+{
+    EditorController &controller = open(buildScript);
+    ASSERT_NE(controller.coreDataObserver(), nullptr);
+    controller.add(*controller.coreDataObserver(), true);
+    BaseItem &paragraph = item(controller, QStringLiteral("the cat"));
+    paragraph.text()->setAttributedString(AttributedString(QStringLiteral("the cta")));
+    settle();
+    EXPECT_EQ(tasks().typos(&paragraph), ranges({{4, 3}}));
+    EXPECT_EQ(static_cast<const TypoSource &>(tasks()).typos(paragraph), ranges({{4, 3}}));
+}
+
 class SpellingWithoutDictionaryTest : public StoryBibleTest
 {
 protected:

@@ -4,6 +4,7 @@
 #include "SpellingFixture.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
@@ -85,15 +86,16 @@ inline BaseItem *itemWithText(BaseItem &root, const QString &text)
     return found;
 }
 
-// Documents opened with the editor's real background tasks (run inline on the main queue, with the
-// fixture dictionary), one main controller each, laid out.
+// Documents opened with the editor's real chunked undo and background tasks (run inline on the main
+// queue, with the fixture dictionary), one main controller each, laid out.
 class StoryBibleTest : public testing::Test
 {
 protected:
     explicit StoryBibleTest(FixtureSpellChecker::Dictionary dictionary = FixtureSpellChecker::Dictionary::fixture)
         : spelling(dictionary)
     {
-        PackageEditorServices services = EditorTestSupport::fakeEditorServices(serviceLog);
+        PackageEditorServices services;
+        services.makeChunkUndoManager = [](UndoManager *uma) { return std::make_unique<ChunkUndoManager>(uma); };
         services.makeBackgroundTaskManager = [this](PackageManager &packageManager) {
             return std::make_unique<BackgroundTaskManager>(&packageManager, packageManager.objectContext(),
                                                            spelling.checker, BackgroundExecution::inlineOnMainQueue);
@@ -144,7 +146,6 @@ protected:
     EditorTestSupport::EditorPackages packages;
     std::unique_ptr<DocumentSession> session;
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    std::shared_ptr<QStringList> serviceLog = std::make_shared<QStringList>();
     EditorTestSupport::RecordingDelegate delegate{QStringLiteral("view"), log};
     int made = 0;
 };
