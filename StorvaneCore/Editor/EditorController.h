@@ -35,6 +35,7 @@ class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
 class Location;
+class LocationRenamePrompt;
 class Note;
 class Persona;
 class Props;
@@ -236,6 +237,9 @@ public:
     // The word before the caret and the character names that complete it.
     std::pair<QString, std::vector<std::pair<QString, Charakter *>>> characterNameCompletition() const;
     std::vector<std::pair<QString, IntExt *>> predictedLocations(const IntExt *activeIntExt) const;
+    // One structural undo step: every cue of the character takes the new name, "(" and ")" as "[" and
+    // "]". Nothing when the names differ only in case.
+    void renameCharakter(Charakter &charakter, const QString &newName);
     // Deletes the character; when forcing, first every cue with empty text (and its empty character).
     void destroy(Charakter &charakter, bool forcingDestructionOfPersonas);
     // The cues of the character below the root.
@@ -256,6 +260,9 @@ public:
     Charakter *createCharakterAtCaret();
     Location *createLocationAtCaret();
     Props *createPropsAtCaret();
+    // One structural undo step each. A general note hangs on no item; any other needs the selection.
+    Note *createNoteAtCaret(NoteType type);
+    void destroy(Note &note);
     // Every delegate is asked to show the selection.
     void focus();
     bool canAdd(const Charakter &charakter) const;
@@ -272,6 +279,16 @@ public:
     void removeFromParagraph(Location &location);
     // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
     void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
+
+    // --- The location question (EditorControllerLocations.cpp)
+
+    // Asks whether a changed heading renames a location; none answers "create new". Not owned.
+    LocationRenamePrompt *locationRenamePrompt = nullptr;
+    // Brings the location tree in line with a scene heading the caret has left, as one structural undo
+    // step: creates the scene's locations, updates them, or (when a location of the user or of other
+    // scenes would change) asks the prompt and updates them when it answers. The continuation runs
+    // exactly once, on every path, after the change (after the answer when one is asked).
+    void updateLocations(BaseItem *heading, std::function<void()> continuation);
 
     // --- Window state kept for the views and the editing commands
 
@@ -347,6 +364,8 @@ private:
     void highlightAgain();
     Scene *currentScene() const;
     BaseItem *sceneOrSelectedItem() const;
+    // The edit as one structural undo step that restores the selection.
+    void structuralEdit(const std::function<void()> &edit);
     std::vector<Page *> chain() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();

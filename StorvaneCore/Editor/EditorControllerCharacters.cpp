@@ -172,6 +172,22 @@ std::vector<std::pair<QString, IntExt *>> EditorController::predictedLocations(c
 
 // --- Characters --------------------------------------------------------------------------------------------
 
+void EditorController::renameCharakter(Charakter &charakter, const QString &newName)
+{
+    if (charakter.name().toUpper() == newName.toUpper() || !editable())
+        return;
+    QString name = newName;
+    name.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+    structuralEdit([&] {
+        // The cues are found by the name the character still has.
+        rootItem().forSelfAndEachDescendant([&charakter](BaseItem &item) {
+            if (auto *cue = dynamic_cast<Persona *>(&item); cue && cue->matches(charakter))
+                cue->updateFromCharacter(&charakter);
+        });
+        charakter.setName(name);
+    });
+}
+
 void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPersonas)
 {
     if (!editable())
@@ -311,6 +327,25 @@ Location *EditorController::createLocationAtCaret()
 Props *EditorController::createPropsAtCaret()
 {
     return Props::create(revision());
+}
+
+Note *EditorController::createNoteAtCaret(NoteType type)
+{
+    if (!editable())
+        return nullptr;
+    BaseItem *item = type == NoteType::generalNote ? nullptr : selection().startItem();
+    if (type != NoteType::generalNote && !item)
+        return nullptr;
+    Note *note = nullptr;
+    structuralEdit([&] { note = Note::create(*objectContext(), item, &revision(), type); });
+    return note;
+}
+
+void EditorController::destroy(Note &note)
+{
+    if (!editable())
+        return;
+    structuralEdit([&note] { note.deleteFromContext(); });
 }
 
 void EditorController::focus()

@@ -135,6 +135,31 @@ TEST_F(CharactersTest, SpeaksCountsCuesNotScenes)
     EXPECT_EQ(controller.speaks(*all[1]), 0);
 }
 
+TEST_F(CharactersTest, RenamingIsOneUndoStepAndStoresParenthesesAsBrackets)
+{
+    EditorController &controller = open([](const ScriptBuilder &script) {
+        Charakter *anna = script.character(QStringLiteral("Anna"));
+        BaseItem *scene = script.scene(QStringLiteral("INT. HOUSE - DAY"));
+        script.speech(scene, anna, QStringLiteral("line"));
+    });
+    Charakter &anna = *controller.allCharacters().front();
+    controller.renameCharakter(anna, QStringLiteral("ANNA"));
+    settle();
+    EXPECT_EQ(anna.name(), QStringLiteral("Anna"));
+    EXPECT_FALSE(controller.canUndo()) << "same name in another case: nothing happens";
+
+    controller.renameCharakter(anna, QStringLiteral("Anna (young)"));
+    settle();
+    EXPECT_EQ(anna.name(), QStringLiteral("Anna [young]"));
+    ASSERT_TRUE(controller.canUndo());
+    controller.undo();
+    settle();
+    EXPECT_EQ(anna.name(), QStringLiteral("Anna"));
+    controller.redo();
+    settle();
+    EXPECT_EQ(anna.name(), QStringLiteral("Anna [young]"));
+}
+
 TEST_F(CharactersTest, DestroyingWithForceRemovesEveryEmptyCueAndItsEmptyCharacter)
 {
     EditorController &controller = open([](const ScriptBuilder &script) {
@@ -274,6 +299,37 @@ TEST_F(CharactersTest, ACharacterCannotBeLinkedInsideTheTableOfContents)
     EXPECT_TRUE(controller.canAdd(*controller.allProps().front()));
 }
 
+TEST_F(CharactersTest, NotesAtTheCaretAreOneUndoStepEach)
+{
+    EditorController &controller = open([](const ScriptBuilder &script) {
+        script.add(script.scene(QStringLiteral("INT. HOUSE - DAY")), ItemType::general, QStringLiteral("paragraph"));
+    });
+    BaseItem &paragraph = item(controller, QStringLiteral("paragraph"));
+    controller.selection().select(paragraph, 0);
+
+    Note *general = controller.createNoteAtCaret(NoteType::generalNote);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->item(), nullptr);
+    settle();
+    Note *script = controller.createNoteAtCaret(NoteType::scriptNote);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->item(), &paragraph);
+    settle();
+    EXPECT_EQ(controller.allNotes(NoteType::scriptNote), std::vector<Note *>{script});
+    EXPECT_EQ(controller.allNotes(NoteType::generalNote), std::vector<Note *>{general});
+
+    controller.destroy(*script);
+    settle();
+    EXPECT_TRUE(script->removedFromContext());
+    controller.undo();
+    settle();
+    EXPECT_FALSE(script->removedFromContext());
+    controller.undo();
+    settle();
+    EXPECT_TRUE(script->removedFromContext()) << "the creation was a step of its own";
+    EXPECT_FALSE(general->removedFromContext());
+}
+
 TEST_F(CharactersTest, AnOldRevisionRefusesTheEditsOfTheStoryBible)
 {
     EditorController &controller = open(
@@ -288,9 +344,12 @@ TEST_F(CharactersTest, AnOldRevisionRefusesTheEditsOfTheStoryBible)
     Charakter &anna = *controller.allCharacters().front();
     controller.selection().select(item(controller, QStringLiteral("paragraph")), 0);
 
+    controller.renameCharakter(anna, QStringLiteral("Bea"));
     controller.addToItem(anna);
     controller.setAsNonSpeaking(anna);
+    EXPECT_EQ(controller.createNoteAtCaret(NoteType::scriptNote), nullptr);
     controller.destroy(anna, false);
+    EXPECT_EQ(anna.name(), QStringLiteral("Anna"));
     EXPECT_FALSE(controller.linked(anna));
     EXPECT_FALSE(controller.isNonSpeaking(anna));
     EXPECT_FALSE(anna.removedFromContext());
