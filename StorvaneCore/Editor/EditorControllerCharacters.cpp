@@ -12,7 +12,6 @@
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Note.h"
-#include "Model/Page.h"
 #include "Model/Persona.h"
 #include "Model/Props.h"
 #include "Model/Revision.h"
@@ -33,7 +32,7 @@ namespace {
 // How far back the next-speaker prediction looks for recent speakers.
 constexpr int recentSpeakerReach = 30;
 
-QString cueText(const BaseItem &item)
+QString textOf(const BaseItem &item)
 {
     const Text *text = item.text();
     return text ? text->string().value_or(QString()) : QString();
@@ -156,7 +155,7 @@ std::pair<QString, std::vector<std::pair<QString, Charakter *>>> EditorControlle
     BaseItem *item = selection().startItem();
     QString word;
     if (item) {
-        const QString text = cueText(*item);
+        const QString text = textOf(*item);
         const QString before = text.left(TextUnits::utf16Offset(text, selection().startOffset()));
         word = before.mid(before.lastIndexOf(QLatin1Char(' ')) + 1).trimmed();
     }
