@@ -32,7 +32,17 @@ CanvasContainer::CanvasContainer(LayoutHost &host)
 {
 }
 
-CanvasContainer::~CanvasContainer() = default;
+CanvasContainer::~CanvasContainer()
+{
+    // The canvases (and the proxies whose last holders they are) are freed page by page in the order
+    // they came, which is close to the order of their memory, rather than in the maps' hash order.
+    m_canvasesForProxy.clear();
+    for (const Page *page : m_pageOrder) {
+        const auto onPage = m_canvasesForPage.find(page);
+        if (onPage != m_canvasesForPage.end())
+            onPage->clear();
+    }
+}
 
 void CanvasContainer::add(CanvasPointer canvas)
 {
@@ -47,8 +57,8 @@ void CanvasContainer::add(CanvasPointer canvas)
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
-    m_canvasesForProxy[canvas->proxy().hash()].push_back(canvas);
-    m_refreshArea.push_back(canvas);
+    m_refreshArea.push_back(canvas->pageRect());
+    m_canvasesForProxy[canvas->proxy().hash()].push_back(std::move(canvas));
     page->setEmpty(false);
 }
 
@@ -134,15 +144,15 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
             removeCanvas(*onPage, *canvas);
         if (canvas->proxy().isTitleLine())
             page->setIsTitle(page->isTitle() - 1);
-        m_refreshArea.push_back(canvas);
+        m_refreshArea.push_back(canvas->pageRect());
     }
-    found->clear();
+    m_canvasesForProxy.erase(found);
 }
 
 void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 {
     for (const CanvasPointer &canvas : canvasesForProxy(proxy)) {
-        m_refreshArea.push_back(canvas);
+        m_refreshArea.push_back(canvas->pageRect());
         canvas->page()->setEmpty(false);
     }
 }
@@ -190,12 +200,12 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 void CanvasContainer::refreshArea()
 {
     const std::vector<PageListener *> listeners = m_host.pageListeners();
-    for (const CanvasPointer &canvas : m_refreshArea) {
-        const QRectF &rect = canvas->pageRect().canonical;
-        const double pageWidth = double(canvas->page()->managedSizeWidth());
+    for (const PageRect &pageRect : m_refreshArea) {
+        const QRectF &rect = pageRect.canonical;
+        const double pageWidth = double(pageRect.page->managedSizeWidth());
         const QRectF band = QRectF(0, rect.y(), pageWidth, rect.height()).adjusted(-2, -2, 2, 2);
         for (PageListener *listener : listeners)
-            listener->redisplay(*canvas->page(), band);
+            listener->redisplay(*pageRect.page, band);
     }
     for (Page *page : m_refreshPages) {
         for (PageListener *listener : listeners)

@@ -16,9 +16,10 @@ class ProxyLookup;
 // Every canvas of one editor, by page and by proxy, and what must be drawn again since the last flush:
 // the rectangles of canvases that came or went, and whole pages whose star markers changed.
 //
-// Each live canvas is listed once under its page and once under its proxy. A page's `isTitle` counts the
-// canvases of title lines listed on it; a new canvas clears its page's `empty` flag. Pages and proxies
-// are keys by identity. Main thread only.
+// Each live canvas is listed once under its page and once under its proxy; the refresh area keeps only
+// the rectangles (a canvas never changes its page or rectangle). A proxy whose canvases are taken off
+// leaves no entry behind. A page's `isTitle` counts the canvases of title lines listed on it; a new
+// canvas clears its page's `empty` flag. Pages and proxies are keys by identity. Main thread only.
 class CanvasContainer
 {
 public:
@@ -61,7 +62,7 @@ public:
     // around each collected canvas, then each collected page whole; then forgets them.
     void refreshArea();
 
-    const std::vector<CanvasPointer> &pendingRefreshArea() const { return m_refreshArea; }
+    const std::vector<PageRect> &pendingRefreshArea() const { return m_refreshArea; }
     const std::vector<Page *> &pendingRefreshPages() const { return m_refreshPages; }
 
 private:
@@ -71,6 +72,6 @@ private:
     std::vector<Page *> m_pageOrder;
     QHash<const Page *, std::vector<CanvasPointer>> m_canvasesForPage;
     QHash<quint64, std::vector<CanvasPointer>> m_canvasesForProxy;
-    std::vector<CanvasPointer> m_refreshArea;
+    std::vector<PageRect> m_refreshArea;
     std::vector<Page *> m_refreshPages;
 };

@@ -103,13 +103,19 @@ Proxy *ProxyContainer::createProxy(BaseItem &item)
         report(QStringLiteral("A second proxy for ") + item.description());
         return existing;
     }
+    return registerNewProxy(item);
+}
+
+Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
+{
     std::shared_ptr<Proxy> proxy = newProxy(item);
     if (!proxy)
         return nullptr;
-    m_proxyForItem.insert(&item, proxy);
-    m_itemForProxy.insert(proxy->hash(), &item);
-    proxy->created();
-    return proxy.get();
+    Proxy *made = proxy.get();
+    m_itemForProxy.insert(made->hash(), &item);
+    m_proxyForItem.insert(&item, std::move(proxy));
+    made->created();
+    return made;
 }
 
 void ProxyContainer::recreateProxiesAndRebootCanvases()
@@ -119,8 +125,12 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         fatalError(QStringLiteral("The proxy container rebuilds without revision"));
     for (const std::shared_ptr<Proxy> &proxy : std::as_const(m_proxyForItem))
         m_canvases.removeAndAddToRefreshAreaFor(*proxy);
+    // The same document mostly comes back with as many items.
+    const qsizetype expected = m_proxyForItem.size();
     m_proxyForItem.clear();
     m_itemForProxy.clear();
+    m_proxyForItem.reserve(expected);
+    m_itemForProxy.reserve(expected);
     m_taggedForDeletion.clear();
     m_problems.clear();
     m_root.reset();
@@ -128,8 +138,9 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     BaseItem *rootItem = shown->root();
     // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
     // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
+    // Every item reaches the walk once (the check below), so its proxy is registered without looking.
     const std::function<Proxy *(BaseItem &, Proxy *)> build = [&](BaseItem &item, Proxy *parent) -> Proxy * {
-        Proxy *proxy = createProxy(item);
+        Proxy *proxy = registerNewProxy(item);
         if (proxy)
             proxy->parent = parent;
         Proxy *previousChild = nullptr;

@@ -150,6 +150,8 @@ public:
 
 private:
     void report(const QString &problem);
+    // Makes and registers the proxy of an item that has none; null for a class without proxy kind.
+    Proxy *registerNewProxy(BaseItem &item);
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
     // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();

@@ -68,13 +68,26 @@ void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy 
     order.push_back(&proxy);
 }
 
-void ProxyContainer::measure(const std::vector<MeasuringJob> &jobs)
+void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
 {
+    // The sizes already cached are taken here, so that the helpers are started (and contend for the
+    // cache's lock) only for the paragraphs that must be laid out.
+    std::vector<const MeasuringJob *> jobs;
+    for (const MeasuringJob &job : allJobs) {
+        const std::optional<QSizeF> cached
+            = m_textMetrics.cachedHeightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
+        if (!cached) {
+            jobs.push_back(&job);
+            continue;
+        }
+        job.proxy->naturalSize = QSizeF(job.width, cached->height());
+        job.proxy->naturalSizeAlreadyCalculated = true;
+    }
     const std::size_t iterations = (jobs.size() + jobsPerIteration - 1) / jobsPerIteration;
     const auto runIteration = [this, &jobs](std::size_t iteration) {
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
-            const MeasuringJob &job = jobs[index];
+            const MeasuringJob &job = *jobs[index];
             const QSizeF size = m_textMetrics.heightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
             job.proxy->naturalSize = QSizeF(job.width, size.height());
             job.proxy->naturalSizeAlreadyCalculated = true;

@@ -3,7 +3,9 @@
 #include "Layout/StructureProxies.h"
 
 #include "Layout/CanvasContainer.h"
+#include "Layout/PictureCache.h"
 #include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
 #include "Model/AssetLocator.h"
 #include "Model/BaseItem.h"
 #include "Model/Image.h"
@@ -124,7 +126,8 @@ QSizeF ImageProxy::calcNaturalSize()
     const AssetReader::AssetsUrl assetsUrl = [assets](const QString &file) -> std::optional<QString> {
         return assets ? assets->assetsUrl(file) : std::nullopt;
     };
-    AssetReader::AssetResult<AssetReader::AssetPicture> picture = AssetReader::readPicture(image->url(), assetsUrl);
+    // Through the picture cache: a layout done again decodes no picture whose file did not change.
+    AssetReader::AssetResult<QImage> picture = container.textMetrics().pictures().picture(image->url(), assetsUrl);
     if (!picture) {
         // Data that is no picture (or one past the decoding limits) shows as a box; a file that cannot be
         // had at all keeps the room of an unreadable one, and the last picture stays.
@@ -134,7 +137,7 @@ QSizeF ImageProxy::calcNaturalSize()
         }
         return unreadableSize;
     }
-    m_img = std::move(picture).value().image;
+    m_img = std::move(picture).value();
     const double pictureWidth = m_img.width();
     const double pictureHeight = m_img.height();
     const double textWidth = item()->paperWidthPts() - paragraph->left() - paragraph->right();

@@ -1,5 +1,6 @@
 #include "Layout/TextMetrics.h"
 
+#include "Layout/PictureCache.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
 #include "Text/TextUnits.h"
@@ -62,6 +63,7 @@ qsizetype entryBytes(const AttributedString &text)
 
 TextMetrics::TextMetrics(qsizetype cacheBudget)
     : m_cacheBudget(cacheBudget)
+    , m_pictures(std::make_unique<PictureCache>())
 {
 }
 
@@ -79,22 +81,37 @@ qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
     return fit(slice, size).lines;
 }
 
+TextMetrics::Key TextMetrics::heightKey(const AttributedString &text, const TextRange &range, double width)
+{
+    return Key{text, range, width,
+               std::size_t(qHash(text.string())) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
+                   ^ std::size_t(qHashMulti(0, range.location, range.length, width))};
+}
+
+std::optional<QSizeF> TextMetrics::cachedHeight(const Key &key)
+{
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    const auto found = m_heightForCache.find(key);
+    if (found == m_heightForCache.end())
+        return std::nullopt;
+    const CachedHeight &cached = found->second->height;
+    m_recent.splice(m_recent.begin(), m_recent, found->second);
+    ++m_hits;
+    return cached.s;
+}
+
+std::optional<QSizeF> TextMetrics::cachedHeightFor(const TextSlice &slice, double width)
+{
+    const Measured text = measured(slice);
+    return cachedHeight(heightKey(text.text, slice.range, width));
+}
+
 QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
 {
     const Measured text = measured(slice);
-    Key key{text.text, slice.range, width,
-            std::size_t(qHash(text.text.string())) ^ (std::size_t(text.text.runCount()) * 0x9E3779B9u)
-                ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
-    {
-        const std::lock_guard<std::mutex> guard(heightCacheLock());
-        const auto found = m_heightForCache.find(key);
-        if (found != m_heightForCache.end()) {
-            const CachedHeight &cached = found->second->height;
-            m_recent.splice(m_recent.begin(), m_recent, found->second);
-            ++m_hits;
-            return cached.s;
-        }
-    }
+    Key key = heightKey(text.text, slice.range, width);
+    if (const std::optional<QSizeF> cached = cachedHeight(key))
+        return *cached;
 
     const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
     ++m_measurements;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class BaseItem;
+class PictureCache;
 
 // How far the caret of an empty, auto-indented paragraph stands in.
 inline constexpr double iPix = 25;
@@ -35,6 +36,9 @@ struct CachedHeight
 // width, so that the pieces of a paragraph split over pages keep theirs beside the whole paragraph's and
 // a cue measured in a dual-dialogue column beside the same cue across the page, and drops the least
 // recently used entries beyond its budget of bytes. Every other operation is for the main thread.
+//
+// Beside the height cache it keeps the decoded pictures of image items (see PictureCache), which the
+// layouts over these metrics share as they share the heights.
 class TextMetrics
 {
 public:
@@ -54,6 +58,9 @@ public:
     qsizetype linesFor(const TextSlice &slice, QSizeF size);
     // The size the slice's range needs at the width with unlimited height. Thread-safe.
     QSizeF heightFor(const TextSlice &slice, double width);
+    // What heightFor answers when the slice's size at the width is cached (counted as a hit); none
+    // without measuring otherwise. Thread-safe.
+    std::optional<QSizeF> cachedHeightFor(const TextSlice &slice, double width);
 
     // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
     // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
@@ -96,6 +103,9 @@ public:
     std::optional<TextRange> lineRange(const TextSlice &slice, const QRectF &rect, qsizetype offset,
                                        bool leftAffinity) const;
 
+    // The decoded pictures of image items. Main thread.
+    PictureCache &pictures() { return *m_pictures; }
+
     struct CacheStatistics
     {
         qsizetype entries = 0;
@@ -122,6 +132,9 @@ private:
     {
         std::size_t operator()(const Key &key) const { return key.hash; }
     };
+    static Key heightKey(const AttributedString &text, const TextRange &range, double width);
+    std::optional<QSizeF> cachedHeight(const Key &key);
+
     struct Entry
     {
         Key key;
@@ -159,6 +172,8 @@ private:
     std::unordered_map<FitKey, Fit, FitKeyHash> m_fitCache;
     // Keyed by the slice's own text (never measured as "|"), its range and (width, unlimited).
     std::unordered_map<FitKey, std::shared_ptr<const Lines>, FitKeyHash> m_linesCache;
+
+    std::unique_ptr<PictureCache> m_pictures;
 
     // The frame of the last caret rectangle, kept while the caret moves in one paragraph.
     struct CaretFrame

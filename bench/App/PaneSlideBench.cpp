@@ -1,0 +1,164 @@
+#include "ViewControllers/SharedClasses/Panes/Pane.h"
+#include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
+#include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
+#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/Dispatcher.h"
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
+#include "Editor/EditorController.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemType.h"
+#include "Model/Revision.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SilentToolbar final : public WindowToolbar
+{
+public:
+    void updateTabGroups(const QStringList &, const QStringList &) override { }
+};
+
+// Counts the paint events of the views it watches, to be sure the timing includes painting.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
+// shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
+// offscreen (both panes in view). Showing the next pane and the slide's finishing tick are not timed.
+class IdleBackgroundTasks final : public PackageBackgroundTasks
+{
+};
+
+// The editing environment (the real chunked undo, idle background tasks) while it lives.
+struct EditingScope
+{
+    EditingScope()
+    {
+        PackageEditorServices services;
+        services.makeChunkUndoManager = makeChunkUndoManager;
+        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
+        PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    }
+    ~EditingScope() { PackageEnvironment::setCurrent({}); }
+};
+
+// An empty screenplay saved at the URL; an error message, or empty.
+QString makePackage(const QString &url)
+{
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+    const QString templateName = QStringLiteral("Screenplay");
+    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
+        return opened.error().message();
+    ObjectContext &context = *manager->objectContext();
+    context.setUndoManager(nullptr);
+    const DocumentServices &services = requiredDocumentServices(context);
+    auto revision = services.newRevision(context, QSizeF(612, 792));
+    if (!revision.ok())
+        return revision.error().message();
+    revision.value()->setVersion(1);
+    services.createItem(context, revision.value(), ItemType::root, {});
+    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
+    const PackageStatus saved = manager->saveNewDocToNewPath(url);
+    (void)manager->close();
+    return saved.ok() ? QString() : saved.error().message();
+}
+
+// One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
+// shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
+// offscreen (both panes in view). Showing the next pane and the slide's finishing tick are not timed.
+void BM_PaneSlideTick(benchmark::State &state)
+{
+    MainQueueTestDriver queue;
+    const EditingScope editing;
+    QTemporaryDir folder;
+    const QString url = folder.filePath(QStringLiteral("Slide.storvane"));
+    if (const QString failure = makePackage(url); !failure.isEmpty()) {
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
+    auto session = DocumentSession::open(url);
+    if (!session.ok()) {
+        state.SkipWithError(qPrintable(session.error().message()));
+        return;
+    }
+    DocumentSession &document = *session.value();
+    auto madeController = document.makeController(true);
+    if (!madeController.ok()) {
+        state.SkipWithError(qPrintable(madeController.error().message()));
+        return;
+    }
+    EditorController &controller = *madeController.value();
+    auto &chunkUndo = dynamic_cast<ChunkUndoManager &>(document.chunkUndoManager());
+    Dispatcher &dispatcher = document.dispatcher();
+    ObjectContext *context = document.packageManager().objectContext();
+    PackageManager &package = document.packageManager();
+    SilentToolbar toolbar;
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto *container = new PaneContainer(&window);
+    container->setGeometry(0, 0, 1000, 700);
+    window.show();
+    QCoreApplication::processEvents(); // the window is exposed: repaint() paints
+    WriterDescription write(package, controller, context, &window, nullptr, true);
+    OrganizerDescription organize(package, controller, context, &window, nullptr, true);
+    PaneDescription *descriptions[] = {&write, &organize};
+    int next = 0;
+    bool shown = container->show(write, chunkUndo, dispatcher, toolbar, 0);
+    PaintCounter counter;
+    for (const auto &[name, pane] : container->reusablePane())
+        pane->rootView().installEventFilter(&counter);
+    window.repaint();
+
+    int placingTicksLeft = 0;
+    for (auto _ : state) {
+        if (placingTicksLeft == 0) {
+            state.PauseTiming();
+            queue.advance(PaneContainer::slideTickMs); // the finishing tick of the last slide
+            next = 1 - next;
+            shown = shown && container->show(*descriptions[next], chunkUndo, dispatcher, toolbar, next);
+            container->pane()->rootView().installEventFilter(&counter); // once per view: Qt keeps one
+            window.repaint();
+            placingTicksLeft = PaneContainer::slideSteps;
+            state.ResumeTiming();
+        }
+        queue.advance(PaneContainer::slideTickMs);
+        window.repaint();
+        --placingTicksLeft;
+    }
+    queue.advance((placingTicksLeft + 1) * PaneContainer::slideTickMs);
+    if (!shown)
+        state.SkipWithError("the container refused to show a pane");
+    else if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the panes were not painted on every tick");
+    delete container;
+    (void)document.close();
+}
+BENCHMARK(BM_PaneSlideTick)->Unit(benchmark::kMillisecond);
+
+} // namespace
