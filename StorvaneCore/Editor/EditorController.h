@@ -349,6 +349,12 @@ public:
     // is checked again.
     void learnSpelling(BaseItem *item, const QString &string);
     void ignoreSpelling(BaseItem *item, const QString &string);
+    // The context menu's hit tests, over the caret place under a page point (none: false, null): the
+    // scene heading whose interior/exterior prefix is there; a misspelled word is there; the place lies
+    // in the selection.
+    IntExt *insideIntExtPrefix(const PagePoint &point) const;
+    bool insideTypo(const PagePoint &point) const;
+    bool isInsideSelection(const PagePoint &point) const;
 
     // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
     //

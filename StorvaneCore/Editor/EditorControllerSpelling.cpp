@@ -1,15 +1,22 @@
-// The spelling commands of the editor controller and its answer to the background tasks.
+// The spelling commands of the editor controller, its answer to the background tasks and the context
+// menu's hit tests.
 #include "Editor/EditorController.h"
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
+#include "Model/IntExt.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
+#include "Selection/Selection.h"
 #include "Text/SpellChecker.h"
+#include "Text/TextUnits.h"
 
 #include "Foundation/FatalError.h"
+
+#include <algorithm>
 
 BackgroundTaskManager &EditorController::backgroundTasks() const
 {
@@ -69,4 +76,48 @@ void EditorController::checkAgainAfterAWordChange(BaseItem *item)
     // The item first: its underline is the one the user is looking at.
     tasks.add(item, BackgroundTaskType::spell);
     rootItem().forSelfAndEachDescendant([&tasks](BaseItem &each) { tasks.add(&each, BackgroundTaskType::spell); });
+}
+
+// --- The context menu's hit tests --------------------------------------------------------------------------
+
+namespace {
+
+// The caret place's offset as a UTF-16 position of its item's text, no further than the text before its
+// static suffix.
+qsizetype utf16Place(const BaseItem &item, qsizetype offset)
+{
+    const Text *text = item.text();
+    const QString string = text ? text->string().value_or(QString()) : QString();
+    return std::min(item.length(), TextUnits::utf16Offset(string, offset));
+}
+
+} // namespace
+
+IntExt *EditorController::insideIntExtPrefix(const PagePoint &point) const
+{
+    const std::optional<SelectionInfo> place = selectionInfo(point);
+    if (!place || !place->offset)
+        return nullptr;
+    auto *heading = dynamic_cast<IntExt *>(place->item);
+    if (!heading)
+        return nullptr;
+    return utf16Place(*heading, *place->offset) < heading->staticPrefix().size() ? heading : nullptr;
+}
+
+bool EditorController::insideTypo(const PagePoint &point) const
+{
+    const std::optional<SelectionInfo> place = selectionInfo(point);
+    if (!place || !place->offset || !place->item)
+        return false;
+    const std::optional<QSet<TextRange>> typos = backgroundTasks().typos(place->item);
+    if (!typos)
+        return false;
+    const qsizetype at = utf16Place(*place->item, *place->offset);
+    return std::any_of(typos->begin(), typos->end(), [at](const TextRange &typo) { return typo.contains(at); });
+}
+
+bool EditorController::isInsideSelection(const PagePoint &point) const
+{
+    const std::optional<SelectionInfo> place = selectionInfo(point);
+    return place && selection().contains(*place);
 }

@@ -1,6 +1,7 @@
 #include "StoryBibleFixture.h"
 
 #include "Editor/EditorObserver.h"
+#include "Model/IntExt.h"
 #include "Model/Scene.h"
 
 #include <QRegularExpression>
@@ -150,4 +151,44 @@ TEST_F(SpellingWithoutDictionaryTest, SpellingIsSimplyOff)
     settle();
     EXPECT_EQ(spelling.checker->learnedWords(), QStringList{QStringLiteral("helo")});
     EXPECT_EQ(spelling.log.size(), 1);
+}
+
+// The context menu asks what lies under the pointer: a misspelled word, a heading's prefix, the selection.
+TEST_F(SpellingTest, TheContextMenuFindsTyposPrefixesAndTheSelectionUnderAPoint)
+{
+    EditorController &controller = open(buildScript);
+    controller.setSpellChecking(true);
+    settle();
+    // A point just right of the caret place before the character at the offset.
+    auto pointAt = [&controller](BaseItem &item, qsizetype offset) {
+        std::optional<PageRect> caret = controller.selection().caretRect(item, offset, true);
+        if (!caret)
+            caret = controller.selection().caretRect(item, offset, false);
+        if (!caret)
+            throw std::runtime_error("no caret place");
+        return PagePoint{caret->canonical.center() + QPointF(1, 0), caret->page};
+    };
+    BaseItem &paragraph = item(controller, QStringLiteral("helo world"));
+    ASSERT_EQ(tasks().typos(&paragraph), ranges({{0, 4}}));
+    controller.selection().select(paragraph, 0); // caret places are measured for an existing selection
+    for (qsizetype offset = 0; offset < 7; ++offset) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(controller.insideTypo(pointAt(paragraph, offset)), offset < 4);
+    }
+    EXPECT_FALSE(controller.insideTypo(pointAt(item(controller, QStringLiteral("the cat")), 1)));
+
+    auto &heading = static_cast<IntExt &>(item(controller, QStringLiteral("INT. HOUSE - DAY")));
+    const qsizetype prefix = heading.staticPrefix().size();
+    ASSERT_GT(prefix, 0);
+    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, 0)), &heading);
+    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, prefix - 1)), &heading);
+    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, prefix + 1)), nullptr);
+    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(paragraph, 0)), nullptr);
+
+    BaseItem &next = item(controller, QStringLiteral("the cat"));
+    controller.selection().set(paragraph, 2, next, 3);
+    EXPECT_TRUE(controller.isInsideSelection(pointAt(paragraph, 3)));
+    EXPECT_TRUE(controller.isInsideSelection(pointAt(next, 2)));
+    EXPECT_FALSE(controller.isInsideSelection(pointAt(heading, 2)));
+    EXPECT_FALSE(controller.isInsideSelection(pointAt(item(controller, QStringLiteral("zorblax meets the cat")), 2)));
 }
