@@ -133,11 +133,13 @@ void BackgroundTaskManager::setSpelling(bool spelling)
 
 void BackgroundTaskManager::add(BaseItem *item, BackgroundTaskType kind)
 {
-    if (!item || item->removedFromContext() || !item->text() || !item->text()->attributedString())
+    if (!item || item->removedFromContext() || !item->text())
         return;
+    // Whether the text has a string is asked when the task starts: reading it copies the string, which
+    // over a whole script would cost the main thread more than the queueing itself.
     if (m_taskBeingProcessed)
         wait(Key{item, kind});
-    else
+    else if (item->text()->attributedString())
         process(makeTask(*item, kind));
 }
 
@@ -150,8 +152,10 @@ BackgroundTaskManager::TaskPointer BackgroundTaskManager::makeTask(BaseItem &ite
 
 void BackgroundTaskManager::wait(const Key &key)
 {
-    if (!m_waiting.contains(key))
-        m_waiting.insert(key, m_waitingOrder.insert(m_waitingOrder.end(), key));
+    if (!m_waiting.contains(key)) {
+        m_waiting.insert(key);
+        m_waitingOrder.push_back(key);
+    }
 }
 
 void BackgroundTaskManager::removeSpellingInfo(BaseItem *root)

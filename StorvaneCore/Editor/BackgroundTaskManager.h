@@ -8,7 +8,7 @@
 #include <QSet>
 
 #include <atomic>
-#include <list>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,7 +57,8 @@ public:
     bool spelling() const;
     void setSpelling(bool spelling);
 
-    // Queues a task of the kind for the item; nothing for an item without attributed text.
+    // Queues a task of the kind for the item; nothing for an item without text. A task for a text without
+    // attributed string may wait, and is dropped when its turn comes.
     void add(BaseItem *item, BackgroundTaskType kind);
     // Removes the stored typos of the root and every descendant, then queues a spell task for each.
     void removeSpellingInfo(BaseItem *root);
@@ -116,9 +117,10 @@ private:
     std::unique_ptr<Worker> m_worker;
     std::atomic<bool> m_spelling = true;
 
-    // The waiting tasks in the order they came, and each one's place, found by its key.
-    std::list<Key> m_waitingOrder;
-    QHash<Key, std::list<Key>::iterator> m_waiting;
+    // The waiting tasks in the order they came, and the same keys as a set, in which a task of the item
+    // and kind is found by its key. A waiting task is only its key: it is made when it starts.
+    std::deque<Key> m_waitingOrder;
+    QSet<Key> m_waiting;
     bool m_taskBeingProcessed = false;
 
     std::vector<BackgroundTaskDelegate *> m_delegates;
