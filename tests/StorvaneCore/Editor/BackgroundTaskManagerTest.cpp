@@ -273,6 +273,22 @@ TEST_F(BackgroundTaskManagerTest, ItemsWithoutTextGetNoTaskAndDeletedItemsNoResu
     EXPECT_FALSE(manager->taskBeingProcessed());
 }
 
+TEST_F(BackgroundTaskManagerTest, ATextWithoutStringIsNeverChecked)
+{
+    BaseItem *empty = general(QStringLiteral("gone"));
+    empty->text()->setAttributedString(std::nullopt);
+    manager->add(empty, BackgroundTaskType::spell);
+    EXPECT_FALSE(manager->taskBeingProcessed());
+
+    // Queued behind another task it waits, and is dropped when its turn comes.
+    BaseItem *other = general(QStringLiteral("helo"));
+    manager->add(other, BackgroundTaskType::spell);
+    manager->add(empty, BackgroundTaskType::spell);
+    runAll();
+    EXPECT_FALSE(manager->typos(empty).has_value());
+    EXPECT_EQ(delegate.told, std::vector<BaseItem *>{other});
+}
+
 TEST_F(BackgroundTaskManagerTest, TyposOfDeletedTextsAreDropped)
 {
     BaseItem *item = general(QStringLiteral("helo"));
