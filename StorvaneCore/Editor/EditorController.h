@@ -647,7 +647,6 @@ private:
     // EditorControllerLocations.cpp).
     void checkAgainAfterAWordChange(BaseItem *item);
     void highlightAgain();
-    Scene *currentScene() const;
     BaseItem *sceneOrSelectedItem() const;
     // The edit as one structural undo step that restores the selection.
     void structuralEdit(const std::function<void()> &edit);

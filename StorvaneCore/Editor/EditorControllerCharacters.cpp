@@ -261,12 +261,6 @@ void EditorController::removeHighlightStatementsFor(Charakter &charakter)
 
 // --- The current scene -------------------------------------------------------------------------------------
 
-Scene *EditorController::currentScene() const
-{
-    BaseItem *start = selection().startItem();
-    return start ? start->enclosingScene() : nullptr;
-}
-
 bool EditorController::isNonSpeaking(const Charakter &charakter) const
 {
     Scene *scene = currentScene();
