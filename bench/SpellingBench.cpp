@@ -4,6 +4,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "Layout/ProxyContainer.h"
@@ -13,6 +14,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Selection/Selection.h"
 #include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -140,7 +142,7 @@ static void spellTaskBodyOfAParagraph(benchmark::State &state)
 BENCHMARK(spellTaskBodyOfAParagraph)->Unit(benchmark::kMicrosecond);
 
 // Typing into a 120-page screenplay opened as a document while spelling runs in the background: each
-// keystroke is a text change of one paragraph followed by the main queue's passes until the window's
+// keystroke is the controller's typing command followed by the main queue's passes until the window's
 // observer has laid it out (the dispatcher idle). Its median is compared with the same typing once the
 // background has nothing left to check; the switch itself is timed on the controller.
 namespace {
@@ -196,13 +198,15 @@ public:
         return longest;
     }
 
-    // One keystroke: the milliseconds from the change until the dispatcher has delivered it.
-    double type(BaseItem &paragraph, int at)
+    // One keystroke at the caret, as the editor view types it: the main thread's milliseconds from the
+    // command until the dispatcher has delivered the change.
+    double type()
     {
-        QElapsedTimer keystroke;
-        keystroke.start();
-        paragraph.text()->replace(QStringLiteral("x"), std::nullopt, CharacterRange{at, 0}, std::nullopt);
         double busy = 0;
+        QElapsedTimer command;
+        command.start();
+        controller->insertTextConsideringQuotes(QStringLiteral("x"));
+        busy += command.nsecsElapsed() / 1e6;
         do {
             QElapsedTimer pass;
             pass.start();
@@ -264,6 +268,8 @@ static void typingWhileSpellCheckingA120PageScreenplay(benchmark::State &state)
         if (!paragraph && item.type() == ItemType::general && item.text())
             paragraph = &item;
     });
+    doc.controller->selection().set(*paragraph, 0, *paragraph, 0);
+    doc.controller->addNotch(NotchKind::click);
     std::vector<double> whileChecking;
     std::vector<double> afterwards;
     double switchOnMs = 0;
@@ -281,17 +287,16 @@ static void typingWhileSpellCheckingA120PageScreenplay(benchmark::State &state)
         whole.start();
         QElapsedTimer sinceKeystroke;
         sinceKeystroke.start();
-        int typed = 0;
         while (doc.backgroundBusy()) {
             if (sinceKeystroke.elapsed() >= 20) { // about 50 keystrokes a second
-                whileChecking.push_back(doc.type(*paragraph, typed++));
+                whileChecking.push_back(doc.type());
                 sinceKeystroke.restart();
             }
             longestPassMs = std::max(longestPassMs, doc.runPasses());
         }
         wholeScriptS = whole.nsecsElapsed() / 1e9;
         for (int i = 0; i < 50; ++i) {
-            afterwards.push_back(doc.type(*paragraph, typed++));
+            afterwards.push_back(doc.type());
             while (doc.backgroundBusy())
                 doc.runPasses();
         }
