@@ -1,5 +1,7 @@
 #include "Editor/EditingEnvironment.h"
 
+#include "Editor/BackgroundTaskManager.h"
+#include "Editor/ChunkUndoManager.h"
 #include "Layout/LayoutDocumentServices.h"
 
 PackageEnvironment editingEnvironment(PackageEditorServices editorServices)
@@ -8,4 +10,17 @@ PackageEnvironment editingEnvironment(PackageEditorServices editorServices)
     environment.makeDocumentServices = makeLayoutDocumentServices;
     environment.editorServices = std::move(editorServices);
     return environment;
+}
+
+PackageEditorServices documentEditorServices()
+{
+    PackageEditorServices services;
+    services.makeChunkUndoManager = makeChunkUndoManager;
+    services.makeBackgroundTaskManager = makeBackgroundTaskManager;
+    return services;
+}
+
+PackageEnvironment editingEnvironment()
+{
+    return editingEnvironment(documentEditorServices());
 }

@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "Editor/BackgroundTaskManager.h"
+#include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditingEnvironment.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
 #include "Layout/ProxyContainer.h"
@@ -46,6 +49,25 @@ TEST(DocumentSessionTest, OpeningWiresTheDispatcherAndTheChunkedUndo)
     EXPECT_EQ(packages.serviceLog->last(), u"chunkUndo.reset"_s) << "the history is cleared once set up";
     ASSERT_TRUE(manager.save().ok());
     EXPECT_EQ(saves, 1);
+}
+
+// The application's environment opens a document with the real chunked undo and background tasks, and
+// a controller made on it is editable.
+TEST(DocumentSessionTest, TheApplicationsEnvironmentOpensWithTheRealEditorServices)
+{
+    EditorPackages packages;
+    const QString package = packages.makePackage(u"Doc.storvane"_s, {});
+    PackageEnvironment::setCurrent(editingEnvironment());
+    auto opened = DocumentSession::open(package);
+    ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
+    DocumentSession &session = *opened.value();
+
+    EXPECT_NE(dynamic_cast<ChunkUndoManager *>(&session.chunkUndoManager()), nullptr);
+    EXPECT_NE(dynamic_cast<BackgroundTaskManager *>(session.packageManager().backgroundTaskManager()), nullptr);
+    auto controller = session.makeController(true);
+    ASSERT_TRUE(controller.ok()) << controller.error().message().toStdString();
+    EXPECT_TRUE(controller.value()->editable());
+    EXPECT_TRUE(session.close().ok());
 }
 
 TEST(DocumentSessionTest, APackageThatDoesNotOpenAnswersItsMessage)
