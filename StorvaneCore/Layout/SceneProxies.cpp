@@ -98,11 +98,14 @@ LayoutInfo IntExtProxy::poLayout(const Ruler &ruler)
     // Only the room for what follows counts, not the heading's own height.
     if (keepWithNext + start.y + castListHeight + spaceBefore > start.page->contentBottom())
         start = moveRulerToNextPage(start);
-    m_atPage = start.page;
 
     LayoutOptions options;
     options.suffix = placeholderSuffix();
     const StandardLayout own = standardLayouter(start, options);
+    // The cut may still move the heading (never onto a locked page, on when not one line fits): its page
+    // is where its first piece stands. The layout pass removed the canvases of the last layout, so that
+    // piece is the proxy's first canvas.
+    m_atPage = container.canvases().canvasesForProxy(*this).front()->page();
     LayoutInfo info = own.info;
     if (castList) {
         LayoutOptions castOptions;

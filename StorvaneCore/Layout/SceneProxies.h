@@ -41,7 +41,8 @@ public:
     Role role() const override { return Role::heading; }
     LayoutInfo poLayout(const Ruler &ruler) override;
     double placeHolderHeight() const override { return 21; }
-    // The page the last layout placed the heading on; null before any layout.
+    // The page on which the first piece of the heading stands after the last layout's cut; null before any
+    // layout.
     Page *atPage() const { return m_atPage; }
     void setAtPage(Page *page) { m_atPage = page; }
     // "(" + the scene's cast joined by ", " + ")" in the heading's style without bold; none outside a
