@@ -3,12 +3,14 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
 #include "Editor/FindTypes.h"
+#include "Editor/PointingTypes.h"
 #include "Layout/Intent.h"
 #include "Layout/LayoutHost.h"
 #include "Layout/PageRect.h"
 #include "Selection/PostActions.h"
 #include "Selection/SelectionEditor.h"
 #include "Templates/Traits.h"
+#include "Text/TextRange.h"
 
 #include "Foundation/KeyedArchive.h"
 #include "Foundation/NotificationCenter.h"
@@ -50,6 +52,11 @@ class TextRenderer;
 struct ObjectChanges;
 struct PageDrawingSettings;
 enum class NotchKind : int;
+struct SelectionInfo;
+enum class CaretPosition;
+class AttributedString;
+class Sociogram;
+class TemplateItem;
 
 // The engine behind one document window: it shows one revision, owns that window's layout (proxies,
 // pages, canvases, clickables, text renderer, text metrics), its text selection and its "Main"
@@ -162,6 +169,133 @@ public:
     // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
+
+    // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
+    //
+    // Offsets count characters of an item's text (static prefix included), as the selection does.
+
+    // Queries of the selection; those that read an end expect the selection to exist.
+    BaseItem *startItem() const;
+    qsizetype startOffset() const;
+    bool atBeginning() const;
+    bool atEnd() const;
+    CaretPosition position() const;
+    bool affinity() const;
+    bool collapsed() const;
+    bool monoSelection() const;
+    bool selectionIsMonoParagraphed() const;
+    std::optional<PageRect> caretRect() const;
+    // The selected parts of the items run together, no separator; "" for a caret.
+    QString selectedText() const;
+
+    // Setting the selection; none of these announces a notch.
+    void select(BaseItem &item, qsizetype offset, bool leftAffinity);
+    // The whole text of the item, static prefix and suffix included; nothing without a text.
+    void select(BaseItem &item);
+    void select(BaseItem &startItem, qsizetype startOffset, BaseItem &endItem, qsizetype endOffset);
+    void selectAll();
+    void selectFirstEditable();
+    // With `forceCallbacks` false no change is reported; callbacks are on afterwards.
+    void selectFirstEditable(BaseItem &item, bool forceCallbacks);
+    void selectWhole(BaseItem &item);
+    void copy(const Selection &other);
+    void collapse(bool toBegin);
+    void disableCallbacks();
+    void enableCallbacks();
+    // (item, its attributed string, the selected UTF-16 range) for each item of a range; nothing for a
+    // caret.
+    void eachAttributedString(const std::function<void(BaseItem &, const AttributedString &, TextRange)> &visit) const;
+    void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
+    void eachWholeAttributedStringOrFigure(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
+
+    // The caret place under a point of a page: inside a canvas, else beside the nearest canvas of the
+    // same row, else after the nearest paragraph above, else before the topmost one. None when the page
+    // has no selectable canvas that gives one.
+    std::optional<SelectionInfo> selectionInfo(const PagePoint &point) const;
+    // The place one canvas gives for a point approached from a side.
+    std::optional<SelectionInfo> selectionInfo(const Canvas &canvas, const PagePoint &point, HitSide side) const;
+    // A click with the shift state and the count (a fourth click counts as one).
+    void clicked(const PagePoint &point, bool shift, int clicks);
+    void selectWord(const PagePoint &point);
+    // The range between the places under two points; answers whether the ends were swapped, false when
+    // a point gives no place.
+    bool select(const PagePoint &from, const PagePoint &to);
+    // Tells the delegates which canvas the pointer entered and left.
+    void moved(const PagePoint &point);
+    // The scene heading whose canvas holds the point; null for anything else.
+    BaseItem *itemFor(const PagePoint &point) const;
+    std::vector<PageRect> pageRectsFor(BaseItem &item) const;
+    // Hides (shows) the item and its descendants and lays every page out again; nothing where edits are
+    // not allowed.
+    void omit(BaseItem &item);
+    void show(BaseItem &item);
+    // One more than the highest page number that holds a title line; 0 without title lines.
+    qint64 firstPageWithoutTitle() const;
+    // The union of the canvases of the revision's first page; none without canvases there.
+    std::optional<QRectF> rectToZoom() const;
+
+    // --- The pointer gesture and dragging items (EditorControllerDragging.cpp)
+    //
+    // Times are seconds on the main queue's clock.
+
+    void pointingDeviceDown(const PagePoint &point);
+    void drag(const PagePoint &point);
+    void dragBegan(const PagePoint &point);
+    // `point` is none for a release off the pages; `consumed` is not used. A release without a press is
+    // taken as a click at its point.
+    void pointingDeviceUp(const std::optional<PagePoint> &point, bool shift, int clicks, bool forceSelect,
+                          bool consumed);
+    void pointingDeviceMoved(const PagePoint &point);
+    // The item of the shown revision with that unique id; null when none.
+    BaseItem *itemFor(const QString &uniqId) const;
+    // Moves the dragged items before, after or into the reference, keeping their order around the main
+    // item. Refused (false, nothing changed) where edits are not allowed, when the reference or a moved
+    // item lies in another moved item, or when the main item is the root.
+    bool dragged(BaseItem &mainItem, const std::vector<BaseItem *> &selectedItems, BaseItem &reference,
+                 DraggingPosition position);
+
+    // --- Caret movement (EditorControllerCaret.cpp)
+
+    void moveLeft();
+    void moveRight();
+    void moveWordLeft();
+    void moveWordRight();
+    void moveUp();
+    void moveDown();
+    void moveToBeginningOfLine();
+    void moveToEndOfLine();
+    void moveToBeginningOfParagraph();
+    void moveToEndOfParagraph();
+    void pageUp();
+    void pageDown();
+    void moveToBeginningOfDocument();
+    void moveToEndOfDocument();
+    void moveLeftAndModifySelection();
+    void moveRightAndModifySelection();
+    void moveWordLeftAndModifySelection();
+    void moveWordRightAndModifySelection();
+    void moveUpAndModifySelection();
+    void moveDownAndModifySelection();
+    void moveToBeginningOfLineAndModifySelection();
+    void moveToLeftEndOfLineAndModifySelection();
+    void moveToEndOfLineAndModifySelection();
+    void moveToRightEndOfLineAndModifySelection();
+    void moveParagraphBackwardAndModifySelection();
+    void moveParagraphForwardAndModifySelection();
+    void selectNextItem();
+    void selectPreviousItem();
+    // The caret place on the line above (below) a place, with its affinity, keeping the column in
+    // originalXPosition; none when the place is not laid out.
+    std::optional<SelectionInfo> placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity);
+    std::optional<SelectionInfo> placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity);
+    void moveToNeighbourPage(bool forward);
+    // Marks the layout of a caret's item as stale; nothing for a range.
+    void invalidateCaretLayout();
+    // Deletes the selected range; the callers check editable() and record undo.
+    void deleteSelectedRange();
+    // The items of the document's template.
+    QList<std::shared_ptr<TemplateItem>> templateItems() const;
+    void destroy(Sociogram &sociogram);
 
     // --- The shown revision (read only)
 
@@ -279,7 +413,9 @@ public:
     QString displayName;
     bool isDocumentEdited = false;
     bool draggingBeingPerformed = false;
-    Canvas *lastCanvasNotifiedAboutMovementOverIt = nullptr;
+    // The canvas the delegates last heard the pointer enter; held weakly, so that a canvas the layout
+    // replaced is forgotten.
+    std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
     Traits currentTraits;
     bool disableDragging = false;
     bool spellCheckingEnabled = false;

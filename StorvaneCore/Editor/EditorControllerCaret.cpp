@@ -1,0 +1,577 @@
+// The editor controller's keyboard movement: by character, word, line, paragraph, page and vertically,
+// plain and extending, stepping from item to item, and the range deletion and small accessors that the
+// editing commands build on.
+#include "Editor/EditorController.h"
+#include "Editor/EditorPointingInternal.h"
+#include "Editor/NotchKind.h"
+
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Sociogram.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+#include "Selection/StructuralEdits.h"
+#include "Templates/Template.h"
+#include "Text/TextUnits.h"
+
+using namespace EditorPointingInternal;
+
+namespace {
+
+bool isLastCaretPlace(const CaretPlace &place)
+{
+    return place.offset == place.item->availableCaretPlaces() - 1;
+}
+
+// The caret rectangles of places during one vertical move, each with the affinity its proxy gives.
+class PlaceRects
+{
+public:
+    explicit PlaceRects(const EditorController &controller)
+        : m_controller(controller)
+    {
+    }
+
+    std::optional<QRectF> operator()(const CaretPlace &place) const
+    {
+        const Proxy *proxy = m_controller.proxies().proxyFor(*place.item);
+        const bool affinity = proxy ? proxy->affinityFor(place.offset) : true;
+        const Selection &selection = m_controller.selection();
+        std::optional<PageRect> rect = selection.caretRect(*place.item, place.offset, affinity);
+        // The end of a text is laid out only with the affinity of a line's end.
+        if (!rect)
+            rect = selection.caretRect(*place.item, place.offset, !affinity);
+        if (!rect)
+            return std::nullopt;
+        m_page = rect->page;
+        return rect->canonical;
+    }
+    // The page of the last rectangle found.
+    Page *page() const { return m_page; }
+
+private:
+    const EditorController &m_controller;
+    mutable Page *m_page = nullptr;
+};
+
+// Two caret rectangles on the same line: the same page and the same top.
+struct LineOf
+{
+    Page *page;
+    double top;
+    bool operator==(const LineOf &other) const { return page == other.page && top == other.top; }
+};
+
+// The result of a vertical step from the place it settled on, F: a place whose caret lies left of the
+// kept x moves one character on (the caret after that character), unless that place is no longer on
+// F's line or F is its item's last caret place.
+SelectionInfo settle(const CaretPlace &place, double keptX, const PlaceRects &rects)
+{
+    if (place.item->isEmpty())
+        return SelectionInfo{place.item, place.offset, true};
+    const std::optional<QRectF> rect = rects(place);
+    const Page *page = rects.page();
+    if (rect && rect->left() < keptX) {
+        if (isLastCaretPlace(place))
+            return SelectionInfo{place.item, place.offset, false};
+        const CaretPlace after{place.item, place.offset + 1};
+        const std::optional<QRectF> afterRect = rects(after);
+        if (afterRect && rects.page() == page && afterRect->top() == rect->top())
+            return SelectionInfo{after.item, after.offset, false};
+    }
+    return SelectionInfo{place.item, place.offset, !isLastCaretPlace(place)};
+}
+
+// The range of the line that holds the selection's start, in characters of its item; none when no
+// selectable text canvas of the item holds it.
+std::optional<TextRange> lineOfStart(const EditorController &controller)
+{
+    const Selection &selection = controller.selection();
+    BaseItem *item = selection.startItem();
+    if (!item)
+        return std::nullopt;
+    const qsizetype offset = selection.startOffset();
+    for (const CanvasPointer &canvas : controller.canvases().canvasFor(*item)) {
+        if (!canvas->isText() || !canvas->has(CanvasAttribute::selectable) || !canvas->rangeContains(offset))
+            continue;
+        // The layout counts UTF-16 units; the selection counts characters.
+        const QString &string = canvas->textSlice().text.string();
+        const std::optional<TextRange> units = controller.textMetrics().lineRange(
+            canvas->textSlice(), canvas->pageRect().canonical, TextUnits::utf16Offset(string, offset),
+            selection.leftAffinity);
+        if (!units)
+            continue;
+        const qsizetype begin = TextUnits::characterIndex(string, units->location);
+        return TextRange{begin, TextUnits::characterIndex(string, units->end()) - begin};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// --- Character and word moves
+
+void EditorController::moveLeft()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists() || !current.startItem()->attached())
+        return;
+    invalidateCaretLayout();
+    const CaretPlace place = current.startItem()->caretPlaceLeftOf(current.startOffset());
+    if (place.item)
+        current.select(*place.item, place.offset);
+    else
+        current.collapse(true);
+    invalidateCaretLayout();
+}
+
+void EditorController::moveRight()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists() || !current.endItem()->attached())
+        return;
+    invalidateCaretLayout();
+    const CaretPlace place = current.endItem()->caretPlaceRightOf(current.endOffset());
+    if (place.item)
+        current.select(*place.item, place.offset);
+    else
+        current.collapse(false);
+    invalidateCaretLayout();
+}
+
+void EditorController::moveWordLeft()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists() || !current.startItem()->attached())
+        return;
+    const CaretPlace place = current.startItem()->caretPlaceWordLeftOf(current.startOffset());
+    if (place.item)
+        current.select(*place.item, place.offset);
+    current.updateLeftAffinity();
+    keepCaretVisible(*this);
+}
+
+void EditorController::moveWordRight()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists() || !current.endItem()->attached())
+        return;
+    const CaretPlace place = current.endItem()->caretPlaceWordRightOf(current.endOffset());
+    if (place.item)
+        current.select(*place.item, place.offset);
+    current.updateLeftAffinity();
+    keepCaretVisible(*this);
+}
+
+// --- Vertical moves
+
+std::optional<SelectionInfo> EditorController::placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity)
+{
+    const PlaceRects rects(*this);
+    const std::optional<PageRect> start = selection().caretRect(item, offset, leftAffinity);
+    if (!start)
+        return std::nullopt;
+    const double keptX = originalXPosition.value_or(start->canonical.left());
+    originalXPosition = keptX;
+    const LineOf startLine{start->page, start->canonical.top()};
+
+    // Leave the line leftwards: the first place on another line (or in another item) ends the line above.
+    CaretPlace passed{&item, offset};
+    CaretPlace end;
+    for (;;) {
+        const CaretPlace candidate = passed.item->caretPlaceLeftOf(passed.offset);
+        if (!candidate.item)
+            return SelectionInfo{passed.item, passed.offset, !isLastCaretPlace(passed)};
+        const std::optional<QRectF> rect = rects(candidate);
+        if (rect && LineOf{rects.page(), rect->top()} == startLine && candidate.item == passed.item) {
+            passed = candidate;
+            continue;
+        }
+        end = candidate;
+        break;
+    }
+
+    // Walk left along that line while the caret stands right of the kept x.
+    CaretPlace at = end;
+    std::optional<QRectF> atRect = rects(at);
+    Page *atPage = rects.page();
+    while (atRect && atRect->left() > keptX) {
+        const CaretPlace left = at.item->caretPlaceLeftOf(at.offset);
+        if (!left.item || left.item != at.item)
+            break;
+        const std::optional<QRectF> leftRect = rects(left);
+        if (!leftRect || rects.page() != atPage || leftRect->top() != atRect->top())
+            break;
+        at = left;
+        atRect = leftRect;
+    }
+    return settle(at, keptX, rects);
+}
+
+std::optional<SelectionInfo> EditorController::placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity)
+{
+    const PlaceRects rects(*this);
+    const std::optional<PageRect> start = selection().caretRect(item, offset, leftAffinity);
+    if (!start)
+        return std::nullopt;
+    const double keptX = originalXPosition.value_or(start->canonical.left());
+    originalXPosition = keptX;
+    const LineOf startLine{start->page, start->canonical.top()};
+
+    CaretPlace passed{&item, offset};
+    CaretPlace begin;
+    for (;;) {
+        const CaretPlace candidate = passed.item->caretPlaceRightOf(passed.offset);
+        if (!candidate.item)
+            return SelectionInfo{passed.item, passed.offset, !isLastCaretPlace(passed)};
+        const std::optional<QRectF> rect = rects(candidate);
+        if (rect && LineOf{rects.page(), rect->top()} == startLine && candidate.item == passed.item) {
+            passed = candidate;
+            continue;
+        }
+        begin = candidate;
+        break;
+    }
+
+    // Walk right along the line below until the caret reaches the kept x.
+    CaretPlace at = begin;
+    std::optional<QRectF> atRect = rects(at);
+    Page *atPage = rects.page();
+    while (atRect && atRect->left() < keptX) {
+        const CaretPlace right = at.item->caretPlaceRightOf(at.offset);
+        if (!right.item || right.item != at.item)
+            break;
+        const std::optional<QRectF> rightRect = rects(right);
+        if (!rightRect || rects.page() != atPage || rightRect->top() != atRect->top())
+            break;
+        at = right;
+        atRect = rightRect;
+    }
+    return settle(at, keptX, rects);
+}
+
+void EditorController::moveUp()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists())
+        return;
+    const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
+    const std::optional<SelectionInfo> place = placeAbove(*current.endItem(), current.endOffset(), affinity);
+    if (!place)
+        return;
+    invalidateCaretLayout();
+    select(*place->item, *place->offset, place->leftAffinity);
+    keepCaretVisible(*this);
+    invalidateCaretLayout();
+}
+
+void EditorController::moveDown()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (!current.exists())
+        return;
+    const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
+    const std::optional<SelectionInfo> place = placeBelow(*current.endItem(), current.endOffset(), affinity);
+    if (!place)
+        return;
+    invalidateCaretLayout();
+    select(*place->item, *place->offset, place->leftAffinity);
+    keepCaretVisible(*this);
+    invalidateCaretLayout();
+}
+
+// --- Line and paragraph moves
+
+void EditorController::moveToBeginningOfLine()
+{
+    addNotch(NotchKind::arrows);
+    const std::optional<TextRange> line = lineOfStart(*this);
+    if (line)
+        selection().select(*selection().startItem(), line->location);
+}
+
+void EditorController::moveToEndOfLine()
+{
+    addNotch(NotchKind::arrows);
+    const std::optional<TextRange> line = lineOfStart(*this);
+    if (line)
+        select(*selection().startItem(), line->end(), false);
+}
+
+void EditorController::moveToBeginningOfLineAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    moveToLeftEndOfLineAndModifySelection();
+}
+
+void EditorController::moveToLeftEndOfLineAndModifySelection()
+{
+    Selection &current = selection();
+    if (const std::optional<TextRange> line = lineOfStart(*this))
+        current.set(*current.startItem(), line->location, *current.endItem(), current.endOffset());
+}
+
+void EditorController::moveToEndOfLineAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    moveToRightEndOfLineAndModifySelection();
+}
+
+void EditorController::moveToRightEndOfLineAndModifySelection()
+{
+    Selection &current = selection();
+    const std::optional<TextRange> line = lineOfStart(*this);
+    if (!line)
+        return;
+    // The line is the start's; in another end item its end is kept within that item's text.
+    BaseItem &endItem = *current.endItem();
+    qsizetype end = line->end();
+    if (&endItem != current.startItem())
+        end = std::min(end, characterCount(endItem));
+    current.set(*current.startItem(), current.startOffset(), endItem, end);
+}
+
+void EditorController::moveToBeginningOfParagraph()
+{
+    addNotch(NotchKind::arrows);
+    if (BaseItem *item = selection().startItem())
+        selection().select(*item, 0);
+}
+
+void EditorController::moveToEndOfParagraph()
+{
+    addNotch(NotchKind::arrows);
+    BaseItem *item = selection().startItem();
+    if (item && item->attributedString())
+        selection().select(*item, characterCount(*item));
+}
+
+void EditorController::moveParagraphBackwardAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    if (current.exists())
+        current.set(*current.startItem(), 0, *current.endItem(), current.endOffset());
+}
+
+void EditorController::moveParagraphForwardAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    BaseItem *endItem = current.endItem();
+    if (endItem && endItem->attributedString())
+        current.set(*current.startItem(), current.startOffset(), *endItem, characterCount(*endItem));
+}
+
+void EditorController::moveToBeginningOfDocument()
+{
+    addNotch(NotchKind::arrows);
+}
+
+void EditorController::moveToEndOfDocument()
+{
+    addNotch(NotchKind::arrows);
+}
+
+// --- Page moves
+
+void EditorController::pageUp()
+{
+    moveToNeighbourPage(false);
+}
+
+void EditorController::pageDown()
+{
+    moveToNeighbourPage(true);
+}
+
+void EditorController::moveToNeighbourPage(bool forward)
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    Page *page = current.page();
+    Page *neighbour = page ? (forward ? page->next() : page->previous()) : nullptr;
+    if (!neighbour || !current.exists())
+        return;
+    const std::optional<PageRect> rect =
+        current.caretRect(*current.startItem(), current.startOffset(), current.leftAffinity);
+    if (!rect)
+        return;
+    const std::optional<SelectionInfo> place = selectionInfo(PagePoint{rect->canonical.center(), neighbour});
+    if (!place || !place->item)
+        return;
+    if (!place->offset) {
+        current.selectAsChild(*place->item);
+        moveLeft();
+        moveRight();
+    } else {
+        const qsizetype offset = place->item->attributedString()
+            ? std::min(*place->offset, lastCaretOffset(*place->item))
+            : *place->offset;
+        current.select(*place->item, offset);
+    }
+    current.updateLeftAffinity();
+    keepCaretVisible(*this);
+}
+
+// --- Extending the selection
+
+namespace {
+
+enum class Direction { backward, forward };
+
+} // namespace
+
+// The frame of the six extending character, word and vertical commands: fixes the active border,
+// moves the active end to the target and flips the border when the ends swapped.
+static void extendActiveEnd(EditorController &controller, Direction direction,
+                            const std::function<std::optional<SelectionInfo>(BaseItem &, qsizetype)> &target,
+                            bool takeAffinity)
+{
+    controller.addNotch(NotchKind::arrows);
+    Selection &current = controller.selection();
+    const ActiveBorder border = direction == Direction::backward ? ActiveBorder::begin : ActiveBorder::end;
+    if (current.activeBorder == ActiveBorder::notSet)
+        current.activeBorder = border;
+    if (direction == Direction::backward)
+        current.updateNearestLeft();
+    std::optional<SelectionInfo> place;
+    current.atActiveEnd([&](BaseItem &item, qsizetype offset) { place = target(item, offset); });
+    if (!place || !place->item || !place->offset)
+        return;
+    if (current.moveActiveEnd(*place->item, *place->offset)) {
+        current.activeBorder = border;
+        current.updateNearestLeft();
+    }
+    if (takeAffinity)
+        current.leftAffinity = place->leftAffinity;
+}
+
+static std::optional<SelectionInfo> asInfo(const CaretPlace &place)
+{
+    if (!place.item)
+        return std::nullopt;
+    return SelectionInfo{place.item, place.offset, true};
+}
+
+void EditorController::moveLeftAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::backward,
+                    [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceLeftOf(offset)); }, false);
+}
+
+void EditorController::moveRightAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::forward,
+                    [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceRightOf(offset)); }, false);
+}
+
+void EditorController::moveWordLeftAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::backward,
+                    [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceWordLeftOf(offset)); }, false);
+}
+
+void EditorController::moveWordRightAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::forward,
+                    [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceWordRightOf(offset)); }, false);
+}
+
+void EditorController::moveUpAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::backward,
+                    [this](BaseItem &item, qsizetype offset) { return placeAbove(item, offset, true); }, true);
+}
+
+void EditorController::moveDownAndModifySelection()
+{
+    extendActiveEnd(*this, Direction::forward,
+                    [this](BaseItem &item, qsizetype offset) { return placeBelow(item, offset, true); }, true);
+}
+
+// --- Stepping from item to item
+
+namespace {
+
+bool takesTheStep(const BaseItem &item)
+{
+    return item.hasText() && !item.omitted();
+}
+
+BaseItem *deepestFirstDescendant(BaseItem *item)
+{
+    while (item && item->firstChild())
+        item = item->firstChild();
+    return item;
+}
+
+} // namespace
+
+void EditorController::selectNextItem()
+{
+    BaseItem *start = selection().startItem();
+    if (!start)
+        return;
+    BaseItem *candidate = start->next() ? deepestFirstDescendant(start->next()) : start->parent();
+    while (candidate && !takesTheStep(*candidate))
+        candidate = candidate->poNext();
+    if (candidate)
+        selectWhole(*candidate);
+}
+
+void EditorController::selectPreviousItem()
+{
+    BaseItem *start = selection().startItem();
+    if (!start)
+        return;
+    BaseItem *candidate = start->poPrevious();
+    while (candidate && !takesTheStep(*candidate))
+        candidate = candidate->poPrevious();
+    if (candidate)
+        selectWhole(*candidate);
+}
+
+// --- Support
+
+void EditorController::invalidateCaretLayout()
+{
+    const Selection &current = selection();
+    if (current.exists() && current.collapsed())
+        invalidateProxy(*this, *current.startItem());
+}
+
+void EditorController::deleteSelectedRange()
+{
+    Selection &current = selection();
+    if (!current.exists())
+        return;
+    resetSelection(*this);
+    StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+}
+
+QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
+{
+    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    return documentTemplate ? documentTemplate->items : QList<std::shared_ptr<TemplateItem>>();
+}
+
+void EditorController::destroy(Sociogram &sociogram)
+{
+    if (ObjectContext *context = sociogram.context())
+        context->deleteObject(&sociogram);
+}

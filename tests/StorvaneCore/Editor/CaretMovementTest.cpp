@@ -1,0 +1,381 @@
+#include "PointingTestSupport.h"
+
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Sociogram.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Selection/Selection.h"
+#include "Text/TextUnits.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+using namespace PointingTestSupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString forty = u"abcdefghij klmnopqrst uvwxyzabcd efghijklm"_s; // 42 characters, one line
+const QString wrapped = QString(u"lorem ipsum dolor sit amet "_s).repeated(10).trimmed();
+
+class CaretMovementTest : public PointingFixture
+{
+protected:
+    BaseItem &item(const QString &text)
+    {
+        for (BaseItem *each : textItems()) {
+            if (textOf(each) == text)
+                return *each;
+        }
+        throw std::runtime_error("no such paragraph");
+    }
+    void caret(BaseItem &at, qsizetype offset, bool leftAffinity = true)
+    {
+        controller().select(at, offset, leftAffinity);
+    }
+    void range(BaseItem &from, qsizetype fromOffset, BaseItem &to, qsizetype toOffset)
+    {
+        controller().select(from, fromOffset, to, toOffset);
+    }
+    double caretX() const { return controller().caretRect()->canonical.left(); }
+    double caretTop() const { return controller().caretRect()->canonical.top(); }
+};
+
+// Character moves step over whole characters: an emoji with a skin tone, a letter with a combining
+// accent and a family joined with ZWJ are one step each, and every place between them has a caret.
+TEST_F(CaretMovementTest, CharacterMovesStepOverWholeCharacters)
+{
+    const QString text = u"a\U0001F44D\U0001F3FDe\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467z"_s;
+    ASSERT_EQ(TextUnits::characterCount(text), 5);
+    open(sceneSpec({{ItemType::general, text}, {ItemType::general, u"next"_s}}));
+    BaseItem &emoji = item(text);
+    caret(emoji, 0);
+    for (qsizetype expected = 1; expected <= 5; ++expected) {
+        controller().moveRight();
+        EXPECT_EQ(selectionText(), u"%1@%2..%1@%2"_s.arg(text).arg(expected));
+        EXPECT_TRUE(controller().caretRect()) << expected;
+    }
+    controller().moveRight();
+    EXPECT_EQ(selectionText(), u"next@0..next@0"_s);
+    controller().moveLeft();
+    EXPECT_EQ(controller().startOffset(), 5);
+    for (qsizetype expected = 4; expected >= 0; --expected) {
+        controller().moveLeft();
+        EXPECT_EQ(controller().startOffset(), expected);
+    }
+}
+
+TEST_F(CaretMovementTest, CharacterMovesTable)
+{
+    open(sceneSpec({{ItemType::general, u"abcdef"_s}, {ItemType::persona, u"ANN"_s},
+                    {ItemType::parenthetical, u"(softly)"_s}, {ItemType::dialog, u"Hi."_s}}));
+    BaseItem &general = item(u"abcdef"_s);
+    BaseItem &cue = item(u"ANN"_s);
+    BaseItem &dialog = item(u"Hi."_s);
+    BaseItem &heading = *firstOf(ItemType::intExt);
+    const qsizetype headingStart = TextUnits::characterCount(heading.staticPrefix());
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> setUp;
+        void (EditorController::*move)();
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"left from a range: one place left of its start", [&] { range(general, 3, cue, 2); },
+         &EditorController::moveLeft, u"abcdef@2..abcdef@2"_s},
+        {"right from a range: one place right of its end", [&] { range(general, 3, cue, 2); },
+         &EditorController::moveRight, u"ANN@3..ANN@3"_s},
+        {"right at the end of a text: after the next item's static prefix", [&] { caret(cue, 3); },
+         &EditorController::moveRight, u"(softly)@1..(softly)@1"_s},
+        {"left at the start after a static prefix: the end of the item before", [&] { caret(*firstOf(ItemType::parenthetical), 1); },
+         &EditorController::moveLeft, u"ANN@3..ANN@3"_s},
+        {"right at the end of the document: nothing", [&] { caret(dialog, 3); },
+         &EditorController::moveRight, u"Hi.@3..Hi.@3"_s},
+        {"left at the first place of the document with a caret: nothing", [&] { caret(heading, headingStart); },
+         &EditorController::moveLeft, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
+        {"left with a range from the first place: collapses to its beginning",
+         [&] { range(heading, headingStart, general, 2); }, &EditorController::moveLeft,
+         u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
+        {"right with a range to the last place: collapses to its end", [&] { range(general, 2, dialog, 3); },
+         &EditorController::moveRight, u"Hi.@3..Hi.@3"_s},
+        {"beginning of paragraph: after the static prefix", [&] { caret(*firstOf(ItemType::parenthetical), 4); },
+         &EditorController::moveToBeginningOfParagraph, u"(softly)@1..(softly)@1"_s},
+        {"end of paragraph: before the static suffix", [&] { caret(*firstOf(ItemType::parenthetical), 4); },
+         &EditorController::moveToEndOfParagraph, u"(softly)@7..(softly)@7"_s},
+        {"paragraph backward extends to offset 0", [&] { range(*firstOf(ItemType::parenthetical), 4, dialog, 1); },
+         &EditorController::moveParagraphBackwardAndModifySelection, u"(softly)@0..Hi.@1"_s},
+        {"paragraph forward extends to every character", [&] { range(cue, 1, *firstOf(ItemType::parenthetical), 4); },
+         &EditorController::moveParagraphForwardAndModifySelection, u"ANN@1..(softly)@8"_s},
+        {"beginning of document: nothing moves", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToBeginningOfDocument, u"abcdef@1..abcdef@3"_s},
+        {"end of document: nothing moves", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToEndOfDocument, u"abcdef@1..abcdef@3"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        (controller().*c.move)();
+        EXPECT_EQ(selectionText(), c.expected);
+    }
+}
+
+TEST_F(CaretMovementTest, WordMoves)
+{
+    open(sceneSpec({{ItemType::general, u"abc def"_s}, {ItemType::general, u"ghi"_s}}));
+    BaseItem &words = item(u"abc def"_s);
+    struct Case
+    {
+        qsizetype from;
+        void (EditorController::*move)();
+        qsizetype to;
+    };
+    const Case cases[] = {
+        {0, &EditorController::moveWordRight, 4},
+        {4, &EditorController::moveWordRight, 7},
+        {7, &EditorController::moveWordLeft, 4},
+        {4, &EditorController::moveWordLeft, 0},
+        {2, &EditorController::moveWordLeft, 0},
+    };
+    for (const Case &c : cases) {
+        caret(words, c.from);
+        (controller().*c.move)();
+        EXPECT_EQ(controller().startOffset(), c.to) << c.from;
+        // The affinity the proxy gives is kept only where the layout can show the caret with it.
+        EXPECT_TRUE(controller().caretRect()) << c.from;
+    }
+    // From a range: the word start found from the range's start.
+    range(words, 5, item(u"ghi"_s), 2);
+    controller().moveWordLeft();
+    EXPECT_EQ(selectionText(), u"abc def@4..abc def@4"_s);
+}
+
+TEST_F(CaretMovementTest, ExtendingFlipsTheActiveBorderWhenItCrossesTheAnchor)
+{
+    open(sceneSpec({{ItemType::general, u"abcdef"_s}}));
+    BaseItem &general = item(u"abcdef"_s);
+    caret(general, 2);
+    controller().moveRightAndModifySelection();
+    controller().moveRightAndModifySelection();
+    EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@4"_s);
+    EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
+    controller().moveLeftAndModifySelection();
+    EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@3"_s);
+    controller().moveLeftAndModifySelection();
+    controller().moveLeftAndModifySelection();
+    EXPECT_EQ(selectionText(), u"abcdef@1..abcdef@2"_s);
+    EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::begin);
+    controller().moveWordLeftAndModifySelection();
+    EXPECT_EQ(selectionText(), u"abcdef@0..abcdef@2"_s);
+    controller().moveWordRightAndModifySelection();
+    EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@6"_s);
+    EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
+}
+
+// Down over a short line and on to a long one ends in the column where the run began.
+TEST_F(CaretMovementTest, VerticalMovesKeepTheColumnAcrossShortLines)
+{
+    open(sceneSpec({{ItemType::general, forty}, {ItemType::general, u"bb"_s}, {ItemType::general, u""_s},
+                    {ItemType::general, u"Z"_s + forty}}));
+    BaseItem &first = item(forty);
+    BaseItem &shortLine = item(u"bb"_s);
+    BaseItem &last = item(u"Z"_s + forty);
+    caret(first, 30);
+    const double column = caretX();
+    controller().moveDown();
+    EXPECT_EQ(selectionText(), u"bb@2..bb@2"_s);
+    controller().moveDown();
+    EXPECT_EQ(selectionText(), u"@0..@0"_s);
+    EXPECT_TRUE(controller().affinity());
+    controller().moveDown();
+    EXPECT_EQ(controller().startItem(), &last);
+    EXPECT_DOUBLE_EQ(caretX(), column);
+    controller().moveUp();
+    controller().moveUp();
+    controller().moveUp();
+    EXPECT_EQ(controller().startItem(), &first);
+    EXPECT_DOUBLE_EQ(caretX(), column);
+    ASSERT_TRUE(controller().originalXPosition);
+    EXPECT_DOUBLE_EQ(*controller().originalXPosition, column);
+
+    // Into the empty paragraph from below, the kept x cleared as the view does after other commands.
+    controller().originalXPosition.reset();
+    caret(last, 5);
+    controller().moveUp();
+    EXPECT_EQ(selectionText(), u"@0..@0"_s);
+    EXPECT_TRUE(controller().affinity());
+
+    // From a range the move starts at its end.
+    controller().originalXPosition.reset();
+    range(first, 3, shortLine, 1);
+    controller().moveDown();
+    EXPECT_EQ(selectionText(), u"@0..@0"_s);
+}
+
+TEST_F(CaretMovementTest, VerticalMovesAtTheEndsOfTheDocument)
+{
+    open(sceneSpec({{ItemType::general, forty}, {ItemType::general, u"last one"_s}}));
+    BaseItem &heading = *firstOf(ItemType::intExt);
+    caret(heading, 6);
+    controller().moveUp();
+    EXPECT_EQ(controller().startItem(), &heading);
+    EXPECT_EQ(controller().startOffset(), TextUnits::characterCount(heading.staticPrefix()));
+    caret(item(u"last one"_s), 2);
+    controller().moveDown();
+    EXPECT_EQ(selectionText(), u"last one@8..last one@8"_s);
+}
+
+TEST_F(CaretMovementTest, ExtendingVerticallyMovesTheActiveEndByLine)
+{
+    open(sceneSpec({{ItemType::general, forty}, {ItemType::general, u"Z"_s + forty}}));
+    BaseItem &first = item(forty);
+    BaseItem &second = item(u"Z"_s + forty);
+    caret(second, 10);
+    controller().moveUpAndModifySelection();
+    EXPECT_EQ(controller().startItem(), &first);
+    EXPECT_EQ(controller().selection().endItem(), &second);
+    EXPECT_EQ(controller().selection().endOffset(), 10);
+    EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::begin);
+    controller().originalXPosition.reset();
+    controller().moveDownAndModifySelection();
+    controller().originalXPosition.reset();
+    controller().moveDownAndModifySelection();
+    EXPECT_EQ(controller().startItem(), &second);
+    EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
+}
+
+// On a paragraph of several lines: the line's first offset and its end, which the next line's first
+// offset shares.
+TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
+{
+    open(sceneSpec({{ItemType::general, wrapped}, {ItemType::general, u"bb"_s}}));
+    BaseItem &paragraph = item(wrapped);
+    caret(paragraph, 100);
+    const double top = caretTop();
+    controller().moveToBeginningOfLine();
+    const qsizetype begin = controller().startOffset();
+    EXPECT_GT(begin, 0);
+    EXPECT_LT(begin, 100);
+    EXPECT_DOUBLE_EQ(caretTop(), top);
+    caret(paragraph, 100);
+    controller().moveToEndOfLine();
+    const qsizetype end = controller().startOffset();
+    EXPECT_GT(end, 100);
+    EXPECT_FALSE(controller().affinity());
+    caret(paragraph, end - 1);
+    EXPECT_DOUBLE_EQ(caretTop(), top);
+
+    // The end of the start's line, also when the end lies further on.
+    range(paragraph, 100, paragraph, end + 10);
+    controller().moveToEndOfLineAndModifySelection();
+    EXPECT_EQ(selectionText(), u"%1@100..%1@%2"_s.arg(wrapped).arg(end));
+    range(paragraph, 100, paragraph, 110);
+    controller().moveToBeginningOfLineAndModifySelection();
+    EXPECT_EQ(selectionText(), u"%1@%2..%1@110"_s.arg(wrapped).arg(begin));
+    range(paragraph, 100, paragraph, 110);
+    controller().moveToLeftEndOfLineAndModifySelection();
+    EXPECT_EQ(selectionText(), u"%1@%2..%1@110"_s.arg(wrapped).arg(begin));
+    // An end in another item is kept within that item's text.
+    range(paragraph, 100, item(u"bb"_s), 1);
+    controller().moveToRightEndOfLineAndModifySelection();
+    EXPECT_EQ(selectionText(), u"%1@100..bb@2"_s.arg(wrapped));
+}
+
+// Line ranges come from the layout in UTF-16 units and reach the selection as characters.
+TEST_F(CaretMovementTest, LineMovesCountCharacters)
+{
+    const QString text = u"a\U0001F44D\U0001F3FDb e\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467z"_s;
+    const qsizetype characters = TextUnits::characterCount(text);
+    ASSERT_EQ(characters, 7);
+    open(sceneSpec({{ItemType::general, text}}));
+    BaseItem &paragraph = item(text);
+    caret(paragraph, 2);
+    controller().moveToEndOfLine();
+    EXPECT_EQ(controller().startOffset(), characters);
+    controller().moveToBeginningOfLine();
+    EXPECT_EQ(controller().startOffset(), 0);
+    range(paragraph, 1, paragraph, 2);
+    controller().moveToEndOfLineAndModifySelection();
+    EXPECT_EQ(selectionText(), u"%1@1..%1@%2"_s.arg(text).arg(characters));
+    // A click on every caret place lands on that place, never inside a character.
+    for (qsizetype offset = 0; offset <= characters; ++offset) {
+        controller().clicked(pointAt(paragraph, offset), false, 1);
+        EXPECT_EQ(controller().startOffset(), offset);
+    }
+}
+
+TEST_F(CaretMovementTest, PageMoves)
+{
+    open(DocumentSpec{u"Screenplay"_s, ScriptOptions{5, 4, 6}});
+    Page *second = controller().page(1);
+    Page *third = controller().page(2);
+    ASSERT_TRUE(second && third);
+    const CanvasPointer canvas = controller().canvases().selectableCanvasesIn(*second).front();
+    controller().clicked(canvas->pageRect().toPagePoint(), false, 1);
+    ASSERT_EQ(controller().selection().page(), second);
+    controller().pageDown();
+    EXPECT_EQ(controller().selection().page(), third);
+    controller().pageUp();
+    EXPECT_EQ(controller().selection().page(), second);
+
+    Page *last = controller().revision().lastPage();
+    const CanvasPointer onLast = controller().canvases().selectableCanvasesIn(*last).back();
+    controller().clicked(onLast->pageRect().toPagePoint(), false, 1);
+    const QString before = selectionText();
+    controller().pageDown();
+    EXPECT_EQ(selectionText(), before);
+}
+
+TEST_F(CaretMovementTest, SteppingFromItemToItemSkipsOmittedItems)
+{
+    open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}, {ItemType::general, u"three"_s}}));
+    item(u"two"_s).setOmitted(true);
+    caret(item(u"one"_s), 1);
+    controller().selectNextItem();
+    EXPECT_EQ(selectionText(), u"three@0..three@5"_s);
+    controller().selectNextItem();
+    EXPECT_EQ(selectionText(), u"three@0..three@5"_s);
+    controller().selectPreviousItem();
+    EXPECT_EQ(selectionText(), u"one@0..one@3"_s);
+}
+
+TEST_F(CaretMovementTest, InvalidatingTheCaretLayoutMarksTheCaretsProxy)
+{
+    open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}}));
+    Proxy *one = controller().proxies().proxyFor(item(u"one"_s));
+    Proxy *two = controller().proxies().proxyFor(item(u"two"_s));
+    ASSERT_FALSE(one->dirty());
+    range(item(u"one"_s), 1, item(u"two"_s), 1);
+    controller().invalidateCaretLayout();
+    EXPECT_FALSE(one->dirty());
+    caret(item(u"one"_s), 1);
+    controller().invalidateCaretLayout();
+    EXPECT_TRUE(one->dirty());
+    EXPECT_FALSE(one->naturalSizeAlreadyCalculated);
+    EXPECT_FALSE(two->dirty());
+}
+
+TEST_F(CaretMovementTest, DeletingTheSelectedRange)
+{
+    open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}}));
+    range(item(u"one"_s), 1, item(u"one"_s), 3);
+    controller().deleteSelectedRange();
+    EXPECT_EQ(selectionText(), u"o@1..o@1"_s);
+}
+
+TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
+{
+    open(sceneSpec({{ItemType::general, u"one"_s}}));
+    EXPECT_FALSE(controller().templateItems().isEmpty());
+    Sociogram *sociogram = newSociogram(context(), &controller().revision(), u"cast"_s);
+    controller().destroy(*sociogram);
+    EXPECT_TRUE(sociogram->removedFromContext());
+}
+
+} // namespace

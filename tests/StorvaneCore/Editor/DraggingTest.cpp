@@ -1,0 +1,285 @@
+#include "PointingTestSupport.h"
+
+#include "Layout/CanvasContainer.h"
+#include "Layout/Clickable.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/Proxy.h"
+#include "Model/BaseItem.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Selection/Selection.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+using namespace PointingTestSupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString line = u"abcdefghij klmnopqrst"_s;
+
+class DraggingTest : public PointingFixture
+{
+public:
+    using PointingFixture::controller;
+
+    BaseItem &item(const QString &text)
+    {
+        for (BaseItem *each : textItems()) {
+            if (textOf(each) == text)
+                return *each;
+        }
+        throw std::runtime_error("no such paragraph");
+    }
+    // The children of the root and their children, as text: scenes in brackets, headings left out.
+    QString tree() const
+    {
+        QStringList scenes;
+        for (BaseItem *scene = controller().rootItem().firstChild(); scene; scene = scene->next()) {
+            QStringList children;
+            for (BaseItem *child = scene->firstChild(); child; child = child->next()) {
+                if (child->type() != ItemType::intExt)
+                    children << textOf(child);
+            }
+            scenes << u'[' + children.join(u' ') + u']';
+        }
+        return scenes.join(u' ');
+    }
+};
+
+// Press on offset 2, perhaps drag from there to offset 8, wait, release: a click at the release point or the
+// selection of the drag.
+TEST_F(DraggingTest, ReleaseThresholds)
+{
+    open(sceneSpec({{ItemType::general, line}}));
+    BaseItem &text = item(line);
+    const PagePoint press = pointAt(text, 2);
+    const PagePoint far = pointAt(text, 8);
+    const QString dragSelection = u"%1@2..%1@8"_s.arg(line);
+    const QString clickAtFar = u"%1@8..%1@8"_s.arg(line);
+    const QString clickAtPress = u"%1@2..%1@2"_s.arg(line);
+
+    struct Case
+    {
+        const char *name;
+        qint64 heldMs;
+        bool dragged;
+        PagePoint release;
+        bool forceSelect;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"shorter than 0.2 s: a click", 150, true, far, false, clickAtFar},
+        {"shorter than 0.2 s, forced: the drag selection", 150, true, far, true, dragSelection},
+        {"within 1 s and 2 points: a click", 500, true, press.dx(1.5), false, clickAtPress},
+        {"within 1 s and 2 points, forced: the drag selection", 500, true, press.dx(1.5), true, dragSelection},
+        {"within 1 s, farther than 2 points: the drag selection", 500, true, far, false, dragSelection},
+        {"held over 1 s, released near the press: the drag selection", 1100, true, press.dx(1), false, dragSelection},
+        {"near the press but on another page: the drag selection", 500, true, PagePoint{press.canonical, nullptr},
+         false, dragSelection},
+        {"not dragged, released later: a click", 500, false, far, false, clickAtFar},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().select(text, 0, true);
+        controller().pointingDeviceDown(press);
+        if (c.dragged) {
+            // The first drag event anchors the selection.
+            controller().drag(press);
+            controller().drag(far);
+        }
+        packages.advance(c.heldMs);
+        controller().pointingDeviceUp(c.release, false, 1, c.forceSelect, false);
+        EXPECT_EQ(selectionText(), c.expected);
+        EXPECT_FALSE(controller().draggingBeingPerformed);
+        EXPECT_FALSE(controller().draggingStart);
+        ASSERT_TRUE(controller().dragBegin && controller().dragEnd);
+        EXPECT_NEAR(*controller().dragEnd - *controller().dragBegin, double(c.heldMs) / 1000, 1e-9);
+    }
+}
+
+TEST_F(DraggingTest, AReleaseOffThePagesAppliesTheDragAndDoesNotClick)
+{
+    open(sceneSpec({{ItemType::general, line}}));
+    BaseItem &text = item(line);
+    controller().pointingDeviceDown(pointAt(text, 2));
+    controller().drag(pointAt(text, 2));
+    controller().drag(pointAt(text, 8));
+    controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
+    EXPECT_EQ(selectionText(), u"%1@2..%1@8"_s.arg(line));
+    EXPECT_FALSE(controller().draggingBeingPerformed);
+    EXPECT_TRUE(controller().draggingEnd);
+}
+
+TEST_F(DraggingTest, AReleaseWithoutAPressIsAClick)
+{
+    open(sceneSpec({{ItemType::general, line}}));
+    BaseItem &text = item(line);
+    ASSERT_FALSE(controller().dragBegin);
+    controller().pointingDeviceUp(pointAt(text, 4), false, 1, false, false);
+    EXPECT_EQ(selectionText(), u"%1@4..%1@4"_s.arg(line));
+}
+
+TEST_F(DraggingTest, DisabledDraggingSelectsNothingWhileDragging)
+{
+    open(sceneSpec({{ItemType::general, line}}));
+    BaseItem &text = item(line);
+    controller().disableDragging = true;
+    controller().pointingDeviceDown(pointAt(text, 2));
+    controller().drag(pointAt(text, 8));
+    EXPECT_FALSE(controller().draggingBeingPerformed);
+    packages.advance(500);
+    controller().pointingDeviceUp(pointAt(text, 8), false, 1, false, false);
+    EXPECT_EQ(selectionText(), u"%1@8..%1@8"_s.arg(line));
+
+    // A drag begun by the view selects from its point, dragging disabled or not.
+    controller().dragBegan(pointAt(text, 3));
+    EXPECT_EQ(selectionText(), u"%1@3..%1@3"_s.arg(line));
+    EXPECT_FALSE(controller().draggingBeingPerformed);
+}
+
+TEST_F(DraggingTest, ClickablesWithin25PointsOfTheRelease)
+{
+    open(sceneSpec({{ItemType::general, line}}));
+    BaseItem &text = item(line);
+    const PagePoint release = pointAt(text, 4);
+    std::shared_ptr<Proxy> proxy = controller().proxies().proxyFor(text)->shared_from_this();
+    ClickableContainer &clickables = controller().clickables();
+    clickables.clickables.clear();
+    QStringList hits;
+    clickables.action = [&](Clickable &clickable) { hits << clickable.position->description(); };
+    clickables.add(std::make_shared<Clickable>(proxy, release.dx(30)));
+    auto withoutPage = std::make_shared<Clickable>(proxy, release.dx(1));
+    withoutPage->position->page = nullptr;
+    clickables.add(withoutPage);
+    clickables.add(std::make_shared<Clickable>(proxy, release.dx(24)));
+    clickables.add(std::make_shared<Clickable>(proxy, release.dx(2)));
+
+    controller().pointingDeviceDown(release);
+    controller().pointingDeviceUp(release, false, 1, false, false);
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.front(), release.dx(24).description());
+    controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
+    EXPECT_EQ(hits.size(), 1);
+}
+
+TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)
+{
+    const std::vector<Paragraph> paragraphs = {
+        {ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}, {ItemType::general, u"3"_s},
+        {ItemType::general, u"4"_s}, {ItemType::general, u"5"_s}, {ItemType::scene, u"EXT. YARD - DAY"_s},
+        {ItemType::general, u"6"_s}};
+    struct Case
+    {
+        const char *name;
+        QString main;
+        QStringList selected;
+        QString reference;
+        DraggingPosition position;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"before, the main item in the middle", u"2"_s, {u"4"_s, u"2"_s, u"5"_s}, u"1"_s, DraggingPosition::before,
+         u"[4 2 5 1 3] [6]"_s},
+        {"after, items in front of the main item", u"2"_s, {u"1"_s, u"2"_s}, u"5"_s, DraggingPosition::after,
+         u"[3 4 5 1 2] [6]"_s},
+        {"into another scene: at the end of its children", u"3"_s, {u"3"_s}, u"<scene>"_s,
+         DraggingPosition::firstChild, u"[1 2 4 5] [6 3]"_s},
+        {"a repeated item is moved once", u"2"_s, {u"2"_s, u"4"_s, u"2"_s, u"4"_s}, u"6"_s,
+         DraggingPosition::before, u"[1 3 5] [2 4 6]"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(sceneSpec(paragraphs));
+        std::vector<BaseItem *> selected;
+        for (const QString &text : c.selected)
+            selected.push_back(&item(text));
+        BaseItem &reference = c.reference == u"<scene>"_s ? *controller().rootItem().lastChild() : item(c.reference);
+        EXPECT_TRUE(controller().dragged(item(c.main), selected, reference, c.position));
+        EXPECT_EQ(tree(), c.expected);
+        EXPECT_TRUE(controller().rootItem().validate().ok());
+    }
+}
+
+// Drops that would cut items out of the tree are refused and change nothing.
+TEST_F(DraggingTest, DropsOntoOrIntoMovedItemsAreRefused)
+{
+    const std::vector<Paragraph> paragraphs = {{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s},
+                                               {ItemType::scene, u"EXT. YARD - DAY"_s}, {ItemType::general, u"3"_s}};
+    struct Case
+    {
+        const char *name;
+        std::function<BaseItem &(DraggingTest &)> main;
+        std::function<std::vector<BaseItem *>(DraggingTest &)> selected;
+        std::function<BaseItem &(DraggingTest &)> reference;
+    };
+    auto scene2 = [](DraggingTest &t) -> BaseItem & { return *t.controller().rootItem().lastChild(); };
+    const Case cases[] = {
+        {"onto the main item", [](DraggingTest &t) -> BaseItem & { return t.item(u"1"_s); },
+         [](DraggingTest &t) { return std::vector<BaseItem *>{&t.item(u"1"_s)}; },
+         [](DraggingTest &t) -> BaseItem & { return t.item(u"1"_s); }},
+        {"onto another moved item", [](DraggingTest &t) -> BaseItem & { return t.item(u"1"_s); },
+         [](DraggingTest &t) { return std::vector<BaseItem *>{&t.item(u"1"_s), &t.item(u"2"_s)}; },
+         [](DraggingTest &t) -> BaseItem & { return t.item(u"2"_s); }},
+        {"into the moved scene", scene2, [&](DraggingTest &t) { return std::vector<BaseItem *>{&scene2(t)}; },
+         [](DraggingTest &t) -> BaseItem & { return t.item(u"3"_s); }},
+        {"a moved item inside another moved item", scene2,
+         [&](DraggingTest &t) { return std::vector<BaseItem *>{&scene2(t), &t.item(u"3"_s)}; },
+         [](DraggingTest &t) -> BaseItem & { return t.item(u"1"_s); }},
+        {"the root", [](DraggingTest &t) -> BaseItem & { return t.controller().rootItem(); },
+         [](DraggingTest &) { return std::vector<BaseItem *>{}; },
+         [](DraggingTest &t) -> BaseItem & { return t.item(u"1"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(sceneSpec(paragraphs));
+        const QString before = tree();
+        EXPECT_FALSE(controller().dragged(c.main(*this), c.selected(*this), c.reference(*this), DraggingPosition::before));
+        EXPECT_EQ(tree(), before);
+        EXPECT_TRUE(controller().rootItem().validate().ok());
+    }
+}
+
+TEST_F(DraggingTest, InRevisionModeEveryMovedParagraphShowsAsChanged)
+{
+    DocumentSpec spec = sceneSpec({{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}, {ItemType::general, u"3"_s}});
+    auto edit = spec.edit;
+    spec.edit = [edit](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        edit(context, revisions);
+        revisions.front()->setRevisionMode(true);
+    };
+    open(spec);
+    ASSERT_TRUE(controller().revisionMode());
+    EXPECT_TRUE(controller().dragged(item(u"3"_s), {&item(u"2"_s), &item(u"3"_s)}, item(u"1"_s), DraggingPosition::before));
+    EXPECT_EQ(tree(), u"[2 3 1]"_s);
+    EXPECT_TRUE(item(u"2"_s).hasDeletions());
+    EXPECT_TRUE(item(u"3"_s).hasDeletions());
+    EXPECT_FALSE(item(u"1"_s).hasDeletions());
+}
+
+TEST_F(DraggingTest, DraggingIsRefusedInAnOldRevision)
+{
+    DocumentSpec spec = sceneSpec({{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}});
+    spec.furtherRevisions = 1;
+    auto edit = spec.edit;
+    spec.edit = [edit](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        edit(context, revisions);
+        revisions.back()->setVersion(2);
+    };
+    open(spec);
+    ASSERT_NE(controller().revision().next(), nullptr);
+    EXPECT_FALSE(controller().dragged(item(u"2"_s), {}, item(u"1"_s), DraggingPosition::before));
+    EXPECT_EQ(tree(), u"[1 2]"_s);
+    EXPECT_EQ(log->filter(u"tried"_s).size(), 1);
+}
+
+TEST_F(DraggingTest, ItemsByUniqueId)
+{
+    open(sceneSpec({{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}}));
+    BaseItem &two = item(u"2"_s);
+    EXPECT_EQ(controller().itemFor(two.uniqueId()), &two);
+    EXPECT_EQ(controller().itemFor(u"no such id"_s), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "ObserverTestSupport.h"
+#include "PointingTestSupport.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/Root.h"
+#include "Selection/Selection.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+using namespace ObserverTestSupport;
+using namespace PointingTestSupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The kinds the pointing and caret commands announce to the package's chunked undo, over documents
+// opened with the real chunked undo.
+class PointingNotchTest : public ObserverFixture
+{
+protected:
+    EditorController &openScene()
+    {
+        EditorController &controller = open(sceneSpec({{ItemType::general, u"one two three"_s},
+                                                        {ItemType::general, u"four"_s}, {ItemType::general, u"five"_s}}));
+        first = findItem(controller, [](BaseItem &item) { return item.textString() == u"one two three"_s; });
+        second = findItem(controller, [](BaseItem &item) { return item.textString() == u"four"_s; });
+        third = findItem(controller, [](BaseItem &item) { return item.textString() == u"five"_s; });
+        return controller;
+    }
+    // The tree's paragraphs in pre-order and the caret.
+    QString state(EditorController &controller) const
+    {
+        QStringList texts;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.hasText())
+                texts << item.textString().value_or(QString());
+        });
+        const Selection &selection = controller.selection();
+        return texts.join(u'|') + u" caret "_s + QString::number(selection.startOffset());
+    }
+
+    BaseItem *first = nullptr;
+    BaseItem *second = nullptr;
+    BaseItem *third = nullptr;
+};
+
+TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
+{
+    EditorController &controller = openScene();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> command;
+        std::optional<NotchKind> kind; // none: nothing is announced
+    };
+    auto caret = [&] { controller.select(*first, 4, true); };
+    auto range = [&] { controller.select(*first, 4, *second, 2); };
+    const std::vector<Case> cases = {
+        {"a click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
+        {"a double click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
+        {"a click off every place", [&] { controller.clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
+        {"selecting a word by point", [&] { controller.selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
+        {"moveLeft", [&] { caret(); controller.moveLeft(); }, NotchKind::arrows},
+        {"moveRight", [&] { caret(); controller.moveRight(); }, NotchKind::arrows},
+        {"moveWordLeft", [&] { caret(); controller.moveWordLeft(); }, NotchKind::arrows},
+        {"moveWordRight", [&] { caret(); controller.moveWordRight(); }, NotchKind::arrows},
+        {"moveUp", [&] { caret(); controller.moveUp(); }, NotchKind::arrows},
+        {"moveDown", [&] { caret(); controller.moveDown(); }, NotchKind::arrows},
+        {"moveToBeginningOfLine", [&] { caret(); controller.moveToBeginningOfLine(); }, NotchKind::arrows},
+        {"moveToEndOfLine", [&] { caret(); controller.moveToEndOfLine(); }, NotchKind::arrows},
+        {"moveToBeginningOfParagraph", [&] { caret(); controller.moveToBeginningOfParagraph(); }, NotchKind::arrows},
+        {"moveToEndOfParagraph", [&] { caret(); controller.moveToEndOfParagraph(); }, NotchKind::arrows},
+        {"pageUp", [&] { caret(); controller.pageUp(); }, NotchKind::arrows},
+        {"pageDown", [&] { caret(); controller.pageDown(); }, NotchKind::arrows},
+        {"moveToBeginningOfDocument", [&] { controller.moveToBeginningOfDocument(); }, NotchKind::arrows},
+        {"moveToEndOfDocument", [&] { controller.moveToEndOfDocument(); }, NotchKind::arrows},
+        {"moveLeftAndModifySelection", [&] { range(); controller.moveLeftAndModifySelection(); }, NotchKind::arrows},
+        {"moveRightAndModifySelection", [&] { range(); controller.moveRightAndModifySelection(); }, NotchKind::arrows},
+        {"moveWordLeftAndModifySelection", [&] { range(); controller.moveWordLeftAndModifySelection(); }, NotchKind::arrows},
+        {"moveWordRightAndModifySelection", [&] { range(); controller.moveWordRightAndModifySelection(); }, NotchKind::arrows},
+        {"moveUpAndModifySelection", [&] { range(); controller.moveUpAndModifySelection(); }, NotchKind::arrows},
+        {"moveDownAndModifySelection", [&] { range(); controller.moveDownAndModifySelection(); }, NotchKind::arrows},
+        {"moveToBeginningOfLineAndModifySelection", [&] { range(); controller.moveToBeginningOfLineAndModifySelection(); },
+         NotchKind::arrows},
+        {"moveToLeftEndOfLineAndModifySelection", [&] { range(); controller.moveToLeftEndOfLineAndModifySelection(); },
+         std::nullopt},
+        {"moveToEndOfLineAndModifySelection", [&] { range(); controller.moveToEndOfLineAndModifySelection(); },
+         NotchKind::arrows},
+        {"moveToRightEndOfLineAndModifySelection", [&] { range(); controller.moveToRightEndOfLineAndModifySelection(); },
+         std::nullopt},
+        {"moveParagraphBackwardAndModifySelection", [&] { range(); controller.moveParagraphBackwardAndModifySelection(); },
+         NotchKind::arrows},
+        {"moveParagraphForwardAndModifySelection", [&] { range(); controller.moveParagraphForwardAndModifySelection(); },
+         NotchKind::arrows},
+        {"selectNextItem", [&] { caret(); controller.selectNextItem(); }, std::nullopt},
+        {"selectPreviousItem", [&] { caret(); controller.selectPreviousItem(); }, std::nullopt},
+        {"selectWhole", [&] { controller.selectWhole(*second); }, std::nullopt},
+        {"dragging items", [&] { controller.dragged(*third, {third}, *second, DraggingPosition::before); },
+         NotchKind::structural},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.addNotch(NotchKind::insert);
+        c.command();
+        EXPECT_EQ(chunks().lastKind(), c.kind.value_or(NotchKind::insert));
+    }
+}
+
+// Dragged items: state A, the drop, state B; Undo gives A back, Redo B.
+TEST_F(PointingNotchTest, DraggingItemsIsOneUndoableStep)
+{
+    EditorController &controller = openScene();
+    controller.select(*first, 2, true);
+    settle();
+    const QString a = state(controller);
+    EXPECT_TRUE(controller.dragged(*third, {first, third}, *second, DraggingPosition::before));
+    settle();
+    const QString b = state(controller);
+    EXPECT_EQ(b, u"INT. INT. ROOM - DAY|one two three|five|four caret 2"_s);
+    controller.undo();
+    settle();
+    EXPECT_EQ(state(controller), a);
+    controller.redo();
+    settle();
+    EXPECT_EQ(state(controller), b);
+    EXPECT_TRUE(controller.rootItem().validate().ok());
+}
+
+} // namespace
