@@ -25,7 +25,6 @@
 #include <optional>
 #include <vector>
 
-class AttributedString;
 class BaseItem;
 class Canvas;
 class CanvasContainer;

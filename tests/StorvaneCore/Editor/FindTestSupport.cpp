@@ -59,11 +59,11 @@ void build(ObjectContext &context, Revision &revision, const QString &outline)
 
 } // namespace
 
-EditorController &FindFixture::openOutline(const QString &outline, int furtherRevisions)
+EditorController &FindFixture::openOutline(const QString &outline, int furtherRevisions, const QString &templateName)
 {
     EditorTestSupport::DocumentSpec spec;
+    spec.templateName = templateName;
     spec.script.reset();
-    spec.furtherRevisions = 0;
     spec.edit = [outline, furtherRevisions](ObjectContext &context, const std::vector<Revision *> &revisions) {
         build(context, *revisions.front(), outline);
         Revision *last = revisions.front();

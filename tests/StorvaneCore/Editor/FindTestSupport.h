@@ -22,9 +22,10 @@ namespace FindTestSupport {
 class FindFixture : public ObserverTestSupport::ObserverFixture
 {
 protected:
-    // Opens a package with that tree in its only revision (and `furtherRevisions` copies of it) and
-    // makes its main window.
-    EditorController &openOutline(const QString &outline, int furtherRevisions = 0);
+    // Opens a package of the template with that tree in its first revision (and `furtherRevisions`
+    // copies of it) and makes its main window.
+    EditorController &openOutline(const QString &outline, int furtherRevisions = 0,
+                                  const QString &templateName = QStringLiteral("Screenplay"));
 
     // The n-th item of the kind in pre-order; ends the test when there is none.
     BaseItem &item(ItemType type, int n = 0) const;
