@@ -137,7 +137,7 @@ void findNextWithoutMatchWrapsAround(benchmark::State &state)
         state.PauseTiming();
         window.caretAtTheFirstItem();
         state.ResumeTiming();
-        if (controller.findNext(QStringLiteral("xylophone"), FindOptions{true, false}))
+        if (controller.findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
             state.SkipWithError("the word was found");
     }
     state.counters["pages"] = double(controller.numberOfPages());

@@ -207,7 +207,7 @@ int EditorController::countAll(const QString &string, FindOptions options)
 
 void EditorController::findSelection()
 {
-    findNext(selection().text(), FindOptions{true, false});
+    findNext(selection().text(), FindOptions{.whole = true, .caseSensitive = false});
     forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }
 
