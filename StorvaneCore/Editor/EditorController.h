@@ -57,6 +57,11 @@ class AttributedString;
 class Sociogram;
 class TemplateItem;
 
+class IntExt;
+class Proxy;
+class QSizeF;
+class Scene;
+
 // The engine behind one document window: it shows one revision, owns that window's layout (proxies,
 // pages, canvases, clickables, text renderer, text metrics), its text selection and its "Main"
 // object-store observer, and keeps the delegates that follow its changes. Every window of a document
@@ -168,6 +173,144 @@ public:
     // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
+
+    // --- Revisions (EditorControllerRevisions.cpp)
+
+    // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
+    // carries.
+    std::optional<QString> revisionId() const;
+    // Whenever this window switches revision by one of the commands below, its selection moves to the
+    // same places in the revision it shows (items matched by sharedId; the script's beginning where an
+    // end has no counterpart).
+    //
+    // Copies the shown revision into a new last revision and shows it, as one undoable chunk that puts
+    // the revision and the selection back. Fails when the shown revision is not the last one or the
+    // copy fails; then nothing changed, nothing was recorded for undo and the window stays where it was.
+    Result<void, Failure> newRevision();
+    // Destroys the shown revision and shows the one before, as one undoable chunk; other windows on the
+    // destroyed revision move to the new last one when their observers meet the destruction. Refused
+    // (an error, nothing changed) unless revisionDeleteable().
+    Result<void, Failure> deleteRevision();
+    // The shown revision is the last one and not the first.
+    bool revisionDeleteable() const;
+    Revision &lastRevision() const;
+    bool isLastRevision() const;
+    bool isFirstRevision() const;
+    Revision &firstRevision() const;
+    // Show the neighbour along the chain, after a click notch; nothing (and no notch) at either end.
+    void nextRevision();
+    void previousRevision();
+    // The display settings of the shown revision. Each sets a structural notch first, except the label,
+    // which joins the open chunk. None lays out or redraws.
+    void togglePageColor(qint64 color);
+    void toggleRevisionMark(const QString &mark);
+    void toggleRevisionLabel(const QString &label);
+    void toggleShowRevisionPageColor(bool show);
+    void toggleRevisionMode(bool on);
+    // The entries the menus reach by name; they behave as the two toggles above.
+    void toggleWithShowRevisionPageColor(bool show);
+    void toggleWithRevisionMode(bool on);
+    // Flips the revision mode through toggleWithRevisionMode.
+    void toggleRevision();
+    // Removes the revision marks and deletion marks inside the selected ranges; nothing for a caret.
+    void clearRevised();
+    // Some selected range holds a revision mark or deletion mark; false for a caret.
+    bool revisionsInSelection() const;
+    // Every paragraph is measured again and the whole revision laid out and redrawn.
+    void refreshAll();
+    void setPageHeader(const QString &text, bool enabled);
+    void setPageFooter(const QString &text, bool enabled);
+
+    // --- Page locks, paper, margins and ruler markers (EditorControllerLocks.cpp)
+    //
+    // Every command that changes something does nothing where edits are not allowed (editable()). The
+    // lock commands set one structural notch and lay out again; the paper, margin and marker setters
+    // leave the layout to the "Main" observer.
+
+    void lockPages();
+    // A-pages: pages labelled as pages of their own ("12A").
+    void lockAPages();
+    void unlockAPages();
+    // Every page of the shown revision; with `inAllRevisions` every page of the document.
+    void unlockPages(bool inAllRevisions);
+    // The caret's page; the notch and the layout follow also when the caret has no page.
+    void lockPage();
+    // Also measures every paragraph again.
+    void unlockPage();
+    bool pageIsLocked() const;
+    bool atLeastOnePageLocked() const;
+    bool atLeastOneAPageLocked() const;
+    bool atLeastOneAPageUnlocked() const;
+    // True for a revision without pages.
+    bool allPagesAreLocked() const;
+
+    // Each side is kept between 72 and 14,400 points; when the paper gets too short for its margins,
+    // the top and bottom margins shrink in proportion so that 72 points of text height remain. A
+    // revision without geometry is given one first (the template's margins).
+    void setPageSize(const QSizeF &size);
+    // The shown revision's margins; without geometry those of the template (70 where it has none).
+    double topMargin() const;
+    double bottomMargin() const;
+    double headerMargin() const;
+    double footerMargin() const;
+    // Top and bottom are kept from 0 up to leaving 72 points of text height; the header is not
+    // negative; the footer is at least 20.
+    void setMarginTop(double top);
+    void setMarginBottom(double bottom);
+    void setMarginHeader(double header);
+    void setMarginFooter(double footer);
+
+    // Set the left indent of the selected items to x, or their right indent so that their right edge
+    // lies at x (a caret's item too), after unlocking their pages. When the selection touches both
+    // columns of a dual dialogue, the other column keeps its indents.
+    void left(double x);
+    void right(double x);
+    // How far the ruler's markers may be dragged; 0 without a selection.
+    double minXForLeftMarker() const;
+    double maxXForLeftMarker() const;
+    double minXForRightMarker() const;
+    double maxXForRightMarker() const;
+    // The markers' positions for the selection; 0 without one.
+    double leftMarkerPos() const;
+    double rightMarkerPos() const;
+
+    // --- Scene and section numbering (EditorControllerNumbering.cpp)
+
+    struct SceneNumberingRequest
+    {
+        // Start at the caret's scene; the headings before it stay.
+        bool fromCurrent = false;
+        // Numbers given stay; a heading without one gets the successor of the one before (12A after 12).
+        bool keepExisting = false;
+        // Clears every heading's number instead, without redrawing.
+        bool remove = false;
+        // Set by the scene-numbers dialog; changes nothing in the numbering.
+        bool seq1A = false;
+    };
+    // Numbers the scene headings from `begin` and redraws every page. Nothing where edits are not
+    // allowed, and (unless removing) nothing when the caret lies in no scene.
+    void numberScenes(int begin, const SceneNumberingRequest &request);
+    // Sets the heading's number to the trimmed text; an empty one removes it. Redraws every page.
+    void number(IntExt &scene, const QString &to);
+    // Stores the option under "auto-numbering": units the act style, tens the heading style.
+    void setNumbering(qint64 option);
+    qint64 numbering() const;
+    qint64 sectionNumbering() const;
+    // Renumbers every heading and act line of the shown revision by the stored option.
+    void updateSectionNumbers();
+    bool bookBased() const;
+    bool actBased() const;
+    // The scene that holds the caret's start item; null outside scenes and without a selection.
+    Scene *currentScene() const;
+    // The label of the lowest-numbered page on which the item's proxy (or one below it) has canvases;
+    // "-" when there is none or the page has no label; "" for no item or an item without proxy.
+    QString pageFor(const BaseItem *item) const;
+    // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
+    // controller lives.
+    std::function<QString(const BaseItem &)> reportPageLabels() const;
+    // Toggles the interior/exterior prefix of the heading under the caret and puts the caret at its
+    // start; nothing for other items.
+    void cycleIntExt();
 
     // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
     //
@@ -472,6 +615,9 @@ private:
     std::vector<Page *> chain() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
+    // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
+    // on the speech.
+    static void markForMeasuring(Proxy &proxy);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;

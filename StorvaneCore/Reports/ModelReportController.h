@@ -17,11 +17,11 @@ class ModelReportController final : public ReportController
 {
 public:
     // The label of the first page on which the layout placed the item; empty when the item has no
-    // place in the layout.
+    // place in the layout, "-" when its pages give no label (as EditorController::pageFor answers).
     using PageLabels = std::function<QString(const BaseItem &item)>;
 
-    // `revision` is the revision the window edits; null gives a document without items. Until the
-    // application hands in the layout's page labels, every page label is empty.
+    // `revision` is the revision the window edits; null gives a document without items. The page
+    // labels are the window's (EditorController::reportPageLabels); without them every label is empty.
     explicit ModelReportController(Revision *revision, PageLabels pageLabels = {});
 
     static const ReportItem *item(const BaseItem *item);

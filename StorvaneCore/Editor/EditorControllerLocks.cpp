@@ -1,0 +1,383 @@
+// The page frame of the shown revision: page locks, paper size and margins, and the ruler's indent
+// markers with the bounds of their drags.
+#include "Editor/EditorController.h"
+
+#include "Editor/NotchKind.h"
+#include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/DualStatement.h"
+#include "Model/Geometry.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Statement.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+#include "Templates/Template.h"
+
+#include "Foundation/FatalError.h"
+
+#include <QSizeF>
+
+#include <algorithm>
+
+namespace {
+
+// One inch: the least distance of a marker from the paper edge and the least width between markers.
+constexpr double markerEdge = 72;
+// The bounds that keep page cutting sound: sides of at least one inch and at most 200 inches, and at
+// least one inch of text height between the top and the bottom margin.
+constexpr double smallestPaperSide = 72;
+constexpr double largestPaperSide = 14400;
+constexpr double smallestTextHeight = 72;
+constexpr double smallestFooterMargin = 20;
+
+// The Statement that holds the item (the item itself when it is one); null outside any.
+const BaseItem *statementOf(const BaseItem &item)
+{
+    for (const BaseItem *walk = &item; walk; walk = walk->parent()) {
+        if (dynamic_cast<const Statement *>(walk))
+            return walk;
+    }
+    return nullptr;
+}
+
+bool belowDualStatement(const BaseItem &item)
+{
+    for (const BaseItem *walk = item.parent(); walk; walk = walk->parent()) {
+        if (dynamic_cast<const DualStatement *>(walk))
+            return true;
+    }
+    return false;
+}
+
+// The paper and margins a revision is laid out with, in points.
+struct PageFrame
+{
+    double paperWidth = Geometry::defaultPaperSize;
+    double paperHeight = Geometry::defaultPaperSize;
+    double top = Geometry::defaultMargin;
+    double bottom = Geometry::defaultMargin;
+    double header = Geometry::defaultMargin;
+    double footer = Geometry::defaultMargin;
+};
+
+// The revision's geometry; for a revision without one (a damaged document), the default paper with the
+// template's top and bottom margins.
+PageFrame pageFrame(const Revision &revision, const PackageManager &packageManager)
+{
+    PageFrame frame;
+    if (const Geometry *geometry = revision.geometry()) {
+        frame.paperWidth = geometry->paperWidth();
+        frame.paperHeight = geometry->paperHeight();
+        frame.top = geometry->marginTop();
+        frame.bottom = geometry->marginBottom();
+        frame.header = geometry->marginHeader();
+        frame.footer = geometry->marginFooter();
+        return frame;
+    }
+    if (const auto documentTemplate = packageManager.documentTemplate(); documentTemplate && documentTemplate->geometry) {
+        frame.top = documentTemplate->geometry->top;
+        frame.bottom = documentTemplate->geometry->bottom;
+    }
+    return frame;
+}
+
+// The geometry to write to; a revision without one first gets one with the values it was read with.
+Geometry &writableGeometry(Revision &revision, const PackageManager &packageManager)
+{
+    if (Geometry *geometry = revision.geometry())
+        return *geometry;
+    ObjectContext *context = revision.context();
+    if (!context)
+        fatalError(QStringLiteral("The shown revision belongs to no object context"));
+    const PageFrame frame = pageFrame(revision, packageManager);
+    auto *geometry = context->insert<Geometry>();
+    geometry->setPaperWidth(float(frame.paperWidth));
+    geometry->setPaperHeight(float(frame.paperHeight));
+    geometry->setMarginTop(float(frame.top));
+    geometry->setMarginBottom(float(frame.bottom));
+    geometry->setMarginHeader(float(frame.header));
+    geometry->setMarginFooter(float(frame.footer));
+    revision.setGeometry(geometry);
+    return *geometry;
+}
+
+// The selection touches both columns of a dual dialogue: among the items below a DualStatement, one
+// lies in another Statement than the first one met.
+bool spansDualColumns(const Selection &selection)
+{
+    const BaseItem *firstColumn = nullptr;
+    bool met = false;
+    bool spans = false;
+    selection.walk(WalkOptions{.includeCollapsed = true}, [&](BaseItem &item) {
+        if (spans || !belowDualStatement(item))
+            return;
+        const BaseItem *column = statementOf(item);
+        if (!met) {
+            met = true;
+            firstColumn = column;
+        } else if (column != firstColumn) {
+            spans = true;
+        }
+    });
+    return spans;
+}
+
+// The selection starts in a dual-dialogue column and ends in the same one.
+bool withinOneDualColumn(const Selection &selection)
+{
+    const BaseItem *start = selection.startItem();
+    const BaseItem *end = selection.endItem();
+    return start && end && belowDualStatement(*start) && statementOf(*start) == statementOf(*end);
+}
+
+} // namespace
+
+// --- Page locks
+
+void EditorController::lockPages()
+{
+    if (!editable())
+        return;
+    for (Page *page : chain())
+        pages().lock(*page);
+    addNotch(NotchKind::structural);
+    proxies().relayout();
+}
+
+void EditorController::lockAPages()
+{
+    if (!editable())
+        return;
+    addNotch(NotchKind::structural);
+    for (Page *page : chain())
+        if (page->isAPage())
+            pages().lock(*page);
+    proxies().relayout();
+}
+
+void EditorController::unlockAPages()
+{
+    if (!editable())
+        return;
+    addNotch(NotchKind::structural);
+    for (Page *page : chain())
+        if (page->isAPage())
+            pages().unlock(*page);
+    proxies().relayout();
+}
+
+void EditorController::unlockPages(bool inAllRevisions)
+{
+    if (!editable())
+        return;
+    addNotch(NotchKind::structural);
+    for (Page *page : chain())
+        pages().unlock(*page);
+    if (inAllRevisions)
+        pages().eachIncludingAllRevisions([this](Page &page) { pages().unlock(page); });
+    proxies().relayout();
+}
+
+void EditorController::lockPage()
+{
+    if (!editable())
+        return;
+    if (Page *page = selection().page())
+        pages().lock(*page);
+    addNotch(NotchKind::structural);
+    proxies().relayout();
+}
+
+void EditorController::unlockPage()
+{
+    if (!editable())
+        return;
+    for (Proxy *proxy : proxies().allProxies())
+        markForMeasuring(*proxy);
+    if (Page *page = selection().page())
+        pages().unlock(*page);
+    addNotch(NotchKind::structural);
+    proxies().relayout();
+}
+
+bool EditorController::pageIsLocked() const
+{
+    const Page *page = selection().page();
+    return page && page->managedLocked();
+}
+
+bool EditorController::atLeastOnePageLocked() const
+{
+    const std::vector<Page *> all = chain();
+    return std::any_of(all.begin(), all.end(), [](const Page *page) { return page->managedLocked(); });
+}
+
+bool EditorController::atLeastOneAPageLocked() const
+{
+    const std::vector<Page *> all = chain();
+    return std::any_of(all.begin(), all.end(),
+                       [](const Page *page) { return page->managedLocked() && page->isAPage(); });
+}
+
+bool EditorController::atLeastOneAPageUnlocked() const
+{
+    const std::vector<Page *> all = chain();
+    return std::any_of(all.begin(), all.end(),
+                       [](const Page *page) { return !page->managedLocked() && page->isAPage(); });
+}
+
+bool EditorController::allPagesAreLocked() const
+{
+    const std::vector<Page *> all = chain();
+    return std::all_of(all.begin(), all.end(), [](const Page *page) { return page->managedLocked(); });
+}
+
+// --- Paper and margins
+
+void EditorController::setPageSize(const QSizeF &size)
+{
+    if (!editable())
+        return;
+    Geometry &geometry = writableGeometry(*m_revision, packageManager());
+    const double height = std::clamp(size.height(), smallestPaperSide, largestPaperSide);
+    const double width = std::clamp(size.width(), smallestPaperSide, largestPaperSide);
+    // Paper too short for its margins: both shrink in proportion until an inch of text fits.
+    const double top = geometry.marginTop();
+    const double bottom = geometry.marginBottom();
+    const double room = height - smallestTextHeight;
+    if (top + bottom > room) {
+        const double scale = top + bottom > 0 ? room / (top + bottom) : 0;
+        geometry.setMarginTop(float(top * scale));
+        geometry.setMarginBottom(float(bottom * scale));
+    }
+    geometry.setPaperHeight(float(height));
+    geometry.setPaperWidth(float(width));
+}
+
+double EditorController::topMargin() const { return pageFrame(*m_revision, packageManager()).top; }
+double EditorController::bottomMargin() const { return pageFrame(*m_revision, packageManager()).bottom; }
+double EditorController::headerMargin() const { return pageFrame(*m_revision, packageManager()).header; }
+double EditorController::footerMargin() const { return pageFrame(*m_revision, packageManager()).footer; }
+
+void EditorController::setMarginTop(double top)
+{
+    if (!editable())
+        return;
+    const PageFrame frame = pageFrame(*m_revision, packageManager());
+    const double largest = std::max(0.0, frame.paperHeight - frame.bottom - smallestTextHeight);
+    writableGeometry(*m_revision, packageManager()).setMarginTop(float(std::clamp(top, 0.0, largest)));
+}
+
+void EditorController::setMarginBottom(double bottom)
+{
+    if (!editable())
+        return;
+    const PageFrame frame = pageFrame(*m_revision, packageManager());
+    const double largest = std::max(0.0, frame.paperHeight - frame.top - smallestTextHeight);
+    writableGeometry(*m_revision, packageManager()).setMarginBottom(float(std::clamp(bottom, 0.0, largest)));
+}
+
+void EditorController::setMarginHeader(double header)
+{
+    if (!editable())
+        return;
+    writableGeometry(*m_revision, packageManager()).setMarginHeader(float(std::max(header, 0.0)));
+}
+
+void EditorController::setMarginFooter(double footer)
+{
+    if (!editable())
+        return;
+    writableGeometry(*m_revision, packageManager()).setMarginFooter(float(std::max(footer, smallestFooterMargin)));
+}
+
+// --- Ruler markers
+
+void EditorController::left(double x)
+{
+    if (!editable())
+        return;
+    const WalkOptions withCaret{.includeCollapsed = true};
+    selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
+    const bool spans = spansDualColumns(selection());
+    selection().walk(withCaret, [&](BaseItem &item) {
+        if (!(spans && item.inside(1)))
+            item.setLeft(x);
+    });
+}
+
+void EditorController::right(double x)
+{
+    if (!editable())
+        return;
+    const WalkOptions withCaret{.includeCollapsed = true};
+    selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
+    const bool spans = spansDualColumns(selection());
+    const double paperWidth = paperWidthPts();
+    selection().walk(withCaret, [&](BaseItem &item) {
+        if (!(spans && item.inside(0)))
+            item.setRight(paperWidth - x);
+    });
+}
+
+double EditorController::minXForRightMarker() const
+{
+    const Selection &caret = selection();
+    if (!caret.exists())
+        return 0;
+    if (caret.collapsed()) {
+        const double left = caret.startItem()->left();
+        return left > 0 ? markerEdge + left : markerEdge;
+    }
+    // The walk from the first to the last node, with the containers met on the way up; none when the
+    // last node lies before the first.
+    double largest = 0;
+    caret.walk(WalkOptions{}, [&largest](BaseItem &item) { largest = std::max(largest, item.left()); });
+    return markerEdge + largest;
+}
+
+double EditorController::maxXForLeftMarker() const
+{
+    const Selection &caret = selection();
+    if (!caret.exists())
+        return 0;
+    double bound = caret.maxXForLeftMarker(paperWidthPts() - markerEdge);
+    if (withinOneDualColumn(caret))
+        bound = std::min(bound, caret.startItem()->dualMax());
+    return bound;
+}
+
+double EditorController::maxXForRightMarker() const
+{
+    const Selection &caret = selection();
+    if (!caret.exists())
+        return 0;
+    double bound = paperWidthPts() - markerEdge;
+    if (withinOneDualColumn(caret))
+        bound = std::min(bound, caret.startItem()->dualMax());
+    return bound;
+}
+
+double EditorController::minXForLeftMarker() const
+{
+    const Selection &caret = selection();
+    if (!caret.exists())
+        return 0;
+    if (withinOneDualColumn(caret) && caret.startItem()->inside(1))
+        return std::max(markerEdge, caret.startItem()->dualMin());
+    return markerEdge;
+}
+
+double EditorController::leftMarkerPos() const
+{
+    return selection().leftMarkerPos().value_or(0);
+}
+
+double EditorController::rightMarkerPos() const
+{
+    return selection().rightMarkerPos().value_or(0);
+}

@@ -1,0 +1,279 @@
+// The revisions of the editor controller: making, deleting and stepping through them, their display
+// settings, the revision marks of the selected text, and the full re-layout.
+#include "Editor/EditorController.h"
+
+#include "Editor/NotchKind.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/ProxyKinds.h"
+#include "Model/BaseItem.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Selection/Selection.h"
+#include "Services/Constants.h"
+
+#include "Foundation/FatalError.h"
+#include "Text/AttributedString.h"
+
+namespace {
+
+// After a switch of revision the window's selection still names the items of the revision it left:
+// its ends move to the items of the shown revision with the same sharedId (a revision copy keeps it),
+// or, where one has no counterpart, the caret goes to the beginning of the shown script.
+void carrySelectionIntoShownRevision(EditorController &controller)
+{
+    Selection &caret = controller.selection();
+    BaseItem *start = caret.startItem();
+    BaseItem *end = caret.endItem();
+    if (!start || !end || start->revision() == &controller.revision())
+        return;
+    const qsizetype startOffset = caret.startOffset();
+    const qsizetype endOffset = caret.endOffset();
+    BaseItem *newStart = nullptr;
+    BaseItem *newEnd = nullptr;
+    const QString startId = start->sharedId();
+    const QString endId = end->sharedId();
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!newStart && item.sharedId() == startId)
+            newStart = &item;
+        if (!newEnd && item.sharedId() == endId)
+            newEnd = &item;
+    });
+    if (newStart && newEnd && !startId.isEmpty() && !endId.isEmpty())
+        caret.set(*newStart, startOffset, *newEnd, endOffset);
+    else
+        caret.selectBeginning(controller.rootItem());
+}
+
+} // namespace
+
+void EditorController::markForMeasuring(Proxy &proxy)
+{
+    proxy.naturalSizeAlreadyCalculated = false;
+    if (dynamic_cast<DialogueProxy *>(&proxy))
+        if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
+            cue->setDirty(true);
+    proxy.setDirty(true);
+}
+
+std::optional<QString> EditorController::revisionId() const
+{
+    return m_revision->revisionId();
+}
+
+Result<void, Failure> EditorController::newRevision()
+{
+    ObjectContext *context = objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    PackageMetadata *metadata = packageManager().metadata();
+    if (!metadata)
+        fatalError(QStringLiteral("The editor controller's package has no metadata"));
+    Revision &current = *m_revision;
+    if (current.next())
+        return Failure(QStringLiteral("Only the last revision can be copied into a new one."));
+
+    // Filled in before the copy: the only revision of a document reads as "".
+    const QString filledLabel = current.revisionLabel();
+    // The copy is tried first. It either succeeds or leaves nothing behind, so a failure reaches the
+    // caller with no undo step, no notch and no label written, and the window on its revision.
+    ModelResult<Revision *> copied = current.copyToNewRevision(metadata->size());
+    if (!copied)
+        return Failure(copied.error().message());
+    Revision *made = copied.value();
+
+    pushSelection([&] {
+        addNotch(NotchKind::structural);
+        current.setLabel(filledLabel);
+        forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
+        set(*made);
+        carrySelectionIntoShownRevision(*this);
+    });
+    return {};
+}
+
+Result<void, Failure> EditorController::deleteRevision()
+{
+    if (!revisionDeleteable())
+        return Failure(QStringLiteral("Only the last revision of a document, when it is not the only one, can be deleted."));
+    Revision &previous = *m_revision->previous();
+    pushSelection([&] {
+        addNotch(NotchKind::structural);
+        if (!m_revision->destroy())
+            fatalError(QStringLiteral("A deletable revision was not destroyed"));
+        // This window moves at once, so that its after-record names the revision it shows then (other
+        // windows on the destroyed revision move when their observers meet the destruction).
+        set(previous);
+        carrySelectionIntoShownRevision(*this);
+    });
+    return {};
+}
+
+bool EditorController::revisionDeleteable() const
+{
+    return !m_revision->next() && m_revision->previous();
+}
+
+Revision &EditorController::lastRevision() const
+{
+    ObjectContext *context = objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    Revision *last = Revision::last(*context);
+    if (!last)
+        fatalError(QStringLiteral("The document has no last revision"));
+    return *last;
+}
+
+bool EditorController::isLastRevision() const
+{
+    return !m_revision->next();
+}
+
+bool EditorController::isFirstRevision() const
+{
+    return !m_revision->previous();
+}
+
+Revision &EditorController::firstRevision() const
+{
+    ObjectContext *context = m_revision->context();
+    if (!context)
+        fatalError(QStringLiteral("The shown revision belongs to no object context"));
+    Revision *first = Revision::first(*context);
+    if (!first)
+        fatalError(QStringLiteral("The document has no first revision"));
+    return *first;
+}
+
+void EditorController::nextRevision()
+{
+    if (Revision *next = m_revision->next()) {
+        addNotch(NotchKind::click);
+        set(*next);
+        carrySelectionIntoShownRevision(*this);
+    }
+}
+
+void EditorController::previousRevision()
+{
+    if (Revision *previous = m_revision->previous()) {
+        addNotch(NotchKind::click);
+        set(*previous);
+        carrySelectionIntoShownRevision(*this);
+    }
+}
+
+// --- Display settings of the shown revision
+
+void EditorController::togglePageColor(qint64 color)
+{
+    addNotch(NotchKind::structural);
+    m_revision->setColor(color);
+}
+
+void EditorController::toggleRevisionMark(const QString &mark)
+{
+    addNotch(NotchKind::structural);
+    m_revision->setMark(mark);
+}
+
+void EditorController::toggleRevisionLabel(const QString &label)
+{
+    // No boundary: a new label joins the chunk that is open.
+    m_revision->setLabel(label);
+}
+
+void EditorController::toggleShowRevisionPageColor(bool show)
+{
+    addNotch(NotchKind::structural);
+    m_revision->setShow(show);
+}
+
+void EditorController::toggleRevisionMode(bool on)
+{
+    addNotch(NotchKind::structural);
+    m_revision->setRevisionMode(on);
+}
+
+void EditorController::toggleWithShowRevisionPageColor(bool show)
+{
+    toggleShowRevisionPageColor(show);
+}
+
+void EditorController::toggleWithRevisionMode(bool on)
+{
+    toggleRevisionMode(on);
+}
+
+void EditorController::toggleRevision()
+{
+    toggleWithRevisionMode(!m_revision->revisionMode());
+}
+
+void EditorController::setPageHeader(const QString &text, bool enabled)
+{
+    m_revision->setPageHeader(text, enabled);
+}
+
+void EditorController::setPageFooter(const QString &text, bool enabled)
+{
+    m_revision->setPageFooter(text, enabled);
+}
+
+// --- Revision marks of the selected text
+
+void EditorController::clearRevised()
+{
+    // The ranges are gathered first: each change below rewrites an item's text under the walk.
+    struct Piece
+    {
+        BaseItem *item;
+        TextRange range;
+    };
+    std::vector<Piece> pieces;
+    selection().eachSelectedRange([&pieces](BaseItem &item, const AttributedString &, TextRange range) {
+        pieces.push_back({&item, range});
+    });
+    for (const Piece &piece : pieces) {
+        Text *text = piece.item->text();
+        if (!text)
+            continue;
+        const std::optional<AttributedString> string = text->attributedString();
+        if (!string)
+            continue;
+        MutableAttributedString copy(*string);
+        copy.removeAttribute(revisionAttribute, piece.range);
+        text->setAttributedString(AttributedString(copy));
+        text->refreshChangeMarker();
+        text->removeDeletions(piece.range);
+    }
+}
+
+bool EditorController::revisionsInSelection() const
+{
+    bool found = false;
+    selection().eachSelectedRange([&found](BaseItem &item, const AttributedString &, TextRange range) {
+        if (found)
+            return;
+        if (const Text *text = item.text())
+            found = !text->containsStarIn(range).isEmpty();
+    });
+    return found;
+}
+
+void EditorController::refreshAll()
+{
+    ProxyContainer &container = proxies();
+    rootItem().forSelfAndEachDescendant([&container](BaseItem &item) {
+        if (Proxy *proxy = container.proxyFor(item))
+            markForMeasuring(*proxy);
+    });
+    container.relayout();
+    canvases().refreshArea();
+}

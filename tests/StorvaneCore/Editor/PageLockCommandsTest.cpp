@@ -1,0 +1,488 @@
+#include "ObserverTestSupport.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorController.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/Geometry.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Selection/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <QSizeF>
+
+using namespace EditorTestSupport;
+using namespace ObserverTestSupport;
+
+namespace {
+
+class PageLockCommandsTest : public ObserverFixture
+{
+protected:
+    EditorController &openScript(int pages, int furtherRevisions = 0)
+    {
+        DocumentSpec spec;
+        spec.script = ScriptOptions{11, pages, 6};
+        spec.furtherRevisions = furtherRevisions;
+        return open(spec);
+    }
+
+    std::vector<Page *> chain(EditorController &controller) const
+    {
+        std::vector<Page *> pages;
+        for (Page *page = controller.revision().firstPage(); page; page = page->next())
+            pages.push_back(page);
+        return pages;
+    }
+    // The labels of the chain, a "*" after a locked page's.
+    QStringList labels(EditorController &controller) const
+    {
+        QStringList labels;
+        for (Page *page : chain(controller))
+            labels << page->label() + (page->managedLocked() ? QStringLiteral("*") : QString());
+        return labels;
+    }
+    // The items with a canvas on the page.
+    QSet<BaseItem *> itemsOn(EditorController &controller, Page &page) const
+    {
+        QSet<BaseItem *> items;
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page))
+            if (BaseItem *item = canvas->item())
+                items.insert(item);
+        return items;
+    }
+    // The first general paragraph whose first canvas lies on the page.
+    BaseItem *paragraphOn(EditorController &controller, Page &page) const
+    {
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page)) {
+            BaseItem *item = canvas->item();
+            if (item && item->type() == ItemType::general)
+                return item;
+        }
+        return nullptr;
+    }
+    void caretAt(EditorController &controller, BaseItem &item, qsizetype offset)
+    {
+        controller.selection().set(item, offset, item, offset);
+        settle();
+    }
+};
+
+TEST_F(PageLockCommandsTest, lockEditRelayoutMakesAPagesAndKeepsTheLockedBreaks)
+{
+    EditorController &controller = openScript(20);
+    const std::vector<Page *> pages = chain(controller);
+    ASSERT_GE(pages.size(), 15u);
+    std::vector<QSet<BaseItem *>> itemsBefore;
+    for (Page *page : pages)
+        itemsBefore.push_back(itemsOn(controller, *page));
+
+    controller.lockPages();
+    settle();
+    EXPECT_TRUE(controller.allPagesAreLocked());
+    EXPECT_FALSE(controller.atLeastOneAPageLocked());
+
+    // Typing on page 13 unlocks it first; its paragraph grows by more than a page.
+    const std::size_t edited = 13;
+    ASSERT_EQ(pages[edited - 1]->label(), QStringLiteral("12"));
+    BaseItem *grown = paragraphOn(controller, *pages[edited]);
+    ASSERT_TRUE(grown);
+    controller.pages().unlockPage(*grown);
+    QString lines;
+    for (int i = 0; i < 70; ++i)
+        lines += QStringLiteral(" Another line of action that goes on and on to fill the page.");
+    grown->text()->replace(lines, std::nullopt, CharacterRange{grown->text()->len().value_or(0), 0}, std::nullopt);
+    settle();
+
+    QStringList expected;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i == edited)
+            expected << QStringLiteral("12A") << QStringLiteral("12B");
+        else
+            expected << pages[i]->label() + QStringLiteral("*");
+    }
+    EXPECT_EQ(labels(controller), expected);
+    const std::vector<Page *> after = chain(controller);
+    ASSERT_EQ(after.size(), pages.size() + 1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i == edited)
+            continue;
+        SCOPED_TRACE(pages[i]->label().toStdString());
+        Page *page = after[i < edited ? i : i + 1];
+        EXPECT_EQ(page, pages[i]) << "a locked page stays";
+        EXPECT_EQ(itemsOn(controller, *page), itemsBefore[i]) << "and keeps its break";
+    }
+    EXPECT_TRUE(controller.atLeastOneAPageUnlocked());
+    EXPECT_TRUE(controller.proxies().validate().ok());
+
+    controller.lockAPages();
+    settle();
+    EXPECT_TRUE(controller.atLeastOneAPageLocked());
+    EXPECT_FALSE(controller.atLeastOneAPageUnlocked());
+    EXPECT_EQ(labels(controller).mid(int(edited), 2), QStringList({"12A*", "12B*"}));
+    controller.unlockAPages();
+    settle();
+    EXPECT_FALSE(controller.atLeastOneAPageLocked());
+    EXPECT_TRUE(controller.atLeastOnePageLocked());
+}
+
+TEST_F(PageLockCommandsTest, lockingTheCaretsPageIsOneUndoableChunk)
+{
+    EditorController &controller = openScript(4);
+    Page *second = chain(controller).at(1);
+    caretAt(controller, *paragraphOn(controller, *second), 2);
+    ASSERT_EQ(controller.selection().page(), second);
+    EXPECT_FALSE(controller.pageIsLocked());
+
+    controller.lockPage();
+    settle();
+    EXPECT_TRUE(controller.pageIsLocked());
+    EXPECT_TRUE(second->managedLocked());
+    EXPECT_FALSE(controller.allPagesAreLocked());
+    EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
+
+    controller.undo();
+    settle();
+    EXPECT_FALSE(second->managedLocked());
+    controller.redo();
+    settle();
+    EXPECT_TRUE(second->managedLocked());
+
+    controller.unlockPage();
+    settle();
+    EXPECT_FALSE(controller.pageIsLocked());
+    EXPECT_FALSE(controller.atLeastOnePageLocked());
+}
+
+TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)
+{
+    EditorController &controller = openScript(3);
+    BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
+    ASSERT_TRUE(item);
+    caretAt(controller, *item, 2);
+    controller.lockPage();
+    settle();
+    controller.addNotch(NotchKind::click);
+    controller.lockPage();
+    EXPECT_TRUE(controller.pageIsLocked());
+    EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
+}
+
+TEST_F(PageLockCommandsTest, anOlderRevisionRefusesLockCommandsWithoutABoundary)
+{
+    EditorController &controller = openScript(3, 1);
+    ASSERT_FALSE(controller.isLastRevision());
+    controller.addNotch(NotchKind::click);
+    log->clear();
+    for (const auto &command : std::vector<std::function<void()>>{
+             [&] { controller.lockPages(); }, [&] { controller.lockAPages(); }, [&] { controller.unlockAPages(); },
+             [&] { controller.unlockPages(true); }, [&] { controller.lockPage(); }, [&] { controller.unlockPage(); }}) {
+        command();
+        EXPECT_FALSE(controller.atLeastOnePageLocked());
+        EXPECT_EQ(chunks().lastKind(), NotchKind::click);
+    }
+    EXPECT_EQ(log->filter(QStringLiteral("w1:tried")).size(), 1) << "told once per dispatcher pass";
+}
+
+TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisions)
+{
+    EditorController &older = openScript(3, 1);
+    EditorController &newer = openWindow();
+    newer.nextRevision();
+    settle();
+    ASSERT_TRUE(newer.isLastRevision());
+    for (Page *page : chain(older))
+        page->setManagedLocked(true);
+    newer.lockPages();
+    settle();
+
+    newer.unlockPages(false);
+    settle();
+    EXPECT_FALSE(newer.atLeastOnePageLocked());
+    EXPECT_TRUE(older.allPagesAreLocked()) << "only the shown revision";
+
+    newer.lockPages();
+    settle();
+    newer.unlockPages(true);
+    settle();
+    EXPECT_FALSE(newer.atLeastOnePageLocked());
+    EXPECT_FALSE(older.atLeastOnePageLocked());
+}
+
+TEST_F(PageLockCommandsTest, aPagesAreThoseWithALabelOfTheirOwn)
+{
+    EditorController &controller = openScript(4);
+    std::vector<Page *> pages = chain(controller);
+    ASSERT_GE(pages.size(), 4u);
+    pages[0]->setLabel(QString());
+    pages[1]->setLabel(QStringLiteral("12"));
+    pages[2]->setLabel(QStringLiteral("12A"));
+    pages[3]->setLabel(QStringLiteral("13"));
+    EXPECT_FALSE(controller.atLeastOneAPageLocked());
+    EXPECT_TRUE(controller.atLeastOneAPageUnlocked());
+    pages[0]->setManagedLocked(true);
+    pages[1]->setManagedLocked(true);
+    EXPECT_FALSE(controller.atLeastOneAPageLocked()) << "a title page and a numbered page are no A pages";
+    pages[2]->setManagedLocked(true);
+    EXPECT_TRUE(controller.atLeastOneAPageLocked());
+    EXPECT_FALSE(controller.atLeastOneAPageUnlocked());
+}
+
+TEST_F(PageLockCommandsTest, aRevisionWithoutPagesCountsAsAllLocked)
+{
+    EditorController &controller = openScript(2);
+    for (Page *page : chain(controller))
+        controller.pages().destroy(*page);
+    ASSERT_TRUE(chain(controller).empty());
+    EXPECT_TRUE(controller.allPagesAreLocked());
+    EXPECT_FALSE(controller.atLeastOnePageLocked());
+    EXPECT_FALSE(controller.pageIsLocked());
+}
+
+// Paper and margins -------------------------------------------------------------------------------------------
+
+TEST_F(PageLockCommandsTest, marginsAreStoredWithinSaneBounds)
+{
+    EditorController &controller = openScript(2);
+    const Geometry &geometry = *controller.revision().geometry();
+    const double height = geometry.paperHeight();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> set;
+        std::function<double()> read;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"top as given", [&] { controller.setMarginTop(10); }, [&] { return controller.topMargin(); }, 10},
+        {"footer at least 20", [&] { controller.setMarginFooter(10); }, [&] { return controller.footerMargin(); }, 20},
+        {"footer above 20", [&] { controller.setMarginFooter(30); }, [&] { return controller.footerMargin(); }, 30},
+        {"header as given", [&] { controller.setMarginHeader(36); }, [&] { return controller.headerMargin(); }, 36},
+        {"header not negative", [&] { controller.setMarginHeader(-5); }, [&] { return controller.headerMargin(); }, 0},
+        {"bottom as given", [&] { controller.setMarginBottom(50); }, [&] { return controller.bottomMargin(); }, 50},
+        {"bottom not negative", [&] { controller.setMarginBottom(-1); }, [&] { return controller.bottomMargin(); }, 0},
+        {"top leaves an inch of text", [&] { controller.setMarginTop(height); }, [&] { return controller.topMargin(); }, height - 72},
+        {"bottom leaves an inch of text", [&] { controller.setMarginBottom(height); }, [&] { return controller.bottomMargin(); }, 0},
+        {"top again", [&] { controller.setMarginTop(100); }, [&] { return controller.topMargin(); }, 100},
+        {"bottom below the top", [&] { controller.setMarginBottom(height); }, [&] { return controller.bottomMargin(); }, height - 172},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        EXPECT_DOUBLE_EQ(c.read(), c.expected);
+    }
+}
+
+TEST_F(PageLockCommandsTest, thePaperSizeIsKeptInBoundsAndThePagesFollow)
+{
+    EditorController &controller = openScript(3);
+    controller.setPageSize(QSizeF(595, 842));
+    settle();
+    const Geometry &geometry = *controller.revision().geometry();
+    EXPECT_FLOAT_EQ(geometry.paperWidth(), 595);
+    EXPECT_FLOAT_EQ(geometry.paperHeight(), 842);
+    EXPECT_DOUBLE_EQ(controller.paperWidthPts(), 595);
+    for (Page *page : chain(controller))
+        EXPECT_EQ(page->size(), QSizeF(595, 842));
+
+    controller.setPageSize(QSizeF(1, 1e9));
+    EXPECT_FLOAT_EQ(geometry.paperWidth(), 72);
+    EXPECT_FLOAT_EQ(geometry.paperHeight(), 14400);
+}
+
+TEST_F(PageLockCommandsTest, paperTooShortForItsMarginsShrinksThem)
+{
+    EditorController &controller = openScript(3);
+    controller.setMarginTop(90);
+    controller.setMarginBottom(30);
+    controller.setPageSize(QSizeF(612, 132)); // 60 points of margin room
+    const Geometry &geometry = *controller.revision().geometry();
+    EXPECT_FLOAT_EQ(geometry.marginTop(), 45);
+    EXPECT_FLOAT_EQ(geometry.marginBottom(), 15);
+    settle();
+    EXPECT_TRUE(controller.proxies().validate().ok()) << "page cutting came to an end";
+}
+
+TEST_F(PageLockCommandsTest, anOlderRevisionKeepsItsPageFrame)
+{
+    EditorController &controller = openScript(2, 1);
+    const Geometry &geometry = *controller.revision().geometry();
+    const double top = controller.topMargin();
+    const float width = geometry.paperWidth();
+    controller.setMarginTop(top + 10);
+    controller.setMarginFooter(40);
+    controller.setPageSize(QSizeF(300, 300));
+    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
+    EXPECT_NE(controller.footerMargin(), 40);
+    EXPECT_FLOAT_EQ(geometry.paperWidth(), width);
+}
+
+TEST_F(PageLockCommandsTest, aRevisionWithoutGeometryUsesTheTemplatesAndGetsOneOnTheFirstChange)
+{
+    EditorController &controller = openScript(2);
+    Revision &revision = controller.revision();
+    Geometry *old = revision.geometry();
+    revision.setGeometry(nullptr);
+    context().deleteObject(old);
+    settle();
+    // The screenplay template's margins.
+    EXPECT_DOUBLE_EQ(controller.topMargin(), 72);
+    EXPECT_DOUBLE_EQ(controller.bottomMargin(), 60);
+    EXPECT_DOUBLE_EQ(controller.headerMargin(), Geometry::defaultMargin);
+
+    controller.setMarginFooter(30);
+    ASSERT_TRUE(revision.geometry());
+    EXPECT_FLOAT_EQ(revision.geometry()->marginFooter(), 30);
+    EXPECT_FLOAT_EQ(revision.geometry()->marginTop(), 72);
+    EXPECT_FLOAT_EQ(revision.geometry()->paperWidth(), float(Geometry::defaultPaperSize));
+    settle();
+    EXPECT_TRUE(controller.proxies().validate().ok());
+}
+
+// Ruler markers ----------------------------------------------------------------------------------------------
+
+class RulerMarkersTest : public PageLockCommandsTest
+{
+protected:
+    // The generated screenplay's first dual dialogue: the dialogue of each column.
+    void findDualDialogue(EditorController &controller)
+    {
+        BaseItem *dual = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::dualStatement; });
+        ASSERT_TRUE(dual);
+        BaseItem *left = dual->firstChild();
+        ASSERT_TRUE(left && left->next());
+        leftSpeech = left->lastChild();
+        rightSpeech = left->next()->lastChild();
+        leftCue = left->firstChild();
+        rightCue = left->next()->firstChild();
+        ASSERT_EQ(leftSpeech->type(), ItemType::dialog);
+        ASSERT_EQ(rightSpeech->type(), ItemType::dialog);
+    }
+
+    BaseItem *leftCue = nullptr;
+    BaseItem *leftSpeech = nullptr;
+    BaseItem *rightCue = nullptr;
+    BaseItem *rightSpeech = nullptr;
+};
+
+TEST_F(RulerMarkersTest, withoutASelectionEveryBoundIsZero)
+{
+    EditorController &controller = openScript(3);
+    ASSERT_FALSE(controller.selection().exists());
+    EXPECT_EQ(controller.minXForLeftMarker(), 0);
+    EXPECT_EQ(controller.maxXForLeftMarker(), 0);
+    EXPECT_EQ(controller.minXForRightMarker(), 0);
+    EXPECT_EQ(controller.maxXForRightMarker(), 0);
+    EXPECT_EQ(controller.leftMarkerPos(), 0);
+    EXPECT_EQ(controller.rightMarkerPos(), 0);
+    controller.left(200); // nothing to set
+}
+
+TEST_F(RulerMarkersTest, aCaretsMarkersSetItsItemAndUnlockItsPage)
+{
+    EditorController &controller = openScript(3);
+    Page *second = chain(controller).at(1);
+    BaseItem *item = paragraphOn(controller, *second);
+    ASSERT_TRUE(item);
+    controller.lockPages();
+    settle();
+    caretAt(controller, *item, 3);
+    const double paperWidth = controller.paperWidthPts();
+
+    controller.left(150);
+    EXPECT_EQ(item->left(), 150);
+    EXPECT_FALSE(second->managedLocked());
+    EXPECT_EQ(controller.leftMarkerPos(), 150);
+    controller.right(400);
+    EXPECT_EQ(item->right(), paperWidth - 400);
+    EXPECT_EQ(controller.rightMarkerPos(), paperWidth - 400);
+
+    EXPECT_EQ(controller.minXForRightMarker(), 72 + 150);
+    EXPECT_EQ(controller.maxXForLeftMarker(), 400 - 72) << "an inch left of the right edge";
+    EXPECT_EQ(controller.minXForLeftMarker(), 72);
+    EXPECT_EQ(controller.maxXForRightMarker(), paperWidth - 72);
+    controller.left(-10);
+    EXPECT_EQ(controller.minXForRightMarker(), 72) << "a left indent that is not positive counts as none";
+}
+
+TEST_F(RulerMarkersTest, aRangeBoundsTheMarkersByEverySelectedItem)
+{
+    EditorController &controller = openScript(3);
+    BaseItem *first = findItem(controller, [](BaseItem &item) {
+        return item.type() == ItemType::general && item.next() && item.next()->type() == ItemType::general;
+    });
+    ASSERT_TRUE(first);
+    BaseItem *second = first->next();
+    first->setLeft(100);
+    second->setLeft(130);
+    first->setRight(90);
+    second->setRight(60);
+    settle();
+    controller.selection().set(*first, 1, *second, 2);
+    settle();
+    const double paperWidth = controller.paperWidthPts();
+    EXPECT_EQ(controller.minXForRightMarker(), 72 + 130);
+    EXPECT_EQ(controller.maxXForLeftMarker(), paperWidth - 90 - 72);
+}
+
+TEST_F(RulerMarkersTest, aSelectionOverBothColumnsLeavesTheOtherColumnAndIgnoresDualMax)
+{
+    EditorController &controller = openScript(12);
+    findDualDialogue(controller);
+    const double leftOfRight = rightSpeech->left();
+    const double rightOfLeft = leftSpeech->right();
+    const double paperWidth = controller.paperWidthPts();
+    controller.selection().set(*leftSpeech, 1, *rightSpeech, 2);
+    settle();
+
+    EXPECT_EQ(controller.maxXForRightMarker(), paperWidth - 72) << "no dualMax across columns";
+    EXPECT_EQ(controller.minXForLeftMarker(), 72);
+    controller.left(110);
+    EXPECT_EQ(leftSpeech->left(), 110);
+    EXPECT_EQ(rightSpeech->left(), leftOfRight) << "the right column keeps its indent";
+    controller.right(260);
+    EXPECT_EQ(rightSpeech->right(), paperWidth - 260);
+    EXPECT_EQ(leftSpeech->right(), rightOfLeft) << "the left column keeps its indent";
+}
+
+TEST_F(RulerMarkersTest, withinOneColumnTheBoundsKeepTheColumnsApart)
+{
+    EditorController &controller = openScript(12);
+    findDualDialogue(controller);
+    const double paperWidth = controller.paperWidthPts();
+
+    controller.selection().set(*leftSpeech, 1, *leftSpeech, 3);
+    settle();
+    EXPECT_EQ(controller.maxXForRightMarker(), std::min(paperWidth - 72, leftSpeech->dualMax()));
+    EXPECT_LT(controller.maxXForRightMarker(), paperWidth - 72) << "the right column's text bounds it";
+    EXPECT_EQ(controller.maxXForLeftMarker(),
+              std::min({paperWidth - leftSpeech->right() - 72, leftSpeech->dualMax()}));
+
+    controller.selection().set(*rightSpeech, 1, *rightSpeech, 3);
+    settle();
+    EXPECT_EQ(controller.minXForLeftMarker(), rightSpeech->dualMin());
+    EXPECT_GT(controller.minXForLeftMarker(), 72) << "right of the left column and its gap";
+}
+
+TEST_F(RulerMarkersTest, anOlderRevisionKeepsItsIndents)
+{
+    EditorController &controller = openScript(3, 1);
+    BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
+    caretAt(controller, *item, 2);
+    const double left = item->left();
+    const double right = item->right();
+    controller.left(left + 20);
+    controller.right(300);
+    EXPECT_EQ(item->left(), left);
+    EXPECT_EQ(item->right(), right);
+}
+
+} // namespace
