@@ -34,7 +34,6 @@ class Dispatcher;
 class EditorObserver;
 class ObjectContext;
 class Page;
-class Proxy;
 class PackageBackgroundTasks;
 class DocumentChunkUndo;
 class PackageAssetLocator;

@@ -158,7 +158,7 @@ bool EditorController::replace(const QString &with)
         const QString string = text->string().value_or(QString());
         const qsizetype start = TextUnits::characterIndex(string, range.location);
         const qsizetype end = TextUnits::characterIndex(string, range.end());
-        const qsizetype behind = replaceInText(*text, start, end, with, revision().revisionId());
+        const qsizetype behind = replaceInText(*text, start, end, with, revisionId());
         placeCaret(selection(), item, behind);
         replaced = true;
     });
@@ -185,7 +185,7 @@ std::optional<CaretPlace> EditorController::replaceNext(BaseItem *startFromItem,
     if (!text || !editable())
         return std::nullopt;
     const qsizetype behind =
-        replaceInText(*text, match->startOffset, match->endOffset, with, revision().revisionId());
+        replaceInText(*text, match->startOffset, match->endOffset, with, revisionId());
     return CaretPlace{match->startItem, behind};
 }
 

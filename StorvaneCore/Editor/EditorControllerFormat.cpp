@@ -107,7 +107,7 @@ void EditorController::fixFormatProblem(BaseItem &item, LocalizedString problem)
             collapseDoubleBlanks(*text, revisionMode());
             break;
         default:
-            addBlanksAfterDots(*text, revision().revisionId());
+            addBlanksAfterDots(*text, revisionId());
             break;
         }
     }
