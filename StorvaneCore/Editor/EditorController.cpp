@@ -234,11 +234,13 @@ PageDrawingSettings EditorController::pageDrawingSettings() const
 
 // --- LayoutHost and SelectionEditor
 
+// Off when the author switched it off; otherwise a property of book documents only.
 bool EditorController::autoIndenting() const
 {
-    PackageMetadata *metadata = m_packageManager ? m_packageManager->metadata() : nullptr;
-    if (!metadata)
-        return true;
-    const auto stored = metadata->metadata(PackageMetadata::autoIndentKey);
-    return !stored || stored->toBoolean().value_or(true);
+    if (!objectContext())
+        return false;
+    if (PackageMetadata *metadata = m_packageManager->metadata(); metadata && !metadata->autoIndent())
+        return false;
+    const auto documentTemplate = m_packageManager->documentTemplate();
+    return documentTemplate && documentTemplate->isBook;
 }

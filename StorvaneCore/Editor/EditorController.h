@@ -55,6 +55,9 @@ enum class CaretPosition;
 class AttributedString;
 class Sociogram;
 class TemplateItem;
+namespace SelectionTraits {
+enum class CharacterStyle;
+}
 
 class IntExt;
 class Proxy;
@@ -541,6 +544,60 @@ public:
     QString dumpPages() const;
     QString dumpCanvases() const;
 
+    // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
+    //
+    // Every insertion runs between the selection's undo records, announces `insert`, unlocks the pages
+    // it touches, replaces a selected range and does nothing where edits are not allowed (editable()).
+
+    // A single straight double quote or apostrophe becomes a typographic quote of the document's style;
+    // any other text is inserted as insert() does.
+    void insertTextConsideringQuotes(const QString &text);
+    // Inserts the text at the selection in the current traits, the first character upper-cased at the
+    // start of a paragraph or of a sentence (unless autoCapitalize is off or a deletion came last).
+    void insert(const QString &text);
+    // Types the straight quote now and replaces it by the style's opening or closing quote in a later
+    // dispatcher pass ("<<"); over a range, wraps the range in a pair of quotes (the closing one in a
+    // further pass, ">>") and leaves the caret behind the closing quote.
+    void insertQuote(bool isDouble);
+    // A tab character, only with the caret at the start of the item's own text.
+    void toggleTab();
+    // Flips the document's "auto-indent" switch and lays every page out again.
+    void toggleAutoIndent();
+    // The caret's item is a scene heading holding nothing but one of its prefixes.
+    bool atEmptyIntExt() const;
+    // The caret's item has a text, and it is empty.
+    bool atEmptyElement() const;
+
+    // --- Deleting (EditorControllerDeleting.cpp)
+
+    // Backspace: the selection, or the character before the caret together with completionDeletionSteps
+    // more; undoable with the selection records.
+    void deleteBackward();
+    // The selection, or the character after the caret; undoable with the selection records.
+    void deleteForward();
+    // The selection, or back to the start of the word before the caret (forward: up to the start of the
+    // next word). No selection records.
+    void deleteWordBackward();
+    void deleteWordForward();
+    void clearCompleteDeletion() { completionDeletionSteps = 0; }
+    // Removes the item from the tree and repairs the revision's root; no notch, no records.
+    void destroy(BaseItem &item);
+
+    // --- Traits editing (EditorControllerTraits.cpp)
+
+    // The style of the item's template item becomes the current traits.
+    void updateTraitsFromTemplate(const BaseItem &item);
+    // The style of the template item of the selection's start item; the selection must have one.
+    Traits defaultTraits() const;
+    // Applies the traits to the selection (only what differs from the current traits, all with `force`),
+    // or, with `applyToAll`, to every paragraph of the start item's template item in the revision, as one
+    // structural undo step. The traits become the current ones and the delegates hear traitsChanged().
+    // Nothing where edits are not allowed.
+    void set(const Traits &traits, bool force, bool applyToAll);
+    // Switches bold, italic or underline over the selected text (a caret changes no text); the traits
+    // become the current ones and the delegates hear traitsChanged(). Nothing where edits are not allowed.
+    void set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on);
+
     // --- Window state kept for the views and the editing commands
 
     std::optional<double> dragBegin;
@@ -617,6 +674,20 @@ private:
     // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
     // on the speech.
     static void markForMeasuring(Proxy &proxy);
+
+    // Typing and deleting steps (EditorControllerTyping.cpp, EditorControllerDeleting.cpp).
+    void insertAtSelection(const QString &text);
+    void insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
+                       bool rangeDeleted);
+    // Replaces the straight quote before the caret by the style's quote, as the quote post-actions do:
+    // the opening or the closing one as the quotes before the caret decide, unless `open` says which.
+    void replaceStraightQuote(bool isDouble, std::optional<bool> open = std::nullopt);
+    // The edits of the deletions, run inside their common frame.
+    void backwardStep();
+    void forwardStep();
+    void wordStep(bool forward);
+    // Ties the character cue at which a deleted selection ended to its character.
+    void relinkPersona(BaseItem *persona);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;

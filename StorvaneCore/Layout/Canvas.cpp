@@ -7,6 +7,7 @@
 #include "Text/TextFrame.h"
 #include "Text/TextUnits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -55,6 +56,13 @@ std::optional<QString> capitalKeepingLength(const QString &text, qsizetype i, qs
 bool changesWhenUpperCased(const QString &text)
 {
     for (qsizetype i = 0; i < text.size();) {
+        // ASCII, the bulk of every cue and heading, changes exactly at a to z.
+        if (const char16_t c = text[i].unicode(); c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                return true;
+            ++i;
+            continue;
+        }
         const qsizetype width = characterWidth(text, i);
         if (capitalKeepingLength(text, i, width))
             return true;
@@ -73,6 +81,24 @@ QString upperCasedKeepingLength(const QString &text)
         i += width;
     }
     return result;
+}
+
+// The attribute sets that many canvases share: none, or one flag set to true.
+const Canvas::Attributes &noAttributes()
+{
+    static const Canvas::Attributes none;
+    return none;
+}
+
+const Canvas::Attributes &onlyFlag(CanvasAttribute attribute)
+{
+    static const std::map<CanvasAttribute, Canvas::Attributes> flags = [] {
+        std::map<CanvasAttribute, Canvas::Attributes> made;
+        for (int each = int(CanvasAttribute::clickable); each <= int(CanvasAttribute::tocc); ++each)
+            made[CanvasAttribute(each)][CanvasAttribute(each)] = true;
+        return made;
+    }();
+    return flags.at(attribute);
 }
 
 } // namespace
@@ -97,6 +123,7 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
     : m_counter(nextCanvasNumber())
     , m_pageRect(pageRect)
     , m_proxy(std::move(proxy))
+    , m_attributes(&noAttributes())
 {
 }
 
@@ -108,10 +135,19 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std
     if (m_textSlice && m_proxy && m_proxy->showsUpperCase())
         m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
     m_text = text;
-    for (CanvasAttribute attribute : atts)
-        m_attributes[attribute] = true;
-    for (const auto &[attribute, value] : otts)
-        m_attributes[attribute] = value;
+    const bool oneFlag = otts.empty() && !atts.empty()
+        && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
+    if (oneFlag) {
+        m_attributes = &onlyFlag(atts.front());
+    } else if (!otts.empty() || !atts.empty()) {
+        auto own = std::make_unique<Attributes>();
+        for (CanvasAttribute attribute : atts)
+            (*own)[attribute] = true;
+        for (const auto &[attribute, value] : otts)
+            (*own)[attribute] = value;
+        m_attributes = own.get();
+        m_ownAttributes = std::move(own);
+    }
 }
 
 Canvas::~Canvas() = default;

@@ -67,8 +67,8 @@ public:
     Proxy &proxy() const { return *m_proxy; }
     const std::shared_ptr<Proxy> &sharedProxy() const { return m_proxy; }
     BaseItem *item() const;
-    const Attributes &attributes() const { return m_attributes; }
-    bool has(CanvasAttribute attribute) const { return m_attributes.count(attribute) > 0; }
+    const Attributes &attributes() const { return *m_attributes; }
+    bool has(CanvasAttribute attribute) const { return m_attributes->count(attribute) > 0; }
 
     bool isText() const { return m_textSlice.has_value(); }
     bool isEditable() const { return isText() && has(CanvasAttribute::selectable); }
@@ -105,7 +105,10 @@ private:
     std::shared_ptr<Proxy> m_proxy;
     std::optional<TextSlice> m_textSlice;
     std::optional<QString> m_text;
-    Attributes m_attributes;
+    // No attribute, or one plain flag, is shared by every canvas that has just that (most text canvases
+    // are plain or selectable only); other sets are the canvas's own.
+    const Attributes *m_attributes;
+    std::unique_ptr<const Attributes> m_ownAttributes;
 };
 
 using CanvasPointer = std::shared_ptr<Canvas>;

@@ -16,6 +16,15 @@ namespace {
 
 const std::vector<CanvasPointer> noCanvases;
 
+// The proxy, then each child's subtree in sibling order, without a std::function per call.
+template<class Visit>
+void visitSelfAndDescendants(Proxy &proxy, const Visit &visit)
+{
+    visit(proxy);
+    for (Proxy *child = proxy.firstChild; child; child = child->next)
+        visitSelfAndDescendants(*child, visit);
+}
+
 void removeCanvas(std::vector<CanvasPointer> &canvases, const Canvas &canvas)
 {
     const auto found = std::find_if(canvases.begin(), canvases.end(), [&canvas](const CanvasPointer &listed) {
@@ -32,8 +41,42 @@ CanvasContainer::CanvasContainer(LayoutHost &host)
 {
 }
 
+std::vector<CanvasPointer> *CanvasContainer::listedForProxy(quint64 proxy) const
+{
+    if (m_lastProxyCanvases && m_lastProxy == proxy)
+        return m_lastProxyCanvases;
+    // The maps are never shared (the container cannot be copied): finding without detaching copies nothing.
+    auto &map = const_cast<QHash<quint64, std::vector<CanvasPointer>> &>(m_canvasesForProxy);
+    const auto found = map.find(proxy);
+    if (found == map.end())
+        return nullptr;
+    m_lastProxy = proxy;
+    m_lastProxyCanvases = &*found;
+    return m_lastProxyCanvases;
+}
+
+std::vector<CanvasPointer> *CanvasContainer::listedForPage(const Page *page) const
+{
+    if (m_lastPageCanvases && m_lastPage == page)
+        return m_lastPageCanvases;
+    auto &map = const_cast<QHash<const Page *, std::vector<CanvasPointer>> &>(m_canvasesForPage);
+    const auto found = map.find(page);
+    if (found == map.end())
+        return nullptr;
+    m_lastPage = page;
+    m_lastPageCanvases = &*found;
+    return m_lastPageCanvases;
+}
+
+void CanvasContainer::forgetLastEntries() const
+{
+    m_lastProxyCanvases = nullptr;
+    m_lastPageCanvases = nullptr;
+}
+
 CanvasContainer::~CanvasContainer()
 {
+    forgetLastEntries();
     // The canvases (and the proxies whose last holders they are) are freed page by page in the order
     // they came, which is close to the order of their memory, rather than in the maps' hash order.
     m_canvasesForProxy.clear();
@@ -51,14 +94,24 @@ void CanvasContainer::add(CanvasPointer canvas)
         fatalError(QStringLiteral("A canvas without page"));
     if (canvas->proxy().isTitleLine())
         page->setIsTitle(page->isTitle() + 1);
-    auto onPage = m_canvasesForPage.find(page);
-    if (onPage == m_canvasesForPage.end()) {
-        onPage = m_canvasesForPage.insert(page, {});
+    std::vector<CanvasPointer> *onPage = listedForPage(page);
+    if (!onPage) {
+        forgetLastEntries();
+        onPage = &*m_canvasesForPage.insert(page, {});
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
-    m_canvasesForProxy[canvas->proxy().hash()].push_back(std::move(canvas));
+    const quint64 proxy = canvas->proxy().hash();
+    std::vector<CanvasPointer> *forProxy = m_lastProxyCanvases && m_lastProxy == proxy ? m_lastProxyCanvases : nullptr;
+    if (!forProxy) {
+        // Found or made with one lookup: a proxy's first canvas is mostly its first one listed.
+        forgetLastEntries();
+        forProxy = &m_canvasesForProxy[proxy];
+        m_lastProxy = proxy;
+        m_lastProxyCanvases = forProxy;
+    }
+    forProxy->push_back(std::move(canvas));
     page->setEmpty(false);
 }
 
@@ -74,14 +127,14 @@ std::vector<CanvasPointer> CanvasContainer::allElements() const
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &page) const
 {
-    const auto found = m_canvasesForPage.constFind(&page);
-    return found == m_canvasesForPage.constEnd() ? noCanvases : *found;
+    const std::vector<CanvasPointer> *found = listedForPage(&page);
+    return found ? *found : noCanvases;
 }
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
 {
-    const auto found = m_canvasesForProxy.constFind(proxy.hash());
-    return found == m_canvasesForProxy.constEnd() ? noCanvases : *found;
+    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
+    return found ? *found : noCanvases;
 }
 
 std::vector<CanvasPointer> CanvasContainer::selectableCanvasesIn(const Page &page) const
@@ -117,7 +170,7 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
 {
     std::vector<PageRect> rects;
-    proxy.forSelfAndEachDescendant([this, &rects](Proxy &each) {
+    visitSelfAndDescendants(proxy, [this, &rects](Proxy &each) {
         for (const CanvasPointer &canvas : canvasesForProxy(each)) {
             const PageRect &pageRect = canvas->pageRect();
             const auto samePage = std::find_if(rects.begin(), rects.end(), [&pageRect](const PageRect &rect) {
@@ -139,13 +192,13 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
         return;
     for (const CanvasPointer &canvas : *found) {
         Page *page = canvas->page();
-        const auto onPage = m_canvasesForPage.find(page);
-        if (onPage != m_canvasesForPage.end())
+        if (std::vector<CanvasPointer> *onPage = listedForPage(page))
             removeCanvas(*onPage, *canvas);
         if (canvas->proxy().isTitleLine())
             page->setIsTitle(page->isTitle() - 1);
         m_refreshArea.push_back(canvas->pageRect());
     }
+    forgetLastEntries();
     m_canvasesForProxy.erase(found);
 }
 
@@ -159,8 +212,8 @@ void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 
 void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 {
-    const auto found = m_canvasesForProxy.constFind(proxy.hash());
-    if (found == m_canvasesForProxy.constEnd())
+    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
+    if (!found)
         return;
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));

@@ -66,6 +66,13 @@ public:
     const std::vector<Page *> &pendingRefreshPages() const { return m_refreshPages; }
 
 private:
+    // The canvases listed under the proxy or page; null when none are. The entry found last for each map
+    // is kept, as canvases are added and read proxy after proxy and page after page.
+    std::vector<CanvasPointer> *listedForProxy(quint64 proxy) const;
+    std::vector<CanvasPointer> *listedForPage(const Page *page) const;
+    // Forgets the kept entries; every insertion into or removal from a map may move its entries.
+    void forgetLastEntries() const;
+
     LayoutHost &m_host;
     const ProxyLookup *m_proxies = nullptr;
     PageContainer *m_pages = nullptr;
@@ -74,4 +81,8 @@ private:
     QHash<quint64, std::vector<CanvasPointer>> m_canvasesForProxy;
     std::vector<PageRect> m_refreshArea;
     std::vector<Page *> m_refreshPages;
+    mutable quint64 m_lastProxy = 0;
+    mutable std::vector<CanvasPointer> *m_lastProxyCanvases = nullptr;
+    mutable const Page *m_lastPage = nullptr;
+    mutable std::vector<CanvasPointer> *m_lastPageCanvases = nullptr;
 };

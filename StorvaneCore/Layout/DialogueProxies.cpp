@@ -16,6 +16,14 @@ namespace {
 
 constexpr int cueLookBack = 5;
 
+// The proxy as the kind of its role, or null: each of these roles belongs to exactly one kind, so the
+// role answers what a dynamic_cast would, at the price of one call.
+template<class Kind>
+Kind *ofRole(Proxy *proxy, Proxy::Role role)
+{
+    return proxy && proxy->role() == role ? static_cast<Kind *>(proxy) : nullptr;
+}
+
 void ensureNaturalSize(Proxy &proxy)
 {
     if (!proxy.naturalSizeAlreadyCalculated || !proxy.naturalSize)
@@ -36,14 +44,14 @@ bool insideDualDialogue(const BaseItem &item)
 PersonaProxy *partnerCue(const Proxy &cue)
 {
     const Proxy *column = cue.parent;
-    if (!column || !dynamic_cast<const DualStatementProxy *>(column->parent))
+    if (!column || !ofRole<DualStatementProxy>(column->parent, Proxy::Role::dualDialogue))
         return nullptr;
     if (column->next) {
-        if (auto *partner = dynamic_cast<PersonaProxy *>(column->next->firstChild))
+        if (auto *partner = ofRole<PersonaProxy>(column->next->firstChild, Proxy::Role::cue))
             return partner;
     }
     if (column->previous)
-        return dynamic_cast<PersonaProxy *>(column->previous->firstChild);
+        return ofRole<PersonaProxy>(column->previous->firstChild, Proxy::Role::cue);
     return nullptr;
 }
 
@@ -63,14 +71,14 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
     double y = ruler.y + (ruler.atTop() ? 0 : cue.spaceBefore());
     Proxy *candidate = next;
     double parenthetical = 0;
-    if (auto *between = dynamic_cast<ParentheticalProxy *>(next)) {
+    if (auto *between = ofRole<ParentheticalProxy>(next, Role::parenthetical)) {
         ensureNaturalSize(*between);
         parenthetical = between->naturalSize->height() + between->item()->spaceBefore() + between->item()->spaceAfter();
         candidate = between->next;
     }
     ensureNaturalSize(*this);
     const double cueHeight = naturalSize->height();
-    auto *dialogue = dynamic_cast<DialogueProxy *>(candidate);
+    auto *dialogue = ofRole<DialogueProxy>(candidate, Role::speech);
     if (!dialogue)
         return true;
     if (!dialogue->item()->text())

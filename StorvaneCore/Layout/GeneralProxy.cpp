@@ -21,7 +21,10 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
     // Measured as it will mostly be laid out: a following book paragraph with its first-line indent, so
     // that its cut finds the height measured.
     const TextSlice &own = itemSlice();
-    return MeasuringJob{this, followsBodyText() ? indented(own.text) : own.text, width(), own.traits};
+    if (!followsBodyText())
+        return MeasuringJob{this, own, width()};
+    const AttributedString text = indented(own.text);
+    return MeasuringJob{this, TextSlice(text, text.wholeRange(), own.traits), width()};
 }
 
 bool GeneralProxy::followsBodyText() const

@@ -136,10 +136,14 @@ const TextSlice &Proxy::itemSlice() const
 {
     if (!m_itemSlice) {
         const Text *text = m_item->text();
-        const std::optional<AttributedString> read = text ? text->attributedString() : std::nullopt;
+        std::optional<AttributedString> read = text ? text->attributedString() : std::nullopt;
         m_itemHasAttributedString = read.has_value();
-        const AttributedString string = read.value_or(AttributedString());
-        m_itemSlice.emplace(string, string.wholeRange(), preferredTraits(*m_item));
+        // The string read is moved into the slice rather than copied.
+        m_itemSlice.emplace(AttributedString(), TextRange{}, preferredTraits(*m_item));
+        if (read) {
+            m_itemSlice->range = read->wholeRange();
+            m_itemSlice->text = *std::move(read);
+        }
     }
     return *m_itemSlice;
 }

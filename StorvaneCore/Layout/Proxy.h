@@ -59,13 +59,13 @@ struct StandardLayout
     double width = 0; // the widest text any piece used
 };
 
-// A paragraph to measure away from the main thread: its proxy, its text, the width and the traits.
+// A paragraph to measure away from the main thread: its proxy, its whole text with the traits, and the
+// width.
 struct MeasuringJob
 {
     class Proxy *proxy = nullptr;
-    AttributedString text;
+    TextSlice slice;
     double width = 0;
-    Traits traits;
 };
 
 // The layout object of one script item. The proxies form a tree that mirrors the item tree; each one

@@ -138,18 +138,26 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     BaseItem *rootItem = shown->root();
     // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
     // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
-    // Every item reaches the walk once (the check below), so its proxy is registered without looking.
-    const std::function<Proxy *(BaseItem &, Proxy *)> build = [&](BaseItem &item, Proxy *parent) -> Proxy * {
-        Proxy *proxy = registerNewProxy(item);
-        if (proxy)
+    // One lookup per item both finds an item met again and makes the entry its new proxy fills.
+    const auto build = [&](const auto &self, BaseItem &item, std::shared_ptr<Proxy> &entry, Proxy *parent) -> Proxy * {
+        entry = newProxy(item);
+        Proxy *proxy = entry.get();
+        if (!proxy) {
+            m_proxyForItem.remove(&item);
+        } else {
+            m_itemForProxy.insert(proxy->hash(), &item);
+            proxy->created();
             proxy->parent = parent;
+        }
         Proxy *previousChild = nullptr;
         for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-            if (m_proxyForItem.contains(child)) {
+            const qsizetype before = m_proxyForItem.size();
+            std::shared_ptr<Proxy> &childEntry = m_proxyForItem[child];
+            if (m_proxyForItem.size() == before) {
                 report(QStringLiteral("An item met twice in the tree: ") + child->description());
                 break;
             }
-            Proxy *made = build(*child, proxy);
+            Proxy *made = self(self, *child, childEntry, proxy);
             if (!made || !proxy)
                 continue;
             made->previous = previousChild;
@@ -161,7 +169,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         }
         return proxy;
     };
-    build(*rootItem, nullptr);
+    build(build, *rootItem, m_proxyForItem[rootItem], nullptr);
     m_root = m_proxyForItem.value(rootItem);
 }
 

@@ -18,6 +18,5 @@ QSizeF TextProxy::calcNaturalSize()
 
 std::optional<MeasuringJob> TextProxy::dataForParallelNaturalSizeCalculation()
 {
-    const TextSlice &slice = itemSlice();
-    return MeasuringJob{this, slice.text, width(), slice.traits};
+    return MeasuringJob{this, itemSlice(), width()};
 }

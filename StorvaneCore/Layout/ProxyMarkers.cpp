@@ -38,7 +38,7 @@ void Proxy::layoutAltAndNoteCanvases()
     const double y = first.canonical.top();
     double x = double(first.page->managedSizeWidth()) - rightMarginStart;
     double step = markerStep;
-    if (parent && dynamic_cast<DualStatementProxy *>(parent->parent) && !parent->previous) {
+    if (parent && !parent->previous && dynamic_cast<DualStatementProxy *>(parent->parent)) {
         x = leftColumnStart;
         step = -markerStep;
     }

@@ -74,8 +74,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
     // cache's lock) only for the paragraphs that must be laid out.
     std::vector<const MeasuringJob *> jobs;
     for (const MeasuringJob &job : allJobs) {
-        const std::optional<QSizeF> cached
-            = m_textMetrics.cachedHeightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
+        const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job.slice, job.width);
         if (!cached) {
             jobs.push_back(&job);
             continue;
@@ -88,7 +87,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
             const MeasuringJob &job = *jobs[index];
-            const QSizeF size = m_textMetrics.heightFor(TextSlice(job.text, job.text.wholeRange(), job.traits), job.width);
+            const QSizeF size = m_textMetrics.heightFor(job.slice, job.width);
             job.proxy->naturalSize = QSizeF(job.width, size.height());
             job.proxy->naturalSizeAlreadyCalculated = true;
         }
@@ -142,16 +141,24 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     m_passProblems.clear();
     const std::vector<Proxy *> order = soundPostOrder();
 
+    // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
+    // for the helpers.
     std::vector<MeasuringJob> jobs;
-    jobs.reserve(order.size());
     for (Proxy *proxy : order) {
         if (!proxy->dirty())
             continue;
-        if (std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation())
-            jobs.push_back(std::move(*job));
+        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
+        if (!job)
+            continue;
+        ++summary.measured;
+        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
+            proxy->naturalSize = QSizeF(job->width, cached->height());
+            proxy->naturalSizeAlreadyCalculated = true;
+            continue;
+        }
+        jobs.push_back(std::move(*job));
     }
     measure(jobs);
-    summary.measured = int(jobs.size());
 
     const auto recordHeading = [this](Proxy &proxy) {
         if (proxy.role() != Proxy::Role::heading)

@@ -171,10 +171,11 @@ LayoutInfo SceneProxy::layoutOmitted(const Ruler &ruler)
 void SceneProxy::layoutContinuedHeaders()
 {
     std::vector<Page *> pages;
+    const CanvasContainer &allCanvases = requiredContainer().canvases();
     for (Proxy *child = firstChild; child; child = child->next) {
-        for (const PageRect &rect : child->pageRects()) {
-            if (std::find(pages.begin(), pages.end(), rect.page) == pages.end())
-                pages.push_back(rect.page);
+        for (const CanvasPointer &canvas : allCanvases.canvasesForProxy(*child)) {
+            if (std::find(pages.begin(), pages.end(), canvas->page()) == pages.end())
+                pages.push_back(canvas->page());
         }
     }
     if (pages.empty() || item()->bookBased())

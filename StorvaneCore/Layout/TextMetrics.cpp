@@ -81,14 +81,14 @@ qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
     return fit(slice, size).lines;
 }
 
-TextMetrics::Key TextMetrics::heightKey(const AttributedString &text, const TextRange &range, double width)
+TextMetrics::KeyView TextMetrics::heightKey(const AttributedString &text, const TextRange &range, double width)
 {
-    return Key{text, range, width,
-               std::size_t(qHash(text.string())) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
-                   ^ std::size_t(qHashMulti(0, range.location, range.length, width))};
+    return KeyView{text, range, width,
+                   std::size_t(qHash(text.string())) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
+                       ^ std::size_t(qHashMulti(0, range.location, range.length, width))};
 }
 
-std::optional<QSizeF> TextMetrics::cachedHeight(const Key &key)
+std::optional<QSizeF> TextMetrics::cachedHeight(const KeyView &key)
 {
     const std::lock_guard<std::mutex> guard(heightCacheLock());
     const auto found = m_heightForCache.find(key);
@@ -102,16 +102,20 @@ std::optional<QSizeF> TextMetrics::cachedHeight(const Key &key)
 
 std::optional<QSizeF> TextMetrics::cachedHeightFor(const TextSlice &slice, double width)
 {
+    // A text that is not empty is looked up as it stands, without a copy.
+    if (!slice.text.isEmpty())
+        return cachedHeight(heightKey(slice.text, slice.range, width));
     const Measured text = measured(slice);
     return cachedHeight(heightKey(text.text, slice.range, width));
 }
 
 QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
 {
-    const Measured text = measured(slice);
-    Key key = heightKey(text.text, slice.range, width);
-    if (const std::optional<QSizeF> cached = cachedHeight(key))
+    if (const std::optional<QSizeF> cached = cachedHeightFor(slice, width))
         return *cached;
+    const Measured text = measured(slice);
+    const KeyView view = heightKey(text.text, slice.range, width);
+    Key key{text.text, view.range, view.width, view.hash};
 
     const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
     ++m_measurements;

@@ -128,12 +128,32 @@ private:
             return a.hash == b.hash && a.range == b.range && a.width == b.width && a.text == b.text;
         }
     };
+    // A key that refers to the text instead of holding a copy, for lookups.
+    struct KeyView
+    {
+        const AttributedString &text;
+        TextRange range;
+        double width = 0;
+        std::size_t hash = 0;
+    };
     struct KeyHash
     {
+        using is_transparent = void;
         std::size_t operator()(const Key &key) const { return key.hash; }
+        std::size_t operator()(const KeyView &key) const { return key.hash; }
     };
-    static Key heightKey(const AttributedString &text, const TextRange &range, double width);
-    std::optional<QSizeF> cachedHeight(const Key &key);
+    struct KeyEqual
+    {
+        using is_transparent = void;
+        bool operator()(const Key &a, const Key &b) const { return a == b; }
+        bool operator()(const KeyView &a, const Key &b) const
+        {
+            return a.hash == b.hash && a.range == b.range && a.width == b.width && a.text == b.text;
+        }
+        bool operator()(const Key &a, const KeyView &b) const { return (*this)(b, a); }
+    };
+    static KeyView heightKey(const AttributedString &text, const TextRange &range, double width);
+    std::optional<QSizeF> cachedHeight(const KeyView &key);
 
     struct Entry
     {
@@ -144,7 +164,7 @@ private:
 
     const qsizetype m_cacheBudget;
     std::list<Entry> m_recent; // most recently used first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_heightForCache;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEqual> m_heightForCache;
     qsizetype m_cacheBytes = 0;
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;

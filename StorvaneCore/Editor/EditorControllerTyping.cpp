@@ -1,0 +1,224 @@
+// Typing at the selection: automatic capitalisation, smart quotes, the Tab key and auto-indent.
+#include "Editor/EditorController.h"
+
+#include "Editor/NotchKind.h"
+#include "Editor/Quotes.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/IntExt.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Selection/Selection.h"
+#include "Selection/StructuralEdits.h"
+
+#include "Foundation/FatalError.h"
+#include "Text/TextUnits.h"
+
+namespace {
+
+const QString straightDouble = QStringLiteral("\u0022");
+const QString straightSingle = QStringLiteral("\u0027");
+
+// The caret at offset `offset` follows the end of a sentence, or starts the text: a full stop, question
+// mark or exclamation mark and a blank right before it, unless two full stops precede the blank
+// ("... " ends no sentence) and the caret is further in than offset 3. Counted in characters, so an
+// emoji before the caret is one character. False when the item has no text.
+bool startsSentence(const BaseItem &item, qsizetype offset)
+{
+    const std::optional<QString> string = item.textString();
+    if (!string)
+        return false;
+    if (offset == 0)
+        return true;
+    if (offset < 3)
+        return false;
+    const QStringList characters = TextUnits::characters(*string);
+    if (offset > characters.size())
+        return false;
+    const QString lastTwo = characters[offset - 2] + characters[offset - 1];
+    if (lastTwo != QLatin1String(". ") && lastTwo != QLatin1String("? ") && lastTwo != QLatin1String("! "))
+        return false;
+    return offset == 3 || characters[offset - 3] + lastTwo != QLatin1String(".. ");
+}
+
+// The text with its first character upper-cased (which may change its length: ß becomes SS).
+QString withFirstCharacterUpperCased(const QString &text)
+{
+    const qsizetype first = TextUnits::utf16Offset(text, 1);
+    return text.first(first).toUpper() + text.sliced(first);
+}
+
+// A caret typed at (item, offset): right affinity, no active border, the nearest-left list renewed.
+void placeCaret(Selection &selection, BaseItem &item, qsizetype offset)
+{
+    selection.set(item, offset, item, offset);
+    selection.leftAffinity = false;
+    selection.activeBorder = ActiveBorder::notSet;
+    selection.updateNearestLeft();
+}
+
+bool usable(const BaseItem *item)
+{
+    return item && !item->removedFromContext() && item->attached();
+}
+
+} // namespace
+
+void EditorController::insertTextConsideringQuotes(const QString &text)
+{
+    if (text == straightDouble)
+        insertQuote(true);
+    else if (text == straightSingle)
+        insertQuote(false);
+    else
+        insert(text);
+}
+
+void EditorController::insert(const QString &text)
+{
+    pushSelection([&] { insertAtSelection(text); });
+}
+
+void EditorController::insertAtSelection(const QString &text)
+{
+    if (!editable())
+        return;
+    Selection &current = selection();
+    BaseItem *start = current.startItem();
+    if (!start || !start->textString())
+        return;
+    addNotch(NotchKind::insert);
+    current.unlockPages();
+    const Traits remembered = currentTraits;
+    bool rangeDeleted = false;
+    if (!current.collapsed()) {
+        StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+        current.collapse(true);
+        rangeDeleted = true;
+    }
+    if (BaseItem *caretItem = current.startItem(); caretItem && caretItem->attached())
+        insertAtCaret(*caretItem, current.startOffset(), text, remembered, rangeDeleted);
+}
+
+void EditorController::insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
+                                     bool rangeDeleted)
+{
+    QString typed = text;
+    if (!lastActionWasADeletion && autoCapitalize && !typed.isEmpty() && startsSentence(item, offset))
+        typed = withFirstCharacterUpperCased(typed);
+    // The new text takes the style of the text it replaced.
+    if (rangeDeleted)
+        set(remembered, false, false);
+    StructuralEdits::insert(item, typed, currentTraits, selection(), revision().revisionId());
+    lastActionWasADeletion = false;
+}
+
+// --- Smart quotes
+
+void EditorController::insertQuote(bool isDouble)
+{
+    // Where nothing can be typed there is no quote to replace later either.
+    if (!editable())
+        return;
+    const QString straight = isDouble ? straightDouble : straightSingle;
+    Selection &current = selection();
+    const std::weak_ptr<const void> alive = m_lifetime;
+    if (!current.exists() || current.collapsed()) {
+        addNotch(NotchKind::structural);
+        insert(straight);
+        addNotch(NotchKind::structural);
+        addPostAction(QStringLiteral("<<"), [this, alive, isDouble] {
+            if (!alive.expired())
+                replaceStraightQuote(isDouble);
+        });
+        return;
+    }
+
+    BaseItem *end = current.endItem();
+    // The opening quote shifts the end by one character only when it went into the same item. In
+    // another item the quotes before the caret say nothing about the pair: the quote there closes.
+    const bool oneItem = current.startItem() == end;
+    const qsizetype closingOffset = oneItem ? current.endOffset() + 1 : current.endOffset();
+    const std::optional<bool> closingOpens = oneItem ? std::nullopt : std::optional<bool>(false);
+    addNotch(NotchKind::structural);
+    placeCaret(current, *current.startItem(), current.startOffset());
+    insert(straight);
+    addPostAction(QStringLiteral("<<"), [this, alive, isDouble, end, closingOffset, closingOpens] {
+        if (alive.expired())
+            return;
+        replaceStraightQuote(isDouble);
+        if (!usable(end))
+            return;
+        placeCaret(selection(), *end, closingOffset);
+        insert(isDouble ? straightDouble : straightSingle);
+        addPostAction(QStringLiteral(">>"), [this, alive, isDouble, end, closingOffset, closingOpens] {
+            if (alive.expired())
+                return;
+            replaceStraightQuote(isDouble, closingOpens);
+            if (usable(end))
+                placeCaret(selection(), *end, closingOffset + 1);
+        });
+    });
+}
+
+void EditorController::replaceStraightQuote(bool isDouble, std::optional<bool> open)
+{
+    lastActionWasADeletion = true;
+    // deleteBackward() does nothing where edits are not allowed.
+    deleteBackward();
+    const int style = isDouble ? Quotes::double_(*this) : Quotes::single(*this);
+    const Selection &current = selection();
+    const BaseItem *start = current.startItem();
+    const QString string = start ? start->textString().value_or(QString()) : QString();
+    const bool opens = open.value_or(Quotes::shouldOpen(style, isDouble, string, current.startOffset()));
+    insert(Quotes::quotes(opens, isDouble, style));
+}
+
+// --- Tab and auto-indent
+
+void EditorController::toggleTab()
+{
+    if (!editable())
+        return;
+    const Selection &current = selection();
+    const BaseItem *start = current.startItem();
+    if (start && current.startOffset() == TextUnits::characterCount(start->staticPrefix()))
+        insert(QStringLiteral("\t"));
+}
+
+void EditorController::toggleAutoIndent()
+{
+    if (!editable())
+        return;
+    PackageMetadata *metadata = packageManager().metadata();
+    if (!metadata)
+        fatalError(QStringLiteral("The editor controller's package has no metadata"));
+    metadata->setAutoIndent(!autoIndenting());
+    // Every paragraph is measured again: indents and the space between book paragraphs change.
+    if (Proxy *root = proxies().proxyFor(rootItem()))
+        root->forSelfAndEachDescendant([](Proxy &proxy) { proxy.setDirty(true); });
+    proxies().relayout();
+}
+
+// --- Queries about the caret
+
+bool EditorController::atEmptyIntExt() const
+{
+    const auto *heading = dynamic_cast<const IntExt *>(selection().startItem());
+    if (!heading)
+        return false;
+    const std::optional<QString> string = heading->textString();
+    if (!string)
+        return false;
+    return *string == heading->_INT() || *string == heading->_INTEXT() || *string == heading->_EXT();
+}
+
+bool EditorController::atEmptyElement() const
+{
+    const BaseItem *start = selection().startItem();
+    const std::optional<QString> string = start ? start->textString() : std::nullopt;
+    return string && string->isEmpty();
+}

@@ -1,0 +1,274 @@
+// Typing latency on a generated screenplay opened as a document, the caret on page 60: one keystroke
+// through the editor controller, its store change, the dispatcher's passes, the "Main" observer, the
+// relayout and the redraw areas handed to a delegate. The dispatcher's fixed 1 ms delay is virtual time
+// here (the main queue's test driver), so only the work is measured. Run on two cores
+// (taskset -c 0,1); the counters give the median and the 99th percentile of single keystrokes.
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
+#include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
+#include "Editor/NotchKind.h"
+#include "Layout/PageRect.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/BaseItem.h"
+#include "Model/DocumentServices.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageEnvironment.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Selection/Selection.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+class NoBackgroundTasks final : public PackageBackgroundTasks
+{
+};
+
+// The views' share: the redraw areas and page notices handed out after each layout, counted.
+class CountingView final : public EditorDelegate
+{
+public:
+    const void *editorDelegateId() const override { return this; }
+    void redisplay(Page &, const std::optional<QRectF> &) override { ++redisplays; }
+    void modified(Page &) override { ++modifications; }
+    int redisplays = 0;
+    int modifications = 0;
+};
+
+// A saved package with a generated screenplay of about `pages` pages, opened in a session with one
+// laid-out window whose observer and view are registered; measuring runs on two threads.
+class TypingDocument
+{
+public:
+    explicit TypingDocument(int pages)
+    {
+        PackageEditorServices services;
+        services.makeChunkUndoManager = makeChunkUndoManager;
+        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<NoBackgroundTasks>(); };
+        PackageEnvironment::setCurrent(editingEnvironment(services));
+        auto opened = DocumentSession::open(makePackage(pages));
+        if (!opened.ok())
+            throw std::runtime_error(opened.error().message().toStdString());
+        session = std::move(opened).value();
+        controller = session->makeController(true).value();
+        controller->proxies().setMeasuringThreads(2);
+        controller->setup();
+        controller->add(*controller->coreDataObserver(), true);
+        controller->add(view, true);
+        settle();
+    }
+    ~TypingDocument()
+    {
+        controller->remove(view);
+        session.reset();
+        PackageEnvironment::setCurrent({});
+    }
+
+    // Runs the dispatcher's passes until it is idle.
+    void settle()
+    {
+        do
+            queue.advance(2);
+        while (controller->inExecution());
+    }
+    int pageCount() const
+    {
+        int count = 0;
+        for (Page *page = controller->revision().firstPage(); page; page = page->next())
+            ++count;
+        return count;
+    }
+    // The first general paragraph laid out on the page with this index, with at least `length`
+    // characters after `from`.
+    BaseItem *paragraphOnPage(int index, int length = 0, BaseItem *from = nullptr) const
+    {
+        Page *page = controller->page(index);
+        BaseItem *found = nullptr;
+        bool started = from == nullptr;
+        controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (&item == from) {
+                started = true;
+                return;
+            }
+            if (found || !started || item.type() != ItemType::general || item.textLength() < length)
+                return;
+            const std::vector<PageRect> rects = controller->pageRectsFor(item);
+            if (!rects.empty() && rects.front().page == page)
+                found = &item;
+        });
+        if (!found)
+            throw std::runtime_error("no paragraph on that page");
+        return found;
+    }
+    void caretAt(BaseItem &item, qsizetype offset)
+    {
+        controller->selection().set(item, offset, item, offset);
+        controller->addNotch(NotchKind::click);
+        settle();
+    }
+
+    MainQueueTestDriver queue;
+    QTemporaryDir folder;
+    std::unique_ptr<DocumentSession> session;
+    EditorController *controller = nullptr;
+    CountingView view;
+
+private:
+    QString makePackage(int pages)
+    {
+        UndoManager undoManager;
+        auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+        if (!manager->open(QStringLiteral("Screenplay")).ok())
+            throw std::runtime_error("no package");
+        ObjectContext &context = *manager->objectContext();
+        context.setUndoManager(nullptr);
+        DocumentServices &services = requiredDocumentServices(context);
+        Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
+        revision->setVersion(1);
+        BaseItem *root = services.createItem(context, revision, ItemType::root, {});
+        generateScript(context, revision, root, ScriptOptions{11, pages, 12});
+        root->assignDefaultMarginsRec();
+        manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
+        const QString package = folder.filePath(QStringLiteral("Typing.storvane"));
+        if (!manager->saveNewDocToNewPath(package).ok())
+            throw std::runtime_error("not saved");
+        (void)manager->close();
+        return package;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> milliseconds, double fraction)
+{
+    if (milliseconds.empty())
+        return 0;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds[std::min(milliseconds.size() - 1, std::size_t(fraction * double(milliseconds.size())))];
+}
+
+// Median and 99th percentile of the keystroke times, in milliseconds, and the median of the
+// controller's own share (the command, before the dispatcher's passes).
+void reportPercentiles(benchmark::State &state, const std::vector<double> &milliseconds,
+                       const std::vector<double> &commandMilliseconds)
+{
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["max_ms"] = percentile(milliseconds, 1);
+    state.counters["command_median_ms"] = percentile(commandMilliseconds, 0.5);
+}
+
+const QString typedText = QStringLiteral("the quick brown fox jumps over the lazy dog. ");
+
+// One typed character per iteration at a caret on page 60, through insertTextConsideringQuotes.
+void typeOneCharacter(benchmark::State &state)
+{
+    TypingDocument doc(int(state.range(0)));
+    BaseItem *item = doc.paragraphOnPage(59);
+    doc.caretAt(*item, 0);
+    std::vector<double> times;
+    std::vector<double> commandTimes;
+    int typed = 0;
+    for (auto _ : state) {
+        const QString character = typedText.at(typed++ % typedText.size());
+        const auto start = Clock::now();
+        doc.controller->insertTextConsideringQuotes(character);
+        const std::chrono::duration<double, std::milli> command = Clock::now() - start;
+        doc.settle();
+        const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+        state.SetIterationTime(took.count() / 1000);
+        times.push_back(took.count());
+        commandTimes.push_back(command.count());
+    }
+    if (!item->textString() || !item->textString()->startsWith(QStringLiteral("The quick")))
+        state.SkipWithError("the characters were not typed");
+    reportPercentiles(state, times, commandTimes);
+    state.counters["pages"] = double(doc.pageCount());
+    state.counters["redisplays"] = double(doc.view.redisplays);
+}
+BENCHMARK(typeOneCharacter)->Arg(120)->Arg(945)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// One Backspace per iteration at the end of a paragraph on page 60; a paragraph worn down to a few
+// characters is left for the next one on the page (outside the timing).
+void backspaceOneCharacter(benchmark::State &state)
+{
+    TypingDocument doc(int(state.range(0)));
+    BaseItem *item = doc.paragraphOnPage(59, 40);
+    doc.caretAt(*item, item->lastValidCaretOffset());
+    std::vector<double> times;
+    std::vector<double> commandTimes;
+    for (auto _ : state) {
+        if (doc.controller->selection().startOffset() < 3) {
+            item = doc.paragraphOnPage(59, 40, item);
+            doc.caretAt(*item, item->lastValidCaretOffset());
+        }
+        const qsizetype before = item->textLength();
+        doc.controller->clearCompleteDeletion();
+        const auto start = Clock::now();
+        doc.controller->deleteBackward();
+        const std::chrono::duration<double, std::milli> command = Clock::now() - start;
+        doc.settle();
+        const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+        state.SetIterationTime(took.count() / 1000);
+        times.push_back(took.count());
+        commandTimes.push_back(command.count());
+        if (item->textLength() >= before) {
+            state.SkipWithError("nothing was deleted");
+            break;
+        }
+    }
+    reportPercentiles(state, times, commandTimes);
+    state.counters["pages"] = double(doc.pageCount());
+}
+BENCHMARK(backspaceOneCharacter)->Arg(120)->Arg(945)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Five seconds of typing at 50 keystrokes a second: a keystroke every 20 ms of the main queue's time.
+// Sustained without a backlog when every keystroke's work, passes included, ends before the next one
+// is due: the counters give the slowest keystroke and the rate the work alone would allow.
+void sustainedTypingAt50PerSecond(benchmark::State &state)
+{
+    TypingDocument doc(120);
+    BaseItem *item = doc.paragraphOnPage(59);
+    doc.caretAt(*item, 0);
+    constexpr int keystrokes = 250;
+    double slowest = 0;
+    double total = 0;
+    int late = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < keystrokes; ++i) {
+            const auto start = Clock::now();
+            doc.controller->insertTextConsideringQuotes(typedText.at(i % typedText.size()));
+            doc.queue.advance(20);
+            const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+            if (doc.controller->inExecution() || took.count() > 20)
+                ++late;
+            slowest = std::max(slowest, took.count());
+            total += took.count();
+        }
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["capacity_per_s"] = 1000.0 * keystrokes * double(state.iterations()) / total;
+    state.counters["late_keystrokes"] = late;
+}
+BENCHMARK(sustainedTypingAt50PerSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
