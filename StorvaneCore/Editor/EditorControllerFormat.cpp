@@ -111,6 +111,10 @@ void EditorController::fixFormatProblem(BaseItem &item, LocalizedString problem)
             break;
         }
     }
+    // Backspace at the selection, which the problems window has put on the empty item: the one repair
+    // that sets an undo boundary.
+    if (problem == LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM)
+        deleteBackward();
     Selection &caret = selection();
     caret.reselect(false);
     caret.collapse(true);

@@ -4,6 +4,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Deletion.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/Selection.h"
@@ -246,6 +247,54 @@ TEST_F(FormatProblemTest, TextRepairsAreRefusedInAnOlderRevision)
                                       LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE})
         controller->fixFormatProblem(paragraph, key);
     EXPECT_EQ(textOf(paragraph), u" a  b.c "_s);
+}
+
+// The texts of the paragraphs in document order, joined by "|".
+QString paragraphs(EditorController &controller)
+{
+    QStringList texts;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
+        if (each.type() == ItemType::general)
+            texts << each.textString().value_or(QString());
+    });
+    return texts.join(u'|');
+}
+
+// The one repair that sets an undo boundary: state A, the repair, state B; Undo gives A, Redo B.
+TEST_F(FormatProblemTest, AnEmptyItemGoesAsBackspaceTakesItAndUndoBringsItBack)
+{
+    openOutline(u"S\n  H \"X\"\n  G \"first\"\n  G \"\"\n  G \"after\"\n"_s);
+    BaseItem &empty = item(ItemType::general, 1);
+    caretAt(empty, 0);
+    ASSERT_EQ(describe(controller->findFormatProblem()), u": empty 0+0"_s);
+    const QString a = paragraphs(*controller);
+    controller->fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
+    settle();
+    const QString b = paragraphs(*controller);
+    EXPECT_EQ(a, u"first||after"_s);
+    EXPECT_EQ(b, u"first|after"_s);
+    EXPECT_TRUE(controller->lastActionWasADeletion);
+    EXPECT_EQ(selectionText(), u"first[5]"_s);
+    controller->undo();
+    settle();
+    EXPECT_EQ(paragraphs(*controller), a);
+    controller->redo();
+    settle();
+    EXPECT_EQ(paragraphs(*controller), b);
+}
+
+TEST_F(FormatProblemTest, TheEmptyItemRepairIsRefusedInAnOlderRevision)
+{
+    openOutline(u"S\n  H \"X\"\n  G \"first\"\n  G \"\"\n  G \"after\"\n"_s, 1);
+    controller->set(*Revision::first(context()));
+    settle();
+    BaseItem &empty = item(ItemType::general, 1);
+    caretAt(empty, 0);
+    log->clear();
+    controller->fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
+    settle();
+    EXPECT_EQ(paragraphs(*controller), u"first||after"_s);
+    EXPECT_TRUE(log->contains(u"w1:tried"_s));
 }
 
 } // namespace
