@@ -3,6 +3,7 @@
 #include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
+#include "Editor/FindTypes.h"
 #include "Editor/PointingTypes.h"
 #include "Layout/Intent.h"
 #include "Layout/LayoutHost.h"
@@ -575,6 +576,86 @@ public:
     // scenes would change) asks the prompt and updates them when it answers. The continuation runs
     // exactly once, on every path, after the change (after the answer when one is asked).
     void updateLocations(BaseItem *heading, std::function<void()> continuation);
+
+    // --- Find, replace and format problems (EditorControllerFind.cpp, EditorControllerFormat.cpp)
+    //
+    // Offsets count characters of an item's text (static prefix included). The document is searched
+    // forwards through the following items with text that are not omitted, backwards through the items
+    // with caret places. An empty search string finds nothing. None of these sets an undo boundary
+    // except the repair of an empty item; the text changes are refused where edits are not allowed.
+
+    // Searches forwards from the selection's start (a match at the caret counts), wrapping around to the
+    // document's start once, and selects the match. False, and the selection collapsed to its beginning,
+    // when nothing matches; false without change when the selection does not exist or its start is
+    // detached.
+    bool findFirst(const QString &string, FindOptions options);
+    // The same from the selection's end (its end item must be attached).
+    bool findNext(const QString &string, FindOptions options);
+    // Backwards from the selection's start, wrapping around to the document's end once.
+    bool findPrevious(const QString &string, FindOptions options);
+    // Replaces a selected range inside one item, marked with the revision in revision mode, and puts the
+    // caret behind the new text. False, and nothing changed, for any other selection.
+    bool replace(const QString &with);
+    // replace(), then the answer of findFirst().
+    bool replaceAndFind(const QString &string, const QString &with, FindOptions options);
+    // Replaces the first match at or after the place (the document's start when no item is given), never
+    // wrapping around, and answers the place behind the new text; the selection stays. None, and
+    // nothing changed, when nothing matches.
+    std::optional<CaretPlace> replaceNext(BaseItem *startFromItem, qsizetype startFromOffset, const QString &string,
+                                          const QString &with, FindOptions options);
+    // Non-overlapping matches in the whole document.
+    int countAll(const QString &string, FindOptions options);
+    // findNext() for the selected text, whole words, any case; then every delegate hears bigJump().
+    void findSelection();
+    // Puts the caret at the first selectable text on the page (counted from 1) and tells every delegate
+    // bigJump(); nothing when the page has none or does not exist.
+    void goTo(int page);
+    // The first format problem at or after the selection's start item, walking in post-order (children
+    // before their parent) up to the root; none without selection.
+    std::optional<ItemFormatProblem> findFormatProblem() const;
+    // The same walk from the item after the selection's start item, counting only items with a text.
+    std::optional<ItemFormatProblem> nextFormatProblem() const;
+    // Repairs one kind of problem of the item (blanks at the ends, double blanks, a full stop without a
+    // blank after it; an empty item is deleted as Backspace deletes); the kinds without a repair leave
+    // the text alone. Afterwards the selection collapses to its beginning.
+    void fixFormatProblem(BaseItem &item, LocalizedString problem);
+
+    // --- Statistics, document name and font repair (EditorControllerStatistics.cpp)
+    //
+    // The counts walk every item of the shown revision in pre-order from the root.
+
+    qsizetype numberOfPages() const;
+    // Runs of white space separate the words of each item's text; every word counts once.
+    qsizetype numberOfWords() const;
+    // Characters (grapheme clusters) of the items' texts.
+    qsizetype numberOfCharacters() const;
+    // Characters that are a single blank (U+0020); tabs and line breaks do not count.
+    qsizetype numberOfSpaces() const;
+    // Items with an attributed text, empty ones included.
+    qsizetype numberOfParagraphs() const;
+    // Every item, the root and the containers included.
+    qsizetype numberOfItems() const;
+    void setDocumentEdited(bool edited);
+    // Stores the name, then asks each delegate to draw every page again.
+    void setDisplayName(const QString &name);
+    // The window's line: the name without its extension, the revision's label without "(MM/DD/YY)" and,
+    // when edited, " — " and the edited text; grey system font of 13 points, left aligned, truncated at
+    // the tail.
+    AttributedString documentNameAndStateAsAttributedString() const;
+    // Families the machine offers; the font database's when unset. Tests put their own list here.
+    std::function<QStringList()> availableFontFamilies;
+    // Some run of the shown revision is set in plain "Courier" and the machine has no "Courier" family.
+    bool hasCourierInDocumentAndCourierIsMissing() const;
+    // Every run of the "Courier" family becomes the matching face of "Courier New" at its own size
+    // ("Bold Oblique" becomes "Bold Italic"; a face "Courier New" lacks becomes its regular face).
+    // Nothing when "Courier New" is not available. No undo boundary, no selection records.
+    void replaceCourierWithNewCourier();
+    // Debugging texts: the item tree below an item, the proxy tree with each proxy's canvases, the page
+    // chain, and all three for every revision (also written to standard output).
+    QString dumpItems(int indent, const BaseItem &item) const;
+    QString dumpCanvases2(int indent, const Proxy &proxy) const;
+    QString dumpPages() const;
+    QString dumpCanvases() const;
 
     // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
     //

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ObserverTestSupport.h"
+
+#include "Model/ItemType.h"
+
+#include <QString>
+
+#include <optional>
+
+class BaseItem;
+
+namespace FindTestSupport {
+
+// A document given as an indented outline, one item a line, two blanks per level: a kind code and,
+// for paragraph kinds, the text in double quotes, blanks kept ("G \"the  hen\""). Codes: S scene,
+// H heading, G general, P cue, D dialogue, Par parenthetical, St statement, A act, AI act line.
+//
+//   S
+//     H "KITCHEN"
+//     G "the hen he"
+class FindFixture : public ObserverTestSupport::ObserverFixture
+{
+protected:
+    // Opens a package of the template with that tree in its first revision (and `furtherRevisions`
+    // copies of it) and makes its main window.
+    EditorController &openOutline(const QString &outline, int furtherRevisions = 0,
+                                  const QString &templateName = QStringLiteral("Screenplay"));
+
+    // The n-th item of the kind in pre-order; ends the test when there is none.
+    BaseItem &item(ItemType type, int n = 0) const;
+    // The first item in pre-order whose text is exactly `text`.
+    BaseItem &itemWithText(const QString &text) const;
+    static QString textOf(const BaseItem &item);
+
+    // "text[start,end]" of a range in one item, "text[offset]" of a caret, "(a)->(b)" across items,
+    // "-" when the selection does not exist.
+    QString selectionText() const;
+    void select(BaseItem &start, qsizetype startOffset, BaseItem &end, qsizetype endOffset);
+    void caretAt(BaseItem &item, qsizetype offset) { select(item, offset, item, offset); }
+
+    EditorController *controller = nullptr;
+};
+
+} // namespace FindTestSupport
