@@ -1,5 +1,6 @@
 #include "Editor/CoreDataObserver.h"
 
+#include "Editor/BackgroundTaskManager.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -219,8 +220,13 @@ void CoreDataObserver::resizePagesUsingRevision()
 
 void CoreDataObserver::addToSpellChecker()
 {
-    // Spelling and highlighting are queued with the package's background tasks, which take no items
-    // yet; `lastChange().toSpell` holds what they are to be given.
+    auto *tasks = dynamic_cast<BackgroundTaskManager *>(&controller().backgroundTaskManager());
+    if (!tasks)
+        return;
+    for (BaseItem *item : m_filter.toSpell) {
+        tasks->add(item, BackgroundTaskType::spell);
+        tasks->add(item, BackgroundTaskType::highlight);
+    }
 }
 
 void CoreDataObserver::syncItemsToProxies()

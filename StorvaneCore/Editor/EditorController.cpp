@@ -2,6 +2,7 @@
 
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentChunkUndo.h"
+#include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/PageDrawing.h"
@@ -102,6 +103,8 @@ EditorController::~EditorController()
 {
     if (m_dispatcher)
         m_dispatcher->remove(*this);
+    if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(m_backgroundTaskManager))
+        tasks->remove(this);
 }
 
 void EditorController::wire()
@@ -110,6 +113,8 @@ void EditorController::wire()
         fatalError(QStringLiteral("The editor controller is wired before its components exist"));
     m_textRenderer->setSelection(m_selectionForDrawing.get());
     m_textRenderer->setClickables(m_clickables.get());
+    if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(m_backgroundTaskManager))
+        m_textRenderer->setTypoSource(tasks);
     m_selection->setLayout(*m_proxies);
     m_selection->setEditor(this);
     m_proxies->setClickables(m_clickables.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
 #include "Editor/PointingTypes.h"
@@ -16,7 +17,9 @@
 #include "Foundation/Result.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +33,16 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class ArcBeat;
+class BackgroundTaskManager;
+class IntExt;
+class Location;
+class LocationRenamePrompt;
+class Note;
+class Persona;
+class Props;
+class QPainter;
+class Scene;
 class ObjectContext;
 class Page;
 class PackageBackgroundTasks;
@@ -48,6 +61,7 @@ class TextRenderer;
 struct ObjectChanges;
 struct PageDrawingSettings;
 enum class NotchKind : int;
+enum class NoteType : qint64;
 struct SelectionInfo;
 enum class CaretPosition;
 class AttributedString;
@@ -74,7 +88,7 @@ class Scene;
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
 // during the walk is skipped. Main thread only.
-class EditorController final : public LayoutHost, public SelectionEditor
+class EditorController final : public LayoutHost, public SelectionEditor, public BackgroundTaskDelegate
 {
 public:
     // Builds one wired controller for an opened package. Shows the last revision along the chain whose
@@ -462,6 +476,106 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
+    // --- Spelling and highlighting (EditorControllerSpelling.cpp)
+
+    // The package's background spelling and highlighting.
+    BackgroundTaskManager &backgroundTasks() const;
+    // A background task has new typos or highlights for the item: its proxy is drawn again.
+    void taskHasNewInfo(BaseItem *item) override;
+    void toggleSpellChecking();
+    // Sets this window's flag and the package's spelling, then checks every item again (switched off,
+    // the stored typos go first, so every window loses its underlines).
+    void setSpellChecking(bool on);
+    bool currentlySpellChecking() const { return spellCheckingEnabled; }
+    void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
+    bool currentlyAutocapitalizing() const { return autoCapitalize; }
+    // The spelling guesses for a word, sorted; empty without dictionary.
+    QStringList spellings(const QString &string) const;
+    // The word counts as correct from now on (learned: in later sessions too); the item, then every item,
+    // is checked again.
+    void learnSpelling(BaseItem *item, const QString &string);
+    void ignoreSpelling(BaseItem *item, const QString &string);
+    // The context menu's hit tests, over the caret place under a page point (none: false, null): the
+    // scene heading whose interior/exterior prefix is there; a misspelled word is there; the place lies
+    // in the selection.
+    IntExt *insideIntExtPrefix(const PagePoint &point) const;
+    bool insideTypo(const PagePoint &point) const;
+    bool isInsideSelection(const PagePoint &point) const;
+
+    // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
+    //
+    // The current scene is the scene holding the selection's start item; the link target is that item,
+    // or for a scene heading its scene. Without a selection there is neither: the queries answer
+    // nothing and the commands do nothing. Renaming, destroying, linking, non-speaking marks and notes
+    // are script edits: refused where edits are (editable()).
+
+    std::vector<Charakter *> allCharacters() const;
+    std::vector<Props *> allProps() const;
+    std::vector<Note *> allNotes(NoteType type) const;
+    // Every scene below the root, in pre-order.
+    std::vector<Scene *> allScenes() const;
+    // Upper-case names for a cue: those beginning with the cue's text, then those holding it elsewhere.
+    QStringList allShortnamesCanonized(const Persona &persona) const;
+    // The likely next speakers: the recent speakers before the caret (up to 30 items back, the last one
+    // put behind), then every other character; with a prefix only names beginning with it, not equal
+    // to it. `activePersona` is not read.
+    std::vector<Charakter *> predictedCharakters(const QString &prefix, const Persona *activePersona) const;
+    // The word before the caret and the character names that complete it.
+    std::pair<QString, std::vector<std::pair<QString, Charakter *>>> characterNameCompletition() const;
+    std::vector<std::pair<QString, IntExt *>> predictedLocations(const IntExt *activeIntExt) const;
+    // One structural undo step: every cue of the character takes the new name, "(" and ")" as "[" and
+    // "]". Nothing when the names differ only in case.
+    void renameCharakter(Charakter &charakter, const QString &newName);
+    // Deletes the character; when forcing, first every cue with empty text (and its empty character).
+    void destroy(Charakter &charakter, bool forcingDestructionOfPersonas);
+    // The cues of the character below the root.
+    int speaks(const Charakter &charakter) const;
+    // Highlights the character's name (or stops), has every item looked at again and redraws every page.
+    void highlight(Charakter &charakter);
+    void removeHighlight(Charakter &charakter);
+    bool highlighted(const Charakter &charakter) const;
+    void highlightStatementsFor(Charakter &charakter);
+    void removeHighlightStatementsFor(Charakter &charakter);
+    bool isNonSpeaking(const Charakter &charakter) const;
+    // Marks (unmarks) the character as present without speaking in the current scene, then lays out.
+    void setAsNonSpeaking(Charakter &charakter);
+    void removeAsNonSpeaking(Charakter &charakter);
+    bool insideCurrentScene(const Charakter &charakter) const;
+    ArcBeat *arcBeatFor(Charakter *charakter, Scene *scene) const;
+    ArcBeat *nonEmptyArcBeatFor(Charakter *charakter, Scene *scene);
+    Charakter *createCharakterAtCaret();
+    Location *createLocationAtCaret();
+    Props *createPropsAtCaret();
+    // One structural undo step each. A general note hangs on no item; any other needs the selection.
+    Note *createNoteAtCaret(NoteType type);
+    void destroy(Note &note);
+    // Every delegate is asked to show the selection.
+    void focus();
+    bool canAdd(const Charakter &charakter) const;
+    bool canAdd(const Props &props) const;
+    bool canAdd(const Location &location) const;
+    bool linked(const Charakter &charakter) const;
+    bool linked(const Props &props) const;
+    bool linked(const Location &location) const;
+    void addToItem(Charakter &charakter);
+    void addToItem(Props &props);
+    void addToItem(Location &location);
+    void removeFromParagraph(Charakter &charakter);
+    void removeFromParagraph(Props &props);
+    void removeFromParagraph(Location &location);
+    // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
+    void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
+
+    // --- The location question (EditorControllerLocations.cpp)
+
+    // Asks whether a changed heading renames a location; none answers "create new". Not owned.
+    LocationRenamePrompt *locationRenamePrompt = nullptr;
+    // Brings the location tree in line with a scene heading the caret has left, as one structural undo
+    // step: creates the scene's locations, updates them, or (when a location of the user or of other
+    // scenes would change) asks the prompt and updates them when it answers. The continuation runs
+    // exactly once, on every path, after the change (after the answer when one is asked).
+    void updateLocations(BaseItem *heading, std::function<void()> continuation);
+
     // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
     //
     // Every insertion runs between the selection's undo records, announces `insert`, unlocks the pages
@@ -586,6 +700,13 @@ private:
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
+    // Spelling and the story bible (EditorControllerSpelling.cpp, EditorControllerCharacters.cpp,
+    // EditorControllerLocations.cpp).
+    void checkAgainAfterAWordChange(BaseItem *item);
+    void highlightAgain();
+    BaseItem *sceneOrSelectedItem() const;
+    // The edit as one structural undo step that restores the selection.
+    void structuralEdit(const std::function<void()> &edit);
     std::vector<Page *> chain() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();

@@ -44,11 +44,7 @@ public:
     {
         const Proxy *proxy = m_controller.proxies().proxyFor(*place.item);
         const bool affinity = proxy ? proxy->affinityFor(place.offset) : true;
-        const Selection &selection = m_controller.selection();
-        std::optional<PageRect> rect = selection.caretRect(*place.item, place.offset, affinity);
-        // The end of a text is laid out only with the affinity of a line's end.
-        if (!rect)
-            rect = selection.caretRect(*place.item, place.offset, !affinity);
+        const std::optional<PageRect> rect = m_controller.selection().caretRect(*place.item, place.offset, affinity);
         if (!rect)
             return std::nullopt;
         m_page = rect->page;
@@ -159,7 +155,6 @@ void EditorController::moveWordLeft()
     if (place.item)
         current.select(*place.item, place.offset);
     current.updateLeftAffinity();
-    keepCaretVisible(*this);
 }
 
 void EditorController::moveWordRight()
@@ -172,7 +167,6 @@ void EditorController::moveWordRight()
     if (place.item)
         current.select(*place.item, place.offset);
     current.updateLeftAffinity();
-    keepCaretVisible(*this);
 }
 
 // --- Vertical moves
@@ -274,7 +268,6 @@ void EditorController::moveUp()
         return;
     invalidateCaretLayout();
     select(*place->item, *place->offset, place->leftAffinity);
-    keepCaretVisible(*this);
     invalidateCaretLayout();
 }
 
@@ -290,7 +283,6 @@ void EditorController::moveDown()
         return;
     invalidateCaretLayout();
     select(*place->item, *place->offset, place->leftAffinity);
-    keepCaretVisible(*this);
     invalidateCaretLayout();
 }
 
@@ -425,7 +417,6 @@ void EditorController::moveToNeighbourPage(bool forward)
         current.select(*place->item, offset);
     }
     current.updateLeftAffinity();
-    keepCaretVisible(*this);
 }
 
 // --- Extending the selection
@@ -560,8 +551,15 @@ void EditorController::deleteSelectedRange()
     Selection &current = selection();
     if (!current.exists())
         return;
-    resetSelection(*this);
+    redrawSelection(*this);
     StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+    // A caret left in an item without text has nowhere to be drawn, unless the item shows its caret
+    // beside its picture or table.
+    if (!current.exists())
+        return;
+    const BaseItem &start = *current.startItem();
+    if (!start.attributedString() && start.type() != ItemType::figure && start.type() != ItemType::tocContainer)
+        resetSelection(*this);
 }
 
 QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const

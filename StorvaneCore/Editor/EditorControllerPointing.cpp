@@ -137,7 +137,8 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
         originalXPosition.reset();
         const CanvasPointer &first = under.front();
         if (first->has(CanvasAttribute::clickable)) {
-            current.reselect(false);
+            // The caret stays where it was, shown again when a press hid it.
+            current.reveal(false);
             ProxyClicks::click(first, ProxyClicks::Editor{current, *this, proxies()});
             return;
         }
@@ -154,7 +155,7 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
             return;
         }
         // The whole paragraph, up to the real end of its text.
-        current.set(item, 0, item, characterCount(item), true);
+        current.set(item, 0, item, characterCount(item));
         return;
     }
     if (clicks == 2) {
@@ -222,7 +223,7 @@ bool EditorController::select(const PagePoint &from, const PagePoint &to)
         endOffset = endItem->index() + 1;
         endItem = endItem->parent();
     }
-    return selection().set(*startItem, startOffset, *endItem, endOffset, true);
+    return selection().set(*startItem, startOffset, *endItem, endOffset);
 }
 
 // --- Hovering

@@ -15,12 +15,16 @@
 
 namespace EditorPointingInternal {
 
+void redrawSelection(EditorController &controller)
+{
+    controller.selection().redraw();
+    controller.canvases().refreshArea();
+}
+
 void resetSelection(EditorController &controller)
 {
-    Selection &selection = controller.selection();
-    selection.redraw();
-    controller.canvases().refreshArea();
-    selection.updateNearestLeft();
+    redrawSelection(controller);
+    controller.selection().hide();
 }
 
 void invalidateProxy(EditorController &controller, const BaseItem &item)
@@ -31,18 +35,6 @@ void invalidateProxy(EditorController &controller, const BaseItem &item)
     proxy->naturalSizeAlreadyCalculated = false;
     // Marking dirty also marks the character cue in front of a dialogue.
     proxy->setDirty(true);
-}
-
-void keepCaretVisible(EditorController &controller)
-{
-    Selection &selection = controller.selection();
-    if (!selection.exists() || !selection.collapsed())
-        return;
-    BaseItem &item = *selection.startItem();
-    const qsizetype offset = selection.startOffset();
-    if (!selection.caretRect(item, offset, selection.leftAffinity)
-        && selection.caretRect(item, offset, !selection.leftAffinity))
-        selection.leftAffinity = !selection.leftAffinity;
 }
 
 qsizetype characterCount(const BaseItem &item)

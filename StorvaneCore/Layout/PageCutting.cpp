@@ -15,6 +15,7 @@
 #include "Model/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,24 @@ std::optional<TextSlice> withoutFirstLineIndent(const TextSlice &slice)
     MutableAttributedString copy(slice.text);
     copy.setParagraphStyle(flat, copy.wholeRange());
     return TextSlice(AttributedString(copy), slice.range, slice.traits);
+}
+
+// Where an item without lock record starts instead of on the locked page of `start`, at the top of an
+// unlocked page (its space before dropped), so that the locked page keeps its content and its place. At
+// the page's top the ruler came over from the page before, so the item belongs before the locked content:
+// a new page goes in front of the locked page. Anywhere else on the page the ruler follows the locked
+// content, so the item goes on after it: on the next page when that one is unlocked, otherwise on a new
+// page right behind the locked one. None at the top of the first page, which has nothing in front of it:
+// the item stays there.
+std::optional<Ruler> besideLockedPage(PageContainer &pages, const Ruler &start)
+{
+    Page &locked = pageOf(start);
+    if (start.atTop())
+        return locked.previous() ? std::optional(pages.newPage(locked.previous())->top()) : std::nullopt;
+    Page *next = locked.next();
+    if (!next || next->managedLocked())
+        next = pages.newPage(&locked);
+    return next->top();
 }
 
 } // namespace
@@ -158,11 +177,9 @@ CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
 
     Ruler start{page, y};
     Ruler text{page, y + space};
-    if (!lock && page->managedLocked() && page->previous()) {
-        // An item without lock record must not enter a locked page: a new page goes in before it.
-        Page *inserted = requiredContainer().pages().newPage(page->previous());
-        text = inserted->top();
-        start = text;
+    if (!lock && page->managedLocked()) {
+        if (const std::optional<Ruler> beside = besideLockedPage(requiredContainer().pages(), start))
+            text = start = *beside;
     }
     double available = pageOf(text).contentBottom() - text.y;
     if (lock && !pageOf(text).managedLocked() && considerSpaceBefore)

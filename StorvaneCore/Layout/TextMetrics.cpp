@@ -35,8 +35,13 @@ Measured measured(const TextSlice &slice)
 }
 
 // The first line whose range holds the UTF-16 position: [start, end) with left affinity, (start, end]
-// without. An empty range takes the first line whatever the position.
-std::optional<qsizetype> lineHolding(const TextFrame &frame, qsizetype position, bool leftAffinity, bool emptyRange)
+// without, so that a position at a line break (a wrap, or the cut where a paragraph goes on in another
+// piece) belongs with left affinity to the line it starts and without it to the line it ends. The ends
+// of the whole text have only one line each, which holds them under both affinities: position 0 the
+// start of the first line, the text's end the end of the last line. An empty range takes the first
+// line whatever the position.
+std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text, qsizetype position,
+                                     bool leftAffinity, bool emptyRange)
 {
     if (frame.lineCount() == 0)
         return std::nullopt;
@@ -49,6 +54,11 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, qsizetype position,
         if (holds)
             return line;
     }
+    if (position == 0 && frame.lineRange(0).location == 0)
+        return 0;
+    const qsizetype last = frame.lineCount() - 1;
+    if (position == text.size() && frame.lineRange(last).end() == text.size())
+        return last;
     return std::nullopt;
 }
 
@@ -207,7 +217,8 @@ std::optional<QRectF> TextMetrics::caretRectInPointsRelativeToRect(const TextSli
                                         TextFrame(text.text, text.range, rect.size())});
     }
     const TextFrame &frame = m_caretFrame->frame;
-    const std::optional<qsizetype> line = lineHolding(frame, position, leftAffinity, slice.range.length == 0);
+    const std::optional<qsizetype> line =
+        lineHolding(frame, slice.text.string(), position, leftAffinity, slice.range.length == 0);
     if (!line)
         return std::nullopt;
     const QPointF origin = frame.lineOrigin(*line);
@@ -243,7 +254,8 @@ std::optional<TextRange> TextMetrics::lineRange(const TextSlice &slice, const QR
 {
     const Measured text = measured(slice);
     const TextFrame frame(text.text, text.range, rect.size());
-    const std::optional<qsizetype> line = lineHolding(frame, offset, leftAffinity, slice.range.length == 0);
+    const std::optional<qsizetype> line =
+        lineHolding(frame, slice.text.string(), offset, leftAffinity, slice.range.length == 0);
     if (!line)
         return std::nullopt;
     return frame.lineRange(*line);

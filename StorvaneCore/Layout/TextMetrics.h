@@ -90,8 +90,11 @@ public:
     QSizeF sizeFor(const AttributedString &text, double width, const Traits &traits);
 
     // The caret rectangle, in page coordinates, for a character offset of the slice's text laid out in a
-    // rectangle on the page: a 1-point-wide rectangle of the line's height. With left affinity an offset
-    // at a line break belongs to the line it ends, without it to the one it starts. For an empty
+    // rectangle on the page: a 1-point-wide rectangle of the line's height. A line holds the offsets
+    // [start, end) with left affinity and (start, end] without, so an offset at a line break belongs
+    // with left affinity to the line it starts and without it to the line it ends; where a paragraph is
+    // cut into pieces, the cut is such a break. The text's first and last offsets belong to the first and
+    // the last line under both affinities. For an empty
     // paragraph the item's alignment places the caret (centred, right, or `iPix` in when auto-indented).
     // None when no line holds the offset.
     std::optional<QRectF> caretRectInPointsRelativeToRect(const TextSlice &slice, const BaseItem *item,

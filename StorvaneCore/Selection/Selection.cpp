@@ -527,6 +527,28 @@ void Selection::reselect(bool forceCallbacks)
     set(*m_startItem, m_startOffset, *m_endItem, m_endOffset, forceCallbacks);
 }
 
+void Selection::hide()
+{
+    if (m_current == std::numeric_limits<qint64>::max())
+        fatalError(QStringLiteral("The selection's change counter overflowed"));
+    ++m_current;
+    m_exists = false;
+    updateNearestLeft();
+}
+
+void Selection::reveal(bool forceCallbacks)
+{
+    if (!m_startItem || !m_endItem)
+        return;
+    if (!m_exists) {
+        m_exists = true;
+        // Items may have gone while the selection was hidden: the repair after model changes finds a
+        // live place (or ends the selection when none is left).
+        fixAfterModelChange();
+    }
+    reselect(forceCallbacks);
+}
+
 bool Selection::moveActiveEnd(BaseItem &item, qsizetype offset)
 {
     if (!m_exists)
@@ -611,7 +633,8 @@ void Selection::updateNearestLeft()
 {
     m_nearestLeft.clear();
     m_nearestLeftOffset.clear();
-    if (!m_exists)
+    // A hidden selection keeps its list, so that a stored start that goes can still be found again.
+    if (!m_startItem)
         return;
     int left = nearestLeftCapacity;
     for (BaseItem *item = m_startItem; item && left > 0;) {

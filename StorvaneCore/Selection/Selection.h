@@ -63,8 +63,9 @@ struct WalkOptions
 // and queues one "selection changed" post-action per listener of the editor. After every change the
 // start does not lie after the end and a caret lies within its item's caret places.
 //
-// A selection that does not exist (before the first change, or after the last item with caret places
-// went away) answers queries with "nothing": false, none, no callback. Main thread only.
+// A selection that does not exist (before the first change, after the last item with caret places went
+// away, or while hidden) answers queries with "nothing": false, none, no callback. A hidden selection
+// keeps its ends stored, so that it can be shown again at them. Main thread only.
 class Selection : public ItemSelection
 {
 public:
@@ -192,6 +193,14 @@ public:
     void extend(BaseItem &target, std::optional<qsizetype> offset);
     void collapse(bool toBegin, const std::optional<Traits> &forceTraits = std::nullopt);
     void reselect(bool forceCallbacks);
+    // Hides the selection without redrawing: `current` goes up, `exists` becomes false and the ends stay
+    // stored; the nearest-left list is refreshed from the stored start. The next core setter call always
+    // counts as a change. The caller redraws the old range first.
+    void hide();
+    // Shows a hidden selection again at its stored ends (a stored start that has gone moves as after a
+    // model change), then sets the ends again through the core setter as `reselect` does. Nothing
+    // without stored ends.
+    void reveal(bool forceCallbacks);
     bool moveActiveEnd(BaseItem &item, qsizetype offset);
     // Keyboard extension up or down: moves the active end to the place the editor's line step gives for
     // it (nothing without one); when the ends swap, the active border becomes `border`.

@@ -5,8 +5,10 @@
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DocumentServices.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "Model/Sociogram.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/Selection.h"
@@ -147,7 +149,7 @@ TEST_F(CaretMovementTest, WordMoves)
         caret(words, c.from);
         (controller().*c.move)();
         EXPECT_EQ(controller().startOffset(), c.to) << c.from;
-        // The affinity the proxy gives is kept only where the layout can show the caret with it.
+        // The affinity the proxy gives shows the caret, also at the text's start and end.
         EXPECT_TRUE(controller().caretRect()) << c.from;
     }
     // From a range: the word start found from the range's start.
@@ -263,13 +265,24 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     EXPECT_GT(begin, 0);
     EXPECT_LT(begin, 100);
     EXPECT_DOUBLE_EQ(caretTop(), top);
+    EXPECT_TRUE(controller().affinity()) << "the line's start, with left affinity, is shown on this line";
+    controller().moveToBeginningOfLine();
+    EXPECT_EQ(controller().startOffset(), begin) << "a second time stays";
     caret(paragraph, 100);
     controller().moveToEndOfLine();
     const qsizetype end = controller().startOffset();
     EXPECT_GT(end, 100);
-    EXPECT_FALSE(controller().affinity());
+    EXPECT_FALSE(controller().affinity()) << "the wrapped line's end, without left affinity, is shown on this line";
+    EXPECT_DOUBLE_EQ(caretTop(), top);
+    controller().moveToEndOfLine();
+    EXPECT_EQ(controller().startOffset(), end) << "a second time stays";
     caret(paragraph, end - 1);
     EXPECT_DOUBLE_EQ(caretTop(), top);
+    // The last line's end is the text's end.
+    caret(paragraph, wrapped.size() - 3);
+    controller().moveToEndOfLine();
+    EXPECT_EQ(controller().startOffset(), wrapped.size());
+    EXPECT_FALSE(controller().affinity());
 
     // The end of the start's line, also when the end lies further on.
     range(paragraph, 100, paragraph, end + 10);
@@ -285,6 +298,46 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     range(paragraph, 100, item(u"bb"_s), 1);
     controller().moveToRightEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@100..bb@2"_s.arg(wrapped));
+}
+
+// Up and down on a wrapped paragraph reach a line's first place at the left edge. At the right edge they
+// stop one character before a wrapped line's end: the place at the wrap, with the left affinity its proxy
+// gives, stands at the start of the next line.
+TEST_F(CaretMovementTest, VerticalMovesOnAWrappedParagraphReachBothEndsOfALine)
+{
+    open(sceneSpec({{ItemType::general, wrapped}}));
+    BaseItem &paragraph = item(wrapped);
+    caret(paragraph, 100);
+    const double top = caretTop();
+    controller().moveToBeginningOfLine();
+    const qsizetype begin = controller().startOffset();
+    const double left = caretX();
+    controller().originalXPosition.reset();
+    controller().moveUp();
+    EXPECT_LT(controller().startOffset(), begin);
+    EXPECT_DOUBLE_EQ(caretX(), left);
+    EXPECT_DOUBLE_EQ(caretTop(), top - 12);
+    controller().moveDown();
+    EXPECT_EQ(controller().startOffset(), begin);
+    EXPECT_DOUBLE_EQ(caretX(), left);
+    EXPECT_DOUBLE_EQ(caretTop(), top);
+
+    controller().originalXPosition.reset();
+    caret(paragraph, 100);
+    controller().moveToEndOfLine();
+    const qsizetype end = controller().startOffset();
+    const double right = caretX();
+    controller().moveDown();
+    EXPECT_DOUBLE_EQ(caretTop(), top + 12);
+    EXPECT_TRUE(controller().affinity());
+    const qsizetype nextLast = controller().startOffset();
+    controller().moveToEndOfLine();
+    EXPECT_EQ(controller().startOffset(), nextLast + 1) << "the line below ends one character on";
+    controller().originalXPosition = right;
+    controller().moveUp();
+    EXPECT_EQ(controller().startOffset(), end - 1);
+    EXPECT_TRUE(controller().affinity());
+    EXPECT_DOUBLE_EQ(caretTop(), top);
 }
 
 // Line ranges come from the layout in UTF-16 units and reach the selection as characters.
@@ -367,6 +420,50 @@ TEST_F(CaretMovementTest, DeletingTheSelectedRange)
     range(item(u"one"_s), 1, item(u"one"_s), 3);
     controller().deleteSelectedRange();
     EXPECT_EQ(selectionText(), u"o@1..o@1"_s);
+}
+
+// After the deletion a caret in an item without text is no longer shown, unless the item is a figure
+// (or a table of contents), whose caret stands beside its picture.
+TEST_F(CaretMovementTest, DeletingARangeHidesACaretLeftInAnItemWithoutText)
+{
+    DocumentSpec spec = sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}});
+    spec.edit = [paragraphs = spec.edit](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        paragraphs(context, revisions);
+        Revision *revision = revisions.front();
+        const DocumentServices &services = requiredDocumentServices(context);
+        BaseItem *figure = services.createItem(context, revision, ItemType::figure, ItemCreation{});
+        revision->root()->firstChild()->append(*figure);
+        figure->append(*services.createItem(context, revision, ItemType::image, ItemCreation{}));
+    };
+    open(spec);
+    BaseItem &scene = *firstOf(ItemType::scene);
+    BaseItem &figure = *firstOf(ItemType::figure);
+    BaseItem &one = item(u"one"_s);
+    struct Case
+    {
+        const char *name;
+        BaseItem *item;
+        qsizetype offset;
+        bool shown;
+    } cases[] = {
+        {"a caret between the scene's children: hidden", &scene, 2, false},
+        {"a caret at a figure: shown beside its picture", &figure, 0, true},
+        {"a caret in a paragraph: shown", &one, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().selection().set(*c.item, c.offset, *c.item, c.offset);
+        const qint64 before = controller().selection().current();
+        controller().deleteSelectedRange();
+        ASSERT_EQ(controller().selection().exists(), c.shown);
+        EXPECT_EQ(controller().caretRect().has_value(), c.shown);
+        if (!c.shown) {
+            EXPECT_GT(controller().selection().current(), before);
+            continue;
+        }
+        EXPECT_EQ(controller().startItem(), c.item);
+        EXPECT_EQ(controller().startOffset(), c.offset);
+    }
 }
 
 TEST_F(CaretMovementTest, TemplateItemsAndSociograms)

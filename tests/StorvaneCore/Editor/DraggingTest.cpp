@@ -103,9 +103,12 @@ TEST_F(DraggingTest, AReleaseOffThePagesAppliesTheDragAndDoesNotClick)
 {
     open(sceneSpec({{ItemType::general, line}}));
     BaseItem &text = item(line);
-    controller().pointingDeviceDown(pointAt(text, 2));
-    controller().drag(pointAt(text, 2));
-    controller().drag(pointAt(text, 8));
+    // Taken before the press hides the caret places.
+    const PagePoint atTwo = pointAt(text, 2);
+    const PagePoint atEight = pointAt(text, 8);
+    controller().pointingDeviceDown(atTwo);
+    controller().drag(atTwo);
+    controller().drag(atEight);
     controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@2..%1@8"_s.arg(line));
     EXPECT_FALSE(controller().draggingBeingPerformed);
@@ -125,12 +128,15 @@ TEST_F(DraggingTest, DisabledDraggingSelectsNothingWhileDragging)
 {
     open(sceneSpec({{ItemType::general, line}}));
     BaseItem &text = item(line);
+    const PagePoint atTwo = pointAt(text, 2);
+    const PagePoint atEight = pointAt(text, 8);
     controller().disableDragging = true;
-    controller().pointingDeviceDown(pointAt(text, 2));
-    controller().drag(pointAt(text, 8));
+    controller().pointingDeviceDown(atTwo);
+    controller().drag(atEight);
     EXPECT_FALSE(controller().draggingBeingPerformed);
+    EXPECT_EQ(selectionText(), u"-"_s) << "hidden by the press, nothing selected";
     packages.advance(500);
-    controller().pointingDeviceUp(pointAt(text, 8), false, 1, false, false);
+    controller().pointingDeviceUp(atEight, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@8..%1@8"_s.arg(line));
 
     // A drag begun by the view selects from its point, dragging disabled or not.
@@ -162,6 +168,36 @@ TEST_F(DraggingTest, ClickablesWithin25PointsOfTheRelease)
     EXPECT_EQ(hits.front(), release.dx(24).description());
     controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
     EXPECT_EQ(hits.size(), 1);
+}
+
+// The press hides the selection; the release sets it again, or, on a clickable canvas, shows it again
+// where it was before the clickable's proxy takes the click.
+TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
+{
+    open(sceneSpec({{ItemType::general, line}, {ItemType::general, u"two"_s}}));
+    BaseItem &text = item(line);
+    BaseItem &two = item(u"two"_s);
+    controller().select(text, 3, true);
+    const PagePoint atSix = pointAt(text, 6);
+    const qint64 before = controller().selection().current();
+    controller().pointingDeviceDown(atSix);
+    EXPECT_EQ(selectionText(), u"-"_s);
+    EXPECT_EQ(controller().selection().current(), before + 1);
+    EXPECT_FALSE(controller().caretRect());
+    EXPECT_FALSE(controller().monoSelection());
+    controller().pointingDeviceUp(atSix, false, 1, false, false);
+    EXPECT_EQ(selectionText(), u"%1@6..%1@6"_s.arg(line));
+
+    // A press and release on a clickable canvas: shown again, then the general click puts the caret
+    // at the start of its item.
+    controller().select(two, 2, true);
+    Page *page = controller().page(0);
+    addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
+    const PagePoint onClickable{{10, 10}, page};
+    controller().pointingDeviceDown(onClickable);
+    ASSERT_FALSE(controller().selection().exists());
+    controller().pointingDeviceUp(onClickable, false, 1, false, false);
+    EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
 }
 
 TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)

@@ -247,6 +247,161 @@ TEST_F(PageLockCommandsTest, aRevisionWithoutPagesCountsAsAllLocked)
     EXPECT_FALSE(controller.pageIsLocked());
 }
 
+// Unlocking one page of a locked script -----------------------------------------------------------------------
+
+// What one page's layout is made of: the page, its label and lock, and the items with a canvas on it
+// (described, sorted).
+struct PageState
+{
+    Page *page = nullptr;
+    QString label;
+    bool locked = false;
+    QStringList items;
+};
+
+class UnlockingOnePageTest : public PageLockCommandsTest
+{
+protected:
+    std::vector<PageState> states(EditorController &controller) const
+    {
+        std::vector<PageState> states;
+        for (Page *page : chain(controller)) {
+            QStringList items;
+            for (BaseItem *item : itemsOn(controller, *page))
+                items << item->description();
+            items.sort();
+            states.push_back({page, page->label(), page->managedLocked(), items});
+        }
+        return states;
+    }
+    // The first item that begins on the page.
+    BaseItem *itemStartingOn(EditorController &controller, Page &page) const
+    {
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page)) {
+            const std::vector<CanvasPointer> &own = controller.canvases().canvasesForProxy(canvas->proxy());
+            if (canvas->item() && own.front()->page() == &page)
+                return canvas->item();
+        }
+        return nullptr;
+    }
+    // The item whose text opens the page: the item of the topmost editable canvas (not a container's
+    // frame nor a page header), when the item begins on this page; none when the page opens with the
+    // rest of an item from the page before.
+    BaseItem *itemOpening(EditorController &controller, Page &page) const
+    {
+        const CanvasPointer *top = nullptr;
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page))
+            if (canvas->isEditable() && canvas->item() && (!top || canvas->rectMinY() < (*top)->rectMinY()))
+                top = &canvas;
+        if (!top)
+            return nullptr;
+        const std::vector<CanvasPointer> &own = controller.canvases().canvasesForProxy((*top)->proxy());
+        return own.front()->page() == &page ? (*top)->item() : nullptr;
+    }
+    // Locks every page, unlocks the one at the index through the caret and checks that every page
+    // stays where it was with the items it had: nothing was edited, so the unlocked page is cut as
+    // before; the locked pages keep their labels, the unlocked one follows the locked page before it.
+    void unlockAndCheck(EditorController &controller, std::size_t index)
+    {
+        controller.lockPages();
+        settle();
+        const std::vector<PageState> before = states(controller);
+        ASSERT_LT(index, before.size());
+        BaseItem *item = itemStartingOn(controller, *before[index].page);
+        ASSERT_TRUE(item);
+        caretAt(controller, *item, 0);
+        ASSERT_EQ(controller.selection().page(), before[index].page);
+
+        controller.unlockPage();
+        settle();
+        const std::vector<PageState> after = states(controller);
+        QStringList expectedLabels;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (i != index || before[i].label.isEmpty())
+                expectedLabels << before[i].label;
+            else
+                expectedLabels << (i > 0 ? before[i - 1].label : QString()) + QStringLiteral("A");
+        }
+        QStringList afterLabels;
+        for (const PageState &state : after)
+            afterLabels << state.label;
+        EXPECT_EQ(afterLabels, expectedLabels) << "labels in order, the unlocked page an A page";
+        ASSERT_EQ(after.size(), before.size()) << "no page appears or disappears";
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("page %1 (%2)").arg(i).arg(before[i].label).toStdString());
+            EXPECT_EQ(after[i].page, before[i].page) << "every page keeps its place";
+            EXPECT_EQ(after[i].locked, i != index);
+            EXPECT_EQ(after[i].items, before[i].items) << "and its items";
+        }
+        EXPECT_TRUE(controller.proxies().validate().ok());
+    }
+};
+
+// The reported case: the page labelled 11 opens with a general paragraph that follows the last item of
+// the locked page 10. It was put on a new page before page 10, and page 11 was left empty and removed.
+TEST_F(UnlockingOnePageTest, aParagraphAfterALockedPageStaysOnItsUnlockedPage)
+{
+    EditorController &controller = openScript(20);
+    std::vector<Page *> pages = chain(controller);
+    const auto eleven = std::find_if(pages.begin(), pages.end(),
+                                     [](Page *page) { return page->label() == QStringLiteral("11"); });
+    ASSERT_NE(eleven, pages.end());
+    BaseItem *opening = itemOpening(controller, **eleven);
+    ASSERT_TRUE(opening);
+    ASSERT_EQ(opening->type(), ItemType::general);
+    unlockAndCheck(controller, std::size_t(eleven - pages.begin()));
+    EXPECT_EQ(labels(controller).mid(int(eleven - pages.begin()) - 1, 3), QStringList({"10*", "10A", "12*"}));
+}
+
+// A page to unlock in a locked script: by the kind of item that opens it, or the first or last page.
+struct UnlockCase
+{
+    const char *name;
+    std::optional<ItemType> opener;
+    bool last = false;
+};
+
+void PrintTo(const UnlockCase &unlockCase, std::ostream *out)
+{
+    *out << unlockCase.name;
+}
+
+class UnlockingEachKindOfPageTest : public UnlockingOnePageTest, public ::testing::WithParamInterface<UnlockCase>
+{
+protected:
+    // The chain index of the page the case names: the first page or the last, or the first page after
+    // the page "1" and before the last page that the case's kind of item opens (so a locked script
+    // page lies on either side).
+    std::optional<std::size_t> pick(EditorController &controller, const UnlockCase &unlockCase) const
+    {
+        const std::vector<Page *> pages = chain(controller);
+        if (!unlockCase.opener)
+            return unlockCase.last ? pages.size() - 1 : 0;
+        for (std::size_t i = 2; i + 1 < pages.size(); ++i) {
+            const BaseItem *opening = itemOpening(controller, *pages[i]);
+            if (opening && opening->type() == *unlockCase.opener)
+                return i;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(UnlockingEachKindOfPageTest, everyPageKeepsItsPlaceItemsAndLabel)
+{
+    EditorController &controller = openScript(20);
+    const std::optional<std::size_t> index = pick(controller, GetParam());
+    ASSERT_TRUE(index) << "the generated script has such a page";
+    unlockAndCheck(controller, *index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnlockingEachKindOfPageTest,
+                         ::testing::Values(UnlockCase{"openedByAParagraph", ItemType::general},
+                                           UnlockCase{"openedByACue", ItemType::persona},
+                                           UnlockCase{"openedByASceneHeading", ItemType::intExt},
+                                           UnlockCase{"theFirstPage", std::nullopt},
+                                           UnlockCase{"theLastPage", std::nullopt, true}),
+                         [](const ::testing::TestParamInfo<UnlockCase> &info) { return info.param.name; });
+
 // Paper and margins -------------------------------------------------------------------------------------------
 
 TEST_F(PageLockCommandsTest, marginsAreStoredWithinSaneBounds)

@@ -98,10 +98,15 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
     EXPECT_EQ(describe(controller().selectionInfo(*image, at, HitSide::before)), u"<scene>@0"_s);
     EXPECT_EQ(describe(controller().selectionInfo(*image, at, HitSide::after)), u"<scene>@1"_s);
     EXPECT_EQ(describe(controller().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
-    // Between two image canvases there is no offset at either end: nothing is selected.
-    const std::optional<PageRect> before = controller().caretRect();
+    // Between two image canvases there is no offset at either end: nothing is selected, and the
+    // selection is left hidden by the reset.
+    controller().select(general(u"one"_s), 1, true);
+    const qint64 before = controller().selection().current();
     EXPECT_FALSE(controller().select(PagePoint{{150, 110}, &page}, PagePoint{{150, 210}, &page}));
-    EXPECT_EQ(controller().caretRect()->canonical, before->canonical);
+    EXPECT_EQ(selectionText(), u"-"_s);
+    EXPECT_FALSE(controller().caretRect());
+    EXPECT_FALSE(controller().collapsed());
+    EXPECT_EQ(controller().selection().current(), before + 1);
 }
 
 // On a real page: a point inside a line, beside it in the margin, under the text and above it.

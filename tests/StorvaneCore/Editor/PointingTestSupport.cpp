@@ -137,9 +137,7 @@ PagePoint PointingFixture::pointAt(BaseItem &item, qsizetype offset) const
 {
     const Proxy *proxy = controller().proxies().proxyFor(item);
     const bool affinity = proxy ? proxy->affinityFor(offset) : true;
-    std::optional<PageRect> rect = controller().selection().caretRect(item, offset, affinity);
-    if (!rect)
-        rect = controller().selection().caretRect(item, offset, !affinity);
+    const std::optional<PageRect> rect = controller().selection().caretRect(item, offset, affinity);
     if (!rect)
         throw std::runtime_error("the place is not laid out");
     return rect->toPagePoint();

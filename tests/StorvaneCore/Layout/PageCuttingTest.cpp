@@ -10,6 +10,9 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 // The "Screenplay" template: action (General) has left 108, right 72, space before 12; 12-point lines;
@@ -169,6 +172,56 @@ TEST(PageCuttingTest, AnUnlockedItemThatReachesALockedPageGetsANewPageBeforeIt)
     EXPECT_EQ(fixture.chain().at(2), lockedPage);
     EXPECT_EQ(fixture.placesOf(*inserted), QStringLiteral("2:72"));
     EXPECT_EQ(fixture.placesOf(*locked), QStringLiteral("3:72")) << "the locked item keeps its place";
+}
+
+// Where an item without lock record starts when its ruler lies on a locked page, on three pages.
+TEST(PageCuttingTest, AnItemWithoutLockRecordNeverEntersALockedPage)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<bool> locked;
+        int rulerPage;
+        double rulerY;
+        int textPage; // its index in the chain afterwards
+        bool newPage;
+        int pagesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"at the top of a locked page: a new page in front of it", {false, true, false}, 1, 72, 1, true, 4},
+        {"below locked content: the unlocked next page", {false, true, false}, 1, 300, 2, false, 3},
+        {"below locked content, the next page locked: a new page behind", {false, true, true}, 1, 300, 2, true, 4},
+        {"below locked content on the last page: a new last page", {false, false, true}, 2, 300, 3, true, 4},
+        {"at the top of the locked first page: nothing goes in front", {true, false, false}, 0, 72, 0, false, 3},
+    };
+    // A failed assertion ends only its own case.
+    const auto check = [](const Case &c) {
+        EngineFixture fixture;
+        BaseItem *action = fixture.add(nullptr, ItemType::general, linesOfText(3));
+        fixture.layout();
+        fixture.proxies.pages().newPage(nullptr);
+        fixture.proxies.pages().newPage(nullptr);
+        const std::vector<Page *> before = fixture.chain();
+        ASSERT_EQ(before.size(), 3u);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i]->setManagedLocked(c.locked[i]);
+        ASSERT_FALSE(action->lockInfo());
+
+        const CutStart start =
+            fixture.proxies.proxyFor(*action)->cutStart(true, Ruler{before[std::size_t(c.rulerPage)], c.rulerY});
+        const std::vector<Page *> after = fixture.chain();
+        ASSERT_EQ(int(after.size()), c.pagesAfter);
+        EXPECT_EQ(start.text, (Ruler{after[std::size_t(c.textPage)], 72})) << "at the top, space before dropped";
+        EXPECT_EQ(start.start, start.text);
+        EXPECT_EQ(std::find(before.begin(), before.end(), start.text.page) == before.end(), c.newPage);
+        std::vector<Page *> kept = after;
+        std::erase_if(kept, [&](Page *page) { return std::find(before.begin(), before.end(), page) == before.end(); });
+        EXPECT_EQ(kept, before) << "the pages keep their order";
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
 
 TEST(PageCuttingTest, AForcedSpaceAfterReplacesTheItemsOwn)

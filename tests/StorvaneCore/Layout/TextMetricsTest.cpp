@@ -136,11 +136,13 @@ TEST(TextMetricsTest, CaretRectangles)
         std::optional<QPointF> topLeft;
     } cases[] = {
         {"start with left affinity", 0, true, QPointF(108, 101)},
-        {"start without: no line", 0, false, std::nullopt},
-        {"wrap without left affinity: end of the first line", 5, false, QPointF(144, 101)},
-        {"wrap with left affinity: start of the next line", 5, true, QPointF(108, 113)},
+        {"start without", 0, false, QPointF(108, 101)},
+        {"inside a line with left affinity", 2, true, QPointF(122.4, 101)},
+        {"inside a line without", 2, false, QPointF(122.4, 101)},
+        {"wrap with left affinity: start of the line it starts", 5, true, QPointF(108, 113)},
+        {"wrap without left affinity: end of the line it ends", 5, false, QPointF(144, 101)},
         {"end without left affinity", 9, false, QPointF(136.8, 113)},
-        {"end with left affinity: no line", 9, true, std::nullopt},
+        {"end with left affinity", 9, true, QPointF(136.8, 113)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,9 +157,64 @@ TEST(TextMetricsTest, CaretRectangles)
     }
     EXPECT_EQ(metrics.lineRange(slice, rect, 5, true), (TextRange{5, 4}));
     EXPECT_EQ(metrics.lineRange(slice, rect, 5, false), (TextRange{0, 5}));
+    EXPECT_EQ(metrics.lineRange(slice, rect, 0, true), (TextRange{0, 5}));
+    EXPECT_EQ(metrics.lineRange(slice, rect, 9, false), (TextRange{5, 4}));
     const std::optional<QRectF> arrow = metrics.insertArrowInPointsRelativeToRect(slice, rect);
     ASSERT_TRUE(arrow);
     EXPECT_NEAR(arrow->x(), 108 + 4 * 7.2, 0.2);
+}
+
+// A paragraph cut into two pieces, "aaaa bbbb " in one rectangle and "cccc" in another: the cut follows
+// the affinity like a wrap, so the caret there stands in one piece only, while the text's first and last
+// offsets stand in their pieces under both affinities. A hard break is a break like any other: with left
+// affinity the offset after it starts the next line, without it the offset ends the line before.
+TEST(TextMetricsTest, CaretRectanglesAtTheCutsOfAParagraph)
+{
+    TextMetrics metrics;
+    const QString text = QStringLiteral("aaaa bbbb cccc");
+    const TextSlice first = courierSlice(text, TextRange{0, 10});
+    const TextSlice second = courierSlice(text, TextRange{10, 4});
+    const TextSlice broken = courierSlice(QStringLiteral("ab\ncd"));
+    const QRectF top(108, 100, 36, 100);
+    const QRectF bottom(108, 300, 36, 100);
+    struct Case
+    {
+        const char *name;
+        const TextSlice &slice;
+        QRectF rect;
+        qsizetype offset;
+        bool leftAffinity;
+        std::optional<QPointF> topLeft;
+    } cases[] = {
+        {"first piece, text start with left affinity", first, top, 0, true, QPointF(108, 101)},
+        {"first piece, text start without", first, top, 0, false, QPointF(108, 101)},
+        {"first piece, its wrap with left affinity", first, top, 5, true, QPointF(108, 113)},
+        {"first piece, its wrap without", first, top, 5, false, QPointF(144, 101)},
+        {"first piece, the cut with left affinity: not here", first, top, 10, true, std::nullopt},
+        {"first piece, the cut without", first, top, 10, false, QPointF(144, 113)},
+        {"second piece, the cut with left affinity", second, bottom, 10, true, QPointF(108, 301)},
+        {"second piece, the cut without: not here", second, bottom, 10, false, std::nullopt},
+        {"second piece, text end without", second, bottom, 14, false, QPointF(136.8, 301)},
+        {"second piece, text end with left affinity", second, bottom, 14, true, QPointF(136.8, 301)},
+        {"second piece, an offset of the first", second, bottom, 3, true, std::nullopt},
+        {"hard break, before it", broken, top, 2, true, QPointF(122.4, 101)},
+        {"hard break, after it with left affinity", broken, top, 3, true, QPointF(108, 113)},
+        {"hard break, after it without: the end of the line before", broken, top, 3, false, QPointF(122.4, 101)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QRectF> caret = metrics.caretRectInPointsRelativeToRect(c.slice, nullptr, c.rect, false,
+                                                                                    c.offset, c.leftAffinity);
+        ASSERT_EQ(caret.has_value(), c.topLeft.has_value());
+        if (!caret)
+            continue;
+        EXPECT_NEAR(caret->x(), c.topLeft->x(), 0.2);
+        EXPECT_NEAR(caret->y(), c.topLeft->y(), 0.001);
+    }
+    EXPECT_EQ(metrics.lineRange(first, top, 10, false), (TextRange{5, 5}));
+    EXPECT_FALSE(metrics.lineRange(first, top, 10, true));
+    EXPECT_EQ(metrics.lineRange(second, bottom, 10, true), (TextRange{10, 4}));
+    EXPECT_FALSE(metrics.lineRange(second, bottom, 10, false));
 }
 
 TEST(TextMetricsTest, CaretOffsetsCountCharacters)

@@ -353,6 +353,55 @@ TEST_F(SelectionChanges, WithNoCaretPlaceLeftTheSelectionStopsExisting)
     EXPECT_EQ(selection.startItem(), nullptr);
 }
 
+// Hidden, the selection answers like one that does not exist, but keeps its ends to be shown again.
+TEST_F(SelectionChanges, AHiddenSelectionAnswersNothingAndShowsItsEndsAgain)
+{
+    selection.set(*a, 3, *s, 4);
+    flush();
+    log.clear();
+    const qint64 before = selection.current();
+    selection.hide();
+    EXPECT_EQ(selection.current(), before + 1);
+    EXPECT_FALSE(selection.exists());
+    EXPECT_EQ(selection.startItem(), nullptr);
+    EXPECT_EQ(selection.endItem(), nullptr);
+    EXPECT_FALSE(selection.collapsed());
+    EXPECT_FALSE(selection.caretRect(*a, 3, true).has_value());
+    EXPECT_EQ(selection.description(), QStringLiteral("-"));
+    EXPECT_EQ(walked(), QString());
+    ASSERT_FALSE(selection.nearestLeft().empty());
+    EXPECT_EQ(selection.nearestLeft().front(), a) << "refreshed from the stored start";
+    EXPECT_TRUE(editor.actions.pendingNames().empty()) << "hiding tells nobody";
+
+    selection.reveal(false);
+    EXPECT_EQ(ends(), QStringLiteral("a:3-s:4"));
+    EXPECT_GT(selection.current(), before + 1);
+    flush();
+    EXPECT_TRUE(log.isEmpty()) << "the same ends, not forced";
+
+    // After hiding, setting the same ends again counts as a change.
+    selection.hide();
+    selection.set(*a, 3, *s, 4);
+    flush();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("first changed a:3 old none"), QStringLiteral("second changed a:3 old none")}));
+}
+
+TEST_F(SelectionChanges, RevealingWithoutStoredEndsDoesNothingAndAGoneStartMovesToASurvivor)
+{
+    selection.reveal(true);
+    EXPECT_FALSE(selection.exists());
+
+    selection.set(*d, 3, *d, 3);
+    selection.hide();
+    proxies.itemWasDeleted(*d);
+    d->unlink();
+    d->deleteFromContext();
+    selection.reveal(false);
+    EXPECT_TRUE(selection.exists());
+    EXPECT_EQ(selection.startItem(), h2);
+    EXPECT_TRUE(selection.collapsed());
+}
+
 TEST_F(SelectionChanges, BeforeDeletingARangeEndingInACueEndsBeforeTheCue)
 {
     selection.set(*h1, 2, *cue, 2);

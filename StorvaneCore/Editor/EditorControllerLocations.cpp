@@ -1,0 +1,88 @@
+// The reaction to a changed scene heading: the location tree follows the heading, asking the user first
+// when a location that the user made, or that other scenes use, would be renamed or replaced.
+#include "Editor/EditorController.h"
+
+#include "Editor/LocationRenamePrompt.h"
+#include "Editor/NotchKind.h"
+#include "Model/BaseItem.h"
+#include "Model/Location.h"
+#include "Model/LocationSync.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+
+#include <memory>
+
+namespace {
+
+// Runs the continuation at most once, however many paths reach it.
+class Continuation
+{
+public:
+    explicit Continuation(std::function<void()> continuation) : m_continuation(std::move(continuation)) {}
+    void operator()()
+    {
+        if (auto continuation = std::exchange(m_continuation, nullptr))
+            continuation();
+    }
+
+private:
+    std::function<void()> m_continuation;
+};
+
+// The heading is a scene heading still in its context, with a revision.
+bool isLiveHeading(const BaseItem *heading)
+{
+    return heading && heading->type() == ItemType::intExt && heading->context() && !heading->removedFromContext() &&
+           heading->revision();
+}
+
+} // namespace
+
+void EditorController::structuralEdit(const std::function<void()> &edit)
+{
+    addNotch(NotchKind::structural);
+    pushSelection(edit);
+}
+
+void EditorController::updateLocations(BaseItem *heading, std::function<void()> continuation)
+{
+    auto done = std::make_shared<Continuation>(std::move(continuation));
+    if (!isLiveHeading(heading))
+        return (*done)();
+    Scene *scene = heading->enclosingScene();
+    if (!scene || heading->bookBased())
+        return (*done)();
+    Revision &revision = *heading->revision();
+    if (!scene->location()) {
+        structuralEdit([&] { LocationSync::createLocationsFor(*scene, revision); });
+        return (*done)();
+    }
+    const std::optional<LocationSync::Confirmation> confirmation =
+        LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, revision);
+    if (!confirmation || !locationRenamePrompt) {
+        // Nobody to ask: the new name becomes a location of this scene, touching no other scene.
+        structuralEdit([&] { LocationSync::updateLocationsFor(*scene, revision, false); });
+        return (*done)();
+    }
+
+    LocationRenameQuestion question;
+    question.fullName = confirmation->location->fullName();
+    question.newName = confirmation->newName;
+    question.ocurrences = confirmation->location->ocurrences();
+    std::weak_ptr<const void> alive = m_lifetime;
+    Location *location = confirmation->location;
+    locationRenamePrompt->ask(question, [this, alive, heading, location, done](LocationRenameAnswer answer) {
+        // Nothing to change once the window or the heading has gone; the caller still goes on.
+        if (!alive.expired() && isLiveHeading(heading) && heading->enclosingScene() && !location->removedFromContext()) {
+            Scene &scene = *heading->enclosingScene();
+            Revision &revision = *heading->revision();
+            const bool renaming = answer == LocationRenameAnswer::rename;
+            structuralEdit([&] {
+                LocationSync::updateLocationsFor(scene, revision, renaming);
+                if (renaming)
+                    location->updateScenes();
+            });
+        }
+        (*done)();
+    });
+}
