@@ -188,7 +188,11 @@ void typeOneCharacter(benchmark::State &state)
     std::vector<double> times;
     std::vector<double> commandTimes;
     int typed = 0;
+    // Keystrokes after which every page was redrawn (as when the running page headers change).
+    int everyPageRedrawn = 0;
+    const int pages = doc.pageCount();
     for (auto _ : state) {
+        const int redisplaysBefore = doc.view.redisplays;
         const QString character = typedText.at(typed++ % typedText.size());
         const auto start = Clock::now();
         doc.controller->insertTextConsideringQuotes(character);
@@ -198,12 +202,15 @@ void typeOneCharacter(benchmark::State &state)
         state.SetIterationTime(took.count() / 1000);
         times.push_back(took.count());
         commandTimes.push_back(command.count());
+        if (doc.view.redisplays - redisplaysBefore >= pages)
+            ++everyPageRedrawn;
     }
     if (!item->textString() || !item->textString()->startsWith(QStringLiteral("The quick")))
         state.SkipWithError("the characters were not typed");
     reportPercentiles(state, times, commandTimes);
     state.counters["pages"] = double(doc.pageCount());
     state.counters["redisplays"] = double(doc.view.redisplays);
+    state.counters["every_page_redrawn"] = everyPageRedrawn;
 }
 BENCHMARK(typeOneCharacter)->Arg(120)->Arg(945)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -384,14 +384,9 @@ void CoreDataObserver::scheduleTocUpdates()
 {
     if (updateTocWaiting())
         return;
-    Proxy *root = controller().proxies().root();
-    if (!root)
-        return;
-    // Asked of every proxy; the item's kind is a cheaper first test than the proxy's class.
-    root->forSelfAndEachDescendant([this](Proxy &proxy) {
-        if (const BaseItem *item = proxy.item(); item && item->type() == ItemType::toc)
-            scheduleTocUpdate(proxy);
-    });
+    // Only table-of-contents proxies act, so only they are asked, in the order of the tree.
+    for (Proxy *proxy : controller().proxies().tableOfContentsProxies())
+        scheduleTocUpdate(*proxy);
 }
 
 void CoreDataObserver::scheduleTocUpdate(Proxy &proxy)

@@ -114,8 +114,54 @@ Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
     Proxy *made = proxy.get();
     m_itemForProxy.insert(made->hash(), &item);
     m_proxyForItem.insert(&item, std::move(proxy));
+    noteRegistered(*made);
     made->created();
     return made;
+}
+
+void ProxyContainer::noteRegistered(Proxy &proxy)
+{
+    if (const BaseItem *item = proxy.item(); item && item->type() == ItemType::toc)
+        m_tocProxies.push_back(&proxy);
+}
+
+std::vector<Proxy *> ProxyContainer::tableOfContentsProxies() const
+{
+    // Each proxy's place is the list of its and its ancestors' positions among their siblings, from the
+    // root down; a proxy that its parent's children do not lead to is not reached from the root.
+    std::vector<std::pair<std::vector<qsizetype>, Proxy *>> placed;
+    for (Proxy *proxy : m_tocProxies) {
+        std::vector<qsizetype> place;
+        Proxy *at = proxy;
+        bool reached = true;
+        for (qsizetype steps = 0; at != m_root.get(); ++steps) {
+            Proxy *parent = at->parent;
+            if (!parent || steps > m_proxyForItem.size()) {
+                reached = false;
+                break;
+            }
+            qsizetype index = 0;
+            Proxy *child = parent->firstChild;
+            for (; child && child != at; child = child->next)
+                ++index;
+            if (!child) {
+                reached = false;
+                break;
+            }
+            place.push_back(index);
+            at = parent;
+        }
+        if (!reached)
+            continue;
+        std::reverse(place.begin(), place.end());
+        placed.emplace_back(std::move(place), proxy);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Proxy *> proxies;
+    proxies.reserve(placed.size());
+    for (const auto &[place, proxy] : placed)
+        proxies.push_back(proxy);
+    return proxies;
 }
 
 void ProxyContainer::recreateProxiesAndRebootCanvases()
@@ -132,6 +178,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     m_proxyForItem.reserve(expected);
     m_itemForProxy.reserve(expected);
     m_taggedForDeletion.clear();
+    m_tocProxies.clear();
     m_problems.clear();
     m_root.reset();
 
@@ -146,6 +193,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
             m_proxyForItem.remove(&item);
         } else {
             m_itemForProxy.insert(proxy->hash(), &item);
+            noteRegistered(*proxy);
             proxy->created();
             proxy->parent = parent;
         }
@@ -196,6 +244,7 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
     m_proxyForItem.erase(found);
     if (!m_itemForProxy.remove(proxy->hash()))
         fatalError(QStringLiteral("The proxy maps disagree"));
+    std::erase(m_tocProxies, proxy.get());
     m_canvases.removeAndAddToRefreshAreaFor(*proxy);
     if (m_clickables)
         m_clickables->removeFor(*proxy);

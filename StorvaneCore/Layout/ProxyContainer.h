@@ -89,6 +89,9 @@ public:
     Proxy *proxyFor(const BaseItem &item) const override;
     Proxy *forItem(const BaseItem &item) const { return proxyFor(item); }
     std::vector<Proxy *> allProxies() const;
+    // The proxies of table-of-contents items that the root reaches, in pre-order; found through a kept
+    // list, so that asking costs what the tables cost, not what the tree does.
+    std::vector<Proxy *> tableOfContentsProxies() const;
     // The faults met since the last rebuild, each once.
     const QStringList &problems() const { return m_problems; }
 
@@ -158,6 +161,8 @@ private:
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
     void measure(const std::vector<MeasuringJob> &jobs);
     void removeEmptyPages();
+    // Keeps the list of table-of-contents proxies in step with the registered proxies.
+    void noteRegistered(Proxy &proxy);
 
     LayoutHost &m_host;
     CanvasContainer &m_canvases;
@@ -173,6 +178,8 @@ private:
     QHash<quint64, BaseItem *> m_itemForProxy;
     // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
     std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
+    // The registered proxies of table-of-contents items, in no order.
+    std::vector<Proxy *> m_tocProxies;
     std::vector<SceneInfo> m_sceneInfo;
     QStringList m_problems;     // each fault once, since the last rebuild
     QStringList m_passProblems; // the faults met by the current pass
