@@ -100,6 +100,8 @@ PackageEditorServices benchStandInEditorServices()
 
 BenchEditorDocument::BenchEditorDocument(const BenchEditorSetup &setup)
 {
+    if (setup.virtualTime)
+        queue.emplace();
     PackageEnvironment::setCurrent(editingEnvironment(setup.services));
     auto opened = DocumentSession::open(savePackage(folder.filePath(QStringLiteral("Bench.storvane")), setup));
     if (!opened.ok())

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BaseItem;
 class DocumentSession;
@@ -40,13 +41,16 @@ struct BenchEditorSetup
     PackageEditorServices services = benchEditorServices();
     // Whether a main window's controller is made and laid out (measuring on two threads).
     bool laidOut = true;
+    // Whether the main queue runs on virtual time (`queue`) rather than the clock.
+    bool virtualTime = true;
     // Adds to the generated script before it is saved.
     std::function<void(ObjectContext &, Revision &, BaseItem &root)> addToScript;
 };
 
 // A generated screenplay saved in a real package and opened through a document session in an editing
-// environment with the setup's services, on the main queue's virtual time. With laidOut, `controller` is
-// the session's main controller, set up; the queue is not advanced.
+// environment with the setup's services, on the main queue's virtual time unless the setup says
+// otherwise (then `queue` is empty). With laidOut, `controller` is the session's main controller, set up;
+// the queue is not advanced.
 class BenchEditorDocument
 {
 public:
@@ -58,7 +62,7 @@ public:
     ObjectContext &context() const;
     Revision &lastRevision() const;
 
-    MainQueueTestDriver queue;
+    std::optional<MainQueueTestDriver> queue;
     QTemporaryDir folder;
     std::unique_ptr<DocumentSession> session;
     EditorController *controller = nullptr;

@@ -45,7 +45,7 @@ struct OpenDocument : BenchEditorDocument
     explicit OpenDocument(int pages)
         : BenchEditorDocument({.script = {3, pages, 12}, .services = benchStandInEditorServices(), .laidOut = false})
     {
-        queue.advance(10);
+        queue->advance(10);
     }
 
     Revision &revision() { return lastRevision(); }
@@ -97,9 +97,9 @@ static void dispatchOf1000ChangesToEveryDelegate(benchmark::State &state)
                 context.processPendingChanges();
             }
         }
-        document.queue.advance(Dispatcher::flushDelayMs);
+        document.queue->advance(Dispatcher::flushDelayMs);
     }
-    document.queue.advance(10);
+    document.queue->advance(10);
     state.counters["items"] = double(items.size());
     state.counters["notificationsPerDelegatePerPass"] = double(delegates[3].notifications) / double(round);
     state.counters["objectsPerNotification"] = double(delegates[3].objects) / double(delegates[3].notifications);

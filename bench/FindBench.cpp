@@ -33,7 +33,7 @@ public:
     FindWindow()
     {
         controller->add(*controller->coreDataObserver(), true);
-        queue.advance(10);
+        queue->advance(10);
     }
 
     void caretAtTheFirstItem()

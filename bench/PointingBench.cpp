@@ -47,7 +47,7 @@ struct PointingWindow : BenchEditorDocument
         : BenchEditorDocument({.services = benchStandInEditorServices(), .addToScript = addLongParagraph})
     {
         controller->selectFirstEditable();
-        queue.advance(10);
+        queue->advance(10);
     }
 
     BaseItem *longParagraph() const
@@ -58,7 +58,7 @@ struct PointingWindow : BenchEditorDocument
     }
 
     // Runs the selection's queued callbacks, so that they do not pile up across iterations.
-    void settle() { queue.advance(10); }
+    void settle() { queue->advance(10); }
 };
 
 } // namespace

@@ -44,7 +44,7 @@ public:
     void settleAll()
     {
         do
-            queue.advance(5);
+            queue->advance(5);
         while (controller->inExecution() || chunks().doingUndoOrRedo() || chunks().pendingUndos() > 0);
     }
     int pageCount() const

@@ -157,7 +157,7 @@ class OpenDocument : public BenchEditorDocument
 {
 public:
     OpenDocument()
-        : BenchEditorDocument({.services = spellingServices()})
+        : BenchEditorDocument({.services = spellingServices(), .virtualTime = false})
     {
         controller->add(*controller->coreDataObserver(), true);
         tasks().add(controller);

@@ -63,7 +63,7 @@ public:
     void settle()
     {
         do
-            queue.advance(2);
+            queue->advance(2);
         while (controller->inExecution());
     }
     int pageCount() const
@@ -213,7 +213,7 @@ void sustainedTypingAt50PerSecond(benchmark::State &state)
         for (int i = 0; i < keystrokes; ++i) {
             const auto start = Clock::now();
             doc.controller->insertTextConsideringQuotes(typedText.at(i % typedText.size()));
-            doc.queue.advance(20);
+            doc.queue->advance(20);
             const std::chrono::duration<double, std::milli> took = Clock::now() - start;
             if (doc.controller->inExecution() || took.count() > 20)
                 ++late;

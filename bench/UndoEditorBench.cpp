@@ -65,7 +65,7 @@ public:
     ChunkUndoManager &chunks() const { return dynamic_cast<ChunkUndoManager &>(session->chunkUndoManager()); }
     CoreDataObserver &observer() const { return dynamic_cast<CoreDataObserver &>(*controller->coreDataObserver()); }
     ObjectContext &context() const { return *session->packageManager().objectContext(); }
-    void settle(qint64 ms = 10) { queue.advance(ms); }
+    void settle(qint64 ms = 10) { queue->advance(ms); }
     // Runs passes until the dispatcher and the chunk undo are idle.
     void settleAll()
     {
