@@ -111,179 +111,166 @@ std::optional<TextRange> lineOfStart(const EditorController &controller)
     return std::nullopt;
 }
 
+enum class Direction { backward, forward };
+
+// The caret place one character on from a place, leftwards (backward) or rightwards (forward).
+CaretPlace neighbourPlace(const CaretPlace &place, Direction direction)
+{
+    return direction == Direction::backward ? place.item->caretPlaceLeftOf(place.offset)
+                                            : place.item->caretPlaceRightOf(place.offset);
+}
+
+// The place on the line above (backward) or below (forward) a place, keeping the column in the
+// controller's originalXPosition.
+std::optional<SelectionInfo> placeOnNeighbourLine(EditorController &controller, BaseItem &item, qsizetype offset,
+                                                  bool leftAffinity, Direction direction)
+{
+    const PlaceRects rects(controller);
+    const std::optional<PageRect> start = controller.selection().caretRect(item, offset, leftAffinity);
+    if (!start)
+        return std::nullopt;
+    const double keptX = controller.originalXPosition.value_or(start->canonical.left());
+    controller.originalXPosition = keptX;
+    const LineOf startLine{start->page, start->canonical.top()};
+
+    // Leave the start's line in the direction of the move: the first place on another line (or in
+    // another item) is the near end of the neighbour line.
+    CaretPlace passed{&item, offset};
+    CaretPlace nearEnd;
+    for (;;) {
+        const CaretPlace candidate = neighbourPlace(passed, direction);
+        if (!candidate.item)
+            return SelectionInfo{passed.item, passed.offset, !isLastCaretPlace(passed)};
+        const std::optional<QRectF> rect = rects(candidate);
+        if (rect && LineOf{rects.page(), rect->top()} == startLine && candidate.item == passed.item) {
+            passed = candidate;
+            continue;
+        }
+        nearEnd = candidate;
+        break;
+    }
+
+    // Walk on along that line while the caret has not yet reached the kept x: leftwards while it stands
+    // right of it, rightwards while it stands left of it.
+    const auto shortOfKeptX = [&](const QRectF &rect) {
+        return direction == Direction::backward ? rect.left() > keptX : rect.left() < keptX;
+    };
+    CaretPlace at = nearEnd;
+    std::optional<QRectF> atRect = rects(at);
+    Page *atPage = rects.page();
+    while (atRect && shortOfKeptX(*atRect)) {
+        const CaretPlace next = neighbourPlace(at, direction);
+        if (!next.item || next.item != at.item)
+            break;
+        const std::optional<QRectF> nextRect = rects(next);
+        if (!nextRect || rects.page() != atPage || nextRect->top() != atRect->top())
+            break;
+        at = next;
+        atRect = nextRect;
+    }
+    return settle(at, keptX, rects);
+}
+
+// Moves the caret to the line above (backward) or below (forward) the selection's end.
+void moveCaretVertically(EditorController &controller, Direction direction)
+{
+    controller.addNotch(NotchKind::arrows);
+    Selection &current = controller.selection();
+    if (!current.exists())
+        return;
+    const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
+    const std::optional<SelectionInfo> place =
+        placeOnNeighbourLine(controller, *current.endItem(), current.endOffset(), affinity, direction);
+    if (!place)
+        return;
+    controller.invalidateCaretLayout();
+    controller.select(*place->item, *place->offset, place->leftAffinity);
+    controller.invalidateCaretLayout();
+}
+
+// The end of the selection a sideways move starts from: its start leftwards, its end rightwards.
+CaretPlace sidewaysOrigin(const Selection &current, Direction direction)
+{
+    return direction == Direction::backward ? CaretPlace{current.startItem(), current.startOffset()}
+                                            : CaretPlace{current.endItem(), current.endOffset()};
+}
+
+// Moves the caret one character left (backward) or right (forward); with nowhere to go, a selection
+// collapses to that side.
+void moveCaretByCharacter(EditorController &controller, Direction direction)
+{
+    controller.addNotch(NotchKind::arrows);
+    Selection &current = controller.selection();
+    if (!current.exists() || !sidewaysOrigin(current, direction).item->attached())
+        return;
+    controller.invalidateCaretLayout();
+    const CaretPlace place = neighbourPlace(sidewaysOrigin(current, direction), direction);
+    if (place.item)
+        current.select(*place.item, place.offset);
+    else
+        current.collapse(direction == Direction::backward);
+    controller.invalidateCaretLayout();
+}
+
+// Moves the caret one word left (backward) or right (forward).
+void moveCaretByWord(EditorController &controller, Direction direction)
+{
+    controller.addNotch(NotchKind::arrows);
+    Selection &current = controller.selection();
+    if (!current.exists() || !sidewaysOrigin(current, direction).item->attached())
+        return;
+    const CaretPlace origin = sidewaysOrigin(current, direction);
+    const CaretPlace place = direction == Direction::backward ? origin.item->caretPlaceWordLeftOf(origin.offset)
+                                                              : origin.item->caretPlaceWordRightOf(origin.offset);
+    if (place.item)
+        current.select(*place.item, place.offset);
+    current.updateLeftAffinity();
+}
+
 } // namespace
 
 // --- Character and word moves
 
 void EditorController::moveLeft()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists() || !current.startItem()->attached())
-        return;
-    invalidateCaretLayout();
-    const CaretPlace place = current.startItem()->caretPlaceLeftOf(current.startOffset());
-    if (place.item)
-        current.select(*place.item, place.offset);
-    else
-        current.collapse(true);
-    invalidateCaretLayout();
+    moveCaretByCharacter(*this, Direction::backward);
 }
 
 void EditorController::moveRight()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists() || !current.endItem()->attached())
-        return;
-    invalidateCaretLayout();
-    const CaretPlace place = current.endItem()->caretPlaceRightOf(current.endOffset());
-    if (place.item)
-        current.select(*place.item, place.offset);
-    else
-        current.collapse(false);
-    invalidateCaretLayout();
+    moveCaretByCharacter(*this, Direction::forward);
 }
 
 void EditorController::moveWordLeft()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists() || !current.startItem()->attached())
-        return;
-    const CaretPlace place = current.startItem()->caretPlaceWordLeftOf(current.startOffset());
-    if (place.item)
-        current.select(*place.item, place.offset);
-    current.updateLeftAffinity();
+    moveCaretByWord(*this, Direction::backward);
 }
 
 void EditorController::moveWordRight()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists() || !current.endItem()->attached())
-        return;
-    const CaretPlace place = current.endItem()->caretPlaceWordRightOf(current.endOffset());
-    if (place.item)
-        current.select(*place.item, place.offset);
-    current.updateLeftAffinity();
+    moveCaretByWord(*this, Direction::forward);
 }
 
 // --- Vertical moves
 
 std::optional<SelectionInfo> EditorController::placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    const PlaceRects rects(*this);
-    const std::optional<PageRect> start = selection().caretRect(item, offset, leftAffinity);
-    if (!start)
-        return std::nullopt;
-    const double keptX = originalXPosition.value_or(start->canonical.left());
-    originalXPosition = keptX;
-    const LineOf startLine{start->page, start->canonical.top()};
-
-    // Leave the line leftwards: the first place on another line (or in another item) ends the line above.
-    CaretPlace passed{&item, offset};
-    CaretPlace end;
-    for (;;) {
-        const CaretPlace candidate = passed.item->caretPlaceLeftOf(passed.offset);
-        if (!candidate.item)
-            return SelectionInfo{passed.item, passed.offset, !isLastCaretPlace(passed)};
-        const std::optional<QRectF> rect = rects(candidate);
-        if (rect && LineOf{rects.page(), rect->top()} == startLine && candidate.item == passed.item) {
-            passed = candidate;
-            continue;
-        }
-        end = candidate;
-        break;
-    }
-
-    // Walk left along that line while the caret stands right of the kept x.
-    CaretPlace at = end;
-    std::optional<QRectF> atRect = rects(at);
-    Page *atPage = rects.page();
-    while (atRect && atRect->left() > keptX) {
-        const CaretPlace left = at.item->caretPlaceLeftOf(at.offset);
-        if (!left.item || left.item != at.item)
-            break;
-        const std::optional<QRectF> leftRect = rects(left);
-        if (!leftRect || rects.page() != atPage || leftRect->top() != atRect->top())
-            break;
-        at = left;
-        atRect = leftRect;
-    }
-    return settle(at, keptX, rects);
+    return placeOnNeighbourLine(*this, item, offset, leftAffinity, Direction::backward);
 }
 
 std::optional<SelectionInfo> EditorController::placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    const PlaceRects rects(*this);
-    const std::optional<PageRect> start = selection().caretRect(item, offset, leftAffinity);
-    if (!start)
-        return std::nullopt;
-    const double keptX = originalXPosition.value_or(start->canonical.left());
-    originalXPosition = keptX;
-    const LineOf startLine{start->page, start->canonical.top()};
-
-    CaretPlace passed{&item, offset};
-    CaretPlace begin;
-    for (;;) {
-        const CaretPlace candidate = passed.item->caretPlaceRightOf(passed.offset);
-        if (!candidate.item)
-            return SelectionInfo{passed.item, passed.offset, !isLastCaretPlace(passed)};
-        const std::optional<QRectF> rect = rects(candidate);
-        if (rect && LineOf{rects.page(), rect->top()} == startLine && candidate.item == passed.item) {
-            passed = candidate;
-            continue;
-        }
-        begin = candidate;
-        break;
-    }
-
-    // Walk right along the line below until the caret reaches the kept x.
-    CaretPlace at = begin;
-    std::optional<QRectF> atRect = rects(at);
-    Page *atPage = rects.page();
-    while (atRect && atRect->left() < keptX) {
-        const CaretPlace right = at.item->caretPlaceRightOf(at.offset);
-        if (!right.item || right.item != at.item)
-            break;
-        const std::optional<QRectF> rightRect = rects(right);
-        if (!rightRect || rects.page() != atPage || rightRect->top() != atRect->top())
-            break;
-        at = right;
-        atRect = rightRect;
-    }
-    return settle(at, keptX, rects);
+    return placeOnNeighbourLine(*this, item, offset, leftAffinity, Direction::forward);
 }
 
 void EditorController::moveUp()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists())
-        return;
-    const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
-    const std::optional<SelectionInfo> place = placeAbove(*current.endItem(), current.endOffset(), affinity);
-    if (!place)
-        return;
-    invalidateCaretLayout();
-    select(*place->item, *place->offset, place->leftAffinity);
-    invalidateCaretLayout();
+    moveCaretVertically(*this, Direction::backward);
 }
 
 void EditorController::moveDown()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    if (!current.exists())
-        return;
-    const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
-    const std::optional<SelectionInfo> place = placeBelow(*current.endItem(), current.endOffset(), affinity);
-    if (!place)
-        return;
-    invalidateCaretLayout();
-    select(*place->item, *place->offset, place->leftAffinity);
-    invalidateCaretLayout();
+    moveCaretVertically(*this, Direction::forward);
 }
 
 // --- Line and paragraph moves
@@ -420,12 +407,6 @@ void EditorController::moveToNeighbourPage(bool forward)
 }
 
 // --- Extending the selection
-
-namespace {
-
-enum class Direction { backward, forward };
-
-} // namespace
 
 // The frame of the six extending character, word and vertical commands: fixes the active border,
 // moves the active end to the target and flips the border when the ends swapped.
