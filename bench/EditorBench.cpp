@@ -1,7 +1,5 @@
 #include "Editor/Dispatcher.h"
-#include "Editor/DocumentChunkUndo.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -14,44 +12,19 @@
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
-#include "Package/PackageRegistry.h"
-#include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 
+#include "BenchEditorDocument.h"
 #include "BenchLayoutHost.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 // The editor over real packages: a document session with stand-ins for the chunked undo and the
 // background tasks, whose own work is not measured here.
 namespace {
 
 constexpr int measuringThreads = 2;
-
-class BenchChunkUndo final : public DocumentChunkUndo
-{
-public:
-    explicit BenchChunkUndo(UndoManager *uma) : m_uma(uma) {}
-    void setObjectContext(ObjectContext *) override {}
-    UndoManager *internalUndoManager() const override { return m_uma; }
-    void setPackage(PackageManager &, Dispatcher &) override {}
-    void reset() override {}
-
-private:
-    UndoManager *m_uma;
-};
-
-class BenchBackgroundTasks final : public PackageBackgroundTasks
-{
-};
 
 class CountingDelegate final : public EditorDelegate
 {
@@ -66,79 +39,16 @@ public:
     qint64 objects = 0;
 };
 
-// Standard output silenced (the first layout prints a line each time).
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        if (FILE *null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            dup2(m_saved, STDOUT_FILENO);
-            close(m_saved);
-        }
-    }
-
-private:
-    int m_saved = -1;
-};
-
 // A package holding a generated screenplay, opened through a document session, on virtual time.
-struct OpenDocument
+struct OpenDocument : BenchEditorDocument
 {
     explicit OpenDocument(int pages)
+        : BenchEditorDocument({.script = {3, pages, 12}, .services = benchStandInEditorServices(), .laidOut = false})
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = [](UndoManager *uma) { return std::make_unique<BenchChunkUndo>(uma); };
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<BenchBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        package = folder.filePath(QStringLiteral("Bench.storvane"));
-        {
-            UndoManager undoManager;
-            auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-            if (!manager->open(QStringLiteral("Screenplay")).ok())
-                qFatal("the bench package did not open");
-            ObjectContext &context = *manager->objectContext();
-            context.setUndoManager(nullptr);
-            DocumentServices &documentServices = requiredDocumentServices(context);
-            Revision *revision = documentServices.newRevision(context, QSizeF(612, 792)).value();
-            revision->setVersion(1);
-            BaseItem *root = documentServices.createItem(context, revision, ItemType::root, {});
-            generateScript(context, revision, root, {3, pages, 12});
-            root->assignDefaultMarginsRec();
-            manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-            if (!manager->saveNewDocToNewPath(package).ok())
-                qFatal("the bench package was not saved");
-            (void)manager->close();
-        }
-        auto opened = DocumentSession::open(package);
-        if (!opened.ok())
-            qFatal("%s", qPrintable(opened.error().message()));
-        session = std::move(opened).value();
-        queue.advance(10);
+        queue->advance(10);
     }
 
-    ~OpenDocument()
-    {
-        session.reset();
-        PackageEnvironment::setCurrent({});
-    }
-
-    Revision &revision() { return *Revision::last(*session->packageManager().objectContext()); }
-
-    MainQueueTestDriver queue;
-    QTemporaryDir folder;
-    QString package;
-    std::unique_ptr<DocumentSession> session;
+    Revision &revision() { return lastRevision(); }
 };
 
 int pageCount(Revision &revision)
@@ -187,9 +97,9 @@ static void dispatchOf1000ChangesToEveryDelegate(benchmark::State &state)
                 context.processPendingChanges();
             }
         }
-        document.queue.advance(Dispatcher::flushDelayMs);
+        document.queue->advance(Dispatcher::flushDelayMs);
     }
-    document.queue.advance(10);
+    document.queue->advance(10);
     state.counters["items"] = double(items.size());
     state.counters["notificationsPerDelegatePerPass"] = double(delegates[3].notifications) / double(round);
     state.counters["objectsPerNotification"] = double(delegates[3].objects) / double(delegates[3].notifications);
@@ -200,7 +110,7 @@ BENCHMARK(dispatchOf1000ChangesToEveryDelegate)->Arg(1)->Arg(1000)->Unit(benchma
 static void createAndSetupOfA120PageScreenplay(benchmark::State &state)
 {
     OpenDocument document(120);
-    QuietStdout quiet;
+    BenchQuietStdout quiet;
     for (auto _ : state) {
         EditorController *controller = document.session->makeController(true).value();
         controller->proxies().setMeasuringThreads(measuringThreads);

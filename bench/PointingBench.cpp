@@ -1,6 +1,4 @@
-#include "Editor/DocumentChunkUndo.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -12,124 +10,44 @@
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
-#include "Package/PackageRegistry.h"
 #include "Selection/Selection.h"
-#include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 
-#include <QTemporaryDir>
+#include "BenchEditorDocument.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 // Pointing and caret movement in a window laid out over a generated 120-page screenplay, one of whose
 // scenes holds a paragraph of 3,000 characters.
 namespace {
 
-class PointingChunkUndo final : public DocumentChunkUndo
-{
-public:
-    explicit PointingChunkUndo(UndoManager *uma) : m_uma(uma) {}
-    void setObjectContext(ObjectContext *) override {}
-    UndoManager *internalUndoManager() const override { return m_uma; }
-    void setPackage(PackageManager &, Dispatcher &) override {}
-    void reset() override {}
-
-private:
-    UndoManager *m_uma;
-};
-
-class PointingBackgroundTasks final : public PackageBackgroundTasks
-{
-};
-
-// Standard output silenced while the window is laid out (it prints the layout's time).
-class Silenced
-{
-public:
-    Silenced()
-    {
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        if (FILE *null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~Silenced()
-    {
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            dup2(m_saved, STDOUT_FILENO);
-            close(m_saved);
-        }
-    }
-
-private:
-    int m_saved = -1;
-};
-
 const QString longParagraphStart = QStringLiteral("Long paragraph: ");
 
+// A paragraph of 3,000 characters appended to the last scene of the script.
+void addLongParagraph(ObjectContext &context, Revision &revision, BaseItem &root)
+{
+    QString text = longParagraphStart;
+    while (text.size() < 3000)
+        text += QStringLiteral("walking slowly along the quay ");
+    text.truncate(3000);
+    ItemCreation creation;
+    creation.text = text;
+    BaseItem *scene = root.lastChild();
+    while (scene->previous() && scene->type() != ItemType::scene)
+        scene = scene->previous();
+    scene->lastChild()->appendSibling(
+        *requiredDocumentServices(context).createItem(context, &revision, ItemType::general, creation));
+}
+
 // The package, its session and one laid-out main window, on virtual time.
-struct PointingWindow
+struct PointingWindow : BenchEditorDocument
 {
     PointingWindow()
+        : BenchEditorDocument({.services = benchStandInEditorServices(), .addToScript = addLongParagraph})
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = [](UndoManager *uma) { return std::make_unique<PointingChunkUndo>(uma); };
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<PointingBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        const QString package = folder.filePath(QStringLiteral("Pointing.storvane"));
-        {
-            UndoManager undoManager;
-            auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-            if (!manager->open(QStringLiteral("Screenplay")).ok())
-                qFatal("the bench package did not open");
-            ObjectContext &context = *manager->objectContext();
-            context.setUndoManager(nullptr);
-            DocumentServices &documentServices = requiredDocumentServices(context);
-            Revision *revision = documentServices.newRevision(context, QSizeF(612, 792)).value();
-            revision->setVersion(1);
-            BaseItem *root = documentServices.createItem(context, revision, ItemType::root, {});
-            generateScript(context, revision, root, {7, 120, 12});
-            QString text = longParagraphStart;
-            while (text.size() < 3000)
-                text += QStringLiteral("walking slowly along the quay ");
-            text.truncate(3000);
-            ItemCreation creation;
-            creation.text = text;
-            BaseItem *scene = root->lastChild();
-            while (scene->previous() && scene->type() != ItemType::scene)
-                scene = scene->previous();
-            scene->lastChild()->appendSibling(*documentServices.createItem(context, revision, ItemType::general, creation));
-            root->assignDefaultMarginsRec();
-            manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-            if (!manager->saveNewDocToNewPath(package).ok())
-                qFatal("the bench package was not saved");
-            (void)manager->close();
-        }
-        auto opened = DocumentSession::open(package);
-        if (!opened.ok())
-            qFatal("%s", qPrintable(opened.error().message()));
-        session = std::move(opened).value();
-        controller = session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(2);
-        Silenced silenced;
-        controller->setup();
         controller->selectFirstEditable();
-        queue.advance(10);
-    }
-
-    ~PointingWindow()
-    {
-        session.reset();
-        PackageEnvironment::setCurrent({});
+        queue->advance(10);
     }
 
     BaseItem *longParagraph() const
@@ -140,12 +58,7 @@ struct PointingWindow
     }
 
     // Runs the selection's queued callbacks, so that they do not pile up across iterations.
-    void settle() { queue.advance(10); }
-
-    MainQueueTestDriver queue;
-    QTemporaryDir folder;
-    std::unique_ptr<DocumentSession> session;
-    EditorController *controller = nullptr;
+    void settle() { queue->advance(10); }
 };
 
 } // namespace

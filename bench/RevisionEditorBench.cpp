@@ -4,7 +4,6 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -14,17 +13,13 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
-#include "StorvaneCore/support/TestDocument.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 
-#include <QTemporaryDir>
+#include "BenchEditorDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,43 +28,23 @@
 
 namespace {
 
-class NoBackgroundTasks final : public PackageBackgroundTasks
-{
-};
-
 // A saved package with the generated screenplay, opened with the package's chunked undo in a session
 // with one laid-out window whose observer is registered. settleAll() runs the dispatcher's passes at
 // once on the main queue's virtual time.
-class OpenScreenplay
+class OpenScreenplay : public BenchEditorDocument
 {
 public:
     OpenScreenplay()
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = makeChunkUndoManager;
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<NoBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        auto opened = DocumentSession::open(makePackage());
-        if (!opened.ok())
-            throw std::runtime_error(opened.error().message().toStdString());
-        session = std::move(opened).value();
-        controller = session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(2);
-        controller->setup();
         controller->add(*controller->coreDataObserver(), true);
         settleAll();
-    }
-    ~OpenScreenplay()
-    {
-        session.reset();
-        PackageEnvironment::setCurrent({});
     }
 
     ChunkUndoManager &chunks() const { return dynamic_cast<ChunkUndoManager &>(session->chunkUndoManager()); }
     void settleAll()
     {
         do
-            queue.advance(5);
+            queue->advance(5);
         while (controller->inExecution() || chunks().doingUndoOrRedo() || chunks().pendingUndos() > 0);
     }
     int pageCount() const
@@ -88,34 +63,6 @@ public:
                 text->markWhole(id);
         });
         settleAll();
-    }
-
-    MainQueueTestDriver queue;
-    QTemporaryDir folder;
-    std::unique_ptr<DocumentSession> session;
-    EditorController *controller = nullptr;
-
-private:
-    QString makePackage()
-    {
-        UndoManager undoManager;
-        auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-        if (!manager->open(QStringLiteral("Screenplay")).ok())
-            throw std::runtime_error("no package");
-        ObjectContext &context = *manager->objectContext();
-        context.setUndoManager(nullptr);
-        DocumentServices &services = requiredDocumentServices(context);
-        Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
-        revision->setVersion(1);
-        BaseItem *root = services.createItem(context, revision, ItemType::root, {});
-        generateScript(context, revision, root, ScriptOptions{7, 120, 12});
-        root->assignDefaultMarginsRec(); // the indents of each kind, as the template gives them
-        manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-        const QString package = folder.filePath(QStringLiteral("Bench.storvane"));
-        if (!manager->saveNewDocToNewPath(package).ok())
-            throw std::runtime_error("not saved");
-        (void)manager->close();
-        return package;
     }
 };
 

@@ -2,11 +2,9 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -15,18 +13,15 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Selection/Selection.h"
-#include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
-#include "StorvaneCore/support/TestDocument.h"
 #include "Templates/Traits.h"
 #include "Text/SpellChecker.h"
 
 #include "BenchDocument.h"
+#include "BenchEditorDocument.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -147,34 +142,27 @@ BENCHMARK(spellTaskBodyOfAParagraph)->Unit(benchmark::kMicrosecond);
 // background has nothing left to check; the switch itself is timed on the controller.
 namespace {
 
-class OpenDocument
+// The editor services with the background task manager checking spelling with the system's dictionary.
+PackageEditorServices spellingServices()
+{
+    PackageEditorServices services = benchEditorServices();
+    services.makeBackgroundTaskManager = [](PackageManager &packageManager) {
+        return std::make_unique<BackgroundTaskManager>(&packageManager, packageManager.objectContext(),
+                                                       systemSpellChecker());
+    };
+    return services;
+}
+
+class OpenDocument : public BenchEditorDocument
 {
 public:
     OpenDocument()
+        : BenchEditorDocument({.services = spellingServices(), .virtualTime = false})
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = makeChunkUndoManager;
-        services.makeBackgroundTaskManager = [](PackageManager &packageManager) {
-            return std::make_unique<BackgroundTaskManager>(&packageManager, packageManager.objectContext(),
-                                                           systemSpellChecker());
-        };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        auto opened = DocumentSession::open(makePackage());
-        if (!opened.ok())
-            throw std::runtime_error(opened.error().message().toStdString());
-        session = std::move(opened).value();
-        controller = session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(2);
-        controller->setup();
         controller->add(*controller->coreDataObserver(), true);
         tasks().add(controller);
         while (controller->inExecution() || MainQueue::shared().hasPendingTasks())
             runPasses();
-    }
-    ~OpenDocument()
-    {
-        session.reset();
-        PackageEnvironment::setCurrent({});
     }
 
     BackgroundTaskManager &tasks() const
@@ -216,33 +204,6 @@ public:
                 QThread::usleep(50);
         } while (controller->inExecution());
         return busy;
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<DocumentSession> session;
-    EditorController *controller = nullptr;
-
-private:
-    QString makePackage()
-    {
-        UndoManager undoManager;
-        auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-        if (!manager->open(QStringLiteral("Screenplay")).ok())
-            throw std::runtime_error("no package");
-        ObjectContext &context = *manager->objectContext();
-        context.setUndoManager(nullptr);
-        DocumentServices &services = requiredDocumentServices(context);
-        Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
-        revision->setVersion(1);
-        BaseItem *root = services.createItem(context, revision, ItemType::root, {});
-        generateScript(context, revision, root, ScriptOptions{7, 120, 12});
-        root->assignDefaultMarginsRec();
-        manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-        const QString package = folder.filePath(QStringLiteral("Bench.storvane"));
-        if (!manager->saveNewDocToNewPath(package).ok())
-            throw std::runtime_error("not saved");
-        (void)manager->close();
-        return package;
     }
 };
 

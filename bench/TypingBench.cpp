@@ -5,7 +5,6 @@
 // (taskset -c 0,1); the counters give the median and the 99th percentile of single keystrokes.
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/NotchKind.h"
@@ -17,17 +16,13 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
-#include "StorvaneCore/support/TestDocument.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 
-#include <QTemporaryDir>
+#include "BenchEditorDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,10 +33,6 @@
 #include <vector>
 
 namespace {
-
-class NoBackgroundTasks final : public PackageBackgroundTasks
-{
-};
 
 // The views' share: the redraw areas and page notices handed out after each layout, counted.
 class CountingView final : public EditorDelegate
@@ -56,38 +47,23 @@ public:
 
 // A saved package with a generated screenplay of about `pages` pages, opened in a session with one
 // laid-out window whose observer and view are registered; measuring runs on two threads.
-class TypingDocument
+class TypingDocument : public BenchEditorDocument
 {
 public:
     explicit TypingDocument(int pages)
+        : BenchEditorDocument({.script = {11, pages, 12}})
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = makeChunkUndoManager;
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<NoBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        auto opened = DocumentSession::open(makePackage(pages));
-        if (!opened.ok())
-            throw std::runtime_error(opened.error().message().toStdString());
-        session = std::move(opened).value();
-        controller = session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(2);
-        controller->setup();
         controller->add(*controller->coreDataObserver(), true);
         controller->add(view, true);
         settle();
     }
-    ~TypingDocument()
-    {
-        controller->remove(view);
-        session.reset();
-        PackageEnvironment::setCurrent({});
-    }
+    ~TypingDocument() { controller->remove(view); }
 
     // Runs the dispatcher's passes until it is idle.
     void settle()
     {
         do
-            queue.advance(2);
+            queue->advance(2);
         while (controller->inExecution());
     }
     int pageCount() const
@@ -126,34 +102,7 @@ public:
         settle();
     }
 
-    MainQueueTestDriver queue;
-    QTemporaryDir folder;
-    std::unique_ptr<DocumentSession> session;
-    EditorController *controller = nullptr;
     CountingView view;
-
-private:
-    QString makePackage(int pages)
-    {
-        UndoManager undoManager;
-        auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-        if (!manager->open(QStringLiteral("Screenplay")).ok())
-            throw std::runtime_error("no package");
-        ObjectContext &context = *manager->objectContext();
-        context.setUndoManager(nullptr);
-        DocumentServices &services = requiredDocumentServices(context);
-        Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
-        revision->setVersion(1);
-        BaseItem *root = services.createItem(context, revision, ItemType::root, {});
-        generateScript(context, revision, root, ScriptOptions{11, pages, 12});
-        root->assignDefaultMarginsRec();
-        manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-        const QString package = folder.filePath(QStringLiteral("Typing.storvane"));
-        if (!manager->saveNewDocToNewPath(package).ok())
-            throw std::runtime_error("not saved");
-        (void)manager->close();
-        return package;
-    }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -264,7 +213,7 @@ void sustainedTypingAt50PerSecond(benchmark::State &state)
         for (int i = 0; i < keystrokes; ++i) {
             const auto start = Clock::now();
             doc.controller->insertTextConsideringQuotes(typedText.at(i % typedText.size()));
-            doc.queue.advance(20);
+            doc.queue->advance(20);
             const std::chrono::duration<double, std::milli> took = Clock::now() - start;
             if (doc.controller->inExecution() || took.count() > 20)
                 ++late;

@@ -5,7 +5,6 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -16,18 +15,13 @@
 #include "Model/Text.h"
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
-#include "Package/PackageRegistry.h"
 #include "Selection/Selection.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
-#include "StorvaneCore/support/TestDocument.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 
-#include <QTemporaryDir>
+#include "BenchEditorDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +29,6 @@
 #include <stdexcept>
 
 namespace {
-
-class NoBackgroundTasks final : public PackageBackgroundTasks
-{
-};
 
 // The Write pane's part: the chunk undo's calls reach the window's controller.
 class Pane final : public ChunkUndoManagerDelegate
@@ -60,39 +50,22 @@ private:
 // A saved package with the generated screenplay, opened in a session with one laid-out window whose
 // observer and pane are registered. Time is the main queue's virtual time: settle() runs the
 // dispatcher's passes at once.
-class OpenScreenplay
+class OpenScreenplay : public BenchEditorDocument
 {
 public:
     OpenScreenplay()
     {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = makeChunkUndoManager;
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<NoBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(services));
-        const QString package = makePackage();
-        auto opened = DocumentSession::open(package);
-        if (!opened.ok())
-            throw std::runtime_error(opened.error().message().toStdString());
-        session = std::move(opened).value();
-        controller = session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(2);
-        controller->setup();
         controller->add(*controller->coreDataObserver(), true);
         pane = std::make_unique<Pane>(*controller);
         chunks().addDelegate(*pane);
         settle();
     }
-    ~OpenScreenplay()
-    {
-        chunks().removeDelegate(*pane);
-        session.reset();
-        PackageEnvironment::setCurrent({});
-    }
+    ~OpenScreenplay() { chunks().removeDelegate(*pane); }
 
     ChunkUndoManager &chunks() const { return dynamic_cast<ChunkUndoManager &>(session->chunkUndoManager()); }
     CoreDataObserver &observer() const { return dynamic_cast<CoreDataObserver &>(*controller->coreDataObserver()); }
     ObjectContext &context() const { return *session->packageManager().objectContext(); }
-    void settle(qint64 ms = 10) { queue.advance(ms); }
+    void settle(qint64 ms = 10) { queue->advance(ms); }
     // Runs passes until the dispatcher and the chunk undo are idle.
     void settleAll()
     {
@@ -124,34 +97,7 @@ public:
         return found;
     }
 
-    MainQueueTestDriver queue;
-    QTemporaryDir folder;
-    std::unique_ptr<DocumentSession> session;
-    EditorController *controller = nullptr;
     std::unique_ptr<Pane> pane;
-
-private:
-    QString makePackage()
-    {
-        UndoManager undoManager;
-        auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-        if (!manager->open(QStringLiteral("Screenplay")).ok())
-            throw std::runtime_error("no package");
-        ObjectContext &context = *manager->objectContext();
-        context.setUndoManager(nullptr);
-        DocumentServices &services = requiredDocumentServices(context);
-        Revision *revision = services.newRevision(context, TestDocumentServices::letterPaper).value();
-        revision->setVersion(1);
-        BaseItem *root = services.createItem(context, revision, ItemType::root, {});
-        generateScript(context, revision, root, ScriptOptions{7, 120, 12});
-        root->assignDefaultMarginsRec(); // the indents of each kind, as the template gives them
-        manager->metadata()->set(ArchiveValue(QStringLiteral("Screenplay")), PackageMetadata::templateKey);
-        const QString package = folder.filePath(QStringLiteral("Bench.storvane"));
-        if (!manager->saveNewDocToNewPath(package).ok())
-            throw std::runtime_error("not saved");
-        (void)manager->close();
-        return package;
-    }
 };
 
 // About four seconds of typing: one keystroke per pass of the event loop, each its own undo step.
