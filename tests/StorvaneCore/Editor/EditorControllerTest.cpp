@@ -56,7 +56,7 @@ BaseItem *findItem(BaseItem &root, const std::function<bool(BaseItem &)> &accept
 class EditorControllerTest : public testing::Test
 {
 protected:
-    // Opens a package made with the spec and makes its main controller; with `laidOut`, sets it up.
+    // Opens a package made from the given DocumentSpec and makes its main controller; with `laidOut`, sets it up.
     EditorController &open(const DocumentSpec &spec = {}, bool laidOut = true)
     {
         session = packages.open(packages.makePackage(u"Doc%1.storvane"_s.arg(++made), spec));

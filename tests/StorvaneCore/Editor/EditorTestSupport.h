@@ -107,7 +107,7 @@ public:
     EditorPackages();
     ~EditorPackages();
 
-    // Makes a package with the spec under the folder; ends the test on failure.
+    // Makes a package from the given DocumentSpec under the folder; ends the test on failure.
     QString makePackage(const QString &name, const DocumentSpec &spec);
     // Opens it through a document session.
     std::unique_ptr<DocumentSession> open(const QString &package);

@@ -52,7 +52,7 @@ protected:
     ObserverFixture();
     ~ObserverFixture() override;
 
-    // Opens a package made with the spec and makes its main window.
+    // Opens a package made from the given DocumentSpec and makes its main window.
     EditorController &open(const EditorTestSupport::DocumentSpec &spec = {});
     // A further window of the open document.
     EditorController &openWindow(bool main = false);

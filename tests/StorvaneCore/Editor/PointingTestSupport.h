@@ -59,7 +59,7 @@ private:
 class PointingFixture : public ::testing::Test
 {
 protected:
-    // Opens a package made with the spec and lays its main controller out, caret at the beginning.
+    // Opens a package made from the given DocumentSpec and lays its main controller out, caret at the beginning.
     EditorController &open(const EditorTestSupport::DocumentSpec &spec = {});
     ObjectContext &context() const;
     EditorController &controller() const { return *m_controller; }
