@@ -920,7 +920,8 @@ void ListViewBase::paintEvent(QPaintEvent *)
 void ListViewBase::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange)
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::ApplicationPaletteChange
+        && event->type() != QEvent::StyleChange)
         return;
     const bool dark = DarkMode::shared().dark();
     if (dark == m_appearanceDark)

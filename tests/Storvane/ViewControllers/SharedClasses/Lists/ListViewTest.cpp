@@ -14,6 +14,7 @@
 #include "Model/Props.h"
 #include "Services/Localization.h"
 
+#include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
 #include <QDialog>
@@ -534,6 +535,44 @@ private Q_SLOTS:
         QCOMPARE(document.selection.delegateCount(), delegates - 1);
         document.addCharacter(QStringLiteral("AFTER"));
         document.settle();
+    }
+
+    void rowsAreMadeForTheRowsInSightOnly()
+    {
+        ListDocument document;
+        for (int i = 0; i < 150; ++i)
+            document.addCharacter(QStringLiteral("EXTRA %1").arg(i, 3, 10, QLatin1Char('0')));
+        document.settle();
+        auto list = makeList(std::make_unique<TestCharacterDelegate>(document), false, QSizeF(300, 200));
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->tableView->viewport()->repaint();
+        const int inSight = 200 / 28 + 1;
+        QVERIFY(list->numberOfElements() > 150);
+        QVERIFY(testDelegate(*list).rowsMade >= inSight);
+        QVERIFY(testDelegate(*list).rowsMade <= inSight + 1);
+        QVERIFY(list->realizedRow(0) != nullptr);
+        list->tableView->scrollToBottom();
+        list->tableView->viewport()->repaint();
+        QVERIFY(list->realizedRow(0) == nullptr); // scrolled out of sight: let go
+        QVERIFY(list->realizedRow(list->numberOfElements() - 1) != nullptr);
+    }
+
+    void anAppearanceChangeReloads()
+    {
+        ListDocument document;
+        auto list = makeList(std::make_unique<TestCharacterDelegate>(document));
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        TestCharacterDelegate &d = testDelegate(*list);
+        const int asked = d.searches.size();
+        {
+            ApplicationAppearance dark(Appearance::Dark);
+            QCoreApplication::processEvents();
+            QCOMPARE(d.searches.size(), asked + list->numberOfElements());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(d.searches.size(), asked + 2 * list->numberOfElements());
     }
 
     void screens()
