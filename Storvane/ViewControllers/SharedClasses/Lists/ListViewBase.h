@@ -7,7 +7,6 @@
 #include "ObjectStore/Predicate.h"
 #include "Selection/SelectionObjects.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -137,7 +136,7 @@ protected:
 
 private:
     void fetch();
-    void filter_(const QString &string);
+    void applyFilter(const QString &string);
     void filteredDataUpdated();
     void enableCreateDestroy(bool destroyEnabled);
     void layoutParts();
@@ -153,6 +152,7 @@ private:
     bool isCheckboxed() const;
     void forgetRowsOutOfSight();
     bool windowShowsSheet() const;
+    static ManagedObject *managedObject(const SelectedObject &object);
 
     std::unique_ptr<ListViewDelegateBase> m_delegate;
     std::optional<Predicate> m_predicate;
