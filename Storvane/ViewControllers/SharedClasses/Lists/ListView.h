@@ -34,6 +34,7 @@ public:
     {
         ListViewBase::select(std::vector<ManagedObject *>(elements.begin(), elements.end()));
     }
+    using ListViewBase::clicked;
     bool clicked(T *element, bool on) { return ListViewBase::clicked(element, on); }
     void showMenu(T *force) { ListViewBase::showMenu(force); }
 

@@ -213,8 +213,11 @@ ListViewBase::ListViewBase(bool transparent, bool noPredicate, QSizeF size, std:
         createButton->mainAction = [this] {
             create();
             if (filter != nullptr) {
+                // Emptying a field that holds text applies the empty search through textChanged.
+                const bool alreadyEmpty = filter->text().isEmpty();
                 filter->clear();
-                applyFilter(filter->text());
+                if (alreadyEmpty)
+                    applyFilter(filter->text());
             }
         };
         destroyButton = imageButton(this, ListImages::Picture::remove, true);

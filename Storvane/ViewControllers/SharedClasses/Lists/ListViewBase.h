@@ -100,6 +100,7 @@ public:
     void monoClick();
     // A row's check box: answers whether the change was accepted.
     bool clicked(ManagedObject *element, bool on);
+    using EditorDelegate::clicked;
     void clickedOnPlus(ManagedObject *element, ListRowView *rowx);
     void doubleClick();
 
