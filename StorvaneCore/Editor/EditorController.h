@@ -899,7 +899,9 @@ private:
     void performPaste();
     void pasteArchived(const SerializedItem &tree, const std::optional<QString> &kind);
     void pastePlainText(const QString &string);
-    void insertPasted(BaseItem &item, const std::optional<QString> &kind);
+    // With `joinHead` false the first pasted paragraph stays a paragraph of its own (the lines after the
+    // first of pasted plain text).
+    void insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead = true);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;

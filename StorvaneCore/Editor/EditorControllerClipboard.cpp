@@ -229,11 +229,12 @@ void EditorController::pastePlainText(const QString &string)
     }
     if (rest.isEmpty())
         return;
+    // The first line went into the caret's paragraph; the next one starts a paragraph of its own.
     BaseItem *scene = BaseItem::toScene(&revision(), rest, *objectContext());
-    insertPasted(*scene, std::nullopt);
+    insertPasted(*scene, std::nullopt, false);
 }
 
-void EditorController::insertPasted(BaseItem &item, const std::optional<QString> &kind)
+void EditorController::insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead)
 {
     Selection &current = selection();
     current.unlockPages();
@@ -331,7 +332,7 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
         }
     }
     const bool atBeginning = !atEnd && startOffset == prefixLength;
-    if (!caretItemWasEmpty && !atBeginning && alive(first) && first->attached() && first->text()) {
+    if (joinHead && !caretItemWasEmpty && !atBeginning && alive(first) && first->attached() && first->text()) {
         BaseItem *previous = first->previous();
         if (previous && previous->text() && previous->mergesWithNext()) {
             const qsizetype placesBefore = previous->availableCaretPlaces();
