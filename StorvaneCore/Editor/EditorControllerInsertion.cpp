@@ -173,14 +173,12 @@ BaseItem *EditorController::replaceTextItem(BaseItem &old, ItemType type, const 
     creation.text = emptyTextFor(type);
     BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), type, creation);
     old.prependSibling(*item);
+    // The paragraph keeps what the author gave it: every version of its text, its notes and links. The
+    // texts move over once the tree is repaired, so that the repair sees the new item as created.
+    Text *kept = nullptr;
     if (carryOver) {
-        // The paragraph keeps what the author gave it: every version of its text, its notes and links.
-        Text *fresh = item->text();
-        Text *kept = old.text();
+        kept = old.text();
         old.setText(nullptr);
-        item->setText(kept);
-        if (fresh && fresh != kept)
-            fresh->deleteFromContext();
         item->copyNotesFrom(old);
         ItemSplitting::mergeBooElements(*item, old);
     }
@@ -191,6 +189,12 @@ BaseItem *EditorController::replaceTextItem(BaseItem &old, ItemType type, const 
         old.destroy();
     }
     ItemPlacement::repairUntilStable(rootItem());
+    if (kept) {
+        Text *fresh = item->text();
+        item->setText(kept);
+        if (fresh && fresh != kept)
+            fresh->deleteFromContext();
+    }
     selection().select(*item, 0);
     currentTraits = preferredTraits(*item);
     LayoutTraits::applyDefaultGeometry(*item);
