@@ -727,8 +727,8 @@ public:
     // undo step that restores the selection. A text kind replaces the caret item (a figure at the caret
     // stays) and lands before it; a figure (a copy of the picture file into the package), a table of
     // contents or a dual dialogue goes before (after) the caret item, which goes only when it is empty.
-    // An error, and nothing changed, for any other kind, a template item the caret item already has
-    // (except "Figure"), or a picture file that cannot be read or copied.
+    // Nothing for a template item the caret item already has (except "Figure"). An error, and nothing
+    // changed, for any other kind or a picture file that cannot be read or copied.
     Result<void, Failure> destroySelectedItemAndReplaceWith(ItemType type, const QString &templateItem,
                                                             const std::optional<QString> &file, bool before);
     // An empty item of the kind (a parenthetical holds "()") at the insertion place; the caret goes to it.
@@ -749,8 +749,8 @@ public:
     void addAlt();
     void removeAlt();
     // Turns every selected paragraph into the template item's kind, keeping its text with all its
-    // alternatives, its notes and its book links; each changed paragraph is one structural undo step.
-    // Nothing when the template item styles no kind a paragraph can take.
+    // alternatives, its notes and its book links, announcing a structural edit for each. Nothing when the
+    // template item styles no kind a paragraph can take.
     void transform(const TemplateItem &templateItem);
     // An empty general paragraph at the caret, turned into the template item's kind.
     void transformOrInsert(const TemplateItem &templateItem);

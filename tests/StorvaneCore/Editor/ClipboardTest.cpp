@@ -165,6 +165,31 @@ TEST_F(ClipboardTest, undoOfAPasteIsOneStepThatRestoresTheDocumentAndTheCaret)
     EXPECT_EQ(lines(controller), after);
 }
 
+TEST_F(ClipboardTest, aCopyAcrossScenesPastesItsScenes)
+{
+    const auto scene = [](const char *heading, const char *a, const char *b) {
+        return Paragraph{ItemType::scene, std::nullopt,
+                         {{ItemType::intExt, QString::fromLatin1(heading)},
+                          {ItemType::general, QString::fromLatin1(a)},
+                          {ItemType::general, QString::fromLatin1(b)}}};
+    };
+    EditorController &controller = openScript({scene("HALL", "Alpha", "Beta"), scene("YARD", "Gamma", "Delta")});
+    const std::string before = lines(controller);
+    ASSERT_EQ(before, "root\nscene\nintExt INT. HALL\ngeneral Alpha\ngeneral Beta\n"
+                      "scene\nintExt INT. YARD\ngeneral Gamma\ngeneral Delta\n");
+    selectRange(controller, nth(controller, ItemType::general, 1), 2, nth(controller, ItemType::general, 2), 3);
+    controller.doCopy();
+    EXPECT_EQ(clipboardText(), QStringLiteral("ta\nINT. YARD\nGam"));
+    caretAt(controller, nth(controller, ItemType::general, 3), 5);
+    paste(controller);
+    EXPECT_EQ(lines(controller), "root\nscene\nintExt INT. HALL\ngeneral Alpha\ngeneral Beta\n"
+                                 "scene\nintExt INT. YARD\ngeneral Gamma\ngeneral Deltata\n"
+                                 "scene\nintExt INT. YARD\ngeneral Gam\n");
+    controller.undo();
+    settle();
+    EXPECT_EQ(lines(controller), before);
+}
+
 // --- Paste of plain text
 
 TEST_F(ClipboardTest, oneLineOfPlainTextGoesIntoTheParagraph)
