@@ -8,11 +8,13 @@
 #include "Layout/ProxyContainer.h"
 #include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/DocumentServices.h"
 #include "Model/Image.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
 #include "Model/LocationSync.h"
+#include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -317,6 +319,19 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
             heading->set(QStringLiteral("Interior"), revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
             LocationSync::createLocationsFor(*scene, revision());
+    }
+    // Pasted cues name their characters as typed ones do.
+    QHash<QString, Charakter *> characters;
+    bool charactersRead = false;
+    for (BaseItem *pasted : pastedItems) {
+        auto *cue = dynamic_cast<Persona *>(pasted);
+        if (!cue || !alive(cue) || !cue->attached())
+            continue;
+        if (!charactersRead) {
+            characters = Charakter::lookupTable(&revision());
+            charactersRead = true;
+        }
+        cue->buildCharakter(characters);
     }
     if (caretItem.isEmpty() && alive(&caretItem) && caretItem.attached())
         caretItem.destroy();

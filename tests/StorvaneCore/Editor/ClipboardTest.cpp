@@ -3,7 +3,9 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/ItemFactory.h"
+#include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -137,6 +139,9 @@ TEST_F(ClipboardTest, aPastedCueLooksLikeATypedOne)
     BaseItem &pasted = nth(controller, ItemType::persona, 0);
     ASSERT_NE(&pasted, &cue);
     EXPECT_EQ(pasted.templateItem(), QStringLiteral("Character"));
+    const Charakter *named = dynamic_cast<Persona &>(pasted).charakter();
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->name().toUpper(), QStringLiteral("ANNA"));
     const Traits typed = preferredTraits(pasted);
     for (const AttributedString::Run &run : pasted.attributedString()->runs()) {
         ASSERT_TRUE(run.attributes.font.has_value());
