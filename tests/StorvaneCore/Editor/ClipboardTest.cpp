@@ -4,11 +4,13 @@
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/Image.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Package/PackageManager.h"
 #include "Selection/Selection.h"
 #include "Services/Constants.h"
 #include "Services/Pasteboard.h"
@@ -16,7 +18,10 @@
 
 #include "Text/AttributedString.h"
 
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +198,32 @@ TEST_F(ClipboardTest, aCopyAcrossScenesPastesItsScenes)
     controller.undo();
     settle();
     EXPECT_EQ(lines(controller), before);
+}
+
+TEST_F(ClipboardTest, aCopiedFigureArrivesWithAPictureFileOfItsOwn)
+{
+    QTemporaryDir files;
+    QImage picture(5, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString png = files.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    EditorController &controller = openScript(generals({"Alpha", "Beta"}));
+    caretAt(controller, nth(controller, ItemType::general, 0), 5);
+    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), png, false).ok());
+    settle();
+    selectRange(controller, nth(controller, ItemType::general, 0), 3, nth(controller, ItemType::general, 1), 2);
+    controller.doCopy();
+    caretAt(controller, nth(controller, ItemType::general, 1), 4);
+    paste(controller);
+    EXPECT_TRUE(controller.lastPasteProblems.isEmpty()) << controller.lastPasteProblems.join(u'\n').toStdString();
+    auto *first = dynamic_cast<Image *>(&nth(controller, ItemType::image, 0));
+    auto *second = dynamic_cast<Image *>(&nth(controller, ItemType::image, 1));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->url(), second->url());
+    const QString assets = controller.packageManager().assetsUrl();
+    EXPECT_TRUE(QFile::exists(assets + u'/' + second->url()));
+    EXPECT_EQ(second->nsImage([&](const QString &file) { return std::optional<QString>(assets + u'/' + file); })->size(),
+              picture.size());
 }
 
 // --- Paste of plain text
