@@ -2,6 +2,7 @@
 // the paste that rebuilds the items and joins them with the text around the caret.
 #include "Editor/EditorController.h"
 
+#include "Editor/ClipboardLimits.h"
 #include "Editor/ItemPlacement.h"
 #include "Editor/NotchKind.h"
 #include "Layout/Proxy.h"
@@ -48,14 +49,6 @@ QStringList linesOf(const QString &string)
 {
     static const QRegularExpression newline(QStringLiteral("\r\n|[\n\r\u000B\u000C\u0085\u2028\u2029]"));
     return string.split(newline);
-}
-
-int depthOf(const SerializedItem &node)
-{
-    int deepest = 0;
-    for (const SerializedItem &child : node.items)
-        deepest = std::max(deepest, depthOf(child));
-    return deepest + 1;
 }
 
 // Every item of the subtree in pre-order, taken before the tree changes.
@@ -120,12 +113,9 @@ void EditorController::doCopy()
         };
         const SerializedItem tree = ClipboardTree::serializedItem(current, stack, readImage);
         // A tree that a paste would refuse to read goes as plain text only.
-        const SerializedItemLimits limits;
-        if (tree.count() <= limits.maximumNodes && depthOf(tree) <= limits.maximumDepth) {
-            const QByteArray archive = tree.archived();
-            if (archive.size() <= limits.maximumBytes)
-                Pasteboard::set(*contents, archive, documentTemplate->name);
-        }
+        const QByteArray archive = tree.archived();
+        if (ClipboardLimits::readableWithin(tree, archive, SerializedItemLimits{}))
+            Pasteboard::set(*contents, archive, documentTemplate->name);
     }
     Pasteboard::publish(std::move(contents));
 }

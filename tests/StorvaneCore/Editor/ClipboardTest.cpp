@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/ClipboardLimits.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -337,6 +338,29 @@ TEST_F(ClipboardTest, nothingIsPastedInAnOldRevision)
     caretAt(controller, nth(controller, ItemType::general), 2);
     paste(controller);
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral Alpha\n");
+}
+
+TEST(ClipboardLimitsTest, aCopyBeyondTheReadingLimitsIsNotArchived)
+{
+    const SerializedItem tree = nested(3);
+    const QByteArray archive = tree.archived();
+    SerializedItemLimits limits;
+    EXPECT_TRUE(ClipboardLimits::readableWithin(tree, archive, limits));
+    const struct
+    {
+        const char *name;
+        SerializedItemLimits limits;
+    } cases[] = {
+        {"too many nodes", {.maximumNodes = 2}},
+        {"too deep", {.maximumDepth = 2}},
+        {"too many bytes", {.maximumBytes = archive.size() - 1}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(ClipboardLimits::readableWithin(tree, archive, row.limits));
+        // What the limits refuse here, a paste under the same limits refuses too.
+        EXPECT_FALSE(SerializedItem::unarchived(archive, row.limits).ok());
+    }
 }
 
 // --- Between documents
