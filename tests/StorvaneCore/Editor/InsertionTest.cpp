@@ -292,6 +292,42 @@ TEST_F(InsertionTest, aDualDialogueStartsWithAnEmptyCueUnderTheCaret)
     EXPECT_TRUE(controller.rootItem().validate().ok());
 }
 
+TEST_F(InsertionTest, eachReplacementIsUndoneAndRedoneAsOneStep)
+{
+    struct Case
+    {
+        const char *name;
+        ItemType type;
+        QString templateItem;
+        bool withPicture;
+    };
+    const Case cases[] = {
+        {"dialogue", ItemType::dialog, QStringLiteral("Dialogue"), false},
+        {"figure", ItemType::figure, QStringLiteral("Figure"), true},
+        {"table of contents", ItemType::tocContainer, QStringLiteral("TocContainer"), false},
+        {"dual dialogue", ItemType::dualStatement, QStringLiteral("Dual Dialogue"), false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorController &controller = openScript();
+        const QString before = script(controller);
+        caretAt(controller, nth(controller, ItemType::general, 1), 4);
+        const std::optional<QString> file = row.withPicture ? std::optional<QString>(smallPng()) : std::nullopt;
+        ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(row.type, row.templateItem, file, true).ok());
+        settle();
+        const QString after = script(controller);
+        ASSERT_NE(after, before);
+        controller.undo();
+        settle();
+        EXPECT_EQ(script(controller).toStdString(), before.toStdString());
+        EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|4-4"));
+        controller.redo();
+        settle();
+        EXPECT_EQ(script(controller).toStdString(), after.toStdString());
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+    }
+}
+
 // --- Alternative texts
 
 TEST_F(InsertionTest, anItemHoldsAtMostNineAlternatives)
