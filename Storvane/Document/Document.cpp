@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -321,6 +322,11 @@ void Document::showWindow()
     auto *container = new PaneContainer;
     m_paneContainer = container;
     m_window->setCentralWidget(container);
+    // The frame is remembered under "MainWindow"; the container takes its size before the first pane
+    // is shown in it.
+    if (const auto frame = UserDefaults::standard().data(windowFrameKey); !frame || !m_window->restoreGeometry(*frame))
+        m_window->resize(1024, 768);
+    m_window->layout()->activate();
     m_toolbar = environment().makeToolbar(*m_window, *this);
     m_mainController->setDisplayName(displayName());
     if (m_imageSource)
@@ -334,8 +340,6 @@ void Document::showWindow()
         if (!alive.expired())
             showSpinner();
     });
-    if (const auto frame = UserDefaults::standard().data(windowFrameKey); !frame || !m_window->restoreGeometry(*frame))
-        m_window->resize(1024, 768);
     dispatcher().addPostAction(QStringLiteral("undoreset"), [this, alive] {
         if (!alive.expired())
             undoReset();

@@ -4,9 +4,11 @@
 #include "../ViewControllers/SharedClasses/ScreenGrab.h"
 
 #include "Document/Document.h"
+#include "ViewControllers/SharedClasses/Panes/Pane.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/SharedClasses/Panes/PaneDescription.h"
 
+#include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 #include "StorvaneCore/support/TreeNotation.h"
 
@@ -17,13 +19,18 @@
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageRegistry.h"
+#include "Services/Constants.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
+#include "Services/Preferences.h"
 
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -50,6 +57,12 @@ QString titleOf(Document &document)
 std::size_t characters(Document &document)
 {
     return DocumentWorld::context(document).count(FetchRequest(u"Charakter"_s));
+}
+
+// The application's word that the appearance changed: to dark (true) or otherwise.
+void postAppearance(bool dark)
+{
+    NotificationCenter::defaultCenter().post(dark ? darkModeByUserNotification : darkModeRelatedNotification, nullptr);
 }
 
 // The rename dialog shown on the document's window.
@@ -120,6 +133,10 @@ private Q_SLOTS:
 
         Document *second = world.newDocument();
         QCOMPARE(second->displayName(), u"Untitled 2"_s);
+        world.queue.advance(500); // the Write pane's slide ends
+        QWidget &root = document.mainPaneContainer()->pane()->rootView();
+        QCOMPARE(root.geometry(), document.mainPaneContainer()->rect());
+        QCOMPARE(document.mainPaneContainer()->geometry(), document.mainWindow()->rect());
         QVERIFY(saveScreen(*document.mainWindow(), u"DocumentWindow"_s).endsWith(u".png"_s));
     }
 
@@ -390,6 +407,38 @@ private Q_SLOTS:
         QVERIFY(dialog);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(copy.displayName(), loc(LocalizedString::MAINDOC_ALERT_RENAME_RENAME));
+    }
+
+    void theDarkPaperQuestionComesWhenTheAppearanceTurnsDark()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        UserDefaults::standard().remove(u"darkPaper"_s);
+
+        postAppearance(true); // the appearance is still light: nothing
+        QVERIFY(!DocumentWorld::shownMessageBox(document));
+        {
+            ApplicationAppearance dark(Appearance::Dark);
+            postAppearance(false);
+            QVERIFY(!DocumentWorld::shownMessageBox(document));
+            postAppearance(true);
+            QMessageBox *question = DocumentWorld::shownMessageBox(document);
+            QVERIFY(question);
+            QCOMPARE(question->text(), loc(LocalizedString::SURE_TO_SHOW_DARC_DOC_MESSAGE));
+            QVERIFY(question->checkBox());
+            QVERIFY(saveScreen(*question, u"DocumentDarkPaperQuestion"_s).endsWith(u".png"_s));
+            question->checkBox()->setChecked(true);
+            QVERIFY(DocumentWorld::click(*question, loc(LocalizedString::SURE_TO_SHOW_DARC_DOC_YES_BUTTON)));
+            QCOMPARE(Preferences::standard().darkPaper(), std::optional<bool>(true));
+
+            UserDefaults::standard().remove(u"darkPaper"_s);
+            postAppearance(true); // not asked again: the answer is given at once
+            QVERIFY(!DocumentWorld::shownMessageBox(document));
+            QCOMPARE(Preferences::standard().darkPaper(), std::optional<bool>(true));
+        }
+        UserDefaults::standard().remove(u"darkPaper"_s);
+        document.close();
+        postAppearance(true); // a closed document is no client
     }
 
     void twentyOpenAndCloseCyclesLeaveNothingAlive()
