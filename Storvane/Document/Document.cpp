@@ -50,6 +50,16 @@
 class Document::EditCounter final : public UndoManager
 {
 public:
+    // Makes a counter for a session and tells `made` which.
+    static std::function<std::unique_ptr<UndoManager>()> maker(EditCounter *&made)
+    {
+        return [&made] {
+            auto counter = std::make_unique<EditCounter>();
+            made = counter.get();
+            return counter;
+        };
+    }
+
     std::function<void(int delta)> groupClosed = [](int) {};
 
     void registerUndo(const void *target, Action action) override
@@ -154,9 +164,8 @@ Result<Document *, Failure> Document::fromSession(Result<std::unique_ptr<Documen
 Result<Document *, Failure> Document::makeNew(const NewRequest &request)
 {
     DocumentSession::Options options;
-    auto counter = std::make_unique<EditCounter>();
-    EditCounter *counterPointer = counter.get();
-    options.undoManager = std::move(counter);
+    EditCounter *counterPointer = nullptr;
+    options.makeUndoManager = EditCounter::maker(counterPointer);
     const QString templateName = request.importUrl ? QStringLiteral("Screenplay") : request.templateName;
     options.chosenTemplate = templateName;
     auto opened = DocumentSession::openNew(std::move(options));
@@ -181,9 +190,8 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
 Result<Document *, Failure> Document::read(const QString &url)
 {
     DocumentSession::Options options;
-    auto counter = std::make_unique<EditCounter>();
-    EditCounter *counterPointer = counter.get();
-    options.undoManager = std::move(counter);
+    EditCounter *counterPointer = nullptr;
+    options.makeUndoManager = EditCounter::maker(counterPointer);
     auto opened = DocumentSession::open(url, std::move(options));
     Origin origin;
     if (opened.ok())
@@ -210,15 +218,23 @@ Result<Document *, Failure> Document::openExample(const QString &url, const std:
     if (!example.ok())
         return example.error();
     DocumentSession::Options options;
-    auto counter = std::make_unique<EditCounter>();
-    EditCounter *counterPointer = counter.get();
-    options.undoManager = std::move(counter);
+    EditCounter *counterPointer = nullptr;
+    options.makeUndoManager = EditCounter::maker(counterPointer);
     auto opened = DocumentSession::openCopyOf(example.value()->packageManager(), std::move(options));
     (void)example.value()->close();
     Origin origin;
     origin.isExample = true;
     origin.imageSource = imageSource;
     return fromSession(std::move(opened), counterPointer, std::move(origin));
+}
+
+Document *Document::current()
+{
+    const QWidget *active = QApplication::activeWindow();
+    for (const auto &document : openDocuments())
+        if (active && document->mainWindow() == active)
+            return document.get();
+    return nullptr;
 }
 
 const std::vector<Document *> &Document::documents()
@@ -649,7 +665,8 @@ void Document::finishClose()
     if (m_window) {
         m_closing = true;
         UserDefaults::standard().setData(windowFrameKey, m_window->saveGeometry());
-        m_window->close();
+        // Hidden rather than closed: this may run inside the window's own close event.
+        m_window->hide();
     }
     closeDocument();
     Q_EMIT documentClosed();
@@ -686,7 +703,12 @@ void Document::closeDocument()
     if (const PackageStatus closed = m_session->close(); !closed.ok())
         logw(DebugRealm::important, QStringLiteral("The package manager was not able to close the document: ") +
                                         closed.error().message());
-    m_window.reset();
+    // The window goes on the next pass: the close may have started in one of its own events.
+    if (QMainWindow *window = m_window.release()) {
+        window->removeEventFilter(this);
+        window->hide();
+        window->deleteLater();
+    }
 }
 
 // Other actions ------------------------------------------------------------------------------------------------
@@ -705,14 +727,13 @@ void Document::askIfPaperShouldFollowDarkMode(bool comesFromDarkModeChange)
 Result<Document *, Failure> Document::duplicate()
 {
     DocumentSession::Options options;
-    auto counter = std::make_unique<EditCounter>();
-    EditCounter *counterPointer = counter.get();
-    options.undoManager = std::move(counter);
+    EditCounter *counterPointer = nullptr;
+    options.makeUndoManager = EditCounter::maker(counterPointer);
     Origin origin;
     // Never saved: closing it asks, as its content exists nowhere else.
     origin.edited = true;
-    auto made = fromSession(DocumentSession::openCopyOf(packageManager(), std::move(options)), counterPointer,
-                            std::move(origin));
+    auto opened = DocumentSession::openCopyOf(packageManager(), std::move(options));
+    auto made = fromSession(std::move(opened), counterPointer, std::move(origin));
     if (!made.ok()) {
         Alerts::showNotice(m_window.get(), loc(LocalizedString::MAINDOC_ALERT_DUPLICATE_FAILED),
                            loc(LocalizedString::MAINDOC_ALERT_DUPLICATE_FAILED_INFO), QStringLiteral("OK"),

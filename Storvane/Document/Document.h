@@ -72,6 +72,8 @@ public:
     static Result<Document *, Failure> openExample(const QString &url, const std::optional<QString> &imageSource);
 
     static const std::vector<Document *> &documents();
+    // The document whose main window is the active window; none otherwise.
+    static Document *current();
     // The open document whose package is at that place (as the package registry compares places).
     static Document *forUrl(const QString &url);
     // Closes every document in turn, asking for each edited one; `done` hears whether all closed (a

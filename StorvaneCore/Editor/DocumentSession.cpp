@@ -39,7 +39,7 @@ Result<std::unique_ptr<DocumentSession>, Failure> DocumentSession::start(
     const std::function<PackageStatus(PackageManager &)> &openPackage)
 {
     std::unique_ptr<DocumentSession> session(new DocumentSession);
-    session->m_undoManager = options.undoManager ? std::move(options.undoManager) : std::make_unique<UndoManager>();
+    session->m_undoManager = options.makeUndoManager ? options.makeUndoManager() : std::make_unique<UndoManager>();
     session->m_dispatcher = std::make_shared<Dispatcher>();
     session->m_packageManager = makePackage(session->m_undoManager.get(), session->m_dispatcher);
     PackageManager &packageManager = *session->m_packageManager;

@@ -34,8 +34,8 @@ public:
         std::optional<QString> chosenTemplate;
         // Run when the object context has saved.
         std::function<void()> saveAction;
-        // The document's undo manager; null: a plain one.
-        std::unique_ptr<UndoManager> undoManager;
+        // Makes the document's undo manager; none: a plain one.
+        std::function<std::unique_ptr<UndoManager>()> makeUndoManager;
     };
 
     // Fails with the package's message when it does not open, and when the package environment gave it

@@ -261,6 +261,14 @@ private Q_SLOTS:
         clean.close([&](bool result) { closed = result; });
         QVERIFY(!clean.closeQuestion()); // nothing to lose: no question
         QCOMPARE(closed, std::optional<bool>(true));
+
+        Document &byButton = *world.newDocument();
+        QPointer<QMainWindow> window = byButton.mainWindow();
+        window->close(); // the window's close button on a clean document
+        QVERIFY(Document::documents().empty());
+        QVERIFY(window && !window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
     }
 
     void quittingAsksForEachEditedDocumentAndCancelStopsIt()
@@ -315,6 +323,48 @@ private Q_SLOTS:
         QVERIFY(opened.ok());
         QCOMPARE(opened.value(), &document);
         QVERIFY(document.mainWindow()->isVisible());
+    }
+
+    void aReadDocumentSavesInPlaceOrMovesToItsNewPlace()
+    {
+        DocumentWorld world;
+        Document &made = *world.newDocument();
+        const QString original = world.path(u"Original.storvane"_s);
+        QVERIFY(made.saveTo(Document::SaveKind::saveAs, original).ok());
+        made.close();
+
+        Document &document = *world.readDocument(original);
+        world.edit(document);
+        QVERIFY(document.saveTo(Document::SaveKind::save).ok());
+        QCOMPARE(document.changeCount(), 0);
+        document.close();
+        Document &reread = *world.readDocument(original);
+        QCOMPARE(characters(reread), std::size_t(1));
+
+        world.edit(reread);
+        const QString copy = world.path(u"Copy.storvane"_s);
+        QVERIFY(reread.saveTo(Document::SaveKind::saveAs, copy).ok());
+        QCOMPARE(reread.fileUrl(), std::optional<QString>(QFileInfo(copy).canonicalFilePath()));
+        QCOMPARE(reread.displayName(), u"Copy"_s);
+        QCOMPARE(Document::forUrl(copy), &reread);
+        QCOMPARE(Document::forUrl(original), nullptr);
+        reread.close();
+        QCOMPARE(characters(*world.readDocument(original)), std::size_t(1)); // the original kept its content
+        QCOMPARE(characters(*world.readDocument(copy)), std::size_t(2));
+
+        const auto untitled = world.newDocument()->saveTo(Document::SaveKind::save);
+        QVERIFY(!untitled.ok()); // Save needs a place; the Save command asks for one
+    }
+
+    void theCurrentDocumentOwnsTheActiveWindow()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        Document &second = *world.newDocument();
+        QApplication::setActiveWindow(second.mainWindow());
+        QCOMPARE(Document::current(), &second);
+        QApplication::setActiveWindow(first.mainWindow());
+        QCOMPARE(Document::current(), &first);
     }
 
     void anImportBecomesAnUntitledScreenplay()

@@ -60,11 +60,6 @@ std::size_t countOf(ObjectContext &context, const QString &entity)
     return context.count(FetchRequest(entity));
 }
 
-QString windowTitle(Document &document)
-{
-    return document.mainWindow()->windowTitle().replace(u"[*]"_s, document.isDocumentEdited() ? u"*"_s : u""_s);
-}
-
 } // namespace
 
 class DocumentTest : public QObject
