@@ -352,6 +352,12 @@ private Q_SLOTS:
         QCOMPARE(characters(*world.readDocument(original)), std::size_t(1)); // the original kept its content
         QCOMPARE(characters(*world.readDocument(copy)), std::size_t(2));
 
+        const auto packages = PackageRegistry::shared().instances().size();
+        const auto missing = Document::read(world.path(u"Missing.storvane"_s));
+        QVERIFY(!missing.ok());
+        QCOMPARE(missing.error().message(), u"The document “Missing.storvane” does not exist."_s);
+        QCOMPARE(PackageRegistry::shared().instances().size(), packages);
+
         const auto untitled = world.newDocument()->saveTo(Document::SaveKind::save);
         QVERIFY(!untitled.ok()); // Save needs a place; the Save command asks for one
     }

@@ -30,7 +30,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -204,6 +206,26 @@ private Q_SLOTS:
                  u"cards: #{name}/Bold #{name} (formatted) | Kept/Plain bold (formatted)\n"
                  u"first title: #{name} by #{nope}"_s);
         QVERIFY(!read.value()->isExample());
+    }
+
+    void holdingControlLeavesTheExamplesPlaceholders()
+    {
+        DocumentWorld world;
+        const QString example = makeExample(world);
+        QWidget pressed;
+        pressed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pressed));
+        QTest::keyPress(&pressed, Qt::Key_Control, Qt::ControlModifier);
+        const bool held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+        auto opened = Document::openExample(example, std::nullopt);
+        QVERIFY(opened.ok());
+        opened.value()->showWindow();
+        QTest::keyRelease(&pressed, Qt::Key_Control);
+        world.settle();
+        if (!held)
+            QSKIP("The platform does not report the held key");
+        QVERIFY(describe(*opened.value()).contains(u"locations: #{name} | #{name} | kitchen"_s));
+        QVERIFY(describe(*opened.value()).contains(u"first title: #{name} by #{nope}"_s));
     }
 
     void theRepairUpperCasesEveryRevisionOnce()
