@@ -149,6 +149,19 @@ Document::~Document()
 
 Document *Document::adopt(std::unique_ptr<Document> document)
 {
+    // The documents still open when the application ends (their questions were asked by Quit) are torn
+    // down while the application and their windows still exist.
+    static const bool tearsDownAtQuit = [] {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
+                auto documents = std::move(openDocuments());
+                openDocuments().clear();
+                documents.clear();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        return true;
+    }();
+    (void)tearsDownAtQuit;
     openDocuments().push_back(std::move(document));
     return openDocuments().back().get();
 }

@@ -42,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -495,6 +496,23 @@ private Q_SLOTS:
         UserDefaults::standard().remove(u"darkPaper"_s);
         document.close();
         postAppearance(true); // a closed document is no client
+    }
+
+    void documentsStillOpenWhenTheApplicationEndsAreTornDown()
+    {
+        DocumentWorld world;
+        const auto packages = PackageRegistry::shared().instances().size();
+        Document &shown = *world.newDocument(); // Qt's quit closes its window first
+        QPointer<QMainWindow> window = shown.mainWindow();
+        Document::NewRequest request;
+        request.templateName = u"Screenplay"_s;
+        QVERIFY(Document::makeNew(request).ok()); // no window: torn down when the application ends
+        QCOMPARE(Document::documents().size(), std::size_t(2));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(Document::documents().empty());
+        QVERIFY(!window);
+        QCOMPARE(PackageRegistry::shared().instances().size(), packages);
     }
 
     void twentyOpenAndCloseCyclesLeaveNothingAlive()

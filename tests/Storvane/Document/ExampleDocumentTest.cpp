@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -206,6 +208,23 @@ private Q_SLOTS:
                  u"cards: #{name}/Bold #{name} (formatted) | Kept/Plain bold (formatted)\n"
                  u"first title: #{name} by #{nope}"_s);
         QVERIFY(!read.value()->isExample());
+    }
+
+    void picturesThatCannotBeCopiedAreReportedAndTheExampleOpens()
+    {
+        DocumentWorld world;
+        const QString example = makeExample(world);
+        auto opened = Document::openExample(example, world.path(u"NoPictures.storvane"_s));
+        QVERIFY(opened.ok());
+        Document &document = *opened.value();
+        document.showWindow();
+        world.settle();
+        QMessageBox *notice = DocumentWorld::shownMessageBox(document);
+        QVERIFY(notice);
+        QCOMPARE(notice->informativeText(), u"The example “NoPictures.storvane” has no assets folder."_s);
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(0)); // the set-up went on
+        QVERIFY(describe(document).contains(u"kitchen"_s));
+        notice->buttons().front()->click();
     }
 
     void holdingControlLeavesTheExamplesPlaceholders()
