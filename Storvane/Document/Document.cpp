@@ -8,6 +8,7 @@
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
 
+#include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/DocumentSession.h"
@@ -29,7 +30,6 @@
 #include "ObjectStore/ObjectContext.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -40,7 +40,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
