@@ -2,6 +2,8 @@
 
 #include "Document/WindowUndoOwner.h"
 #include "Menu/MenuManager.h"
+#include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
+#include "ViewControllers/SharedClasses/Toolbar/ToolbarBackgroundView.h"
 #include "ViewControllers/SharedClasses/TouchStrip/TouchBarView.h"
 #include "ViewControllers/SharedClasses/TouchStrip/TouchStrip.h"
 
@@ -73,6 +75,26 @@ SVWindow::SVWindow(QWidget *parent)
 }
 
 SVWindow::~SVWindow() = default;
+
+ToolbarBackgroundView *SVWindow::toolbarBackgroundView() const
+{
+    return m_toolbarBackgroundView;
+}
+
+void SVWindow::setToolbarBackgroundView(ToolbarBackgroundView *view)
+{
+    m_toolbarBackgroundView = view;
+}
+
+SVToolbar *SVWindow::svToolbar() const
+{
+    return m_svToolbar;
+}
+
+void SVWindow::setSvToolbar(SVToolbar *toolbar)
+{
+    m_svToolbar = toolbar;
+}
 
 void SVWindow::buildMenuBar()
 {
@@ -252,6 +274,11 @@ bool SVWindow::makeFirstResponder(QWidget *responder)
 bool SVWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_contentView && event->type() == QEvent::Resize) {
+        // The band first, then the controls in it.
+        if (m_toolbarBackgroundView)
+            m_toolbarBackgroundView->layout();
+        if (m_svToolbar)
+            m_svToolbar->layout();
         Q_EMIT contentResized();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -9,6 +9,8 @@
 
 class QAction;
 class QMenu;
+class SVToolbar;
+class ToolbarBackgroundView;
 class TouchStrip;
 class WindowUndoOwner;
 
@@ -30,6 +32,11 @@ public:
     // The view that gets the focus when the window is asked to focus nothing.
     QWidget *defaultFirstResponder() const { return m_defaultFirstResponder; }
     void setDefaultFirstResponder(QWidget *view) { m_defaultFirstResponder = view; }
+    // The band at the top of the content view, and its toolbar; both go with the window.
+    ToolbarBackgroundView *toolbarBackgroundView() const;
+    void setToolbarBackgroundView(ToolbarBackgroundView *view);
+    SVToolbar *svToolbar() const;
+    void setSvToolbar(SVToolbar *toolbar);
     // Not owned: an owner that goes first sets null.
     WindowUndoOwner *undoOwner() const { return m_undoOwner; }
     void setUndoOwner(WindowUndoOwner *owner) { m_undoOwner = owner; }
@@ -68,6 +75,8 @@ private:
     bool ordinaryValidation(MenuItemId item) const;
 
     QPointer<QWidget> m_defaultFirstResponder;
+    QPointer<ToolbarBackgroundView> m_toolbarBackgroundView;
+    QPointer<SVToolbar> m_svToolbar;
     WindowUndoOwner *m_undoOwner = nullptr;
     QWidget *m_contentView = nullptr;
     TouchStrip *m_touchStrip = nullptr;
