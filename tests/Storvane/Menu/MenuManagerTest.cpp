@@ -2,6 +2,7 @@
 #include "Menu/MenuDescription.h"
 #include "Menu/MenuManager.h"
 
+#include "../ViewControllers/SharedClasses/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
 #include <QAction>
@@ -249,6 +250,35 @@ private Q_SLOTS:
                 !MenuManager::managedAtLeastOnce(MenuItemId::menuZoomFitWidth));
         Q_EMIT view->aboutToHide();
         QVERIFY(window.menuAction(MenuItemId::menuZoomFitPage).isEnabled());
+    }
+
+    // Window A shows a pane that serves Cut and Paste; window B shows none: its Edit menu has them off.
+    void twoWindowsEnableDifferentItems()
+    {
+        SVWindow a;
+        SVWindow b;
+        Client pane;
+        MenuManager &registry = MenuManager::shared(&pane, a);
+        for (MenuItemId item : {MenuItemId::menuCut, MenuItemId::menuPaste}) {
+            registry.add(item);
+            registry.currentMenuEntry()->action = [] {};
+        }
+        a.show();
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
+        int index = 0;
+        for (SVWindow *window : {&a, &b}) {
+            QMenu *edit = menuHolding(*window, MenuItemId::menuCut);
+            QVERIFY(edit);
+            edit->popup(window->mapToGlobal(QPoint(10, 10)));
+            QVERIFY(QTest::qWaitForWindowExposed(edit));
+            const bool inA = window == &a;
+            QCOMPARE(window->menuAction(MenuItemId::menuCut).isEnabled(), inA);
+            QCOMPARE(window->menuAction(MenuItemId::menuPaste).isEnabled(), inA);
+            QVERIFY(!saveScreen(*edit, QStringLiteral("MenuEditWindow") + names[index++]).isEmpty());
+            edit->hide();
+        }
     }
 };
 
