@@ -14,6 +14,7 @@
 #include "Foundation/MainQueue.h"
 #include "Services/Constants.h"
 #include "Services/ImageAdapter.h"
+#include "Services/Log.h"
 #include "Services/Localization.h"
 #include "Services/NamedColors.h"
 #include "Text/AttributedString.h"
@@ -59,11 +60,15 @@ QList<QImage> tabImages(const QString &name)
             ImageAdapter::tinted(*image, strongAccent(true))};
 }
 
-// Every tab of the bar unselected and redrawn, then the one at the index selected.
+// Every tab of the bar unselected and redrawn, then the one at the index selected. An index outside the
+// bar is the caller's mistake: it is logged and nothing changes.
 void markOnly(SimpleToolbar &bar, int index)
 {
-    if (index < 0 || index >= bar.items().size())
-        fatalError(QStringLiteral("no tab %1 in a bar of %2").arg(index).arg(bar.items().size()));
+    if (index < 0 || index >= bar.items().size()) {
+        logw(DebugRealm::important, QStringLiteral("No tab %1 in a bar of %2").arg(index).arg(bar.items().size()));
+        Q_ASSERT(false);
+        return;
+    }
     for (SimpleToolbarItem *item : bar.items()) {
         item->selected = false;
         item->update();
