@@ -128,6 +128,8 @@ public:
     void secondaryWindow() override;
     // The open further windows, oldest first.
     std::vector<SVWindow *> secondaryWindows() const;
+    // The description a further window shows; null for any other window.
+    PaneDescription *secondaryDescription(const SVWindow &window) const;
 
     // Jumps that show an object in another pane of the main window.
     void jumpToOrganize(Charakter &character);

@@ -36,6 +36,15 @@ std::vector<SVWindow *> Document::secondaryWindows() const
     return windows;
 }
 
+PaneDescription *Document::secondaryDescription(const SVWindow &window) const
+{
+    for (const auto &further : m_furtherWindows) {
+        if (further->window.get() == &window)
+            return further->description.get();
+    }
+    return nullptr;
+}
+
 void Document::secondaryWindow()
 {
     PaneContainer *mainContainer = mainPaneContainer();
