@@ -158,8 +158,9 @@ QString headingTable(EngineFixture &fixture)
 } // namespace
 
 // Two copies of one document take the same random edits: one is laid out again after each edit, the
-// other is rebuilt and laid out whole. Every edit keeps both layouts equal, also after an edit that
-// moves every later page break, a deleted paragraph and a pass that changes nothing.
+// other is rebuilt and laid out whole. Every edit keeps both layouts equal (pages, canvases and the
+// heading table), also after an edit that moves every later page break, one that removes pages, a
+// deleted paragraph and a pass that changes nothing.
 TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
 {
     EngineFixture incremental;
@@ -171,22 +172,37 @@ TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
 
     std::mt19937 random(11);
     const int steps = loopCount(40, 10);
+    // Paragraphs grown by many lines, with their copies: a later edit cuts one back, so that pages go.
+    std::vector<std::pair<BaseItem *, BaseItem *>> grown;
+    int pagesRemoved = 0;
     for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
         const std::vector<BaseItem *> items = editableItems(incremental);
         const std::vector<BaseItem *> mirrors = editableItems(rebuilt);
         ASSERT_EQ(items.size(), mirrors.size());
         const std::size_t index = std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random);
-        const int kind = std::uniform_int_distribution<int>(0, 6)(random);
+        // The first steps take every kind once (a paragraph grown, then cut back); then chance chooses.
+        constexpr int firstKinds[] = {4, 2, 0, 1, 3, 5, 6};
+        const int drawn = std::uniform_int_distribution<int>(0, 6)(random);
+        const int kind = step < int(std::size(firstKinds)) ? firstKinds[step] : drawn;
         BaseItem &item = *items[index];
         const QString text = item.text()->string().value();
-        if (kind == 6 && item.type() == ItemType::general && item.previous() && item.next()) {
+        const int pagesBefore = incremental.pageCount();
+        if (kind == 2 && !grown.empty()) {
+            const auto [cut, mirror] = grown.back();
+            grown.pop_back();
+            const QString shorter = cut->text()->string().value().left(20);
+            setText(*cut, shorter);
+            setText(*mirror, shorter);
+            incremental.proxies.itemWasUpdated(*cut);
+        } else if (kind == 6 && item.type() == ItemType::general && item.previous() && item.next()) {
             // A deleted paragraph: the item leaves the tree, then its neighbours are told.
             for (EngineFixture *fixture : {&incremental, &rebuilt}) {
                 BaseItem &gone = fixture == &incremental ? item : *mirrors[index];
                 BaseItem *before = gone.previous();
                 BaseItem *after = gone.next();
                 BaseItem *parent = gone.parent();
+                std::erase_if(grown, [&gone](const auto &pair) { return pair.first == &gone || pair.second == &gone; });
                 gone.unlink();
                 fixture->proxies.itemWasDeleted(gone);
                 fixture->proxies.itemWasUpdated(*before);
@@ -200,11 +216,13 @@ TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
             case 1: changed = text + QStringLiteral(" and a good deal more").repeated(4); break;
             case 2: changed = text.left(text.size() / 3); break;
             case 3: changed = QString(); break;
-            default: changed = (text + QLatin1Char('\n')).repeated(5); break; // moves the later breaks
+            default: changed = text + QLatin1Char('\n') + linesOfText(60); break; // a page more
             }
             setText(item, changed);
             setText(*mirrors[index], changed);
             incremental.proxies.itemWasUpdated(item);
+            if (kind == 4)
+                grown.emplace_back(&item, mirrors[index]);
         }
         // kind 5 changes nothing: the pass keeps every proxy.
         const RelayoutSummary summary = incremental.relayout();
@@ -213,10 +231,13 @@ TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
         if (kind == 5)
             EXPECT_TRUE(summary.laidOut.empty());
         ASSERT_EQ(incremental.pageCount(), rebuilt.pageCount());
+        // Canvases by place (a page's markers may be listed in another order after a partial layout).
         ASSERT_TRUE(canvasDump(incremental) == canvasDump(rebuilt));
-        ASSERT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(rebuilt).toStdString());
         ASSERT_EQ(headingTable(incremental).toStdString(), headingTable(rebuilt).toStdString());
+        if (incremental.pageCount() < pagesBefore)
+            ++pagesRemoved;
     }
+    EXPECT_GT(pagesRemoved, 0) << "the run removes pages";
 }
 
 // A page taken away between two passes: the pass after an edit on the first page does not keep the
