@@ -1,5 +1,6 @@
 #include "Document/Document.h"
 #include "Document/SVWindow.h"
+#include "ViewControllers/SharedClasses/CardStrip/CardFriendlyController.h"
 #include "Menu/MenuManager.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/ElidedLabel.h"
@@ -13,7 +14,9 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Model/Card.h"
 #include "Model/Charakter.h"
+#include "Model/IdeaCollection.h"
 #include "Model/ContextFactories.h"
 #include "Selection/SelectionObjects.h"
 
@@ -212,6 +215,33 @@ private Q_SLOTS:
         document.jumpToCard(nullptr);
         band.world.queue.advance(500);
         QCOMPARE(document.lastOpenedPane(), std::optional<int>(3));
+    }
+
+    // The card strip's double click is the current document's jump to the card.
+    void cardStripJumpsInTheCurrentDocument()
+    {
+        BandWorld band;
+        Document &document = *band.world.newDocument();
+        band.world.settle();
+        ObjectContext &context = DocumentWorld::context(document);
+        Revision *revision = &document.mainEditorController()->revision();
+        NewCard settings;
+        settings.ideaCollection = newIdeaCollection(context, revision, QStringLiteral("Board"), 0);
+        Card *card = newCard(context, revision, settings);
+        CardFriendlyController page;
+        // No document's window is active: nothing happens.
+        page.jumpToCard(card);
+        band.world.queue.advance(500);
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(0));
+        document.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(document.mainWindow()));
+        QCOMPARE(Document::current(), &document);
+        page.jumpToCard(card);
+        band.world.queue.advance(500);
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(3));
+        const SelectedObjects &cards = document.descriptions()[3]->selectionObjects().selected(SelectionObjectsKind::ideaCard);
+        QCOMPARE(cards.size(), std::size_t(1));
+        QCOMPARE(std::get<ManagedObject *>(cards.front()), static_cast<ManagedObject *>(card));
     }
 };
 

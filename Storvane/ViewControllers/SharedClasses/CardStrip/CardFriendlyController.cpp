@@ -2,6 +2,7 @@
 
 #include "ViewControllers/SharedClasses/CardStrip/CardStripLayers.h"
 #include "ViewControllers/SharedClasses/CardStrip/CharactersCardView.h"
+#include "Document/Document.h"
 
 #include "Model/Card.h"
 
@@ -33,6 +34,10 @@ void setShown(QWidget *widget, bool shown)
 
 CardFriendlyController::CardFriendlyController(QWidget *parent)
     : AutogrowFriendlyNSViewController(parent)
+    , jumpToCard([](Card *card) {
+        if (Document *document = Document::current())
+            document->jumpToCard(card);
+    })
 {
 }
 

@@ -38,8 +38,9 @@ public:
     PackageManager *packageManager = nullptr;
     // Not owned; outlives the controller.
     CardStripLayers *layers = nullptr;
-    // Opens a card in the Creative Corner (the document's jump to a card); none switches to it only.
-    std::function<void(Card *)> jumpToCard = [](Card *) {};
+    // Opens a card in the Creative Corner; none switches to it only. The current document's jump to a
+    // card unless the page sets another.
+    std::function<void(Card *)> jumpToCard;
 
     // The cards to show, in order; none here.
     virtual QList<Card *> cards() const;
