@@ -1,5 +1,7 @@
 #include "ViewControllers/SharedClasses/Lists/ListFirstResponder.h"
 
+#include "Document/SVWindow.h"
+
 #include <QWidget>
 
 namespace ListFirstResponder {
@@ -8,9 +10,13 @@ void makeDefaultFirstResponder(QWidget *view)
 {
     if (view == nullptr)
         return;
-    // The document window class keeps a default first responder; until it exists the focus is all
-    // there is to set.
-    view->setFocus(Qt::MouseFocusReason);
+    auto *window = qobject_cast<SVWindow *>(view->window());
+    if (window == nullptr) {
+        view->setFocus(Qt::MouseFocusReason); // what the click itself would do
+        return;
+    }
+    window->setDefaultFirstResponder(view);
+    window->makeFirstResponder(view);
 }
 
 } // namespace ListFirstResponder

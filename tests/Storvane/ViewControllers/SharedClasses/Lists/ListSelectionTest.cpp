@@ -3,6 +3,8 @@
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Lists/SVTableView.h"
 
+#include "Document/SVWindow.h"
+
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
@@ -209,6 +211,23 @@ private Q_SLOTS:
         shown.list->monoClick();
         QCOMPARE(recorder.heard.size(), size_t(4));
         document.selection.remove(recorder);
+    }
+
+    void aClickMakesTheTableTheDocumentWindowsDefaultFirstResponder()
+    {
+        ListDocument document;
+        SVWindow window;
+        auto *list = makeList(std::make_unique<TestCharacterDelegate>(document)).release();
+        list->setParent(&window.contentView()); // the window owns it from here on
+        list->setGeometry(0, 40, 300, 400);
+        window.resize(320, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.defaultFirstResponder() != list->tableView);
+        const QPoint row = list->tableView->visualRect(list->tableView->model()->index(1, 0)).center();
+        QTest::mouseClick(list->tableView->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QCOMPARE(window.defaultFirstResponder(), static_cast<QWidget *>(list->tableView));
+        QCOMPARE(list->selectedIndex(), 1);
     }
 
     void aClickListReportsClicksOnly()
