@@ -132,8 +132,13 @@ void EditorView::setZoomIndex(int index)
     m_zoomIndex = isZoomIndex(index) ? index : fitWidthIndex();
     m_fitToWidth = m_zoomIndex == fitWidthIndex();
     m_fitToPage = m_zoomIndex == fitPageIndex();
-    if (controllerAlive())
-        m_controller->setMetadata(ArchiveValue(qint64(m_zoomIndex)), QStringLiteral("zoom-index"));
+    if (!controllerAlive())
+        return;
+    // Only a new index is written: a re-fit at the same index leaves the document unedited.
+    const QString key = QStringLiteral("zoom-index");
+    const std::optional<ArchiveValue> stored = m_controller->metadata(key);
+    if (!stored || stored->toInteger() != std::optional<qint64>(m_zoomIndex))
+        m_controller->setMetadata(ArchiveValue(qint64(m_zoomIndex)), key);
 }
 
 void EditorView::zoom(int zoomIndex)
