@@ -225,28 +225,31 @@ void PageView::dragEnterEvent(QDragEnterEvent *event)
 
 void PageView::dropEvent(QDropEvent *event)
 {
-    const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
-    if (!point) {
+    if (performDrop(*event->mimeData(), event->position())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
-        return;
     }
+}
+
+bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
+{
+    const std::optional<PagePoint> point = m_delegate->toPagePoint(position, *this);
+    if (!point)
+        return false;
     m_controller->pointingDeviceUp(*point, false, 1, false, false);
-    const Result<QString, Failure> file = ImageDrop::usableFile(event->mimeData()->urls());
-    if (!file.ok()) {
-        event->ignore();
-        return;
-    }
+    const Result<QString, Failure> file = ImageDrop::usableFile(mime.urls());
+    if (!file.ok())
+        return false;
     const bool before = m_controller->atBeginning();
     m_controller->addNotch(NotchKind::structural);
     const Result<void, Failure> inserted =
         m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
-    if (!inserted.ok()) {
-        event->ignore();
-        return;
-    }
+    if (!inserted.ok())
+        return false;
     m_controller->updateSectionNumbers();
     if (m_editorView)
         m_editorView->centerCaretIfNotVisible();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    return true;
 }

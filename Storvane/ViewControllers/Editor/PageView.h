@@ -8,6 +8,7 @@ class EditorController;
 class EditorView;
 class Page;
 class PageViewDelegate;
+class QMimeData;
 
 // The view of one page: it paints the paper, has the page drawn for the dirty area, strokes the border
 // lines, turns the mouse into page points for its delegate and the controller, and takes dropped
@@ -28,6 +29,10 @@ public:
     // The paper colour and the selection colour this view paints with now.
     QColor paperColor() const;
     QColor selectionColor() const;
+    // A drop at the position (this view's coordinates): the caret goes there as by a click, then the
+    // first dropped file, when usable, becomes a figure paragraph before the caret's paragraph (the caret
+    // at its start) or after it. Answers whether the drop was taken; a refused one changes no text.
+    bool performDrop(const QMimeData &mime, const QPointF &position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
