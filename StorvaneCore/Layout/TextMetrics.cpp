@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -62,13 +63,18 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
     return std::nullopt;
 }
 
-// The part of a text's hash that its characters give: its length and its first characters. Texts that
-// begin alike share buckets, and the keys' equality tells them apart; hashing a long paragraph whole on
-// every lookup would cost more than the lookup itself.
+// The part of a text's hash that its characters give: its length, its first and its last characters.
+// Texts alike at both ends share buckets, and the keys' equality tells them apart; hashing a long
+// paragraph whole on every lookup would cost more than the lookup itself.
 std::size_t textHash(const QString &text)
 {
-    constexpr qsizetype hashedCharacters = 48;
-    return std::size_t(qHash(QStringView(text).left(hashedCharacters))) ^ (std::size_t(text.size()) * 0x9E3779B97F4A7C15u);
+    constexpr qsizetype headCharacters = 48;
+    constexpr qsizetype tailCharacters = 16;
+    const QStringView view(text);
+    std::size_t hash = qHash(view.left(headCharacters));
+    if (view.size() > headCharacters)
+        hash = qHash(view.right(std::min(tailCharacters, view.size() - headCharacters)), hash);
+    return hash ^ (std::size_t(view.size()) * 0x9E3779B97F4A7C15u);
 }
 
 // What a cached text costs: its characters, its runs and the entry's bookkeeping.

@@ -63,10 +63,11 @@ TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextRangeAndWidthOnce)
 
 TEST(TextMetricsTest, TextsThatBeginAlikeKeepTheirOwnHeights)
 {
-    // Same length and the same first hundred characters: only the end tells them apart.
+    // Same length, the same first hundred and last thirty characters: only the middle tells them apart.
     const QString start(100, QLatin1Char('x'));
-    const TextSlice oneLine = courierSlice(start + QStringLiteral("xxxx xxxx"));
-    const TextSlice twoLines = courierSlice(start + QStringLiteral("\nxxx xxxx"));
+    const QString end = QStringLiteral(" ") + QString(29, QLatin1Char('x'));
+    const TextSlice oneLine = courierSlice(start + QStringLiteral("xxxx xxxx") + end);
+    const TextSlice twoLines = courierSlice(start + QStringLiteral("\nxxx xxxx") + end);
     ASSERT_EQ(oneLine.text.length(), twoLines.text.length());
     TextMetrics metrics;
     const double width = 2000;
