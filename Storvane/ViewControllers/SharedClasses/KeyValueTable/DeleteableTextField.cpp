@@ -6,26 +6,25 @@
 #include "Services/ImageAdapter.h"
 
 #include <QFile>
-#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QPropertyAnimation>
-#include <QPushButton>
 
 namespace {
 
 constexpr int buttonWidth = 20;
 constexpr int buttonHeight = 18;
+constexpr int iconSide = 14;
 
 // The application's picture "FormDeleteField" where the application has one; else the same sign drawn
 // here: a grey disc with a white bar.
-QIcon deleteIcon()
+QIcon makeDeleteIcon()
 {
     const QString name = QStringLiteral("FormDeleteField");
     if (QFile::exists(QStringLiteral("images:%1.png").arg(name)))
         return QIcon(QPixmap::fromImage(ImageAdapter::namedImage(name)));
-    QPixmap picture(2 * 14, 2 * 14);
+    QPixmap picture(2 * iconSide, 2 * iconSide);
     picture.setDevicePixelRatio(2);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -39,13 +38,46 @@ QIcon deleteIcon()
     return QIcon(picture);
 }
 
+// Made once: every row of a table shows it.
+const QIcon &deleteIcon()
+{
+    static const QIcon icon = makeDeleteIcon();
+    return icon;
+}
+
 } // namespace
+
+FadingImageButton::FadingImageButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+}
+
+void FadingImageButton::setAlpha(qreal alpha)
+{
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+}
+
+QSize FadingImageButton::sizeHint() const
+{
+    return iconSize();
+}
+
+void FadingImageButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity(m_alpha);
+    const QRect area = QRect(QPoint(0, 0), iconSize()).translated((width() - iconSize().width()) / 2,
+                                                                  (height() - iconSize().height()) / 2);
+    icon().paint(&painter, area, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+}
 
 DeleteableTextField::DeleteableTextField(QWidget *parent)
     : QWidget(parent)
     , textField(new BoundTextField)
-    , button(new QPushButton)
-    , m_opacity(new QGraphicsOpacityEffect(this))
+    , button(new FadingImageButton)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     textField->setParent(this);
@@ -53,14 +85,11 @@ DeleteableTextField::DeleteableTextField(QWidget *parent)
 
     button->setParent(this);
     button->setObjectName(QStringLiteral("deleteButton"));
-    button->setFlat(true);
     button->setIcon(deleteIcon());
-    button->setIconSize(QSize(14, 14));
+    button->setIconSize(QSize(iconSide, iconSide));
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    m_opacity->setOpacity(restingAlpha);
-    button->setGraphicsEffect(m_opacity);
-    connect(button, &QPushButton::clicked, this, [this] { doAction(); });
+    button->setAlpha(restingAlpha);
+    connect(button, &QAbstractButton::clicked, this, [this] { doAction(); });
 
     resize(sizeHint());
     layoutSubviews();
@@ -79,7 +108,7 @@ void DeleteableTextField::doAction()
 
 qreal DeleteableTextField::buttonAlpha() const
 {
-    return m_opacity->opacity();
+    return button->alpha();
 }
 
 QSize DeleteableTextField::sizeHint() const
@@ -126,9 +155,9 @@ void DeleteableTextField::fadeButton(qreal alpha, int durationMs)
     // A fade still running gives way to the new one, which starts from where the button is now.
     if (m_fade)
         m_fade->stop();
-    auto *fade = new QPropertyAnimation(m_opacity, "opacity", this);
+    auto *fade = new QPropertyAnimation(button, "alpha", this);
     fade->setDuration(durationMs);
-    fade->setStartValue(m_opacity->opacity());
+    fade->setStartValue(button->alpha());
     fade->setEndValue(alpha);
     m_fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);

@@ -1,14 +1,34 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class BoundTextField;
-class QGraphicsOpacityEffect;
 class QPropertyAnimation;
-class QPushButton;
+
+// A borderless button that shows only its picture, drawn with its own opacity (alpha).
+class FadingImageButton : public QAbstractButton
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
+
+public:
+    explicit FadingImageButton(QWidget *parent = nullptr);
+
+    qreal alpha() const { return m_alpha; }
+    void setAlpha(qreal alpha);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_alpha = 1.0;
+};
 
 // A row's text field of the key/value table with a delete button at its right end. The button is
 // almost transparent at rest; it fades in while the pointer is over the view and out when it leaves.
@@ -29,7 +49,7 @@ public:
     static constexpr int intrinsicHeight = 21;
 
     BoundTextField *const textField;
-    QPushButton *const button;
+    FadingImageButton *const button;
     // Run when the delete button is pressed; does nothing until set.
     std::function<void()> action = [] {};
 
@@ -49,6 +69,5 @@ private:
     void layoutSubviews();
     void fadeButton(qreal alpha, int durationMs);
 
-    QGraphicsOpacityEffect *m_opacity;
     QPointer<QPropertyAnimation> m_fade;
 };

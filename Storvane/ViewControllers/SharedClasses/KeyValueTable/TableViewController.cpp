@@ -31,26 +31,44 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 constexpr int labelGap = 6;
 
 // One row: the key's label left of the field, the field between the edges its controller gives every
-// field, measured in the controller's view.
+// field, measured in the controller's view. The field is bound to the row's value for the row's life.
 class KeyValueRow final : public QWidget
 {
 public:
-    KeyValueRow(const TableViewController &owner, QLabel *label, DeleteableTextField *field)
-        : m_owner(owner)
-        , m_label(label)
-        , m_field(field)
+    KeyValueRow(TableViewController &owner, GenericValue *value, QWidget *parent)
+        : QWidget(parent)
+        , value(value)
+        , label(new QLabel(this))
+        , field(new DeleteableTextField(this))
+        , m_owner(owner)
     {
         setFixedHeight(TableViewController::rowHeight);
-        // Both at the leading end of the row, the label first.
-        m_label->setParent(this);
-        m_field->setParent(this);
+        label->setObjectName(QStringLiteral("keyLabel"));
+        field->action = [&owner, value] { owner.destroy(value); };
+        BoundTextField *text = field->textField;
+        if (value->value().isNull())
+            text->setPlaceholderText(QStringLiteral("E1113"));
+        else
+            text->setStringValue(value->value());
+        EditorController *controller = owner.editorController;
+        text->bind(value, QStringLiteral("value"), owner.packageManager,
+                   [controller] {
+                       if (controller)
+                           controller->addNotch(NotchKind::structural);
+                   },
+                   false);
     }
+
+    GenericValue *const value;
+    QLabel *const label;
+    DeleteableTextField *const field;
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -71,13 +89,49 @@ private:
         const int leading = m_owner.anchor1.value_or(0) - offset;
         const int trailing = m_owner.width() - m_owner.trailingAnchor.value_or(0) - offset;
         const int fieldHeight = DeleteableTextField::intrinsicHeight;
-        m_label->setGeometry(0, 0, std::max(0, leading - labelGap), height());
-        m_field->setGeometry(leading, (height() - fieldHeight) / 2, std::max(0, trailing - leading), fieldHeight);
+        label->setGeometry(0, 0, std::max(0, leading - labelGap), height());
+        field->setGeometry(leading, (height() - fieldHeight) / 2, std::max(0, trailing - leading), fieldHeight);
     }
 
-    const TableViewController &m_owner;
-    QLabel *m_label;
-    DeleteableTextField *m_field;
+    TableViewController &m_owner;
+};
+
+// The column of rows, top to bottom, each as wide as the column. It places them itself rather than
+// through a layout: showing a widget activates the layouts of its ancestors, and with every row in one
+// layout a table of n new rows would be laid out n times.
+class RowStack final : public QWidget
+{
+public:
+    explicit RowStack(QWidget *parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+
+    const std::vector<KeyValueRow *> &rows() const { return m_rows; }
+    void setRows(std::vector<KeyValueRow *> rows)
+    {
+        m_rows = std::move(rows);
+        place();
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(0, int(m_rows.size()) * TableViewController::rowHeight); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        int top = 0;
+        for (KeyValueRow *row : m_rows) {
+            row->setGeometry(0, top, width(), TableViewController::rowHeight);
+            top += TableViewController::rowHeight;
+        }
+    }
+
+    std::vector<KeyValueRow *> m_rows;
 };
 
 // The text a key shows in the pull-down.
@@ -102,7 +156,7 @@ QString rowLabel(const GenericKey *key)
 
 TableViewController::TableViewController(QWidget *parent)
     : QWidget(parent)
-    , rowsStackView(new QWidget(this))
+    , rowsStackView(new RowStack(this))
     , tableTitle(new QLabel(this))
     , add(new SVPullDownButton(this))
 {
@@ -113,9 +167,6 @@ TableViewController::TableViewController(QWidget *parent)
     add->setObjectName(QStringLiteral("add"));
     rowsStackView->setObjectName(QStringLiteral("rowsStackView"));
 
-    auto *rows = new QVBoxLayout(rowsStackView);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(tableTitle, 1);
@@ -211,24 +262,38 @@ void TableViewController::rebuildPullDown(GenericTable *shown)
 
 void TableViewController::rebuildRows(const std::vector<GenericValue *> &focus)
 {
-    QLayout *rows = rowsStackView->layout();
-    for (QWidget *row : rowsStackView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        rows->removeWidget(row);
+    // A value that keeps its row keeps its field and binding (and any edit in progress); rows come for
+    // new values and go with values no longer shown. Making a row is what costs, and an insertion or a
+    // deletion makes one row or none.
+    auto *stack = static_cast<RowStack *>(rowsStackView);
+    std::map<GenericValue *, KeyValueRow *> kept;
+    for (KeyValueRow *row : stack->rows())
+        kept.emplace(row->value, row);
+    QPointer<BoundTextField> focused;
+    std::vector<KeyValueRow *> shown;
+    const std::vector<GenericValue *> values = table ? table->valuesAsArray() : std::vector<GenericValue *>();
+    for (GenericValue *value : values) {
+        KeyValueRow *row = nullptr;
+        if (auto found = kept.find(value); found != kept.end()) {
+            row = found->second;
+            kept.erase(found);
+        } else {
+            row = new KeyValueRow(*this, value, rowsStackView);
+        }
+        row->label->setText(rowLabel(value->key()));
+        shown.push_back(row);
+        if (std::find(focus.begin(), focus.end(), value) != focus.end())
+            focused = row->field->textField;
+    }
+    // Rows that go stay children until they are deleted: taking each out of the window at once would
+    // walk the window's focus chain once per row.
+    for (auto &[value, row] : kept) {
         row->hide();
-        row->setParent(nullptr);
         row->deleteLater();
     }
-    QPointer<BoundTextField> focused;
-    if (table) {
-        for (GenericValue *value : table->valuesAsArray()) {
-            DeleteableTextField *field = nullptr;
-            QWidget *row = makeRow(value, field);
-            rows->addWidget(row);
-            row->setVisible(true);
-            if (std::find(focus.begin(), focus.end(), value) != focus.end())
-                focused = field->textField;
-        }
-    }
+    stack->setRows(shown);
+    for (KeyValueRow *row : shown)
+        row->setVisible(true);
     // Where the rows are shown, and so the tab order, is known once the layouts have run.
     QPointer<TableViewController> self = this;
     MainQueue::shared().post([self, focused] {
@@ -241,37 +306,11 @@ void TableViewController::rebuildRows(const std::vector<GenericValue *> &focus)
     });
 }
 
-QWidget *TableViewController::makeRow(GenericValue *value, DeleteableTextField *&field)
-{
-    auto *label = new QLabel(rowLabel(value->key()));
-    label->setObjectName(QStringLiteral("keyLabel"));
-    field = new DeleteableTextField;
-    field->action = [this, value] { destroy(value); };
-    BoundTextField *text = field->textField;
-    if (value->value().isNull())
-        text->setPlaceholderText(QStringLiteral("E1113"));
-    else
-        text->setStringValue(value->value());
-    EditorController *controller = editorController;
-    text->bind(value, QStringLiteral("value"), packageManager,
-               [controller] {
-                   if (controller)
-                       controller->addNotch(NotchKind::structural);
-               },
-               false);
-    return new KeyValueRow(*this, label, field);
-}
-
 std::vector<DeleteableTextField *> TableViewController::fields() const
 {
     std::vector<DeleteableTextField *> result;
-    for (QWidget *row : rowsStackView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (auto *field = row->findChild<DeleteableTextField *>(QString(), Qt::FindDirectChildrenOnly))
-            result.push_back(field);
-    }
-    std::sort(result.begin(), result.end(), [this](const QWidget *a, const QWidget *b) {
-        return a->mapTo(rowsStackView, QPoint()).y() < b->mapTo(rowsStackView, QPoint()).y();
-    });
+    for (const KeyValueRow *row : static_cast<const RowStack *>(rowsStackView)->rows())
+        result.push_back(row->field);
     return result;
 }
 

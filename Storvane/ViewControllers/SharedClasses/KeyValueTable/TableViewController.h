@@ -90,7 +90,6 @@ private:
     void leaveEditorController();
     void rebuildPullDown(GenericTable *table);
     void rebuildRows(const std::vector<GenericValue *> &focus);
-    QWidget *makeRow(GenericValue *value, DeleteableTextField *&field);
     void openNewKeySheet();
 
     bool m_registered = false;

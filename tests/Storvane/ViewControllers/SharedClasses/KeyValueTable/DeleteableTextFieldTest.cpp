@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 
 namespace {

@@ -98,6 +98,25 @@ private Q_SLOTS:
                                                         QStringLiteral("---"), QStringLiteral("Manage Facts")}));
     }
 
+    void anotherCharactersTableReplacesTheRows()
+    {
+        TableWorld t;
+        t.value(QStringLiteral("Pet"), QStringLiteral("A cat"));
+        Charakter *other = newCharakter(t.context(), &t.revision());
+        t.value(QStringLiteral("Motto"), QStringLiteral("Veni, vidi"), other->facts());
+        t.value(QStringLiteral("born"), QStringLiteral("1850"), other->facts());
+        t.show();
+        QPointer<DeleteableTextField> cat = t.editor->fields().front();
+        t.editor->set(other->facts(), {});
+        t.settle();
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("Veni, vidi"), QStringLiteral("1850")}));
+        QCOMPARE(t.editor->fields().front()->textField->object, t.editor->table->valuesAsArray().front());
+        QVERIFY(pullDownItems(*t.editor).contains(QStringLiteral("Pet")));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(cat.isNull());
+    }
+
     void everyEditOfARowSetsAStructuralNotch()
     {
         TableWorld t;
@@ -222,14 +241,22 @@ private Q_SLOTS:
         QCOMPARE(t.editor->fields(), before);
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A dog"), QStringLiteral("Carpe diem")}));
 
-        // An insertion there rebuilds the rows here.
+        // An insertion there rebuilds the rows here: a row for the new value, the others kept.
         QVERIFY(choose(*there, QStringLiteral("¿born?")));
         t.settle();
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A dog"), QStringLiteral("Carpe diem"), QString()}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(t.editor->fields().front(), first.data());
+        QVERIFY(!pullDownItems(*t.editor).contains(QStringLiteral("¿born?")));
+        // The focus goes to the new field of the window that is active.
+        QCOMPARE(QApplication::focusWidget(), there->fields().back()->textField);
+
+        // A deletion there takes the row away here.
+        t.context().deleteObject(pet);
+        t.settle();
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
-        // The focus goes to the new field of the window that is shown, not to a row elsewhere.
-        QCOMPARE(QApplication::focusWidget(), there->fields().back()->textField);
         delete there;
     }
 
