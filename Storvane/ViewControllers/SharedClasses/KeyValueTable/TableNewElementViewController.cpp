@@ -125,7 +125,7 @@ void TableNewElementViewController::leaveEditorController()
 
 void TableNewElementViewController::loadKeys()
 {
-    if (!table || table->category().isNull() || !editorController)
+    if (!table || table->category().isEmpty() || !editorController)
         return;
     keys = GenericKey::keysFor(editorController->revision(), table->category());
 }

@@ -243,7 +243,7 @@ void TableViewController::rebuildPullDown(GenericTable *shown)
     menu->clear();
     addItems = {nullptr};
     menu->addAction(loc(LocalizedString::ORGANIZE_ADD_ATTRIBUTE));
-    if (shown && !shown->category().isNull() && editorController) {
+    if (shown && !shown->category().isEmpty() && editorController) {
         const std::vector<GenericValue *> values = shown->valuesAsArray();
         for (GenericKey *key : GenericKey::keysFor(editorController->revision(), shown->category())) {
             const bool used = std::any_of(values.begin(), values.end(),

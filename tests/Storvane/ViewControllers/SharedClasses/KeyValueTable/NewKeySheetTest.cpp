@@ -98,6 +98,20 @@ private Q_SLOTS:
         QCOMPARE(s.t.world.mainController().allDelegates().size(), delegates - 1);
     }
 
+    void theSheetLeavesTheControllerWhenDestroyedWhileShown()
+    {
+        SheetWorld s;
+        QVERIFY(s.sheet != nullptr);
+        EditorController &controller = s.t.world.mainController();
+        const std::size_t delegates = controller.allDelegates().size();
+        delete s.sheet;
+        QCOMPARE(controller.allDelegates().size(), delegates - 1);
+        // A key made afterwards reaches the editor alone.
+        newGenericKey(s.t.context(), &s.t.revision(), GenericCategory::facts, QStringLiteral("Scar"), true);
+        s.t.settle();
+        QVERIFY(pullDownItems(*s.t.editor).contains(QStringLiteral("Scar")));
+    }
+
     void aNewNameBecomesAUserKeyButNoRow()
     {
         SheetWorld s;
