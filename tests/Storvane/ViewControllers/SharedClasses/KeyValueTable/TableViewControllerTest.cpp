@@ -131,6 +131,10 @@ private Q_SLOTS:
             QCOMPARE(toString(undo.lastKind()), toString(NotchKind::structural));
             t.settle();
         }
+        // Each edit is a chunk of its own: one Undo takes back the last only.
+        t.world.undo();
+        QCOMPARE(pet->value(), QStringLiteral("A dog"));
+        QCOMPARE(field->stringValue(), QStringLiteral("A dog"));
         // Focus leaving without a change writes nothing and sets no notch.
         undo.addNotch(NotchKind::insert);
         field->clearFocus();
