@@ -13,6 +13,8 @@
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "Selection/StructuralEdits.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
 
 #include "Foundation/FatalError.h"
 #include "Text/TextUnits.h"
@@ -58,6 +60,15 @@ void placeCaret(Selection &selection, BaseItem &item, qsizetype offset)
     selection.leftAffinity = false;
     selection.activeBorder = ActiveBorder::notSet;
     selection.updateNearestLeft();
+}
+
+// The item follows a character cue, a dialogue or a parenthetical.
+bool continuesSpeech(const BaseItem &item)
+{
+    const BaseItem *previous = item.previous();
+    return previous
+        && (previous->type() == ItemType::persona || previous->type() == ItemType::dialog
+            || previous->type() == ItemType::parenthetical);
 }
 
 bool usable(const BaseItem *item)
@@ -112,6 +123,16 @@ void EditorController::insertAtCaret(BaseItem &item, qsizetype offset, const QSt
     // The new text takes the style of the text it replaced.
     if (rangeDeleted)
         set(remembered, false, false);
+    // "(" at the start of a line in a speech starts a parenthetical, whose parentheses are its own.
+    if (offset == 0 && typed == QLatin1String("(") && continuesSpeech(item)) {
+        const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+        if (const std::shared_ptr<TemplateItem> parenthetical =
+                documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Parenthetical")) : nullptr) {
+            transform(*parenthetical);
+            lastActionWasADeletion = false;
+            return;
+        }
+    }
     StructuralEdits::insert(item, typed, currentTraits, selection(), revision().revisionId());
     lastActionWasADeletion = false;
 }

@@ -1,0 +1,383 @@
+// Inserting items at the caret: empty paragraphs, replacements of the caret item, figures, tables of
+// contents, dual dialogue, alternative texts and notes.
+#include "Editor/EditorController.h"
+
+#include "Editor/ItemPlacement.h"
+#include "Editor/NotchKind.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TraitsApplication.h"
+#include "Model/BaseItem.h"
+#include "Model/DocumentServices.h"
+#include "Model/DualStatement.h"
+#include "Model/Image.h"
+#include "Model/IntExt.h"
+#include "Model/ItemFactory.h"
+#include "Model/LocationSync.h"
+#include "Model/Note.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
+#include "Model/Text.h"
+#include "Text/AttributedString.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+#include "Services/AssetReader.h"
+#include "Services/Localization.h"
+#include "Templates/Template.h"
+#include "Tree/ItemSplitting.h"
+
+#include "Foundation/FatalError.h"
+
+namespace {
+
+const QString figureTemplateItem = QStringLiteral("Figure");
+const QString tocTitleTemplateItem = QStringLiteral("TocTitle");
+// An item holds at most this many alternative texts.
+constexpr int maximumAlternatives = 9;
+
+bool plainKind(ItemType type)
+{
+    switch (type) {
+    case ItemType::persona:
+    case ItemType::dialog:
+    case ItemType::title:
+    case ItemType::general:
+    case ItemType::parenthetical:
+    case ItemType::intExt:
+    case ItemType::actInfo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text a new empty item of the kind starts with.
+QString emptyTextFor(ItemType type)
+{
+    return type == ItemType::parenthetical ? QStringLiteral("()") : QString();
+}
+
+// The caret item, when the selection has one that hangs in the tree.
+BaseItem *attachedCaretItem(const Selection &selection)
+{
+    BaseItem *item = selection.startItem();
+    return item && !item->removedFromContext() && item->attached() ? item : nullptr;
+}
+
+} // namespace
+
+bool EditorController::caretPositionIsAllowedToInsertText() const
+{
+    const BaseItem *item = selection().startItem();
+    return item && item->attributedString().has_value();
+}
+
+BaseItem *EditorController::insertNewItem(BaseItem &relativeTo, bool before, ItemType itemType,
+                                          const std::optional<QString> &templateItem, const QString &text)
+{
+    ObjectContext &context = *objectContext();
+    ItemCreation creation;
+    creation.templateItem = ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
+    if (isTextKind(itemType))
+        creation.text = text;
+    BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), itemType, creation);
+    ItemPlacement::put(*item, {&relativeTo, before});
+    rootItem().repair();
+    LayoutTraits::applyDefaultGeometry(*item);
+    selection().select(*item, 0);
+    return item;
+}
+
+void EditorController::insertEmpty(ItemType itemType, const std::optional<QString> &templateItem)
+{
+    if (!editable() || !attachedCaretItem(selection()))
+        return;
+    structuralEdit([&] { insertEmptyAtCaret(itemType, templateItem); });
+}
+
+void EditorController::insertEmptyAtCaret(ItemType itemType, const std::optional<QString> &templateItem)
+{
+    BaseItem *caretItem = attachedCaretItem(selection());
+    if (!caretItem)
+        return;
+    selection().unlockPages();
+    const ItemPlacement::Place place = ItemPlacement::at(selection(), revisionId());
+    insertNewItem(*place.reference, place.before, itemType, templateItem, emptyTextFor(itemType));
+}
+
+bool EditorController::insert(BaseItem &item)
+{
+    if (!editable() || !attachedCaretItem(selection()))
+        return false;
+    ItemPlacement::put(item, ItemPlacement::at(selection(), std::nullopt));
+    return true;
+}
+
+Result<void, Failure> EditorController::destroySelectedItemAndReplaceWith(ItemType type, const QString &templateItem,
+                                                                          const std::optional<QString> &file,
+                                                                          bool before)
+{
+    if (!plainKind(type) && type != ItemType::figure && type != ItemType::tocContainer
+        && type != ItemType::dualStatement)
+        return Failure(QStringLiteral("Item not recognized: %1").arg(caseName(type)));
+    if (!editable() || !attachedCaretItem(selection()))
+        return {};
+    Result<void, Failure> outcome;
+    structuralEdit([&] {
+        Result<BaseItem *, Failure> replaced = replaceCaretItem(type, templateItem, file, before);
+        if (!replaced.ok())
+            outcome = replaced.error();
+    });
+    return outcome;
+}
+
+Result<BaseItem *, Failure> EditorController::replaceCaretItem(ItemType type, const QString &templateItem,
+                                                               const std::optional<QString> &file, bool before)
+{
+    BaseItem *caretItem = attachedCaretItem(selection());
+    if (!caretItem)
+        return static_cast<BaseItem *>(nullptr);
+    // A figure can always be inserted, also at a figure.
+    if (caretItem->templateItem() == templateItem && templateItem != figureTemplateItem)
+        return static_cast<BaseItem *>(nullptr);
+    selection().unlockPages();
+    if (plainKind(type))
+        return replaceTextItem(*caretItem, type, templateItem, false);
+    switch (type) {
+    case ItemType::figure: {
+        if (!file)
+            return Failure(QStringLiteral("No picture file was given for the figure."));
+        Result<void, Failure> outcome;
+        BaseItem *figure = insertFigure(*caretItem, templateItem, *file, before, outcome);
+        if (!outcome.ok())
+            return outcome.error();
+        return figure;
+    }
+    case ItemType::tocContainer:
+        return insertTocContainer(*caretItem, templateItem, before);
+    case ItemType::dualStatement:
+        return insertDualDialogue(*caretItem);
+    default:
+        return Failure(QStringLiteral("Item not recognized: %1").arg(caseName(type)));
+    }
+}
+
+BaseItem *EditorController::replaceTextItem(BaseItem &old, ItemType type, const QString &templateItem, bool carryOver)
+{
+    ObjectContext &context = *objectContext();
+    ItemCreation creation;
+    creation.templateItem = ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
+    creation.text = emptyTextFor(type);
+    BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), type, creation);
+    old.prependSibling(*item);
+    // The paragraph keeps what the author gave it: every version of its text, its notes and links. The
+    // texts move over once the tree is repaired, so that the repair sees the new item as created.
+    Text *kept = nullptr;
+    if (carryOver) {
+        kept = old.text();
+        old.setText(nullptr);
+        item->copyNotesFrom(old);
+        ItemSplitting::mergeBooElements(*item, old);
+    }
+    // A figure at the caret stays; the new item stands before it.
+    if (old.type() != ItemType::figure) {
+        // The caret leaves first, so that the selection never holds the removed item.
+        selection().select(*item, 0);
+        old.destroy();
+    }
+    ItemPlacement::repairUntilStable(rootItem());
+    if (kept) {
+        Text *fresh = item->text();
+        item->setText(kept);
+        if (fresh && fresh != kept)
+            fresh->deleteFromContext();
+    }
+    selection().select(*item, 0);
+    currentTraits = preferredTraits(*item);
+    LayoutTraits::applyDefaultGeometry(*item);
+    if (auto *heading = dynamic_cast<IntExt *>(item); heading && !heading->isEmpty()) {
+        if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
+            heading->set(QStringLiteral("Interior"), revisionId());
+        if (Scene *scene = ItemSplitting::sceneContainer(*heading))
+            LocationSync::createLocationsFor(*scene, revision());
+    }
+    return item;
+}
+
+BaseItem *EditorController::insertFigure(BaseItem &caretItem, const QString &templateItem, const QString &file,
+                                         bool before, Result<void, Failure> &outcome)
+{
+    // The file is the user's choice from outside: it must be a picture the decoder accepts.
+    AssetReader::AssetResult<QByteArray> bytes = AssetReader::readFile(file, file);
+    if (!bytes.ok()) {
+        outcome = Failure(bytes.error().message());
+        return nullptr;
+    }
+    AssetReader::AssetResult<AssetReader::AssetPicture> picture = AssetReader::decodePicture(bytes.value(), file);
+    if (!picture.ok()) {
+        outcome = Failure(picture.error().message());
+        return nullptr;
+    }
+    PackageResult<QString> stored = packageManager().assets().addFile(file);
+    if (!stored.ok()) {
+        outcome = Failure(stored.error().message());
+        return nullptr;
+    }
+    ObjectContext &context = *objectContext();
+    const DocumentServices &services = requiredDocumentServices(context);
+    ItemCreation figureCreation;
+    figureCreation.templateItem =
+        ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
+    BaseItem *figure = services.createItem(context, &revision(), ItemType::figure, figureCreation);
+    BaseItem *image = services.createItem(context, &revision(), ItemType::image, {});
+    LayoutTraits::applyDefaultGeometry(*figure);
+    LayoutTraits::applyDefaultGeometry(*image);
+    static_cast<Image *>(image)->setUrl(stored.value());
+    figure->append(*image);
+    ItemPlacement::put(*figure, {&caretItem, before});
+    rootItem().repair();
+    selection().select(*figure, 0);
+    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
+    rootItem().repair();
+    return figure;
+}
+
+BaseItem *EditorController::insertTocContainer(BaseItem &caretItem, const QString &templateItem, bool before)
+{
+    ObjectContext &context = *objectContext();
+    const DocumentServices &services = requiredDocumentServices(context);
+    const Template *documentTemplate = packageManager().documentTemplate().get();
+    ItemCreation containerCreation;
+    containerCreation.templateItem = ItemPlacement::knownTemplateItem(documentTemplate, templateItem);
+    BaseItem *container = services.createItem(context, &revision(), ItemType::tocContainer, containerCreation);
+    BaseItem *toc = services.createItem(context, &revision(), ItemType::toc, {});
+    ItemCreation titleCreation;
+    titleCreation.templateItem = ItemPlacement::knownTemplateItem(documentTemplate, tocTitleTemplateItem);
+    titleCreation.text = loc(LocalizedString::TOCTITLE);
+    BaseItem *title = services.createItem(context, &revision(), ItemType::general, titleCreation);
+    LayoutTraits::applyDefaultGeometry(*container);
+    LayoutTraits::applyDefaultGeometry(*toc);
+    LayoutTraits::applyDefaultGeometry(*title);
+    container->append(*title);
+    container->append(*toc);
+    ItemPlacement::put(*container, {&caretItem, before});
+    rootItem().repair();
+    ItemPlacement::repairUntilStable(rootItem());
+    selection().select(*title, 0);
+    currentTraits = preferredTraits(*title);
+    LayoutTraits::applyDefaultGeometry(*title);
+    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
+    rootItem().repair();
+    ItemPlacement::repairUntilStable(rootItem());
+    return container;
+}
+
+BaseItem *EditorController::insertDualDialogue(BaseItem &caretItem)
+{
+    BaseItem *anchor = ItemSplitting::dualStatementContainer(caretItem);
+    DualStatement *dual = ItemSplitting::insertDualStatement(anchor ? *anchor : caretItem);
+    BaseItem *firstStatement = dual ? dual->firstChild() : nullptr;
+    BaseItem *firstCue = firstStatement ? firstStatement->firstChild() : nullptr;
+    if (firstCue && firstCue->type() == ItemType::persona)
+        selection().select(*firstCue, 0);
+    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
+    rootItem().repair();
+    return dual;
+}
+
+void EditorController::insertTOC()
+{
+    const BaseItem *caretItem = attachedCaretItem(selection());
+    if (!caretItem)
+        return;
+    const bool before = selection().startOffset() == ItemPlacement::prefixLength(*caretItem);
+    if (destroySelectedItemAndReplaceWith(ItemType::tocContainer, QStringLiteral("TocContainer"), std::nullopt, before)
+            .ok())
+        updateSectionNumbers();
+}
+
+// --- Alternative texts
+
+void EditorController::addAlt()
+{
+    if (!editable())
+        return;
+    BaseItem *item = attachedCaretItem(selection());
+    if (!item || !isTextKind(item->type()) || item->amountOfAlts() >= maximumAlternatives)
+        return;
+    structuralEdit([&] {
+        Text *current = item->text();
+        Text *alternative = current ? current->addAlt(*objectContext())
+                                    : Text::create(*objectContext(), &revision(), AttributedString());
+        item->setText(alternative);
+        refreshAlternative(*item);
+    });
+}
+
+void EditorController::removeAlt()
+{
+    if (!editable())
+        return;
+    BaseItem *item = attachedCaretItem(selection());
+    if (!item || !item->text())
+        return;
+    structuralEdit([&] {
+        item->removeTextAndReplaceBySibling();
+        refreshAlternative(*item);
+    });
+}
+
+void EditorController::refreshAlternative(BaseItem &item)
+{
+    if (Proxy *proxy = proxies().proxyFor(item))
+        markForMeasuring(*proxy);
+    Selection &caret = selection();
+    caret.set(item, 0, item, 0, true);
+    caret.leftAffinity = true;
+    caret.activeBorder = ActiveBorder::notSet;
+    caret.updateNearestLeft();
+    proxies().relayout();
+}
+
+// --- Notes
+
+Note *EditorController::insertPageBreak()
+{
+    if (!editable())
+        return nullptr;
+    BaseItem *item = attachedCaretItem(selection());
+    if (!item || item->hasPageBreak())
+        return nullptr;
+    Note *note = nullptr;
+    structuralEdit([&] {
+        if (BaseItem *next = item->nextTextItem())
+            selection().select(*next, 0);
+        else
+            insertNewItem(*item, false, ItemType::general, std::nullopt, QString());
+        note = Note::create(*objectContext(), item, &revision(), NoteType::pageBreak);
+    });
+    return note;
+}
+
+Note *EditorController::insertScriptNote()
+{
+    return createNoteAtCaret(NoteType::scriptNote);
+}
+
+Note *EditorController::insertAttribute()
+{
+    return createNoteAtCaret(NoteType::attribute);
+}
+
+Note *EditorController::insertGeneralNote()
+{
+    return createNoteAtCaret(NoteType::generalNote);
+}
+
+void EditorController::insertLabel()
+{
+    createNoteAtCaret(NoteType::label);
+}

@@ -1,0 +1,419 @@
+#include "EditingTestSupport.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/NotchKind.h"
+#include "Model/BaseItem.h"
+#include "Model/Image.h"
+#include "Model/Note.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace EditingTestSupport;
+
+namespace {
+
+class InsertionTest : public EditingFixture
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(files.isValid()); }
+
+    // The lines of the script dump for the first scene's paragraphs only.
+    static QString paragraphs(const EditorController &controller)
+    {
+        QStringList lines = script(controller).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeFirst(); // the root
+        return lines.join(u'\n');
+    }
+
+    QString smallPng()
+    {
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const QString path = files.filePath(QStringLiteral("small.png"));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    QTemporaryDir files;
+};
+
+// --- The insertion place
+
+struct PlaceCase
+{
+    const char *name;
+    int paragraph;    // which general paragraph holds the caret
+    qsizetype offset; // where in it
+    QString expected; // the scene's paragraphs afterwards
+};
+
+TEST_F(InsertionTest, insertEmptyPutsTheItemAtTheCaretPlace)
+{
+    const PlaceCase cases[] = {
+        {"at the end: after", 0, 16,
+         QStringLiteral("scene\nintExt INT. INT. KITCHEN - DAY\ngeneral First paragraph.\ngeneral \ngeneral Second one here.\n"
+                        "statement\npersona ANNA\ndialog Hello there.")},
+        {"at the start: before", 1, 0,
+         QStringLiteral("scene\nintExt INT. INT. KITCHEN - DAY\ngeneral First paragraph.\ngeneral \ngeneral Second one here.\n"
+                        "statement\npersona ANNA\ndialog Hello there.")},
+        {"inside: between the halves", 0, 6,
+         QStringLiteral("scene\nintExt INT. INT. KITCHEN - DAY\ngeneral First \ngeneral \ngeneral paragraph.\n"
+                        "general Second one here.\nstatement\npersona ANNA\ndialog Hello there.")},
+    };
+    for (const PlaceCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorController &controller = openScript();
+        caretAt(controller, nth(controller, ItemType::general, row.paragraph), row.offset);
+        controller.insertEmpty(ItemType::general, std::nullopt);
+        settle();
+        EXPECT_EQ(paragraphs(controller).toStdString(), row.expected.toStdString());
+        EXPECT_EQ(caret(controller), QStringLiteral("|0-0"));
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+    }
+}
+
+TEST_F(InsertionTest, anEmptyParentheticalHoldsItsParentheses)
+{
+    EditorController &controller = openScript();
+    caretAt(controller, nth(controller, ItemType::persona), 4);
+    controller.insertEmpty(ItemType::parenthetical, std::nullopt);
+    settle();
+    EXPECT_EQ(textOf(nth(controller, ItemType::parenthetical)), QStringLiteral("()"));
+    EXPECT_EQ(controller.selection().startItem(), &nth(controller, ItemType::parenthetical));
+}
+
+TEST_F(InsertionTest, insertEmptyIsOneUndoStepThatRestoresTheCaret)
+{
+    EditorController &controller = openScript();
+    const QString before = script(controller);
+    caretAt(controller, nth(controller, ItemType::general, 0), 6);
+    controller.insertEmpty(ItemType::general, std::nullopt);
+    settle();
+    ASSERT_NE(script(controller), before);
+    const QString after = script(controller);
+    controller.undo();
+    settle();
+    EXPECT_EQ(script(controller), before);
+    EXPECT_EQ(caret(controller), QStringLiteral("First paragraph.|6-6"));
+    controller.redo();
+    settle();
+    EXPECT_EQ(script(controller), after);
+}
+
+TEST_F(InsertionTest, nothingIsInsertedInAnOldRevision)
+{
+    EditorController &controller = openScript(kitchenScene(), QStringLiteral("Screenplay"), {}, 1);
+    controller.set(controller.firstRevision());
+    settle();
+    const QString before = script(controller);
+    caretAt(controller, nth(controller, ItemType::general, 0), 0);
+    controller.insertEmpty(ItemType::general, std::nullopt);
+    EXPECT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::dialog, QStringLiteral("Dialogue"),
+                                                             std::nullopt, false)
+                    .ok());
+    controller.addAlt();
+    EXPECT_EQ(controller.insertPageBreak(), nullptr);
+    settle();
+    EXPECT_EQ(script(controller), before);
+}
+
+TEST_F(InsertionTest, caretPositionAllowsTextOnlyInAnItemWithText)
+{
+    EditorController &controller = openScript();
+    caretAt(controller, nth(controller, ItemType::general, 0), 0);
+    EXPECT_TRUE(controller.caretPositionIsAllowedToInsertText());
+    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+                                                             true)
+                    .ok());
+    settle();
+    EXPECT_EQ(controller.selection().startItem()->type(), ItemType::figure);
+    EXPECT_FALSE(controller.caretPositionIsAllowedToInsertText());
+}
+
+// --- Replacing the caret item
+
+TEST_F(InsertionTest, aTextKindReplacesTheCaretItemBeforeIt)
+{
+    struct Case
+    {
+        const char *name;
+        ItemType type;
+        QString templateItem;
+        QString expected; // the line of the new item
+    };
+    const Case cases[] = {
+        {"character cue", ItemType::persona, QStringLiteral("Character"), QStringLiteral("persona ")},
+        {"dialogue", ItemType::dialog, QStringLiteral("Dialogue"), QStringLiteral("dialog ")},
+        {"parenthetical", ItemType::parenthetical, QStringLiteral("Parenthetical"), QStringLiteral("parenthetical ()")},
+        {"transition", ItemType::general, QStringLiteral("Transition"), QStringLiteral("general ")},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorController &controller = openScript();
+        BaseItem &second = nth(controller, ItemType::general, 1);
+        caretAt(controller, second, 3);
+        ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(row.type, row.templateItem, std::nullopt, false).ok());
+        settle();
+        const QStringList lines = paragraphs(controller).split(u'\n');
+        EXPECT_TRUE(lines.contains(row.expected)) << paragraphs(controller).toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("general Second one here.")));
+        EXPECT_EQ(lines.value(2), QStringLiteral("general First paragraph.")) << "the paragraph before stays";
+        EXPECT_TRUE(second.removedFromContext());
+        BaseItem *caretItem = controller.selection().startItem();
+        ASSERT_NE(caretItem, nullptr);
+        EXPECT_EQ(caretItem->templateItem(), row.templateItem);
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+    }
+}
+
+TEST_F(InsertionTest, theTemplateItemTheCaretItemHasAlreadyChangesNothing)
+{
+    EditorController &controller = openScript();
+    caretAt(controller, nth(controller, ItemType::general, 0), 0);
+    const QString before = script(controller);
+    EXPECT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::general, QStringLiteral("General"), std::nullopt,
+                                                             false)
+                    .ok());
+    settle();
+    EXPECT_EQ(script(controller), before);
+}
+
+TEST_F(InsertionTest, kindsThatCannotReplaceAParagraphAreRefused)
+{
+    EditorController &controller = openScript();
+    caretAt(controller, nth(controller, ItemType::general, 0), 0);
+    const QString before = script(controller);
+    for (ItemType type : {ItemType::scene, ItemType::titlePage, ItemType::image, ItemType::root, ItemType::statement}) {
+        SCOPED_TRACE(caseName(type).toStdString());
+        const Result<void, Failure> result =
+            controller.destroySelectedItemAndReplaceWith(type, QStringLiteral("X"), std::nullopt, false);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().message().startsWith(QStringLiteral("Item not recognized")));
+    }
+    settle();
+    EXPECT_EQ(script(controller), before);
+}
+
+TEST_F(InsertionTest, aFigureFromAPictureFileKeepsANonEmptyCaretItem)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 3);
+    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+                                                             false)
+                    .ok());
+    settle();
+    BaseItem &figure = nth(controller, ItemType::figure);
+    EXPECT_EQ(figure.previous(), &first);
+    EXPECT_FALSE(first.removedFromContext());
+    auto *image = dynamic_cast<Image *>(figure.firstChild());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->url().endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(QFile::exists(controller.packageManager().assetsUrl() + u'/' + image->url()));
+    EXPECT_EQ(controller.selection().startItem(), &figure);
+}
+
+TEST_F(InsertionTest, aFigureAtAnEmptyItemTakesItsPlace)
+{
+    EditorController &controller = openScript();
+    BaseItem &second = nth(controller, ItemType::general, 1);
+    setText(second, QString());
+    caretAt(controller, second, 0);
+    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+                                                             true)
+                    .ok());
+    settle();
+    EXPECT_TRUE(second.removedFromContext() || !second.attached());
+    EXPECT_EQ(nth(controller, ItemType::figure).previous(), &nth(controller, ItemType::general, 0));
+}
+
+TEST_F(InsertionTest, aFileThatIsNoPictureIsAnErrorAndCreatesNothing)
+{
+    EditorController &controller = openScript();
+    caretAt(controller, nth(controller, ItemType::general, 0), 0);
+    const QString before = script(controller);
+    QFile text(files.filePath(QStringLiteral("notes.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is no picture");
+    text.close();
+    const std::optional<QString> inputs[] = {std::nullopt, text.fileName(), files.filePath(QStringLiteral("missing.png"))};
+    for (const std::optional<QString> &file : inputs) {
+        SCOPED_TRACE(file.value_or(QStringLiteral("<none>")).toStdString());
+        const Result<void, Failure> result =
+            controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, true);
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.error().message().isEmpty());
+    }
+    settle();
+    EXPECT_EQ(script(controller), before);
+}
+
+TEST_F(InsertionTest, aTableOfContentsGoesBeforeTheCaretItemWithItsTitle)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 0);
+    controller.insertTOC();
+    settle();
+    BaseItem &container = nth(controller, ItemType::tocContainer);
+    ASSERT_NE(container.firstChild(), nullptr);
+    EXPECT_EQ(container.firstChild()->type(), ItemType::general);
+    ASSERT_NE(container.firstChild()->next(), nullptr);
+    EXPECT_EQ(container.firstChild()->next()->type(), ItemType::toc);
+    EXPECT_FALSE(first.removedFromContext());
+    EXPECT_EQ(controller.selection().startItem(), container.firstChild());
+    EXPECT_FALSE(textOf(*container.firstChild()).isEmpty());
+    EXPECT_TRUE(controller.rootItem().validate().ok());
+}
+
+TEST_F(InsertionTest, aDualDialogueStartsWithAnEmptyCueUnderTheCaret)
+{
+    EditorController &controller = openScript();
+    BaseItem &second = nth(controller, ItemType::general, 1);
+    caretAt(controller, second, 2);
+    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::dualStatement, QStringLiteral("Dual Dialogue"),
+                                                             std::nullopt, false)
+                    .ok());
+    settle();
+    BaseItem &dual = nth(controller, ItemType::dualStatement);
+    EXPECT_EQ(dual.childrenCount(), 2);
+    EXPECT_EQ(controller.selection().startItem(), dual.firstChild()->firstChild());
+    EXPECT_EQ(controller.selection().startItem()->type(), ItemType::persona);
+    EXPECT_FALSE(second.removedFromContext()) << "a paragraph with text stays";
+    EXPECT_TRUE(controller.rootItem().validate().ok());
+}
+
+TEST_F(InsertionTest, eachReplacementIsUndoneAndRedoneAsOneStep)
+{
+    struct Case
+    {
+        const char *name;
+        ItemType type;
+        QString templateItem;
+        bool withPicture;
+    };
+    const Case cases[] = {
+        {"dialogue", ItemType::dialog, QStringLiteral("Dialogue"), false},
+        {"figure", ItemType::figure, QStringLiteral("Figure"), true},
+        {"table of contents", ItemType::tocContainer, QStringLiteral("TocContainer"), false},
+        {"dual dialogue", ItemType::dualStatement, QStringLiteral("Dual Dialogue"), false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorController &controller = openScript();
+        const QString before = script(controller);
+        caretAt(controller, nth(controller, ItemType::general, 1), 4);
+        const std::optional<QString> file = row.withPicture ? std::optional<QString>(smallPng()) : std::nullopt;
+        ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(row.type, row.templateItem, file, true).ok());
+        settle();
+        const QString after = script(controller);
+        ASSERT_NE(after, before);
+        controller.undo();
+        settle();
+        EXPECT_EQ(script(controller).toStdString(), before.toStdString());
+        EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|4-4"));
+        controller.redo();
+        settle();
+        EXPECT_EQ(script(controller).toStdString(), after.toStdString());
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+    }
+}
+
+// --- Alternative texts
+
+TEST_F(InsertionTest, anItemHoldsAtMostNineAlternatives)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 4);
+    for (int step = 0; step < 12; ++step) {
+        controller.addAlt();
+        settle();
+    }
+    EXPECT_EQ(first.amountOfAlts(), 9);
+    EXPECT_EQ(textOf(first), QString()) << "the new alternative is current and empty";
+    EXPECT_EQ(caret(controller), QStringLiteral("|0-0"));
+}
+
+TEST_F(InsertionTest, removeAltGivesWayToTheNeighbourAndKeepsALoneText)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 0);
+    controller.removeAlt();
+    settle();
+    EXPECT_EQ(textOf(first), QStringLiteral("First paragraph."));
+    EXPECT_EQ(first.amountOfAlts(), 1);
+
+    controller.addAlt();
+    settle();
+    ASSERT_EQ(first.amountOfAlts(), 2);
+    controller.removeAlt();
+    settle();
+    EXPECT_EQ(textOf(first), QStringLiteral("First paragraph."));
+    EXPECT_EQ(first.amountOfAlts(), 1);
+    controller.undo();
+    settle();
+    EXPECT_EQ(first.amountOfAlts(), 2);
+}
+
+// --- Notes
+
+TEST_F(InsertionTest, aPageBreakOnTheLastParagraphMakesAnEmptyOneAfterIt)
+{
+    EditorController &controller = openScript();
+    BaseItem &dialogue = nth(controller, ItemType::dialog);
+    caretAt(controller, dialogue, 0);
+    Note *note = controller.insertPageBreak();
+    settle();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(dialogue.hasPageBreak());
+    BaseItem *caretItem = controller.selection().startItem();
+    ASSERT_NE(caretItem, nullptr);
+    EXPECT_NE(caretItem, &dialogue);
+    EXPECT_EQ(textOf(*caretItem), QString());
+    EXPECT_EQ(caretItem->type(), ItemType::general);
+
+    caretAt(controller, dialogue, 0);
+    EXPECT_EQ(controller.insertPageBreak(), nullptr);
+}
+
+TEST_F(InsertionTest, aPageBreakInTheMiddleMovesTheCaretToTheNextParagraph)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 3);
+    ASSERT_NE(controller.insertPageBreak(), nullptr);
+    settle();
+    EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|0-0"));
+}
+
+TEST_F(InsertionTest, theNoteCommandsMakeNotesOfTheirType)
+{
+    EditorController &controller = openScript();
+    BaseItem &first = nth(controller, ItemType::general, 0);
+    caretAt(controller, first, 0);
+    Note *script = controller.insertScriptNote();
+    Note *attribute = controller.insertAttribute();
+    Note *general = controller.insertGeneralNote();
+    controller.insertLabel();
+    settle();
+    ASSERT_TRUE(script && attribute && general);
+    EXPECT_EQ(script->type(), qint64(NoteType::scriptNote));
+    EXPECT_EQ(script->item(), &first);
+    EXPECT_EQ(attribute->type(), qint64(NoteType::attribute));
+    EXPECT_EQ(general->type(), qint64(NoteType::generalNote));
+    EXPECT_EQ(general->item(), nullptr);
+    EXPECT_EQ(first.allScriptNotes().size(), 1u);
+}
+
+} // namespace
