@@ -11,12 +11,39 @@
 
 Result<std::unique_ptr<DocumentSession>, Failure> DocumentSession::open(const QString &url, Options options)
 {
+    const std::optional<QString> chosenTemplate = options.chosenTemplate;
+    return start(
+        std::move(options),
+        [&url](UndoManager *undoManager, std::shared_ptr<Dispatcher> dispatcher) {
+            return PackageManager::instanceFor(url, undoManager, std::move(dispatcher));
+        },
+        [&chosenTemplate](PackageManager &package) { return package.open(chosenTemplate); });
+}
+
+Result<std::unique_ptr<DocumentSession>, Failure> DocumentSession::openNew(Options options)
+{
+    const std::optional<QString> chosenTemplate = options.chosenTemplate;
+    return start(std::move(options), PackageManager::instanceForNewPackage,
+                 [&chosenTemplate](PackageManager &package) { return package.open(chosenTemplate); });
+}
+
+Result<std::unique_ptr<DocumentSession>, Failure> DocumentSession::openCopyOf(PackageManager &source, Options options)
+{
+    return start(std::move(options), PackageManager::instanceForNewPackage,
+                 [&source](PackageManager &package) { return package.openAsCopyOf(source); });
+}
+
+Result<std::unique_ptr<DocumentSession>, Failure> DocumentSession::start(
+    Options options,
+    const std::function<std::shared_ptr<PackageManager>(UndoManager *, std::shared_ptr<Dispatcher>)> &makePackage,
+    const std::function<PackageStatus(PackageManager &)> &openPackage)
+{
     std::unique_ptr<DocumentSession> session(new DocumentSession);
-    session->m_undoManager = std::make_unique<UndoManager>();
+    session->m_undoManager = options.makeUndoManager ? options.makeUndoManager() : std::make_unique<UndoManager>();
     session->m_dispatcher = std::make_shared<Dispatcher>();
-    session->m_packageManager = PackageManager::instanceFor(url, session->m_undoManager.get(), session->m_dispatcher);
+    session->m_packageManager = makePackage(session->m_undoManager.get(), session->m_dispatcher);
     PackageManager &packageManager = *session->m_packageManager;
-    if (auto opened = packageManager.open(options.chosenTemplate); !opened.ok()) {
+    if (auto opened = openPackage(packageManager); !opened.ok()) {
         (void)packageManager.close();
         return Failure(opened.error().message());
     }

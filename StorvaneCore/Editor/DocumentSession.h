@@ -34,11 +34,18 @@ public:
         std::optional<QString> chosenTemplate;
         // Run when the object context has saved.
         std::function<void()> saveAction;
+        // Makes the document's undo manager; none: a plain one.
+        std::function<std::unique_ptr<UndoManager>()> makeUndoManager;
     };
 
     // Fails with the package's message when it does not open, and when the package environment gave it
     // no chunked undo of the editor layer (the package is closed again).
     static Result<std::unique_ptr<DocumentSession>, Failure> open(const QString &url, Options options = {});
+    // The same for a new, untitled document (PackageManager::instanceForNewPackage), whose package is
+    // empty until its content is made; `chosenTemplate` must be given.
+    static Result<std::unique_ptr<DocumentSession>, Failure> openNew(Options options);
+    // An untitled document with the content of `source` as it stands (PackageManager::openAsCopyOf).
+    static Result<std::unique_ptr<DocumentSession>, Failure> openCopyOf(PackageManager &source, Options options = {});
     ~DocumentSession();
 
     DocumentSession(const DocumentSession &) = delete;
@@ -64,6 +71,12 @@ public:
 
 private:
     DocumentSession() = default;
+
+    // The shared steps of the three openings: `openPackage` opens the package that `makePackage` made.
+    static Result<std::unique_ptr<DocumentSession>, Failure>
+    start(Options options,
+          const std::function<std::shared_ptr<PackageManager>(UndoManager *, std::shared_ptr<Dispatcher>)> &makePackage,
+          const std::function<PackageStatus(PackageManager &)> &openPackage);
 
     std::unique_ptr<UndoManager> m_undoManager;
     std::shared_ptr<Dispatcher> m_dispatcher;

@@ -37,13 +37,15 @@ bool startsSentence(const BaseItem &item, qsizetype offset)
         return true;
     if (offset < 3)
         return false;
-    const QStringList characters = TextUnits::characters(*string);
-    if (offset > characters.size())
+    // Only the three characters before the caret are read: the text is not split into characters.
+    const QStringView text(*string);
+    if (offset > TextUnits::characterCount(text))
         return false;
-    const QString lastTwo = characters[offset - 2] + characters[offset - 1];
+    const QStringView before = text.first(TextUnits::utf16Offset(text, offset));
+    const QStringView lastTwo = before.sliced(TextUnits::utf16Offset(before, offset - 2));
     if (lastTwo != QLatin1String(". ") && lastTwo != QLatin1String("? ") && lastTwo != QLatin1String("! "))
         return false;
-    return offset == 3 || characters[offset - 3] + lastTwo != QLatin1String(".. ");
+    return offset == 3 || before.sliced(TextUnits::utf16Offset(before, offset - 3)) != QLatin1String(".. ");
 }
 
 // The text with its first character upper-cased (which may change its length: ß becomes SS).

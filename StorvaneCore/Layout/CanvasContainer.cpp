@@ -113,6 +113,8 @@ void CanvasContainer::add(CanvasPointer canvas)
     }
     forProxy->push_back(std::move(canvas));
     page->setEmpty(false);
+    if (m_pages)
+        m_pages->noteChanged(page);
 }
 
 std::vector<CanvasPointer> CanvasContainer::allElements() const
@@ -197,6 +199,8 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
         if (canvas->proxy().isTitleLine())
             page->setIsTitle(page->isTitle() - 1);
         m_refreshArea.push_back(canvas->pageRect());
+        if (m_pages)
+            m_pages->noteChanged(page);
     }
     forgetLastEntries();
     m_canvasesForProxy.erase(found);

@@ -78,6 +78,7 @@ Page *PageContainer::newPage(Page *after)
     }
     page->setContainer(this);
     m_claimed.insert(page);
+    noteChanged(page);
 
     // The chain is numbered from 0; the page takes the number after its predecessor's.
     page->setManagedNumber(after ? after->managedNumber() + 1 : 0);
@@ -148,6 +149,10 @@ void PageContainer::remove(Page &page)
     if (page.container() == this)
         page.setContainer(nullptr);
     m_claimed.remove(&page);
+    m_changed.remove(&page);
+    if (m_lastChanged == &page)
+        m_lastChanged = nullptr;
+    ++m_removals;
     if (page.context())
         page.context()->deleteObject(&page);
 }
@@ -157,6 +162,9 @@ void PageContainer::destroyEmptyPagesAfter(const Ruler &ruler)
     if (!ruler.page)
         fatalError(QStringLiteral("Pages after a position without page"));
     Revision &shown = revision();
+    // The pages are numbered along the chain: when the ruler's page ends it, none lies behind it.
+    if (!ruler.page->next() && !ruler.page->removedFromContext() && ruler.page->revision() == &shown)
+        return;
     for (;;) {
         qint64 count = 0;
         for (Page *page = shown.firstPage(); page; page = page->next())
@@ -168,6 +176,23 @@ void PageContainer::destroyEmptyPagesAfter(const Ruler &ruler)
             return;
         remove(*last);
     }
+}
+
+void PageContainer::noteChanged(Page *page)
+{
+    // Canvases come and go page after page: a page noted just before is not looked up again.
+    if (page == m_lastChanged)
+        return;
+    m_lastChanged = page;
+    m_changed.insert(page);
+}
+
+std::vector<Page *> PageContainer::takeChangedPages()
+{
+    std::vector<Page *> pages(m_changed.begin(), m_changed.end());
+    m_changed.clear();
+    m_lastChanged = nullptr;
+    return pages;
 }
 
 void PageContainer::destroy(Page &page)

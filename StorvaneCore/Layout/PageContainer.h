@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSet>
+#include <QtGlobal>
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,14 @@ public:
     // Destroys every page of the chain that holds no canvas, locked or not. Needs the canvases.
     void destroyEmptyPages();
 
+    // How many pages the container has destroyed so far; a layout that names a page holds only while
+    // this count stays as it was.
+    quint64 removals() const { return m_removals; }
+    // The pages made, or whose canvases came or went, since the last `takeChangedPages()`: only they
+    // (and their neighbours) can have become empty. A destroyed page leaves the list.
+    void noteChanged(Page *page);
+    std::vector<Page *> takeChangedPages();
+
     // Removes the item's stars from every page; answers the pages left without any star, in the order met.
     std::vector<Page *> removeFromStarredItems(BaseItem &item);
 
@@ -76,6 +85,9 @@ private:
     CanvasContainer *m_canvases = nullptr;
     const ProxyLookup *m_proxies = nullptr;
     QSet<Page *> m_claimed;
+    QSet<Page *> m_changed;
+    Page *m_lastChanged = nullptr;
+    quint64 m_removals = 0;
 };
 
 // The letters that follow a locked page's label on the pages behind it: A to Z, a to z, then AA, AB, ...

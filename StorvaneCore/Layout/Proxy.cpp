@@ -73,16 +73,27 @@ void Proxy::setDirty(bool dirty)
             if (before && before->role() == Role::parenthetical)
                 before = before->previous;
             if (before && before->role() == Role::cue)
-                before->m_dirty = true;
+                before->markDirty();
         }
         if (own == Role::cue && parent && parent->parent && parent->parent->role() == Role::dualDialogue) {
             for (Proxy *column = parent->parent->firstChild; column; column = column->next) {
                 if (column != parent && column->firstChild && column->firstChild->role() == Role::cue)
-                    column->firstChild->m_dirty = true;
+                    column->firstChild->markDirty();
             }
         }
+        markDirty();
+        return;
     }
-    m_dirty = dirty;
+    m_dirty = false;
+}
+
+void Proxy::markDirty()
+{
+    if (m_dirty)
+        return;
+    m_dirty = true;
+    if (m_container)
+        m_container->noteDirty(*this);
 }
 
 void Proxy::makeSelfAndParentDirty()

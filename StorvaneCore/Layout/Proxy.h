@@ -119,6 +119,8 @@ public:
     qint64 lastSelection = -1;
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.
     quint64 walkMark = 0;
+    // The proxy's place in the container's layout order, as its last walk of the tree found it.
+    std::size_t orderIndex = 0;
 
     // --- Dirtiness and natural size
 
@@ -243,6 +245,9 @@ private:
     mutable std::optional<TextSlice> m_itemSlice;
     mutable bool m_itemHasAttributedString = false;
     mutable std::optional<bool> m_alternatives;
+
+    // Sets the flag alone and tells the container when it was clear, so that the next pass finds it.
+    void markDirty();
 };
 
 // How the containers find the proxy of an item (the proxy container's map); null when it has none.

@@ -112,6 +112,8 @@ Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
     if (!proxy)
         return nullptr;
     Proxy *made = proxy.get();
+    // A new proxy starts dirty without telling: the next pass walks the tree again.
+    forgetOrder();
     m_itemForProxy.insert(made->hash(), &item);
     m_proxyForItem.insert(&item, std::move(proxy));
     noteRegistered(*made);
@@ -180,6 +182,8 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     m_taggedForDeletion.clear();
     m_tocProxies.clear();
     m_problems.clear();
+    m_dirtyNoted.clear();
+    forgetOrder();
     m_root.reset();
 
     BaseItem *rootItem = shown->root();
@@ -242,6 +246,7 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
         return;
     std::shared_ptr<Proxy> proxy = *found;
     m_proxyForItem.erase(found);
+    forgetOrder();
     if (!m_itemForProxy.remove(proxy->hash()))
         fatalError(QStringLiteral("The proxy maps disagree"));
     std::erase(m_tocProxies, proxy.get());
@@ -282,10 +287,17 @@ void ProxyContainer::update(Proxy &proxy, BaseItem &item)
         }
         return nullptr;
     };
-    proxy.previous = proxyOfSibling(item.previous(), false);
-    proxy.next = proxyOfSibling(item.next(), true);
-    proxy.firstChild = proxyOfSibling(item.firstChild(), true);
-    proxy.parent = item.parent() ? proxyFor(*item.parent()) : nullptr;
+    Proxy *previous = proxyOfSibling(item.previous(), false);
+    Proxy *next = proxyOfSibling(item.next(), true);
+    Proxy *firstChild = proxyOfSibling(item.firstChild(), true);
+    Proxy *parent = item.parent() ? proxyFor(*item.parent()) : nullptr;
+    if (previous == proxy.previous && next == proxy.next && firstChild == proxy.firstChild && parent == proxy.parent)
+        return;
+    forgetOrder();
+    proxy.previous = previous;
+    proxy.next = next;
+    proxy.firstChild = firstChild;
+    proxy.parent = parent;
 }
 
 // --- Marker sizes

@@ -113,12 +113,20 @@ public:
     // Marks the proxy dirty and links it to the proxies of the item's neighbours; a neighbour without
     // proxy is passed over (the next sibling that has one is linked instead).
     void update(Proxy &proxy, BaseItem &item);
+    // Called by a proxy that turns dirty: the next pass starts its work there.
+    void noteDirty(Proxy &proxy) { m_dirtyNoted.push_back(&proxy); }
 
     // --- The layout pass
 
     // Measures the dirty paragraphs, then lays the tree out in post-order from the top of the first page,
     // keeping the layout of every clean proxy whose start did not move. Without a page limit it then
     // removes the pages no canvas uses and tells the listeners when the heading table changed.
+    //
+    // A pass after edits costs what changed: when the tree's links, the pages and the layout order are
+    // as the last complete pass left them, the runs of clean proxies that start where they started then
+    // are kept whole (each one started where the one before it ended), and only the pages whose canvases
+    // changed are checked. A pass with nothing marked dirty since the last one walks and checks the
+    // whole tree.
     RelayoutSummary relayout(std::optional<qint64> maxPages = std::nullopt);
     const std::vector<SceneInfo> &sceneInfoForPageHeader() const { return m_sceneInfo; }
     // The text of the scene heading recorded for the page; "" when none.
@@ -160,7 +168,23 @@ private:
     std::vector<Proxy *> soundPostOrder();
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
     void measure(const std::vector<MeasuringJob> &jobs);
+    // Drops the kept layout order after a change of the tree's links.
+    void forgetOrder() { m_orderValid = false; }
+    // Whether the pass may keep runs of clean proxies whole (see relayout()).
+    bool canLayOutIncrementally(const Page &firstPage) const;
+    // The dirty proxies of the layout order that were noted, each once, by ascending order index.
+    std::vector<Proxy *> notedDirtyInOrder(const std::vector<Proxy *> &noted) const;
+    // Lays out one proxy of the pass, or keeps it when it is clean and starts where it started before.
+    // Answers whether it was laid out.
+    bool layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &summary);
+    RelayoutSummary relayoutWhole(std::optional<qint64> maxPages, Page &firstPage);
+    RelayoutSummary relayoutIncrementally(Page &firstPage);
+    // Renews the heading table's entry of a heading laid out again; answers whether it changed.
+    bool renewSceneInfo(Proxy &proxy);
     void removeEmptyPages();
+    // As removeEmptyPages(), over the pages whose canvases changed and their neighbours only.
+    void removeEmptyPagesAmong(std::vector<Page *> pages);
+    void renumberPages();
     // Keeps the list of table-of-contents proxies in step with the registered proxies.
     void noteRegistered(Proxy &proxy);
 
@@ -181,6 +205,19 @@ private:
     // The registered proxies of table-of-contents items, in no order.
     std::vector<Proxy *> m_tocProxies;
     std::vector<SceneInfo> m_sceneInfo;
+    // The layout order index of each entry's heading, ascending.
+    std::vector<std::size_t> m_sceneInfoIndex;
+    // The sound post-order of the last walk and the faults that walk met; valid until a link changes.
+    std::vector<Proxy *> m_order;
+    QStringList m_orderProblems;
+    bool m_orderValid = false;
+    // The last pass laid out the whole order without page limit: each proxy's layout starts where the
+    // one before it ended. With the page count of removals and the first page it saw.
+    bool m_chainComplete = false;
+    quint64 m_removalsSeen = 0;
+    const Page *m_firstPageSeen = nullptr;
+    // Proxies that turned dirty since the last pass (some may have been cleaned again).
+    std::vector<Proxy *> m_dirtyNoted;
     QStringList m_problems;     // each fault once, since the last rebuild
     QStringList m_passProblems; // the faults met by the current pass
     quint64 m_walkMark = 0;

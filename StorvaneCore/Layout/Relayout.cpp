@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <queue>
 
 namespace {
 
@@ -126,20 +128,105 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
 
 RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
 {
+    Revision *shown = revision();
+    if (!m_root || !shown) {
+        m_chainComplete = false;
+        return {};
+    }
+    Page *firstPage = shown->firstPage();
+    if (!firstPage) {
+        m_chainComplete = false;
+        return {};
+    }
+    if (!maxPages && canLayOutIncrementally(*firstPage))
+        return relayoutIncrementally(*firstPage);
+    return relayoutWhole(maxPages, *firstPage);
+}
+
+bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
+{
+    return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_taggedForDeletion.empty()
+        && m_pages.removals() == m_removalsSeen && &firstPage == m_firstPageSeen;
+}
+
+std::vector<Proxy *> ProxyContainer::notedDirtyInOrder(const std::vector<Proxy *> &noted) const
+{
+    std::vector<Proxy *> dirty;
+    dirty.reserve(noted.size());
+    for (Proxy *proxy : noted) {
+        if (proxy->dirty() && proxy->orderIndex < m_order.size() && m_order[proxy->orderIndex] == proxy)
+            dirty.push_back(proxy);
+    }
+    std::sort(dirty.begin(), dirty.end(), [](const Proxy *a, const Proxy *b) { return a->orderIndex < b->orderIndex; });
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    return dirty;
+}
+
+bool ProxyContainer::layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &summary)
+{
+    if (!proxy.dirty() && proxy.layoutInfo.original == ruler && alive(proxy.layoutInfo.next.page)) {
+        ruler = proxy.layoutInfo.next;
+        ++summary.kept;
+        return false;
+    }
+    m_canvases.removeAndAddToRefreshAreaFor(proxy);
+    if (m_clickables)
+        m_clickables->removeFor(proxy);
+    if (!proxy.naturalSizeAlreadyCalculated) {
+        // Post-order: the children were measured before; only a child met out of order is measured here.
+        for (Proxy *child = proxy.firstChild; child; child = child->next) {
+            if (!child->naturalSizeAlreadyCalculated)
+                child->calcNaturalSizePosOrder();
+        }
+        proxy.naturalSize = proxy.calcNaturalSize();
+        proxy.naturalSizeAlreadyCalculated = true;
+    }
+    const BaseItem *item = proxy.item();
+    LayoutInfo info;
+    if (!item->omitted() || dynamic_cast<const Scene *>(item)) {
+        info = proxy.poLayout(ruler);
+    } else {
+        info.at = info.bottom = info.next = info.immediate = ruler;
+    }
+    m_canvases.addStarsToRefreshArea(proxy);
+    info.original = ruler;
+    proxy.layoutInfo = info;
+    proxy.setDirty(false);
+    summary.laidOut.push_back(&proxy);
+    // A container's layout reads its children's: it is laid out again after them.
+    if (proxy.parent)
+        proxy.parent->setDirty(true);
+    if (!info.next.page)
+        fatalError(QStringLiteral("A layout ended without page"));
+    ruler = info.next;
+    return true;
+}
+
+RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Page &firstPage)
+{
     RelayoutSummary summary;
     Revision *shown = revision();
-    if (!m_root || !shown)
-        return summary;
-    Page *firstPage = shown->firstPage();
-    if (!firstPage)
-        return summary;
     const std::vector<SceneInfo> oldSceneInfo = std::move(m_sceneInfo);
     m_sceneInfo.clear();
+    m_sceneInfoIndex.clear();
+    // Nothing marked since the last pass: the links may have changed behind the container's back, so the
+    // tree is walked and checked again.
+    const bool walk = !m_orderValid || m_dirtyNoted.empty();
+    m_dirtyNoted.clear();
     // Every neighbour was unlinked from the deleted proxies; their canvases are gone.
     m_taggedForDeletion.clear();
 
     m_passProblems.clear();
-    const std::vector<Proxy *> order = soundPostOrder();
+    if (walk) {
+        m_order = soundPostOrder();
+        m_orderProblems = m_passProblems;
+        for (std::size_t index = 0; index < m_order.size(); ++index)
+            m_order[index]->orderIndex = index;
+        m_orderValid = true;
+    } else {
+        m_passProblems = m_orderProblems;
+    }
+    const std::vector<Proxy *> &order = m_order;
 
     // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
     // for the helpers.
@@ -165,58 +252,38 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
             return;
         auto *heading = static_cast<IntExtProxy *>(&proxy);
         // The text as the proxy read it with its slice after its last change.
-        if (proxy.itemHasAttributedString())
+        if (proxy.itemHasAttributedString()) {
             m_sceneInfo.push_back({proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()});
+            m_sceneInfoIndex.push_back(proxy.orderIndex);
+        }
     };
 
-    Ruler ruler = firstPage->top();
+    m_removalsSeen = m_pages.removals();
+    m_firstPageSeen = &firstPage;
+    Ruler ruler = firstPage.top();
     const qint64 limit = maxPages.value_or(noPageLimit);
     const Page *checkedPage = nullptr;
+    bool complete = true;
     for (Proxy *proxy : order) {
         if (ruler.page != checkedPage) {
-            if (ruler.page->managedNumber() > limit)
+            if (ruler.page->managedNumber() > limit) {
+                complete = false;
                 break;
+            }
             checkedPage = ruler.page;
         }
-        if (!proxy->dirty() && proxy->layoutInfo.original == ruler && alive(proxy->layoutInfo.next.page)) {
-            ruler = proxy->layoutInfo.next;
-            ++summary.kept;
-            recordHeading(*proxy);
-            continue;
-        }
-        m_canvases.removeAndAddToRefreshAreaFor(*proxy);
-        if (m_clickables)
-            m_clickables->removeFor(*proxy);
-        if (!proxy->naturalSizeAlreadyCalculated) {
-            // Post-order: the children were measured before; only a child met out of order is measured here.
-            for (Proxy *child = proxy->firstChild; child; child = child->next) {
-                if (!child->naturalSizeAlreadyCalculated)
-                    child->calcNaturalSizePosOrder();
-            }
-            proxy->naturalSize = proxy->calcNaturalSize();
-            proxy->naturalSizeAlreadyCalculated = true;
-        }
-        const BaseItem *item = proxy->item();
-        LayoutInfo info;
-        if (!item->omitted() || dynamic_cast<const Scene *>(item)) {
-            info = proxy->poLayout(ruler);
-        } else {
-            info.at = info.bottom = info.next = info.immediate = ruler;
-        }
-        m_canvases.addStarsToRefreshArea(*proxy);
-        info.original = ruler;
-        proxy->layoutInfo = info;
-        proxy->setDirty(false);
-        summary.laidOut.push_back(proxy);
-        // A container's layout reads its children's: it is laid out again after them.
-        if (proxy->parent)
-            proxy->parent->setDirty(true);
+        layOutOrKeep(*proxy, ruler, summary);
         recordHeading(*proxy);
-        if (!info.next.page)
-            fatalError(QStringLiteral("A layout ended without page"));
-        ruler = info.next;
     }
     summary.problems = m_passProblems;
+    m_chainComplete = complete && !maxPages;
+    // What is still dirty (turned so behind the pass, or past the page limit) is where the next pass
+    // starts.
+    m_dirtyNoted.clear();
+    for (Proxy *proxy : order) {
+        if (proxy->dirty())
+            m_dirtyNoted.push_back(proxy);
+    }
 
     if (maxPages)
         return summary;
@@ -226,8 +293,109 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
                 listener->redisplay(*page, std::nullopt);
         }
     }
+    m_pages.takeChangedPages();
     removeEmptyPages();
     return summary;
+}
+
+RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
+{
+    RelayoutSummary summary;
+    Revision *shown = revision();
+    m_passProblems = m_orderProblems;
+    const std::vector<Proxy *> noted = std::move(m_dirtyNoted);
+    m_dirtyNoted.clear();
+    const std::vector<Proxy *> dirty = notedDirtyInOrder(noted);
+
+    std::vector<MeasuringJob> jobs;
+    for (Proxy *proxy : dirty) {
+        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
+        if (!job)
+            continue;
+        ++summary.measured;
+        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
+            proxy->naturalSize = QSizeF(job->width, cached->height());
+            proxy->naturalSizeAlreadyCalculated = true;
+            continue;
+        }
+        jobs.push_back(std::move(*job));
+    }
+    measure(jobs);
+
+    // The order indices of the dirty proxies not reached yet; the containers of the proxies laid out
+    // join them as they turn dirty.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> pending;
+    for (const Proxy *proxy : dirty)
+        pending.push(proxy->orderIndex);
+    const std::size_t count = m_order.size();
+    std::size_t position = 0;
+    std::size_t drained = 0;
+    bool headingsChanged = false;
+    Ruler ruler = firstPage.top();
+    while (position < count) {
+        while (!pending.empty() && pending.top() < position)
+            pending.pop();
+        const std::size_t nextDirty = pending.empty() ? count : pending.top();
+        Proxy &proxy = *m_order[position];
+        // A clean run that starts where it started in the last pass: each of its proxies starts where
+        // the one before ended then, on pages that are all still there, so each one is kept.
+        if (nextDirty > position && !proxy.dirty() && proxy.layoutInfo.original == ruler
+            && m_pages.removals() == m_removalsSeen) {
+            const Ruler &end = m_order[nextDirty - 1]->layoutInfo.next;
+            if (alive(end.page)) {
+                summary.kept += int(nextDirty - position);
+                ruler = end;
+                position = nextDirty;
+                continue;
+            }
+        }
+        if (layOutOrKeep(proxy, ruler, summary) && proxy.role() == Proxy::Role::heading)
+            headingsChanged = renewSceneInfo(proxy) || headingsChanged;
+        ++position;
+        for (; drained < m_dirtyNoted.size(); ++drained) {
+            const Proxy *turned = m_dirtyNoted[drained];
+            if (turned->orderIndex >= position && turned->orderIndex < count && m_order[turned->orderIndex] == turned)
+                pending.push(turned->orderIndex);
+        }
+    }
+    summary.problems = m_passProblems;
+    std::vector<Proxy *> stillNoted = noted;
+    stillNoted.insert(stillNoted.end(), m_dirtyNoted.begin(), m_dirtyNoted.end());
+    m_dirtyNoted = notedDirtyInOrder(stillNoted);
+
+    if (headingsChanged) {
+        for (PageListener *listener : m_host.pageListeners()) {
+            for (Page *page = shown->firstPage(); page; page = page->next())
+                listener->redisplay(*page, std::nullopt);
+        }
+    }
+    removeEmptyPagesAmong(m_pages.takeChangedPages());
+    return summary;
+}
+
+bool ProxyContainer::renewSceneInfo(Proxy &proxy)
+{
+    const auto at = std::lower_bound(m_sceneInfoIndex.begin(), m_sceneInfoIndex.end(), proxy.orderIndex);
+    const auto entry = m_sceneInfo.begin() + (at - m_sceneInfoIndex.begin());
+    const bool listed = at != m_sceneInfoIndex.end() && *at == proxy.orderIndex;
+    if (!proxy.itemHasAttributedString()) {
+        if (!listed)
+            return false;
+        m_sceneInfo.erase(entry);
+        m_sceneInfoIndex.erase(at);
+        return true;
+    }
+    auto *heading = static_cast<IntExtProxy *>(&proxy);
+    SceneInfo renewed{proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()};
+    if (listed) {
+        if (*entry == renewed)
+            return false;
+        *entry = std::move(renewed);
+        return true;
+    }
+    m_sceneInfo.insert(entry, std::move(renewed));
+    m_sceneInfoIndex.insert(at, proxy.orderIndex);
+    return true;
 }
 
 void ProxyContainer::removeEmptyPages()
@@ -244,8 +412,47 @@ void ProxyContainer::removeEmptyPages()
             removed = true;
         }
     }
-    if (!removed)
-        return;
+    if (removed)
+        renumberPages();
+}
+
+void ProxyContainer::removeEmptyPagesAmong(std::vector<Page *> pages)
+{
+    Revision *shown = revision();
+    // A page whose canvases did not change keeps its flag; a neighbour of a changed page may have been
+    // the only page until then.
+    std::vector<Page *> candidates;
+    for (Page *page : pages) {
+        if (!alive(page) || page->revision() != shown)
+            continue;
+        candidates.push_back(page);
+        if (Page *previous = page->previous())
+            candidates.push_back(previous);
+        if (Page *next = page->next())
+            candidates.push_back(next);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Page *a, const Page *b) {
+                  const qint64 first = a->managedNumber();
+                  const qint64 second = b->managedNumber();
+                  return first != second ? first < second : std::less<const Page *>()(a, b);
+              });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    bool removed = false;
+    for (Page *page : candidates) {
+        page->setEmpty(m_canvases.canvasesForPage(*page).empty());
+        if (page->empty() && (page->next() || page->previous())) {
+            m_pages.destroy(*page);
+            removed = true;
+        }
+    }
+    if (removed)
+        renumberPages();
+}
+
+void ProxyContainer::renumberPages()
+{
+    Revision *shown = revision();
     shown->invalidateFirstPageCache();
     qint64 number = 0;
     for (Page *page = shown->firstPage(); page; page = page->next(), ++number) {

@@ -123,6 +123,49 @@ PackageManager::~PackageManager() = default;
 
 PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 {
+    if (auto begun = beginOpening(); !begun.ok())
+        return begun;
+    if (m_new) {
+        m_url = m_workingCopy->temporaryPackageUrl();
+        if (auto made = createEmptyPackageAt(*m_files, *m_url); !made.ok())
+            return made;
+        m_identity = PackageSaver(*m_files).identityOf(*m_url);
+    } else if (auto opened = openExistingPackage(); !opened.ok()) {
+        return opened;
+    }
+    return finishOpening(chosenTemplate);
+}
+
+PackageStatus PackageManager::openAsCopyOf(PackageManager &source)
+{
+    if (!m_new || !source.m_database || !source.m_metadata || !source.m_url)
+        return packageFailure(PackageManagerError::corruptedDatabase,
+                              QStringLiteral("The document to duplicate is not open."));
+    if (auto begun = beginOpening(); !begun.ok())
+        return begun;
+    // The edits not saved yet go into the source's working store, never into its package.
+    if (auto saved = source.saveWorkingDatabase(); !saved.ok())
+        return saved;
+
+    m_url = m_workingCopy->temporaryPackageUrl();
+    PackageSaver::Content content;
+    content.writeDatabase = [&source](const QString &path) { return source.m_database->copyTo(path); };
+    content.metadata = source.m_metadata->archived();
+    content.packageAssets = PackageLocations::packageAssetsUrl(*source.m_url);
+    content.workingAssets = source.m_workingCopy->assetsUrl();
+    PackageSaver saver(*m_files);
+    if (auto committed = saver.commit(*m_url, content, PackageSaver::Destination::replaceOrCreate); !committed.ok())
+        return committed;
+    m_identity = saver.identityOf(*m_url);
+    if (auto copied = source.m_database->copyTo(m_workingCopy->workingDatabaseUrl()); !copied.ok())
+        return copied;
+    // A source opened with a chosen template may not name it in its metadata.
+    const auto sourceTemplate = source.documentTemplate();
+    return finishOpening(sourceTemplate ? std::optional<QString>(sourceTemplate->name) : std::nullopt);
+}
+
+PackageStatus PackageManager::beginOpening()
+{
     if (m_alreadyOpened)
         return packageFailure(PackageManagerError::openingDatabaseTwice,
                            QStringLiteral("The document is already open."));
@@ -132,18 +175,11 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
         return m_workingCopiesFolderStatus;
     if (auto acquired = m_workingCopy->acquire(); !acquired.ok())
         return acquired;
-    if (auto made = m_workingCopy->ensureAssetsExists(); !made.ok())
-        return made;
+    return m_workingCopy->ensureAssetsExists();
+}
 
-    if (m_new) {
-        m_url = m_workingCopy->temporaryPackageUrl();
-        if (auto made = createEmptyPackageAt(*m_files, *m_url); !made.ok())
-            return made;
-        m_identity = PackageSaver(*m_files).identityOf(*m_url);
-    } else if (auto opened = openExistingPackage(); !opened.ok()) {
-        return opened;
-    }
-
+PackageStatus PackageManager::finishOpening(const std::optional<QString> &chosenTemplate)
+{
     if (auto read = readMetadata(); !read.ok())
         return read;
     const auto stored = m_metadata->metadata(PackageMetadata::templateKey);

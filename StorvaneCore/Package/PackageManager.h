@@ -62,6 +62,11 @@ public:
     // later one fails with openingDatabaseTwice. A store that cannot be opened fails with
     // corruptedDatabase, a template name that no template bears with templateNotFound.
     PackageStatus open(const std::optional<QString> &chosenTemplate);
+    // Opens an instance made by instanceForNewPackage with the content of `source` as it stands, edits
+    // not saved included: its store, metadata and assets become this untitled document's. The source's
+    // context is saved into its working store for that (its dispatcher hears of a save), but nothing is
+    // written into the source's package. Fails as open does, and when the source is not open.
+    PackageStatus openAsCopyOf(PackageManager &source);
     // One user stops using the instance. The last one unregisters it, deletes its working copies (edits
     // not saved are dropped) and lets the package lock go. More calls than users do nothing.
     PackageStatus close();
@@ -146,7 +151,11 @@ public:
                    std::shared_ptr<PackageDispatcher> dispatcher);
 
 private:
+    // The first steps of every opening: the working copy taken and its assets folder made.
+    PackageStatus beginOpening();
     PackageStatus openExistingPackage();
+    // The last steps of every opening, once the package folder and the working store are in place.
+    PackageStatus finishOpening(const std::optional<QString> &chosenTemplate);
     // The package is a folder and its database an ordinary, non-empty file (or missing, which the copy
     // reports); each other case fails with a message that names it.
     PackageStatus checkPackageEntries();

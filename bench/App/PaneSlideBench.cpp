@@ -31,6 +31,9 @@ class SilentToolbar final : public WindowToolbar
 {
 public:
     void updateTabGroups(const QStringList &, const QStringList &) override { }
+    void select(int) override { }
+    void paneSegmentClickWasAccepted(std::optional<int>) override { }
+    void allPopsClosed() override { }
 };
 
 // Counts the paint events of the views it watches, to be sure the timing includes painting.

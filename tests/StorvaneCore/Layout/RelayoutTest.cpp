@@ -7,10 +7,12 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
+#include "support/LoopCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -127,6 +129,139 @@ TEST(RelayoutTest, AfterAnEditTheLayoutEqualsAFreshOne)
         EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
         EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
     }
+}
+
+namespace {
+
+// The items whose text an edit changes: paragraphs, speeches, cues and headings, in document order.
+std::vector<BaseItem *> editableItems(EngineFixture &fixture)
+{
+    std::vector<BaseItem *> found;
+    fixture.document.root()->forSelfAndEachDescendant([&found](BaseItem &item) {
+        const ItemType type = item.type();
+        if ((type == ItemType::general || type == ItemType::dialog || type == ItemType::persona || type == ItemType::intExt)
+            && item.text() && item.text()->attributedString())
+            found.push_back(&item);
+    });
+    return found;
+}
+
+// The heading recorded for each page of the chain.
+QString headingTable(EngineFixture &fixture)
+{
+    QStringList lines;
+    for (Page *page : fixture.chain())
+        lines << fixture.proxies.sceneInfo(*page);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Two copies of one document take the same random edits: one is laid out again after each edit, the
+// other is rebuilt and laid out whole. Every edit keeps both layouts equal (pages, canvases and the
+// heading table), also after an edit that moves every later page break, one that removes pages, a
+// deleted paragraph and a pass that changes nothing.
+TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
+{
+    EngineFixture incremental;
+    EngineFixture rebuilt;
+    generate(incremental, 12, 7);
+    generate(rebuilt, 12, 7);
+    incremental.layout();
+    rebuilt.layout();
+
+    std::mt19937 random(11);
+    const int steps = loopCount(40, 10);
+    // Paragraphs grown by many lines, with their copies: a later edit cuts one back, so that pages go.
+    std::vector<std::pair<BaseItem *, BaseItem *>> grown;
+    int pagesRemoved = 0;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        const std::vector<BaseItem *> items = editableItems(incremental);
+        const std::vector<BaseItem *> mirrors = editableItems(rebuilt);
+        ASSERT_EQ(items.size(), mirrors.size());
+        const std::size_t index = std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random);
+        // The first steps take every kind once (a paragraph grown, then cut back); then chance chooses.
+        constexpr int firstKinds[] = {4, 2, 0, 1, 3, 5, 6};
+        const int drawn = std::uniform_int_distribution<int>(0, 6)(random);
+        const int kind = step < int(std::size(firstKinds)) ? firstKinds[step] : drawn;
+        BaseItem &item = *items[index];
+        const QString text = item.text()->string().value();
+        const int pagesBefore = incremental.pageCount();
+        if (kind == 2 && !grown.empty()) {
+            const auto [cut, mirror] = grown.back();
+            grown.pop_back();
+            const QString shorter = cut->text()->string().value().left(20);
+            setText(*cut, shorter);
+            setText(*mirror, shorter);
+            incremental.proxies.itemWasUpdated(*cut);
+        } else if (kind == 6 && item.type() == ItemType::general && item.previous() && item.next()) {
+            // A deleted paragraph: the item leaves the tree, then its neighbours are told.
+            for (EngineFixture *fixture : {&incremental, &rebuilt}) {
+                BaseItem &gone = fixture == &incremental ? item : *mirrors[index];
+                BaseItem *before = gone.previous();
+                BaseItem *after = gone.next();
+                BaseItem *parent = gone.parent();
+                std::erase_if(grown, [&gone](const auto &pair) { return pair.first == &gone || pair.second == &gone; });
+                gone.unlink();
+                fixture->proxies.itemWasDeleted(gone);
+                fixture->proxies.itemWasUpdated(*before);
+                fixture->proxies.itemWasUpdated(*after);
+                fixture->proxies.itemWasUpdated(*parent);
+            }
+        } else if (kind != 5) {
+            QString changed;
+            switch (kind) {
+            case 0: changed = text + QStringLiteral(" more"); break; // mostly keeps the height
+            case 1: changed = text + QStringLiteral(" and a good deal more").repeated(4); break;
+            case 2: changed = text.left(text.size() / 3); break;
+            case 3: changed = QString(); break;
+            default: changed = text + QLatin1Char('\n') + linesOfText(60); break; // a page more
+            }
+            setText(item, changed);
+            setText(*mirrors[index], changed);
+            incremental.proxies.itemWasUpdated(item);
+            if (kind == 4)
+                grown.emplace_back(&item, mirrors[index]);
+        }
+        // kind 5 changes nothing: the pass keeps every proxy.
+        const RelayoutSummary summary = incremental.relayout();
+        rebuilt.layout();
+        EXPECT_EQ(summary.kept + int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
+        if (kind == 5)
+            EXPECT_TRUE(summary.laidOut.empty());
+        ASSERT_EQ(incremental.pageCount(), rebuilt.pageCount());
+        // Canvases by place (a page's markers may be listed in another order after a partial layout).
+        ASSERT_TRUE(canvasDump(incremental) == canvasDump(rebuilt));
+        ASSERT_EQ(headingTable(incremental).toStdString(), headingTable(rebuilt).toStdString());
+        if (incremental.pageCount() < pagesBefore)
+            ++pagesRemoved;
+    }
+    EXPECT_GT(pagesRemoved, 0) << "the run removes pages";
+}
+
+// A page taken away between two passes: the pass after an edit on the first page does not keep the
+// layouts that ended on it, and lays the rest out again as a rebuild does.
+TEST(RelayoutTest, APageDestroyedBetweenPassesIsNotKept)
+{
+    EngineFixture incremental;
+    EngineFixture rebuilt;
+    for (EngineFixture *fixture : {&incremental, &rebuilt}) {
+        fixture->add(nullptr, ItemType::general, QStringLiteral("First."));
+        for (int i = 0; i < 3; ++i)
+            fixture->add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("w%1").arg(i)));
+        fixture->layout();
+    }
+    ASSERT_EQ(incremental.pageCount(), 3);
+    incremental.pages.destroy(*incremental.chain().back());
+    BaseItem *first = incremental.document.root()->firstChild();
+    setText(*first, QStringLiteral("First!"));
+    incremental.proxies.itemWasUpdated(*first);
+    incremental.relayout();
+    setText(*rebuilt.document.root()->firstChild(), QStringLiteral("First!"));
+    rebuilt.layout();
+    EXPECT_EQ(incremental.pageCount(), 3);
+    EXPECT_TRUE(canvasDump(incremental) == canvasDump(rebuilt));
 }
 
 TEST(RelayoutTest, SerialAndParallelMeasuringGiveTheSameLayout)

@@ -59,6 +59,13 @@ public:
     {
         m_log << QStringLiteral("toolbar tabs [%1] [%2]").arg(images.join(u','), tooltips.join(u','));
     }
+    void select(int pane) override { m_log << QStringLiteral("toolbar select pane %1").arg(pane); }
+    void paneSegmentClickWasAccepted(std::optional<int> index) override
+    {
+        m_log << QStringLiteral("toolbar click accepted %1")
+                     .arg(index ? QString::number(*index) : QStringLiteral("none"));
+    }
+    void allPopsClosed() override { m_log << QStringLiteral("toolbar all pops closed"); }
 
 private:
     QStringList &m_log;

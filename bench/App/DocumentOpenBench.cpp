@@ -1,0 +1,120 @@
+#include "Document/Document.h"
+#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+
+#include "StorvaneCore/support/ScriptGenerator.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/EditingEnvironment.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemType.h"
+#include "Model/Revision.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class IdleBackgroundTasks final : public PackageBackgroundTasks
+{
+};
+
+class SilentToolbar final : public WindowToolbar
+{
+public:
+    void updateTabGroups(const QStringList &, const QStringList &) override { }
+    void select(int) override { }
+    void paneSegmentClickWasAccepted(std::optional<int>) override { }
+    void allPopsClosed() override { }
+};
+
+// A generated 120-page screenplay with 300 characters and 200 cards on one board, saved at the URL; an
+// error message, or empty.
+QString makePackage(const QString &url)
+{
+    UndoManager undoManager;
+    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
+    const QString templateName = QStringLiteral("Screenplay");
+    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
+        return opened.error().message();
+    ObjectContext &context = *manager->objectContext();
+    context.setUndoManager(nullptr);
+    const DocumentServices &services = requiredDocumentServices(context);
+    auto revision = services.newRevision(context, QSizeF(612, 792));
+    if (!revision.ok())
+        return revision.error().message();
+    revision.value()->setVersion(1);
+    BaseItem *root = services.createItem(context, revision.value(), ItemType::root, {});
+    generateScript(context, revision.value(), root, ScriptOptions{7, 120, 12});
+    for (int i = 0; i < 300; ++i)
+        newCharakter(context, revision.value())->setName(QStringLiteral("CHARACTER %1").arg(i));
+    IdeaCollection *board = newIdeaCollection(context, revision.value(), QStringLiteral("Board"), 0);
+    for (int i = 0; i < 200; ++i) {
+        NewCard card;
+        card.title = QStringLiteral("Card %1").arg(i);
+        card.ideaCollection = board;
+        card.x = 40 * (i % 20);
+        card.y = 60 * (i / 20);
+        card.cardContent = newCardContent(context, revision.value(), QStringLiteral("What happens in card %1.").arg(i));
+        newCard(context, revision.value(), card);
+    }
+    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
+    const PackageStatus saved = manager->saveNewDocToNewPath(url);
+    (void)manager->close();
+    return saved.ok() ? QString() : saved.error().message();
+}
+
+// From reading the package to the shown main window with the Write pane, the set-up's dispatcher passes
+// run (spinner, undo reset). The editor's first layout is not part of the window set-up. Closing the
+// document is not timed.
+void BM_DocumentReadToShownWindow(benchmark::State &state)
+{
+    MainQueueTestDriver queue;
+    PackageEditorServices services;
+    services.makeChunkUndoManager = makeChunkUndoManager;
+    services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
+    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    Document::Environment environment;
+    environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<SilentToolbar>(); };
+    Document::setEnvironment(environment);
+
+    QTemporaryDir folder;
+    const QString url = folder.filePath(QStringLiteral("Open.storvane"));
+    if (const QString failure = makePackage(url); !failure.isEmpty()) {
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
+    for (auto _ : state) {
+        auto read = Document::read(url);
+        if (!read.ok()) {
+            state.SkipWithError(qPrintable(read.error().message()));
+            break;
+        }
+        Document &document = *read.value();
+        document.showWindow();
+        queue.advance(3);
+        benchmark::DoNotOptimize(document.mainWindow()->isVisible());
+
+        state.PauseTiming();
+        document.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        queue.advance(1000);
+        state.ResumeTiming();
+    }
+    Document::setEnvironment({});
+    PackageEnvironment::setCurrent({});
+}
+BENCHMARK(BM_DocumentReadToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
