@@ -8,7 +8,8 @@ class QWidget;
 
 // The questions and notices that the key/value table editor shows on its window. They return at once;
 // a question's yes action runs later, when the user answers yes, and never on any other answer. Neither
-// offers a do-not-ask-again box. The editor is handed one by its owner; tests answer by script.
+// offers a do-not-ask-again box. The application's are the window's alerts (WindowTableAlerts); an owner
+// may hand the editor others, as tests do to answer by script.
 class TableAlerts
 {
 public:

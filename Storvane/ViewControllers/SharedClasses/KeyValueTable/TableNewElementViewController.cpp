@@ -1,6 +1,7 @@
 #include "ViewControllers/SharedClasses/KeyValueTable/TableNewElementViewController.h"
 
 #include "ViewControllers/SharedClasses/KeyValueTable/TableAlerts.h"
+#include "ViewControllers/SharedClasses/KeyValueTable/WindowTableAlerts.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -34,6 +35,7 @@ TableNewElementViewController::TableNewElementViewController(QWidget *parent)
     , labelTitle(new QLabel(this))
     , labelDescription(new QLabel(this))
 {
+    alerts = std::make_shared<WindowTableAlerts>();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("newKeySheet"));

@@ -39,6 +39,7 @@ public:
     EditorController *editorController = nullptr;
     GenericTable *table = nullptr;
     Translations translations;
+    // The window's alerts unless the opener hands its own.
     std::shared_ptr<TableAlerts> alerts;
     // The keys of the table's category, as listed.
     std::vector<GenericKey *> keys;

@@ -5,6 +5,7 @@
 #include "ViewControllers/SharedClasses/KeyValueTable/DeleteableTextField.h"
 #include "ViewControllers/SharedClasses/KeyValueTable/TableAlerts.h"
 #include "ViewControllers/SharedClasses/KeyValueTable/TableNewElementViewController.h"
+#include "ViewControllers/SharedClasses/KeyValueTable/WindowTableAlerts.h"
 #include "ViewControllers/SharedClasses/Panes/SerialKiller.h"
 #include "ViewControllers/SharedClasses/ViewExtensions/ViewExtensions.h"
 
@@ -159,6 +160,7 @@ TableViewController::TableViewController(QWidget *parent)
     , rowsStackView(new RowStack(this))
     , tableTitle(new QLabel(this))
     , add(new SVPullDownButton(this))
+    , alerts(std::make_shared<WindowTableAlerts>())
 {
     tableTitle->setObjectName(QStringLiteral("tableTitle"));
     QFont titleFont = tableTitle->font();
@@ -196,7 +198,8 @@ void TableViewController::setup(PackageManager &newPackageManager, EditorControl
     add->mainAction = [this](int index) { addNewRow(index); };
     trailingAnchor = anchor;
     anchor1 = newAnchor1;
-    alerts = std::move(newAlerts);
+    if (newAlerts)
+        alerts = std::move(newAlerts);
 }
 
 void TableViewController::showEvent(QShowEvent *event)

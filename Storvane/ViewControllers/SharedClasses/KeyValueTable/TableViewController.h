@@ -59,12 +59,14 @@ public:
     std::optional<int> anchor1;
     // The title of the last item of `add`, which opens the new-key sheet.
     std::optional<QString> customTitlex;
-    // Asks before a value with text is deleted; handed on to the sheet.
+    // Asks before a value with text is deleted; handed on to the sheet. The window's alerts unless the
+    // owner gives others.
     std::shared_ptr<TableAlerts> alerts;
 
+    // `alerts` none keeps the window's alerts.
     void setup(PackageManager &packageManager, EditorController &editorController, const QString &name,
                int anchor1, int anchor, const Translations &translations, const QString &customTitle,
-               std::shared_ptr<TableAlerts> alerts);
+               std::shared_ptr<TableAlerts> alerts = nullptr);
     // Shows the table (none: no rows) and rebuilds the pull-down. The field of a value in `focus` takes
     // the keyboard focus on the next turn (with several, the last row's); the tab order follows the rows
     // on that turn too.
