@@ -2,11 +2,16 @@
 
 #include "Document/Alerts.h"
 #include "Document/DocumentWindow.h"
+#include "Document/FurtherWindow.h"
 #include "Document/LoadTimeRepairs.h"
+#include "Document/SVWindow.h"
+#include "Menu/MenuManager.h"
 #include "ViewControllers/SharedClasses/Panes/Pane.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+#include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
+#include "ViewControllers/SharedClasses/Toolbar/ToolbarBackgroundView.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
@@ -23,6 +28,7 @@
 #include "Services/Localization.h"
 #include "Services/Log.h"
 #include "Services/Preferences.h"
+#include "Text/AttributedString.h"
 
 #include "Foundation/FatalError.h"
 #include "Foundation/UndoManager.h"
@@ -287,9 +293,21 @@ void Document::closeAll(std::function<void(bool allClosed)> done)
 
 // Accessors -------------------------------------------------------------------------------------------------
 
-QMainWindow *Document::mainWindow() const
+SVWindow *Document::mainWindow() const
 {
     return m_window.get();
+}
+
+WindowToolbar *Document::toolbar() const
+{
+    if (m_toolbar)
+        return m_toolbar.get();
+    return svToolbar();
+}
+
+SVToolbar *Document::svToolbar() const
+{
+    return static_cast<SVToolbar *>(m_svToolbar.data());
 }
 
 PaneContainer *Document::mainPaneContainer() const
@@ -326,8 +344,6 @@ void Document::showWindow()
     if (m_windowShown)
         return;
     m_windowShown = true;
-    if (!environment().makeToolbar)
-        fatalError("No toolbar for the document window");
     m_window = makeDocumentWindow();
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->installEventFilter(this);
@@ -347,16 +363,33 @@ void Document::showWindow()
         LoadTimeRepairs::replaceTemplates(context, m_mainController->revision(), m_mainController->rootItem());
     }
 
-    auto *container = new PaneContainer;
+    SVWindow &window = *m_window;
+    auto *container = new PaneContainer(&window.contentView());
     m_paneContainer = container;
-    m_window->setCentralWidget(container);
+    connect(&window, &SVWindow::contentResized, container, [&window, container] { placeBelowBand(window, *container); });
     // The frame is remembered under "MainWindow"; the container takes its size before the first pane
     // is shown in it.
     if (const auto frame = UserDefaults::standard().data(windowFrameKey); !frame || !m_window->restoreGeometry(*frame))
         m_window->resize(1024, 768);
     m_window->layout()->activate();
-    m_toolbar = environment().makeToolbar(*m_window, *this);
-    m_mainController->setDisplayName(displayName());
+    placeBelowBand(window, *container);
+    if (environment().makeToolbar) {
+        m_toolbar = environment().makeToolbar(*m_window, *this);
+        m_mainController->setDisplayName(displayName());
+    } else {
+        // The band across the top of the content view, then the toolbar's controls in it.
+        auto *band = new ToolbarBackgroundView(window);
+        window.setToolbarBackgroundView(band);
+        band->show();
+        m_mainController->setDisplayName(displayName());
+        auto *bandToolbar = new SVToolbar(window, this, false, *band,
+                                          m_mainController->documentNameAndStateAsAttributedString());
+        window.setSvToolbar(bandToolbar);
+        m_svToolbar = bandToolbar;
+        bandToolbar->setup(container);
+        band->layout();
+    }
+    window.setUndoOwner(this);
     if (m_imageSource)
         copyExampleAssets();
     select(0);
@@ -372,10 +405,20 @@ void Document::showWindow()
         if (!alive.expired())
             undoReset();
     });
+    registerMenus();
     scheduleAutosave();
     Preferences::standard().getRidOfDoubleSpacesToDot();
     updateDisplayNameInEveryWindow();
     m_window->show();
+}
+
+void Document::registerMenus()
+{
+    MenuManager &menus = MenuManager::shared(this, *m_window);
+    menus.add(MenuItemId::menuShowStartupWindow);
+    menus.currentMenuEntry()->action = environment().showStartWindow;
+    menus.add(MenuItemId::menuCloneWindow);
+    menus.currentMenuEntry()->action = [this] { secondaryWindow(); };
 }
 
 void Document::createDescriptions()
@@ -430,10 +473,10 @@ bool Document::select(int pane)
         return false;
     const bool result = mainPaneContainer()->show(*m_descriptions[std::size_t(pane)],
                                               dynamic_cast<ChunkUndoManager &>(m_session->chunkUndoManager()),
-                                              dispatcher(), *m_toolbar, pane);
+                                              dispatcher(), *toolbar(), pane);
     if (result) {
         m_lastOpenedPane = pane;
-        m_toolbar->select(pane);
+        toolbar()->select(pane);
     }
     std::weak_ptr<const void> alive = m_lifetime;
     dispatcher().addPostAction(QStringLiteral("selectpane"), [this, alive] {
@@ -453,8 +496,8 @@ void Document::segControlClicked(int index)
         if (alive.expired())
             return;
         const bool shown = select(index);
-        if (m_toolbar)
-            m_toolbar->paneSegmentClickWasAccepted(shown ? std::optional<int>(index) : std::nullopt);
+        if (WindowToolbar *mainToolbar = toolbar())
+            mainToolbar->paneSegmentClickWasAccepted(shown ? std::optional<int>(index) : std::nullopt);
     });
 }
 
@@ -509,12 +552,23 @@ void Document::updateDisplayNameInEveryWindow()
             m_mainController->setDocumentEdited(isDocumentEdited());
             m_mainController->setDisplayName(displayName());
         }
-        if (m_window) {
-            // Qt puts its modified marker where "[*]" stands.
-            QString title = displayName();
-            title.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
-            m_window->setWindowTitle(title + QStringLiteral("[*]"));
-            m_window->setWindowModified(isDocumentEdited());
+        // Qt puts its modified marker where "[*]" stands.
+        QString title = displayName();
+        title.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+        std::vector<std::pair<SVWindow *, EditorController *>> windows;
+        if (m_window)
+            windows.emplace_back(m_window.get(), m_mainController);
+        for (const auto &further : m_furtherWindows)
+            windows.emplace_back(further->window.get(), further->controller);
+        for (const auto &[window, controller] : windows) {
+            window->setWindowTitle(title + QStringLiteral("[*]"));
+            window->setWindowModified(isDocumentEdited());
+            if (!controller)
+                continue;
+            controller->setDocumentEdited(isDocumentEdited());
+            controller->setDisplayName(displayName());
+            if (SVToolbar *bandToolbar = window->svToolbar())
+                bandToolbar->setTitle(controller->documentNameAndStateAsAttributedString());
         }
     });
 }
@@ -614,6 +668,13 @@ void Document::scheduleAutosave()
 
 bool Document::eventFilter(QObject *watched, QEvent *event)
 {
+    // A further window closes without a question.
+    if (event->type() == QEvent::Close && watched != m_window.get()) {
+        if (auto *window = qobject_cast<SVWindow *>(watched)) {
+            closeFurtherWindow(*window);
+            return false;
+        }
+    }
     if (watched == m_window.get() && event->type() == QEvent::Close && !m_closing) {
         event->ignore();
         close();
@@ -700,6 +761,10 @@ void Document::closeDocument()
         MainQueue::shared().cancel(m_autosaveTask);
     m_autosaveTask = 0;
     m_session->setSaveAction({});
+    closeFurtherWindows();
+    MenuManager::release(this);
+    if (m_window)
+        m_window->setUndoOwner(nullptr);
     DarkMode::shared().remove(this);
     for (const auto &controller : m_session->controllers())
         if (controller->contains(*this))
@@ -716,7 +781,7 @@ void Document::closeDocument()
         logw(DebugRealm::important, QStringLiteral("The package manager was not able to close the document: ") +
                                         closed.error().message());
     // The window goes on the next pass: the close may have started in one of its own events.
-    if (QMainWindow *window = m_window.release()) {
+    if (SVWindow *window = m_window.release()) {
         window->removeEventFilter(this);
         window->hide();
         window->deleteLater();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Document/Jumps.h"
 #include "Document/NewDocumentFactory.h"
+#include "Document/WindowUndoOwner.h"
+#include "ViewControllers/SharedClasses/Toolbar/ToolbarDocument.h"
 
 #include "Editor/EditorDelegate.h"
 
@@ -16,15 +19,23 @@
 #include <optional>
 #include <vector>
 
+class BaseItem;
+class Card;
+class Charakter;
 class Dispatcher;
 class DocumentSession;
 class EditorController;
+class Location;
 class PackageManager;
 class PaneContainer;
 class PaneDescription;
+class Props;
 class QMainWindow;
 class QMessageBox;
 class QWidget;
+class Sociogram;
+class SVToolbar;
+class SVWindow;
 class WindowToolbar;
 
 // One open document: its session (package, dispatcher, undo), its main window with the pane container
@@ -36,7 +47,11 @@ class WindowToolbar;
 // The edited state counts as a document counts its changes: one more for every undo group done or
 // redone, one less for every group undone, zero after a save. Nothing made while a document is created
 // or its window is set up counts, and nothing of it can be undone. Main thread only.
-class Document final : public QObject, public EditorDelegate
+class Document final : public QObject,
+                       public EditorDelegate,
+                       public ToolbarDocument,
+                       public JumpingDocument,
+                       public WindowUndoOwner
 {
     Q_OBJECT
 
@@ -44,8 +59,10 @@ public:
     // What the application gives its documents.
     struct Environment
     {
-        // The toolbar band of a document window (required before a window is shown).
+        // A toolbar in place of the main window's band (tests); without it the band and SVToolbar.
         std::function<std::unique_ptr<WindowToolbar>(QMainWindow &window, Document &document)> makeToolbar;
+        // What the window menu's "Show Start Window" does; without it the item is not served.
+        std::function<void()> showStartWindow;
         // Where an untitled document is saved; none when the user cancels. Without it: a file dialog.
         std::function<std::optional<QString>(QWidget &window, const QString &displayName)> chooseSaveLocation;
     };
@@ -86,13 +103,15 @@ public:
     // toolbar, the Write pane, the repairs, the moods, the spinner, the undo reset and the autosave. Once.
     void showWindow();
 
-    QMainWindow *mainWindow() const;
+    SVWindow *mainWindow() const;
     PaneContainer *mainPaneContainer() const;
-    WindowToolbar *toolbar() const { return m_toolbar.get(); }
+    // The main window's toolbar: the band's SVToolbar, or the environment's.
+    WindowToolbar *toolbar() const;
+    SVToolbar *svToolbar() const;
     const std::vector<std::unique_ptr<PaneDescription>> &descriptions() const { return m_descriptions; }
     EditorController *mainEditorController() const { return m_mainController; }
     PackageManager &packageManager() const;
-    Dispatcher &dispatcher() const;
+    Dispatcher &dispatcher() const override;
     DocumentSession &session() const { return *m_session; }
     std::optional<QString> templateName() const;
     bool isExample() const { return m_isExample; }
@@ -102,7 +121,35 @@ public:
     bool select(int pane);
     // A click on a pane tab: ends editing, then switches on the dispatcher's next pass and tells the
     // toolbar whether the switch happened.
-    void segControlClicked(int index);
+    void segControlClicked(int index) override;
+
+    // Opens a further window on the pane the main window shows, with a copy of its saved state. Nothing
+    // before the main window is set up or once the document has closed.
+    void secondaryWindow() override;
+    // The open further windows, oldest first.
+    std::vector<SVWindow *> secondaryWindows() const;
+    // The description a further window shows; null for any other window.
+    PaneDescription *secondaryDescription(const SVWindow &window) const;
+
+    // Jumps that show an object in another pane of the main window.
+    void jumpToOrganize(Charakter &character);
+    void jumpTo(Sociogram &sociogram);
+    void jumpToProps(Props &props);
+    void jumpTo(Location &location);
+    void jumpToAnalyze(Charakter &character);
+    void jumpToCard(Card *card);
+    void jumpToWriter(BaseItem &item);
+
+    // JumpingDocument
+    PaneDescription *paneDescription(int index) const override;
+    Pane *shownPane() const override;
+    std::weak_ptr<const void> lifetime() const override { return m_lifetime; }
+
+    // WindowUndoOwner: the package's chunked undo.
+    bool canUndoDocument() const override;
+    bool canRedoDocument() const override;
+    void undoDocument() override;
+    void redoDocument() override;
     std::optional<int> lastOpenedPane() const { return m_lastOpenedPane; }
 
     // The package's place; none for an untitled document.
@@ -155,6 +202,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct FurtherWindow;
     struct Origin
     {
         bool isExample = false;
@@ -180,12 +228,21 @@ private:
     // Tears down: autosave stopped, delegates removed, the pane told, unused images deleted, package
     // closed. Once.
     void closeDocument();
+    // The menu items the document serves in its main window.
+    void registerMenus();
+    // A further window closes: its pane container, description and editor controller go with it.
+    void closeFurtherWindow(SVWindow &window);
+    void closeFurtherWindows();
+    // A pane container fills the content view below the band.
+    static void placeBelowBand(SVWindow &window, QWidget &container);
 
     std::unique_ptr<DocumentSession> m_session;
     EditCounter *m_counter; // the session's undo manager
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<SVWindow> m_window;
     QPointer<QWidget> m_paneContainer; // a PaneContainer
-    std::unique_ptr<WindowToolbar> m_toolbar;
+    std::unique_ptr<WindowToolbar> m_toolbar; // the environment's, when it gives one
+    QPointer<QObject> m_svToolbar;            // an SVToolbar, a child of the main window
+    std::vector<std::unique_ptr<FurtherWindow>> m_furtherWindows;
     std::vector<std::unique_ptr<PaneDescription>> m_descriptions;
     EditorController *m_mainController = nullptr;
     QPointer<QWidget> m_progressIndicator;

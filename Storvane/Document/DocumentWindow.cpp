@@ -1,8 +1,8 @@
 #include "Document/DocumentWindow.h"
 
-#include <QMainWindow>
+#include "Document/SVWindow.h"
 
-std::unique_ptr<QMainWindow> makeDocumentWindow()
+std::unique_ptr<SVWindow> makeDocumentWindow()
 {
-    return std::make_unique<QMainWindow>();
+    return std::make_unique<SVWindow>();
 }

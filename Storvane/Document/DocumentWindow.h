@@ -2,8 +2,8 @@
 
 #include <memory>
 
-class QMainWindow;
+class SVWindow;
 
-// The one place where a document's windows are made: a plain main window until the application's window
-// class takes its place. The document sets the window up and watches its close and resize events.
-std::unique_ptr<QMainWindow> makeDocumentWindow();
+// The one place where a document's windows are made. The document sets the window up and watches its
+// close events.
+std::unique_ptr<SVWindow> makeDocumentWindow();

@@ -1,4 +1,5 @@
 #include "Document/Document.h"
+#include "Document/SVWindow.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
 
 #include "StorvaneCore/support/ScriptGenerator.h"

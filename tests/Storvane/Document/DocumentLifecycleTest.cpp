@@ -4,6 +4,7 @@
 #include "../ViewControllers/SharedClasses/ScreenGrab.h"
 
 #include "Document/Document.h"
+#include "Document/SVWindow.h"
 #include "ViewControllers/SharedClasses/Panes/Pane.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/SharedClasses/Panes/PaneDescription.h"
@@ -114,7 +115,7 @@ private Q_SLOTS:
                                       loc(LocalizedString::MAINDOC_HEADERS_CREATIVE_CORNER)}));
         QCOMPARE(document.dispatcher().preActionNames(), std::vector<QString>{u"animation"_s});
         QVERIFY(document.mainWindow()->isVisible());
-        QCOMPARE(document.mainWindow()->centralWidget(), document.mainPaneContainer());
+        QCOMPARE(document.mainPaneContainer()->parentWidget(), &document.mainWindow()->contentView());
 
         world.queue.advance(2); // the pass of the pre-action: the spinner comes
         const auto spinners = document.mainWindow()->findChildren<QProgressBar *>();
@@ -137,7 +138,9 @@ private Q_SLOTS:
         world.queue.advance(500); // the Write pane's slide ends
         QWidget &root = document.mainPaneContainer()->pane()->rootView();
         QCOMPARE(root.geometry(), document.mainPaneContainer()->rect());
-        QCOMPARE(document.mainPaneContainer()->geometry(), document.mainWindow()->rect());
+        // The container fills the content view below the toolbar band.
+        const QRect content = document.mainWindow()->contentView().rect();
+        QCOMPARE(document.mainPaneContainer()->geometry(), content.adjusted(0, 38, 0, 0));
         QVERIFY(saveScreen(*document.mainWindow(), u"DocumentWindow"_s).endsWith(u".png"_s));
     }
 

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "../ViewControllers/SharedClasses/Panes/PaneTestSupport.h"
+#include "Document/SVWindow.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
