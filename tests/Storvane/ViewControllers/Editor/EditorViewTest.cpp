@@ -262,7 +262,7 @@ private Q_SLOTS:
         world.controller->setBackgroundColor(QColor(10, 20, 30));
         QCOMPARE(page->paperColor(), QColor(10, 20, 30));
         QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3).rgb(), QColor(10, 20, 30).rgb());
-        QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorDarkPaper")).isEmpty());
+        QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorOwnPaperColour")).isEmpty());
     }
 
     void aJumpFlashesOnceAndClearsAtItsEnd()

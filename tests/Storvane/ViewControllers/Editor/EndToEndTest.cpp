@@ -65,7 +65,7 @@ private Q_SLOTS:
             QTest::keyClick(window->focusWidget(), key);
             world.settle();
         };
-        type(QStringLiteral("INT. KITCHEN - NIGHT"));
+        type(QStringLiteral("KITCHEN - NIGHT"));
         key(Qt::Key_Return);
         key(Qt::Key_A);
         type(QStringLiteral("Anna lights a candle."));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QString tree = TreeNotation::describeChildren(controller.rootItem());
         // The heading, the action, and the cue with its dialogue in one statement, in typing order.
         QVERIFY2(tree.contains(QStringLiteral(
-                     "S(H:INT._KITCHEN_-_NIGHT G:Anna_lights_a_candle. St(P:Anna D:Who_is_there?))")),
+                     "S(H:KITCHEN_-_NIGHT G:Anna_lights_a_candle. St(P:Anna D:Who_is_there?))")),
                  qPrintable(tree));
         const QString pages = controller.dumpPages();
         const QStringList placed = frames(*editor);
