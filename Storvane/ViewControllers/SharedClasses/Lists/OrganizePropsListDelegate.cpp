@@ -16,6 +16,7 @@
 #include "Services/Localization.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 
@@ -52,12 +53,22 @@ Props *OrganizePropsListDelegate::create()
     if (!context)
         return nullptr;
     QList<std::optional<QString>> names;
+    QSet<QString> capitalised;
     for (Props *props : Props::find(*revision)) {
         const QVariant name = props->value(QStringLiteral("name"));
         names.append(name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt);
+        if (name.isValid())
+            capitalised.insert(name.toString().toUpper());
     }
-    const QString name = loc(LocalizedString::DOCUMENT_PROPS_UNNAMED, NamesInUse(names)).toUpper();
-    return newProps(*context, revision, name);
+    // The name is compared in capitals, as it is stored: a proposal that only differs in case from a
+    // name in use is taken as in use too, and the next one is asked for.
+    for (;;) {
+        const QString proposed = loc(LocalizedString::DOCUMENT_PROPS_UNNAMED, NamesInUse(names));
+        const QString name = proposed.toUpper();
+        if (!capitalised.contains(name))
+            return newProps(*context, revision, name);
+        names.append(proposed);
+    }
 }
 
 void OrganizePropsListDelegate::destroy(ListView<Props> &, Props *element)

@@ -33,6 +33,8 @@ public:
     std::optional<QImage> icon(Props *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
     QString labelValue(Props *element) override;
+    // The list hands double clicks on only to delegates that take them.
+    bool acceptsDoubleClick() override { return true; }
     void doubleClicked(Props *element, ListRowView *row) override;
     int rowNumber(QWidget *view) override;
 };
