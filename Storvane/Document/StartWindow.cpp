@@ -267,6 +267,7 @@ void ChooserPageContainer::add(const std::optional<QString> &url, const QString 
 
 void ChooserPageContainer::commit()
 {
+    fitDocumentView();
     for (const Entry &entry : m_store)
         place(entry);
     m_lastStore = std::move(m_store);
@@ -352,9 +353,16 @@ QRect ChooserPageContainer::yUpFrame(const QWidget &child) const
 
 void ChooserPageContainer::resizeEvent(QResizeEvent *)
 {
+    fitDocumentView();
+}
+
+// The scroll view leaves the title band free; the document view takes the grid's width and is never lower
+// than the minimum height.
+void ChooserPageContainer::fitDocumentView()
+{
     m_scrollView->setGeometry(0, int(titleHeight), width(), height() - int(titleHeight));
-    m_documentView->resize(width(), std::max(m_documentView->height(), int(minimumHeight)));
-    setDocumentHeight(m_documentView->height());
+    m_documentView->resize(width(), m_documentView->height());
+    setDocumentHeight(std::max(m_documentView->height(), int(minimumHeight)));
 }
 
 void ChooserPageContainer::paintEvent(QPaintEvent *)

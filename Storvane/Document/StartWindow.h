@@ -160,6 +160,7 @@ protected:
 private:
     void place(const Entry &entry);
     void setDocumentHeight(int height);
+    void fitDocumentView();
 
     std::vector<ChooserPage *> m_pages;
     std::vector<Entry> m_store;
