@@ -3,6 +3,7 @@
 #include "Document/Alerts.h"
 #include "Document/Document.h"
 #include "Document/FileChooser.h"
+#include "Document/PreferencesController.h"
 #include "Document/SVWindow.h"
 
 #include "Package/PackageManager.h"
@@ -182,6 +183,14 @@ DocumentController *DocumentController::shared()
 void DocumentController::applicationWillFinishLaunching()
 {
     setBundleIdentifier(QStringLiteral("com.corlansoftware.storvane"));
+    m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+}
+
+void DocumentController::showPreferences()
+{
+    if (!m_preferencesController)
+        m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+    m_preferencesController->show();
 }
 
 void DocumentController::applicationDidFinishLaunching()
@@ -426,6 +435,8 @@ void DocumentController::wireMenus(SVWindow &window)
     serve(MenuItemId::openDocument, &DocumentController::openDocumentCommand);
     serve(MenuItemId::importFile, &DocumentController::importFileFromMenu);
     serve(MenuItemId::quit, &DocumentController::quit);
+    // Never registered with the window's menu entries: the item always works.
+    serve(MenuItemId::menuPreferencces, &DocumentController::showPreferences);
     // Open Recent, below Open in the window's File menu, filled afresh each time it opens.
     QAction &open = window.menuAction(MenuItemId::openDocument);
     const auto menus = open.associatedObjects();

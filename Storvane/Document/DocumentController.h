@@ -15,6 +15,7 @@
 #include <optional>
 
 class Document;
+class PreferencesController;
 class Template;
 class TemplateParser;
 class UserDefaults;
@@ -104,6 +105,8 @@ public:
     void importFile();            // Import from the start window
     void importFileFromMenu();    // Import from the menu
     void quit();                  // closes every document (asking), then ends the process
+    void showPreferences();
+    PreferencesController *preferencesController() const { return m_preferencesController.get(); }
 
     // Tile actions.
     void openRecent(const QString &path);
@@ -157,6 +160,7 @@ private:
     UserDefaults *m_defaults;
     ClickMutex m_clickMutex;
     QPointer<ChooserMainView> m_chooser;
+    std::unique_ptr<PreferencesController> m_preferencesController;
     std::unique_ptr<TemplateParser> m_templateParser;
     QList<std::shared_ptr<Template>> m_templates;
     std::shared_ptr<Template> m_theTemplate;

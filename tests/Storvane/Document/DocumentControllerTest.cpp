@@ -3,6 +3,7 @@
 
 #include "Document/Document.h"
 #include "Document/DocumentController.h"
+#include "Document/PreferencesController.h"
 #include "Document/SVWindow.h"
 #include "Document/StartWindow.h"
 
@@ -105,6 +106,9 @@ private Q_SLOTS:
         DocumentWorld documents;
         ControllerWorld world;
         world.controller->applicationWillFinishLaunching();
+        // The preferences exist before launching finishes, their first values stored.
+        QVERIFY(world.controller->preferencesController());
+        QCOMPARE(world.defaults->string(u"keyAutoLayout"_s), std::optional<QString>(u"1"_s));
         world.controller->applicationDidFinishLaunching();
         QCOMPARE(world.services->log, (QStringList{u"reviewer"_s, u"firstLaunch"_s, u"help"_s, u"ads"_s,
                                                    u"removeStaleWorkingCopies"_s, u"printInfo"_s}));
@@ -494,6 +498,9 @@ private Q_SLOTS:
         window.menuAction(MenuItemId::importFile).trigger();
         QCOMPARE(world.chooser->pending->request.extensions, (QStringList{u"fdx"_s, u"fountain"_s}));
         world.chooser->answer(std::nullopt);
+        window.menuAction(MenuItemId::menuPreferencces).trigger();
+        QVERIFY(world.controller->preferencesController()->window()->isVisible());
+        world.controller->preferencesController()->window()->hide();
     }
 };
 
