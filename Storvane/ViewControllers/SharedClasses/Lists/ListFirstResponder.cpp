@@ -1,0 +1,22 @@
+#include "ViewControllers/SharedClasses/Lists/ListFirstResponder.h"
+
+#include "Document/SVWindow.h"
+
+#include <QWidget>
+
+namespace ListFirstResponder {
+
+void makeDefaultFirstResponder(QWidget *view)
+{
+    if (view == nullptr)
+        return;
+    auto *window = qobject_cast<SVWindow *>(view->window());
+    if (window == nullptr) {
+        view->setFocus(Qt::MouseFocusReason); // what the click itself would do
+        return;
+    }
+    window->setDefaultFirstResponder(view);
+    window->makeFirstResponder(view);
+}
+
+} // namespace ListFirstResponder
