@@ -458,6 +458,9 @@ void Document::showSpinner()
 
 void Document::undoReset()
 {
+    // A document closed before the first passes after its set-up has no store left to reset.
+    if (m_closed)
+        return;
     m_session->chunkUndoManager().reset();
     m_countsEdits = true;
     if (m_mainController) {

@@ -501,6 +501,22 @@ private Q_SLOTS:
         postAppearance(true); // a closed document is no client
     }
 
+    void aDocumentClosedBeforeItsFirstPassesEndsQuietly()
+    {
+        DocumentWorld world;
+        Document::NewRequest request;
+        request.templateName = u"Screenplay"_s;
+        auto made = Document::makeNew(request);
+        QVERIFY(made.ok());
+        QPointer<Document> document = made.value();
+        document->showWindow();
+        document->close(); // before the set-up's pre- and post-actions have run
+        world.queue.advance(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!document);
+        QVERIFY(Document::documents().empty());
+    }
+
     void documentsStillOpenWhenTheApplicationEndsAreTornDown()
     {
         DocumentWorld world;
