@@ -33,7 +33,7 @@ void GrowableScrollView::set(QTextEdit *doc, std::optional<qreal> minSize, bool 
     doc->setGeometry(contentsRect());
     doc->show();
     connect(doc->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &GrowableScrollView::relayout);
+            &GrowableScrollView::relayout, Qt::UniqueConnection);
 }
 
 qreal GrowableScrollView::preferredHeight() const
@@ -42,6 +42,11 @@ qreal GrowableScrollView::preferredHeight() const
         return 0;
     if (!m_doc)
         return panicSize;
+    // A text view lays its text out at its width only once shown; the measure must not wait for that.
+    QTextDocument *document = m_doc->document();
+    const int width = m_doc->viewport()->width();
+    if (m_doc->lineWrapMode() == QTextEdit::WidgetWidth && document->textWidth() != width)
+        document->setTextWidth(width);
     const qreal h = m_doc->document()->documentLayout()->documentSize().height();
     if (h < maximalSize)
         return std::max(h + 4, minimalSize);
@@ -62,7 +67,7 @@ void GrowableScrollView::relayout()
         return;
     }
     if (preferred < maximalSize)
-        resize(width(), int(std::ceil(preferred)));
+        resize(width(), int(std::lround(preferred)));
     if (originalFrame) {
         // Qt's parents are top-down: the views below this one move down by the change.
         const int g = height() - originalFrame->height();
