@@ -121,11 +121,19 @@ void relayoutAfterAnEdit(benchmark::State &state, bool addsALine)
 
 } // namespace
 
+// Both sizes run for the same minimum time, so that the 960-page layout is timed over several iterations
+// like the 120-page one instead of over its first alone, which also pays for the process's first use of
+// the memory the layout takes; the ratio of the two compares like with like.
 static void fullLayoutOfAScreenplayCold(benchmark::State &state)
 {
     fullLayoutCold(state, QStringLiteral("Screenplay"));
 }
-BENCHMARK(fullLayoutOfAScreenplayCold)->Arg(120)->Arg(960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fullLayoutOfAScreenplayCold)
+    ->Arg(120)
+    ->Arg(960)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void fullLayoutOfABookCold(benchmark::State &state)
 {

@@ -117,6 +117,15 @@ void CanvasContainer::add(CanvasPointer canvas)
         m_pages->noteChanged(page);
 }
 
+void CanvasContainer::reserveForProxies(qsizetype proxies)
+{
+    if (proxies <= m_canvasesForProxy.capacity())
+        return;
+    // Reserving may move the lists.
+    forgetLastEntries();
+    m_canvasesForProxy.reserve(proxies);
+}
+
 std::vector<CanvasPointer> CanvasContainer::allElements() const
 {
     std::vector<CanvasPointer> all;

@@ -36,6 +36,9 @@ public:
 
     // Registers a new canvas: listed under its page and proxy, and added to the refresh area.
     void add(CanvasPointer canvas);
+    // Makes room for the canvas lists of this many proxies, so that a full layout does not grow them
+    // step by step.
+    void reserveForProxies(qsizetype proxies);
 
     // Every canvas: pages in the order their first canvas came, canvases in registration order.
     std::vector<CanvasPointer> allElements() const;

@@ -167,6 +167,7 @@ private:
     // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
+    // Measures each job's paragraph, on the helpers too; the callers leave out the sizes already cached.
     void measure(const std::vector<MeasuringJob> &jobs);
     // Drops the kept layout order after a change of the tree's links.
     void forgetOrder() { m_orderValid = false; }

@@ -72,18 +72,11 @@ void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy 
 
 void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
 {
-    // The sizes already cached are taken here, so that the helpers are started (and contend for the
-    // cache's lock) only for the paragraphs that must be laid out.
+    // The callers took the sizes already cached: every job is a paragraph that must be laid out.
     std::vector<const MeasuringJob *> jobs;
-    for (const MeasuringJob &job : allJobs) {
-        const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job.slice, job.width);
-        if (!cached) {
-            jobs.push_back(&job);
-            continue;
-        }
-        job.proxy->naturalSize = QSizeF(job.width, cached->height());
-        job.proxy->naturalSizeAlreadyCalculated = true;
-    }
+    jobs.reserve(allJobs.size());
+    for (const MeasuringJob &job : allJobs)
+        jobs.push_back(&job);
     const std::size_t iterations = (jobs.size() + jobsPerIteration - 1) / jobsPerIteration;
     const auto runIteration = [this, &jobs](std::size_t iteration) {
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -62,6 +63,20 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
     return std::nullopt;
 }
 
+// The part of a text's hash that its characters give: its length, its first and its last characters.
+// Texts alike at both ends share buckets, and the keys' equality tells them apart; hashing a long
+// paragraph whole on every lookup would cost more than the lookup itself.
+std::size_t textHash(const QString &text)
+{
+    constexpr qsizetype headCharacters = 48;
+    constexpr qsizetype tailCharacters = 16;
+    const QStringView view(text);
+    std::size_t hash = qHash(view.left(headCharacters));
+    if (view.size() > headCharacters)
+        hash = qHash(view.right(std::min(tailCharacters, view.size() - headCharacters)), hash);
+    return hash ^ (std::size_t(view.size()) * 0x9E3779B97F4A7C15u);
+}
+
 // What a cached text costs: its characters, its runs and the entry's bookkeeping.
 qsizetype entryBytes(const AttributedString &text)
 {
@@ -94,7 +109,7 @@ qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
 TextMetrics::KeyView TextMetrics::heightKey(const AttributedString &text, const TextRange &range, double width)
 {
     return KeyView{text, range, width,
-                   std::size_t(qHash(text.string())) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
+                   textHash(text.string()) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
                        ^ std::size_t(qHashMulti(0, range.location, range.length, width))};
 }
 
@@ -121,10 +136,10 @@ std::optional<QSizeF> TextMetrics::cachedHeightFor(const TextSlice &slice, doubl
 
 QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
 {
-    if (const std::optional<QSizeF> cached = cachedHeightFor(slice, width))
-        return *cached;
     const Measured text = measured(slice);
     const KeyView view = heightKey(text.text, slice.range, width);
+    if (const std::optional<QSizeF> cached = cachedHeight(view))
+        return *cached;
     Key key{text.text, view.range, view.width, view.hash};
 
     const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
@@ -155,7 +170,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     // Keyed by the text laid out: an empty text is measured in the slice's traits.
     const Measured text = measured(slice);
     FitKey key{text.text, slice.range, size, slice.text.isEmpty(),
-               std::size_t(qHash(text.text.string()))
+               textHash(text.text.string())
                    ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, size.width(), size.height()))};
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
@@ -175,7 +190,7 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
 {
     const QSizeF size(width, TextFrame::unlimited);
     FitKey key{slice.text, slice.range, size, false,
-               std::size_t(qHash(slice.text.string()))
+               textHash(slice.text.string())
                    ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
     const auto found = m_linesCache.find(key);
     if (found != m_linesCache.end())

@@ -61,6 +61,28 @@ TEST(TextMetricsTest, TheHeightCacheMeasuresEachTextRangeAndWidthOnce)
     EXPECT_EQ(metrics.cacheStatistics().entries, 4);
 }
 
+TEST(TextMetricsTest, TextsThatBeginAlikeKeepTheirOwnHeights)
+{
+    // Same length, the same first hundred and last thirty characters: only the middle tells them apart.
+    const QString start(100, QLatin1Char('x'));
+    const QString end = QStringLiteral(" ") + QString(29, QLatin1Char('x'));
+    const TextSlice oneLine = courierSlice(start + QStringLiteral("xxxx xxxx") + end);
+    const TextSlice twoLines = courierSlice(start + QStringLiteral("\nxxx xxxx") + end);
+    ASSERT_EQ(oneLine.text.length(), twoLines.text.length());
+    TextMetrics metrics;
+    const double width = 2000;
+    EXPECT_EQ(metrics.heightFor(oneLine, width).height(), 12);
+    EXPECT_EQ(metrics.heightFor(twoLines, width).height(), 24);
+    EXPECT_EQ(metrics.cachedHeightFor(oneLine, width), QSizeF(metrics.heightFor(oneLine, width)));
+    EXPECT_EQ(metrics.heightFor(twoLines, width).height(), 24);
+    EXPECT_EQ(metrics.cacheStatistics().measurements, 2);
+    EXPECT_EQ(metrics.cacheStatistics().entries, 2);
+    EXPECT_EQ(metrics.fit(oneLine, QSizeF(width, 100)).lines, 1);
+    EXPECT_EQ(metrics.fit(twoLines, QSizeF(width, 100)).lines, 2);
+    EXPECT_EQ(metrics.lines(oneLine, width)->ends.size(), 1u);
+    EXPECT_EQ(metrics.lines(twoLines, width)->ends.size(), 2u);
+}
+
 TEST(TextMetricsTest, TheHeightCacheKeepsToItsBudget)
 {
     TextMetrics metrics(20000);

@@ -1,0 +1,3 @@
+#include "ViewControllers/SharedClasses/KeyValueTable/TableAlerts.h"
+
+TableAlerts::~TableAlerts() = default;
