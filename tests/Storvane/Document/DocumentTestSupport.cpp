@@ -7,6 +7,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Package/PackageManager.h"
 #include "Templates/Template.h"
@@ -111,7 +112,11 @@ ChunkUndoManager &DocumentWorld::chunkUndo(Document &document)
 void DocumentWorld::edit(Document &document)
 {
     chunkUndo(document).addNotch(NotchKind::structural);
-    newCharakter(context(document), &document.mainEditorController()->revision());
+    // A name of its own: the window's observer renames a character that repeats another's name, which
+    // would be an undo group of its own.
+    static int made = 0;
+    Charakter *charakter = newCharakter(context(document), &document.mainEditorController()->revision());
+    charakter->setName(QStringLiteral("CHARACTER %1").arg(++made));
     settle();
 }
 

@@ -3,6 +3,8 @@
 #include "Pane.h"
 #include "StandInPane.h"
 
+#include "ViewControllers/Editor/EditorHostPane.h"
+
 PaneRegistry &PaneRegistry::shared()
 {
     static PaneRegistry registry;
@@ -13,6 +15,7 @@ PaneRegistry::PaneRegistry()
 {
     for (const StandInPane::Kind kind : StandInPane::allKinds())
         add(StandInPane::className(kind), [kind] { return std::make_unique<StandInPane>(kind); });
+    add(StandInPane::className(StandInPane::Kind::write), [] { return std::make_unique<EditorHostPane>(); });
 }
 
 void PaneRegistry::add(const QString &name, Factory factory)

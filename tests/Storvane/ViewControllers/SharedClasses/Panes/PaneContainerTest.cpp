@@ -4,6 +4,7 @@
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/PaneRegistry.h"
 #include "ViewControllers/SharedClasses/Panes/StandInPane.h"
+#include "ViewControllers/Editor/EditorHostPane.h"
 
 #include "../ScreenGrab.h"
 #include "support/QtTestRegistry.h"
@@ -450,8 +451,12 @@ private Q_SLOTS:
             QString title;
             int groups;
         };
-        const Row rows[] = {{QStringLiteral("Storvane.Writer"), QStringLiteral("Write"), 4},
-                            {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Organize"), 0},
+        // The Write pane's name is taken by the editor's host pane; its stand-in stays for the other names.
+        const auto writer = PaneRegistry::shared().create(QStringLiteral("Storvane.Writer"));
+        QVERIFY(dynamic_cast<EditorHostPane *>(writer.get()));
+        QCOMPARE(writer->tabGroups().images.size(), 4);
+        QCOMPARE(StandInPane::title(StandInPane::Kind::write), QStringLiteral("Write"));
+        const Row rows[] = {{QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Organize"), 0},
                             {QStringLiteral("Storvane.AnalyzePane"), QStringLiteral("Analyze"), 0},
                             {QStringLiteral("Storvane.CreativeCornerPane"), QStringLiteral("Creative Corner"), 0}};
         for (const Row &row : rows) {

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Document/WriterJumpTarget.h"
+#include "Editor/EditorDelegate.h"
+#include "Layout/PageRect.h"
+#include "PageViewDelegate.h"
+
+#include "Foundation/MainQueue.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class BaseItem;
+class EditorController;
+class EditorOverlay;
+class EditorViewValve;
+class InsertorPort;
+class PageView;
+class QScrollArea;
+class SimpleToolbar;
+
+// The page editor: the document widget of a scroll area (whose viewport is its clip view), holding one
+// page view per laid-out page of the controller's revision. It draws nothing itself; it follows the
+// controller's changes as its delegate, places the page views for the zoom (one or two pages a row),
+// keeps the re-fit rule on every resize of the clip view, flashes an item it jumps to, and turns typing
+// into controller operations.
+//
+// setup() registers the view with the controller; the destructor removes it and stops its tick and
+// flash, so a closed view hears nothing later. The controller must be made by EditorController::create;
+// the view is removed from it only while the controller lives. Main thread only.
+class EditorView final : public QWidget, public EditorDelegate, public PageViewDelegate, public WriterJumpTarget
+{
+public:
+    // The interval of the tick (caret blink, binder visibility) and the length of the jump flash, in ms.
+    static constexpr qint64 tickMs = 560;
+    static constexpr qint64 flashMs = 600;
+    // The flash repaints this often while it fades.
+    static constexpr qint64 flashStepMs = 40;
+    // Fitted zoom factors stay inside these bounds.
+    static constexpr double minimumFittedZoom = 0.1;
+    static constexpr double maximumFittedZoom = 8;
+
+    // Makes the view inside a new scroll area that `parent` owns; the scroll area is the widget to place.
+    static EditorView *makeInScrollArea(QWidget *parent);
+    explicit EditorView(QWidget *parent = nullptr);
+    ~EditorView() override;
+
+    // One-time set-up: keeps the controller and the valve (both must outlive the view, or the valve be
+    // cleared of it), registers with the controller once and shows every page of its revision.
+    void setup(EditorController &controller, EditorViewValve &valve);
+    EditorController *controller() const { return m_controller; }
+    EditorViewValve *editorViewValve() const { return m_valve; }
+    // The pane's toolbar with the zoom item "_ZOOM"; not owned, it outlives the view.
+    SimpleToolbar *editorToolbar() const { return m_editorToolbar; }
+    void setEditorToolbar(SimpleToolbar *toolbar) { m_editorToolbar = toolbar; }
+    InsertorPort *insertorPort() const { return m_insertorPort; }
+    void setInsertorPort(InsertorPort *port) { m_insertorPort = port; }
+    QScrollArea *scrollArea() const;
+    // The scroll area's viewport.
+    QWidget *clipView() const;
+
+    // --- Zoom and page arrangement
+
+    int zoomIndex() const { return m_zoomIndex; }
+    // Also sets fitToWidth and fitToPage and writes the index to the metadata under "zoom-index". An
+    // index outside the steps and the two fits means fit width.
+    void setZoomIndex(int index);
+    bool fitToWidth() const { return m_fitToWidth; }
+    bool fitToPage() const { return m_fitToPage; }
+    double zoomFactor() const { return m_zoomFactor; }
+    bool twoPages() const { return m_twoPages; }
+    void setTwoPages(bool twoPages) { m_twoPages = twoPages; }
+    // The index stored as "zoom-index", when it holds a step or a fit; fit width otherwise.
+    static int zoomIndexFromMetadata(const std::optional<qint64> &stored);
+    static bool isZoomIndex(qint64 index);
+    // Applies the step, relays the page views and keeps the top line of the visible area in place.
+    void zoom(int zoomIndex);
+    // Places the page views for the zoom factor and the arrangement and sizes the view.
+    void correctPageFrames();
+    // The fitted zoom again for a fit, else the frames: after a resize and after page changes.
+    void refit();
+
+    // --- Pages
+
+    const std::vector<PageView *> &pageViews() const { return m_pageViews; }
+    PageView *viewFor(const Page &page) const;
+    // A page rectangle in this view's coordinates; the canonical rectangle for a page without a view.
+    QRectF toView(const PageRect &rect) const;
+    // The part of the view the clip view shows.
+    QRect visibleRect() const;
+
+    // --- Scrolling and jumps
+
+    void centerCaretIfNotVisible() override;
+    void scrollTo(const PageRect &rect);
+    // Jumps to the item with a flash over its first page and the page after it. A second jump to an item
+    // whose flash still runs does nothing.
+    void centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelection);
+    // The item whose flash runs; compared only, never read.
+    const BaseItem *inTransaction() const { return m_inTransaction; }
+    const EditorOverlay *overlay() const { return m_overlay; }
+    // Ends a running flash at once; its item can be jumped to again.
+    void stopFlash();
+    std::optional<QRectF> absCaretRect() const;
+
+    // Undo and Redo; while the dispatcher is busy they run once it is free.
+    void undo();
+    void redo();
+
+    // Run on every tick (caret blink, binder). The tick runs while the view is shown.
+    std::function<void()> onTick;
+    bool tickRunning() const { return m_tickTask.has_value(); }
+
+    // --- EditorDelegate
+
+    const void *editorDelegateId() const override { return this; }
+    void redisplay(Page &page, const std::optional<QRectF> &rect) override;
+    void modified(Page &page) override;
+    void triedToModifyLockedRevision() override;
+    void commitModifications() override;
+    void bigJump() override;
+
+    // --- PageViewDelegate
+
+    std::optional<PagePoint> toPagePoint(const QPointF &point, PageView &pageView) override;
+    void makeFirstResponder() override;
+    void mouseDragged(const PagePoint &) override { }
+    double zoomValue() const override { return m_zoomFactor; }
+    void setAsActive() override;
+    bool active() const override;
+    void rightClick(const PagePoint &, QMouseEvent &, PageView &) override { }
+    bool leftClick(const PagePoint &, QMouseEvent &, PageView &) override { return false; }
+    bool left2Click(const PagePoint &, QMouseEvent &, PageView &) override { return false; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addIfMissingFromCurrentRevision(Page &page);
+    void removeIfMissingFromCurrentRevision(Page &page);
+    void showCaret() { }
+    void adjustRuler() { }
+    void updateZoomLabel();
+    void scrollToPoint(double x, double y);
+    void insertText(const QString &text);
+    void startTick();
+    void stopTick();
+    void tick();
+    void fadeFlash();
+    void runWhenFree(const std::function<void(EditorController &)> &operation);
+    bool controllerAlive() const;
+
+    EditorController *m_controller = nullptr;
+    std::weak_ptr<const void> m_controllerAlive;
+    EditorViewValve *m_valve = nullptr;
+    SimpleToolbar *m_editorToolbar = nullptr;
+    InsertorPort *m_insertorPort = nullptr;
+    EditorOverlay *m_overlay = nullptr;
+
+    int m_zoomIndex = -1;
+    bool m_fitToWidth = true;
+    bool m_fitToPage = false;
+    double m_zoomFactor = 1.0;
+    bool m_twoPages = false;
+    bool m_shouldCommitAddPages = false;
+    bool m_settingFrames = false;
+
+    std::vector<PageView *> m_pageViews;
+    std::unordered_map<const Page *, PageView *> m_viewForPage;
+
+    const BaseItem *m_inTransaction = nullptr;
+    qint64 m_flashStartMs = 0;
+    std::optional<MainQueue::TaskId> m_flashTask;
+    std::optional<MainQueue::TaskId> m_tickTask;
+    std::vector<MainQueue::TaskId> m_waitingOperations;
+};

@@ -1,0 +1,255 @@
+#include "PageView.h"
+
+#include "EditorView.h"
+#include "ImageDrop.h"
+#include "PageViewDelegate.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Editor/PageDrawing.h"
+#include "Model/Page.h"
+#include "Selection/Selection.h"
+#include "Services/DarkMode.h"
+#include "Services/NamedColors.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSplitter>
+
+#include <cmath>
+
+PageView::PageView(EditorController &controller, EditorView *editorView, const QRect &frame, Page &page,
+                   PageViewDelegate &delegate, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_page(&page)
+    , m_editorView(editorView)
+    , m_delegate(&delegate)
+{
+    setGeometry(frame);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PageView::markNeedsDisplay(const std::optional<QRectF> &rect)
+{
+    if (rect)
+        update(rect->toAlignedRect());
+    else
+        update();
+}
+
+bool PageView::dark() const
+{
+    if (!m_editorView)
+        return false;
+    const QPalette palette = m_editorView->palette();
+    return DarkMode::shared().darkRespectingPreferencesFor(&palette);
+}
+
+QColor PageView::paperColor() const
+{
+    if (const std::optional<QColor> &own = m_controller->backgroundColor())
+        return *own;
+    if (dark())
+        return namedColorPaperColor().resolved(Appearance::Dark);
+    return Qt::white;
+}
+
+QColor PageView::selectionColor() const
+{
+    QColor color = palette().color(QPalette::Active, QPalette::Highlight).toRgb();
+    if (!m_delegate->active()) {
+        // Three steps darker, each multiplying red, green and blue by 0.8.
+        const double factor = 0.8 * 0.8 * 0.8;
+        color = QColor::fromRgbF(float(color.redF() * factor), float(color.greenF() * factor),
+                                 float(color.blueF() * factor), color.alphaF());
+    }
+    return color;
+}
+
+void PageView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), paperColor());
+    EditorController &controller = *m_controller;
+    PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
+                        controller.pageDrawingSettings());
+    painter.save();
+    painter.setClipRect(event->rect());
+    // The drawing takes the dirty area in the view's own points (page points times the zoom).
+    drawing.drawPageFragment(painter, *m_page, QRectF(event->rect()), m_delegate->zoomValue(), selectionColor(),
+                             dark());
+    painter.restore();
+    drawBorderLines(painter);
+}
+
+void PageView::drawBorderLines(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor::fromRgbF(0.6f, 0.6f, 0.6f, 1.0f));
+    pen.setWidth(1);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const int w = width();
+    const int h = height();
+    // Qt strokes a one-point line below and right of its coordinates: the last row and column are w - 1
+    // and h - 1.
+    const QRect outline(0, 0, w - 1, h - 1);
+    QWidget *fourUp = parentWidget();
+    for (int level = 0; fourUp && level < 3; ++level)
+        fourUp = fourUp->parentWidget();
+    const bool inSplitView = qobject_cast<QSplitter *>(fourUp) != nullptr;
+    const bool fitWidth = m_editorView && m_editorView->fitToWidth();
+    const bool twoPages = m_editorView && m_editorView->twoPages();
+    if (inSplitView || (twoPages && !fitWidth) || (!twoPages && !fitWidth)) {
+        painter.drawRect(outline);
+        return;
+    }
+    painter.drawLine(0, 0, w - 1, 0);
+    painter.drawLine(0, h - 1, w - 1, h - 1);
+    if (twoPages) {
+        if (m_page->managedNumber() % 2 == 1)
+            painter.drawLine(0, 0, 0, h - 1);
+        else
+            painter.drawLine(w - 1, 0, w - 1, h - 1);
+    }
+}
+
+// The mouse ----------------------------------------------------------------------------------------------------
+
+void PageView::mousePressEvent(QMouseEvent *event)
+{
+    m_clicks = 1;
+    press(event);
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_clicks = 2;
+    press(event);
+}
+
+void PageView::press(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_waitingForMouseUp = true;
+    m_delegate->setAsActive();
+    m_ignore = false;
+    const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
+    if (point && !m_delegate->left2Click(*point, *event, *this)) {
+        m_controller->pointingDeviceDown(*point);
+        return;
+    }
+    m_ignore = true;
+    QWidget::mousePressEvent(event);
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        rightMouseUp(*event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_waitingForMouseUp = false;
+    m_controller->disableDragging = false;
+    m_delegate->makeFirstResponder();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        rightMouseUp(*event);
+        return;
+    }
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int clicks = m_clicks;
+    const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
+    if (!point) {
+        m_controller->pointingDeviceUp(std::nullopt, shift, clicks, false, false);
+    } else {
+        const bool handled = m_delegate->leftClick(*point, *event, *this);
+        if (handled)
+            m_controller->selection().reselect(false);
+        else
+            m_controller->pointingDeviceUp(*point, shift, clicks, false, false);
+    }
+    QWidget::mouseReleaseEvent(event);
+    m_controller->draggingBeingPerformed = false;
+}
+
+void PageView::rightMouseUp(QMouseEvent &event)
+{
+    m_delegate->makeFirstResponder();
+    if (const std::optional<PagePoint> point = m_delegate->toPagePoint(event.position(), *this))
+        m_delegate->rightClick(*point, event, *this);
+}
+
+void PageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_ignore || !m_waitingForMouseUp || event->modifiers().testFlag(Qt::ShiftModifier)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this))
+        m_delegate->mouseDragged(*point);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void PageView::keyPressEvent(QKeyEvent *)
+{
+    // Typing is the editor view's; a key that reaches a page view is swallowed.
+}
+
+// Picture drops ------------------------------------------------------------------------------------------------
+
+void PageView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (ImageDrop::acceptable(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void PageView::dropEvent(QDropEvent *event)
+{
+    if (performDrop(*event->mimeData(), event->position())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
+{
+    const std::optional<PagePoint> point = m_delegate->toPagePoint(position, *this);
+    if (!point)
+        return false;
+    m_controller->pointingDeviceUp(*point, false, 1, false, false);
+    const Result<QString, Failure> file = ImageDrop::usableFile(mime.urls());
+    if (!file.ok())
+        return false;
+    const bool before = m_controller->atBeginning();
+    m_controller->addNotch(NotchKind::structural);
+    const Result<void, Failure> inserted =
+        m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
+    if (!inserted.ok())
+        return false;
+    m_controller->updateSectionNumbers();
+    if (m_editorView)
+        m_editorView->centerCaretIfNotVisible();
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Editor/RedrawTarget.h"
+
+#include <QWidget>
+
+class EditorController;
+class EditorView;
+class Page;
+class PageViewDelegate;
+class QMimeData;
+
+// The view of one page: it paints the paper, has the page drawn for the dirty area, strokes the border
+// lines, turns the mouse into page points for its delegate and the controller, and takes dropped
+// picture files as figure paragraphs. It is what the dispatcher marks for drawing.
+//
+// The controller, the page and the delegate must outlive the view (the owner removes its page views
+// before they go); the editor view is null in print views. Main thread only.
+class PageView final : public QWidget, public RedrawTarget
+{
+public:
+    PageView(EditorController &controller, EditorView *editorView, const QRect &frame, Page &page,
+             PageViewDelegate &delegate, QWidget *parent);
+
+    Page &page() const { return *m_page; }
+    EditorView *editorView() const { return m_editorView; }
+
+    void markNeedsDisplay(const std::optional<QRectF> &rect) override;
+    // The paper colour and the selection colour this view paints with now.
+    QColor paperColor() const;
+    QColor selectionColor() const;
+    // A drop at the position (this view's coordinates): the caret goes there as by a click, then the
+    // first dropped file, when usable, becomes a figure paragraph before the caret's paragraph (the caret
+    // at its start) or after it. Answers whether the drop was taken; a refused one changes no text.
+    bool performDrop(const QMimeData &mime, const QPointF &position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool dark() const;
+    void drawBorderLines(QPainter &painter) const;
+    void press(QMouseEvent *event);
+    void rightMouseUp(QMouseEvent &event);
+
+    EditorController *m_controller;
+    Page *m_page;
+    EditorView *m_editorView;
+    PageViewDelegate *m_delegate;
+    bool m_waitingForMouseUp = false;
+    // A press the delegate consumed, or one without a page point: its drags are not forwarded.
+    bool m_ignore = false;
+    // The click count of the press in progress.
+    int m_clicks = 1;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorTestSupport.h"
+
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/EditorViewValve.h"
+#include "Model/ItemType.h"
+#include "Services/Constants.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class DocumentSession;
+
+
+// A generated screenplay of about `pages` pages opened through a document session, with one editor
+// view in a scroll area whose clip view has the asked size, set up and laid out on virtual time. The
+// window goes before the session.
+class EditorViewWorld
+{
+public:
+    explicit EditorViewWorld(int pages, QSize clip = QSize(1000, 700), int zoomIndex = -1);
+    ~EditorViewWorld();
+
+    EditorTestSupport::EditorPackages packages;
+    std::unique_ptr<DocumentSession> session;
+    EditorController *controller = nullptr;
+    EditorViewValve valve;
+    std::unique_ptr<QWidget> window;
+    EditorView *view = nullptr;
+
+    // Resizes the scroll area until its clip view has the size, and lets the re-fit run.
+    void setClip(QSize clip);
+    // Runs the dispatcher's passes and the posted widget events.
+    void settle();
+    // The page views ordered by page position.
+    std::vector<PageView *> orderedPageViews() const;
+    int count(ItemType type) const;
+};

@@ -1,0 +1,125 @@
+#include "../../Document/DocumentTestSupport.h"
+#include "../SharedClasses/ScreenGrab.h"
+#include "StorvaneCore/support/TreeNotation.h"
+#include "support/QtTestRegistry.h"
+
+#include "Document/Document.h"
+#include "Document/SVWindow.h"
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Root.h"
+#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/PageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+EditorView *editorOf(Document &document)
+{
+    auto *pane = dynamic_cast<EditorHostPane *>(document.shownPane());
+    return pane ? &pane->editorView() : nullptr;
+}
+
+QStringList frames(const EditorView &view)
+{
+    QStringList list;
+    for (const PageView *page : view.pageViews()) {
+        const QRect r = page->geometry();
+        list << QStringLiteral("%1:%2,%3 %4x%5").arg(page->page().managedNumber()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+// A person's first run: a new screenplay in its window, a few paragraphs typed, saved, closed and opened
+// again.
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typeSaveCloseAndOpenAgain()
+    {
+        DocumentWorld world;
+        Document *document = world.newDocument(QStringLiteral("Screenplay"));
+        SVWindow *window = document->mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        EditorView *editor = editorOf(*document);
+        QVERIFY(editor);
+        QCOMPARE(window->focusWidget(), editor);
+
+        const auto type = [&](const QString &text) {
+            QTest::keyClicks(window->focusWidget(), text);
+            world.settle();
+        };
+        const auto key = [&](Qt::Key key) {
+            QTest::keyClick(window->focusWidget(), key);
+            world.settle();
+        };
+        type(QStringLiteral("KITCHEN - NIGHT"));
+        key(Qt::Key_Return);
+        key(Qt::Key_A);
+        type(QStringLiteral("Anna lights a candle."));
+        key(Qt::Key_Return);
+        key(Qt::Key_C);
+        type(QStringLiteral("Anna"));
+        key(Qt::Key_Return);
+        key(Qt::Key_D);
+        type(QStringLiteral("Who is there?"));
+        world.settle();
+
+        EditorController &controller = *document->mainEditorController();
+        const QString tree = TreeNotation::describeChildren(controller.rootItem());
+        // The heading, the action, and the cue with its dialogue in one statement, in typing order.
+        QVERIFY2(tree.contains(QStringLiteral(
+                     "S(H:KITCHEN_-_NIGHT G:Anna_lights_a_candle. St(P:Anna D:Who_is_there?))")),
+                 qPrintable(tree));
+        const QString pages = controller.dumpPages();
+        const QStringList placed = frames(*editor);
+        QVERIFY(!placed.isEmpty());
+        QVERIFY(!saveScreen(*window, QStringLiteral("EditorEndToEnd")).isEmpty());
+
+        const QString file = world.path(QStringLiteral("First.storvane"));
+        world.nextSaveLocation = file;
+        // File ▸ Save is served by the document controller, which this build does not have yet: the test
+        // joins the window's Save item to the document's save as that controller will.
+        QAction &save = window->menuAction(MenuItemId::saveDocument);
+        int saves = 0;
+        QObject::connect(&save, &QAction::triggered, document, [document, &saves] {
+            ++saves;
+            document->saveDocument();
+        });
+        QTest::keyClick(window->focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        world.settle();
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!document->isDocumentEdited());
+
+        bool closed = false;
+        document->close([&closed](bool done) { closed = done; });
+        world.settle();
+        QVERIFY(closed);
+
+        Document *reopened = world.readDocument(file);
+        QVERIFY(reopened);
+        world.settle();
+        EditorView *again = editorOf(*reopened);
+        QVERIFY(again);
+        QCOMPARE(TreeNotation::describeChildren(reopened->mainEditorController()->rootItem()), tree);
+        QCOMPARE(reopened->mainEditorController()->dumpPages(), pages);
+        QCOMPARE(frames(*again), placed);
+    }
+};
+
+STORVANE_QTEST(EndToEndTest)
+
+#include "EndToEndTest.moc"
