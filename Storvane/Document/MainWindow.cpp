@@ -1,8 +1,0 @@
-#include "Document/MainWindow.h"
-
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
-{
-    setWindowTitle(QStringLiteral("Storvane"));
-    resize(1024, 768);
-}

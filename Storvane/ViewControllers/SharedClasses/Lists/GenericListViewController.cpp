@@ -1,0 +1,35 @@
+#include "ViewControllers/SharedClasses/Lists/GenericListViewController.h"
+
+#include "ViewControllers/SharedClasses/Lists/ListViewBase.h"
+#include "ViewControllers/SharedClasses/Lists/SVTableView.h"
+
+#include "Document/SVWindow.h"
+#include "Model/Revision.h"
+#include "ObjectStore/Predicate.h"
+
+namespace GenericListViewControllers {
+
+void makeListFirstResponder(ListViewBase *list)
+{
+    if (!list || !list->tableView)
+        return;
+    auto *window = qobject_cast<SVWindow *>(list->window());
+    if (!window)
+        return;
+    window->setDefaultFirstResponder(list->tableView);
+    window->makeFirstResponder(list->tableView);
+}
+
+void reloadSelectingFirst(ListViewBase *list, Revision *revision, WhenEmpty whenEmpty)
+{
+    if (!list)
+        return;
+    list->setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
+    list->reload();
+    if (!list->filteredData.empty())
+        list->select(list->filteredData.front(), false);
+    else if (whenEmpty == WhenEmpty::selectNothing)
+        list->unselectAll();
+}
+
+} // namespace GenericListViewControllers
