@@ -30,7 +30,7 @@ ManagedObject *managed(const SelectedObject &object)
     return pointer ? *pointer : nullptr;
 }
 
-class DialogFileChooser final : public FileChooser
+class DialogInspectorFileChooser final : public InspectorFileChooser
 {
 public:
     void choose(QWidget *window, std::function<void(std::optional<QString>)> done) override
@@ -56,16 +56,16 @@ public:
 
 } // namespace
 
-std::shared_ptr<FileChooser> makeDialogFileChooser()
+std::shared_ptr<InspectorFileChooser> makeDialogInspectorFileChooser()
 {
-    return std::make_shared<DialogFileChooser>();
+    return std::make_shared<DialogInspectorFileChooser>();
 }
 
 // ---------------------------------------------------------------------------------------------------
 
 AggregatorContainer::AggregatorContainer(EditorController *editorController)
     : editorController(editorController)
-    , fileChooser(makeDialogFileChooser())
+    , fileChooser(makeDialogInspectorFileChooser())
 {
     addNotch = [this](NotchKind kind) {
         if (this->editorController)

@@ -25,16 +25,16 @@ class Validator;
 enum class NotchKind : int;
 
 // Asks the user for one file (the forms' file rows). Window-modal in the application; tests script it.
-class FileChooser
+class InspectorFileChooser
 {
 public:
-    virtual ~FileChooser() = default;
+    virtual ~InspectorFileChooser() = default;
     // Calls `done` once, with the chosen path, or none when the user cancelled or chose nothing.
     virtual void choose(QWidget *window, std::function<void(std::optional<QString>)> done) = 0;
 };
 
 // The chooser of the application: a window-modal file dialog for pictures and PDF files.
-std::shared_ptr<FileChooser> makeDialogFileChooser();
+std::shared_ptr<InspectorFileChooser> makeDialogInspectorFileChooser();
 
 // Where an aggregated attribute lives: the holder of the attribute for a selected object, and the
 // attribute's name in change notifications.
@@ -62,7 +62,7 @@ public:
     // through which tests see the notches.
     std::function<void(NotchKind)> addNotch;
     // Asks for the path of a file row.
-    std::shared_ptr<FileChooser> fileChooser;
+    std::shared_ptr<InspectorFileChooser> fileChooser;
 
     const std::vector<std::unique_ptr<Aggregator>> &aggregators() const { return m_aggregators; }
     // Destroys every aggregator (disconnecting its control).

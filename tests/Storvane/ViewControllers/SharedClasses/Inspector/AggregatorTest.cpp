@@ -23,7 +23,7 @@
 namespace {
 
 // Answers the file rows with a scripted path, or none for a cancelled panel.
-class ScriptedChooser final : public FileChooser
+class ScriptedChooser final : public InspectorFileChooser
 {
 public:
     void choose(QWidget *, std::function<void(std::optional<QString>)> done) override
