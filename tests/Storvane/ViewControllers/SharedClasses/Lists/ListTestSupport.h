@@ -62,8 +62,13 @@ public:
 struct ListDocument
 {
     explicit ListDocument(const ScriptOptions &script = ScriptOptions{3, 3, 12}, int furtherRevisions = 0)
+        : ListDocument(QStringLiteral("Screenplay"), script, furtherRevisions)
+    {
+    }
+    ListDocument(const QString &templateName, const ScriptOptions &script, int furtherRevisions)
     {
         EditorTestSupport::DocumentSpec spec;
+        spec.templateName = templateName;
         spec.script = script;
         spec.furtherRevisions = furtherRevisions;
         session = packages.open(packages.makePackage(QStringLiteral("List.storvane"), spec));
