@@ -136,6 +136,28 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     return relayoutWhole(maxPages, *firstPage);
 }
 
+void ProxyContainer::measureDirty(const std::vector<Proxy *> &proxies, RelayoutSummary &summary)
+{
+    // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
+    // for the helpers.
+    std::vector<MeasuringJob> jobs;
+    for (Proxy *proxy : proxies) {
+        if (!proxy->dirty())
+            continue;
+        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
+        if (!job)
+            continue;
+        ++summary.measured;
+        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
+            proxy->naturalSize = QSizeF(job->width, cached->height());
+            proxy->naturalSizeAlreadyCalculated = true;
+            continue;
+        }
+        jobs.push_back(std::move(*job));
+    }
+    measure(jobs);
+}
+
 bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
 {
     return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_taggedForDeletion.empty()
@@ -221,24 +243,7 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     }
     const std::vector<Proxy *> &order = m_order;
 
-    // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
-    // for the helpers.
-    std::vector<MeasuringJob> jobs;
-    for (Proxy *proxy : order) {
-        if (!proxy->dirty())
-            continue;
-        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
-        if (!job)
-            continue;
-        ++summary.measured;
-        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
-            proxy->naturalSize = QSizeF(job->width, cached->height());
-            proxy->naturalSizeAlreadyCalculated = true;
-            continue;
-        }
-        jobs.push_back(std::move(*job));
-    }
-    measure(jobs);
+    measureDirty(order, summary);
 
     const auto recordHeading = [this](Proxy &proxy) {
         if (proxy.role() != Proxy::Role::heading)
@@ -300,20 +305,7 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
     m_dirtyNoted.clear();
     const std::vector<Proxy *> dirty = notedDirtyInOrder(noted);
 
-    std::vector<MeasuringJob> jobs;
-    for (Proxy *proxy : dirty) {
-        std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
-        if (!job)
-            continue;
-        ++summary.measured;
-        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
-            proxy->naturalSize = QSizeF(job->width, cached->height());
-            proxy->naturalSizeAlreadyCalculated = true;
-            continue;
-        }
-        jobs.push_back(std::move(*job));
-    }
-    measure(jobs);
+    measureDirty(dirty, summary);
 
     // The order indices of the dirty proxies not reached yet; the containers of the proxies laid out
     // join them as they turn dirty.

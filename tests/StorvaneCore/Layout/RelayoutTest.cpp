@@ -228,8 +228,9 @@ TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
         const RelayoutSummary summary = incremental.relayout();
         rebuilt.layout();
         EXPECT_EQ(summary.kept + int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
-        if (kind == 5)
+        if (kind == 5) {
             EXPECT_TRUE(summary.laidOut.empty());
+        }
         ASSERT_EQ(incremental.pageCount(), rebuilt.pageCount());
         // Canvases by place (a page's markers may be listed in another order after a partial layout).
         ASSERT_TRUE(canvasDump(incremental) == canvasDump(rebuilt));
