@@ -6,6 +6,7 @@
 
 #include "Editor/EditorController.h"
 #include "ViewControllers/Editor/Printing/PrintOperation.h"
+#include "ViewControllers/Editor/Printing/PrintView.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
 
 #include <QFileInfo>

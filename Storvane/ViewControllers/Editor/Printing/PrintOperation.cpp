@@ -35,6 +35,9 @@ QPrinter &PrintOperation::printer()
 {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Points as device units, the resolution the layout measures text at: the page drawing then
+        // sets its lines on the printer, in the preview and in a PDF alike.
+        m_printer->setResolution(72);
         m_printer->setDocName(m_controller.displayName);
         if (PackageMetadata *metadata = m_controller.packageManager().metadata())
             seed(*m_printer, metadata->printInfo());

@@ -111,7 +111,7 @@ private Q_SLOTS:
             return false;
         };
         world.printing->pageSetup();
-        world.world.settle();
+        world.settle();
         QVERIFY(!world.window().findChild<QMessageBox *>());
 
         if (Panel(panel) != Panel::newSize) {
@@ -125,11 +125,11 @@ private Q_SLOTS:
         QCOMPARE(*storedSettings(controller)->paperSize, newPaper);
         QCOMPARE(shownPaper(controller), newPaper);
         // The editors are laid out on the new paper.
-        world.world.settle();
-        world.world.settle();
+        world.settle();
+        world.settle();
         for (Page *page : world.chain())
             QCOMPARE(page->size(), newPaper);
-        for (PageView *view : world.world.orderedPageViews())
+        for (PageView *view : world.orderedPageViews())
             QVERIFY(std::abs(double(view->height()) / view->width() - newPaper.height() / newPaper.width()) < 0.01);
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         PrintingWorld world(3);
         EditorController &controller = world.controller();
         controller.lockPages();
-        world.world.settle();
+        world.settle();
         QVERIFY(controller.atLeastOnePageLocked());
         PrintInfo &settings = controller.packageManager().metadata()->printInfo();
         const PrintInfo before = settings;
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), loc(LocalizedString::WRITE_ALERT_LOCKING_TITLE));
         QCOMPARE(alert->informativeText(), loc(LocalizedString::WRITE_ALERT_LOCKING_TITLE_INFO));
         // Nothing is applied before the answer.
-        world.world.settle();
+        world.settle();
         QCOMPARE(shownPaper(controller), paperBefore);
         QVERIFY(storedSettings(controller) == storedBefore);
 
@@ -181,8 +181,8 @@ private Q_SLOTS:
             break;
         }
         QApplication::processEvents();
-        world.world.settle();
-        world.world.settle();
+        world.settle();
+        world.settle();
         if (Answer(answer) == Answer::ok) {
             QVERIFY(!controller.atLeastOnePageLocked());
             QCOMPARE(*settings.paperSize, newPaper);
@@ -209,8 +209,8 @@ private Q_SLOTS:
             return true;
         };
         world.printing->pageSetup();
-        world.world.settle();
-        world.world.settle();
+        world.settle();
+        world.settle();
         QTemporaryDir folder;
         const QString file = folder.filePath(u"after.pdf"_qs);
         QVERIFY(world.printing->exportPDF(file).ok());

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPdfDocument>
@@ -365,6 +366,11 @@ private Q_SLOTS:
                      qPrintable(u"page %1: %2 printed at (%3, %4), drawn at (%5, %6)"_qs.arg(n + 1).arg(first)
                                     .arg(printed.left()).arg(printed.top()).arg(drawn.left()).arg(drawn.top())));
         }
+        // The second sheet as a PDF reader shows it, for people to look at.
+        const QImage sheet = pdf->render(1, pdf->pagePointSize(1).toSize());
+        const QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+        QVERIFY(screens.mkpath(u"."_qs));
+        QVERIFY(sheet.save(screens.filePath(u"PrintPdfPage2.png"_qs)));
         const FontEmbedding fonts = fontEmbedding(fileBytes(file));
         QVERIFY(fonts.descriptors >= 1);
         QCOMPARE(fonts.withoutFile, 0);

@@ -1,6 +1,16 @@
 #include "PrintingTestSupport.h"
 
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
+#include "Model/Root.h"
+#include "Package/PackageEditorServices.h"
+#include "Package/PackageEnvironment.h"
+#include "Services/Constants.h"
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/PageView.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Model/Page.h"
@@ -12,14 +22,44 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
 
 PrintingWorld::PrintingWorld(int pages)
-    : world(pages, QSize(700, 500))
 {
-    printing = &installPrinting(*world.window, *world.controller, [this] { return std::vector<EditorView *>{world.view}; });
+    EditorTestSupport::DocumentSpec spec;
+    spec.script = pages > 0 ? std::optional<ScriptOptions>(ScriptOptions{1, pages, 6}) : std::nullopt;
+    spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
+        revisions.front()->root()->assignDefaultMarginsRec();
+    };
+    const QString url = packages.makePackage(QStringLiteral("Printing"), spec);
+    PackageEditorServices services;
+    services.makeChunkUndoManager = makeChunkUndoManager;
+    services.makeBackgroundTaskManager = [](PackageManager &) {
+        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
+    };
+    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    session = packages.open(url);
+    auto made = session->makeController(true);
+    if (!made.ok())
+        qFatal("No editor controller: %s", qPrintable(made.error().message()));
+    m_controller = made.value();
+    shownWindow = std::make_unique<QWidget>();
+    view = EditorView::makeInScrollArea(shownWindow.get());
+    valve.activeView = view;
+    view->scrollArea()->resize(700, 500);
+    shownWindow->resize(700, 500);
+    shownWindow->show();
+    if (!QTest::qWaitForWindowExposed(shownWindow.get()))
+        qFatal("The editor's window was not exposed");
+    view->setup(*m_controller, valve);
+    m_controller->setup();
+    m_controller->add(*m_controller->coreDataObserver(), true);
+    view->zoom(fitWidthIndex());
+    settle();
+    printing = &installPrinting(*shownWindow, *m_controller, [this] { return std::vector<EditorView *>{view}; });
     printing->panels.pageSetup = [](QPrinter &, QWidget *) {
         qWarning("The page setup panel was not expected");
         return false;
@@ -30,7 +70,25 @@ PrintingWorld::PrintingWorld(int pages)
     };
 }
 
-PrintingWorld::~PrintingWorld() = default;
+PrintingWorld::~PrintingWorld()
+{
+    shownWindow.reset();
+    (void)session->close();
+}
+
+void PrintingWorld::settle()
+{
+    packages.queue.advance(20);
+    QApplication::processEvents();
+}
+
+std::vector<PageView *> PrintingWorld::orderedPageViews() const
+{
+    std::vector<PageView *> views = view->pageViews();
+    std::stable_sort(views.begin(), views.end(),
+                     [](PageView *a, PageView *b) { return a->page().managedNumber() < b->page().managedNumber(); });
+    return views;
+}
 
 std::vector<Page *> PrintingWorld::chain() const
 {
@@ -44,7 +102,7 @@ PrintPanel *PrintingWorld::openPrintPanel()
 {
     printing->print();
     QApplication::processEvents();
-    return world.window->findChild<PrintPanel *>();
+    return shownWindow->findChild<PrintPanel *>();
 }
 
 QString squeezed(QString text)

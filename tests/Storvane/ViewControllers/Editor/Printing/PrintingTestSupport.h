@@ -1,6 +1,8 @@
 #pragma once
 
-#include "../EditorViewTestSupport.h"
+#include "EditorTestSupport.h"
+
+#include "ViewControllers/Editor/EditorViewValve.h"
 
 #include <QByteArray>
 #include <QRectF>
@@ -10,26 +12,42 @@
 #include <memory>
 #include <vector>
 
+class DocumentSession;
+class EditorView;
 class Page;
+class PageView;
 class PrintPanel;
 class WriterPrinting;
 
-// A generated screenplay in an editor view (EditorViewWorld) whose window's printing is a WriterPrinting
-// with its page-setup and print panels unset (a test that reaches one fails).
+// A generated screenplay of about `pages` pages (none: an empty script) with the template's margins and
+// indents, opened through a document session, shown in one editor view fitted to a 700 × 500 clip and
+// laid out on virtual time; the window's printing is a WriterPrinting whose page-setup and print panels
+// warn and decline (a test that reaches one unasked sees the warning).
 class PrintingWorld
 {
 public:
     explicit PrintingWorld(int pages);
     ~PrintingWorld();
 
-    EditorViewWorld world;
+    EditorTestSupport::EditorPackages packages;
+    std::unique_ptr<DocumentSession> session;
+    EditorViewValve valve;
+    std::unique_ptr<QWidget> shownWindow;
+    EditorView *view = nullptr;
     WriterPrinting *printing = nullptr;
 
-    EditorController &controller() const { return *world.controller; }
-    QWidget &window() const { return *world.window; }
+    EditorController &controller() const { return *m_controller; }
+    QWidget &window() const { return *shownWindow; }
     std::vector<Page *> chain() const;
+    // The editor view's page views by page number.
+    std::vector<PageView *> orderedPageViews() const;
+    // Runs the dispatcher's passes, the main queue and the posted widget events.
+    void settle();
     // Print…, and the dialog it opened.
     PrintPanel *openPrintPanel();
+
+private:
+    EditorController *m_controller = nullptr;
 };
 
 // The text with every blank removed and case folded, so that wrapping and upper-case styles compare.
