@@ -19,6 +19,7 @@ PrintAccessoryController::PrintAccessoryController(WriterPrinting &writer, Edito
     , writer(writer)
     , editorController(&editorController)
     , printingDataSource(printingDataSource)
+    , m_printView(*writer.printView)
 {
     printingDataSource->setParent(this);
     printingDataSource->printAccessoryController = this;
@@ -55,7 +56,7 @@ void PrintAccessoryController::radioButton(QAbstractButton *sender)
 {
     if (!sender)
         return;
-    PrintView &view = *writer.printView;
+    PrintView &view = m_printView;
     view.onlyPagesWithChanges = false;
     view.onlyPagesWithCharacters = false;
     view.onlyPagesWithTheseCharacters.clear();
@@ -85,7 +86,7 @@ void PrintAccessoryController::didChange()
     std::vector<Charakter *> characters;
     for (const int row : rows)
         characters.push_back(printingDataSource->all[std::size_t(row)]);
-    PrintView &view = *writer.printView;
+    PrintView &view = m_printView;
     view.onlyPagesWithTheseCharacters = std::move(characters);
     view.clearPageCache();
     toggleChanged();

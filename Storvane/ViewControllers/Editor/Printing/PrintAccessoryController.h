@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class EditorController;
+class PrintView;
 class PrintingDataSource;
 class QAbstractButton;
 class QRadioButton;
@@ -15,7 +16,8 @@ class WriterPrinting;
 // sets the restriction of the writer's print view, clears its page cache and toggles `changed`, whose
 // every change (changedToggled) makes the preview draw again.
 //
-// The writer must have its print view while the accessory is shown. Main thread only.
+// It works on the writer's print view of the moment it is made (the job of its dialog), which must
+// outlive it. Main thread only.
 class PrintAccessoryController final : public QWidget
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ Q_SIGNALS:
 private:
     void toggleChanged();
 
+    PrintView &m_printView;
     bool m_changed = false;
     // Set while the reset deselects the table, whose selection then says nothing.
     bool m_resetting = false;

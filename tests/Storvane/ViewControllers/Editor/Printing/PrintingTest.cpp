@@ -14,6 +14,7 @@
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
+#include "Services/PrintInfo.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Printing/PrintAccessoryController.h"
 #include "ViewControllers/Editor/Printing/PrintOperation.h"
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrintPreviewWidget>
@@ -317,6 +319,45 @@ private Q_SLOTS:
         }
         QApplication::processEvents();
         QVERIFY(!world.window().findChild<PrintPanel *>() || !world.window().findChild<PrintPanel *>()->isVisible());
+    }
+
+    // The printer of a job starts from the document's print settings; absent ones keep the printer's.
+    void thePrinterIsSeededFromThePrintSettings_data()
+    {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("collate");
+        QTest::addColumn<QSizeF>("sheet");
+        QTest::addColumn<int>("expectedCopies");
+        QTest::newRow("A4, three collated copies") << QSizeF(595, 842) << 3 << 1 << QSizeF(595, 842) << 3;
+        QTest::newRow("landscape letter, one copy") << QSizeF(792, 612) << 1 << 0 << QSizeF(792, 612) << 1;
+        QTest::newRow("no copies stored") << QSizeF(612, 792) << 0 << -1 << QSizeF(612, 792) << 1;
+    }
+    void thePrinterIsSeededFromThePrintSettings()
+    {
+        QFETCH(QSizeF, paper);
+        QFETCH(int, copies);
+        QFETCH(int, collate);
+        QFETCH(QSizeF, sheet);
+        QFETCH(int, expectedCopies);
+        PrintingWorld world(1);
+        PrintInfo &settings = world.controller().packageManager().metadata()->printInfo();
+        settings = PrintInfo();
+        settings.paperSize = paper;
+        settings.orientation = paper.width() > paper.height() ? PrintOrientation::landscape : PrintOrientation::portrait;
+        if (copies > 0)
+            settings.copies = copies;
+        if (collate >= 0)
+            settings.mustCollate = collate == 1;
+        std::unique_ptr<PrintOperation> operation = world.printing->doPrint({}, false, std::nullopt);
+        QPrinter &printer = operation->printer();
+        const QSizeF laidOut = printer.pageLayout().fullRect(QPageLayout::Point).size();
+        QVERIFY2(std::abs(laidOut.width() - sheet.width()) < 1 && std::abs(laidOut.height() - sheet.height()) < 1,
+                 qPrintable(u"%1 x %2"_qs.arg(laidOut.width()).arg(laidOut.height())));
+        QCOMPARE(printer.copyCount(), expectedCopies);
+        if (collate >= 0)
+            QCOMPARE(printer.collateCopies(), collate == 1);
+        QCOMPARE(printer.resolution(), 72);
     }
 
     // Export PDF: one PDF page per page, of the paper's size, with page N's text where the page shows it,
