@@ -417,6 +417,42 @@ private Q_SLOTS:
         QCOMPARE(fonts.withoutFile, 0);
     }
 
+    // Each sheet shows its page without the 25-point border: a revision band drawn from the paper's
+    // edge is cut there and goes on where it lies on the page.
+    void theSheetIsThePageWithoutItsBorder()
+    {
+        PrintingWorld world(2);
+        EditorController &controller = world.controller();
+        controller.revision().setShow(true);
+        controller.revision().setColor(3);
+        Page &first = *world.chain().front();
+        first.addToStarred(controller.rootItem().firstChild(), &controller.revision());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"banded.pdf"_qs);
+        std::unique_ptr<PrintOperation> operation = world.printing->doPrint({}, true, file);
+        QVERIFY(operation->run().ok());
+        QPdfDocument *pdf = loadPdf(file, this);
+        QCOMPARE(pdf->pageCount(), 1);
+        const QSize size = pdf->pagePointSize(0).toSize();
+        const QImage sheet = pdf->render(0, size);
+        // Paper is white or, where the reader leaves it, transparent.
+        const auto white = [&](int x, int y) {
+            const QColor colour = sheet.pixelColor(x, y);
+            return colour.alpha() == 0 || colour == QColor(Qt::white);
+        };
+        const int middle = size.height() / 2;
+        // The band is 57.6 points wide at both edges.
+        const std::pair<int, bool> columns[] = {{5, true},  {20, true},  {30, false},
+                                                {50, false}, {65, true},  {size.width() - 50, false},
+                                                {size.width() - 30, false}, {size.width() - 20, true}};
+        for (const auto &[x, expectWhite] : columns)
+            QVERIFY2(white(x, middle) == expectWhite, qPrintable(u"x %1"_qs.arg(x)));
+        // Above and below the printable area nothing is printed, not even the band.
+        QVERIFY(white(40, 10));
+        QVERIFY(white(40, size.height() - 10));
+        QVERIFY(!white(40, 30));
+    }
+
     // A job restricted to changes or to characters writes those pages only.
     void theRestrictionIsKeptInTheFile_data()
     {
