@@ -16,7 +16,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +26,9 @@
 
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -56,17 +58,44 @@ QString tr(const char *text)
     return QCoreApplication::translate("PrintPages", text);
 }
 
-// The mode a new file of ours gets (what the user's umask leaves of rw-rw-rw-), or that of the file it
-// replaces.
-mode_t modeForTarget(const QString &target)
+// A new empty file beside `target` (hidden, named after it), made with the mode any new file of the
+// user gets (the kernel applies the umask). Its path, or why there is none.
+Result<QString, Failure> createSiblingFile(const QFileInfo &target)
 {
-    struct stat existing{};
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    const QDir folder = target.absoluteDir();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString path = folder.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return Failure(tr("The folder “%1” cannot take the PDF: %2")
+                       .arg(QDir::toNativeSeparators(folder.path()), QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+// Removes the file when it goes, unless kept.
+class RemovedUnlessKept
+{
+public:
+    explicit RemovedUnlessKept(QString path) : m_path(std::move(path)) { }
+    ~RemovedUnlessKept()
+    {
+        if (!m_kept)
+            QFile::remove(m_path);
+    }
+    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
+    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
 
 } // namespace
 
@@ -143,15 +172,15 @@ Result<void, Failure> PrintPages::printToPdfFile(PrintView &view, const QString 
     if (info.isDir())
         return Failure(tr("“%1” is a folder; the PDF needs a file name.").arg(info.fileName()));
     const QDir folder = info.absoluteDir();
-    QTemporaryFile temporary(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!temporary.open())
-        return Failure(tr("The folder “%1” cannot take the PDF: %2").arg(QDir::toNativeSeparators(folder.path()),
-                                                                          temporary.errorString()));
-    temporary.close();
+    const Result<QString, Failure> created = createSiblingFile(info);
+    if (!created.ok())
+        return created.error();
+    const QString temporary = created.value();
+    RemovedUnlessKept removal(temporary);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temporary.fileName());
+    printer.setOutputFileName(temporary);
     printer.setResolution(72);
     printer.setFontEmbeddingEnabled(true);
     printer.setDocName(title);
@@ -159,15 +188,19 @@ Result<void, Failure> PrintPages::printToPdfFile(PrintView &view, const QString 
     const Result<void, Failure> printed = print(printer, view);
     if (!printed.ok())
         return printed;
-    if (QFileInfo(temporary.fileName()).size() == 0)
+    if (QFileInfo(temporary).size() == 0)
         return Failure(tr("The PDF could not be written into the folder “%1”.")
                            .arg(QDir::toNativeSeparators(folder.path())));
 
-    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray from = QFile::encodeName(temporary);
     const QByteArray to = QFile::encodeName(info.absoluteFilePath());
-    ::chmod(from.constData(), modeForTarget(info.absoluteFilePath()));
+    // A file that is replaced passes its mode on.
+    struct stat existing{};
+    if (::stat(to.constData(), &existing) == 0)
+        ::chmod(from.constData(), existing.st_mode & 07777);
     if (std::rename(from.constData(), to.constData()) != 0)
-        return Failure(tr("The PDF cannot be saved as “%1”: %2").arg(info.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    temporary.setAutoRemove(false);
+        return Failure(tr("The PDF cannot be saved as “%1”: %2")
+                           .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    removal.keep();
     return {};
 }

@@ -512,6 +512,25 @@ private Q_SLOTS:
         alert->close();
     }
 
+    // An older file at the target is replaced as a whole and keeps its permissions.
+    void anOlderFileIsReplaced()
+    {
+        PrintingWorld world(2);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(u"script.pdf"_qs);
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older file");
+        }
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(world.printing->exportPDF(target).ok());
+        QVERIFY(fileBytes(target).startsWith("%PDF-"));
+        QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), permissions);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"script.pdf"_qs});
+    }
+
     // Export PDF asks for the file in a window-modal dialog named after the document.
     void exportAsksForAFileNamedAfterTheDocument()
     {
