@@ -29,7 +29,8 @@ PrintAccessoryController::PrintAccessoryController(WriterPrinting &writer, Edito
     onlyChangesRadioButton = new QRadioButton(tr("Only changed pages"), this);
     onlyTheseRadioButton = new QRadioButton(tr("Only pages with these characters:"), this);
     auto *group = new QButtonGroup(this);
-    for (QRadioButton *button : {everythingRadioButton.data(), onlyChangesRadioButton.data(), onlyTheseRadioButton.data()}) {
+    for (QRadioButton *button :
+         {everythingRadioButton.data(), onlyChangesRadioButton.data(), onlyTheseRadioButton.data()}) {
         group->addButton(button);
         layout->addWidget(button);
     }

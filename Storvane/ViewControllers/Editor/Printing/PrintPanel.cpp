@@ -44,7 +44,8 @@ PrintPanel::PrintPanel(WriterPrinting &writer, std::unique_ptr<PrintOperation> o
     setAttribute(Qt::WA_DeleteOnClose);
 
     EditorController &controller = m_operation->printView().controller();
-    m_accessory = new PrintAccessoryController(writer, controller, new PrintingDataSource(offeredCharacters(controller)), this);
+    m_accessory = new PrintAccessoryController(writer, controller,
+                                               new PrintingDataSource(offeredCharacters(controller)), this);
     m_accessory->setFixedWidth(260);
     m_preview = new QPrintPreviewWidget(&m_operation->printer(), this);
     m_preview->setMinimumSize(420, 480);

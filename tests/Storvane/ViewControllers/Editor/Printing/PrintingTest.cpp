@@ -232,6 +232,41 @@ private Q_SLOTS:
                              [view](EditorDelegate *each) { return each->editorDelegateId() == view; }));
     }
 
+    // Pages of another revision lose their views as they are reported, and get none; the pages of the
+    // revision shown instead get theirs.
+    void theViewKeepsToTheShownRevision()
+    {
+        PrintingWorld world(3, 1);
+        EditorController &controller = world.controller();
+        std::unique_ptr<PrintOperation> operation = world.printing->doPrint({}, false, std::nullopt);
+        PrintView &view = operation->printView();
+        const std::vector<Page *> printed = world.chain();
+        QCOMPARE(view.pageViews().size(), printed.size());
+        Revision &printedRevision = controller.revision();
+        Revision *other = Revision::first(*controller.objectContext());
+        if (other == &printedRevision)
+            other = Revision::last(*controller.objectContext());
+        QVERIFY(other && other != &printedRevision);
+        controller.set(*other);
+        world.settle();
+        QVERIFY(&controller.revision() != &printedRevision);
+        for (Page *page : printed)
+            view.modified(*page);
+        for (Page *page : printed) {
+            QVERIFY(!view.viewFor(*page));
+            view.modified(*page); // without a view: ignored
+            QVERIFY(!view.viewFor(*page));
+        }
+        const std::vector<Page *> shown = world.chain();
+        for (Page *page : shown)
+            view.modified(*page);
+        QCOMPARE(view.pageViews().size(), shown.size());
+        for (PageView *pageView : view.pageViews())
+            QCOMPARE(pageView->page().revision(), &controller.revision());
+        view.clearPageCache();
+        QCOMPARE(view.allPages(), shown);
+    }
+
     // Each radio click and each selection change toggles "changed" and redraws the preview; a reset
     // clears the choice and only the third button enables the table, with every row selected.
     void radiosResetAndToggleChanged()
@@ -527,7 +562,9 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(target, permissions));
         QVERIFY(world.printing->exportPDF(target).ok());
         QVERIFY(fileBytes(target).startsWith("%PDF-"));
-        QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), permissions);
+        const QFile::Permissions unixBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                            | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFileInfo(target).permissions() & unixBits, permissions);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"script.pdf"_qs});
     }
 

@@ -27,10 +27,11 @@
 
 #include <algorithm>
 
-PrintingWorld::PrintingWorld(int pages)
+PrintingWorld::PrintingWorld(int pages, int furtherRevisions)
 {
     EditorTestSupport::DocumentSpec spec;
     spec.script = pages > 0 ? std::optional<ScriptOptions>(ScriptOptions{1, pages, 6}) : std::nullopt;
+    spec.furtherRevisions = furtherRevisions;
     spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
         revisions.front()->root()->assignDefaultMarginsRec();
     };

@@ -26,7 +26,8 @@ class WriterPrinting;
 class PrintingWorld
 {
 public:
-    explicit PrintingWorld(int pages);
+    // With `furtherRevisions`, copies of the first revision follow it; the last one is shown.
+    explicit PrintingWorld(int pages, int furtherRevisions = 0);
     ~PrintingWorld();
 
     EditorTestSupport::EditorPackages packages;
