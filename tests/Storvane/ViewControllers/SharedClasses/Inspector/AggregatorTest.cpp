@@ -6,6 +6,8 @@
 #include "ViewControllers/SharedClasses/Lists/ColorPicker.h"
 #include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
 
+#include "InspectorTestSupport.h"
+
 #include "../BindingTestSupport.h"
 #include "../Lists/SceneChooserTestSupport.h"
 
@@ -40,6 +42,17 @@ public:
     int asked = 0;
 };
 
+// The attribute `key` of each character, "<none>" for a missing value.
+QStringList storedValues(const std::vector<Charakter *> &characters, const QString &key)
+{
+    QStringList result;
+    for (Charakter *c : characters) {
+        const QVariant v = c->value(key);
+        result << (v.isNull() ? QStringLiteral("<none>") : v.toString());
+    }
+    return result;
+}
+
 // Characters of a real document context, a container over them with recorded notches and after-change
 // calls, and the name attribute read and written by key.
 struct Form
@@ -71,27 +84,10 @@ struct Form
                      std::shared_ptr<const SVFormatter> formatter = {},
                      std::function<void(const AttributedString &)> slightest = {})
     {
-        const QString k = key;
-        return container.add(
-            std::nullopt, control,
-            [k](const SelectedObject &object) -> std::optional<QString> {
-                const QVariant v = std::get<ManagedObject *>(object)->value(k);
-                return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-            },
-            [k](const SelectedObject &object, const std::optional<QString> &value) {
-                std::get<ManagedObject *>(object)->setValue(value ? QVariant(*value) : QVariant(), k);
-            },
-            std::move(validator), std::move(formatter), std::move(slightest));
+        return container.add(std::nullopt, control, getterByKey(key), setterByKey(key), std::move(validator),
+                             std::move(formatter), std::move(slightest));
     }
-    QStringList names() const
-    {
-        QStringList result;
-        for (Charakter *c : characters) {
-            const QVariant v = c->value(key);
-            result << (v.isNull() ? QStringLiteral("<none>") : v.toString());
-        }
-        return result;
-    }
+    QStringList names() const { return storedValues(characters, key); }
 };
 
 // Over the characters of a generated screenplay, a container whose attribute ("details", by key) holds
@@ -131,28 +127,20 @@ struct SceneForm
     Scene *scene(int index) const { return document.scenes().at(size_t(index)); }
     Aggregator &bind()
     {
-        return container.add(
-            std::nullopt, &popover,
-            [](const SelectedObject &object) -> std::optional<QString> {
-                const QVariant v = std::get<ManagedObject *>(object)->value(QStringLiteral("details"));
-                return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-            },
-            [](const SelectedObject &object, const std::optional<QString> &value) {
-                std::get<ManagedObject *>(object)->setValue(value ? QVariant(*value) : QVariant(),
-                                                            QStringLiteral("details"));
-            },
-            {}, {});
+        return container.add(std::nullopt, &popover, getterByKey(QStringLiteral("details")),
+                             setterByKey(QStringLiteral("details")), {}, {});
     }
-    QStringList stored() const
-    {
-        QStringList result;
-        for (Charakter *c : characters) {
-            const QVariant v = c->value(QStringLiteral("details"));
-            result << (v.isNull() ? QStringLiteral("<none>") : v.toString());
-        }
-        return result;
-    }
+    QStringList stored() const { return storedValues(characters, QStringLiteral("details")); }
 };
+
+// Table values, "-" standing for a missing value.
+std::vector<std::optional<QString>> withMissing(const QStringList &stored)
+{
+    std::vector<std::optional<QString>> values;
+    for (const QString &s : stored)
+        values.push_back(s == QStringLiteral("-") ? std::nullopt : std::optional<QString>(s));
+    return values;
+}
 
 void typeInto(QLineEdit &field, const QString &text)
 {
@@ -259,10 +247,7 @@ private Q_SLOTS:
         QFETCH(QStringList, stored);
         QFETCH(int, state);
         QFETCH(QString, value);
-        std::vector<std::optional<QString>> names;
-        for (const QString &s : stored)
-            names.push_back(s == QStringLiteral("-") ? std::nullopt : std::optional<QString>(s));
-        Form form(names);
+        Form form(withMissing(stored));
         QCheckBox box;
         box.setChecked(state == int(Qt::Unchecked)); // the opposite, so the display must change it
         Aggregator &aggregator = form.bind(&box);
@@ -451,10 +436,7 @@ private Q_SLOTS:
         QFETCH(QStringList, stored);
         QFETCH(bool, enabled);
         QFETCH(int, selected);
-        std::vector<std::optional<QString>> names;
-        for (const QString &s : stored)
-            names.push_back(s == QStringLiteral("-") ? std::nullopt : std::optional<QString>(s));
-        Form form(names);
+        Form form(withMissing(stored));
         ColorPicker picker;
         picker.selected = 5;
         picker.enabled = !enabled; // the opposite, so the display must change it

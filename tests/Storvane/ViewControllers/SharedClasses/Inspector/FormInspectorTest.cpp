@@ -11,6 +11,8 @@
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "InspectorTestSupport.h"
+
 #include "../Lists/ListTestSupport.h"
 #include "../ScreenGrab.h"
 
@@ -40,21 +42,6 @@ QString key(const ManagedObject *object, const QString &name)
     return object->value(name).toString();
 }
 
-ObjGetter getter(const QString &name)
-{
-    return [name](const SelectedObject &object) -> std::optional<QString> {
-        const QVariant v = std::get<ManagedObject *>(object)->value(name);
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-    };
-}
-
-ObjSetter setter(const QString &name)
-{
-    return [name](const SelectedObject &object, const std::optional<QString> &value) {
-        std::get<ManagedObject *>(object)->setValue(value ? QVariant(*value) : QVariant(), name);
-    };
-}
-
 // An inspector of characters: tab 0 edits them with a row of every kind, tab 1 is claimed by two
 // descriptions of the same kind, tab 2 edits locations.
 class TestInspector : public AbstractEditorPane
@@ -81,20 +68,20 @@ public:
     {
         AggregatorContainer &c = *aggregatorContainer;
         name = new QLineEdit;
-        c.add(std::nullopt, name, getter(QStringLiteral("name")), setter(QStringLiteral("name")),
+        c.add(std::nullopt, name, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")),
               std::make_shared<TextValidator>(), {});
         check = new QCheckBox;
-        c.add(std::nullopt, check, getter(QStringLiteral("actor")), setter(QStringLiteral("actor")), {}, {});
+        c.add(std::nullopt, check, getterByKey(QStringLiteral("actor")), setterByKey(QStringLiteral("actor")), {}, {});
         popUp = new QComboBox;
         popUp->addItem(QStringLiteral("none"));
         popUp->addItem(QStringLiteral("Lead"), QStringLiteral("lead"));
-        c.add(std::nullopt, popUp, getter(QStringLiteral("actor")), setter(QStringLiteral("actor")), {}, {});
+        c.add(std::nullopt, popUp, getterByKey(QStringLiteral("actor")), setterByKey(QStringLiteral("actor")), {}, {});
         big = new PlaceholderedTextView(100);
-        c.add(std::nullopt, big, getter(QStringLiteral("name")), setter(QStringLiteral("name")), {}, {});
+        c.add(std::nullopt, big, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")), {}, {});
         lines = new ManyLines(QStringLiteral("Aliases"));
-        c.add(std::nullopt, lines, getter(QStringLiteral("name")), setter(QStringLiteral("name")), {}, {});
+        c.add(std::nullopt, lines, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")), {}, {});
         colour = new ColorPicker;
-        c.add(std::nullopt, colour, getter(QStringLiteral("details")), setter(QStringLiteral("details")), {}, {});
+        c.add(std::nullopt, colour, getterByKey(QStringLiteral("details")), setterByKey(QStringLiteral("details")), {}, {});
         scene = new ScenePopover(packageManager, controller, this, {}, [] { return nullptr; }, {}, {});
         c.add(
             std::nullopt, scene,
