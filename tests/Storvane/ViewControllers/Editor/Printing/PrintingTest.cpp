@@ -202,7 +202,8 @@ private Q_SLOTS:
             PageView *pageView = view.viewFor(page);
             QVERIFY(pageView);
             const QSizeF size = page.size();
-            QCOMPARE(pageView->geometry(), QRect(0, int((n - 1) * size.height()), int(size.width()), int(size.height())));
+            const QRect frame(0, int((n - 1) * size.height()), int(size.width()), int(size.height()));
+            QCOMPARE(pageView->geometry(), frame);
             QCOMPARE(*view.rectForPage(n), QRectF(QPointF(pageView->geometry().topLeft()) + QPointF(25, 25),
                                                   QSizeF(size.width() - 50, size.height() - 50)));
         }
@@ -379,7 +380,8 @@ private Q_SLOTS:
         PrintInfo &settings = world.controller().packageManager().metadata()->printInfo();
         settings = PrintInfo();
         settings.paperSize = paper;
-        settings.orientation = paper.width() > paper.height() ? PrintOrientation::landscape : PrintOrientation::portrait;
+        settings.orientation =
+            paper.width() > paper.height() ? PrintOrientation::landscape : PrintOrientation::portrait;
         if (copies > 0)
             settings.copies = copies;
         if (collate >= 0)
@@ -535,11 +537,12 @@ private Q_SLOTS:
         PrintingWorld world(2);
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(u"folder"_qs));
-        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        const QStringList before = QDir(folder.path()).entryList(everything);
         const Result<void, Failure> written = world.printing->exportPDF(folder.filePath(target));
         QVERIFY(!written.ok());
         QVERIFY(!written.error().message().isEmpty());
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(folder.path()).entryList(everything), before);
         QVERIFY(QDir(folder.filePath(u"folder"_qs)).isEmpty());
         QMessageBox *alert = world.window().findChild<QMessageBox *>();
         QVERIFY(alert);
@@ -596,7 +599,8 @@ private Q_SLOTS:
         PrintingWorld world(1);
         QWidget window;
         auto *root = new QWidget(&window);
-        WriterPrinting &printing = installPrinting(*root, world.controller(), [] { return std::vector<EditorView *>{}; });
+        WriterPrinting &printing =
+            installPrinting(*root, world.controller(), [] { return std::vector<EditorView *>{}; });
         window.show();
         QApplication::processEvents();
         const MenuItemId items[] = {MenuItemId::menuPrint, MenuItemId::menuExportPDF, MenuItemId::menuPageSetup};

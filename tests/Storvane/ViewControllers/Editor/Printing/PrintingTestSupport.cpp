@@ -124,7 +124,8 @@ LaidOutLine lineOf(const Canvas &canvas, bool last)
     if (frame.lineCount() == 0)
         return {QString(), canvas.pageRect().canonical.topLeft()};
     const TextRange line = frame.lineRange(last ? frame.lineCount() - 1 : 0);
-    return {slice.text.string().mid(line.location, line.length).trimmed().left(24), canvas.pageRect().canonical.topLeft()};
+    const QString text = slice.text.string().mid(line.location, line.length).trimmed().left(24);
+    return {text, canvas.pageRect().canonical.topLeft()};
 }
 
 } // namespace
