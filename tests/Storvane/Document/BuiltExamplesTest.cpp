@@ -4,6 +4,7 @@
 
 #include "Document/Document.h"
 #include "Document/DocumentController.h"
+#include "Document/SVWindow.h"
 #include "Document/StartWindow.h"
 
 #include "support/QtTestRegistry.h"
@@ -169,7 +170,8 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo(path).isDir(), qPrintable(path + u" was not built"_s));
 
         DocumentWorld world;
-        const QString base = examplePath(name.endsWith(u"FR"_s) || name.endsWith(u"DE"_s) ? name.chopped(2) : name);
+        const bool variant = name.endsWith(u"FR"_s) || name.endsWith(u"DE"_s);
+        const QString base = examplePath(variant ? name.chopped(2) : name);
         auto opened = Document::openExample(path, base);
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
         Document &document = *opened.value();
@@ -198,6 +200,8 @@ private Q_SLOTS:
         QVERIFY(!document.fileUrl());
         QCOMPARE(document.changeCount(), 0);
         QVERIFY(QFileInfo::exists(document.packageManager().assetsUrl() + u"/portrait.pdf"_s));
+        if (!variant) // for a person to look at
+            QVERIFY(!saveScreen(*document.mainWindow(), u"ExampleWindow-"_s + QString(name).remove(u' ')).isEmpty());
     }
 
     void theTilePictureIsTheFirstPageFilledIn_data()
