@@ -14,6 +14,7 @@
 #include "Editor/EditorController.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
+#include "Services/Bundle.h"
 #include "Templates/ShippedTemplates.h"
 
 #include "Foundation/UserDefaults.h"
@@ -105,7 +106,10 @@ private Q_SLOTS:
     {
         DocumentWorld documents;
         ControllerWorld world;
+        setBundleIdentifier(u"org.example.other"_s);
         world.controller->applicationWillFinishLaunching();
+        // Interfaces are looked up in the application's bundle from now on.
+        QCOMPARE(bundleIdentifier(), std::optional<QString>(u"com.corlansoftware.storvane"_s));
         // The preferences exist before launching finishes, their first values stored.
         QVERIFY(world.controller->preferencesController());
         QCOMPARE(world.defaults->string(u"keyAutoLayout"_s), std::optional<QString>(u"1"_s));
