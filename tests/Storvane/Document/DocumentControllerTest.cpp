@@ -467,6 +467,25 @@ private Q_SLOTS:
         QVERIFY(!world.controller->isChooserVisible());
     }
 
+    void aRecentTilesShowInFileManagerGoesToTheSystem()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString recent = world.path(u"Low Tide.storvane"_s);
+        world.controller->noteNewRecentDocumentURL(recent);
+        world.controller->showChooser(true);
+        ChooserPage &tile = *world.controller->chooserWindow()->recentDocumentsPageChooser()->pages().at(0);
+        QTest::mouseClick(&tile, Qt::RightButton, {}, QPoint(10, 10));
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : tile.findChildren<QMenu *>())
+            if (candidate->isVisible())
+                menu = candidate;
+        QVERIFY(menu);
+        menu->actions().front()->trigger();
+        menu->close();
+        QCOMPARE(world.services->log.filter(u"showInFileManager"_s), QStringList{u"showInFileManager: "_s + recent});
+    }
+
     void closingTheStartWindowWithNoDocumentQuits()
     {
         DocumentWorld documents;
