@@ -1,7 +1,6 @@
 #include "EditorHostPane.h"
 
 #include "EditorView.h"
-#include "MarkOptionPopUp.h"
 #include "PageView.h"
 #include "ShortcutInsertor.h"
 
@@ -73,7 +72,6 @@ void EditorHostPane::willAppear(PaneDescription &description, WindowToolbar &too
     m_insertor = std::make_unique<ShortcutInsertor>(controller);
     m_view->setInsertorPort(m_insertor.get());
     m_view->setup(controller, m_valve);
-    m_markOptions = installMarkOptionPopUp(*m_view, description.selectionObjects());
     // The window's first layout; its pages reach the view through the "Main" observer's passes.
     controller.setup();
     if (EditorObserver *observer = controller.coreDataObserver())

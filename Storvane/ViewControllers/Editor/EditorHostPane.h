@@ -9,7 +9,6 @@
 
 class EditorController;
 class EditorView;
-class MarkOptionPopUp;
 class ShortcutInsertor;
 
 // The Write pane's place until the pane itself is built: one editor view with its valve, wired to the
@@ -50,7 +49,6 @@ private:
     std::weak_ptr<const void> m_controllerAlive;
     PaneDescription *m_description = nullptr;
     std::unique_ptr<ShortcutInsertor> m_insertor;
-    std::unique_ptr<MarkOptionPopUp> m_markOptions;
     // Expires with the pane, so that a queued "Locate Cursor" of a closed pane does nothing.
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

@@ -58,6 +58,9 @@ const std::vector<KeyRow> &keyRows()
         {Qt::Key_Down, Qt::ControlModifier, "moveToEndOfParagraph:"},
         {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, "moveParagraphBackwardAndModifySelection:"},
         {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, "moveParagraphForwardAndModifySelection:"},
+        // Where the platform's theme binds no standard key to them.
+        {Qt::Key_Backspace, Qt::NoModifier, "deleteBackward:"},
+        {Qt::Key_Delete, Qt::NoModifier, "deleteForward:"},
     };
     return rows;
 }

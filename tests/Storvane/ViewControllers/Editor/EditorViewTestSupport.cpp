@@ -24,6 +24,16 @@ EditorViewWorld::EditorViewWorld(int pages, QSize clip, int zoomIndex)
         spec.script = ScriptOptions{1, pages, 6};
     else
         spec.script = std::nullopt;
+    open(spec, clip, zoomIndex);
+}
+
+EditorViewWorld::EditorViewWorld(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex)
+{
+    open(spec, clip, zoomIndex);
+}
+
+void EditorViewWorld::open(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex)
+{
     const QString url = packages.makePackage(QStringLiteral("Editor"), spec);
     // The application's chunked undo, so that Undo and Redo work as in a window.
     PackageEditorServices services;
