@@ -113,7 +113,9 @@ std::vector<MarkOptionPopUp::Entry> MarkOptionPopUp::entriesFor(const Canvas &ca
                            [position, zoom](QPainter &painter) {
                                painter.setFont(systemFont(10));
                                painter.setPen(Qt::gray);
-                               painter.drawText(QPointF(6, 5) * zoom, position);
+                               // The point is the label's top left corner.
+                               painter.drawText(QRectF(QPointF(6, 5) * zoom, QSizeF(entryHeight * 2, entryHeight)),
+                                                Qt::AlignLeft | Qt::AlignTop, position);
                            }});
     }
 
@@ -132,7 +134,8 @@ std::vector<MarkOptionPopUp::Entry> MarkOptionPopUp::entriesFor(const Canvas &ca
                                [face](QPainter &painter) {
                                    painter.setFont(systemFont(14));
                                    painter.setPen(Qt::black);
-                                   painter.drawText(QPointF(4, 5), face);
+                                   painter.drawText(QRectF(4, 5, entryHeight, entryHeight), Qt::AlignLeft | Qt::AlignTop,
+                                                    face);
                                }});
         }
     }
