@@ -263,6 +263,37 @@ private Q_SLOTS:
         world.view->setBinderHitArea(nullptr);
     }
 
+    void hoverReachesTheControllerUnlessThePressWasTheBinders_data()
+    {
+        QTest::addColumn<bool>("binderPress");
+        QTest::newRow("a plain hover") << false;
+        QTest::newRow("after a press on the binder") << true;
+    }
+    void hoverReachesTheControllerUnlessThePressWasTheBinders()
+    {
+        QFETCH(bool, binderPress);
+        EditorViewWorld world(1, QSize(900, 600), 5);
+        RecordingBinder binder;
+        binder.area = QRectF(0, 0, 16, 16);
+        world.view->setBinderHitArea(&binder);
+        EditorController &controller = *world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 10);
+        const PagePoint point = pointAt(controller, *item, 3);
+        world.settle();
+        PageView *page = world.view->viewFor(*point.page);
+        if (binderPress) {
+            QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(page->ignoresPointerMoves());
+        }
+        controller.lastCanvasNotifiedAboutMovementOverIt.reset();
+        QTest::mouseMove(page, inPageView(*world.view, point));
+        const std::shared_ptr<Canvas> entered = controller.lastCanvasNotifiedAboutMovementOverIt.lock();
+        QCOMPARE(entered != nullptr, !binderPress);
+        if (entered)
+            QCOMPARE(entered->item(), item);
+        world.view->setBinderHitArea(nullptr);
+    }
+
     void theContextMenuFollowsTheDocumentAndTheSelection_data()
     {
         QTest::addColumn<bool>("isBook");
