@@ -286,7 +286,9 @@ private Q_SLOTS:
             QVERIFY(page->ignoresPointerMoves());
         }
         controller.lastCanvasNotifiedAboutMovementOverIt.reset();
-        QTest::mouseMove(page, inPageView(*world.view, point));
+        const QPointF at = inPageView(*world.view, point);
+        QMouseEvent move(QEvent::MouseMove, at, page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &move);
         const std::shared_ptr<Canvas> entered = controller.lastCanvasNotifiedAboutMovementOverIt.lock();
         QCOMPARE(entered != nullptr, !binderPress);
         if (entered)
