@@ -12,6 +12,8 @@
 #include "ViewControllers/Editor/PageView.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -141,6 +143,9 @@ private Q_SLOTS:
                                          int(std::trunc(rect->canonical.height() * factor))));
         QVERIFY(caret.height() >= int(10 * factor));
         QCOMPARE(caret.color(), darkPaper ? QColor(Qt::white) : QColor(Qt::black));
+        // The picture shows the caret with some text before it.
+        QScrollBar *sideways = world.view->scrollArea()->horizontalScrollBar();
+        sideways->setValue(std::max(0, caret.x() - 200));
         QVERIFY(!saveScreen(*world.window, screen).isEmpty());
     }
 
