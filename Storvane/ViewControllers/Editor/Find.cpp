@@ -27,6 +27,13 @@ constexpr qsizetype minimumSearchCharacters = 2;
 constexpr int border = 20;
 constexpr int gap = 8;
 
+// Places the control at x with its bottom edge `lift` above the reference's bottom edge: the panel's
+// vertical positions are given from below (a y axis pointing up), ours count from the top.
+void placeAboveBottomOf(QWidget &control, int x, const QWidget &reference, int lift)
+{
+    control.move(x, reference.y() + reference.height() - lift - control.height());
+}
+
 } // namespace
 
 const QString Find::replaceAllKey = QStringLiteral("replaceAll");
@@ -118,7 +125,7 @@ void Find::find()
     panel->setFixedSize(panelWidth, findHeight);
     optionsButton->move(border, border);
     searchField->move(optionsButton->geometry().right() + 1 + gap, border);
-    segmentedControl->move(panel->width() - border - segmentedControl->width(), searchField->y());
+    placeAboveBottomOf(*segmentedControl, panel->width() - border - segmentedControl->width(), *searchField, 0);
     searchField->resize(panel->width() - 40 - searchField->x() - segmentedControl->width(), searchField->height());
     foundLabel->move(searchField->x(), searchField->geometry().bottom() + 1 + gap);
     panel->update();
@@ -145,7 +152,7 @@ void Find::findAndReplace()
         button->move(x, buttonsY);
         x += button->width() + gap;
     }
-    segmentedControl->move(panel->width() - border - segmentedControl->width(), replaceButton->y() + 5);
+    placeAboveBottomOf(*segmentedControl, panel->width() - border - segmentedControl->width(), *replaceButton, 5);
     const int fieldWidth = panel->width() - border - searchField->x();
     searchField->resize(fieldWidth, searchField->height());
     replaceField->resize(fieldWidth, replaceField->height());

@@ -67,7 +67,9 @@ private Q_SLOTS:
 
         const QSize segments = find.segmentedControl->sizeHint();
         QCOMPARE(find.segmentedControl->size(), segments);
-        QCOMPARE(find.segmentedControl->pos(), QPoint(550 - 20 - segments.width(), find.searchField->y()));
+        // Bottom edges aligned.
+        QCOMPARE(find.segmentedControl->geometry().bottom(), find.searchField->geometry().bottom());
+        QCOMPARE(find.segmentedControl->x(), 550 - 20 - segments.width());
         const int fieldX = 20 + find.optionsButton->sizeHint().width() + 8;
         QCOMPARE(find.searchField->geometry(),
                  QRect(fieldX, 20, 550 - 40 - fieldX - segments.width(), find.searchField->sizeHint().height()));
@@ -98,7 +100,9 @@ private Q_SLOTS:
         QCOMPARE(find.replaceField->width(), 550 - 20 - fieldX);
         QCOMPARE(find.replaceField->x(), fieldX);
         const QSize segments = find.segmentedControl->sizeHint();
-        QCOMPARE(find.segmentedControl->pos(), QPoint(550 - 20 - segments.width(), find.replaceButton->y() + 5));
+        // Its bottom edge 5 above the Replace button's.
+        QCOMPARE(find.segmentedControl->geometry().bottom(), find.replaceButton->geometry().bottom() - 5);
+        QCOMPARE(find.segmentedControl->x(), 550 - 20 - segments.width());
         // Every control lies inside the panel and no two overlap.
         const QList<QWidget *> controls{find.optionsButton,   find.searchField,     find.replaceField,
                                         find.foundLabel,      find.replaceButton,   find.replaceAndFindButton,

@@ -91,9 +91,10 @@ void build(ObjectContext &context, Revision &revision, const QString &outline)
 
 } // namespace
 
-FindWorld::FindWorld(const QString &outline, int furtherRevisions)
+FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString &templateName)
 {
     EditorTestSupport::DocumentSpec spec;
+    spec.templateName = templateName;
     spec.script.reset();
     spec.edit = [outline, furtherRevisions](ObjectContext &context, const std::vector<Revision *> &revisions) {
         build(context, *revisions.front(), outline);

@@ -48,7 +48,8 @@ public:
 class FindWorld
 {
 public:
-    explicit FindWorld(const QString &outline, int furtherRevisions = 0);
+    explicit FindWorld(const QString &outline, int furtherRevisions = 0,
+                       const QString &templateName = QStringLiteral("Screenplay"));
     ~FindWorld();
 
     EditorTestSupport::EditorPackages packages;
