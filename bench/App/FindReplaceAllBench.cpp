@@ -1,8 +1,9 @@
 // Replace All in the page editor of a generated 120-page screenplay, laid out and shown: 300 matches
 // spread over the script, each replaced in a dispatcher pass of its own with the layout and the page
 // views following every change. The time is the whole chain; "longest_pass_ms" is the longest single
-// pass meanwhile: one millisecond of the main queue and the window's posted events and painting (the
-// window answers between passes).
+// pass meanwhile, the window's posted events and painting included (the window answers between
+// passes), and "longest_pass_cpu_ms" the processor time of the longest one. On the clock a pass that
+// waits for the next timer counts its wait in the first.
 #include "BenchEditorDocument.h"
 
 #include "Editor/EditorController.h"
@@ -27,6 +28,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -53,10 +55,18 @@ void addMatches(ObjectContext &, Revision &, BaseItem &root)
     });
 }
 
+// The main thread's processor time: a shared, busy machine stretches the wall time of a pass.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct ReplaceAllEditor
 {
-    ReplaceAllEditor()
-        : document({.addToScript = addMatches})
+    explicit ReplaceAllEditor(bool virtualTime)
+        : document({.virtualTime = virtualTime, .addToScript = addMatches})
     {
         EditorController &controller = *document.controller;
         controller.add(*controller.coreDataObserver(), true);
@@ -76,9 +86,21 @@ struct ReplaceAllEditor
     void settle()
     {
         do
-            document.queue->advance(2);
+            pass();
         while (document.controller->inExecution());
         QApplication::processEvents();
+    }
+
+    // One millisecond of virtual time and the window's events; on the clock, one pass of the event loop
+    // (waiting for the next timer when nothing is due).
+    void pass()
+    {
+        if (document.queue) {
+            document.queue->advance(1);
+            QApplication::processEvents();
+        } else {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     BenchEditorDocument document;
@@ -88,14 +110,18 @@ struct ReplaceAllEditor
     EditorView *view = nullptr;
 };
 
+// Argument 1: the main queue on virtual time, so that only the work is timed; 0: on the clock, the
+// dispatcher's delays between the passes included.
 void BM_FindReplaceAll300Matches(benchmark::State &state)
 {
     BenchQuietStdout quiet;
+    const bool virtualTime = state.range(0) != 0;
     double longestPassMs = 0;
+    double longestPassCpuMs = 0;
     int replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto editor = std::make_unique<ReplaceAllEditor>();
+        auto editor = std::make_unique<ReplaceAllEditor>(virtualTime);
         EditorController &controller = *editor->document.controller;
         const int before = controller.countAll(marker, FindOptions{});
         Find &find = *editor->view->find();
@@ -107,9 +133,10 @@ void BM_FindReplaceAll300Matches(benchmark::State &state)
         QElapsedTimer pass;
         do {
             pass.start();
-            editor->document.queue->advance(1);
-            QApplication::processEvents();
+            const double cpuStart = threadCpuMs();
+            editor->pass();
             longestPassMs = std::max(longestPassMs, double(pass.nsecsElapsed()) / 1e6);
+            longestPassCpuMs = std::max(longestPassCpuMs, threadCpuMs() - cpuStart);
         } while (controller.inExecution());
 
         state.PauseTiming();
@@ -119,7 +146,8 @@ void BM_FindReplaceAll300Matches(benchmark::State &state)
     }
     state.counters["replaced"] = replaced;
     state.counters["longest_pass_ms"] = longestPassMs;
+    state.counters["longest_pass_cpu_ms"] = longestPassCpuMs;
 }
-BENCHMARK(BM_FindReplaceAll300Matches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindReplaceAll300Matches)->ArgName("virtualTime")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

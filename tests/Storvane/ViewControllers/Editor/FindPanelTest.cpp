@@ -56,7 +56,11 @@ private Q_SLOTS:
 
         QCOMPARE(world.selectionText(), u"The hen pecks. The Hen sleeps.[4]"_s);
         QVERIFY(find.panel->isVisible());
+        // A tool window that floats above the editor's window.
         QVERIFY(find.panel->isWindow());
+        QCOMPARE(find.panel->windowType(), Qt::Tool);
+        QCOMPARE(find.panel->parentWidget()->window(), world.window.get());
+        QVERIFY(!find.panel->isModal());
         QCOMPARE(find.panel->size(), QSize(550, 100));
         QCOMPARE(find.foundLabel->text(), QString());
         QVERIFY(find.findMenuItem->isChecked());
