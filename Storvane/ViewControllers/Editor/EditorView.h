@@ -28,6 +28,7 @@ class SpellingMenu;
 class EditorController;
 class EditorOverlay;
 class EditorViewValve;
+class Find;
 class InsertorPort;
 class PageView;
 class QScrollArea;
@@ -116,6 +117,16 @@ public:
     // Ends a running flash at once; its item can be jumped to again.
     void stopFlash();
     std::optional<QRectF> absCaretRect() const;
+
+    // --- Find and the format tools (EditorViewFind.cpp)
+
+    // The view's find and replace, a child of the view; null until installFindTools() made it.
+    Find *find() const;
+    void openFindPanel();
+    // The selected text into the find panel's search field, then a search for its next occurrence.
+    void findSelection();
+    void openFormatAssistant();
+    void searchFormatProblems();
 
     // Undo and Redo; while the dispatcher is busy they run once it is free.
     void undo();
