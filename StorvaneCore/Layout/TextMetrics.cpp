@@ -3,11 +3,14 @@
 #include "Layout/PictureCache.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
+#include "Text/ParagraphStyle.h"
 #include "Text/TextUnits.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -84,6 +87,59 @@ qsizetype entryBytes(const AttributedString &text)
         + 160;
 }
 
+// The room TextFrame gives a line beyond its width.
+constexpr double lineWidthTolerance = 0.5;
+// The width TextFrame lays a line out in when it does not wrap.
+constexpr double unwrappedLineWidth = 1e7;
+
+bool printableAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// Texts whose characters might move each other if the font kerned them or joined them into ligatures:
+// every printable ASCII character before and after every other kind, and the usual pairs.
+const QStringList &advanceProbes()
+{
+    static const QStringList probes = [] {
+        QString ascii;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            ascii.append(QChar(c));
+        QString reversed = ascii;
+        std::reverse(reversed.begin(), reversed.end());
+        return QStringList{ascii, reversed,
+                           QStringLiteral("fi fl ff ffi ffl ft fj Th AV AW AY LT To Ty Wa We Yo P. F, r. y. \"A"),
+                           QStringLiteral("-- --- -> <- => <= >= != == === ... www ### :: ;; // /* */ ||| __ ~~"),
+                           QStringLiteral("  leading blanks and  inner  blanks|")};
+    }();
+    return probes;
+}
+
+// The text to lay out for the lines and sizes of a range: a justified paragraph of left-to-right text
+// breaks into the same lines, at the same places and of the same advances, as a left-aligned one, but
+// the text layout spreads the words of each of its lines when asked where a line begins, which costs
+// more than breaking the lines. Such a text is laid out left-aligned; every other text as it is.
+AttributedString alignedForMeasuring(const AttributedString &text, TextRange range)
+{
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
+    const qsizetype styleIndex = from == text.length() && from > 0 ? from - 1 : from;
+    const std::optional<ParagraphStyle> style = text.isEmpty() ? std::nullopt : text.attributesAt(styleIndex).paragraphStyle;
+    if (!style || style->alignment != TextAlignment::Justified
+        || QStringView(text.string()).mid(from, to - from).isRightToLeft())
+        return text;
+    MutableAttributedString left(text);
+    left.modifyAttributes(left.wholeRange(), [](TextAttributes &attributes) {
+        if (attributes.paragraphStyle && attributes.paragraphStyle->alignment == TextAlignment::Justified)
+            attributes.paragraphStyle->alignment = TextAlignment::Left;
+    });
+    return AttributedString(left);
+}
+
 } // namespace
 
 TextMetrics::TextMetrics(qsizetype cacheBudget)
@@ -142,7 +198,11 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
         return *cached;
     Key key{text.text, view.range, view.width, view.hash};
 
-    const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
+    const std::optional<QSizeF> line = singleLineSize(text.text, text.range, width);
+    const QSizeF size = line ? *line
+                             : TextFrame(alignedForMeasuring(text.text, text.range), text.range,
+                                         QSizeF(width, TextFrame::unlimited))
+                                   .size();
     ++m_measurements;
 
     const std::lock_guard<std::mutex> guard(heightCacheLock());
@@ -165,6 +225,66 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     return size;
 }
 
+std::optional<double> TextMetrics::monospaceAdvance(const Font &font)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_advancesLock);
+        for (const Advance &known : m_advances) {
+            if (known.font == font)
+                return known.advance;
+        }
+    }
+    std::optional<double> advance;
+    const double pitch = TextFrame::linePitch(font);
+    if (font.pointSize > 0 && pitch == font.pointSize) {
+        TextAttributes attributes;
+        attributes.font = font;
+        const auto measure = [&attributes](const QString &string) {
+            const AttributedString text(string, attributes);
+            return TextFrame(text, text.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited)).size();
+        };
+        const QSizeF one = measure(QStringLiteral("M"));
+        if (one.width() > 0 && one.height() == pitch) {
+            advance = one.width();
+            for (const QString &probe : advanceProbes()) {
+                const QSizeF size = measure(probe);
+                if (size.width() != double(probe.size()) * *advance || size.height() != pitch) {
+                    advance.reset();
+                    break;
+                }
+            }
+        }
+    }
+    const std::lock_guard<std::mutex> guard(m_advancesLock);
+    m_advances.push_back(Advance{font, advance});
+    return advance;
+}
+
+std::optional<QSizeF> TextMetrics::singleLineSize(const AttributedString &text, TextRange range, double width)
+{
+    if (text.isEmpty() || text.runCount() != 1 || range.location != 0 || range.length != text.length()
+        || text.string().back() == QLatin1Char(' '))
+        return std::nullopt;
+    const TextAttributes attributes = text.attributesAt(0);
+    if (!attributes.font || attributes.kerning)
+        return std::nullopt;
+    const ParagraphStyle style = attributes.paragraphStyle.value_or(ParagraphStyle{});
+    // Only an indent in whole 64ths of a point is where the text layout puts it.
+    const double indent = style.firstLineHeadIndent;
+    if ((style.alignment != TextAlignment::Left && style.alignment != TextAlignment::Natural)
+        || std::floor(indent * 64) != indent * 64)
+        return std::nullopt;
+    const std::optional<double> advance = monospaceAdvance(*attributes.font);
+    if (!advance)
+        return std::nullopt;
+    const double lineWidth = width < TextFrame::unlimited
+        ? std::max(width - indent - style.tailIndent + lineWidthTolerance, 1.0)
+        : unwrappedLineWidth;
+    if (double(text.length() + 1) * *advance > lineWidth || !printableAscii(text.string()))
+        return std::nullopt;
+    return QSizeF(indent + double(text.length()) * *advance, TextFrame::linePitch(*attributes.font) + style.lineSpacing);
+}
+
 TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
 {
     // Keyed by the text laid out: an empty text is measured in the slice's traits.
@@ -175,7 +295,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
         return found->second;
-    const TextFrame frame(text.text, text.range, size);
+    const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
     Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
              frame.size()};
     if (slice.text.isEmpty())
@@ -195,7 +315,7 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
     const auto found = m_linesCache.find(key);
     if (found != m_linesCache.end())
         return found->second;
-    const TextFrame frame(slice.text, slice.range, size);
+    const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
     auto made = std::make_shared<Lines>();
     made->width = frame.size().width();
     made->ends.reserve(std::size_t(frame.lineCount()));
