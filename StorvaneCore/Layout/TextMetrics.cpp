@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -66,18 +68,42 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
     return std::nullopt;
 }
 
+// Mixes four UTF-16 units into a hash.
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t units)
+{
+    hash = (hash ^ units) * 0xFF51AFD7ED558CCDu;
+    return hash ^ (hash >> 29);
+}
+
+// Mixes the units from `from` up to `to`, four at a time.
+std::uint64_t mixedUnits(std::uint64_t hash, const char16_t *from, const char16_t *to)
+{
+    for (; to - from >= 4; from += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, from, sizeof units);
+        hash = mixed(hash, units);
+    }
+    for (; from < to; ++from)
+        hash = mixed(hash, *from);
+    return hash;
+}
+
 // The part of a text's hash that its characters give: its length, its first and its last characters.
 // Texts alike at both ends share buckets, and the keys' equality tells them apart; hashing a long
-// paragraph whole on every lookup would cost more than the lookup itself.
+// paragraph whole on every lookup would cost more than the lookup itself. Mixed inline, a few
+// multiplications for the 64 characters, as every layout looks up every paragraph.
 std::size_t textHash(const QString &text)
 {
     constexpr qsizetype headCharacters = 48;
     constexpr qsizetype tailCharacters = 16;
-    const QStringView view(text);
-    std::size_t hash = qHash(view.left(headCharacters));
-    if (view.size() > headCharacters)
-        hash = qHash(view.right(std::min(tailCharacters, view.size() - headCharacters)), hash);
-    return hash ^ (std::size_t(view.size()) * 0x9E3779B97F4A7C15u);
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15u * std::uint64_t(size + 1);
+    const qsizetype head = std::min(headCharacters, size);
+    hash = mixedUnits(hash, units, units + head);
+    const qsizetype tail = std::min(tailCharacters, size - head);
+    hash = mixedUnits(hash, units + size - tail, units + size);
+    return std::size_t(hash);
 }
 
 // What a cached text costs: its characters, its runs and the entry's bookkeeping.
