@@ -148,22 +148,31 @@ const QStringList &advanceProbes()
 // The text to lay out for the lines and sizes of a range: a justified paragraph of left-to-right text
 // breaks into the same lines, at the same places and of the same advances, as a left-aligned one, but
 // the text layout spreads the words of each of its lines when asked where a line begins, which costs
-// more than breaking the lines. Such a text is laid out left-aligned; every other text as it is.
+// more than breaking the lines. Such a text is laid out left-aligned; every other text as it is. Only a
+// text whose runs share one paragraph style is changed, so that no two runs become alike and join
+// (the text layout shapes each run on its own).
 AttributedString alignedForMeasuring(const AttributedString &text, TextRange range)
 {
+    if (text.isEmpty())
+        return text;
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
     const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
     const qsizetype styleIndex = from == text.length() && from > 0 ? from - 1 : from;
-    const std::optional<ParagraphStyle> style = text.isEmpty() ? std::nullopt : text.attributesAt(styleIndex).paragraphStyle;
+    const std::optional<ParagraphStyle> style = text.attributesAt(styleIndex).paragraphStyle;
     if (!style || style->alignment != TextAlignment::Justified
         || QStringView(text.string()).mid(from, to - from).isRightToLeft())
         return text;
-    MutableAttributedString left(text);
-    left.modifyAttributes(left.wholeRange(), [](TextAttributes &attributes) {
-        if (attributes.paragraphStyle && attributes.paragraphStyle->alignment == TextAlignment::Justified)
-            attributes.paragraphStyle->alignment = TextAlignment::Left;
-    });
-    return AttributedString(left);
+    if (text.runCount() > 1) {
+        for (const AttributedString::Run &run : text.runs()) {
+            if (run.attributes.paragraphStyle != style)
+                return text;
+        }
+    }
+    ParagraphStyle left = *style;
+    left.alignment = TextAlignment::Left;
+    MutableAttributedString copy(text);
+    copy.setParagraphStyle(left, copy.wholeRange());
+    return AttributedString(copy);
 }
 
 } // namespace

@@ -355,23 +355,37 @@ TEST(TextMetricsTest, JustifiedParagraphsMeasureAsTheirLayoutDoes)
     justified.lineSpacing = 2;
     const QString words = QStringLiteral("The morning came slowly over the hills, and with it the first carts to the "
                                          "market, loaded with apples, cabbages and the last of the summer's plums. ");
+    // A second run from the 20th character on: none, a bold one, or a left-aligned one.
+    enum class SecondRun { none, bold, leftAligned };
     const struct
     {
         const char *name;
         QString text;
         Font font;
+        SecondRun second = SecondRun::none;
     } cases[] = {
         {"book paragraph", words.repeated(4), Font{QStringLiteral("Charter"), 12}},
         {"monospaced", words.repeated(3), Font{QStringLiteral("Courier New"), 12}},
         {"with a line break", words + QStringLiteral("\n") + words, Font{QStringLiteral("Charter"), 12}},
         {"right to left", QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ").repeated(30),
          Font{QStringLiteral("Charter"), 12}},
+        {"a bold run", words.repeated(3), Font{QStringLiteral("Charter"), 12}, SecondRun::bold},
+        {"a left-aligned run", words.repeated(3), Font{QStringLiteral("Charter"), 12}, SecondRun::leftAligned},
     };
     for (const auto &c : cases) {
         TextAttributes attributes;
         attributes.font = c.font;
         attributes.paragraphStyle = justified;
-        const AttributedString text(c.text, attributes);
+        MutableAttributedString made(c.text, attributes);
+        const TextRange second{20, made.length() - 20};
+        if (c.second == SecondRun::bold) {
+            made.setFont(Font{c.font.family, c.font.pointSize, true}, second);
+        } else if (c.second == SecondRun::leftAligned) {
+            ParagraphStyle left = justified;
+            left.alignment = TextAlignment::Left;
+            made.setParagraphStyle(left, second);
+        }
+        const AttributedString text(made);
         const TextSlice slice(text, std::nullopt, Traits::makeDefault());
         const TextRange rest{40, text.length() - 40};
         TextMetrics metrics;
