@@ -1,6 +1,7 @@
 #include "EditorHostPane.h"
 
 #include "EditorView.h"
+#include "EditorViewSpeech.h"
 #include "PageView.h"
 #include "ShortcutInsertor.h"
 
@@ -71,7 +72,9 @@ void EditorHostPane::willAppear(PaneDescription &description, WindowToolbar &too
     m_controllerAlive = controller.lifetime();
     m_insertor = std::make_unique<ShortcutInsertor>(controller);
     m_view->setInsertorPort(m_insertor.get());
-    m_view->setup(controller, m_valve);
+    m_view->setup(controller, m_valve, &description.selectionObjects());
+    if (QWidget *window = description.window())
+        installSpeechMenu(*m_view, *window);
     // The window's first layout; its pages reach the view through the "Main" observer's passes.
     controller.setup();
     if (EditorObserver *observer = controller.coreDataObserver())
