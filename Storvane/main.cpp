@@ -2,6 +2,7 @@
 #include "Document/Document.h"
 #include "Document/DocumentController.h"
 #include "Document/InstanceHandOver.h"
+#include "Document/Launch.h"
 #include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
 
 #include <QApplication>
@@ -26,14 +27,7 @@ int main(int argc, char *argv[])
     DocumentController controller;
     InstanceServer server([&controller](const QStringList &handedOver) { controller.openPaths(handedOver); });
     server.listen(instanceName);
-    Document::Environment environment;
-    environment.showStartWindow = [&controller] { controller.showChooser(true); };
-    Document::setEnvironment(std::move(environment));
-
-    controller.applicationWillFinishLaunching();
-    if (!paths.isEmpty())
-        controller.openPaths(paths);
-    controller.applicationDidFinishLaunching();
+    launchApplication(controller, paths);
     const int status = QApplication::exec();
     Document::setEnvironment({});
     return status;
