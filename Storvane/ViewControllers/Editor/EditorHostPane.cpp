@@ -3,6 +3,7 @@
 #include "EditorView.h"
 #include "EditorViewSpeech.h"
 #include "PageView.h"
+#include "Printing/WriterPrinting.h"
 #include "ShortcutInsertor.h"
 
 #include "Document/SVWindow.h"
@@ -75,6 +76,7 @@ void EditorHostPane::willAppear(PaneDescription &description, WindowToolbar &too
     m_view->setup(controller, m_valve, &description.selectionObjects());
     if (QWidget *window = description.window())
         installSpeechMenu(*m_view, *window);
+    installPrinting(*m_root, controller, [this] { return std::vector<EditorView *>{m_view}; });
     // The window's first layout; its pages reach the view through the "Main" observer's passes.
     controller.setup();
     if (EditorObserver *observer = controller.coreDataObserver())
