@@ -1,3 +1,4 @@
+#include "../../Document/DocumentControllerTestSupport.h"
 #include "../../Document/DocumentTestSupport.h"
 #include "../SharedClasses/Panes/PaneTestSupport.h"
 #include "../SharedClasses/ScreenGrab.h"
@@ -9,6 +10,7 @@
 #include "Document/Launch.h"
 #include "Document/StartWindow.h"
 #include "Package/PackageEnvironment.h"
+#include "Templates/ShippedTemplates.h"
 #include "Document/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
@@ -136,12 +138,20 @@ private Q_SLOTS:
         QCOMPARE(frames(*again), placed);
     }
 
-    // The application starts as main() starts it; the "Screenplay" tile of its start window makes a new
+    // The application starts as main() starts it (the launch function); the "Screenplay" tile of its start window makes a new
     // screenplay in a window of its own, and the start window goes.
     void theScreenplayTileOfTheStartWindowMakesTheDocument()
     {
         DocumentWorld world;
-        DocumentController application;
+        // The system's side of the launch (review prompt, print settings, templates) as the controller's
+        // tests answer for it, so that nothing of this launch stays for later tests.
+        auto services = std::make_unique<RecordingLaunchServices>();
+        services->templates = shippedTemplatesText();
+        UserDefaults defaults(world.path(QStringLiteral("defaults.ini")));
+        DocumentController::Options options;
+        options.services = std::move(services);
+        options.defaults = &defaults;
+        DocumentController application(std::move(options));
         Document::Environment environment;
         environment.makeToolbar = [&world](QMainWindow &, Document &) {
             return std::make_unique<RecordingToolbar>(world.toolbarLog);
