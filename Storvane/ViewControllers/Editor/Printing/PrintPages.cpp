@@ -6,6 +6,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/PageDrawing.h"
+#include "Editor/PdfOutput.h"
 #include "Layout/PageGeometry.h"
 #include "Model/Page.h"
 
@@ -24,34 +25,12 @@
 #include <cstring>
 #include <optional>
 
-#include <mutex>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
-
-// Qt's PDF engine (also behind the printer and its preview) compresses every finished page through
-// scratch buffers of about 10 MB. Under glibc's default policy they come from the top of the heap and
-// are trimmed away after each page, so every page grows the heap, faults its pages in and gives them
-// back: most of the printing time. The allocator is set once to keep such blocks in the heap, as the
-// editor's own PDF output does (Editor/PdfOutput.cpp), so the buffers are reused from page to page.
-void keepPageBuffersInTheHeap()
-{
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr int mmapThresholdCeiling = 32 * 1024 * 1024;
-        mallopt(M_MMAP_THRESHOLD, mmapThresholdCeiling);
-        mallopt(M_TRIM_THRESHOLD, 2 * mmapThresholdCeiling);
-    });
-#endif
-}
 
 QString tr(const char *text)
 {
@@ -112,7 +91,7 @@ QPageLayout PrintPages::sheetFor(const QSizeF &paper)
 
 Result<void, Failure> PrintPages::print(QPrinter &printer, PrintView &view)
 {
-    keepPageBuffersInTheHeap();
+    keepPdfPageBuffersInTheHeap();
     const PrintView::PageRange range = view.knowsPageRange();
     EditorController &controller = view.controller();
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
