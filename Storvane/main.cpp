@@ -2,10 +2,8 @@
 #include "Document/Document.h"
 #include "Document/DocumentController.h"
 #include "Document/InstanceHandOver.h"
+#include "Document/Launch.h"
 #include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
-
-#include "Editor/EditingEnvironment.h"
-#include "Package/PackageEnvironment.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -26,19 +24,10 @@ int main(int argc, char *argv[])
     if (InstanceHandOver::handOver(instanceName, paths))
         return 0;
 
-    // Documents are opened with the editor's services: chunked undo, background spelling and layout.
-    PackageEnvironment::setCurrent(editingEnvironment());
     DocumentController controller;
     InstanceServer server([&controller](const QStringList &handedOver) { controller.openPaths(handedOver); });
     server.listen(instanceName);
-    Document::Environment environment;
-    environment.showStartWindow = [&controller] { controller.showChooser(true); };
-    Document::setEnvironment(std::move(environment));
-
-    controller.applicationWillFinishLaunching();
-    if (!paths.isEmpty())
-        controller.openPaths(paths);
-    controller.applicationDidFinishLaunching();
+    launchApplication(controller, paths);
     const int status = QApplication::exec();
     Document::setEnvironment({});
     return status;

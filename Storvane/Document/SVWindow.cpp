@@ -1,5 +1,6 @@
 #include "Document/SVWindow.h"
 
+#include "Document/UndoResponder.h"
 #include "Document/WindowUndoOwner.h"
 #include "Menu/MenuManager.h"
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
@@ -44,6 +45,13 @@ bool canRedo(QWidget &text)
 void perform(QWidget &text, const char *slot)
 {
     QMetaObject::invokeMethod(&text, slot);
+}
+
+// The focused widget of the window when it answers Undo and Redo itself.
+UndoResponder *focusedUndoResponder(const QWidget &window)
+{
+    QWidget *focused = window.focusWidget();
+    return focused && focused->window() == &window ? dynamic_cast<UndoResponder *>(focused) : nullptr;
 }
 
 const char *itemProperty = "storvaneMenuItem";
@@ -103,54 +111,69 @@ void SVWindow::buildMenuBar()
     for (const Menu &menuDescription : description.menus()) {
         QMenu *menu = bar->addMenu(menuDescription.title);
         for (const std::optional<MenuItemId> &id : menuDescription.items) {
-            if (!id) {
+            if (id)
+                addMenuItem(*menu, *id);
+            else
                 menu->addSeparator();
-                continue;
-            }
-            const MenuItem &item = description.item(*id);
-            QAction *action = nullptr;
-            if (item.route == MenuItemRoute::touchStrip) {
-                action = m_touchStrip->toggleAction();
-                menu->addAction(action);
-            } else {
-                auto *menuAction = new MenuAction(item.title, menu);
-                menu->addAction(menuAction);
-                menuAction->startCounting();
-                action = menuAction;
-                QList<QKeySequence> keys;
-                if (item.standardKey)
-                    keys = QKeySequence::keyBindings(*item.standardKey);
-                if (keys.isEmpty() && !item.shortcut.isEmpty())
-                    keys = {item.shortcut};
-                action->setShortcuts(keys);
-            }
-            action->setProperty(itemProperty, int(*id));
-            m_actions[std::size_t(*id)] = action;
-            const MenuItemId itemId = *id;
-            switch (item.route) {
-            case MenuItemRoute::managed:
-                connect(action, &QAction::triggered, this, [this, itemId] { genericAction(itemId); });
-                break;
-            case MenuItemRoute::undo:
-                connect(action, &QAction::triggered, this, &SVWindow::undo);
-                break;
-            case MenuItemRoute::redo:
-                connect(action, &QAction::triggered, this, &SVWindow::redo);
-                break;
-            case MenuItemRoute::command:
-            case MenuItemRoute::touchStrip:
-                break;
-            }
         }
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
-        // Between openings every item stays enabled, so that its shortcut reaches the window, which
-        // validates it again before it runs.
-        connect(menu, &QMenu::aboutToHide, this, [menu] {
-            for (QAction *action : menu->actions())
-                action->setEnabled(true);
-        });
+        for (const auto &[title, items] : menuDescription.submenus) {
+            menu->addSeparator();
+            QMenu *submenu = menu->addMenu(title);
+            for (const MenuItemId id : items)
+                addMenuItem(*submenu, id);
+            validateOnOpening(*submenu);
+        }
+        validateOnOpening(*menu);
     }
     setMenuBar(bar);
+}
+
+void SVWindow::addMenuItem(QMenu &menu, MenuItemId itemId)
+{
+    const MenuItem &item = mainMenu().item(itemId);
+    QAction *action = nullptr;
+    if (item.route == MenuItemRoute::touchStrip) {
+        action = m_touchStrip->toggleAction();
+        menu.addAction(action);
+    } else {
+        auto *menuAction = new MenuAction(item.title, &menu);
+        menu.addAction(menuAction);
+        menuAction->startCounting();
+        action = menuAction;
+        QList<QKeySequence> keys;
+        if (item.standardKey)
+            keys = QKeySequence::keyBindings(*item.standardKey);
+        if (keys.isEmpty() && !item.shortcut.isEmpty())
+            keys = {item.shortcut};
+        action->setShortcuts(keys);
+    }
+    action->setProperty(itemProperty, int(itemId));
+    m_actions[std::size_t(itemId)] = action;
+    switch (item.route) {
+    case MenuItemRoute::managed:
+        connect(action, &QAction::triggered, this, [this, itemId] { genericAction(itemId); });
+        break;
+    case MenuItemRoute::undo:
+        connect(action, &QAction::triggered, this, &SVWindow::undo);
+        break;
+    case MenuItemRoute::redo:
+        connect(action, &QAction::triggered, this, &SVWindow::redo);
+        break;
+    case MenuItemRoute::command:
+    case MenuItemRoute::touchStrip:
+        break;
+    }
+}
+
+void SVWindow::validateOnOpening(QMenu &menu)
+{
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] { validateMenu(menu); });
+    // Between openings every item stays enabled, so that its shortcut reaches the window, which
+    // validates it again before it runs.
+    connect(&menu, &QMenu::aboutToHide, this, [&menu] {
+        for (QAction *action : menu.actions())
+            action->setEnabled(true);
+    });
 }
 
 void SVWindow::validateMenu(QMenu &menu)
@@ -197,6 +220,8 @@ bool SVWindow::validateMenuItem(MenuItemId item)
         const bool undo = route == MenuItemRoute::undo;
         if (QWidget *text = focusedTextWidget(); text && (undo ? canUndo(*text) : canRedo(*text)))
             return true;
+        if (UndoResponder *responder = focusedUndoResponder(*this))
+            return undo ? responder->canUndo() : responder->canRedo();
         return m_undoOwner && (undo ? m_undoOwner->canUndoDocument() : m_undoOwner->canRedoDocument());
     }
     MenuManager &registry = MenuManager::shared(nullptr, *this);
@@ -244,6 +269,10 @@ void SVWindow::undo()
         perform(*text, "undo");
         return;
     }
+    if (UndoResponder *responder = focusedUndoResponder(*this)) {
+        responder->undo();
+        return;
+    }
     if (m_undoOwner)
         m_undoOwner->undoDocument();
 }
@@ -252,6 +281,10 @@ void SVWindow::redo()
 {
     if (QWidget *text = focusedTextWidget(); text && canRedo(*text)) {
         perform(*text, "redo");
+        return;
+    }
+    if (UndoResponder *responder = focusedUndoResponder(*this)) {
+        responder->redo();
         return;
     }
     if (m_undoOwner)

@@ -17,7 +17,8 @@ class WindowUndoOwner;
 // The class of every document window, main and further. Each window builds its own menu bar from the
 // one menu description (mainMenu()); before a menu opens, and again before a managed item runs, the
 // window asks its registry (MenuManager) what the item does here. Undo and Redo go to the focused text
-// widget while it can, else to the window's undo owner (its document).
+// widget while it can, else to a focused UndoResponder (the page editor), else to the window's undo
+// owner (its document).
 //
 // The window's central widget is its content view: the toolbar band lies over its top 38 points.
 // Main thread only.
@@ -71,6 +72,8 @@ protected:
 
 private:
     void buildMenuBar();
+    void addMenuItem(QMenu &menu, MenuItemId item);
+    void validateOnOpening(QMenu &menu);
     void validateMenu(QMenu &menu);
     bool ordinaryValidation(MenuItemId item) const;
 

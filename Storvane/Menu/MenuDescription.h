@@ -70,6 +70,9 @@ enum class MenuItemId {
     menuZoomFitPage,
     menuCheckSpelling,
     menuCloneWindow,
+    // Edit ▸ Speech: served through the registries by the editor of the window.
+    startSpeaking,
+    stopSpeaking,
     // The window's own commands.
     undo,
     redo,
@@ -112,6 +115,8 @@ struct Menu
 {
     QString title;
     QList<std::optional<MenuItemId>> items;
+    // Submenus after the items, each a title and its items.
+    QList<std::pair<QString, QList<MenuItemId>>> submenus;
 };
 
 // The one description from which every window builds its own menu bar. Process-wide, read-only.

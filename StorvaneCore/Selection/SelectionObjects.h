@@ -69,6 +69,8 @@ class SelectionObjects
 {
 public:
     SelectionObjects();
+    SelectionObjects(const SelectionObjects &) = delete;
+    SelectionObjects &operator=(const SelectionObjects &) = delete;
 
     bool active() const { return m_active; }
     void activate();
@@ -83,6 +85,9 @@ public:
     // Removes every listing of the delegate (by id) and forgets what it was told.
     void remove(SelectionObjectsDelegate &delegate);
     int delegateCount() const { return int(m_delegates.size()); }
+    // Expires when the selection is destroyed: a delegate that may outlive it checks it before removing
+    // itself.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
 
     // --- Reading
 
@@ -137,4 +142,5 @@ private:
     CategoryAndKindObjects m_objects;
     std::vector<Told> m_history;
     int m_instance;
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

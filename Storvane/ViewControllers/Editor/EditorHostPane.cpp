@@ -2,6 +2,7 @@
 
 #include "EditorView.h"
 #include "FindTools.h"
+#include "EditorViewSpeech.h"
 #include "PageView.h"
 #include "Printing/WriterPrinting.h"
 #include "ShortcutInsertor.h"
@@ -73,7 +74,9 @@ void EditorHostPane::willAppear(PaneDescription &description, WindowToolbar &too
     m_controllerAlive = controller.lifetime();
     m_insertor = std::make_unique<ShortcutInsertor>(controller);
     m_view->setInsertorPort(m_insertor.get());
-    m_view->setup(controller, m_valve);
+    m_view->setup(controller, m_valve, &description.selectionObjects());
+    if (QWidget *window = description.window())
+        installSpeechMenu(*m_view, *window);
     installPrinting(*m_root, controller, [this] { return std::vector<EditorView *>{m_view}; });
     // The window's first layout; its pages reach the view through the "Main" observer's passes.
     controller.setup();

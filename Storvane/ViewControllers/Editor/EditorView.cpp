@@ -1,9 +1,11 @@
 #include "EditorView.h"
 
 #include "EditorOverlay.h"
+#include "EditorRuler.h"
 #include "EditorViewValve.h"
 #include "InsertorPort.h"
 #include "PageView.h"
+#include "SpeechSynthesizer.h"
 
 #include "Document/Alerts.h"
 #include "Editor/Dispatcher.h"
@@ -15,6 +17,8 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
+
+#include <QComboBox>
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -84,10 +88,17 @@ EditorView::~EditorView()
         MainQueue::shared().cancel(id);
     if (controllerAlive())
         m_controller->remove(*this);
+    if (m_selectionObjects && !m_selectionObjectsAlive.expired())
+        m_selectionObjects->remove(*this);
 }
 
-void EditorView::setup(EditorController &controller, EditorViewValve &valve)
+void EditorView::setup(EditorController &controller, EditorViewValve &valve, SelectionObjects *selectionObjects)
 {
+    m_selectionObjects = selectionObjects;
+    if (selectionObjects) {
+        m_selectionObjectsAlive = selectionObjects->lifetime();
+        selectionObjects->add(*this);
+    }
     m_controller = &controller;
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
@@ -177,6 +188,18 @@ void EditorView::updateZoomLabel()
     if (!m_editorToolbar)
         return;
     const QString name = QStringLiteral("_ZOOM");
+    for (SimpleToolbarItem *item : m_editorToolbar->items()) {
+        if (item->name != name || !item->view)
+            continue;
+        const auto subviews = item->view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (auto *popUp = subviews.isEmpty() ? nullptr : qobject_cast<QComboBox *>(subviews.first())) {
+            // The pop-up follows the zoom without reporting a choice of its own.
+            const QSignalBlocker quiet(popUp);
+            popUp->setCurrentIndex(m_zoomIndex);
+        } else {
+            item->update();
+        }
+    }
     const QString label = QString::number(qint64(truncated(m_zoomFactor * 100))) + QStringLiteral(" %");
     m_editorToolbar->set(m_zoomIndex, label, name);
 }
@@ -242,7 +265,7 @@ void EditorView::correctPageFrames()
     m_overlay->setGeometry(rect());
     m_overlay->raise();
     m_settingFrames = false;
-    Q_UNUSED(widestPage) // the ruler's origin, once the editor has a ruler
+    updateRulerOrigin(widestPage);
 }
 
 void EditorView::refit()

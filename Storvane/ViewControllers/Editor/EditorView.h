@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Document/UndoResponder.h"
 #include "Document/WriterJumpTarget.h"
 #include "Editor/EditorDelegate.h"
 #include "Layout/PageRect.h"
+#include "Selection/SelectionObjects.h"
 #include "PageViewDelegate.h"
 
 #include "Foundation/MainQueue.h"
@@ -27,12 +29,14 @@ class QMenu;
 class SpellingMenu;
 class EditorController;
 class EditorOverlay;
+class EditorRuler;
 class EditorViewValve;
 class Find;
 class InsertorPort;
 class PageView;
 class QScrollArea;
 class SimpleToolbar;
+class SpeechSynthesizer;
 
 // The page editor: the document widget of a scroll area (whose viewport is its clip view), holding one
 // page view per laid-out page of the controller's revision. It draws nothing itself; it follows the
@@ -43,7 +47,12 @@ class SimpleToolbar;
 // setup() registers the view with the controller; the destructor removes it and stops its tick and
 // flash, so a closed view hears nothing later. The controller must be made by EditorController::create;
 // the view is removed from it only while the controller lives. Main thread only.
-class EditorView final : public QWidget, public EditorDelegate, public PageViewDelegate, public WriterJumpTarget
+class EditorView final : public QWidget,
+                         public EditorDelegate,
+                         public SelectionObjectsDelegate,
+                         public PageViewDelegate,
+                         public WriterJumpTarget,
+                         public UndoResponder
 {
 public:
     // The interval of the tick (caret blink, binder visibility) and the length of the jump flash, in ms.
@@ -61,8 +70,10 @@ public:
     ~EditorView() override;
 
     // One-time set-up: keeps the controller and the valve (both must outlive the view, or the valve be
-    // cleared of it), registers with the controller once and shows every page of its revision.
-    void setup(EditorController &controller, EditorViewValve &valve);
+    // cleared of it), registers with the controller once and with the pane's selection objects (when
+    // given) and shows every page of its revision.
+    void setup(EditorController &controller, EditorViewValve &valve, SelectionObjects *selectionObjects = nullptr);
+    SelectionObjects *selectionObjects() const { return m_selectionObjects; }
     EditorController *controller() const { return m_controller; }
     EditorViewValve *editorViewValve() const { return m_valve; }
     // The pane's toolbar with the zoom item "_ZOOM"; not owned, it outlives the view.
@@ -70,6 +81,9 @@ public:
     void setEditorToolbar(SimpleToolbar *toolbar) { m_editorToolbar = toolbar; }
     InsertorPort *insertorPort() const { return m_insertorPort; }
     void setInsertorPort(InsertorPort *port) { m_insertorPort = port; }
+    // The pane's ruler, whose origin follows the pages; not owned, it outlives the view.
+    EditorRuler *ruler() const { return m_ruler; }
+    void setRuler(EditorRuler *ruler) { m_ruler = ruler; }
     QScrollArea *scrollArea() const;
     // The scroll area's viewport.
     QWidget *clipView() const;
@@ -128,9 +142,23 @@ public:
     void openFormatAssistant();
     void searchFormatProblems();
 
-    // Undo and Redo; while the dispatcher is busy they run once it is free.
-    void undo();
-    void redo();
+    // Undo and Redo; while the dispatcher is busy they run once it is free. The window's Undo and Redo
+    // come here while the view has the focus, enabled as the controller can undo or redo.
+    void undo() override;
+    void redo() override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+
+    // --- Speech
+
+    // Reads the controller's selected text aloud (an empty selection says nothing), or stops.
+    void startSpeaking();
+    void stopSpeaking();
+    // The system synthesizer is made on the first use unless one was set.
+    void setSpeechSynthesizer(std::unique_ptr<SpeechSynthesizer> synthesizer);
+
+    // Typed text sets it; the next selection change then brings the caret into sight.
+    bool centerCaretWhenNotified() const { return m_centerCaretWhenNotified; }
 
     // Run on every tick (caret blink, binder). The tick runs while the view is shown.
     std::function<void()> onTick;
@@ -144,6 +172,13 @@ public:
     void triedToModifyLockedRevision() override;
     void commitModifications() override;
     void bigJump() override;
+    void coreDataNotification(const CoreDataNotificationObject &info) override;
+
+    // --- SelectionObjectsDelegate
+
+    const void *selectionObjectsDelegateId() const override { return this; }
+    void selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
+                                   const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
 
     // --- PageViewDelegate
 
@@ -227,6 +262,7 @@ private:
     void removeIfMissingFromCurrentRevision(Page &page);
     void adjustRuler() { }
     void updateZoomLabel();
+    void updateRulerOrigin(int widestPage);
     void scrollToPoint(double x, double y);
     void insertText(const QString &text);
     void startTick();
@@ -240,6 +276,11 @@ private:
     void popUp(std::unique_ptr<QMenu> menu, const QPoint &globalPosition);
 
     EditorController *m_controller = nullptr;
+    SelectionObjects *m_selectionObjects = nullptr;
+    std::weak_ptr<const void> m_selectionObjectsAlive;
+    EditorRuler *m_ruler = nullptr;
+    std::unique_ptr<SpeechSynthesizer> m_speechSynthesizer;
+    bool m_centerCaretWhenNotified = false;
     std::weak_ptr<const void> m_controllerAlive;
     EditorViewValve *m_valve = nullptr;
     SimpleToolbar *m_editorToolbar = nullptr;

@@ -73,6 +73,11 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
 {
     if (!controllerAlive())
         return;
+    // Typed text asks for the caret to be brought into sight once its new place is known.
+    if (m_centerCaretWhenNotified) {
+        m_centerCaretWhenNotified = false;
+        centerCaretIfNotVisible();
+    }
     m_caret->enabled = m_controller->collapsed();
     if (!m_caret->enabled) {
         m_caret->setShown(false);

@@ -192,6 +192,7 @@ void EditorView::insertText(const QString &text)
     if (m_controller->caretPositionIsAllowedToInsertText()) {
         m_controller->insertTextConsideringQuotes(text);
         centerCaretIfNotVisible();
+        m_centerCaretWhenNotified = true;
     } else {
         showInsertor();
     }

@@ -62,6 +62,8 @@ private Q_SLOTS:
                 if (id)
                     placed.append(*id);
             }
+            for (const auto &submenu : each.submenus)
+                placed.append(submenu.second);
         }
         QCOMPARE(placed.size(), MainMenu::itemCount);
         QCOMPARE(QSet<MenuItemId>(placed.begin(), placed.end()).size(), MainMenu::itemCount);

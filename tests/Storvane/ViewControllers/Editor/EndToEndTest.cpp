@@ -1,9 +1,16 @@
+#include "../../Document/DocumentControllerTestSupport.h"
 #include "../../Document/DocumentTestSupport.h"
+#include "../SharedClasses/Panes/PaneTestSupport.h"
 #include "../SharedClasses/ScreenGrab.h"
 #include "StorvaneCore/support/TreeNotation.h"
 #include "support/QtTestRegistry.h"
 
 #include "Document/Document.h"
+#include "Document/DocumentController.h"
+#include "Document/Launch.h"
+#include "Document/StartWindow.h"
+#include "Package/PackageEnvironment.h"
+#include "Templates/ShippedTemplates.h"
 #include "Document/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
@@ -35,6 +42,18 @@ QStringList frames(const EditorView &view)
     }
     list.sort();
     return list;
+}
+
+// The tile of the grid with that label, or null.
+ChooserPage *tileLabelled(const ChooserPageContainer &grid, const QString &label)
+{
+    const auto &entries = grid.lastStore();
+    if (entries.size() != grid.pages().size())
+        return nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].label == label)
+            return grid.pages()[i];
+    return nullptr;
 }
 
 } // namespace
@@ -117,6 +136,47 @@ private Q_SLOTS:
         QCOMPARE(TreeNotation::describeChildren(reopened->mainEditorController()->rootItem()), tree);
         QCOMPARE(reopened->mainEditorController()->dumpPages(), pages);
         QCOMPARE(frames(*again), placed);
+    }
+
+    // The application starts as main() starts it (the launch function); the "Screenplay" tile of its start window makes a new
+    // screenplay in a window of its own, and the start window goes.
+    void theScreenplayTileOfTheStartWindowMakesTheDocument()
+    {
+        DocumentWorld world;
+        // The system's side of the launch (review prompt, print settings, templates) as the controller's
+        // tests answer for it, so that nothing of this launch stays for later tests.
+        auto services = std::make_unique<RecordingLaunchServices>();
+        services->templates = shippedTemplatesText();
+        UserDefaults defaults(world.path(QStringLiteral("defaults.ini")));
+        DocumentController::Options options;
+        options.services = std::move(services);
+        options.defaults = &defaults;
+        DocumentController application(std::move(options));
+        Document::Environment environment;
+        environment.makeToolbar = [&world](QMainWindow &, Document &) {
+            return std::make_unique<RecordingToolbar>(world.toolbarLog);
+        };
+        launchApplication(application, {}, std::move(environment), PackageEnvironment::current());
+        world.settle();
+        QVERIFY(application.isChooserVisible());
+        QVERIFY(Document::documents().empty());
+
+        ChooserPage *screenplay = tileLabelled(*application.chooserWindow()->templatesPageChooser(),
+                                               QStringLiteral("Screenplay"));
+        QVERIFY(screenplay);
+        QTest::mouseClick(screenplay, Qt::LeftButton, {}, screenplay->rect().center());
+        world.queue.advance(ChooserPage::shrinkMs + ChooserPage::growMs + ChooserPage::actionDelayMs
+                            + ChooserPage::spinnerMs);
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        Document *document = Document::documents().front();
+        QCOMPARE(document->templateName(), std::optional<QString>(QStringLiteral("Screenplay")));
+        QVERIFY(!application.isChooserVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
+        QVERIFY(editorOf(*document));
+        // The window's Show Start Window item leads back to the start window.
+        QVERIFY(document->mainWindow()->validateMenuItem(MenuItemId::menuShowStartupWindow));
+        document->mainWindow()->genericAction(MenuItemId::menuShowStartupWindow);
+        QVERIFY(application.isChooserVisible());
     }
 };
 
