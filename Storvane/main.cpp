@@ -4,6 +4,9 @@
 #include "Document/InstanceHandOver.h"
 #include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
 
+#include "Editor/EditingEnvironment.h"
+#include "Package/PackageEnvironment.h"
+
 #include <QApplication>
 #include <QStringList>
 
@@ -23,6 +26,8 @@ int main(int argc, char *argv[])
     if (InstanceHandOver::handOver(instanceName, paths))
         return 0;
 
+    // Documents are opened with the editor's services: chunked undo, background spelling and layout.
+    PackageEnvironment::setCurrent(editingEnvironment());
     DocumentController controller;
     InstanceServer server([&controller](const QStringList &handedOver) { controller.openPaths(handedOver); });
     server.listen(instanceName);

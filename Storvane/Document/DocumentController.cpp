@@ -3,8 +3,10 @@
 #include "Document/Alerts.h"
 #include "Document/Document.h"
 #include "Document/FileChooser.h"
+#include "Document/FileManagerReveal.h"
 #include "Document/PreferencesController.h"
 #include "Document/SVWindow.h"
+#include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
 
 #include "Package/PackageManager.h"
 #include "Services/Bundle.h"
@@ -25,6 +27,7 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -119,10 +122,14 @@ std::optional<QString> LaunchServices::templatesText()
 
 std::optional<QString> LaunchServices::exampleUrl(const QString &name)
 {
-    // Installed beside the program's data; a build tree keeps them next to the executable.
+    const QString program = QCoreApplication::applicationDirPath();
+    return exampleIn({program + QStringLiteral("/examples"), program + QStringLiteral("/../share/storvane/examples")},
+                     name);
+}
+
+std::optional<QString> LaunchServices::exampleIn(const QStringList &folders, const QString &name)
+{
     const QString file = name + QStringLiteral(".storvane");
-    const QStringList folders = {QCoreApplication::applicationDirPath() + QStringLiteral("/examples"),
-                                 QCoreApplication::applicationDirPath() + QStringLiteral("/../share/storvane/examples")};
     for (const QString &folder : folders)
         if (QFileInfo(folder + QLatin1Char('/') + file).isDir())
             return absolute(folder + QLatin1Char('/') + file);
@@ -137,8 +144,9 @@ void LaunchServices::showTemplateError(const QString &message)
     box.exec();
 }
 
-void LaunchServices::showInFileManager(const QString &)
+void LaunchServices::showInFileManager(const QString &path)
 {
+    FileManagerReveal::reveal(path);
 }
 
 void LaunchServices::gracefulExit()
@@ -165,6 +173,11 @@ DocumentController::DocumentController(Options options)
     if (sharedController)
         qFatal("Fatal error: a second DocumentController (DocumentController.cpp)");
     sharedController = this;
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                &DocumentController::applicationStateChanged);
+    }
 }
 
 DocumentController::~DocumentController()
@@ -218,6 +231,34 @@ bool DocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
 void DocumentController::applicationWillTerminate()
 {
     m_services->gracefulExit();
+}
+
+void DocumentController::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        applicationWillBecomeActive();
+    else
+        applicationWillResignActive();
+}
+
+void DocumentController::applicationWillResignActive()
+{
+    m_resignedActive = true;
+    updateTitleAlpha();
+    for (Document *document : Document::documents())
+        if (SVWindow *window = document->mainWindow(); window && window->svToolbar())
+            window->svToolbar()->resignActive();
+}
+
+void DocumentController::applicationWillBecomeActive()
+{
+    for (Document *document : Document::documents())
+        if (SVWindow *window = document->mainWindow(); window && window->svToolbar())
+            window->svToolbar()->willBecomeActive();
 }
 
 void DocumentController::showNewsletterHint()
@@ -300,14 +341,18 @@ void DocumentController::oneTimeInitialisation()
     };
 }
 
+double DocumentController::titleAlpha() const
+{
+    return m_resignedActive || DarkMode::shared().dark() ? 0.5 : 1.0;
+}
+
 void DocumentController::updateTitleAlpha()
 {
     if (!m_chooser)
         return;
     auto *effect = m_chooser->chooserTitle();
-    const bool dark = DarkMode::shared().dark();
-    effect->setStyleSheet(dark ? QStringLiteral("color: rgba(255, 255, 255, 128);")
-                               : QStringLiteral("color: white;"));
+    effect->setStyleSheet(titleAlpha() < 1 ? QStringLiteral("color: rgba(255, 255, 255, 128);")
+                                           : QStringLiteral("color: white;"));
 }
 
 bool DocumentController::isChooserVisible() const

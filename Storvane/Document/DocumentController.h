@@ -42,8 +42,12 @@ public:
     virtual void initialisePrintInfo();
     // The templates resource; none when it cannot be read.
     virtual std::optional<QString> templatesText();
-    // The path of the example package of that name; none when the application has none.
+    // The path of the example package of that name; none when the application has none. The build makes
+    // the examples into "examples" beside the program; an installation keeps them in
+    // "share/storvane/examples" beside its "bin" folder.
     virtual std::optional<QString> exampleUrl(const QString &name);
+    // The package "<name>.storvane" in the first of the folders that has it.
+    static std::optional<QString> exampleIn(const QStringList &folders, const QString &name);
     // Blocks until the user has read it.
     virtual void showTemplateError(const QString &message);
     virtual void showInFileManager(const QString &path);
@@ -80,6 +84,13 @@ public:
     // when no window is visible. Answers hasVisibleWindows.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     void applicationWillTerminate();
+    // The application stops or starts being the active one: the start window's title dims (and stays
+    // dim), and every document's toolbar band follows. The controller hears QGuiApplication's
+    // applicationStateChanged and calls these on each change between active and not active.
+    void applicationWillResignActive();
+    void applicationWillBecomeActive();
+    // The start window's title: 1, or 0.5 in a dark appearance and after the first deactivation.
+    double titleAlpha() const;
 
     // Start window.
     void oneTimeInitialisation();
@@ -154,6 +165,7 @@ private:
     void delayedShowNewsletterHint();
     void incrementAskCount();
     void updateTitleAlpha();
+    void applicationStateChanged(Qt::ApplicationState state);
 
     std::unique_ptr<LaunchServices> m_services;
     std::unique_ptr<FileChooser> m_fileChooser;
@@ -173,4 +185,6 @@ private:
     bool m_example = false;
     bool m_isImporting = false;
     bool m_quitting = false;
+    bool m_active = false;
+    bool m_resignedActive = false;
 };

@@ -18,6 +18,15 @@
 
 namespace {
 
+QPageLayout layoutOf(const Page &page)
+{
+    const QPageSize size(QSizeF(page.managedSizeWidth(), page.managedSizeHeight()), QPageSize::Point, QString(),
+                         QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+} // namespace
+
 // QPdfEngine compresses every finished page through two scratch buffers of about 10 MB each. Under
 // glibc's default policy they come from the top of the heap, and freeing them leaves more free memory
 // there than the trim threshold (twice the last freed mapped block, here one such buffer), so every page
@@ -25,7 +34,7 @@ namespace {
 // and the biggest share on a busy one. The allocator is set once to the state its own adjustment reaches
 // after a 32 MB block is freed (its ceiling, where the adjustment stops), so the buffers are reused from
 // page to page.
-void keepPageBuffersInTheHeap()
+void keepPdfPageBuffersInTheHeap()
 {
 #if defined(__GLIBC__)
     static std::once_flag once;
@@ -37,15 +46,6 @@ void keepPageBuffersInTheHeap()
 #endif
 }
 
-QPageLayout layoutOf(const Page &page)
-{
-    const QPageSize size(QSizeF(page.managedSizeWidth(), page.managedSizeHeight()), QPageSize::Point, QString(),
-                         QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
-} // namespace
-
 Result<void, Failure> writePdf(QIODevice &device, PageDrawing &drawing, const std::vector<Page *> &pages,
                                const QString &title)
 {
@@ -54,7 +54,7 @@ Result<void, Failure> writePdf(QIODevice &device, PageDrawing &drawing, const st
     if (!device.isWritable())
         return Failure(QCoreApplication::translate("PdfOutput", "The PDF file cannot be written."));
 
-    keepPageBuffersInTheHeap();
+    keepPdfPageBuffersInTheHeap();
     QPdfWriter writer(&device);
     writer.setResolution(72);
     writer.setTitle(title);

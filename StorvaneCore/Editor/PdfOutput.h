@@ -15,3 +15,8 @@ class QIODevice;
 // an error the user can read; nothing is written then.
 [[nodiscard]] Result<void, Failure> writePdf(QIODevice &device, PageDrawing &drawing, const std::vector<Page *> &pages,
                                              const QString &title);
+
+// Sets the allocator once so that the scratch buffers Qt's PDF engine uses for every page are reused
+// from page to page instead of being returned to the system after each one. Every writer of PDF pages
+// (this output, the printer and its preview) calls it before it starts.
+void keepPdfPageBuffersInTheHeap();

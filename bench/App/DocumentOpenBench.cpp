@@ -2,22 +2,15 @@
 #include "Document/SVWindow.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
 
+#include "SavedScreenplay.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
-#include "Editor/ChunkUndoManager.h"
-#include "Editor/EditingEnvironment.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
-#include "Model/DocumentServices.h"
-#include "Model/ItemType.h"
-#include "Model/Revision.h"
-#include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
+#include "Package/PackageEnvironment.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
-#include "ObjectStore/ObjectContext.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -26,10 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class IdleBackgroundTasks final : public PackageBackgroundTasks
-{
-};
 
 class SilentToolbar final : public WindowToolbar
 {
@@ -44,36 +33,21 @@ public:
 // error message, or empty.
 QString makePackage(const QString &url)
 {
-    UndoManager undoManager;
-    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-    const QString templateName = QStringLiteral("Screenplay");
-    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
-        return opened.error().message();
-    ObjectContext &context = *manager->objectContext();
-    context.setUndoManager(nullptr);
-    const DocumentServices &services = requiredDocumentServices(context);
-    auto revision = services.newRevision(context, QSizeF(612, 792));
-    if (!revision.ok())
-        return revision.error().message();
-    revision.value()->setVersion(1);
-    BaseItem *root = services.createItem(context, revision.value(), ItemType::root, {});
-    generateScript(context, revision.value(), root, ScriptOptions{7, 120, 12});
-    for (int i = 0; i < 300; ++i)
-        newCharakter(context, revision.value())->setName(QStringLiteral("CHARACTER %1").arg(i));
-    IdeaCollection *board = newIdeaCollection(context, revision.value(), QStringLiteral("Board"), 0);
-    for (int i = 0; i < 200; ++i) {
-        NewCard card;
-        card.title = QStringLiteral("Card %1").arg(i);
-        card.ideaCollection = board;
-        card.x = 40 * (i % 20);
-        card.y = 60 * (i / 20);
-        card.cardContent = newCardContent(context, revision.value(), QStringLiteral("What happens in card %1.").arg(i));
-        newCard(context, revision.value(), card);
-    }
-    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
-    const PackageStatus saved = manager->saveNewDocToNewPath(url);
-    (void)manager->close();
-    return saved.ok() ? QString() : saved.error().message();
+    return SavedScreenplay::save(url, [](ObjectContext &context, Revision &revision, BaseItem &root) {
+        generateScript(context, &revision, &root, ScriptOptions{7, 120, 12});
+        for (int i = 0; i < 300; ++i)
+            newCharakter(context, &revision)->setName(QStringLiteral("CHARACTER %1").arg(i));
+        IdeaCollection *board = newIdeaCollection(context, &revision, QStringLiteral("Board"), 0);
+        for (int i = 0; i < 200; ++i) {
+            NewCard card;
+            card.title = QStringLiteral("Card %1").arg(i);
+            card.ideaCollection = board;
+            card.x = 40 * (i % 20);
+            card.y = 60 * (i / 20);
+            card.cardContent = newCardContent(context, &revision, QStringLiteral("What happens in card %1.").arg(i));
+            newCard(context, &revision, card);
+        }
+    });
 }
 
 // From reading the package to the shown main window with the Write pane, the set-up's dispatcher passes
@@ -82,10 +56,7 @@ QString makePackage(const QString &url)
 void BM_DocumentReadToShownWindow(benchmark::State &state)
 {
     MainQueueTestDriver queue;
-    PackageEditorServices services;
-    services.makeChunkUndoManager = makeChunkUndoManager;
-    services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
-    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    SavedScreenplay::installIdleEditingEnvironment();
     Document::Environment environment;
     environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<SilentToolbar>(); };
     Document::setEnvironment(environment);

@@ -3,23 +3,21 @@
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
 
+#include "SavedScreenplay.h"
+
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
-#include "Model/DocumentServices.h"
-#include "Model/ItemType.h"
-#include "Model/Revision.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
 
 #include "Foundation/MainQueue.h"
-#include "Foundation/UndoManager.h"
 #include "ObjectStore/ObjectContext.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -52,55 +50,14 @@ public:
 // One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
 // shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
 // offscreen (both panes in view). Showing the next pane and the slide's finishing tick are not timed.
-class IdleBackgroundTasks final : public PackageBackgroundTasks
-{
-};
-
-// The editing environment (the real chunked undo, idle background tasks) while it lives.
-struct EditingScope
-{
-    EditingScope()
-    {
-        PackageEditorServices services;
-        services.makeChunkUndoManager = makeChunkUndoManager;
-        services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
-        PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
-    }
-    ~EditingScope() { PackageEnvironment::setCurrent({}); }
-};
-
-// An empty screenplay saved at the URL; an error message, or empty.
-QString makePackage(const QString &url)
-{
-    UndoManager undoManager;
-    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-    const QString templateName = QStringLiteral("Screenplay");
-    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
-        return opened.error().message();
-    ObjectContext &context = *manager->objectContext();
-    context.setUndoManager(nullptr);
-    const DocumentServices &services = requiredDocumentServices(context);
-    auto revision = services.newRevision(context, QSizeF(612, 792));
-    if (!revision.ok())
-        return revision.error().message();
-    revision.value()->setVersion(1);
-    services.createItem(context, revision.value(), ItemType::root, {});
-    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
-    const PackageStatus saved = manager->saveNewDocToNewPath(url);
-    (void)manager->close();
-    return saved.ok() ? QString() : saved.error().message();
-}
-
-// One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
-// shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
-// offscreen (both panes in view). Showing the next pane and the slide's finishing tick are not timed.
 void BM_PaneSlideTick(benchmark::State &state)
 {
     MainQueueTestDriver queue;
-    const EditingScope editing;
+    SavedScreenplay::installIdleEditingEnvironment();
+    const auto resetEnvironment = qScopeGuard([] { PackageEnvironment::setCurrent({}); });
     QTemporaryDir folder;
     const QString url = folder.filePath(QStringLiteral("Slide.storvane"));
-    if (const QString failure = makePackage(url); !failure.isEmpty()) {
+    if (const QString failure = SavedScreenplay::save(url); !failure.isEmpty()) {
         state.SkipWithError(qPrintable(failure));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "EditorView.h"
 #include "PageView.h"
+#include "Printing/WriterPrinting.h"
 #include "ShortcutInsertor.h"
 
 #include "Document/SVWindow.h"
@@ -72,6 +73,7 @@ void EditorHostPane::willAppear(PaneDescription &description, WindowToolbar &too
     m_insertor = std::make_unique<ShortcutInsertor>(controller);
     m_view->setInsertorPort(m_insertor.get());
     m_view->setup(controller, m_valve);
+    installPrinting(*m_root, controller, [this] { return std::vector<EditorView *>{m_view}; });
     // The window's first layout; its pages reach the view through the "Main" observer's passes.
     controller.setup();
     if (EditorObserver *observer = controller.coreDataObserver())

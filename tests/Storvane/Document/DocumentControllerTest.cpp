@@ -14,6 +14,7 @@
 #include "Editor/EditorController.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
+#include "Services/Bundle.h"
 #include "Templates/ShippedTemplates.h"
 
 #include "Foundation/UserDefaults.h"
@@ -105,7 +106,10 @@ private Q_SLOTS:
     {
         DocumentWorld documents;
         ControllerWorld world;
+        setBundleIdentifier(u"org.example.other"_s);
         world.controller->applicationWillFinishLaunching();
+        // Interfaces are looked up in the application's bundle from now on.
+        QCOMPARE(bundleIdentifier(), std::optional<QString>(u"com.corlansoftware.storvane"_s));
         // The preferences exist before launching finishes, their first values stored.
         QVERIFY(world.controller->preferencesController());
         QCOMPARE(world.defaults->string(u"keyAutoLayout"_s), std::optional<QString>(u"1"_s));
@@ -461,6 +465,25 @@ private Q_SLOTS:
                  (QStringList{u"gracefulExit"_s, u"terminate"_s}));
         // The start window does not come back while the application ends.
         QVERIFY(!world.controller->isChooserVisible());
+    }
+
+    void aRecentTilesShowInFileManagerGoesToTheSystem()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString recent = world.path(u"Low Tide.storvane"_s);
+        world.controller->noteNewRecentDocumentURL(recent);
+        world.controller->showChooser(true);
+        ChooserPage &tile = *world.controller->chooserWindow()->recentDocumentsPageChooser()->pages().at(0);
+        QTest::mouseClick(&tile, Qt::RightButton, {}, QPoint(10, 10));
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : tile.findChildren<QMenu *>())
+            if (candidate->isVisible())
+                menu = candidate;
+        QVERIFY(menu);
+        menu->actions().front()->trigger();
+        menu->close();
+        QCOMPARE(world.services->log.filter(u"showInFileManager"_s), QStringList{u"showInFileManager: "_s + recent});
     }
 
     void closingTheStartWindowWithNoDocumentQuits()

@@ -21,6 +21,9 @@ public:
     QStringList log;
     std::optional<QString> templates;
     QMap<QString, QString> examples;
+    // A folder of example packages, looked up as the application looks them up, for names not in
+    // `examples`.
+    QString exampleFolder;
     bool subscribed = false;
 
     void startReviewer() override { log << QStringLiteral("reviewer"); }
@@ -34,7 +37,9 @@ public:
     std::optional<QString> templatesText() override { return templates; }
     std::optional<QString> exampleUrl(const QString &name) override
     {
-        return examples.contains(name) ? std::optional<QString>(examples.value(name)) : std::nullopt;
+        if (examples.contains(name))
+            return examples.value(name);
+        return exampleFolder.isEmpty() ? std::nullopt : exampleIn({exampleFolder}, name);
     }
     void showTemplateError(const QString &message) override { log << QStringLiteral("templateError: ") + message; }
     void showInFileManager(const QString &path) override { log << QStringLiteral("showInFileManager: ") + path; }

@@ -5,6 +5,7 @@
 #include "ViewControllers/SharedClasses/Inspector/Aggregator.h"
 #include "ViewControllers/SharedClasses/Inspector/GrowableScrollView.h"
 #include "ViewControllers/SharedClasses/Inspector/ManyLines.h"
+#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
 #include "ViewControllers/SharedClasses/LocalUndo/TextViewLocalUndo.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/ViewExtensions/EmptyStatePlaceholder.h"
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,7 +85,7 @@ bool controlFits(const Row &row)
     case RowKind::manyLines:
         return qobject_cast<ManyLines *>(comp);
     case RowKind::scene:
-        return false; // the scene chooser is not available to the forms yet
+        return qobject_cast<ScenePopover *>(comp);
     }
     return false;
 }
@@ -102,6 +104,15 @@ SelectedObjects withoutNumbers(const SelectedObjects &objects)
 int whole(qreal value)
 {
     return int(std::floor(value + 0.5));
+}
+
+// The height of a scene row at the popover's present width: none while the popover hides its label,
+// else its label's text height plus 10, at least 23.
+qreal sceneRowHeight(const ScenePopover &popover)
+{
+    if (popover.xhidden)
+        return 0;
+    return std::max<qreal>(23, popover.heightForWidth(popover.width()));
 }
 
 } // namespace
@@ -458,8 +469,20 @@ void AbstractEditorPane::layout(const std::vector<Row> &rows, const std::vector<
             y += 27;
             break;
         }
-        case RowKind::scene:
+        case RowKind::scene: {
+            auto *popover = static_cast<ScenePopover *>(comp);
+            if (!popover->sceneNameLabel) {
+                brokenInvariant(QStringLiteral("AbstractEditorPane: a scene row's chooser has no scene label."));
+                break;
+            }
+            // Measured at the row's width: the frame's height and the advance agree even for a chooser
+            // that had another width before.
+            place(popover, 13, iy, 225, popover->height());
+            const qreal h = sceneRowHeight(*popover);
+            popover->setGeometry(13, iy, 225, whole(h));
+            y += 4 + h;
             break;
+        }
         }
     }
     innerView->resize(innerView->width(), whole(y + 18));

@@ -2,10 +2,14 @@
 
 #include "ViewControllers/SharedClasses/Inspector/ManyLines.h"
 #include "ViewControllers/SharedClasses/Inspector/Validators.h"
+#include "ViewControllers/SharedClasses/Lists/ColorPicker.h"
+#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Model/Scene.h"
 #include "ObjectStore/ManagedObject.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Services/Localization.h"
 #include "Services/StringUtilities.h"
@@ -136,8 +140,12 @@ Aggregator::~Aggregator()
     // Signal connections end with this object; closures and the text view's delegate are cleared here.
     if (!m_component)
         return;
+    if (auto *picker = qobject_cast<ColorPicker *>(m_component.data()))
+        picker->action = [](int) {};
     if (auto *lines = qobject_cast<ManyLines *>(m_component.data()))
         lines->action = [](const QString &) {};
+    if (auto *popover = qobject_cast<ScenePopover *>(m_component.data()))
+        popover->mainAction = [](Scene *) {};
     if (auto *text = qobject_cast<TextViewLocalUndo *>(m_component.data())) {
         if (text->secondaryDelegate() == this)
             text->add(nullptr);
@@ -149,8 +157,15 @@ void Aggregator::connectComponent()
     QWidget *component = m_component.data();
     if (!component)
         return;
+    // The first class that matches decides, in this order.
+    QPointer<Aggregator> self(this);
     if (auto *field = qobject_cast<QLineEdit *>(component)) {
         connect(field, &QLineEdit::editingFinished, this, &Aggregator::textFieldChanged);
+    } else if (auto *picker = qobject_cast<ColorPicker *>(component)) {
+        picker->action = [self](int index) {
+            if (self)
+                self->colorPickerUpdated(index);
+        };
     } else if (auto *popUp = qobject_cast<QComboBox *>(component)) {
         connect(popUp, &QComboBox::activated, this, &Aggregator::popUpChanged);
     } else if (auto *file = qobject_cast<FileButton *>(component)) {
@@ -161,10 +176,14 @@ void Aggregator::connectComponent()
                || qobject_cast<PlaceholderedTextView *>(component)) {
         static_cast<TextViewLocalUndo *>(component)->add(this);
     } else if (auto *lines = qobject_cast<ManyLines *>(component)) {
-        QPointer<Aggregator> self(this);
         lines->action = [self](const QString &value) {
             if (self)
                 self->manyLinesUpdated(value);
+        };
+    } else if (auto *popover = qobject_cast<ScenePopover *>(component)) {
+        popover->mainAction = [self](Scene *scene) {
+            if (self)
+                self->scenePopOverUpdated(scene);
         };
     }
 }
@@ -193,6 +212,11 @@ void Aggregator::writeToAll(const std::optional<QString> &newValue, bool callAft
         if (callAfterAnyChange && container.afterAnyChange)
             container.afterAnyChange(object);
     }
+}
+
+void Aggregator::scenePopOverUpdated(Scene *value)
+{
+    writeToAll(value ? std::optional<QString>(value->uniqueId()) : std::nullopt, true);
 }
 
 void Aggregator::manyLinesUpdated(const QString &value)
@@ -302,6 +326,8 @@ void Aggregator::objectsPossiblyUpdatedElsewhere(const SelectedObjects &objects)
             m_value.reset();
         }
     }
+    if (auto *popover = qobject_cast<ScenePopover *>(component))
+        showScene(*popover, objects);
     if (auto *lines = qobject_cast<ManyLines *>(component)) {
         // Differing objects show one empty line; an edit then writes to all of them.
         lines->disabled = !agree;
@@ -372,6 +398,37 @@ void Aggregator::objectsPossiblyUpdatedElsewhere(const SelectedObjects &objects)
         } else {
             popUp->setEnabled(false);
         }
+    }
+    if (auto *picker = qobject_cast<ColorPicker *>(component)) {
+        picker->enabled = agree;
+        if (agree) {
+            bool isNumber = false;
+            const int index = common.toInt(&isNumber);
+            picker->selected = isNumber ? index : 0;
+        }
+        picker->update();
+    }
+}
+
+void Aggregator::showScene(ScenePopover &popover, const SelectedObjects &objects)
+{
+    // Differing values are not marked: the popover shows the first managed object's scene.
+    ManagedObject *first = nullptr;
+    for (const SelectedObject &object : objects) {
+        if ((first = managed(object)))
+            break;
+    }
+    const ObjectContext *context = first ? first->context() : nullptr;
+    const std::optional<QString> stored = first ? m_objGetter(first) : std::nullopt;
+    const auto sceneFor = [context](const QString &uniqueId) {
+        return context && !uniqueId.isEmpty() ? Scene::find(*context, uniqueId) : nullptr;
+    };
+    if (stored && context)
+        popover.set(sceneFor(*stored));
+    if (!m_value || *m_value != orEmpty(stored)) {
+        m_value = orEmpty(stored);
+        popover.set(sceneFor(*m_value));
+        popover.update();
     }
 }
 

@@ -21,6 +21,8 @@ class AttributedString;
 class EditorController;
 class ManagedObject;
 class SVFormatter;
+class Scene;
+class ScenePopover;
 class Validator;
 enum class NotchKind : int;
 
@@ -105,6 +107,7 @@ public:
     void xobjSetter(const SelectedObject &object, const std::optional<QString> &newValue);
 
     // The edit handlers.
+    void scenePopOverUpdated(Scene *value);
     void manyLinesUpdated(const QString &value);
     void colorPickerUpdated(int value);
     void textFieldChanged();
@@ -124,6 +127,7 @@ private:
     // Applies the write rule with the value to every object, then `afterAnyChange` when asked.
     void writeToAll(const std::optional<QString> &newValue, bool callAfterAnyChange);
     void showMultiple(TextViewLocalUndo &view);
+    void showScene(ScenePopover &popover, const SelectedObjects &objects);
 
     std::optional<InterestingField> m_interestingField;
     AggregatorContainer &m_container;

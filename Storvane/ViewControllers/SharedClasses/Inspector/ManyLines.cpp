@@ -1,6 +1,7 @@
 #include "ViewControllers/SharedClasses/Inspector/ManyLines.h"
 
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
+#include "ViewControllers/SharedClasses/Inspector/FormPictures.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -12,10 +13,10 @@
 
 namespace {
 
-SVButton *imageButton(const QString &imageName, QWidget *parent)
+SVButton *imageButton(const QImage &picture, QWidget *parent)
 {
     SVButton::Options options;
-    options.imageName = imageName;
+    options.image = picture;
     options.imageSize = 15;
     options.labelSize = 14;
     options.buttonLook = false;
@@ -35,7 +36,7 @@ ManyLines::ManyLines(const QString &title, QWidget *parent)
     : QWidget(parent)
     , title(title)
 {
-    plusButton = imageButton(QStringLiteral("FormAddMedia"), this);
+    plusButton = imageButton(FormPictures::addLine(), this);
     plusButton->mainAction = [this] { plusClicked(); };
     m_titleLabel = new QLabel(title, this);
     QFont font = m_titleLabel->font();
@@ -77,7 +78,7 @@ void ManyLines::addRow(const QString &string)
     field->show();
     textFields << field;
 
-    SVButton *can = imageButton(QStringLiteral("FormDeleteField"), this);
+    SVButton *can = imageButton(FormPictures::deleteLine(), this);
     can->setGeometry(200, whole(y - 1.5), 30, 23);
     can->mainAction = [this, can] { garbaged(can); };
     can->show();

@@ -1,5 +1,6 @@
 #include "ViewControllers/SharedClasses/Inspector/Row.h"
 
+#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
 #include "ViewControllers/SharedClasses/LocalUndo/TextViewLocalUndo.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,10 @@ Row twoValues(const QString &text, const QString &caption1, const QString &capti
               QLineEdit *field2, Row::ShowRow show)
 {
     return Row(RowKind::twoValues, text, caption1, caption2, field1, field2, std::move(show));
+}
+Row scene(ScenePopover *popover, Row::ShowRow showRow)
+{
+    return Row(RowKind::scene, std::nullopt, popover, std::move(showRow));
 }
 Row actionButton(QAbstractButton *button, Row::ShowRow showRow)
 {

@@ -16,6 +16,7 @@ class PlaceholderedTextView;
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class ScenePopover;
 
 // What a row of a form inspector lays out.
 enum class RowKind { title, text, attText, file, check, sep, color, select, twoValues, bigText, manyLines, scene, actionButton };
@@ -52,6 +53,7 @@ Row color(const QString &text, QWidget *colorPicker, Row::ShowRow showRow = {});
 Row select(const QString &text, QComboBox *popUp, Row::ShowRow showRow = {});
 Row twoValues(const QString &text, const QString &caption1, const QString &caption2, QLineEdit *field1,
               QLineEdit *field2, Row::ShowRow show = {});
+Row scene(ScenePopover *popover, Row::ShowRow showRow = {});
 Row actionButton(QAbstractButton *button, Row::ShowRow showRow = {});
 } // namespace Rows
 

@@ -9,6 +9,20 @@
 
 namespace GenericListViewControllers {
 
+std::vector<ManagedObject *> selectedElements(const ListViewBase *list)
+{
+    return list ? list->anySelectedElements() : std::vector<ManagedObject *>();
+}
+
+std::vector<QVariant> asSerialisation(const std::vector<ManagedObject *> &elements)
+{
+    std::vector<QVariant> serialisation;
+    serialisation.reserve(elements.size());
+    for (ManagedObject *element : elements)
+        serialisation.push_back(QVariant::fromValue(element));
+    return serialisation;
+}
+
 void makeListFirstResponder(ListViewBase *list)
 {
     if (!list || !list->tableView)

@@ -29,6 +29,11 @@ public:
 
 namespace GenericListViewControllers {
 
+// The list's selected elements (null: none).
+std::vector<ManagedObject *> selectedElements(const ListViewBase *list);
+// Elements as a list state.
+std::vector<QVariant> asSerialisation(const std::vector<ManagedObject *> &elements);
+
 // makeFirstResponder() for a list (null: nothing).
 void makeListFirstResponder(ListViewBase *list);
 

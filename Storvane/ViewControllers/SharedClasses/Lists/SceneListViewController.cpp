@@ -4,7 +4,6 @@
 
 #include "Services/Bundle.h"
 
-#include <QShowEvent>
 
 namespace {
 
@@ -36,7 +35,7 @@ SceneListViewController *SceneListViewController::instantiateFromInterface()
 }
 
 SceneListViewController::SceneListViewController(QWidget *parent)
-    : QWidget(parent)
+    : EmbeddedListViewController<Scene>({}, parent)
 {
 }
 
@@ -45,24 +44,11 @@ SceneListViewController::~SceneListViewController()
     leaveEditorController();
 }
 
-void SceneListViewController::loadViewIfNeeded()
-{
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    viewDidLoad();
-}
-
 void SceneListViewController::viewDidLoad()
 {
-    Q_ASSERT_X(listViewDelegate && controller, "SceneListViewController",
-               "the list's delegate and the editor controller are set before the view loads");
-    if (!listViewDelegate || !controller)
+    Q_ASSERT_X(controller, "SceneListViewController", "the editor controller is set before the view loads");
+    if (!controller || !makeList(true))
         return;
-    listView = new ListView<Scene>(true, false, QSizeF(size()), std::move(listViewDelegate));
-    listView->setParent(this);
-    listView->setGeometry(rect());
-    listView->show();
     controller->add(*this, false);
     m_registered = true;
 }
@@ -70,15 +56,13 @@ void SceneListViewController::viewDidLoad()
 void SceneListViewController::viewWillAppear()
 {
     visible = true;
-    if (listView && !listView->enabled)
-        listView->enable();
+    EmbeddedListViewController<Scene>::viewWillAppear();
 }
 
 void SceneListViewController::viewDidDisappear()
 {
     visible = false;
-    if (listView)
-        listView->disable();
+    EmbeddedListViewController<Scene>::viewDidDisappear();
     leaveEditorController();
 }
 
@@ -95,24 +79,4 @@ void SceneListViewController::coreDataNotification(const CoreDataNotificationObj
 {
     if (listView)
         listView->reload();
-}
-
-void SceneListViewController::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    loadViewIfNeeded();
-    viewWillAppear();
-}
-
-void SceneListViewController::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    viewDidDisappear();
-}
-
-void SceneListViewController::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (listView)
-        listView->setGeometry(rect());
 }

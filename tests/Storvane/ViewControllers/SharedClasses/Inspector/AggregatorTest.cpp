@@ -2,7 +2,14 @@
 #include "ViewControllers/SharedClasses/Inspector/ManyLines.h"
 #include "ViewControllers/SharedClasses/Inspector/Validators.h"
 
+#include "ViewControllers/SharedClasses/Controls/SVTextField.h"
+#include "ViewControllers/SharedClasses/Lists/ColorPicker.h"
+#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
+
+#include "InspectorTestSupport.h"
+
 #include "../BindingTestSupport.h"
+#include "../Lists/SceneChooserTestSupport.h"
 
 #include "Editor/NotchKind.h"
 #include "Model/Charakter.h"
@@ -35,6 +42,17 @@ public:
     int asked = 0;
 };
 
+// The attribute `key` of each character, "<none>" for a missing value.
+QStringList storedValues(const std::vector<Charakter *> &characters, const QString &key)
+{
+    QStringList result;
+    for (Charakter *c : characters) {
+        const QVariant v = c->value(key);
+        result << (v.isNull() ? QStringLiteral("<none>") : v.toString());
+    }
+    return result;
+}
+
 // Characters of a real document context, a container over them with recorded notches and after-change
 // calls, and the name attribute read and written by key.
 struct Form
@@ -66,28 +84,63 @@ struct Form
                      std::shared_ptr<const SVFormatter> formatter = {},
                      std::function<void(const AttributedString &)> slightest = {})
     {
-        const QString k = key;
-        return container.add(
-            std::nullopt, control,
-            [k](const SelectedObject &object) -> std::optional<QString> {
-                const QVariant v = std::get<ManagedObject *>(object)->value(k);
-                return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-            },
-            [k](const SelectedObject &object, const std::optional<QString> &value) {
-                std::get<ManagedObject *>(object)->setValue(value ? QVariant(*value) : QVariant(), k);
-            },
-            std::move(validator), std::move(formatter), std::move(slightest));
+        return container.add(std::nullopt, control, getterByKey(key), setterByKey(key), std::move(validator),
+                             std::move(formatter), std::move(slightest));
     }
-    QStringList names() const
-    {
-        QStringList result;
-        for (Charakter *c : characters) {
-            const QVariant v = c->value(key);
-            result << (v.isNull() ? QStringLiteral("<none>") : v.toString());
-        }
-        return result;
-    }
+    QStringList names() const { return storedValues(characters, key); }
 };
+
+// Over the characters of a generated screenplay, a container whose attribute ("details", by key) holds
+// a scene's uniqueId, with a scene chooser bound to it.
+struct SceneForm
+{
+    ChooserDocument document;
+    AggregatorContainer container;
+    ScenePopover popover;
+    std::vector<Charakter *> characters;
+    std::vector<const ManagedObject *> afterChange;
+    int notches = 0;
+
+    // "#n": the uniqueId of scene n; "-": missing; any other text is stored as it stands.
+    explicit SceneForm(const QStringList &stored)
+        : popover(&document.packageManager(), document.controller, nullptr, {}, [] { return nullptr; }, {}, {})
+    {
+        container.addNotch = [this](NotchKind) { ++notches; };
+        container.afterAnyChange = [this](const SelectedObject &object) {
+            afterChange.push_back(std::get<ManagedObject *>(object));
+        };
+        const std::vector<Charakter *> cast = document.characters();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            Charakter *c = cast.at(size_t(i));
+            const QString &value = stored[i];
+            if (value == QStringLiteral("-"))
+                c->setValue(QVariant(), QStringLiteral("details"));
+            else if (value.startsWith(u'#'))
+                c->setValue(scene(value.mid(1).toInt())->uniqueId(), QStringLiteral("details"));
+            else
+                c->setValue(value, QStringLiteral("details"));
+            characters.push_back(c);
+            container.objects.push_back(static_cast<ManagedObject *>(c));
+        }
+        document.settle();
+    }
+    Scene *scene(int index) const { return document.scenes().at(size_t(index)); }
+    Aggregator &bind()
+    {
+        return container.add(std::nullopt, &popover, getterByKey(QStringLiteral("details")),
+                             setterByKey(QStringLiteral("details")), {}, {});
+    }
+    QStringList stored() const { return storedValues(characters, QStringLiteral("details")); }
+};
+
+// Table values, "-" standing for a missing value.
+std::vector<std::optional<QString>> withMissing(const QStringList &stored)
+{
+    std::vector<std::optional<QString>> values;
+    for (const QString &s : stored)
+        values.push_back(s == QStringLiteral("-") ? std::nullopt : std::optional<QString>(s));
+    return values;
+}
 
 void typeInto(QLineEdit &field, const QString &text)
 {
@@ -194,10 +247,7 @@ private Q_SLOTS:
         QFETCH(QStringList, stored);
         QFETCH(int, state);
         QFETCH(QString, value);
-        std::vector<std::optional<QString>> names;
-        for (const QString &s : stored)
-            names.push_back(s == QStringLiteral("-") ? std::nullopt : std::optional<QString>(s));
-        Form form(names);
+        Form form(withMissing(stored));
         QCheckBox box;
         box.setChecked(state == int(Qt::Unchecked)); // the opposite, so the display must change it
         Aggregator &aggregator = form.bind(&box);
@@ -367,6 +417,109 @@ private Q_SLOTS:
         QTest::keyClicks(view, QStringLiteral("  two  "));
         other->setFocus();
         QCOMPARE(form.names(), QStringList({"two", "two"}));
+    }
+
+    void colorPickerDisplay_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "-" is a missing value
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("agreeing index") << QStringList{"3", "3"} << true << 3;
+        QTest::newRow("agreeing letters show 0") << QStringList{"x", "x"} << true << 0;
+        QTest::newRow("agreeing missing shows 0") << QStringList{"-", "-"} << true << 0;
+        QTest::newRow("a number too large for an index shows 0") << QStringList{"99999999999", "99999999999"} << true << 0;
+        QTest::newRow("mixed keeps the index and hides the marker") << QStringList{"1", "4"} << false << 5;
+        QTest::newRow("missing and 0 differ") << QStringList{"-", "0"} << false << 5;
+    }
+    void colorPickerDisplay()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, enabled);
+        QFETCH(int, selected);
+        Form form(withMissing(stored));
+        ColorPicker picker;
+        picker.selected = 5;
+        picker.enabled = !enabled; // the opposite, so the display must change it
+        form.bind(&picker).objectsPossiblyUpdatedElsewhere(form.container.objects);
+        QCOMPARE(picker.enabled, enabled);
+        QCOMPARE(picker.selected, selected);
+    }
+
+    void colorPickerClickWritesTheIndexToAll()
+    {
+        Form form({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        ColorPicker picker;
+        picker.resize(picker.sizeHint());
+        Aggregator &aggregator = form.bind(&picker);
+        aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
+        QVERIFY(!picker.enabled);
+        // The third dot: the object that holds "3" already is not written.
+        const QPoint third(int(2 * ColorPicker::separation + ColorPicker::diameter / 2), int(1 + ColorPicker::diameter / 2));
+        QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, third);
+        QCOMPARE(form.names(), QStringList({"2", "2", "2"}));
+        QCOMPARE(form.notches.size(), 2);
+        QCOMPARE(form.afterChange.size(), size_t(3));
+        aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
+        QVERIFY(picker.enabled);
+        QCOMPARE(picker.selected, 2);
+        // Once the aggregators are gone the picker writes nothing.
+        form.container.clearAggregators();
+        picker.action(0);
+        QCOMPARE(form.names(), QStringList({"2", "2", "2"}));
+    }
+
+    void sceneChooserShowsTheFirstObjectsScene_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "#n" scene n, "-" missing, else stored as it stands
+        QTest::addColumn<int>("shown");          // the scene shown; -1 none
+        QTest::addColumn<QString>("value");
+        QTest::newRow("agreeing") << QStringList{"#2", "#2"} << 2 << "#2";
+        QTest::newRow("mixed is not marked: the first object's scene") << QStringList{"#1", "#0"} << 1 << "#1";
+        QTest::newRow("empty shows none") << QStringList{"", "#0"} << -1 << "";
+        QTest::newRow("missing shows none") << QStringList{"-", "-"} << -1 << "";
+        QTest::newRow("an unknown id shows none") << QStringList{"no such scene", "#0"} << -1 << "no such scene";
+    }
+    void sceneChooserShowsTheFirstObjectsScene()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(int, shown);
+        QFETCH(QString, value);
+        SceneForm form(stored);
+        Aggregator &aggregator = form.bind();
+        // Another object's scene shown before, so that the display must change it.
+        Charakter *other = form.document.characters().at(size_t(stored.size()));
+        other->setValue(form.scene(3)->uniqueId(), QStringLiteral("details"));
+        aggregator.objectsPossiblyUpdatedElsewhere({static_cast<ManagedObject *>(other)});
+        QCOMPARE(form.popover.selectedScene, form.scene(3));
+        aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
+        Scene *expected = shown >= 0 ? form.scene(shown) : nullptr;
+        QCOMPARE(form.popover.selectedScene, expected);
+        QCOMPARE(form.popover.sceneNameLabel->text(),
+                 expected ? expected->titleWithoutIntExt().value_or(QString())
+                          : loc(LocalizedString::SCENE_POPOVER_NO_SCENE));
+        const QString expectedValue = value.startsWith(u'#') ? form.scene(value.mid(1).toInt())->uniqueId() : value;
+        QCOMPARE(aggregator.value(), std::optional<QString>(expectedValue));
+    }
+
+    void pickingASceneWritesItsIdToAll()
+    {
+        SceneForm form({QStringLiteral("#0"), QStringLiteral("#1")});
+        Aggregator &aggregator = form.bind();
+        aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
+        Scene *picked = form.scene(1);
+        form.popover.sceneSelected(picked);
+        QCOMPARE(form.stored(), QStringList({picked->uniqueId(), picked->uniqueId()}));
+        QCOMPARE(form.notches, 1);
+        const std::vector<const ManagedObject *> inOrder(form.characters.begin(), form.characters.end());
+        QCOMPARE(form.afterChange, inOrder);
+        // No scene writes a missing value.
+        aggregator.scenePopOverUpdated(nullptr);
+        QCOMPARE(form.stored(), QStringList({"<none>", "<none>"}));
+        QCOMPARE(form.notches, 3);
+        // Once the aggregators are gone a pick writes nothing.
+        form.container.clearAggregators();
+        form.popover.sceneSelected(picked);
+        QCOMPARE(form.stored(), QStringList({"<none>", "<none>"}));
     }
 
     void manyLinesOverDifferingObjectsShowsOneEmptyLine()

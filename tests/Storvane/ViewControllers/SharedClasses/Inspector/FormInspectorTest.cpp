@@ -4,14 +4,24 @@
 #include "ViewControllers/SharedClasses/Inspector/ManyLines.h"
 #include "ViewControllers/SharedClasses/Inspector/Validators.h"
 
+#include "ViewControllers/SharedClasses/Controls/SVTextField.h"
+#include "ViewControllers/SharedClasses/Lists/ColorPicker.h"
+#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
 #include "ViewControllers/SharedClasses/LocalUndo/TextViewLocalUndo.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "InspectorTestSupport.h"
+
 #include "../Lists/ListTestSupport.h"
 #include "../ScreenGrab.h"
 
+#include "Model/Scene.h"
+#include "Services/AttributedStringUtilities.h"
 #include "Services/Localization.h"
+#include "Text/AttributedString.h"
+#include "Text/Font.h"
+#include "Text/TextAttributes.h"
 
 #include "support/QtTestRegistry.h"
 
@@ -22,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,21 +40,6 @@ namespace {
 QString key(const ManagedObject *object, const QString &name)
 {
     return object->value(name).toString();
-}
-
-ObjGetter getter(const QString &name)
-{
-    return [name](const SelectedObject &object) -> std::optional<QString> {
-        const QVariant v = std::get<ManagedObject *>(object)->value(name);
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-    };
-}
-
-ObjSetter setter(const QString &name)
-{
-    return [name](const SelectedObject &object, const std::optional<QString> &value) {
-        std::get<ManagedObject *>(object)->setValue(value ? QVariant(*value) : QVariant(), name);
-    };
 }
 
 // An inspector of characters: tab 0 edits them with a row of every kind, tab 1 is claimed by two
@@ -72,18 +68,34 @@ public:
     {
         AggregatorContainer &c = *aggregatorContainer;
         name = new QLineEdit;
-        c.add(std::nullopt, name, getter(QStringLiteral("name")), setter(QStringLiteral("name")),
+        c.add(std::nullopt, name, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")),
               std::make_shared<TextValidator>(), {});
         check = new QCheckBox;
-        c.add(std::nullopt, check, getter(QStringLiteral("actor")), setter(QStringLiteral("actor")), {}, {});
+        c.add(std::nullopt, check, getterByKey(QStringLiteral("actor")), setterByKey(QStringLiteral("actor")), {}, {});
         popUp = new QComboBox;
         popUp->addItem(QStringLiteral("none"));
         popUp->addItem(QStringLiteral("Lead"), QStringLiteral("lead"));
-        c.add(std::nullopt, popUp, getter(QStringLiteral("actor")), setter(QStringLiteral("actor")), {}, {});
+        c.add(std::nullopt, popUp, getterByKey(QStringLiteral("actor")), setterByKey(QStringLiteral("actor")), {}, {});
         big = new PlaceholderedTextView(100);
-        c.add(std::nullopt, big, getter(QStringLiteral("name")), setter(QStringLiteral("name")), {}, {});
+        c.add(std::nullopt, big, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")), {}, {});
         lines = new ManyLines(QStringLiteral("Aliases"));
-        c.add(std::nullopt, lines, getter(QStringLiteral("name")), setter(QStringLiteral("name")), {}, {});
+        c.add(std::nullopt, lines, getterByKey(QStringLiteral("name")), setterByKey(QStringLiteral("name")), {}, {});
+        colour = new ColorPicker;
+        c.add(std::nullopt, colour, getterByKey(QStringLiteral("details")), setterByKey(QStringLiteral("details")), {}, {});
+        scene = new ScenePopover(packageManager, controller, this, {}, [] { return nullptr; }, {}, {});
+        c.add(
+            std::nullopt, scene,
+            [this](const SelectedObject &object) -> std::optional<QString> {
+                const auto found = sceneOf.constFind(std::get<ManagedObject *>(object));
+                return found == sceneOf.cend() ? std::nullopt : std::optional<QString>(*found);
+            },
+            [this](const SelectedObject &object, const std::optional<QString> &value) {
+                if (value)
+                    sceneOf.insert(std::get<ManagedObject *>(object), *value);
+                else
+                    sceneOf.remove(std::get<ManagedObject *>(object));
+            },
+            {}, {});
         auto *file = new FileButton;
         auto *action = new QPushButton;
         const auto onlyOne = [](const std::vector<ManagedObject *> &objects) { return objects.size() == 1; };
@@ -96,6 +108,8 @@ public:
                 Rows::file(QStringLiteral("Picture"), file),
                 Rows::bigText(QStringLiteral("Notes"), big),
                 Row(RowKind::manyLines, std::nullopt, lines),
+                Rows::color(QStringLiteral("Colour"), colour),
+                Rows::scene(scene),
                 Rows::actionButton(action)};
     }
 
@@ -106,6 +120,10 @@ public:
     QPointer<QComboBox> popUp;
     QPointer<PlaceholderedTextView> big;
     QPointer<ManyLines> lines;
+    QPointer<ColorPicker> colour;
+    QPointer<ScenePopover> scene;
+    // The scene row's attribute: a scene's uniqueId per object.
+    QHash<const ManagedObject *, QString> sceneOf;
 };
 
 // The placeholders standing anywhere in the view's tree.
@@ -128,8 +146,8 @@ QString placeholderText(QWidget &root)
 // A character document with the inspector in a host window, registered with the selection.
 struct InspectorFixture
 {
-    explicit InspectorFixture(int furtherRevisions = 0)
-        : document(ScriptOptions{3, 3, 12}, furtherRevisions)
+    explicit InspectorFixture(int furtherRevisions = 0, const ScriptOptions &script = ScriptOptions{3, 3, 12})
+        : document(script, furtherRevisions)
     {
         host.resize(300, 900);
         pane = new TestInspector(document.controller, &document.selection, &host);
@@ -156,6 +174,16 @@ struct InspectorFixture
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QList<QLabel *> labels() const { return pane->innerView->findChildren<QLabel *>(Qt::FindDirectChildrenOnly); }
+    // The scenes of the current revision in script order.
+    std::vector<Scene *> scenes() const
+    {
+        std::vector<Scene *> found;
+        for (Scene *scene : document.context().fetch(Scene::fetchRequest()))
+            if (scene->revision() == &document.revision())
+                found.push_back(scene);
+        std::sort(found.begin(), found.end(), [](Scene *a, Scene *b) { return a->isBefore(*b); });
+        return found;
+    }
 
     ListDocument document;
     QWidget host;
@@ -295,6 +323,88 @@ private Q_SLOTS:
         QCOMPARE(lines->geometry(), QRect(13, int(std::floor(y + 0.5)), 225, 3 * 27 + 30));
         y += 111 + 15;
         QCOMPARE(f.pane->innerView->height(), int(std::floor(y + 18 + 0.5)));
+    }
+
+    void sceneRowFrames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("wraps"); // the text needs more than one line
+        QTest::newRow("one line") << "INT. KITCHEN - DAY" << false << false;
+        QTest::newRow("wrapping text") << "EXT. THE LONG ROAD BEHIND THE OLD MILL BY THE RIVER - LATE AT NIGHT" << false
+                                       << true;
+        QTest::newRow("empty label") << "" << false << false;
+        QTest::newRow("hidden label") << "INT. KITCHEN - DAY" << true << false;
+    }
+    void sceneRowFrames()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, hidden);
+        QFETCH(bool, wraps);
+        InspectorFixture f;
+        auto *popover = new ScenePopover(nullptr, nullptr, nullptr, {}, {}, {}, {});
+        popover->sceneNameLabel->set(text, false);
+        popover->xhidden = hidden;
+        f.pane->layout({Rows::title(QStringLiteral("Before")), Rows::scene(popover), Rows::title(QStringLiteral("After"))},
+                       {});
+        // The label's text measured at the row's width less the caption and the button.
+        TextAttributes attributes;
+        attributes.font = Font::fromQFont(popover->sceneNameLabel->font());
+        const auto measure = [&](const QString &string) {
+            return AttributedStringUtilities::heightForString(AttributedString(string, attributes), 225 - 105);
+        };
+        const double measured = measure(text);
+        QCOMPARE(measured > 1.5 * measure(QStringLiteral("X")), wraps);
+        const int h = hidden ? 0 : std::max(23, int(std::ceil(measured)) + 10);
+        QCOMPARE(popover->geometry(), QRect(13, 50, 225, h));
+        QCOMPARE(f.labels().size(), 2);
+        QCOMPARE(f.labels()[1]->y(), 50 + 4 + h);
+        QCOMPARE(f.pane->innerView->height(), 50 + 4 + h + 27 + 18);
+        if (wraps)
+            QVERIFY(!saveScreen(*f.pane, QStringLiteral("InspectorSceneRow")).isEmpty());
+    }
+
+    void sceneRowWithoutItsLabelLaysNothingOut()
+    {
+        InspectorFixture f;
+        auto *bare = new ScenePopover;
+        QTest::ignoreMessage(QtWarningMsg, "AbstractEditorPane: a scene row's chooser has no scene label.");
+        f.pane->layout({Rows::scene(bare), Rows::title(QStringLiteral("After"))}, {});
+        QVERIFY(bare->parentWidget() != f.pane->innerView);
+        QCOMPARE(f.labels().size(), 1);
+        QCOMPARE(f.labels()[0]->y(), 23);
+    }
+
+    void colourAndSceneRowsAgreeingAndMixed()
+    {
+        InspectorFixture f(0, ScriptOptions{3, 10, 12}); // a few scenes
+        const std::vector<Charakter *> all = f.document.characters();
+        const std::vector<Scene *> scenes = f.scenes();
+        QVERIFY(all.size() >= 2 && scenes.size() >= 2);
+        all[0]->setValue(QStringLiteral("3"), QStringLiteral("details"));
+        all[1]->setValue(QStringLiteral("5"), QStringLiteral("details"));
+        f.pane->sceneOf.insert(all[0], scenes[1]->uniqueId());
+        f.pane->sceneOf.insert(all[1], scenes[0]->uniqueId());
+        f.settle();
+
+        f.selectCharacters({all[0]});
+        QVERIFY(f.pane->colour->enabled);
+        QCOMPARE(f.pane->colour->selected, 3);
+        QCOMPARE(f.pane->scene->selectedScene, scenes[1]);
+        QVERIFY(f.pane->scene->isVisibleTo(f.pane));
+        QVERIFY(saveScreen(f.host, QStringLiteral("InspectorEveryRowAgreeing")).size() > 0);
+
+        // Mixed: the picker shows no choice, the chooser the first object's scene.
+        f.selectCharacters({all[0], all[1]});
+        QVERIFY(!f.pane->colour->enabled);
+        QCOMPARE(f.pane->scene->selectedScene, scenes[1]);
+        QVERIFY(saveScreen(f.host, QStringLiteral("InspectorEveryRowMixed")).size() > 0);
+
+        // A pick in the chooser goes to both objects.
+        f.pane->scene->sceneSelected(scenes[0]);
+        QCOMPARE(f.pane->sceneOf.value(all[0]), scenes[0]->uniqueId());
+        QCOMPARE(f.pane->sceneOf.value(all[1]), scenes[0]->uniqueId());
+        QCOMPARE(f.pane->afterChanges, 2);
     }
 
     void refreshAndRelayout()

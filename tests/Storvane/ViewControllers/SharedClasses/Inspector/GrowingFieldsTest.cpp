@@ -8,7 +8,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -21,6 +23,18 @@ namespace {
 qreal textHeight(QTextEdit &view)
 {
     return view.document()->documentLayout()->documentSize().height();
+}
+
+QImage filled(const QColor &colour, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool opaqueAt(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y).alpha() > 200;
 }
 
 QString linesOf(int count)
@@ -156,6 +170,53 @@ private Q_SLOTS:
         QCOMPARE(lines->plusButton->geometry(), QRect(205, 0, 20, 20));
         QCOMPARE(lines->textFieldsToString(), QStringLiteral("a\nb\nc"));
         QVERIFY(!saveScreen(parent, QStringLiteral("InspectorManyLines")).isEmpty());
+    }
+
+    void manyLinesButtonsCarryTheirPictures_data()
+    {
+        QTest::addColumn<bool>("shipped"); // the application ships pictures of those names
+        QTest::newRow("drawn") << false;
+        QTest::newRow("the application's pictures") << true;
+    }
+    void manyLinesButtonsCarryTheirPictures()
+    {
+        QFETCH(bool, shipped);
+        QTemporaryDir pictures;
+        const QStringList saved = QDir::searchPaths(QStringLiteral("images"));
+        QDir::setSearchPaths(QStringLiteral("images"), {pictures.path()});
+        if (shipped) {
+            QVERIFY(filled(Qt::red, 12).save(QDir(pictures.path()).filePath(QStringLiteral("FormAddMedia.png"))));
+            QVERIFY(filled(Qt::blue, 40).save(QDir(pictures.path()).filePath(QStringLiteral("FormDeleteField.png"))));
+        }
+        ManyLines lines(QStringLiteral("Aliases"));
+        lines.set(QStringLiteral("a\nb"));
+        QDir::setSearchPaths(QStringLiteral("images"), saved);
+
+        const QImage add = lines.plusButton->shownImage();
+        QVERIFY(!add.isNull());
+        QVERIFY(add.width() <= 15 && add.height() <= 15);
+        for (SVButton *can : std::as_const(lines.garbageCans)) {
+            QVERIFY(can->hasImage());
+            QVERIFY(can->shownImage().width() <= 15 && can->shownImage().height() <= 15);
+        }
+        const QImage remove = lines.garbageCans[0]->shownImage();
+        if (shipped) {
+            QCOMPARE(add.size(), QSize(12, 12)); // no bigger than 15: kept as it is
+            QCOMPARE(add.pixelColor(6, 6), QColor(Qt::red));
+            QCOMPARE(remove.size(), QSize(15, 15)); // made smaller to fit
+            QCOMPARE(remove.pixelColor(7, 7), QColor(Qt::blue));
+        } else {
+            // The add sign is a plus in a ring: its centre is drawn. The delete sign is a disc with a bar
+            // cut out: its centre is clear, the disc above the bar drawn.
+            QCOMPARE(add.size(), QSize(15, 15));
+            QVERIFY(opaqueAt(add, 7, 7));
+            QVERIFY(opaqueAt(add, 7, 4));
+            QVERIFY(!opaqueAt(add, 4, 4));
+            QCOMPARE(remove.size(), QSize(15, 15));
+            QVERIFY(!opaqueAt(remove, 7, 7));
+            QVERIFY(opaqueAt(remove, 7, 4));
+            QVERIFY(opaqueAt(remove, 4, 4));
+        }
     }
 
     void addingALineMovesTheViewsBelow()

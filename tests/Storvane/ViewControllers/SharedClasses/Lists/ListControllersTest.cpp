@@ -4,6 +4,7 @@
 #include "ViewControllers/SharedClasses/Lists/CharacterListViewController.h"
 #include "ViewControllers/SharedClasses/Lists/OrganizePropsListDelegate.h"
 #include "ViewControllers/SharedClasses/Lists/PropsListViewController.h"
+#include "ViewControllers/SharedClasses/Lists/RevisionListViewController.h"
 #include "ViewControllers/SharedClasses/Lists/SVTableView.h"
 
 #include "Document/SVWindow.h"
@@ -41,6 +42,27 @@ struct PropsPage
     PropsListViewController controller;
     OrganizePropsListDelegate *delegate = nullptr;
     std::vector<Props *> doubleClicked;
+};
+
+// The revisions of the document by version, as a revision report lists them.
+class TestRevisionDelegate final : public ListViewDelegate<Revision>
+{
+public:
+    explicit TestRevisionDelegate(ListDocument &document)
+        : ListViewDelegate<Revision>(*document.controller, document.packageManager(), &document.selection)
+    {
+    }
+    std::shared_ptr<ListRowView> view(ListView<Revision> &, Revision *element, QSizeF, int) override
+    {
+        return std::make_shared<DefaultListViewRow<Revision>>(*this, element, false);
+    }
+    void reuse(ListRowView &rowView, Revision *element, int) override
+    {
+        static_cast<DefaultListViewRow<Revision> &>(rowView).reuse(element);
+    }
+    SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::revision; }
+    bool isSmaller(Revision *element, Revision *than) override { return element->version() < than->version(); }
+    QString labelValue(Revision *element) override { return QString::number(element->version()); }
 };
 
 QStringList labels(ListView<Props> &list)
@@ -186,6 +208,40 @@ private Q_SLOTS:
 
         controller.hide();
         QVERIFY(!controller.visible);
+        QVERIFY(!list.enabled);
+    }
+
+    void revisionListShowsEveryRevisionInItsColumn()
+    {
+        ChooserDocument document(QStringLiteral("Screenplay"), ScriptOptions{3, 3, 12}, 2);
+        RevisionListViewController controller;
+        controller.delegate = std::make_unique<TestRevisionDelegate>(document);
+        QVERIFY(controller.listViewDelegate); // one delegate under the report's name
+        controller.resize(400, 300);
+        controller.show();
+        QVERIFY(controller.listView);
+        ListView<Revision> &list = *controller.listView;
+        QVERIFY(list.enabled);
+        QCOMPARE(list.geometry(), QRect(0, 0, RevisionListViewController::listWidth, 300));
+        controller.resize(500, 350);
+        QCOMPARE(list.geometry(), QRect(0, 0, RevisionListViewController::listWidth, 350));
+        // Every revision of the document, not only the controller's.
+        QCOMPARE(list.numberOfElements(), 3);
+
+        QVERIFY(controller.elements().empty());
+        QVERIFY(controller.listSerialisation().empty());
+        Revision *second = list.elementAt(1);
+        list.select(second);
+        QCOMPARE(controller.elements(), std::vector<ManagedObject *>{second});
+        const std::vector<QVariant> state = controller.listSerialisation();
+        QCOMPARE(state.size(), size_t(1));
+        QCOMPARE(state[0].value<ManagedObject *>(), static_cast<ManagedObject *>(second));
+        // Reloading for a revision leaves the list as it is.
+        controller.reload(list.elementAt(0));
+        QCOMPARE(list.numberOfElements(), 3);
+        QCOMPARE(controller.elements(), std::vector<ManagedObject *>{second});
+
+        controller.hide();
         QVERIFY(!list.enabled);
     }
 

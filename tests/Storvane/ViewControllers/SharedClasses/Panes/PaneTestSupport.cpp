@@ -1,56 +1,19 @@
 #include "PaneTestSupport.h"
 
+#include "SavedScreenplay.h"
+
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
-#include "Editor/EditingEnvironment.h"
-#include "Model/DocumentServices.h"
-#include "Model/ItemType.h"
-#include "Model/Revision.h"
+#include "Package/PackageEnvironment.h"
 #include "Package/PackageManager.h"
-#include "Package/PackageMetadata.h"
 
-#include "Foundation/UndoManager.h"
 #include "ObjectStore/ObjectContext.h"
-
-
-namespace {
-
-class IdleBackgroundTasks final : public PackageBackgroundTasks
-{
-};
-
-// An empty screenplay: one revision (version 1) with its root.
-QString makePackage(const QString &url)
-{
-    UndoManager undoManager;
-    auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);
-    const QString templateName = QStringLiteral("Screenplay");
-    if (const PackageStatus opened = manager->open(templateName); !opened.ok())
-        return opened.error().message();
-    ObjectContext &context = *manager->objectContext();
-    context.setUndoManager(nullptr);
-    const DocumentServices &services = requiredDocumentServices(context);
-    auto revision = services.newRevision(context, QSizeF(612, 792));
-    if (!revision.ok())
-        return revision.error().message();
-    revision.value()->setVersion(1);
-    services.createItem(context, revision.value(), ItemType::root, {});
-    manager->metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
-    const PackageStatus saved = manager->saveNewDocToNewPath(url);
-    (void)manager->close();
-    return saved.ok() ? QString() : saved.error().message();
-}
-
-} // namespace
 
 PaneWorld::PaneWorld()
 {
-    PackageEditorServices services;
-    services.makeChunkUndoManager = makeChunkUndoManager;
-    services.makeBackgroundTaskManager = [](PackageManager &) { return std::make_unique<IdleBackgroundTasks>(); };
-    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    SavedScreenplay::installIdleEditingEnvironment();
     const QString url = m_folder.filePath(QStringLiteral("Panes.storvane"));
-    const QString failure = makePackage(url);
+    const QString failure = SavedScreenplay::save(url); // an empty screenplay
     if (!failure.isEmpty())
         qFatal("The test package was not made: %s", qPrintable(failure));
     auto opened = DocumentSession::open(url);

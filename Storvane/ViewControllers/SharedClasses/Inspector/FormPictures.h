@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+
+// The pictures of the forms' line buttons, "FormAddMedia" (add a line) and "FormDeleteField" (delete a
+// line). The application's picture of that name is used when it ships one; otherwise the sign is drawn
+// here. Both are template pictures: black on transparent, tinted by the button.
+namespace FormPictures {
+
+QImage addLine();
+QImage deleteLine();
+
+} // namespace FormPictures
