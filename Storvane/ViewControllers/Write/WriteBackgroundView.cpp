@@ -73,7 +73,8 @@ EditorSplitViewDelegate::EditorSplitViewDelegate(Writer &writer, QSplitter &spli
 
 void EditorSplitViewDelegate::splitterMoved(int position)
 {
-    const int low = constrainMinCoordinate(position);
+    // The splitter's own limits are its ends; the delegate narrows them.
+    const int low = constrainMinCoordinate(0);
     const int high = constrainMaxCoordinate(m_splitView->width());
     const int clamped = high < low ? low : std::clamp(position, low, high);
     if (clamped != position) {

@@ -45,7 +45,7 @@ public:
 
     EditorSplitViewDelegate(Writer &writer, QSplitter &splitView);
 
-    // The limits of the divider for a proposed position, in the split view's coordinates.
+    // The limits of the divider, narrowing the splitter's own smallest position and its width.
     static int constrainMinCoordinate(int proposed) { return std::max(proposed, minimumEditorSize); }
     static int constrainMaxCoordinate(int boundsWidth) { return boundsWidth - minimumEditorSize; }
     // The divider was moved to the position: clamped into the limits, then the editors follow.

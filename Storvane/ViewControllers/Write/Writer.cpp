@@ -9,6 +9,7 @@
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/Editor/Printing/WriterPrinting.h"
 #include "ViewControllers/Editor/ShortcutInsertor.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
@@ -282,6 +283,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
         view->setup(controller, m_valve);
     controller.add(m_outline->editorDelegate(), false);
     controller.add(m_inspector->editorDelegate(), false);
+    installPrinting(*m_paneView, controller, [this] { return m_editorViews; });
 
     WriteInspectorWiring wiring;
     wiring.selectionObjects = m_selectionObjects;

@@ -148,6 +148,7 @@ private Q_SLOTS:
         QFETCH(int, fromEnd);
         WriteWorld world;
         Writer &writer = *world.writer();
+        writer.paneView()->resize(1600, 800);
         writer.verticalSplitView();
         world.settle();
         QSplitter &editors = *writer.newSplitView();

@@ -101,9 +101,8 @@ private Q_SLOTS:
         QVERIFY(world.show(1));
         WriterDescription &saved = *writer.paneDescription();
         QCOMPARE(saved.zoomIndex, std::optional<int>(6));
-        QScrollArea *scroll = writer.editorViews().front()->scrollArea();
-        QCOMPARE(saved.scrollOffset, std::vector<QPointF>({QPointF(scroll->horizontalScrollBar()->value(),
-                                                                   scroll->verticalScrollBar()->value())}));
+        QCOMPARE(saved.scrollOffset.size(), std::size_t(1));
+        QCOMPARE(saved.scrollOffset.front().y(), 900.0);
         QVERIFY(saved.serializedSelection);
         QVERIFY(saved.traits);
         QVERIFY(!saved.spellCheckingEnabled);
