@@ -120,8 +120,8 @@ void PreferencesController::connectControls()
     const std::pair<SVCheckbox *, QString> switches[] = {
         {m_fastMode, fastKey}, {m_autolayout, autolayoutKey}, {m_autosaveEvery5Minutes, autosaveKey},
         {m_animatePopup, animatePopupKey}};
-    for (const auto &[box, key] : switches)
-        box->mainAction = [this, key](Qt::CheckState state) { m_defaults.setString(key, onOff(state)); };
+    for (const auto &[box, boxKey] : switches)
+        box->mainAction = [this, key = boxKey](Qt::CheckState state) { m_defaults.setString(key, onOff(state)); };
     m_author->mainAction = [this](const QString &text) { m_defaults.setString(authorKey, text); };
 }
 

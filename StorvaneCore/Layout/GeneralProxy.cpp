@@ -30,7 +30,7 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
 bool GeneralProxy::followsBodyText() const
 {
     const BaseItem &paragraph = *item();
-    return requiredContainer().autoIndenting() && paragraph.bookBased() && dynamic_cast<GeneralProxy *>(previous)
+    return requiredContainer().autoIndenting() && requiredContainer().styles().bookBased(paragraph) && dynamic_cast<GeneralProxy *>(previous)
         && previous->item()->left() == paragraph.left();
 }
 
@@ -50,12 +50,12 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
     ProxyContainer &container = requiredContainer();
     Ruler start = ruler;
     // A paragraph that starts a new page and already stands at the top of one stays there.
-    const std::shared_ptr<TemplateItem> templateItem = templateItemObject(paragraph);
+    const std::shared_ptr<TemplateItem> templateItem = container.styles().templateItem(paragraph);
     if (templateItem && templateItem->startsNewPage && !start.atTop())
         start = moveRulerToNextPage(start);
 
     const TextSlice &own = itemSlice();
-    const bool book = paragraph.bookBased();
+    const bool book = container.styles().bookBased(paragraph);
     const bool autoIndent = container.autoIndenting();
     const AttributedString string = followsBodyText() && !start.atTop() ? indented(own.text) : own.text;
 

@@ -150,7 +150,8 @@ const TextSlice &Proxy::itemSlice() const
         std::optional<AttributedString> read = text ? text->attributedString() : std::nullopt;
         m_itemHasAttributedString = read.has_value();
         // The string read is moved into the slice rather than copied.
-        m_itemSlice.emplace(AttributedString(), TextRange{}, preferredTraits(*m_item));
+        m_itemSlice.emplace(AttributedString(), TextRange{},
+                            m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item));
         if (read) {
             m_itemSlice->range = read->wholeRange();
             m_itemSlice->text = *std::move(read);

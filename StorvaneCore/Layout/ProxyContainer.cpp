@@ -50,6 +50,28 @@ void ProxyContainer::report(const QString &problem)
     logw(DebugRealm::layout, QStringLiteral("Layout: ") + problem);
 }
 
+namespace {
+
+// The number of items of the tree under the root, to size the maps; a damaged tree whose links loop is
+// counted up to a bound.
+qsizetype itemCountHint(BaseItem &root)
+{
+    constexpr qsizetype bound = qsizetype(1) << 20;
+    qsizetype count = 0;
+    std::vector<BaseItem *> pending{&root};
+    while (!pending.empty() && count < bound) {
+        BaseItem *item = pending.back();
+        pending.pop_back();
+        ++count;
+        for (BaseItem *child = item->firstChild(); child && count + qsizetype(pending.size()) < bound;
+             child = child->next())
+            pending.push_back(child);
+    }
+    return count;
+}
+
+} // namespace
+
 // --- The maps
 
 Proxy *ProxyContainer::proxyFor(const BaseItem &item) const
@@ -173,8 +195,9 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         fatalError(QStringLiteral("The proxy container rebuilds without revision"));
     for (const std::shared_ptr<Proxy> &proxy : std::as_const(m_proxyForItem))
         m_canvases.removeAndAddToRefreshAreaFor(*proxy);
-    // The same document mostly comes back with as many items.
-    const qsizetype expected = m_proxyForItem.size();
+    BaseItem *rootItem = shown->root();
+    // Sized once for the whole tree: growing the maps item by item moves every entry several times.
+    const qsizetype expected = itemCountHint(*rootItem);
     m_proxyForItem.clear();
     m_itemForProxy.clear();
     m_proxyForItem.reserve(expected);
@@ -186,7 +209,6 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     forgetOrder();
     m_root.reset();
 
-    BaseItem *rootItem = shown->root();
     // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
     // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
     // One lookup per item both finds an item met again and makes the entry its new proxy fills.
@@ -306,7 +328,7 @@ void ProxyContainer::update(Proxy &proxy, BaseItem &item)
 AttributedString ProxyContainer::markerText(const QString &text) const
 {
     Revision *shown = revision();
-    const bool book = shown && shown->root() && shown->root()->bookBased();
+    const bool book = shown && shown->root() && m_styles.bookBased(*shown->root());
     TextAttributes attributes;
     attributes.font = Font{book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), 11};
     attributes.foregroundColor = QColor(0, 0, 0);
@@ -317,7 +339,7 @@ QSizeF ProxyContainer::markerSize(std::optional<MarkerSize> &cache, const QStrin
 {
     const QString measured = text.isEmpty() ? QStringLiteral("?") : text;
     Revision *shown = revision();
-    const bool book = shown && shown->root() && shown->root()->bookBased();
+    const bool book = shown && shown->root() && m_styles.bookBased(*shown->root());
     if (!cache || cache->text != measured || cache->book != book) {
         // Without width limit, as TextMetrics::sizeFor measures, but through the height cache, which
         // outlives this container: a layout done again measures no marker.

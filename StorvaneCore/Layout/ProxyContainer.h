@@ -2,6 +2,7 @@
 
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
+#include "Layout/StyleCache.h"
 #include "Foundation/Result.h"
 
 #include <QHash>
@@ -63,6 +64,8 @@ public:
     CanvasContainer &canvases() const { return m_canvases; }
     PageContainer &pages() const { return m_pages; }
     TextMetrics &textMetrics() const { return m_textMetrics; }
+    // The template's answers for the items, kept while a layout pass runs.
+    StyleCache &styles() const { return m_styles; }
     // The revision the editor shows; null while it shows none.
     Revision *revision() const;
     // The clickable points whose proxies the relayout clears; optional.
@@ -195,6 +198,7 @@ private:
     CanvasContainer &m_canvases;
     PageContainer &m_pages;
     TextMetrics &m_textMetrics;
+    mutable StyleCache m_styles;
     ClickableContainer *m_clickables = nullptr;
     const AssetLocator *m_assets = nullptr;
     std::function<bool()> m_autoIndent;

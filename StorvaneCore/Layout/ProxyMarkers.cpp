@@ -90,7 +90,7 @@ void Proxy::layoutNumberCanvases(const QString &number, bool leftOnly, double te
     if (canvases.empty())
         fatalError(QStringLiteral("Number canvases of a proxy without canvas"));
     const PageRect first = canvases.front()->pageRect();
-    const Traits traits = preferredTraits(item);
+    const Traits traits = container.styles().preferredTraits(item);
     const AttributedString text = withTraits(number, traits);
     const TextSlice slice(text, text.wholeRange(), traits);
     const double x = first.canonical.left();

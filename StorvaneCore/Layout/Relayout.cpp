@@ -131,6 +131,7 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         m_chainComplete = false;
         return {};
     }
+    const StyleCache::Pass pass(m_styles);
     if (!maxPages && canLayOutIncrementally(*firstPage))
         return relayoutIncrementally(*firstPage);
     return relayoutWhole(maxPages, *firstPage);

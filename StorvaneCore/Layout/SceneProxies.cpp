@@ -117,7 +117,7 @@ LayoutInfo IntExtProxy::poLayout(const Ruler &ruler)
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
     if (const auto *intExt = dynamic_cast<const IntExt *>(&heading); intExt && !intExt->number().isEmpty())
-        layoutNumberCanvases(intExt->number(), heading.bookBased(), widestLine(own.width));
+        layoutNumberCanvases(intExt->number(), requiredContainer().styles().bookBased(heading), widestLine(own.width));
     info.at = start;
     return info;
 }
@@ -157,7 +157,7 @@ LayoutInfo SceneProxy::poLayout(const Ruler &ruler)
 LayoutInfo SceneProxy::layoutOmitted(const Ruler &ruler)
 {
     BaseItem &scene = *item();
-    Traits traits = preferredTraits(scene);
+    Traits traits = requiredContainer().styles().preferredTraits(scene);
     traits.bold = true;
     const AttributedString text = withTraits(loc(LocalizedString::WRITE_DOCUMENT_OMMITED_SCENE_BIG), traits);
     LayoutOptions options;
@@ -181,7 +181,7 @@ void SceneProxy::layoutContinuedHeaders()
                 pages.push_back(canvas->page());
         }
     }
-    if (pages.empty() || item()->bookBased())
+    if (pages.empty() || requiredContainer().styles().bookBased(*item()))
         return;
     Scene *scene = enclosingScene(*item());
     const auto *heading = scene ? dynamic_cast<const IntExt *>(scene->firstChild()) : nullptr;
@@ -189,7 +189,7 @@ void SceneProxy::layoutContinuedHeaders()
     const std::optional<AttributedString> headingString = headingText ? headingText->attributedString() : std::nullopt;
     if (!headingString)
         return;
-    const Traits traits = preferredTraits(*item());
+    const Traits traits = requiredContainer().styles().preferredTraits(*item());
     const AttributedString text =
         withTraits(loc(LocalizedString::CONTINUED) + QStringLiteral(": ") + headingString->string().toUpper(), traits);
     CanvasContainer &canvases = requiredContainer().canvases();

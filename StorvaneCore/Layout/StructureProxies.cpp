@@ -50,7 +50,8 @@ LayoutInfo StatementProxy::poLayout(const Ruler &ruler)
         return spanning(ruler, ruler);
     LayoutInfo info;
     info.bottom = info.immediate = last->layoutInfo.bottom;
-    if (dynamic_cast<DualStatementProxy *>(parent) && !previous) {
+    // Only the dual statement kind has that role: asking it is cheaper than a cast for every statement.
+    if (parent && parent->role() == Role::dualDialogue && !previous) {
         // The second column starts level with the first one's first paragraph.
         parent->setDirty(true);
         info.at = Ruler{ruler.page, ruler.y + item()->spaceBefore()};

@@ -3,11 +3,16 @@
 #include "Layout/PictureCache.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
+#include "Text/ParagraphStyle.h"
 #include "Text/TextUnits.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -63,18 +68,42 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
     return std::nullopt;
 }
 
+// Mixes four UTF-16 units into a hash.
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t units)
+{
+    hash = (hash ^ units) * 0xFF51AFD7ED558CCDu;
+    return hash ^ (hash >> 29);
+}
+
+// Mixes the units from `from` up to `to`, four at a time.
+std::uint64_t mixedUnits(std::uint64_t hash, const char16_t *from, const char16_t *to)
+{
+    for (; to - from >= 4; from += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, from, sizeof units);
+        hash = mixed(hash, units);
+    }
+    for (; from < to; ++from)
+        hash = mixed(hash, *from);
+    return hash;
+}
+
 // The part of a text's hash that its characters give: its length, its first and its last characters.
 // Texts alike at both ends share buckets, and the keys' equality tells them apart; hashing a long
-// paragraph whole on every lookup would cost more than the lookup itself.
+// paragraph whole on every lookup would cost more than the lookup itself. Mixed inline, a few
+// multiplications for the 64 characters, as every layout looks up every paragraph.
 std::size_t textHash(const QString &text)
 {
     constexpr qsizetype headCharacters = 48;
     constexpr qsizetype tailCharacters = 16;
-    const QStringView view(text);
-    std::size_t hash = qHash(view.left(headCharacters));
-    if (view.size() > headCharacters)
-        hash = qHash(view.right(std::min(tailCharacters, view.size() - headCharacters)), hash);
-    return hash ^ (std::size_t(view.size()) * 0x9E3779B97F4A7C15u);
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15u * std::uint64_t(size + 1);
+    const qsizetype head = std::min(headCharacters, size);
+    hash = mixedUnits(hash, units, units + head);
+    const qsizetype tail = std::min(tailCharacters, size - head);
+    hash = mixedUnits(hash, units + size - tail, units + size);
+    return std::size_t(hash);
 }
 
 // What a cached text costs: its characters, its runs and the entry's bookkeeping.
@@ -82,6 +111,68 @@ qsizetype entryBytes(const AttributedString &text)
 {
     return text.length() * qsizetype(sizeof(QChar)) + text.runCount() * qsizetype(sizeof(TextAttributes) + 16)
         + 160;
+}
+
+// The room TextFrame gives a line beyond its width.
+constexpr double lineWidthTolerance = 0.5;
+// The width TextFrame lays a line out in when it does not wrap.
+constexpr double unwrappedLineWidth = 1e7;
+
+bool printableAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// Texts whose characters might move each other if the font kerned them or joined them into ligatures:
+// every printable ASCII character before and after every other kind, and the usual pairs.
+const QStringList &advanceProbes()
+{
+    static const QStringList probes = [] {
+        QString ascii;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            ascii.append(QChar(c));
+        QString reversed = ascii;
+        std::reverse(reversed.begin(), reversed.end());
+        return QStringList{ascii, reversed,
+                           QStringLiteral("fi fl ff ffi ffl ft fj Th AV AW AY LT To Ty Wa We Yo P. F, r. y. \"A"),
+                           QStringLiteral("-- --- -> <- => <= >= != == === ... www ### :: ;; // /* */ ||| __ ~~"),
+                           QStringLiteral("  leading blanks and  inner  blanks|")};
+    }();
+    return probes;
+}
+
+// The text to lay out for the lines and sizes of a range: a justified paragraph of left-to-right text
+// breaks into the same lines, at the same places and of the same advances, as a left-aligned one, but
+// the text layout spreads the words of each of its lines when asked where a line begins, which costs
+// more than breaking the lines. Such a text is laid out left-aligned; every other text as it is. Only a
+// text whose runs share one paragraph style is changed, so that no two runs become alike and join
+// (the text layout shapes each run on its own).
+AttributedString alignedForMeasuring(const AttributedString &text, TextRange range)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
+    const qsizetype styleIndex = from == text.length() && from > 0 ? from - 1 : from;
+    const std::optional<ParagraphStyle> style = text.attributesAt(styleIndex).paragraphStyle;
+    if (!style || style->alignment != TextAlignment::Justified
+        || QStringView(text.string()).mid(from, to - from).isRightToLeft())
+        return text;
+    if (text.runCount() > 1) {
+        for (const AttributedString::Run &run : text.runs()) {
+            if (run.attributes.paragraphStyle != style)
+                return text;
+        }
+    }
+    ParagraphStyle left = *style;
+    left.alignment = TextAlignment::Left;
+    MutableAttributedString copy(text);
+    copy.setParagraphStyle(left, copy.wholeRange());
+    return AttributedString(copy);
 }
 
 } // namespace
@@ -142,7 +233,11 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
         return *cached;
     Key key{text.text, view.range, view.width, view.hash};
 
-    const QSizeF size = TextFrame(text.text, text.range, QSizeF(width, TextFrame::unlimited)).size();
+    const std::optional<QSizeF> line = singleLineSize(text.text, text.range, width);
+    const QSizeF size = line ? *line
+                             : TextFrame(alignedForMeasuring(text.text, text.range), text.range,
+                                         QSizeF(width, TextFrame::unlimited))
+                                   .size();
     ++m_measurements;
 
     const std::lock_guard<std::mutex> guard(heightCacheLock());
@@ -165,6 +260,66 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     return size;
 }
 
+std::optional<double> TextMetrics::monospaceAdvance(const Font &font)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_advancesLock);
+        for (const Advance &known : m_advances) {
+            if (known.font == font)
+                return known.advance;
+        }
+    }
+    std::optional<double> advance;
+    const double pitch = TextFrame::linePitch(font);
+    if (font.pointSize > 0 && pitch == font.pointSize) {
+        TextAttributes attributes;
+        attributes.font = font;
+        const auto measure = [&attributes](const QString &string) {
+            const AttributedString text(string, attributes);
+            return TextFrame(text, text.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited)).size();
+        };
+        const QSizeF one = measure(QStringLiteral("M"));
+        if (one.width() > 0 && one.height() == pitch) {
+            advance = one.width();
+            for (const QString &probe : advanceProbes()) {
+                const QSizeF size = measure(probe);
+                if (size.width() != double(probe.size()) * *advance || size.height() != pitch) {
+                    advance.reset();
+                    break;
+                }
+            }
+        }
+    }
+    const std::lock_guard<std::mutex> guard(m_advancesLock);
+    m_advances.push_back(Advance{font, advance});
+    return advance;
+}
+
+std::optional<QSizeF> TextMetrics::singleLineSize(const AttributedString &text, TextRange range, double width)
+{
+    if (text.isEmpty() || text.runCount() != 1 || range.location != 0 || range.length != text.length()
+        || text.string().back() == QLatin1Char(' '))
+        return std::nullopt;
+    const TextAttributes attributes = text.attributesAt(0);
+    if (!attributes.font || attributes.kerning)
+        return std::nullopt;
+    const ParagraphStyle style = attributes.paragraphStyle.value_or(ParagraphStyle{});
+    // Only an indent in whole 64ths of a point is where the text layout puts it.
+    const double indent = style.firstLineHeadIndent;
+    if ((style.alignment != TextAlignment::Left && style.alignment != TextAlignment::Natural)
+        || std::floor(indent * 64) != indent * 64)
+        return std::nullopt;
+    const std::optional<double> advance = monospaceAdvance(*attributes.font);
+    if (!advance)
+        return std::nullopt;
+    const double lineWidth = width < TextFrame::unlimited
+        ? std::max(width - indent - style.tailIndent + lineWidthTolerance, 1.0)
+        : unwrappedLineWidth;
+    if (double(text.length() + 1) * *advance > lineWidth || !printableAscii(text.string()))
+        return std::nullopt;
+    return QSizeF(indent + double(text.length()) * *advance, TextFrame::linePitch(*attributes.font) + style.lineSpacing);
+}
+
 TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
 {
     // Keyed by the text laid out: an empty text is measured in the slice's traits.
@@ -175,7 +330,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
         return found->second;
-    const TextFrame frame(text.text, text.range, size);
+    const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
     Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
              frame.size()};
     if (slice.text.isEmpty())
@@ -195,7 +350,7 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
     const auto found = m_linesCache.find(key);
     if (found != m_linesCache.end())
         return found->second;
-    const TextFrame frame(slice.text, slice.range, size);
+    const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
     auto made = std::make_shared<Lines>();
     made->width = frame.size().width();
     made->ends.reserve(std::size_t(frame.lineCount()));

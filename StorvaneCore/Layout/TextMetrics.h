@@ -9,6 +9,7 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -208,4 +209,22 @@ private:
         TextFrame frame;
     };
     std::optional<CaretFrame> m_caretFrame;
+
+    // The size heightFor measures for a text that is one line of a monospaced font, worked out from the
+    // font's advance instead of laid out: the whole text in one run of one font, printable ASCII only
+    // (no tab, no line break, no character from another font), not ending in a blank, left-aligned, and
+    // at least one character narrower than the line. None when the text is not such a line.
+    std::optional<QSizeF> singleLineSize(const AttributedString &text, TextRange range, double width);
+    // The advance of every printable ASCII character of the font, when the font is monospaced and its
+    // text layout places each of them, in any neighbourhood, exactly one advance after the one before;
+    // none otherwise. Learned once per font by laying out a few probes. Thread-safe.
+    std::optional<double> monospaceAdvance(const Font &font);
+
+    struct Advance
+    {
+        Font font;
+        std::optional<double> advance;
+    };
+    std::mutex m_advancesLock;
+    std::vector<Advance> m_advances;
 };

@@ -95,7 +95,7 @@ LayoutInfo ActInfoProxy::poLayout(const Ruler &ruler)
 {
     BaseItem &line = *item();
     Ruler start = ruler;
-    const std::shared_ptr<TemplateItem> templateItem = templateItemObject(line);
+    const std::shared_ptr<TemplateItem> templateItem = requiredContainer().styles().templateItem(line);
     // At a page's top the line already starts a page: a move would only leave an empty page behind.
     if (templateItem && templateItem->startsNewPage && !start.atTop())
         start = moveRulerToNextPage(start);

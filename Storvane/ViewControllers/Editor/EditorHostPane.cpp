@@ -1,6 +1,7 @@
 #include "EditorHostPane.h"
 
 #include "EditorView.h"
+#include "FindTools.h"
 #include "PageView.h"
 #include "Printing/WriterPrinting.h"
 #include "ShortcutInsertor.h"
@@ -95,6 +96,7 @@ void EditorHostPane::didAppear(PaneDescription &description, bool reuse)
         stored = metadata->toInteger();
     m_view->zoom(EditorView::zoomIndexFromMetadata(stored));
     m_view->refit();
+    installFindTools(*this, *m_root->window(), m_valve, {m_view}, nullptr);
     if (!m_controller->startItem())
         m_controller->selectFirstEditable();
     std::weak_ptr<const void> alive = m_lifetime;

@@ -83,6 +83,7 @@ EditorView::EditorView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     m_overlay = new EditorOverlay(*this);
+    makeInputParts();
 }
 
 EditorView::~EditorView()
@@ -509,6 +510,7 @@ void EditorView::tick()
 {
     m_tickTask.reset();
     startTick();
+    blink();
     if (onTick)
         onTick();
 }
@@ -586,61 +588,4 @@ void EditorView::runWhenFree(const std::function<void(EditorController &)> &oper
         self->runWhenFree(operation);
     });
     m_waitingOperations.push_back(*id);
-}
-
-// Typing -------------------------------------------------------------------------------------------------------
-
-void EditorView::keyPressEvent(QKeyEvent *event)
-{
-    if (!controllerAlive()) {
-        event->ignore();
-        return;
-    }
-    if (m_insertorPort && m_insertorPort->takeKey(*event))
-        return;
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (returnKey) {
-        if (m_controller->insideTOC())
-            return;
-        if (m_insertorPort)
-            m_insertorPort->showInsertor();
-        return;
-    }
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-        return;
-    }
-    if (event->matches(QKeySequence::Redo)) {
-        redo();
-        return;
-    }
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && !event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier)
-                           && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (!printable) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    insertText(text);
-}
-
-void EditorView::inputMethodEvent(QInputMethodEvent *event)
-{
-    // Composition is not supported: only committed text is typed.
-    if (!event->commitString().isEmpty() && controllerAlive())
-        insertText(event->commitString());
-    event->accept();
-}
-
-void EditorView::insertText(const QString &text)
-{
-    if (!hasFocus())
-        return;
-    m_controller->clearCompleteDeletion();
-    if (m_controller->caretPositionIsAllowedToInsertText()) {
-        m_controller->insertTextConsideringQuotes(text);
-        centerCaretIfNotVisible();
-    } else if (m_insertorPort) {
-        m_insertorPort->showInsertor();
-    }
 }

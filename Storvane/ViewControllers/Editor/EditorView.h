@@ -17,9 +17,18 @@
 #include <vector>
 
 class BaseItem;
+class BinderHitArea;
+class CompletionPopups;
+class EditorCaret;
+class EditingCommandTarget;
+class InputMethodPreedit;
+class IntExt;
+class QMenu;
+class SpellingMenu;
 class EditorController;
 class EditorOverlay;
 class EditorViewValve;
+class Find;
 class InsertorPort;
 class PageView;
 class QScrollArea;
@@ -111,6 +120,16 @@ public:
     void stopFlash();
     std::optional<QRectF> absCaretRect() const;
 
+    // --- Find and the format tools (EditorViewFind.cpp)
+
+    // The view's find and replace, a child of the view; null until installFindTools() made it.
+    Find *find() const;
+    void openFindPanel();
+    // The selected text into the find panel's search field, then a search for its next occurrence.
+    void findSelection();
+    void openFormatAssistant();
+    void searchFormatProblems();
+
     // Undo and Redo; while the dispatcher is busy they run once it is free.
     void undo();
     void redo();
@@ -132,18 +151,75 @@ public:
 
     std::optional<PagePoint> toPagePoint(const QPointF &point, PageView &pageView) override;
     void makeFirstResponder() override;
-    void mouseDragged(const PagePoint &) override { }
+    void mouseDragged(const PagePoint &point) override;
     double zoomValue() const override { return m_zoomFactor; }
     void setAsActive() override;
     bool active() const override;
-    void rightClick(const PagePoint &, QMouseEvent &, PageView &) override { }
-    bool leftClick(const PagePoint &, QMouseEvent &, PageView &) override { return false; }
-    bool left2Click(const PagePoint &, QMouseEvent &, PageView &) override { return false; }
+    void rightClick(const PagePoint &point, QMouseEvent &event, PageView &pageView) override;
+    bool leftClick(const PagePoint &point, QMouseEvent &event, PageView &pageView) override;
+    bool left2Click(const PagePoint &point, QMouseEvent &event, PageView &pageView) override;
+
+    // --- Keys and typed text (EditorViewKeys.cpp)
+
+    // Runs the named editing command (KeyBindings, EditingCommands) on this view's controller.
+    void doCommand(const QString &command, bool shiftHeld);
+    // The Escape completion: true when it took a name-completion action, false when it passed the
+    // moment to a completion popover.
+    bool showPredictorOrNameCompletion();
+    void showInsertor();
+    // Not owned; null when there are none.
+    void setCompletionPopups(CompletionPopups *popups) { m_completionPopups = popups; }
+    void setSpellingMenu(SpellingMenu *menu) { m_spellingMenu = menu; }
+    void setBinderHitArea(BinderHitArea *binder) { m_binder = binder; }
+    // The composition of an input method, drawn at the caret and never part of the text.
+    const InputMethodPreedit &preedit() const { return *m_preedit; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // --- The caret (EditorViewCaret.cpp)
+
+    const EditorCaret &caret() const { return *m_caret; }
+    // The caret's bar in this view's coordinates, truncated to whole points as it is drawn; none without
+    // a caret rectangle or when its page has no view.
+    std::optional<QRect> caretRectInView() const;
+    void showCaret();
+    void updateCaret();
+    void blink();
+    void selectionWasChanged(BaseItem *item, std::optional<qsizetype> offset, BaseItem *oldItem,
+                             std::optional<qsizetype> oldOffset, bool insideUndo) override;
+    // Called when the touch bar must be built again for the caret's new place; set by its builder.
+    std::function<void()> dropTouchBar;
+
+    // --- The pointer (EditorViewPointer.cpp)
+
+    // The page point under a point of this view: the first page view whose frame holds it; none in the
+    // gaps and margins.
+    std::optional<PagePoint> pagePointFor(const QPointF &pixel) const;
+    // The context menu for a page point, built but not shown; the selection is left as it is.
+    std::unique_ptr<QMenu> contextMenuFor(const PagePoint &point);
+    // The prefix menu of a scene heading, shown at the last mouse-up and built only when one was
+    // recorded; null otherwise.
+    QMenu *change(IntExt &heading);
+    // Built for the prefix menu; its entries' order and titles.
+    std::unique_ptr<QMenu> intExtMenuFor(IntExt &heading);
+    // Kept by the page view at every mouse-up on it; consumed by change().
+    void recordMouseUp(PageView &pageView, const QPoint &globalPosition);
+    // The menu popped up last while it is open; null otherwise.
+    QMenu *shownMenu() const;
+    // The drag's autoscroll steps this often, in ms.
+    static constexpr qint64 autoscrollMs = 100;
+    bool autoscrolling() const { return m_autoscrollTask.has_value(); }
+    void stopAutoscroll();
+    // The window shows a window-modal dialog (a sheet).
+    bool windowShowsSheet() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -151,7 +227,6 @@ protected:
 private:
     void addIfMissingFromCurrentRevision(Page &page);
     void removeIfMissingFromCurrentRevision(Page &page);
-    void showCaret() { }
     void adjustRuler() { }
     void updateZoomLabel();
     void scrollToPoint(double x, double y);
@@ -162,6 +237,9 @@ private:
     void fadeFlash();
     void runWhenFree(const std::function<void(EditorController &)> &operation);
     bool controllerAlive() const;
+    void makeInputParts();
+    void autoscrollTick();
+    void popUp(std::unique_ptr<QMenu> menu, const QPoint &globalPosition);
 
     EditorController *m_controller = nullptr;
     std::weak_ptr<const void> m_controllerAlive;
@@ -186,4 +264,16 @@ private:
     std::optional<MainQueue::TaskId> m_flashTask;
     std::optional<MainQueue::TaskId> m_tickTask;
     std::vector<MainQueue::TaskId> m_waitingOperations;
+
+    CompletionPopups *m_completionPopups = nullptr;
+    SpellingMenu *m_spellingMenu = nullptr;
+    BinderHitArea *m_binder = nullptr;
+    EditorCaret *m_caret = nullptr;
+    InputMethodPreedit *m_preedit = nullptr;
+    std::optional<MainQueue::TaskId> m_autoscrollTask;
+    // The pointer of the drag, in the clip view's coordinates.
+    QPointF m_dragPointer;
+    QPointer<PageView> m_lastMouseUpView;
+    std::optional<QPoint> m_lastMouseUpPosition;
+    QPointer<QMenu> m_shownMenu;
 };

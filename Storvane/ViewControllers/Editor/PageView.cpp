@@ -7,6 +7,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
+#include "Foundation/MainQueue.h"
+#include "Model/IntExt.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
 #include "Services/DarkMode.h"
@@ -35,6 +37,7 @@ PageView::PageView(EditorController &controller, EditorView *editorView, const Q
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
 }
 
 void PageView::markNeedsDisplay(const std::optional<QRectF> &rect)
@@ -126,14 +129,15 @@ void PageView::drawBorderLines(QPainter &painter) const
 
 void PageView::mousePressEvent(QMouseEvent *event)
 {
-    m_clicks = 1;
+    if (event->button() == Qt::LeftButton)
+        m_clicks = m_clickCounter.press(MainQueue::shared().nowMs(), event->globalPosition().toPoint());
     press(event);
 }
 
 void PageView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_clicks = 2;
-    press(event);
+    // The press before it was counted already.
+    event->accept();
 }
 
 void PageView::press(QMouseEvent *event)
@@ -167,10 +171,8 @@ void PageView::mouseReleaseEvent(QMouseEvent *event)
     m_waitingForMouseUp = false;
     m_controller->disableDragging = false;
     m_delegate->makeFirstResponder();
-    if (event->modifiers().testFlag(Qt::ControlModifier)) {
-        rightMouseUp(*event);
-        return;
-    }
+    if (m_editorView)
+        m_editorView->stopAutoscroll();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const int clicks = m_clicks;
     const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
@@ -178,7 +180,11 @@ void PageView::mouseReleaseEvent(QMouseEvent *event)
         m_controller->pointingDeviceUp(std::nullopt, shift, clicks, false, false);
     } else {
         const bool handled = m_delegate->leftClick(*point, *event, *this);
-        if (handled)
+        if (m_editorView)
+            m_editorView->recordMouseUp(*this, event->globalPosition().toPoint());
+        if (IntExt *heading = m_editorView ? m_controller->insideIntExtPrefix(*point) : nullptr)
+            m_editorView->change(*heading);
+        else if (handled)
             m_controller->selection().reselect(false);
         else
             m_controller->pointingDeviceUp(*point, shift, clicks, false, false);

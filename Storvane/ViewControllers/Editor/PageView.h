@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickCounter.h"
 #include "Editor/RedrawTarget.h"
 
 #include <QWidget>
@@ -33,6 +34,8 @@ public:
     // first dropped file, when usable, becomes a figure paragraph before the caret's paragraph (the caret
     // at its start) or after it. Answers whether the drop was taken; a refused one changes no text.
     bool performDrop(const QMimeData &mime, const QPointF &position);
+    // After a press its owner handled, pointer moves are not passed on until the next press.
+    bool ignoresPointerMoves() const { return m_ignore; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,4 +62,5 @@ private:
     bool m_ignore = false;
     // The click count of the press in progress.
     int m_clicks = 1;
+    ClickCounter m_clickCounter;
 };

@@ -1,5 +1,7 @@
 #include "Layout/TextMetrics.h"
 #include "LayoutTestSupport.h"
+#include "Text/ParagraphStyle.h"
+#include "Text/TextFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +269,144 @@ TEST(TextMetricsTest, TheCaretOfAnEmptyParagraphFollowsItsAlignment)
     EXPECT_NEAR(caretX(0, true), 108 + iPix, 0.01);
     EXPECT_NEAR(caretX(1, true), 108 + 216, 0.01);
     EXPECT_NEAR(caretX(2, false), 108 + 432, 0.01);
+}
+
+TEST(TextMetricsTest, OneLineTextsMeasureAsTheirLayoutDoes)
+{
+    // Lines a monospaced font measures from its advance, and neighbours that it must lay out: each size
+    // is the one the text layout finds.
+    struct Case
+    {
+        const char *name;
+        QString text;
+        double width;
+        Font font;
+        ParagraphStyle style;
+    };
+    const Font courier{QStringLiteral("Courier New"), 12};
+    ParagraphStyle indented;
+    indented.firstLineHeadIndent = 24;
+    indented.tailIndent = 10;
+    ParagraphStyle oddIndent;
+    oddIndent.firstLineHeadIndent = 1.0 / 3;
+    ParagraphStyle spaced;
+    spaced.lineSpacing = 6;
+    spaced.alignment = TextAlignment::Left;
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    ParagraphStyle justified;
+    justified.alignment = TextAlignment::Justified;
+    QString ascii;
+    for (char16_t c = 0x21; c <= 0x7E; ++c)
+        ascii.append(QChar(c));
+    const QString tenCells = QStringLiteral("ABCDEFGHIJ");
+    const Case cases[] = {
+        {"cue", QStringLiteral("ANNA"), 252, courier, {}},
+        {"heading", QStringLiteral("INT. KITCHEN - NIGHT"), 432, courier, {}},
+        {"every printable character", ascii, 1000, courier, {}},
+        {"leading and inner blanks", QStringLiteral("  two  blanks"), 432, courier, {}},
+        {"trailing blank", QStringLiteral("ends in a blank "), 432, courier, {}},
+        {"bold", QStringLiteral("BOLD WORDS"), 432, Font{QStringLiteral("Courier New"), 12, true}, {}},
+        {"italic 10.5 points", QStringLiteral("small words"), 432, Font{QStringLiteral("Courier New"), 10.5, false, true}, {}},
+        {"indented", QStringLiteral("an indented line"), 300, courier, indented},
+        {"indent between 64ths", QStringLiteral("odd indent"), 300, courier, oddIndent},
+        {"line spacing", QStringLiteral("spaced"), 300, courier, spaced},
+        {"centred", QStringLiteral("centred"), 300, courier, centred},
+        {"justified", QStringLiteral("justified"), 300, courier, justified},
+        {"unlimited width", QStringLiteral("(MORE)"), TextFrame::unlimited, courier, {}},
+        {"exactly ten cells", tenCells, 10 * 7.2, courier, {}},
+        {"one cell short of ten", tenCells, 11 * 7.2, courier, {}},
+        {"two lines", QStringLiteral("words that wrap onto a second line"), 100, courier, {}},
+        {"line feed", QStringLiteral("one\ntwo"), 432, courier, {}},
+        {"tab", QStringLiteral("a\tb"), 432, courier, {}},
+        {"outside ASCII", QStringLiteral("caf\u00e9 \u2014 na\u00efve"), 432, courier, {}},
+        {"proportional font", QStringLiteral("Body text"), 432, Font{QStringLiteral("Charter"), 12}, {}},
+    };
+    TextMetrics metrics;
+    for (const Case &c : cases) {
+        TextAttributes attributes;
+        attributes.font = c.font;
+        attributes.paragraphStyle = c.style;
+        const AttributedString text(c.text, attributes);
+        const QSizeF laidOut = TextFrame(text, text.wholeRange(), QSizeF(c.width, TextFrame::unlimited)).size();
+        EXPECT_EQ(metrics.heightFor(TextSlice(text, std::nullopt, Traits::makeDefault()), c.width), laidOut) << c.name;
+    }
+}
+
+TEST(TextMetricsTest, AnEditOfALineOfTheSameLengthAndEndsIsMeasuredAgain)
+{
+    // The same length, head and tail: only the middle tells the two lines apart.
+    const QString head(48, QLatin1Char('x'));
+    const QString tail(16, QLatin1Char('y'));
+    const TextSlice oneLine = courierSlice(head + QStringLiteral("abcd") + tail);
+    const TextSlice twoLines = courierSlice(head + QStringLiteral("a\ncd") + tail);
+    TextMetrics metrics;
+    EXPECT_EQ(metrics.heightFor(oneLine, 1000).height(), 12);
+    EXPECT_EQ(metrics.cachedHeightFor(twoLines, 1000), std::nullopt);
+    EXPECT_EQ(metrics.heightFor(twoLines, 1000).height(), 24);
+    EXPECT_EQ(metrics.heightFor(oneLine, 1000).height(), 12);
+}
+
+TEST(TextMetricsTest, JustifiedParagraphsMeasureAsTheirLayoutDoes)
+{
+    ParagraphStyle justified;
+    justified.alignment = TextAlignment::Justified;
+    justified.firstLineHeadIndent = 24;
+    justified.lineSpacing = 2;
+    const QString words = QStringLiteral("The morning came slowly over the hills, and with it the first carts to the "
+                                         "market, loaded with apples, cabbages and the last of the summer's plums. ");
+    // A second run from the 20th character on: none, a bold one, or a left-aligned one.
+    enum class SecondRun { none, bold, leftAligned };
+    const struct
+    {
+        const char *name;
+        QString text;
+        Font font;
+        SecondRun second = SecondRun::none;
+    } cases[] = {
+        {"book paragraph", words.repeated(4), Font{QStringLiteral("Charter"), 12}},
+        {"monospaced", words.repeated(3), Font{QStringLiteral("Courier New"), 12}},
+        {"with a line break", words + QStringLiteral("\n") + words, Font{QStringLiteral("Charter"), 12}},
+        {"right to left", QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ").repeated(30),
+         Font{QStringLiteral("Charter"), 12}},
+        {"a bold run", words.repeated(3), Font{QStringLiteral("Charter"), 12}, SecondRun::bold},
+        {"a left-aligned run", words.repeated(3), Font{QStringLiteral("Charter"), 12}, SecondRun::leftAligned},
+    };
+    for (const auto &c : cases) {
+        TextAttributes attributes;
+        attributes.font = c.font;
+        attributes.paragraphStyle = justified;
+        MutableAttributedString made(c.text, attributes);
+        const TextRange second{20, made.length() - 20};
+        if (c.second == SecondRun::bold) {
+            made.setFont(Font{c.font.family, c.font.pointSize, true}, second);
+        } else if (c.second == SecondRun::leftAligned) {
+            ParagraphStyle left = justified;
+            left.alignment = TextAlignment::Left;
+            made.setParagraphStyle(left, second);
+        }
+        const AttributedString text(made);
+        const TextSlice slice(text, std::nullopt, Traits::makeDefault());
+        const TextRange rest{40, text.length() - 40};
+        TextMetrics metrics;
+        EXPECT_EQ(metrics.heightFor(slice, 300), TextFrame(text, text.wholeRange(), QSizeF(300, TextFrame::unlimited)).size())
+            << c.name;
+        EXPECT_EQ(metrics.heightFor(TextSlice(text, rest, Traits::makeDefault()), 300),
+                  TextFrame(text, rest, QSizeF(300, TextFrame::unlimited)).size())
+            << c.name;
+        const TextFrame limited(text, text.wholeRange(), QSizeF(300, 80));
+        const TextMetrics::Fit fit = metrics.fit(slice, QSizeF(300, 80));
+        EXPECT_EQ(fit.lines, limited.lineCount()) << c.name;
+        EXPECT_EQ(fit.visible, limited.visibleRange()) << c.name;
+        EXPECT_EQ(fit.size, limited.size()) << c.name;
+        const TextFrame all(text, text.wholeRange(), QSizeF(300, TextFrame::unlimited));
+        const std::shared_ptr<const TextMetrics::Lines> lines = metrics.lines(slice, 300);
+        ASSERT_EQ(qsizetype(lines->ends.size()), all.lineCount()) << c.name;
+        for (qsizetype line = 0; line < all.lineCount(); ++line) {
+            EXPECT_EQ(lines->ends[std::size_t(line)], all.lineRange(line).end()) << c.name << " line " << line;
+            EXPECT_EQ(lines->tops[std::size_t(line)], all.lineOrigin(line).y() + all.lineBounds(line).top())
+                << c.name << " line " << line;
+        }
+        EXPECT_EQ(lines->width, all.size().width()) << c.name;
+    }
 }

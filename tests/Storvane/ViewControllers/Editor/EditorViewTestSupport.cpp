@@ -3,6 +3,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/BackgroundTaskManager.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditingEnvironment.h"
 #include "Package/PackageEditorServices.h"
@@ -24,6 +25,16 @@ EditorViewWorld::EditorViewWorld(int pages, QSize clip, int zoomIndex)
         spec.script = ScriptOptions{1, pages, 6};
     else
         spec.script = std::nullopt;
+    open(spec, clip, zoomIndex, false);
+}
+
+EditorViewWorld::EditorViewWorld(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex, bool spelling)
+{
+    open(spec, clip, zoomIndex, spelling);
+}
+
+void EditorViewWorld::open(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex, bool spelling)
+{
     const QString url = packages.makePackage(QStringLiteral("Editor"), spec);
     // The application's chunked undo, so that Undo and Redo work as in a window.
     PackageEditorServices services;
@@ -31,6 +42,8 @@ EditorViewWorld::EditorViewWorld(int pages, QSize clip, int zoomIndex)
     services.makeBackgroundTaskManager = [](PackageManager &) {
         return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
     };
+    if (spelling)
+        services.makeBackgroundTaskManager = makeBackgroundTaskManager;
     PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
     session = packages.open(url);
     auto made = session->makeController(true);

@@ -21,6 +21,9 @@ class EditorViewWorld
 {
 public:
     explicit EditorViewWorld(int pages, QSize clip = QSize(1000, 700), int zoomIndex = -1);
+    // The document the spec describes, of any template; with `spelling` the package runs the editor's
+    // own background spelling and highlighting.
+    EditorViewWorld(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex = -1, bool spelling = false);
     ~EditorViewWorld();
 
     EditorTestSupport::EditorPackages packages;
@@ -37,4 +40,7 @@ public:
     // The page views ordered by page position.
     std::vector<PageView *> orderedPageViews() const;
     int count(ItemType type) const;
+
+private:
+    void open(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex, bool spelling);
 };

@@ -1,0 +1,206 @@
+#include "EditingCommands.h"
+
+#include "Editor/EditorController.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+struct OperationRow
+{
+    ControllerOperation operation;
+    const char *name;
+    void (EditorController::*call)();
+};
+
+// In the order of ControllerOperation.
+constexpr std::array<OperationRow, 32> operationRows = {{
+    {ControllerOperation::moveLeft, "moveLeft", &EditorController::moveLeft},
+    {ControllerOperation::moveRight, "moveRight", &EditorController::moveRight},
+    {ControllerOperation::moveWordLeft, "moveWordLeft", &EditorController::moveWordLeft},
+    {ControllerOperation::moveWordRight, "moveWordRight", &EditorController::moveWordRight},
+    {ControllerOperation::moveUp, "moveUp", &EditorController::moveUp},
+    {ControllerOperation::moveDown, "moveDown", &EditorController::moveDown},
+    {ControllerOperation::pageUp, "pageUp", &EditorController::pageUp},
+    {ControllerOperation::pageDown, "pageDown", &EditorController::pageDown},
+    {ControllerOperation::moveToBeginningOfLine, "moveToBeginningOfLine", &EditorController::moveToBeginningOfLine},
+    {ControllerOperation::moveToEndOfLine, "moveToEndOfLine", &EditorController::moveToEndOfLine},
+    {ControllerOperation::moveToBeginningOfParagraph, "moveToBeginningOfParagraph",
+     &EditorController::moveToBeginningOfParagraph},
+    {ControllerOperation::moveToEndOfParagraph, "moveToEndOfParagraph", &EditorController::moveToEndOfParagraph},
+    {ControllerOperation::moveToBeginningOfDocument, "moveToBeginningOfDocument",
+     &EditorController::moveToBeginningOfDocument},
+    {ControllerOperation::moveToEndOfDocument, "moveToEndOfDocument", &EditorController::moveToEndOfDocument},
+    {ControllerOperation::moveLeftAndModifySelection, "moveLeftAndModifySelection",
+     &EditorController::moveLeftAndModifySelection},
+    {ControllerOperation::moveRightAndModifySelection, "moveRightAndModifySelection",
+     &EditorController::moveRightAndModifySelection},
+    {ControllerOperation::moveWordLeftAndModifySelection, "moveWordLeftAndModifySelection",
+     &EditorController::moveWordLeftAndModifySelection},
+    {ControllerOperation::moveWordRightAndModifySelection, "moveWordRightAndModifySelection",
+     &EditorController::moveWordRightAndModifySelection},
+    {ControllerOperation::moveUpAndModifySelection, "moveUpAndModifySelection",
+     &EditorController::moveUpAndModifySelection},
+    {ControllerOperation::moveDownAndModifySelection, "moveDownAndModifySelection",
+     &EditorController::moveDownAndModifySelection},
+    {ControllerOperation::moveToBeginningOfLineAndModifySelection, "moveToBeginningOfLineAndModifySelection",
+     &EditorController::moveToBeginningOfLineAndModifySelection},
+    {ControllerOperation::moveToEndOfLineAndModifySelection, "moveToEndOfLineAndModifySelection",
+     &EditorController::moveToEndOfLineAndModifySelection},
+    {ControllerOperation::moveToLeftEndOfLineAndModifySelection, "moveToLeftEndOfLineAndModifySelection",
+     &EditorController::moveToLeftEndOfLineAndModifySelection},
+    {ControllerOperation::moveToRightEndOfLineAndModifySelection, "moveToRightEndOfLineAndModifySelection",
+     &EditorController::moveToRightEndOfLineAndModifySelection},
+    {ControllerOperation::moveParagraphBackwardAndModifySelection, "moveParagraphBackwardAndModifySelection",
+     &EditorController::moveParagraphBackwardAndModifySelection},
+    {ControllerOperation::moveParagraphForwardAndModifySelection, "moveParagraphForwardAndModifySelection",
+     &EditorController::moveParagraphForwardAndModifySelection},
+    {ControllerOperation::deleteForward, "deleteForward", &EditorController::deleteForward},
+    {ControllerOperation::deleteBackward, "deleteBackward", &EditorController::deleteBackward},
+    {ControllerOperation::deleteWordForward, "deleteWordForward", &EditorController::deleteWordForward},
+    {ControllerOperation::deleteWordBackward, "deleteWordBackward", &EditorController::deleteWordBackward},
+    {ControllerOperation::updateSectionNumbers, "updateSectionNumbers", &EditorController::updateSectionNumbers},
+    {ControllerOperation::toggleTab, "toggleTab", &EditorController::toggleTab},
+}};
+
+constexpr bool rowsInEnumOrder()
+{
+    for (std::size_t i = 0; i < operationRows.size(); ++i) {
+        if (std::size_t(operationRows[i].operation) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInEnumOrder(), "operationRows follows ControllerOperation");
+
+// The commands that are controller operations, with the operation that follows some of them.
+struct CommandRow
+{
+    const char *command;
+    ControllerOperation operation;
+    std::optional<ControllerOperation> then;
+};
+
+const std::array<CommandRow, 35> commandRows = {{
+    {"moveLeft:", ControllerOperation::moveLeft, {}},
+    {"moveRight:", ControllerOperation::moveRight, {}},
+    {"moveWordLeft:", ControllerOperation::moveWordLeft, {}},
+    {"moveWordRight:", ControllerOperation::moveWordRight, {}},
+    {"pageUp:", ControllerOperation::pageUp, {}},
+    {"scrollPageUp:", ControllerOperation::pageUp, {}},
+    {"pageDown:", ControllerOperation::pageDown, {}},
+    {"scrollPageDown:", ControllerOperation::pageDown, {}},
+    {"deleteForward:", ControllerOperation::deleteForward, ControllerOperation::updateSectionNumbers},
+    {"deleteBackward:", ControllerOperation::deleteBackward, ControllerOperation::updateSectionNumbers},
+    {"moveLeftAndModifySelection:", ControllerOperation::moveLeftAndModifySelection, {}},
+    {"moveRightAndModifySelection:", ControllerOperation::moveRightAndModifySelection, {}},
+    {"moveToEndOfLine:", ControllerOperation::moveToEndOfLine, {}},
+    {"moveToRightEndOfLine:", ControllerOperation::moveToEndOfLine, {}},
+    {"moveToBeginningOfLine:", ControllerOperation::moveToBeginningOfLine, {}},
+    {"moveToLeftEndOfLine:", ControllerOperation::moveToBeginningOfLine, {}},
+    {"moveToEndOfParagraph:", ControllerOperation::moveToEndOfParagraph, {}},
+    {"moveToLeftEndOfLineAndModifySelection:", ControllerOperation::moveToLeftEndOfLineAndModifySelection, {}},
+    {"moveToRightEndOfLineAndModifySelection:", ControllerOperation::moveToRightEndOfLineAndModifySelection, {}},
+    {"moveParagraphForwardAndModifySelection:", ControllerOperation::moveParagraphForwardAndModifySelection, {}},
+    {"moveToBeginningOfParagraph:", ControllerOperation::moveToBeginningOfParagraph, {}},
+    {"moveParagraphBackwardAndModifySelection:", ControllerOperation::moveParagraphBackwardAndModifySelection, {}},
+    {"moveToEndOfLineAndModifySelection:", ControllerOperation::moveToEndOfLineAndModifySelection, {}},
+    {"moveToBeginningOfLineAndModifySelection:", ControllerOperation::moveToBeginningOfLineAndModifySelection, {}},
+    {"moveToEndOfDocument:", ControllerOperation::moveToEndOfDocument, {}},
+    {"deleteWordForward:", ControllerOperation::deleteWordForward, {}},
+    {"deleteWordBackward:", ControllerOperation::deleteWordBackward, {}},
+    {"moveWordLeftAndModifySelection:", ControllerOperation::moveWordLeftAndModifySelection, {}},
+    {"moveWordRightAndModifySelection:", ControllerOperation::moveWordRightAndModifySelection, {}},
+    {"moveToBeginningOfDocument:", ControllerOperation::moveToBeginningOfDocument, {}},
+    {"moveUp:", ControllerOperation::moveUp, {}},
+    {"moveDown:", ControllerOperation::moveDown, {}},
+    {"insertTab:", ControllerOperation::toggleTab, {}},
+    {"moveDownAndModifySelection:", ControllerOperation::moveDownAndModifySelection, {}},
+    {"moveUpAndModifySelection:", ControllerOperation::moveUpAndModifySelection, {}},
+}};
+
+bool lastWasCancel = false;
+
+// A line break inside the paragraph. At its end a blank follows the line feed, so that the new line
+// has a place for the caret, which goes before the blank.
+void lineBreak(EditingCommandTarget &target)
+{
+    if (target.atEnd()) {
+        target.insert(QStringLiteral("\n "));
+        target.perform(ControllerOperation::moveLeft);
+    } else {
+        target.insert(QStringLiteral("\n"));
+    }
+}
+
+} // namespace
+
+QString operationName(ControllerOperation operation)
+{
+    return QString::fromLatin1(operationRows[std::size_t(operation)].name);
+}
+
+void perform(EditorController &controller, ControllerOperation operation)
+{
+    (controller.*operationRows[std::size_t(operation)].call)();
+}
+
+namespace EditingCommands {
+
+bool lastSelectorWasCancelOperation()
+{
+    return lastWasCancel;
+}
+
+void setLastSelectorWasCancelOperation(bool value)
+{
+    lastWasCancel = value;
+}
+
+void doCommand(const QString &command, bool shiftHeld, EditingCommandTarget &target)
+{
+    const bool cancel = command == QLatin1String("cancelOperation:");
+    bool completionActed = false;
+    if (command == QLatin1String("insertNewlineIgnoringFieldEditor:")) {
+        lineBreak(target);
+    } else if (cancel) {
+        if (lastWasCancel && target.windowIsZoomed())
+            target.toggleFullScreen();
+        else
+            completionActed = target.showPredictorOrNameCompletion();
+    } else if (command == QLatin1String("insertNewline:")) {
+        // Return never splits the paragraph itself: it asks for the next paragraph's kind.
+        if (!target.insideTOC()) {
+            if (shiftHeld)
+                lineBreak(target);
+            else
+                target.showInsertor();
+        }
+    } else if (command == QLatin1String("insertLineBreak:")) {
+        target.insert(QStringLiteral("\n"));
+    } else {
+        const auto row = std::find_if(commandRows.begin(), commandRows.end(), [&command](const CommandRow &r) {
+            return command == QLatin1String(r.command);
+        });
+        if (row != commandRows.end()) {
+            target.perform(row->operation);
+            if (row->then)
+                target.perform(*row->then);
+        } else {
+            target.logUnknown(command + QStringLiteral(" unknown"));
+        }
+    }
+
+    // A run of vertical moves keeps its column; any other command forgets it.
+    if (command != QLatin1String("moveUp:") && command != QLatin1String("moveDown:"))
+        target.forgetOriginalXPosition();
+    target.queueCenterCaret();
+    lastWasCancel = cancel;
+    // After an Escape completion, a Backspace can still take back the whole completed name.
+    if (!(cancel && completionActed))
+        target.clearCompleteDeletion();
+}
+
+} // namespace EditingCommands

@@ -1,0 +1,95 @@
+// The page editor's caret: where it stands, when it shows, its colour and blink, and the reactions to a
+// selection change.
+#include "EditorView.h"
+
+#include "EditorCaret.h"
+#include "PageView.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Selection/Selection.h"
+#include "Services/DarkMode.h"
+
+#include <QFocusEvent>
+
+#include <cmath>
+
+namespace {
+
+bool keyWindowAndFocused(const QWidget &view)
+{
+    return view.window()->isActiveWindow() && view.hasFocus();
+}
+
+} // namespace
+
+std::optional<QRect> EditorView::caretRectInView() const
+{
+    if (!controllerAlive())
+        return std::nullopt;
+    const std::optional<PageRect> caret = m_controller->caretRect();
+    PageView *view = caret && caret->page ? viewFor(*caret->page) : nullptr;
+    if (!view)
+        return std::nullopt;
+    return EditorCaret::barFor(caret->canonical, m_zoomFactor, view->pos());
+}
+
+void EditorView::showCaret()
+{
+    if (!controllerAlive() || !keyWindowAndFocused(*this))
+        return;
+    m_caret->setShown(true);
+    const std::optional<PageRect> caret = m_controller->caretRect();
+    if (!caret)
+        return;
+    if (const std::optional<QRect> bar = caretRectInView()) {
+        m_caret->place(*bar);
+    } else {
+        // A page without a view: the new height, the old place.
+        m_caret->place(QRect(m_caret->pos(), QSize(1, int(std::trunc(caret->canonical.height() * m_zoomFactor)))));
+    }
+}
+
+void EditorView::updateCaret()
+{
+    if (EditorCaret::visible(keyWindowAndFocused(*this), m_caret->on && m_caret->enabled, active()))
+        showCaret();
+    else
+        m_caret->setShown(false);
+}
+
+void EditorView::blink()
+{
+    const QPalette palette = this->palette();
+    const bool dark = DarkMode::shared().darkRespectingPreferencesFor(&palette);
+    m_caret->setColor(EditorCaret::colorFor(dark, controllerAlive() ? m_controller->backgroundColor() : std::nullopt));
+    m_caret->on = !m_caret->on;
+    updateCaret();
+}
+
+void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, BaseItem *oldItem,
+                                     std::optional<qsizetype>, bool)
+{
+    if (!controllerAlive())
+        return;
+    m_caret->enabled = m_controller->collapsed();
+    if (!m_caret->enabled) {
+        m_caret->setShown(false);
+    } else {
+        // Shown at once, and held through the next blink: a moved caret is seen for a whole period.
+        showCaret();
+        m_caret->on = false;
+    }
+    const bool atEnd = m_controller->selection().exists() && m_controller->atEnd();
+    const bool inCue = item && item->type() == ItemType::persona;
+    if (EditorCaret::dropsTouchBar(oldItem, item, atEnd, m_caret->oldAtEnd, inCue) && dropTouchBar)
+        dropTouchBar();
+    m_caret->oldAtEnd = atEnd;
+}
+
+void EditorView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_caret->setShown(false);
+}

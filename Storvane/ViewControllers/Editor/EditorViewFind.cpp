@@ -1,0 +1,43 @@
+// The editor view's entries to find and replace and to the format tools.
+#include "EditorView.h"
+
+#include "Find.h"
+#include "FormatAssistant.h"
+#include "FormatProblems.h"
+
+#include "Editor/EditorController.h"
+#include "Selection/Selection.h"
+
+#include <QLineEdit>
+
+Find *EditorView::find() const
+{
+    return findChild<Find *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void EditorView::openFindPanel()
+{
+    if (Find *find = this->find())
+        find->show();
+}
+
+void EditorView::findSelection()
+{
+    if (!controllerAlive() || m_controller->collapsed())
+        return;
+    if (Find *find = this->find(); find && find->searchField)
+        find->searchField->setText(m_controller->selection().text());
+    m_controller->findSelection();
+}
+
+void EditorView::openFormatAssistant()
+{
+    if (controllerAlive())
+        FormatAssistant::of(*this).openFormatAssistant();
+}
+
+void EditorView::searchFormatProblems()
+{
+    if (controllerAlive())
+        FormatProblems::of(*this).searchFormatProblems();
+}

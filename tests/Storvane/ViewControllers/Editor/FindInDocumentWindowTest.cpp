@@ -1,0 +1,52 @@
+#include "../../Document/DocumentTestSupport.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Document/Document.h"
+#include "Document/SVWindow.h"
+#include "Menu/MenuDescription.h"
+#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/Find.h"
+#include "ViewControllers/Editor/FormatAssistant.h"
+
+#include <QDialog>
+#include <QTest>
+
+// The find and format commands of a document window reach the shown editor through the window's
+// menus.
+class FindInDocumentWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theWindowsMenusOpenTheEditorsPanels()
+    {
+        DocumentWorld world;
+        Document *document = world.newDocument(QStringLiteral("Screenplay"));
+        SVWindow *window = document->mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *pane = dynamic_cast<EditorHostPane *>(document->shownPane());
+        QVERIFY(pane);
+        EditorView &editor = pane->editorView();
+        Find *find = editor.find();
+        QVERIFY(find);
+
+        QVERIFY(window->validateMenuItem(MenuItemId::menuFind));
+        QVERIFY(!window->validateMenuItem(MenuItemId::menuFindNext));
+        window->genericAction(MenuItemId::menuFindAndReplace);
+        QVERIFY(find->panel->isVisible());
+        QCOMPARE(find->panel->size(), QSize(Find::panelWidth, Find::findAndReplaceHeight));
+
+        QVERIFY(window->validateMenuItem(MenuItemId::menuFastFormatter));
+        window->genericAction(MenuItemId::menuFastFormatter);
+        FormatAssistant *assistant = FormatAssistant::existing(editor);
+        QVERIFY(assistant);
+        QVERIFY(assistant->formatAssistantWindow->isVisible());
+    }
+};
+
+STORVANE_QTEST(FindInDocumentWindowTest)
+
+#include "FindInDocumentWindowTest.moc"

@@ -1,0 +1,229 @@
+#include "FindToolsTestSupport.h"
+
+#include "Editor/DocumentSession.h"
+#include "Editor/EditingEnvironment.h"
+#include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
+#include "Editor/ChunkUndoManager.h"
+#include "Model/BaseItem.h"
+#include "Model/DocumentServices.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Package/PackageEditorServices.h"
+#include "Selection/Selection.h"
+#include "Services/Constants.h"
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/Find.h"
+#include "ViewControllers/Editor/FindTools.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QHash>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTest>
+
+#include <stdexcept>
+
+void RecordingItemChangedHandler::itemChanged(BaseItem &oldItem, std::function<void()> executeAfter)
+{
+    changed << FindWorld::textOf(oldItem);
+    if (answerAtOnce)
+        executeAfter();
+    else
+        waiting = std::move(executeAfter);
+}
+
+bool RecordingItemChangedHandler::answer()
+{
+    if (!waiting)
+        return false;
+    const std::function<void()> run = std::move(waiting);
+    waiting = nullptr;
+    run();
+    return true;
+}
+
+namespace {
+
+ItemType kindOf(const QString &code)
+{
+    static const QHash<QString, ItemType> codes{
+        {QStringLiteral("S"), ItemType::scene},      {QStringLiteral("H"), ItemType::intExt},
+        {QStringLiteral("G"), ItemType::general},    {QStringLiteral("P"), ItemType::persona},
+        {QStringLiteral("D"), ItemType::dialog},     {QStringLiteral("Par"), ItemType::parenthetical},
+        {QStringLiteral("St"), ItemType::statement},
+    };
+    if (!codes.contains(code))
+        qFatal("unknown kind code %s", qPrintable(code));
+    return codes.value(code);
+}
+
+void build(ObjectContext &context, Revision &revision, const QString &outline)
+{
+    static const QRegularExpression line(QString::fromUtf8(R"re(^( *)(\w+)(?: "(.*)")?$)re"));
+    DocumentServices &services = requiredDocumentServices(context);
+    std::vector<BaseItem *> parents{static_cast<BaseItem *>(revision.root())};
+    for (const QString &text : outline.split(u'\n', Qt::SkipEmptyParts)) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || match.captured(1).size() % 2 != 0)
+            qFatal("bad outline line: %s", qPrintable(text));
+        const std::size_t depth = std::size_t(match.captured(1).size() / 2);
+        if (depth + 1 > parents.size())
+            qFatal("outline line too deep: %s", qPrintable(text));
+        parents.resize(depth + 1);
+        ItemCreation creation;
+        if (match.lastCapturedIndex() >= 3)
+            creation.text = match.captured(3);
+        BaseItem *item = services.createItem(context, &revision, kindOf(match.captured(2)), creation);
+        // The heading's prefix is what the outline writes.
+        if (creation.text && item->text())
+            item->text()->replace(*creation.text, std::nullopt, std::nullopt, std::nullopt);
+        parents.back()->append(*item);
+        parents.push_back(item);
+    }
+}
+
+} // namespace
+
+FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString &templateName)
+{
+    EditorTestSupport::DocumentSpec spec;
+    spec.templateName = templateName;
+    spec.script.reset();
+    spec.edit = [outline, furtherRevisions](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        build(context, *revisions.front(), outline);
+        Revision *last = revisions.front();
+        for (int i = 0; i < furtherRevisions; ++i)
+            last = last->copyToNewRevision(QSizeF(612, 792)).value();
+    };
+    const QString url = packages.makePackage(QStringLiteral("Find"), spec);
+    PackageEditorServices services;
+    services.makeChunkUndoManager = makeChunkUndoManager;
+    services.makeBackgroundTaskManager = [](PackageManager &) {
+        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
+    };
+    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    session = packages.open(url);
+    auto made = session->makeController(true);
+    if (!made.ok())
+        qFatal("No editor controller: %s", qPrintable(made.error().message()));
+    controller = made.value();
+    window = std::make_unique<QWidget>();
+    window->resize(900, 700);
+    view = EditorView::makeInScrollArea(window.get());
+    view->scrollArea()->resize(900, 700);
+    valve.activeView = view;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("The editor's window was not exposed");
+    view->setup(*controller, valve);
+    controller->setup();
+    controller->add(*controller->coreDataObserver(), true);
+    view->zoom(fitWidthIndex());
+    installFindTools(*window, *window, valve, {view}, &handler);
+    settle();
+}
+
+FindWorld::~FindWorld()
+{
+    window.reset();
+    (void)session->close();
+}
+
+Find &FindWorld::find() const
+{
+    Find *find = view->find();
+    if (!find)
+        qFatal("The view has no Find");
+    return *find;
+}
+
+void FindWorld::settle()
+{
+    packages.queue.advance(20);
+    QApplication::processEvents();
+}
+
+void FindWorld::pass()
+{
+    packages.queue.advance(1);
+}
+
+BaseItem *FindWorld::item(ItemType type, int n) const
+{
+    int seen = 0;
+    BaseItem *found = nullptr;
+    controller->rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
+        if (!found && each.type() == type && seen++ == n)
+            found = &each;
+    });
+    return found;
+}
+
+QString FindWorld::textOf(const BaseItem &item)
+{
+    return item.textString().value_or(QString());
+}
+
+QString FindWorld::script() const
+{
+    QStringList lines;
+    controller->rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
+        if (each.text())
+            lines << textOf(each);
+    });
+    return lines.join(u'\n');
+}
+
+QString FindWorld::selectionText() const
+{
+    BaseItem *start = controller->startItem();
+    if (!start)
+        return QStringLiteral("-");
+    const Selection &selection = controller->selection();
+    BaseItem *end = selection.endItem();
+    const qsizetype startOffset = controller->startOffset();
+    const qsizetype endOffset = selection.endOffset();
+    if (start == end && startOffset == endOffset)
+        return QStringLiteral("%1[%2]").arg(textOf(*start)).arg(startOffset);
+    if (start == end)
+        return QStringLiteral("%1[%2,%3]").arg(textOf(*start)).arg(startOffset).arg(endOffset);
+    return QStringLiteral("(%1)->(%2)").arg(textOf(*start), end ? textOf(*end) : QStringLiteral("?"));
+}
+
+void FindWorld::select(BaseItem &item, qsizetype start, qsizetype end)
+{
+    controller->select(item, start, item, end);
+}
+
+QMessageBox *FindWorld::shownAlert() const
+{
+    for (QMessageBox *box : window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+QString saveScreenWithTool(QWidget &window, QWidget &tool, const QString &name)
+{
+    const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return {};
+    QImage image = window.grab().toImage();
+    const QImage panel = tool.grab().toImage();
+    {
+        QPainter painter(&image);
+        const QPoint at(std::max(0, image.width() - panel.width() - 20), 20);
+        painter.fillRect(QRect(at, panel.size()).adjusted(-1, -1, 1, 1), QColor(80, 80, 80));
+        painter.drawImage(at, panel);
+    }
+    const QString file = folder.filePath(name + QStringLiteral(".png"));
+    return image.save(file, "PNG") ? file : QString();
+}
