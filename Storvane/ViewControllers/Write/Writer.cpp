@@ -8,10 +8,12 @@
 #include "Document/Alerts.h"
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/FindTools.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
 #include "ViewControllers/Editor/ShortcutInsertor.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
+#include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
 
@@ -340,6 +342,9 @@ void Writer::applyZoom(int zoomIndex)
         view->zoom(zoomIndex);
         view->refit();
     }
+    // The pop-up shows the step the first editor took (a bad index became fit width).
+    if (m_zoomButton && !m_editorViews.empty())
+        m_zoomButton->setCurrentIndex(m_editorViews.front()->zoomIndex());
 }
 
 void Writer::didAppear(PaneDescription &description, bool reuse)
@@ -358,6 +363,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     else if (const auto metadata = controller.metadata(QStringLiteral("zoom-index")))
         stored = metadata->toInteger();
     applyZoom(EditorView::zoomIndexFromMetadata(stored));
+    installFindTools(*this, *m_paneView->window(), m_valve, m_editorViews, nullptr);
 
     std::weak_ptr<const void> alive = m_lifetime;
     controller.dispatcher().addPostAction(QStringLiteral("Locate Cursor"), [this, alive] {

@@ -6,6 +6,7 @@
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/PaneView.h"
@@ -148,6 +149,7 @@ private Q_SLOTS:
         QCOMPARE(world.editor().zoomIndex(), expected);
         QCOMPARE(world.editor().fitToWidth(), expected == fitWidthIndex());
         QCOMPARE(world.editor().fitToPage(), expected == fitPageIndex());
+        QCOMPARE(world.writer()->zoomButton()->currentIndex(), expected);
     }
 
     void aNewDescriptionShowsTheFirstPageWithoutTitle_data()
