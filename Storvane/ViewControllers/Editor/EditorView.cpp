@@ -59,16 +59,26 @@ double paperSide(double side)
 
 EditorView *EditorView::makeInScrollArea(QWidget *parent)
 {
+    auto *view = new EditorView;
+    placeInNewScrollArea(*view, parent);
+    return view;
+}
+
+QScrollArea *EditorView::placeInNewScrollArea(EditorView &view, QWidget *parent)
+{
+    if (QScrollArea *old = view.scrollArea()) {
+        old->viewport()->removeEventFilter(&view);
+        old->takeWidget();
+    }
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     // Always on, so that a fitted width does not make the bar come and go as the height changes.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setBackgroundRole(QPalette::Mid);
-    auto *view = new EditorView;
-    scroll->setWidget(view);
-    scroll->viewport()->installEventFilter(view);
-    return view;
+    scroll->setWidget(&view);
+    scroll->viewport()->installEventFilter(&view);
+    return scroll;
 }
 
 EditorView::EditorView(QWidget *parent)

@@ -66,6 +66,8 @@ public:
 
     // Makes the view inside a new scroll area that `parent` owns; the scroll area is the widget to place.
     static EditorView *makeInScrollArea(QWidget *parent);
+    // Puts the view, taken out of any scroll area, into a new one that `parent` owns, as above.
+    static QScrollArea *placeInNewScrollArea(EditorView &view, QWidget *parent);
     explicit EditorView(QWidget *parent = nullptr);
     ~EditorView() override;
 

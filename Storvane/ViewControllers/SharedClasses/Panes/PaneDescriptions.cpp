@@ -5,26 +5,6 @@
 // Each clone: this description's context (which must exist), a new description of the same class for
 // the window and controller with `main` false, then the shared steps with the class's rules.
 
-WriterDescription::WriterDescription(PackageManager &packageManager, EditorController &editorController,
-                                     ObjectContext *context, QWidget *window, QObject *document, bool main)
-    : PaneDescription(loc(LocalizedString::MAINDOC_HEADERS_WRITE), packageManager, editorController, context,
-                      window, document, main)
-{
-}
-
-QString WriterDescription::paneClassName() const
-{
-    return QStringLiteral("Storvane.Writer");
-}
-
-std::unique_ptr<PaneDescription> WriterDescription::clone(QWidget &window, EditorController &controller)
-{
-    auto copy = std::make_unique<WriterDescription>(packageManager(), controller, requireContext(), &window,
-                                                    document(), false);
-    completeClone(*copy, {.runsSources = true, .copiesValues = true});
-    return copy;
-}
-
 OrganizerDescription::OrganizerDescription(PackageManager &packageManager, EditorController &editorController,
                                            ObjectContext *context, QWidget *window, QObject *document, bool main)
     : PaneDescription(loc(LocalizedString::ORGANIZER), packageManager, editorController, context, window, document,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaneDescription.h"
+#include "ViewControllers/Write/WriterDescription.h"
 
 // The descriptions of the four panes, each titled with its pane's localized name. They differ in what a
 // clone takes over: Write and Organize let every state writer run first and copy the values; Analyze
@@ -8,16 +9,6 @@
 //
 // Constructor arguments: the package manager, the editor controller, the object context, the window,
 // the document (may be null) and `main`.
-
-class WriterDescription : public PaneDescription
-{
-public:
-    WriterDescription(PackageManager &packageManager, EditorController &editorController, ObjectContext *context,
-                      QWidget *window, QObject *document, bool main);
-    // "Storvane.Writer"
-    QString paneClassName() const override;
-    std::unique_ptr<PaneDescription> clone(QWidget &window, EditorController &controller) override;
-};
 
 class OrganizerDescription : public PaneDescription
 {

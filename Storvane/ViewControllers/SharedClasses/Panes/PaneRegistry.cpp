@@ -3,7 +3,7 @@
 #include "Pane.h"
 #include "StandInPane.h"
 
-#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Write/Writer.h"
 
 PaneRegistry &PaneRegistry::shared()
 {
@@ -15,7 +15,7 @@ PaneRegistry::PaneRegistry()
 {
     for (const StandInPane::Kind kind : StandInPane::allKinds())
         add(StandInPane::className(kind), [kind] { return std::make_unique<StandInPane>(kind); });
-    add(StandInPane::className(StandInPane::Kind::write), [] { return std::make_unique<EditorHostPane>(); });
+    add(Writer::className(), [] { return std::make_unique<Writer>(); });
 }
 
 void PaneRegistry::add(const QString &name, Factory factory)

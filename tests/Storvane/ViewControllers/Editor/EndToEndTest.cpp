@@ -16,9 +16,9 @@
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Model/Root.h"
-#include "ViewControllers/Editor/EditorHostPane.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/Write/Writer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +29,8 @@ namespace {
 
 EditorView *editorOf(Document &document)
 {
-    auto *pane = dynamic_cast<EditorHostPane *>(document.shownPane());
-    return pane ? &pane->editorView() : nullptr;
+    auto *pane = dynamic_cast<Writer *>(document.shownPane());
+    return pane && !pane->editorViews().empty() ? pane->editorViews().front() : nullptr;
 }
 
 QStringList frames(const EditorView &view)

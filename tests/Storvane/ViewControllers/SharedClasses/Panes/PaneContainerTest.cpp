@@ -4,7 +4,7 @@
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
 #include "ViewControllers/SharedClasses/Panes/PaneRegistry.h"
 #include "ViewControllers/SharedClasses/Panes/StandInPane.h"
-#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Write/Writer.h"
 
 #include "../ScreenGrab.h"
 #include "support/QtTestRegistry.h"
@@ -451,9 +451,9 @@ private Q_SLOTS:
             QString title;
             int groups;
         };
-        // The Write pane's name is taken by the editor's host pane; its stand-in stays for the other names.
+        // The Write pane's name is taken by the Writer; the stand-in stays for the other names.
         const auto writer = PaneRegistry::shared().create(QStringLiteral("Storvane.Writer"));
-        QVERIFY(dynamic_cast<EditorHostPane *>(writer.get()));
+        QVERIFY(dynamic_cast<Writer *>(writer.get()));
         QCOMPARE(writer->tabGroups().images.size(), 4);
         QCOMPARE(StandInPane::title(StandInPane::Kind::write), QStringLiteral("Write"));
         const Row rows[] = {{QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Organize"), 0},
@@ -508,6 +508,8 @@ private Q_SLOTS:
         QCOMPARE(container.separator()->x() - incoming.x(), 800 - 2);
         QVERIFY(!saveScreen(box.window, QStringLiteral("PaneContainerMidSlide")).isEmpty());
         world.queue.advance(11 * PaneContainer::slideTickMs);
+        // As a document does: the panes go before the descriptions whose selection objects they joined.
+        delete box.container;
     }
 };
 

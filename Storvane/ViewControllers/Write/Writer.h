@@ -1,0 +1,231 @@
+#pragma once
+
+#include "WriterDescription.h"
+
+#include "Document/WriterJumpTarget.h"
+#include "Editor/EditorDelegate.h"
+#include "ViewControllers/Editor/EditorViewValve.h"
+#include "ViewControllers/SharedClasses/Panes/Pane.h"
+#include "ViewControllers/SharedClasses/Panes/StoredRevision.h"
+
+#include "Foundation/NotificationCenter.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class EditorController;
+class EditorSplitViewDelegate;
+class EditorView;
+class PackageManager;
+class PaneView;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class Revision;
+class SelectionObjects;
+class ShortcutInsertor;
+class SimpleToolbar;
+class SVButton;
+class SVPopUpButton;
+class SVPullDownButton;
+class SVTextField;
+class WriteBackgroundView;
+class WriteInspectorColumn;
+class WriteOutlineColumn;
+
+// The Write pane: three columns in one splitter, the outline with its search field and its pop-up of
+// what rows show on the left, the page editor in the middle (the ruler above it, the editor toolbar
+// below it, on the WriteBackgroundView) and the inspector with its tab bar on the right.
+//
+// The first appearance builds and wires everything and registers with the window's controller; every
+// appearance restores the state kept in the WriterDescription, and updatePaneDescription() writes it back.
+// Each view state of a revision is kept while the pane lives, so that stepping through revisions returns
+// to where the user was (pushRevisionDescription(), popRevisionDescription()).
+//
+// Every registration the pane makes (with the controller, the package's background tasks and change
+// notification, dark mode, the selection objects) ends when the pane goes, and a post-action queued by a
+// pane that has gone does nothing. The controller and the description must outlive the pane, or the
+// controller be gone first (the pane then touches it no more). Main thread only.
+class Writer final : public Pane, public EditorDelegate, public WriterJumpTarget
+{
+public:
+    // The registered pane class name, "Storvane.Writer".
+    static QString className();
+
+    Writer();
+    ~Writer() override;
+
+    // --- Pane
+
+    QWidget &rootView() override;
+    QWidget *firstPageView() override;
+    TabGroups tabGroups() const override;
+    void willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse) override;
+    // The description must be a WriterDescription (a fatal error otherwise).
+    void didAppear(PaneDescription &description, bool reuse) override;
+    void willDisappear(bool willBeReused) override;
+    void updatePaneDescription() override;
+    void select(int group) override;
+    void willUndoChunk() override;
+    void willRedoChunk() override;
+    void didUndoChunk() override;
+    void didRedoChunk() override;
+
+    // --- Revisions
+
+    // Saves the pane state, then the view state of the shown revision (an earlier entry replaced).
+    void pushRevisionDescription();
+    // After the shown revision changed: its saved view state comes back (zoom, scroll points, selection);
+    // a revision met for the first time keeps zoom and scroll and selects its first editable place.
+    void popRevisionDescription();
+    const std::map<const Revision *, StoredRevision> &revisionToStore() const { return m_revisionToStore; }
+
+    // --- Ruler and editor area
+
+    // Follows the description's rulerHidden.
+    void hideOrShowRulerView();
+    // Soft changes keep the text in place and leave rulerHidden alone.
+    void hideRuler(bool soft);
+    void showRuler(bool soft);
+    // Places the editor area (single scroll area or editor splitter) below the ruler in the background.
+    void layout();
+    // The background takes the controller's paper colour.
+    void refreshBcolor();
+    // The metadata "watermark-enabled" switches the controller's watermark.
+    void packageManagerChanged();
+
+    // --- Editor toolbar
+
+    // Refreshes the transform pop-up for the paragraph at the caret, then the page field.
+    void updateEditorBottomToolbar();
+    void updatePageNumber();
+    // The insert pull-down chose the entry at the position (the title being 0).
+    void insertAction(int position);
+
+    // --- Split editors
+
+    // The two split commands: each toggles between one editor and its kind of split.
+    void verticalSplitView();
+    void horizontalSplitView();
+    void verticalSplit(bool addDelegate, bool vertical);
+    void unsplit();
+    // Sets up the three columns once the pane has appeared: the writer follows the splitter from then on.
+    void initSplitView();
+    bool listenTo() const { return m_listenTo; }
+    // The outline column's width: the stored "defaultLeftSplitViewKey", the default width when it is 0
+    // or missing.
+    static int storedLeftWidth();
+
+    // --- EditorDelegate
+
+    const void *editorDelegateId() const override { return this; }
+    void selectionWasChanged(BaseItem *item, std::optional<qsizetype> offset, BaseItem *oldItem,
+                             std::optional<qsizetype> oldOffset, bool insideUndo) override;
+
+    // --- WriterJumpTarget
+
+    void centerCaretIfNotVisible() override;
+
+    // --- Parts, for the menus, the tests and the screens
+
+    WriterDescription *paneDescription() const { return m_description; }
+    EditorController *editorController() const;
+    EditorViewValve &editorViewValve() { return m_valve; }
+    const std::vector<EditorView *> &editorViews() const { return m_editorViews; }
+    PaneView *paneView() const { return m_paneView; }
+    QSplitter *splitView() const { return m_splitView; }
+    QWidget *leftView() const { return m_leftView; }
+    QWidget *middleView() const { return m_middleView; }
+    QWidget *inspectorParentView() const { return m_inspectorParentView; }
+    QWidget *inspectorPaneView() const { return m_inspectorPaneView; }
+    SimpleToolbar *inspectorSimpleToolbar() const { return m_inspectorSimpleToolbar; }
+    SimpleToolbar *mainSimpleToolbar() const { return m_mainSimpleToolbar; }
+    WriteBackgroundView *backgroundView() const { return m_backgroundView; }
+    QWidget *rulerView() const { return m_rulerView; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QComboBox *whatToShow() const { return m_whatToShow; }
+    QSplitter *newSplitView() const { return m_newSplitView; }
+    EditorSplitViewDelegate *editorSplitViewDelegate() const { return m_editorSplitViewDelegate.get(); }
+    SVButton *previousPage() const { return m_previousPage; }
+    SVButton *nextPage() const { return m_nextPage; }
+    SVTextField *goToPageTF() const { return m_goToPageTF; }
+    SVPopUpButton *transformButton() const { return m_transformButton; }
+    SVPullDownButton *insertButton() const { return m_insertButton; }
+    SVPopUpButton *zoomButton() const { return m_zoomButton; }
+    WriteOutlineColumn *outlineColumn() const { return m_outline.get(); }
+    WriteInspectorColumn *inspectorColumn() const { return m_inspector.get(); }
+
+private:
+    friend class EditorSplitViewDelegate;
+
+    void buildViews();
+    void firstAppearance(WriterDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher);
+    void locateCursor();
+    void showMissingFonts();
+    void darkModeChanged();
+    // The zoom of didAppear for every editor view: the index, then the fit again or the frames.
+    void applyZoom(int zoomIndex);
+    // The view's scroll area shows the point, clamped into its scroll bars' ranges.
+    static void scrollTo(EditorView &view, const QPointF &point);
+    bool controllerAlive() const;
+    void createEditorToolbar();
+    QWidget *makePageNavigator();
+    void stepPage(int delta);
+    void goToTypedPage(const QString &text);
+    void transformTo(int position);
+    QStringList transformableNames() const;
+    // The editor view wired as the first one is: controller, toolbar, insertor, valve.
+    void wire(EditorView &view);
+    // Editor scroll areas draw nothing themselves: the background shows around the pages.
+    static void clearBackground(QScrollArea &scrollArea);
+    void splitterMoved(int position, int index);
+    void placeColumns();
+
+    PaneView *m_paneView = nullptr;
+    QSplitter *m_splitView = nullptr;
+    QWidget *m_leftView = nullptr;
+    QWidget *m_middleView = nullptr;
+    QWidget *m_inspectorParentView = nullptr;
+    QWidget *m_inspectorPaneView = nullptr;
+    SimpleToolbar *m_inspectorSimpleToolbar = nullptr;
+    SimpleToolbar *m_mainSimpleToolbar = nullptr;
+    WriteBackgroundView *m_backgroundView = nullptr;
+    QWidget *m_rulerView = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QComboBox *m_whatToShow = nullptr;
+    EditorView *m_editorViewOutlet = nullptr;
+    QSplitter *m_newSplitView = nullptr;
+    std::unique_ptr<EditorSplitViewDelegate> m_editorSplitViewDelegate;
+
+    SVButton *m_previousPage = nullptr;
+    SVButton *m_nextPage = nullptr;
+    SVTextField *m_goToPageTF = nullptr;
+    SVPopUpButton *m_transformButton = nullptr;
+    SVPullDownButton *m_insertButton = nullptr;
+    SVPopUpButton *m_zoomButton = nullptr;
+
+    EditorController *m_controller = nullptr;
+    std::weak_ptr<const void> m_controllerAlive;
+    Dispatcher *m_dispatcher = nullptr;
+    PackageManager *m_packageManager = nullptr;
+    QPointer<QWidget> m_window;
+    WriterDescription *m_description = nullptr;
+    SelectionObjects *m_selectionObjects = nullptr;
+    EditorViewValve m_valve;
+    std::vector<EditorView *> m_editorViews;
+    std::unique_ptr<ShortcutInsertor> m_insertor;
+    std::unique_ptr<WriteOutlineColumn> m_outline;
+    std::unique_ptr<WriteInspectorColumn> m_inspector;
+    ObserverRegistration m_packageManagerObserver;
+    bool m_registeredBackgroundTasks = false;
+    bool m_listenTo = false;
+    bool m_placingColumns = false;
+    std::map<const Revision *, StoredRevision> m_revisionToStore;
+    // Expires with the pane, so that a queued action of a closed pane does nothing.
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+};
