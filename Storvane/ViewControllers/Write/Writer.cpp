@@ -8,6 +8,7 @@
 #include "Document/Alerts.h"
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/EditorViewSpeech.h"
 #include "ViewControllers/Editor/FindTools.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
@@ -282,7 +283,9 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
         controller.add(*observer, true);
     controller.setSelectionObjects(m_selectionObjects);
     for (EditorView *view : m_editorViews)
-        view->setup(controller, m_valve);
+        view->setup(controller, m_valve, m_selectionObjects);
+    if (m_window)
+        installSpeechMenu(*m_editorViewOutlet, *m_window);
     controller.add(m_outline->editorDelegate(), false);
     controller.add(m_inspector->editorDelegate(), false);
     installPrinting(*m_paneView, controller, [this] { return m_editorViews; });

@@ -121,7 +121,7 @@ void Writer::verticalSplit(bool addDelegate, bool vertical)
     m_editorViews = {first, second};
     m_valve.activeView = first;
     if (addDelegate && controllerAlive()) {
-        second->setup(*m_controller, m_valve);
+        second->setup(*m_controller, m_valve, m_selectionObjects);
         m_controller->sendAllPages(true);
         second->refit();
     }

@@ -4,7 +4,7 @@
 #include "Document/Document.h"
 #include "Document/SVWindow.h"
 #include "Editor/EditorController.h"
-#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Write/Writer.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/SpeechSynthesizer.h"
 
@@ -16,8 +16,8 @@ namespace {
 
 EditorView *editorOf(Document &document)
 {
-    auto *pane = dynamic_cast<EditorHostPane *>(document.shownPane());
-    return pane ? &pane->editorView() : nullptr;
+    auto *pane = dynamic_cast<Writer *>(document.shownPane());
+    return pane ? pane->editorViews().front() : nullptr;
 }
 
 class RecordingSpeech final : public SpeechSynthesizer

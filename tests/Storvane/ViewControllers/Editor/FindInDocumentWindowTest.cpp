@@ -5,7 +5,7 @@
 #include "Document/Document.h"
 #include "Document/SVWindow.h"
 #include "Menu/MenuDescription.h"
-#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Write/Writer.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/Find.h"
 #include "ViewControllers/Editor/FormatAssistant.h"
@@ -27,9 +27,9 @@ private Q_SLOTS:
         SVWindow *window = document->mainWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *pane = dynamic_cast<EditorHostPane *>(document->shownPane());
+        auto *pane = dynamic_cast<Writer *>(document->shownPane());
         QVERIFY(pane);
-        EditorView &editor = pane->editorView();
+        EditorView &editor = *pane->editorViews().front();
         Find *find = editor.find();
         QVERIFY(find);
 

@@ -6,7 +6,7 @@
 #include "Document/SVWindow.h"
 #include "Document/StartWindow.h"
 #include "Editor/EditorController.h"
-#include "ViewControllers/Editor/EditorHostPane.h"
+#include "ViewControllers/Write/Writer.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QVERIFY(dynamic_cast<EditorHostPane *>(document->shownPane()));
+        QVERIFY(dynamic_cast<Writer *>(document->shownPane()));
         QTest::qWait(500); // the X server shows what was painted
 
         const QImage shown = grabFromTheScreen(*window, QStringLiteral("ApplicationOnXDocumentWindow"));
