@@ -35,6 +35,7 @@
 #include "Foundation/UserDefaults.h"
 #include "ObjectStore/ObjectContext.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -406,10 +407,21 @@ void Document::showWindow()
             undoReset();
     });
     registerMenus();
+    serveFileCommands();
     scheduleAutosave();
     Preferences::standard().getRidOfDoubleSpacesToDot();
     updateDisplayNameInEveryWindow();
     m_window->show();
+}
+
+// File ▸ Close, Save and Save As of the main window act on this document. The window's shortcuts reach
+// them while any of its widgets has the focus.
+void Document::serveFileCommands()
+{
+    SVWindow &window = *m_window;
+    connect(&window.menuAction(MenuItemId::closeDocument), &QAction::triggered, this, [this] { close(); });
+    connect(&window.menuAction(MenuItemId::saveDocument), &QAction::triggered, this, [this] { saveDocument(); });
+    connect(&window.menuAction(MenuItemId::saveDocumentAs), &QAction::triggered, this, [this] { saveDocumentAs(); });
 }
 
 void Document::registerMenus()

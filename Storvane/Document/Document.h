@@ -230,6 +230,7 @@ private:
     void closeDocument();
     // The menu items the document serves in its main window.
     void registerMenus();
+    void serveFileCommands();
     // A further window closes: its pane container, description and editor controller go with it.
     void closeFurtherWindow(SVWindow &window);
     void closeFurtherWindows();

@@ -109,14 +109,10 @@ private Q_SLOTS:
 
         const QString file = world.path(QStringLiteral("First.storvane"));
         world.nextSaveLocation = file;
-        // File ▸ Save is served by the document controller, which this build does not have yet: the test
-        // joins the window's Save item to the document's save as that controller will.
+        // Ctrl+S goes through the window's File ▸ Save to the document.
         QAction &save = window->menuAction(MenuItemId::saveDocument);
         int saves = 0;
-        QObject::connect(&save, &QAction::triggered, document, [document, &saves] {
-            ++saves;
-            document->saveDocument();
-        });
+        QObject::connect(&save, &QAction::triggered, document, [&saves] { ++saves; });
         QTest::keyClick(window->focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saves, 1);
         world.settle();
