@@ -1,6 +1,8 @@
 // The editor view's entries to find and replace and to the format tools.
 #include "EditorView.h"
 
+#include "EditorCaret.h"
+
 #include "Find.h"
 #include "FormatAssistant.h"
 #include "FormatProblems.h"
@@ -19,6 +21,8 @@ void EditorView::openFindPanel()
 {
     if (Find *find = this->find())
         find->show();
+    // The panel takes the keys; the caret would blink in a view that no longer receives them.
+    m_caret->setShown(false);
 }
 
 void EditorView::findSelection()

@@ -5,6 +5,7 @@
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/EditorCaret.h"
 #include "ViewControllers/Editor/Find.h"
 #include "ViewControllers/Editor/FindPanel.h"
 
@@ -52,7 +53,13 @@ private Q_SLOTS:
         BaseItem &first = *world.item(ItemType::general, 0);
         world.select(first, 4, 14);
         find.foundLabel->setText(u"old"_s);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window.get()));
+        world.view->setFocus();
+        world.view->showCaret();
+        QVERIFY(world.view->caret().shown());
         world.view->openFindPanel();
+        QVERIFY(!world.view->caret().shown());
 
         QCOMPARE(world.selectionText(), u"The hen pecks. The Hen sleeps.[4]"_s);
         QVERIFY(find.panel->isVisible());
