@@ -21,6 +21,7 @@
 #include "Text/TextUnits.h"
 #include "Templates/Traits.h"
 
+#include <algorithm>
 #include <limits>
 
 SelectionListener::~SelectionListener() = default;
@@ -157,11 +158,15 @@ bool Selection::contains(const SelectionInfo &info) const
     if (!m_exists || !info.offset || !info.item)
         return false;
     const qsizetype offset = info.effectiveOffset();
-    if (containsInTheMiddle(*info.item))
-        return true;
-    if (info.item == m_startItem && offset >= m_startOffset)
-        return true;
-    return info.item == m_endItem && offset <= m_endOffset;
+    // The end items are tested before the order of items: the places inside the start item lie before
+    // that item taken as a whole, so the order alone would take in all of them.
+    if (info.item == m_startItem && info.item == m_endItem)
+        return offset >= std::min(m_startOffset, m_endOffset) && offset <= std::max(m_startOffset, m_endOffset);
+    if (info.item == m_startItem)
+        return offset >= m_startOffset;
+    if (info.item == m_endItem)
+        return offset <= m_endOffset;
+    return containsInTheMiddle(*info.item);
 }
 
 std::optional<TextRange> Selection::intersection(const Proxy &proxy, TextRange range) const

@@ -57,13 +57,15 @@ void selectFromMark(EditorController &controller, Kind kind, Note *note, qint64 
 MarkOptionPopUp::MarkOptionPopUp(EditorView &view, SelectionObjects &objects)
     : m_view(&view)
     , m_objects(&objects)
+    , m_objectsAlive(objects.lifetime())
 {
     objects.add(*this);
 }
 
 MarkOptionPopUp::~MarkOptionPopUp()
 {
-    m_objects->remove(*this);
+    if (!m_objectsAlive.expired())
+        m_objects->remove(*this);
 }
 
 std::unique_ptr<MarkOptionPopUp> installMarkOptionPopUp(EditorView &view, SelectionObjects &objects)

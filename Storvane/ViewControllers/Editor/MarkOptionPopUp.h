@@ -18,8 +18,8 @@ class QPainter;
 // The option list of a clicked mark on a page (an ellipsis, the alternatives mark, a page-break mark):
 // it follows the planning-object selection of the editor's pane and, when exactly one such mark is
 // selected, opens the window's option list with the entries for the mark's paragraph. A second list is
-// not opened while one is up. The view and the selection objects must outlive it; it leaves the
-// selection objects when it goes. Main thread only.
+// not opened while one is up. The view must outlive it; it leaves the selection objects when it goes,
+// unless they went first. Main thread only.
 class MarkOptionPopUp final : public SelectionObjectsDelegate
 {
 public:
@@ -50,6 +50,8 @@ public:
 private:
     QPointer<EditorView> m_view;
     SelectionObjects *m_objects;
+    // Expires with the selection objects, which may go first.
+    std::weak_ptr<const void> m_objectsAlive;
     QPointer<SVOptionPopUp> m_optionPopUp;
 };
 

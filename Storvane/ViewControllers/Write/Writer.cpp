@@ -10,6 +10,7 @@
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/EditorViewSpeech.h"
 #include "ViewControllers/Editor/FindTools.h"
+#include "ViewControllers/Editor/MarkOptionPopUp.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
 #include "ViewControllers/Editor/ShortcutInsertor.h"
@@ -90,6 +91,7 @@ Writer::~Writer()
 {
     DarkMode::shared().remove(this);
     m_packageManagerObserver.reset();
+    m_markOptionPopUp.reset();
     if (controllerAlive()) {
         EditorController &controller = *m_controller;
         for (EditorDelegate *delegate : {static_cast<EditorDelegate *>(this), &m_outline->editorDelegate(),
@@ -286,6 +288,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
         view->setup(controller, m_valve, m_selectionObjects);
     if (m_window)
         installSpeechMenu(*m_editorViewOutlet, *m_window);
+    m_markOptionPopUp = installMarkOptionPopUp(*m_editorViewOutlet, *m_selectionObjects);
     controller.add(m_outline->editorDelegate(), false);
     controller.add(m_inspector->editorDelegate(), false);
     installPrinting(*m_paneView, controller, [this] { return m_editorViews; });

@@ -19,6 +19,7 @@
 class EditorController;
 class EditorSplitViewDelegate;
 class EditorView;
+class MarkOptionPopUp;
 class PackageManager;
 class PaneView;
 class QComboBox;
@@ -218,6 +219,8 @@ private:
     SelectionObjects *m_selectionObjects = nullptr;
     EditorViewValve m_valve;
     std::vector<EditorView *> m_editorViews;
+    // Opens the option list of a clicked mark; one for the pane, as the views share the selection objects.
+    std::unique_ptr<MarkOptionPopUp> m_markOptionPopUp;
     std::unique_ptr<ShortcutInsertor> m_insertor;
     std::unique_ptr<WriteOutlineColumn> m_outline;
     std::unique_ptr<WriteInspectorColumn> m_inspector;

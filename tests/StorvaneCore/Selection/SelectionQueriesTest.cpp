@@ -30,6 +30,14 @@ public:
     }
 
     Proxy &proxy(BaseItem *item) { return *proxies.proxyFor(*item); }
+    BaseItem *byName(const char *name)
+    {
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value() == QLatin1String(name))
+                return const_cast<BaseItem *>(it.key());
+        }
+        return nullptr;
+    }
 
     BaseItem *scene1, *h1, *a, *b, *c, *scene2, *h2, *d;
 };
@@ -80,15 +88,6 @@ void PrintTo(const OrderCase &row, std::ostream *out)
 
 class TreePathOrder : public SelectionQueries, public ::testing::WithParamInterface<OrderCase>
 {
-public:
-    BaseItem *byName(const char *name)
-    {
-        for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            if (it.value() == QLatin1String(name))
-                return const_cast<BaseItem *>(it.key());
-        }
-        return nullptr;
-    }
 };
 
 TEST_P(TreePathOrder, ComparesBothWays)
@@ -131,8 +130,8 @@ TEST_F(SelectionQueries, ContainsClampsAnInfoOffsetToTheItem)
     selection.set(*a, 2, *c, 3);
     EXPECT_TRUE(selection.contains({b, 1, true}));
     EXPECT_TRUE(selection.contains({a, 99, true}));
-    // Item a as a whole lies between the ends, so every place in it counts.
-    EXPECT_TRUE(selection.contains({a, 1, true}));
+    // Item a as a whole lies between the ends, yet its places before the start stay outside.
+    EXPECT_FALSE(selection.contains({a, 1, true}));
     EXPECT_FALSE(selection.contains({d, 1, true}));
     EXPECT_TRUE(selection.contains({c, 3, true}));
     EXPECT_FALSE(selection.contains({c, 4, true}));
@@ -140,6 +139,64 @@ TEST_F(SelectionQueries, ContainsClampsAnInfoOffsetToTheItem)
     EXPECT_EQ((SelectionInfo{a, 99, true}.effectiveOffset()), 16);
     EXPECT_EQ((SelectionInfo{a, std::nullopt, true}.effectiveOffset()), -1);
 }
+
+struct ContainsCase
+{
+    const char *name;
+    const char *startItem;
+    qsizetype startOffset;
+    const char *endItem;
+    qsizetype endOffset;
+    const char *item;
+    qsizetype offset;
+    bool inside;
+};
+
+void PrintTo(const ContainsCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SelectionContains : public SelectionQueries, public ::testing::WithParamInterface<ContainsCase>
+{
+};
+
+TEST_P(SelectionContains, TakesInOnlyThePlacesBetweenTheEnds)
+{
+    const ContainsCase &row = GetParam();
+    selection.set(*byName(row.startItem), row.startOffset, *byName(row.endItem), row.endOffset);
+    ASSERT_TRUE(selection.exists());
+    EXPECT_EQ(selection.contains({byName(row.item), row.offset, true}), row.inside);
+}
+
+// a "Alpha beta gamma" (16), b "Delta" (5), c "Epsilon zeta" (12), d "Omega" (5).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionContains,
+    ::testing::Values(
+        ContainsCase{"oneItemBeforeTheStart", "a", 6, "a", 10, "a", 2, false},
+        ContainsCase{"oneItemJustBeforeTheStart", "a", 6, "a", 10, "a", 5, false},
+        ContainsCase{"oneItemAtTheStart", "a", 6, "a", 10, "a", 6, true},
+        ContainsCase{"oneItemBetween", "a", 6, "a", 10, "a", 8, true},
+        ContainsCase{"oneItemAtTheEnd", "a", 6, "a", 10, "a", 10, true},
+        ContainsCase{"oneItemJustAfterTheEnd", "a", 6, "a", 10, "a", 11, false},
+        ContainsCase{"oneItemBeyondTheLengthClampsAfterTheEnd", "a", 6, "a", 10, "a", 99, false},
+        ContainsCase{"oneItemEndingAtTheLengthTakesInBeyond", "a", 6, "a", 16, "a", 99, true},
+        ContainsCase{"oneItemOtherItem", "a", 6, "a", 10, "b", 2, false},
+        ContainsCase{"caretAtItsPlace", "b", 3, "b", 3, "b", 3, true},
+        ContainsCase{"caretElsewhere", "b", 3, "b", 3, "b", 2, false},
+        ContainsCase{"startItemBeforeItsOffset", "a", 6, "c", 4, "a", 5, false},
+        ContainsCase{"startItemFromItsOffsetOn", "a", 6, "c", 4, "a", 6, true},
+        ContainsCase{"startItemAtItsLength", "a", 6, "c", 4, "a", 16, true},
+        ContainsCase{"middleItemStart", "a", 6, "c", 4, "b", 0, true},
+        ContainsCase{"middleItemEnd", "a", 6, "c", 4, "b", 5, true},
+        ContainsCase{"endItemAtItsStart", "a", 6, "c", 4, "c", 0, true},
+        ContainsCase{"endItemUpToItsOffset", "a", 6, "c", 4, "c", 4, true},
+        ContainsCase{"endItemAfterItsOffset", "a", 6, "c", 4, "c", 5, false},
+        ContainsCase{"itemBeforeTheRange", "b", 1, "c", 4, "a", 3, false},
+        ContainsCase{"itemAfterTheRange", "a", 6, "c", 4, "d", 0, false},
+        ContainsCase{"acrossScenesMiddleHeading", "c", 4, "d", 2, "h2", 3, true},
+        ContainsCase{"acrossScenesEndItem", "c", 4, "d", 2, "d", 3, false}),
+    [](const ::testing::TestParamInfo<ContainsCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SelectionQueries, IntersectionOfProxyRanges)
 {

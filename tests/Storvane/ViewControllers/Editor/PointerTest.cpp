@@ -348,9 +348,6 @@ private Q_SLOTS:
         QMenu *menu = world->view->shownMenu();
         QVERIFY(menu);
         QCOMPARE(describe(*menu), entries);
-        // The controller's hit test takes every place of a one-paragraph range as inside it.
-        QEXPECT_FAIL("book, a range elsewhere", "Selection::contains: any offset of a one-item range is inside",
-                     Continue);
         QVERIFY2((controller.selectedText() == before) == rangeKept,
                  qPrintable(before + QStringLiteral(" / ") + controller.selectedText()));
         QVERIFY(!controller.collapsed());
