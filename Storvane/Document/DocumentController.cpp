@@ -112,7 +112,8 @@ void LaunchServices::removeStaleWorkingCopies()
 
 void LaunchServices::initialisePrintInfo()
 {
-    PackageManager::doPrintInfoInit(PrintInfo());
+    // A new document takes its paper from these settings: the locale's paper, never an empty sheet.
+    PackageManager::doPrintInfoInit(PrintInfo::defaultPrintInfo());
 }
 
 std::optional<QString> LaunchServices::templatesText()

@@ -12,6 +12,7 @@
 #include "Package/PackageEnvironment.h"
 #include "Templates/ShippedTemplates.h"
 #include "Document/SVWindow.h"
+#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -167,8 +168,23 @@ private Q_SLOTS:
         Document *document = Document::documents().front();
         QCOMPARE(document->templateName(), std::optional<QString>(QStringLiteral("Screenplay")));
         QVERIFY(!application.isChooserVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
-        QVERIFY(editorOf(*document));
+        SVWindow *window = document->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        EditorView *editor = editorOf(*document);
+        QVERIFY(editor);
+        // The pages are laid out and shown, and the editor takes the keys, as after any other new document.
+        for (int pass = 0; pass < 50 && (editor->pageViews().empty() || !editor->isVisible()); ++pass)
+            world.settle();
+        QVERIFY(!editor->pageViews().empty());
+        QVERIFY(editor->isVisible());
+        EditorController &controller = *document->mainEditorController();
+        QCOMPARE(controller.dispatcher().busyCounter(), 0);
+        QVERIFY(!controller.dispatcher().inExecution());
+        QCOMPARE(window->focusWidget(), editor);
+        QTest::keyClicks(window->focusWidget(), QStringLiteral("ROOF - DAWN"));
+        world.settle();
+        const QString tree = TreeNotation::describeChildren(controller.rootItem());
+        QVERIFY2(tree.contains(QStringLiteral("H:ROOF_-_DAWN")), qPrintable(tree));
         // The window's Show Start Window item leads back to the start window.
         QVERIFY(document->mainWindow()->validateMenuItem(MenuItemId::menuShowStartupWindow));
         document->mainWindow()->genericAction(MenuItemId::menuShowStartupWindow);

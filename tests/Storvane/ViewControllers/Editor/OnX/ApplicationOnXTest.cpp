@@ -5,7 +5,9 @@
 #include "Document/Launch.h"
 #include "Document/SVWindow.h"
 #include "Document/StartWindow.h"
+#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Write/Writer.h"
 
 #include <QDir>
@@ -73,7 +75,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QVERIFY(dynamic_cast<Writer *>(document->shownPane()));
+        auto *writer = dynamic_cast<Writer *>(document->shownPane());
+        QVERIFY(writer);
+        QVERIFY(!writer->editorViews().empty());
+        EditorView *editor = writer->editorViews().front();
+        // The first page is laid out and its editor shown once the set-up's passes have run.
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->pageViews().empty() && editor->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!document->mainEditorController()->dispatcher().inExecution(), 5000);
         QTest::qWait(500); // the X server shows what was painted
 
         const QImage shown = grabFromTheScreen(*window, QStringLiteral("ApplicationOnXDocumentWindow"));
