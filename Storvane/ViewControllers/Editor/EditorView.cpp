@@ -364,14 +364,7 @@ void EditorView::removeIfMissingFromCurrentRevision(Page &page)
 {
     if (controllerAlive() && page.revision() == &m_controller->revision() && !page.removedFromContext())
         return;
-    m_viewForPage.erase(&page);
-    const auto found = std::find_if(m_pageViews.begin(), m_pageViews.end(),
-                                    [&page](PageView *view) { return &view->page() == &page; });
-    if (found != m_pageViews.end()) {
-        PageView *view = *found;
-        m_pageViews.erase(found);
-        delete view;
-    }
+    deletePageView(m_pageViews, m_viewForPage, page);
     m_shouldCommitAddPages = true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 class EditorController;
 class EditorView;
 class Page;
@@ -64,3 +67,17 @@ private:
     int m_clicks = 1;
     ClickCounter m_clickCounter;
 };
+
+// Takes the view of `page` out of a list of page views and its index by page, and deletes it; nothing
+// when the page has no view there.
+template<class PageIndex>
+void deletePageView(std::vector<PageView *> &views, PageIndex &viewForPage, const Page &page)
+{
+    viewForPage.erase(&page);
+    const auto found = std::find_if(views.begin(), views.end(), [&page](PageView *view) { return &view->page() == &page; });
+    if (found == views.end())
+        return;
+    PageView *view = *found;
+    views.erase(found);
+    delete view;
+}

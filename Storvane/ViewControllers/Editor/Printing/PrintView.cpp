@@ -115,14 +115,7 @@ void PrintView::removeIfNotInWrongRevision(Page &page)
 {
     if (controllerAlive() && !page.removedFromContext() && page.revision() == &m_controller->revision())
         return;
-    m_viewForPage.erase(&page);
-    const auto found = std::find_if(m_pageViews.begin(), m_pageViews.end(),
-                                    [&page](PageView *view) { return &view->page() == &page; });
-    if (found != m_pageViews.end()) {
-        PageView *view = *found;
-        m_pageViews.erase(found);
-        delete view;
-    }
+    deletePageView(m_pageViews, m_viewForPage, page);
 }
 
 void PrintView::redisplay(Page &page, const std::optional<QRectF> &)
