@@ -21,7 +21,7 @@ class EditorViewWorld
 {
 public:
     explicit EditorViewWorld(int pages, QSize clip = QSize(1000, 700), int zoomIndex = -1);
-    // The document the spec describes, of any template; with `spelling` the package runs the editor's
+    // The document `spec` describes, of any template; with `spelling` the package runs the editor's
     // own background spelling and highlighting.
     EditorViewWorld(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex = -1, bool spelling = false);
     ~EditorViewWorld();
