@@ -35,21 +35,7 @@ EditorViewWorld::EditorViewWorld(const EditorTestSupport::DocumentSpec &spec, QS
 
 void EditorViewWorld::open(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex, bool spelling)
 {
-    const QString url = packages.makePackage(QStringLiteral("Editor"), spec);
-    // The application's chunked undo, so that Undo and Redo work as in a window.
-    PackageEditorServices services;
-    services.makeChunkUndoManager = makeChunkUndoManager;
-    services.makeBackgroundTaskManager = [](PackageManager &) {
-        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
-    };
-    if (spelling)
-        services.makeBackgroundTaskManager = makeBackgroundTaskManager;
-    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
-    session = packages.open(url);
-    auto made = session->makeController(true);
-    if (!made.ok())
-        qFatal("No editor controller: %s", qPrintable(made.error().message()));
-    controller = made.value();
+    controller = &openForEditing(packages, packages.makePackage(QStringLiteral("Editor"), spec), session, spelling);
     window = std::make_unique<QWidget>();
     view = EditorView::makeInScrollArea(window.get());
     valve.activeView = view;
@@ -102,3 +88,20 @@ int EditorViewWorld::count(ItemType type) const
     return found;
 }
 
+EditorController &openForEditing(EditorTestSupport::EditorPackages &packages, const QString &url,
+                                 std::unique_ptr<DocumentSession> &session, bool spelling)
+{
+    PackageEditorServices services;
+    services.makeChunkUndoManager = makeChunkUndoManager;
+    services.makeBackgroundTaskManager = [](PackageManager &) {
+        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
+    };
+    if (spelling)
+        services.makeBackgroundTaskManager = makeBackgroundTaskManager;
+    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
+    session = packages.open(url);
+    auto made = session->makeController(true);
+    if (!made.ok())
+        qFatal("No editor controller: %s", qPrintable(made.error().message()));
+    return *made.value();
+}

@@ -44,3 +44,9 @@ public:
 private:
     void open(const EditorTestSupport::DocumentSpec &spec, QSize clip, int zoomIndex, bool spelling);
 };
+
+// Opens the package at `url` as a window opens a document: the application's chunked undo (so Undo and
+// Redo work as in a window) and idle background tasks, or with `spelling` the editor's own spelling and
+// highlighting. Keeps the session in `session` and answers its editor controller, made for a window.
+EditorController &openForEditing(EditorTestSupport::EditorPackages &packages, const QString &url,
+                                 std::unique_ptr<DocumentSession> &session, bool spelling = false);

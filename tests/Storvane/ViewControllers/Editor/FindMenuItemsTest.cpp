@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString henScript = uR"x(
+const QString oneSceneHenScript = uR"x(
 S
   H "INT. KITCHEN - DAY"
   G "The hen pecks. The Hen sleeps."
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(bool, range);
         QFETCH(QString, searchText);
         QFETCH(QString, expected);
-        FindWorld world(henScript, olderRevision ? 1 : 0, templateName);
+        FindWorld world(oneSceneHenScript, olderRevision ? 1 : 0, templateName);
         if (olderRevision) {
             world.controller->previousRevision();
             world.settle();
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void everyItemIsDisabledWithoutAShownView()
     {
-        FindWorld world(henScript);
+        FindWorld world(oneSceneHenScript);
         world.find().searchField->setText(u"hen"_s);
         world.select(*world.item(ItemType::general), 4, 7);
         QCOMPARE(enabledItems(world), u"++++++++"_s);
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
     void theActionsReachTheActiveView()
     {
-        FindWorld world(henScript);
+        FindWorld world(oneSceneHenScript);
         Find &find = world.find();
         run(world, MenuItemId::menuFindAndReplace);
         QVERIFY(find.panel->isVisible());
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void aSecondInstallAddsNothingUntilTheEntriesAreRemoved()
     {
-        FindWorld world(henScript);
+        FindWorld world(oneSceneHenScript);
         MenuManager &menus = *MenuManager::existing(*world.window);
         const std::size_t registered = menus.entries().size();
         Find *find = world.view->find();

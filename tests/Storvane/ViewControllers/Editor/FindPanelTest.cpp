@@ -21,19 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "hen" occurs six times in any case: in KITCHEN, twice in each of the first scene's paragraphs, and
-// as the last paragraph; whole words leave out KITCHEN and "henhouse".
-const QString henScript = uR"x(
-S
-  H "INT. KITCHEN - DAY"
-  G "The hen pecks. The Hen sleeps."
-  G "A henhouse stands by the hen."
-S
-  H "EXT. YARD - NIGHT"
-  G "Nothing here."
-  G "hen"
-)x"_s;
-
 QList<QWidget *> replaceControls(Find &find)
 {
     return {find.replaceField, find.replaceButton, find.replaceAndFindButton, find.replaceAllButton};

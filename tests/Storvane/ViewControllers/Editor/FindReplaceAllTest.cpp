@@ -19,17 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString henScript = uR"x(
-S
-  H "INT. KITCHEN - DAY"
-  G "The hen pecks. The Hen sleeps."
-  G "A henhouse stands by the hen."
-S
-  H "EXT. YARD - NIGHT"
-  G "Nothing here."
-  G "hen"
-)x"_s;
-
 const FindOptions anyCase{};
 
 // Replace All of the search text by the replacement from the Find panel in find-and-replace mode.

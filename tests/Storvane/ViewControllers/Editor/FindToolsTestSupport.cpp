@@ -1,4 +1,5 @@
 #include "FindToolsTestSupport.h"
+#include "EditorViewTestSupport.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
@@ -102,18 +103,7 @@ FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString
         for (int i = 0; i < furtherRevisions; ++i)
             last = last->copyToNewRevision(QSizeF(612, 792)).value();
     };
-    const QString url = packages.makePackage(QStringLiteral("Find"), spec);
-    PackageEditorServices services;
-    services.makeChunkUndoManager = makeChunkUndoManager;
-    services.makeBackgroundTaskManager = [](PackageManager &) {
-        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
-    };
-    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
-    session = packages.open(url);
-    auto made = session->makeController(true);
-    if (!made.ok())
-        qFatal("No editor controller: %s", qPrintable(made.error().message()));
-    controller = made.value();
+    controller = &openForEditing(packages, packages.makePackage(QStringLiteral("Find"), spec), session);
     window = std::make_unique<QWidget>();
     window->resize(900, 700);
     view = EditorView::makeInScrollArea(window.get());

@@ -20,6 +20,19 @@ class EditorView;
 class Find;
 class QMessageBox;
 
+// Two scenes in which "hen" occurs six times in any case: in KITCHEN, twice in each of the first scene's
+// paragraphs, and as the last paragraph; whole words leave out KITCHEN and "henhouse".
+inline const QString henScript = QStringLiteral(R"x(
+S
+  H "INT. KITCHEN - DAY"
+  G "The hen pecks. The Hen sleeps."
+  G "A henhouse stands by the hen."
+S
+  H "EXT. YARD - NIGHT"
+  G "Nothing here."
+  G "hen"
+)x");
+
 // An item-changed handler that records each changed paragraph's text and keeps its continuation until
 // answer() runs it; with `answerAtOnce` it runs each one at once.
 class RecordingItemChangedHandler final : public ItemChangedHandler

@@ -1,4 +1,5 @@
 #include "PrintingTestSupport.h"
+#include "../EditorViewTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
@@ -35,18 +36,7 @@ PrintingWorld::PrintingWorld(int pages, int furtherRevisions)
     spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
         revisions.front()->root()->assignDefaultMarginsRec();
     };
-    const QString url = packages.makePackage(QStringLiteral("Printing"), spec);
-    PackageEditorServices services;
-    services.makeChunkUndoManager = makeChunkUndoManager;
-    services.makeBackgroundTaskManager = [](PackageManager &) {
-        return std::make_unique<EditorTestSupport::FakeBackgroundTasks>();
-    };
-    PackageEnvironment::setCurrent(editingEnvironment(std::move(services)));
-    session = packages.open(url);
-    auto made = session->makeController(true);
-    if (!made.ok())
-        qFatal("No editor controller: %s", qPrintable(made.error().message()));
-    m_controller = made.value();
+    m_controller = &openForEditing(packages, packages.makePackage(QStringLiteral("Printing"), spec), session);
     shownWindow = std::make_unique<QWidget>();
     view = EditorView::makeInScrollArea(shownWindow.get());
     valve.activeView = view;
