@@ -217,3 +217,13 @@ QString saveScreenWithTool(QWidget &window, QWidget &tool, const QString &name)
     const QString file = folder.filePath(name + QStringLiteral(".png"));
     return image.save(file, "PNG") ? file : QString();
 }
+
+BaseItem *FindWorld::itemWithText(const QString &text) const
+{
+    BaseItem *found = nullptr;
+    controller->rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
+        if (!found && each.text() && textOf(each) == text)
+            found = &each;
+    });
+    return found;
+}

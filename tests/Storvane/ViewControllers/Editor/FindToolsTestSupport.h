@@ -82,6 +82,8 @@ public:
     // The n-th item of the kind in pre-order; null when there is none.
     BaseItem *item(ItemType type, int n = 0) const;
     static QString textOf(const BaseItem &item);
+    // The first item, in document order, whose text is `text`; null when none is.
+    BaseItem *itemWithText(const QString &text) const;
     // The paragraph texts of the script in order, one a line.
     QString script() const;
     // "text[start,end]" of a range in one item, "text[offset]" of a caret, "(a)->(b)" across items.

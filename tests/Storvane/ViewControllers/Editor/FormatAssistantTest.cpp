@@ -33,16 +33,6 @@ S
   G "I was out."
 )x"_s;
 
-BaseItem *itemWithText(FindWorld &world, const QString &text)
-{
-    BaseItem *found = nullptr;
-    world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
-        if (!found && each.text() && FindWorld::textOf(each) == text)
-            found = &each;
-    });
-    return found;
-}
-
 QStringList names(const QList<std::shared_ptr<TemplateItem>> &items)
 {
     QStringList all;
@@ -112,7 +102,7 @@ private Q_SLOTS:
     void assignMovesOnSkipAndBackStep()
     {
         FindWorld world(plainScript);
-        world.controller->select(*itemWithText(world, u"ANNA"_s), 2, true);
+        world.controller->select(*world.itemWithText(u"ANNA"_s), 2, true);
         world.view->openFormatAssistant();
         FormatAssistant &assistant = *FormatAssistant::existing(*world.view);
         QCOMPARE(world.selectionText(), u"ANNA[0,4]"_s);
@@ -121,19 +111,19 @@ private Q_SLOTS:
         const QStringList entries = names(assistant.formatAssistantItems());
         assistant.formatAssistantPopup->setCurrentIndex(int(entries.indexOf(u"Character"_s)));
         assistant.assignButton->click();
-        QCOMPARE(itemWithText(world, u"ANNA"_s)->type(), ItemType::persona);
+        QCOMPARE(world.itemWithText(u"ANNA"_s)->type(), ItemType::persona);
         QCOMPARE(world.selectionText(), u"Where were you?[0,15]"_s);
 
         assistant.formatAssistantPopup->setCurrentIndex(int(entries.indexOf(u"Dialogue"_s)));
         assistant.assignButton->click();
-        QCOMPARE(itemWithText(world, u"Where were you?"_s)->type(), ItemType::dialog);
+        QCOMPARE(world.itemWithText(u"Where were you?"_s)->type(), ItemType::dialog);
         QCOMPARE(world.selectionText(), u"I was out.[0,10]"_s);
 
         assistant.backButton->click();
         QCOMPARE(world.selectionText(), u"Where were you?[0,15]"_s);
         assistant.skipButton->click();
         QCOMPARE(world.selectionText(), u"I was out.[0,10]"_s);
-        QCOMPARE(itemWithText(world, u"I was out."_s)->type(), ItemType::general);
+        QCOMPARE(world.itemWithText(u"I was out."_s)->type(), ItemType::general);
 
         assistant.closeButton->click();
         QVERIFY(!assistant.formatAssistantWindow->isVisible());
@@ -148,7 +138,7 @@ private Q_SLOTS:
                 .contains(item->extends);
         });
         QVERIFY(!kept.items().isEmpty());
-        world.controller->select(*itemWithText(world, u"ANNA"_s), 0, true);
+        world.controller->select(*world.itemWithText(u"ANNA"_s), 0, true);
         world.view->openFormatAssistant();
         FormatAssistant &assistant = *FormatAssistant::existing(*world.view);
         QCOMPARE(assistant.formatAssistantPopup->count(), 0);
@@ -157,7 +147,7 @@ private Q_SLOTS:
         const QString before = world.script();
         assistant.doFormatAssistHere();
         QCOMPARE(world.script(), before);
-        QCOMPARE(itemWithText(world, u"ANNA"_s)->type(), ItemType::general);
+        QCOMPARE(world.itemWithText(u"ANNA"_s)->type(), ItemType::general);
         QCOMPARE(world.selectionText(), u"ANNA[0,4]"_s);
     }
 
@@ -171,7 +161,7 @@ private Q_SLOTS:
         assistant.formatAssistantTransformUppercasedSceneCharacter->setChecked(true);
         assistant.formatAssistantTransformUppercasedSceneCharacterAndDialog->setChecked(true);
         assistant.bulkButton->click();
-        QCOMPARE(itemWithText(world, u"BOB"_s)->type(), ItemType::general);
+        QCOMPARE(world.itemWithText(u"BOB"_s)->type(), ItemType::general);
         QMessageBox *alert = assistant.bulkResultAlert();
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
@@ -186,8 +176,8 @@ private Q_SLOTS:
         assistant.formatAssistantTransformUppercasedSceneHeader->setChecked(false);
         assistant.formatAssistantTransformUppercasedSceneCharacter->setChecked(false);
         assistant.bulkButton->click();
-        QCOMPARE(itemWithText(world, u"BOB"_s)->type(), ItemType::persona);
-        QCOMPARE(itemWithText(world, u"Hi there."_s)->type(), ItemType::dialog);
+        QCOMPARE(world.itemWithText(u"BOB"_s)->type(), ItemType::persona);
+        QCOMPARE(world.itemWithText(u"Hi there."_s)->type(), ItemType::dialog);
         alert = assistant.bulkResultAlert();
         QVERIFY(alert);
         QCOMPARE(alert->text(), loc(LocalizedString::FORMAT_ASSISTANT_MESSAGE));

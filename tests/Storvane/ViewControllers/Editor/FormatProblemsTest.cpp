@@ -31,16 +31,6 @@ S
   G "Also fine."
 )x"_s;
 
-BaseItem *itemWithText(FindWorld &world, const QString &text)
-{
-    BaseItem *found = nullptr;
-    world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &each) {
-        if (!found && each.text() && FindWorld::textOf(each) == text)
-            found = &each;
-    });
-    return found;
-}
-
 QAbstractButton *buttonWithText(QMessageBox &box, const QString &text)
 {
     for (QAbstractButton *button : box.buttons()) {
@@ -78,7 +68,7 @@ private Q_SLOTS:
         QFETCH(int, number);
         const auto problem = LocalizedString(number);
         FindWorld world(problemScript);
-        BaseItem *item = itemWithText(world, caretIn);
+        BaseItem *item = world.itemWithText(caretIn);
         QVERIFY(item);
         world.select(*item, 0, 0);
         world.view->searchFormatProblems();
@@ -94,7 +84,7 @@ private Q_SLOTS:
     void fixFollowsTheFinderAndNextWalksOn()
     {
         FindWorld world(problemScript);
-        world.select(*itemWithText(world, u"Fine."_s), 0, 0);
+        world.select(*world.itemWithText(u"Fine."_s), 0, 0);
         world.view->searchFormatProblems();
         FormatProblems &finder = *FormatProblems::existing(*world.view);
         QCOMPARE(world.selectionText(), u"double  space[6,8]"_s);
@@ -102,7 +92,7 @@ private Q_SLOTS:
                      .isEmpty());
 
         finder.fixFormatProblemButton->click();
-        QVERIFY(itemWithText(world, u"double space"_s));
+        QVERIFY(world.itemWithText(u"double space"_s));
         QVERIFY(!finder.fixFormatProblemButton->isEnabled());
         // Fix does not move on: the selection collapses to its start.
         QCOMPARE(world.selectionText(), u"double space[6]"_s);
@@ -117,23 +107,23 @@ private Q_SLOTS:
         QCOMPARE(world.selectionText(), u"One.Two[5,6]"_s);
         QVERIFY(finder.fixFormatProblemButton->isEnabled());
         finder.fixFormatProblemButton->setEnabled(false);
-        world.select(*itemWithText(world, u"One.Two"_s), 0, 0);
+        world.select(*world.itemWithText(u"One.Two"_s), 0, 0);
         finder.searchFormatProblems();
         QCOMPARE(world.selectionText(), u"One.Two[5,6]"_s);
         QVERIFY(!finder.fixFormatProblemButton->isEnabled());
-        world.select(*itemWithText(world, u" lead"_s), 0, 0);
+        world.select(*world.itemWithText(u" lead"_s), 0, 0);
         finder.searchFormatProblems();
         QVERIFY(finder.fixFormatProblemButton->isEnabled());
 
         finder.fixFormatProblem();
-        QVERIFY(itemWithText(world, u"lead"_s));
+        QVERIFY(world.itemWithText(u"lead"_s));
         QVERIFY(!finder.fixFormatProblemButton->isEnabled());
     }
 
     void theEndAlertRestartsFromTheFirstEditableParagraph()
     {
         FindWorld world(problemScript);
-        world.select(*itemWithText(world, u"Also fine."_s), 0, 0);
+        world.select(*world.itemWithText(u"Also fine."_s), 0, 0);
         world.view->searchFormatProblems();
         FormatProblems &finder = *FormatProblems::existing(*world.view);
         QVERIFY(!finder.findFormatProblemsWindow->isVisible());
@@ -157,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(world.selectionText(), u"double  space[6,8]"_s);
 
         // OK only closes the alert.
-        world.select(*itemWithText(world, u"Also fine."_s), 0, 0);
+        world.select(*world.itemWithText(u"Also fine."_s), 0, 0);
         finder.searchFormatProblems();
         alert = finder.endAlert();
         QVERIFY(alert);
@@ -166,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!finder.findFormatProblemsWindow->isVisible());
         QCOMPARE(world.selectionText(), u"Also fine.[0]"_s);
         // The end of a search keeps the last problem found.
-        QCOMPARE(finder.itemWhereLastFormatProblemWasFound(), itemWithText(world, u"double  space"_s));
+        QCOMPARE(finder.itemWhereLastFormatProblemWasFound(), world.itemWithText(u"double  space"_s));
     }
 };
 
