@@ -40,7 +40,9 @@ void layOutDetails(QWidget &details, const QList<QWidget *> &row, QWidget &textA
     for (QWidget *widget : row)
         controls->addWidget(widget, widget == row.front() ? 1 : 0);
     layout->addLayout(controls);
-    layout->addWidget(&textArea, 1);
+    layout->addWidget(&textArea);
+    // The text area grows with its text; the room below it stays empty.
+    layout->addStretch(1);
 }
 
 void fillColorPopUp(QComboBox &popUp)

@@ -23,7 +23,7 @@ struct SplitParts
 };
 
 SplitParts makeSplit();
-// The controls in one row, then the text area taking the rest of the details.
+// The controls in one row, then the text area below them.
 void layOutDetails(QWidget &details, const QList<QWidget *> &row, QWidget &textArea);
 // One item per colour name, in order, each with a filled circle of radius 7 in the text palette's colour
 // of the same index.

@@ -145,6 +145,7 @@ QWidget *WriteAttributesController::loadView()
     options.label = QStringLiteral("\u2026");
     m_manageButton = new SVButton(options, m_pView, [this] { manageAttributes(); });
     m_manageButton->setObjectName(QStringLiteral("manageAttributes"));
+    m_manageButton->setFixedWidth(36);
     m_growableScrollViewForDescription = new GrowableScrollView(m_pView);
     InspectorPaneLayout::layOutDetails(*m_pView, {m_changeMood, m_manageButton}, *m_growableScrollViewForDescription);
     return parts.root;

@@ -130,7 +130,9 @@ private Q_SLOTS:
         auto &pane = show<WriteAttributesController>(world, 5);
         QSplitter &split = *pane.splitView();
         const QList<int> before = split.sizes();
-        world.window->resize(world.window->width(), world.window->height() - 120);
+        // The column loses 120 points of height.
+        QWidget &host = *inspectorOf(world).paneView();
+        host.resize(host.width(), host.height() - 120);
         world.settle();
         QCOMPARE(split.sizes()[0], before[0]);
         QCOMPARE(split.sizes()[1], before[1] - 120);

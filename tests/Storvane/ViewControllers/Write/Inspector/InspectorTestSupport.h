@@ -4,6 +4,7 @@
 
 #include "Document/SVWindow.h"
 #include "ViewControllers/Write/Inspector/InspectorController.h"
+#include "ViewControllers/Write/Inspector/InspectorPaneView.h"
 #include "ViewControllers/Write/Inspector/InspectorPaneController.h"
 #include "ViewControllers/Write/Writer.h"
 #include "ViewControllers/Write/WriterDescription.h"

@@ -30,6 +30,14 @@ using namespace InspectorTestSupport;
 
 namespace {
 
+// A script long enough for several scenes.
+WriteWorld::Options withScenes()
+{
+    WriteWorld::Options options;
+    options.pages = 8;
+    return options;
+}
+
 ObjectContext &contextOf(WriteWorld &world)
 {
     return *world.writer()->paneDescription()->context();
@@ -83,7 +91,7 @@ class WriteNotesTest : public QObject
 private Q_SLOTS:
     void notesNearTheCaretComeFirstThenByTitleAndAge()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         QVERIFY(scenes.size() >= 2);
         BaseItem &one = paragraphIn(*scenes[0]);
@@ -107,7 +115,7 @@ private Q_SLOTS:
 
     void whileANoteIsTypedTheCaretDoesNotReorderTheList()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         BaseItem &one = paragraphIn(*scenes[0]);
         BaseItem &two = paragraphIn(*scenes[1]);
@@ -140,7 +148,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, listed);
-        WriteWorld world;
+        WriteWorld world(withScenes());
         note(world, nullptr, NoteType::generalNote, QStringLiteral("fox only"), 1, QStringLiteral("a quick fox"));
         note(world, nullptr, NoteType::generalNote, QStringLiteral("red fox"), 2, QStringLiteral("the red fox runs"));
         note(world, nullptr, NoteType::generalNote, QStringLiteral("green fox"), 3);
@@ -156,7 +164,7 @@ private Q_SLOTS:
 
     void goingToANoteMovesTheCaretToItsParagraph()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         BaseItem &two = paragraphIn(*scenes[1]);
         Note *target = note(world, &two, NoteType::scriptNote, QStringLiteral("target"), 1);
@@ -181,7 +189,7 @@ private Q_SLOTS:
 
     void aNewNoteTakesTheFocusInTheNoteEditor()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         auto &pane = show<WriteNotesController>(world, 4);
         QVERIFY(pane.pView()->findChildren<QWidget *>().size() > 0);
         QVERIFY(pane.bottomTopLabel()->isHidden());
@@ -222,7 +230,7 @@ private Q_SLOTS:
 
     void rowsAndEmphasisFollowTheNoteType()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         Note *general = note(world, nullptr, NoteType::generalNote, QStringLiteral("g"), 1);
         world.settle();
         auto &generalPane = show<WriteNotesController>(world, 4);
@@ -243,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(WriteNotesDelegate::paletteColor(2), palette[2]);
         QCOMPARE(WriteNotesDelegate::paletteColor(-1), palette[0]);
         QCOMPARE(WriteNotesDelegate::paletteColor(palette.size()), palette[0]);
-        WriteWorld world;
+        WriteWorld world(withScenes());
         auto &pane = show<WriteNotesController>(world, 4);
         QCOMPARE(pane.popupColor()->count(), colorNames().size());
         QCOMPARE(pane.popupColor()->itemText(1), colorNames()[1]);
@@ -253,7 +261,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world;
+            WriteWorld world(withScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
             note(world, &paragraphIn(*scenes[0]), NoteType::scriptNote, QStringLiteral("Check the alibi"), 1,
                  QStringLiteral("Does the timing hold?"));

@@ -27,6 +27,14 @@ using namespace InspectorTestSupport;
 
 namespace {
 
+// A script long enough for several scenes.
+WriteWorld::Options withScenes()
+{
+    WriteWorld::Options options;
+    options.pages = 8;
+    return options;
+}
+
 ObjectContext &contextOf(WriteWorld &world)
 {
     return *world.writer()->paneDescription()->context();
@@ -78,7 +86,7 @@ class WriterCardsTest : public QObject
 private Q_SLOTS:
     void aSceneWithoutCardsShowsThePlaceholder()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         auto &pane = show<WriterCardsController>(world, 7);
         NothingToSeeHereView *placeholder = placeholderOf(pane);
         QVERIFY(placeholder);
@@ -103,7 +111,7 @@ private Q_SLOTS:
 
     void theColumnIsRebuiltOnlyWhenTheCaretEntersAnotherScene()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         card(world, scenes[1], CardKind::vanilla, QStringLiteral("two"), 8, 100);
         world.settle();
@@ -123,7 +131,7 @@ private Q_SLOTS:
 
     void cardsStackInOneColumnScaledToItsWidth()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         Scene *scene = world.controller->allScenes().at(0);
         card(world, scene, CardKind::image, QStringLiteral("image"), 420, 300);
         card(world, scene, CardKind::vanilla, QStringLiteral("text"), 8, 120);
@@ -148,7 +156,7 @@ private Q_SLOTS:
 
     void onlyTitleCardsGiveAnEmptyColumnWithoutPlaceholder()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         Scene *scene = world.controller->allScenes().at(0);
         card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
         world.settle();
@@ -161,7 +169,7 @@ private Q_SLOTS:
 
     void aDoubleClickOpensTheCardOnItsBoard()
     {
-        WriteWorld world;
+        WriteWorld world(withScenes());
         Scene *scene = world.controller->allScenes().at(0);
         IdeaCollection *board =
             newIdeaCollection(contextOf(world), &world.controller->revision(), QStringLiteral("Board"), 0);
@@ -204,7 +212,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world;
+            WriteWorld world(withScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
             card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
             card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
