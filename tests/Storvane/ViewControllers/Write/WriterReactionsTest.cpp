@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,11 +83,13 @@ void caretInto(WriteWorld &world, BaseItem &item)
     world.settle();
 }
 
-// The ruler is shown above the editor area, or hidden with the editor area taking the whole background.
+// The ruler is shown above the editor area (one editor's scroll area or the split editors), or hidden
+// with the editor area taking the whole background.
 bool rulerPlaced(Writer &writer, bool shown)
 {
     const QRect area = writer.backgroundView()->rect();
-    const QRect editor = writer.editorViews().front()->scrollArea()->geometry();
+    const QRect editor = writer.newSplitView() ? writer.newSplitView()->geometry()
+                                               : writer.editorViews().front()->scrollArea()->geometry();
     if (!shown)
         return writer.rulerView()->isHidden() && editor == area;
     const int ruler = writer.rulerView()->height();
@@ -206,6 +209,27 @@ private Q_SLOTS:
         caretInto(world, *paragraphs[2]);
         QVERIFY(rulerPlaced(writer, false));
         QCOMPARE(pagesTop(), before);
+    }
+
+    void aFigureBringsTheRulerUpAboveSplitEditors()
+    {
+        QTemporaryDir folder;
+        WriteWorld world;
+        Writer &writer = *world.writer();
+        const std::vector<BaseItem *> paragraphs = generalParagraphs(*world.controller);
+        QVERIFY(paragraphs.size() >= 3);
+        BaseItem *figure = figureAfter(world, *paragraphs[2], picture(folder));
+        QVERIFY(figure);
+        caretInto(world, *paragraphs[0]);
+        writer.horizontalSplitView();
+        world.settle();
+        QVERIFY(writer.newSplitView());
+        QVERIFY(rulerPlaced(writer, false));
+        caretInto(world, *figure);
+        QVERIFY(rulerPlaced(writer, true));
+        caretInto(world, *paragraphs[0]);
+        QVERIFY(rulerPlaced(writer, false));
+        QVERIFY(writer.paneDescription()->rulerHidden);
     }
 
     void aRulerHiddenByTheMenuStaysHiddenAcrossPanes()
