@@ -143,6 +143,37 @@ private Q_SLOTS:
         QCOMPARE(world.controller->footerMargin(), 54.0);
     }
 
+    // Each opener makes a new sheet of its kind; the one before goes with its panel.
+    void anOpenerReplacesTheSheetOfItsKind()
+    {
+        WriteWorld world;
+        QPointer<MarginsDialog> first = &openSheet(world);
+        QPointer<QDialog> firstPanel = first->window;
+        first->close();
+        MarginsDialog &second = openSheet(world);
+        QVERIFY(!first);
+        QVERIFY(!firstPanel);
+        QVERIFY(second.window->isVisible());
+        QCOMPARE(world.writer()->marginsDialog(), &second);
+    }
+
+    void aPaneThatHasNotAppearedOpensNoSheet()
+    {
+        Writer writer;
+        writer.setMargins();
+        writer.setColors();
+        writer.setQuotes();
+        writer.setSceneNumbers();
+        writer.setSectionNumbers();
+        writer.setEditRevision();
+        QVERIFY(!writer.marginsDialog());
+        QVERIFY(!writer.colors());
+        QVERIFY(!writer.quotesDialog());
+        QVERIFY(!writer.sceneNumbersDialog());
+        QVERIFY(!writer.sectionNumbersDialog());
+        QVERIFY(!writer.editRevisionDialog());
+    }
+
     void escapeStoresTheFieldsAsCloseDoes()
     {
         WriteWorld world;
