@@ -5,10 +5,13 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-Popover::Popover(QWidget *content, QWidget *parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
+Popover::Popover(QWidget *content, QWidget *parent, Form form)
+    : QFrame(parent, form == Form::takesKeyboard ? Qt::Popup | Qt::FramelessWindowHint
+                                                 : Qt::Tool | Qt::FramelessWindowHint)
     , m_content(content)
 {
+    if (form == Form::withoutActivation)
+        setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
