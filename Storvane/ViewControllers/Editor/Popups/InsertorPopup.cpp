@@ -311,6 +311,8 @@ void InsertorPopup::selectFile(const InsertorOption &option)
     auto *dialog = new QFileDialog(view->window(), loc(LocalizedString::ABSTRACT_EDITOR_LABELS_CHOSE_IMAGE));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    // Qt's own dialog: a sheet on the window, the same on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setLabelText(QFileDialog::Accept, loc(LocalizedString::ABSTRACT_EDITOR_SELECT_IMAGE));
     dialog->setLabelText(QFileDialog::FileName, loc(LocalizedString::ABSTRACT_EDITOR_LABELS_CHOSE_IMAGE_SUBTITLE));
@@ -320,17 +322,20 @@ void InsertorPopup::selectFile(const InsertorOption &option)
     std::weak_ptr<const void> alive = m_lifetime;
     const QString templateItem = option.templateName;
     QObject::connect(dialog, &QFileDialog::finished, this, [this, alive, dialog, templateItem](int result) {
-        if (alive.expired() || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return;
-        const QString path = dialog->selectedFiles().front();
-        const Result<void, Failure> inserted = insertFigure(path, templateItem);
-        if (!inserted.ok()) {
-            EditorView *active = m_valve->activeView;
-            Alerts::showNotice(active ? active->window() : nullptr, loc(LocalizedString::ABSTRACT_EDITOR_LABELS_CHOSE_IMAGE),
-                               inserted.error().message(), QStringLiteral("OK"), std::nullopt);
-        }
+        if (!alive.expired() && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            figureFileChosen(dialog->selectedFiles().front(), templateItem);
     });
     dialog->open();
+}
+
+void InsertorPopup::figureFileChosen(const QString &path, const QString &templateItem)
+{
+    const Result<void, Failure> inserted = insertFigure(path, templateItem);
+    if (inserted.ok())
+        return;
+    EditorView *active = m_valve->activeView;
+    Alerts::showNotice(active ? active->window() : nullptr, loc(LocalizedString::ABSTRACT_EDITOR_LABELS_CHOSE_IMAGE),
+                       inserted.error().message(), QStringLiteral("OK"), std::nullopt);
 }
 
 Result<void, Failure> InsertorPopup::insertFigure(const QString &path, const QString &templateItem)

@@ -59,6 +59,8 @@ public:
     // Asks for the figure's picture file; a usable file (a PNG, JPEG or TIFF picture, or the first page
     // of a PDF) becomes the figure paragraph, any other is refused with a notice.
     void selectFile(const InsertorOption &option);
+    // The file chosen in the dialog becomes the figure paragraph, or a notice on the window says why not.
+    void figureFileChosen(const QString &path, const QString &templateItem);
     // The chosen file becomes the figure paragraph; answers why not when it cannot.
     Result<void, Failure> insertFigure(const QString &path, const QString &templateItem);
 

@@ -196,25 +196,25 @@ void InsertorView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void InsertorView::mouseDoubleClickEvent(QMouseEvent *event)
+void InsertorView::selectAt(const QPointF &point)
 {
-    m_doubleClicked = true;
-    event->accept();
-}
-
-void InsertorView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_doubleClicked) {
-        m_doubleClicked = false;
-        close();
-        return;
-    }
-    const QPointF at = event->position();
     for (int i = 0; i < int(options.size()); ++i) {
-        if (options[std::size_t(i)].rect.contains(at)) {
+        if (options[std::size_t(i)].rect.contains(point)) {
             selectedOption = i;
             break;
         }
     }
     update();
+}
+
+void InsertorView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The first click of the pair has selected the row.
+    event->accept();
+    close();
+}
+
+void InsertorView::mouseReleaseEvent(QMouseEvent *event)
+{
+    selectAt(event->position());
 }

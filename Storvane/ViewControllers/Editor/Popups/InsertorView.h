@@ -64,5 +64,6 @@ private:
     // The layout pass: each row's rect from the cursor; answers the y of the list's end.
     qreal layoutRows(bool measureComments);
     void close();
-    bool m_doubleClicked = false;
+    // The option whose row holds the point becomes selected.
+    void selectAt(const QPointF &point);
 };

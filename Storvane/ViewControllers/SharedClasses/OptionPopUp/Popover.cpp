@@ -7,7 +7,7 @@
 
 Popover::Popover(QWidget *content, QWidget *parent, Form form)
     : QFrame(parent, form == Form::takesKeyboard ? Qt::Popup | Qt::FramelessWindowHint
-                                                 : Qt::Tool | Qt::FramelessWindowHint)
+                                                 : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_content(content)
 {
     if (form == Form::withoutActivation)
@@ -27,6 +27,8 @@ void Popover::setContentSize(const QSize &size)
 {
     m_content->setFixedSize(size);
     adjustSize();
+    // A window's adjusted size is at least 200 wide; the popover is as wide as its content.
+    resize(sizeHint());
 }
 
 void Popover::show(const QRect &rect, QWidget *view, Edge preferredEdge)

@@ -8,8 +8,9 @@
 
 // A small transient frame anchored to a rectangle of a view, shared by the completion popovers and
 // the choosers. It closes when the user clicks outside it (a Qt::Popup). Made withoutActivation it is a
-// frameless tool window instead, shown without taking the keyboard from the window that has it, which
-// stays open while the user goes on typing there.
+// frameless window of the tool-tip kind instead, which no window system activates: it never takes the
+// keyboard from the window that has it and stays open while the user goes on typing there; it still
+// takes clicks.
 class Popover : public QFrame
 {
     Q_OBJECT
