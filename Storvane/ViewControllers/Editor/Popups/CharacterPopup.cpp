@@ -1,9 +1,9 @@
 #include "CharacterPopup.h"
 
 #include "CompletionInterfaces.h"
-#include "CompletionRowViews.h"
 #include "CompletionTable.h"
 #include "PopupFonts.h"
+#include "PopupImages.h"
 
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/EditorViewValve.h"
@@ -98,16 +98,16 @@ qreal CharacterPopup::preferredWidth() const
     return std::min<qreal>(width, 320);
 }
 
-QWidget *CharacterPopup::rowView(int row) const
+std::vector<CompletionPopup::Row> CharacterPopup::rows() const
 {
     EditorController *editor = controller();
     if (!editor)
-        return nullptr;
-    const std::vector<Charakter *> characters = filteredCharacters();
-    if (row < 0 || row >= int(characters.size()))
-        return nullptr;
-    const Charakter &charakter = *characters[std::size_t(row)];
-    return new CharacterPopupView(charakter.canonized(), pictureOf(charakter, editor->packageManager()));
+        return {};
+    const QImage fallback = PopupImages::iconSmallCharacter();
+    std::vector<Row> made;
+    for (const Charakter *charakter : filteredCharacters())
+        made.push_back({charakter->canonized(), rowPicture(pictureOf(*charakter, editor->packageManager()), fallback)});
+    return made;
 }
 
 void CharacterPopup::showPopover()

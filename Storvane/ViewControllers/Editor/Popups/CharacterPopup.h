@@ -29,10 +29,10 @@ public:
     qreal preferredWidth() const;
 
     int entryCount() const override;
+    std::vector<Row> rows() const override;
     void insertNewline() override;
     void deleteBackward() override;
 
 protected:
-    QWidget *rowView(int row) const override;
     void showPopover() override;
 };

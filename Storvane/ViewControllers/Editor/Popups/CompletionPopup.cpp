@@ -4,6 +4,7 @@
 
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/EditorViewValve.h"
+#include "ViewControllers/SharedClasses/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
@@ -79,18 +80,19 @@ void CompletionPopup::refresh()
     if (!tableView)
         return;
     tableView->clear();
-    const int rows = entryCount();
-    for (int row = 0; row < rows; ++row) {
-        QWidget *view = rowView(row);
-        if (!view)
-            break;
-        auto *entry = new QListWidgetItem(tableView);
+    for (const Row &row : rows()) {
+        auto *entry = new QListWidgetItem(row.name, tableView);
+        entry->setData(Qt::DecorationRole, row.picture);
         entry->setSizeHint(QSize(tableView->viewport()->width(), CompletionTable::rowHeight));
-        tableView->setItemWidget(entry, view);
     }
     tableView->clearTouchBar();
     if (tableView->count() > 0)
         tableView->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+QImage CompletionPopup::rowPicture(const QImage &image, const QImage &fallback)
+{
+    return image.isNull() ? fallback : ViewExtensions::rounded(image, QColor(Qt::gray), 24.0, 1);
 }
 
 void CompletionPopup::showFor(BaseItem &item)

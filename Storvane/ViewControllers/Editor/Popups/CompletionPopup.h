@@ -4,6 +4,7 @@
 #include "Model/ItemType.h"
 #include "ViewControllers/SharedClasses/OptionPopUp/Popover.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BaseItem;
 class ChunkUndoManager;
@@ -57,7 +59,16 @@ public:
     // The Escape completion: forgets the text last seen and decides as after a caret move into `item`.
     void showFor(BaseItem &item);
 
+    // One row of the list: the text and the round picture (the kind's icon without one).
+    struct Row
+    {
+        QString name;
+        QImage picture;
+    };
+
     virtual int entryCount() const = 0;
+    // The rows as the list shows them, computed anew on each call.
+    virtual std::vector<Row> rows() const = 0;
     // Accepts the selected row (Return, keypad Enter, a double click).
     virtual void insertNewline() = 0;
     // Backspace in the list: the character before the caret in the script, then the list again.
@@ -79,8 +90,9 @@ protected:
 
     EditorController *controller() const;
     EditorViewValve &valve() const { return *m_valve; }
-    // The row view of an entry; null when there is none.
-    virtual QWidget *rowView(int row) const = 0;
+    // The picture of a row: the image made round in a grey ring, 24 points across; the fallback
+    // without an image.
+    static QImage rowPicture(const QImage &image, const QImage &fallback);
     // Whether a list with entries may be shown now.
     virtual bool mayShow() const { return true; }
     // Puts the popover under the caret of the active editor view.

@@ -6,10 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CompletionPopup;
 
-// The list inside a completion popover: one column of rows 27 points high. Its keys go to its popup
+// The list inside a completion popover: one column of rows 27 points high, each drawn as a row view:
+// the round picture (24 points at x 2, y 1) and the name from x 35, `nameTop` below the row's top, cut at
+// the end past `nameWidth` when that is set. Its keys go to its popup
 // (Escape, Return, Backspace, the side arrows and typed text reach the script); Up and Down move the
 // row selection. While it has the keyboard no menu command applies: it takes every shortcut as a key.
 class CompletionTable : public QListWidget, public TouchBarProvider
@@ -18,6 +21,9 @@ public:
     static constexpr int rowHeight = 27;
 
     explicit CompletionTable(QWidget *parent = nullptr);
+
+    int nameTop = 2;
+    std::optional<int> nameWidth;
 
     // The popup the keys go to; not owned, null detaches the table.
     CompletionPopup *popup = nullptr;
@@ -40,16 +46,16 @@ private:
     std::shared_ptr<TouchBarBuilder> m_touchBar;
 };
 
-// The character-name list.
+// The character-name list: names in a 250 by 20 label at y 2, cut at the end.
 class CharacterTable final : public CompletionTable
 {
 public:
-    using CompletionTable::CompletionTable;
+    explicit CharacterTable(QWidget *parent = nullptr);
 };
 
-// The scene-heading list.
+// The scene-heading list: headings at their own size at y 6.
 class SceneTable final : public CompletionTable
 {
 public:
-    using CompletionTable::CompletionTable;
+    explicit SceneTable(QWidget *parent = nullptr);
 };

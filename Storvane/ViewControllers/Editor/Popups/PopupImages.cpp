@@ -26,10 +26,8 @@ QImage canvas(int side)
 
 } // namespace
 
-QImage writeEmptyKey()
+static QImage drawnWriteEmptyKey()
 {
-    if (std::optional<QImage> shipped = applicationPicture(QStringLiteral("WriteEmptyKey")))
-        return *shipped;
     QImage image = canvas(16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -39,10 +37,8 @@ QImage writeEmptyKey()
     return image;
 }
 
-QImage iconSmallCharacter()
+static QImage drawnIconSmallCharacter()
 {
-    if (std::optional<QImage> shipped = applicationPicture(QStringLiteral("IconSmallCharacter")))
-        return *shipped;
     QImage image = canvas(24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,10 +54,8 @@ QImage iconSmallCharacter()
     return image;
 }
 
-QImage iconSmallLocation()
+static QImage drawnIconSmallLocation()
 {
-    if (std::optional<QImage> shipped = applicationPicture(QStringLiteral("IconSmallLocation")))
-        return *shipped;
     QImage image = canvas(24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -77,6 +71,25 @@ QImage iconSmallLocation()
     pin.setFillRule(Qt::OddEvenFill);
     painter.drawPath(pin);
     return image;
+}
+
+QImage writeEmptyKey()
+{
+    static const QImage made = applicationPicture(QStringLiteral("WriteEmptyKey")).value_or(drawnWriteEmptyKey());
+    return made;
+}
+
+QImage iconSmallCharacter()
+{
+    static const QImage made =
+        applicationPicture(QStringLiteral("IconSmallCharacter")).value_or(drawnIconSmallCharacter());
+    return made;
+}
+
+QImage iconSmallLocation()
+{
+    static const QImage made = applicationPicture(QStringLiteral("IconSmallLocation")).value_or(drawnIconSmallLocation());
+    return made;
 }
 
 } // namespace PopupImages

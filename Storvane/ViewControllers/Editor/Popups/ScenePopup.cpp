@@ -1,7 +1,7 @@
 #include "ScenePopup.h"
 
 #include "CompletionInterfaces.h"
-#include "CompletionRowViews.h"
+#include "PopupImages.h"
 #include "CompletionTable.h"
 
 #include "ViewControllers/Editor/EditorView.h"
@@ -84,13 +84,13 @@ QImage ScenePopup::pictureFor(IntExt &heading) const
     return found;
 }
 
-QWidget *ScenePopup::rowView(int row) const
+std::vector<CompletionPopup::Row> ScenePopup::rows() const
 {
-    const std::vector<std::pair<QString, IntExt *>> found = entries();
-    if (row < 0 || row >= int(found.size()))
-        return nullptr;
-    const auto &[text, heading] = found[std::size_t(row)];
-    return new ScenePopupView(text, heading ? pictureFor(*heading) : QImage());
+    const QImage fallback = PopupImages::iconSmallLocation();
+    std::vector<Row> made;
+    for (const auto &[text, heading] : entries())
+        made.push_back({text, rowPicture(heading ? pictureFor(*heading) : QImage(), fallback)});
+    return made;
 }
 
 void ScenePopup::showPopover()

@@ -24,10 +24,10 @@ public:
     QImage pictureFor(IntExt &heading) const;
 
     int entryCount() const override;
+    std::vector<Row> rows() const override;
     void insertNewline() override;
 
 protected:
-    QWidget *rowView(int row) const override;
     bool mayShow() const override;
     void showPopover() override;
 };
