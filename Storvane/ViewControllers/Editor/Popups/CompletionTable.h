@@ -10,11 +10,11 @@
 
 class CompletionPopup;
 
-// The list inside a completion popover: one column of rows 27 points high, each drawn as a row view:
-// the round picture (24 points at x 2, y 1) and the name from x 35, `nameTop` below the row's top, cut at
-// the end past `nameWidth` when that is set. Its keys go to its popup
-// (Escape, Return, Backspace, the side arrows and typed text reach the script); Up and Down move the
-// row selection. While it has the keyboard no menu command applies: it takes every shortcut as a key.
+// The list inside a completion popover: one column of rows 27 points high, each painted as one row: the
+// round picture (24 points at x 2, y 1) and the name from x 35, `nameTop` below the row's top, cut at the
+// end past `nameWidth` when that is set. Its keys go to its popup (Escape, Return, Backspace, the side
+// arrows and typed text reach the script); Up and Down move the row selection. While it has the
+// keyboard no menu command applies: it takes every shortcut as a key.
 class CompletionTable : public QListWidget, public TouchBarProvider
 {
 public:
