@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
+#include "Model/BaseItemCaretPlaces.h"
 #include "Model/Scene.h"
 #include "Selection/Selection.h"
 #include "Services/ColorExtensions.h"
@@ -137,9 +138,20 @@ void WriteOutlineView::deleteWholeItem(BaseItem &item)
     if (!controller)
         return;
     controller->selectWhole(item);
-    // An item without a range to select (an empty paragraph) is left alone: a Backspace at a caret would
-    // take a neighbour's character instead.
-    if (!controller->selection().exists() || controller->collapsed())
+    Selection &selection = controller->selection();
+    if (!selection.exists())
+        return;
+    // The range runs from the last place before the item, so that the emptied item does not hold the
+    // caret and goes with its text; the neighbour before keeps all of its own.
+    BaseItem *start = selection.startItem();
+    BaseItem *end = selection.endItem();
+    const qsizetype endOffset = selection.endOffset();
+    const CaretPlace before = start->caretPlaceLeftOf(selection.startOffset());
+    if (before.item && before.item != start)
+        controller->select(*before.item, before.offset, *end, endOffset);
+    // An item without a range to select (an empty first paragraph) is left alone: a Backspace at a caret
+    // would take a neighbour's character instead.
+    if (controller->collapsed())
         return;
     controller->deleteBackward();
     controller->updateSectionNumbers();
