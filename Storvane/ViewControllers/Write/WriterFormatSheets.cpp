@@ -12,11 +12,12 @@ namespace {
 // Makes the sheet with the window and the controller, keeps it in its place (the one before goes) and
 // shows it; nothing before the pane has appeared or once the window or the controller has gone.
 template<class Sheet, class... Arguments>
-void open(std::unique_ptr<Sheet> &place, QWidget *window, EditorController *controller, Arguments &...arguments)
+void open(QPointer<Sheet> &place, QWidget *window, EditorController *controller, Arguments &...arguments)
 {
     if (!window || !controller)
         return;
-    place = std::make_unique<Sheet>(*window, *controller, arguments...);
+    delete place.data();
+    place = new Sheet(*window, *controller, arguments...);
     place->show();
 }
 

@@ -7,15 +7,16 @@
 #include "Dialogs/WatermarkDialog.h"
 #include "Dialogs/WordCountDialog.h"
 
-#include <memory>
+#include <QPointer>
 
 // The format sheets a Write pane opened last, one of each kind; each opening replaces the one before.
+// The sheets are children of the pane's window and go with it.
 struct WriterFormatSheets
 {
-    std::unique_ptr<PageHeaderDialog> pageHeaderDialog;
-    std::unique_ptr<PageFooterDialog> pageFooterDialog;
-    std::unique_ptr<WatermarkDialog> watermarkDialog;
-    std::unique_ptr<WordCountDialog> wordCountDialog;
-    std::unique_ptr<EditNumberDialog> editNumberDialog;
-    std::unique_ptr<EditMoreAndContds> editMoreAndContds;
+    QPointer<PageHeaderDialog> pageHeaderDialog;
+    QPointer<PageFooterDialog> pageFooterDialog;
+    QPointer<WatermarkDialog> watermarkDialog;
+    QPointer<WordCountDialog> wordCountDialog;
+    QPointer<EditNumberDialog> editNumberDialog;
+    QPointer<EditMoreAndContds> editMoreAndContds;
 };

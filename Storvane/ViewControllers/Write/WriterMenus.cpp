@@ -334,9 +334,15 @@ void paste(WriteMenuContext &context)
     });
 }
 
+// The pane's printing, a child of its root view. (WriterPrinting has no meta-object of its own, so it is
+// told from the other children by its C++ type.)
 WriterPrinting *printing(const WriteMenuContext &context)
 {
-    return context.writer.paneView()->findChild<WriterPrinting *>();
+    for (QObject *child : context.writer.paneView()->children()) {
+        if (auto *found = dynamic_cast<WriterPrinting *>(child))
+            return found;
+    }
+    return nullptr;
 }
 
 void print(WriteMenuContext &context, void (WriterPrinting::*command)())
@@ -430,11 +436,21 @@ std::vector<MenuRow> commandRows()
         // Export is served by the export panel, which the pane does not have yet: disabled meanwhile.
         {.item = Id::menuExport},
         {.item = Id::menuWatermark, .action = [](WriteMenuContext &c) { c.writer.setWatermark(); }},
+        {.item = Id::menuQuotes, .action = [](WriteMenuContext &c) { c.writer.setQuotes(); }},
         {.item = Id::menuWordCount, .action = [](WriteMenuContext &c) { c.writer.showWordCount(); }},
+        {.item = Id::menuMargins, .action = [](WriteMenuContext &c) { c.writer.setMargins(); }},
         {.item = Id::menuPageHeader,
          .action = [](WriteMenuContext &c) { c.writer.setPageHeader(); },
          .enabled = lastRevision},
+        {.item = Id::menuSceneNumbers,
+         .action = [](WriteMenuContext &c) { c.writer.setSceneNumbers(); },
+         .enabled = lastRevision,
+         .shown = screenplay},
         {.item = Id::menuInsertTOC, .action = [](WriteMenuContext &c) { c.controller.insertTOC(); }, .shown = book},
+        {.item = Id::menuSectionNumbers,
+         .action = [](WriteMenuContext &c) { c.writer.setSectionNumbers(); },
+         .enabled = lastRevision,
+         .shown = book},
         {.item = Id::menuPageFooter,
          .action = [](WriteMenuContext &c) { c.writer.setPageFooter(); },
          .enabled = lastRevision},
@@ -447,9 +463,13 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuClearRevised,
          .action = [](WriteMenuContext &c) { c.controller.clearRevised(); },
          .enabled = [](const WriteMenuContext &c) { return c.controller.revisionsInSelection() && lastRevision(c); }},
+        {.item = Id::menuEditRevision,
+         .action = [](WriteMenuContext &c) { c.writer.setEditRevision(); },
+         .enabled = notFirstRevision},
         {.item = Id::menuMoreAndContds,
          .action = [](WriteMenuContext &c) { c.writer.setMoreAndContds(); },
          .enabled = [](const WriteMenuContext &c) { return lastRevision(c) && screenplay(c); }},
+        {.item = Id::menuColors, .action = [](WriteMenuContext &c) { c.writer.setColors(); }},
         {.item = Id::menuSearchProblems,
          .action = [](WriteMenuContext &c) { c.view->searchFormatProblems(); },
          .enabled = lastRevision,

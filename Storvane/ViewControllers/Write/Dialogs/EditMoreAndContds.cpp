@@ -38,7 +38,8 @@ QList<QObject *> build(QObject *owner)
     auto *sheet = dynamic_cast<EditMoreAndContds *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The EditMoreContinueds interface needs its sheet as the owner"));
-    QDialog *panel = makeSheetPanel(*sheet, QStringLiteral("(MORE) and (CONT'D)"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("(MORE) and (CONT'D)"));
     auto *layout = new QVBoxLayout(panel);
     auto *showCharsContds = new SVCheckbox(panel);
     showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
@@ -80,7 +81,7 @@ QList<QObject *> build(QObject *owner)
 } // namespace
 
 EditMoreAndContds::EditMoreAndContds(QWidget &mainWindow, EditorController &editorController, Writer &writer)
-    : FormatSheet(mainWindow, editorController)
+    : PageSheetBase(mainWindow, editorController)
     , m_writer(&writer)
 {
 }
@@ -88,9 +89,10 @@ EditMoreAndContds::EditMoreAndContds(QWidget &mainWindow, EditorController &edit
 void EditMoreAndContds::show()
 {
     EditorController *controller = this->controller();
-    if (!controller || !mainWindow)
+    if (!controller || !mainWindow())
         return;
-    load(QStringLiteral("EditMoreContinueds"), build);
+    registerInterface(QStringLiteral("EditMoreContinueds"), build);
+    loadInterface(QStringLiteral("EditMoreContinueds"));
     m_revision = &controller->revision();
     showCharsContds->setChecked(m_revision->showPersonaContd());
     showMoreAndContds->setChecked(m_revision->showContd());
@@ -108,11 +110,11 @@ void EditMoreAndContds::show()
         text->mainAction = [applyAndRefresh](const QString &) { applyAndRefresh(); };
     ok->mainAction = [this] {
         apply();
-        close();
+        endSheet();
         refreshAll();
     };
     cancel->mainAction = [this] {
-        close();
+        endSheet();
         refreshAll();
     };
     apply();

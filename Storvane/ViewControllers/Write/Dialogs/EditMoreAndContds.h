@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSheet.h"
+#include "PageSheetBase.h"
 
 class Revision;
 class SVButton;
@@ -17,7 +17,7 @@ class Writer;
 // off disables its fields at once. OK applies, ends the sheet and lays out; Cancel ends the sheet and
 // lays out, keeping what was applied before. Opening applies once, so that the fields' states follow the
 // boxes.
-class EditMoreAndContds final : public FormatSheet
+class EditMoreAndContds final : public PageSheetBase
 {
 public:
     EditMoreAndContds(QWidget &mainWindow, EditorController &editorController, Writer &writer);
@@ -35,6 +35,10 @@ public:
     Writer &writer() const { return *m_writer; }
 
     void show();
+
+protected:
+    // Escape is Cancel: the script is laid out again.
+    void escaped() override { refreshAll(); }
 
 private:
     // The boxes into the revision taken at opening and the fields' enabled states, then the three texts

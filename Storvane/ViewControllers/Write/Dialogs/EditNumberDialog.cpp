@@ -22,7 +22,8 @@ QList<QObject *> build(QObject *owner)
     auto *sheet = dynamic_cast<EditNumberDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The EditNumber interface needs its sheet as the owner"));
-    QDialog *panel = makeSheetPanel(*sheet, QStringLiteral("Scene Number"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("Scene Number"));
     auto *layout = new QVBoxLayout(panel);
     auto *form = new QFormLayout;
     auto *field = new SVTextField(panel);
@@ -52,16 +53,17 @@ QList<QObject *> build(QObject *owner)
 } // namespace
 
 EditNumberDialog::EditNumberDialog(QWidget &mainWindow, EditorController &editorController, IntExt &intExt)
-    : FormatSheet(mainWindow, editorController)
+    : PageSheetBase(mainWindow, editorController)
     , m_intExt(&intExt)
 {
 }
 
 void EditNumberDialog::show()
 {
-    if (!controller() || !mainWindow || m_intExt->removedFromContext())
+    if (!controller() || !mainWindow() || m_intExt->removedFromContext())
         return;
-    load(QStringLiteral("EditNumber"), build);
+    registerInterface(QStringLiteral("EditNumber"), build);
+    loadInterface(QStringLiteral("EditNumber"));
     startingNumber->setText(m_intExt->number());
     beginSheet();
     startingNumber->setFocus(Qt::OtherFocusReason);
@@ -76,5 +78,5 @@ void EditNumberDialog::ok()
         if (text != m_intExt->number().trimmed())
             controller->number(*m_intExt, text);
     }
-    close();
+    endSheet();
 }

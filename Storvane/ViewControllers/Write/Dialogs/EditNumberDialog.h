@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSheet.h"
+#include "PageSheetBase.h"
 
 class IntExt;
 class QPushButton;
@@ -9,7 +9,7 @@ class SVTextField;
 // The number of one scene heading (interface "EditNumber"): the field shows the number, empty with "?"
 // as its placeholder when the heading has none. OK stores the field's text (trimmed; an empty text
 // removes the number; a text equal to the number changes nothing), Close ends the sheet unchanged.
-class EditNumberDialog final : public FormatSheet
+class EditNumberDialog final : public PageSheetBase
 {
 public:
     EditNumberDialog(QWidget &mainWindow, EditorController &editorController, IntExt &intExt);
@@ -23,6 +23,8 @@ public:
     IntExt &intExt() const { return *m_intExt; }
 
     void show();
+    // Ends the sheet.
+    void close() { endSheet(); }
     void ok();
 
 private:

@@ -5,6 +5,8 @@
 #include "Model/Revision.h"
 #include "Services/Constants.h"
 
+#include <QWidget>
+
 PageFooterDialog::PageFooterDialog(QWidget &mainWindow, EditorController &controller)
     : PageTextDialog(mainWindow, controller,
                      {.interfaceName = QStringLiteral("PageFooter"),

@@ -5,6 +5,8 @@
 #include "Model/Revision.h"
 #include "Services/Constants.h"
 
+#include <QWidget>
+
 PageHeaderDialog::PageHeaderDialog(QWidget &mainWindow, EditorController &controller)
     : PageTextDialog(mainWindow, controller,
                      {.interfaceName = QStringLiteral("PageHeader"),

@@ -27,7 +27,7 @@ int fieldWidth(const QWidget &field)
 } // namespace
 
 PageTextDialog::PageTextDialog(QWidget &mainWindow, EditorController &controller, Kind kind)
-    : FormatSheet(mainWindow, controller)
+    : PageSheetBase(mainWindow, controller)
     , m_kind(std::move(kind))
 {
 }
@@ -37,7 +37,8 @@ QList<QObject *> PageTextDialog::build(QObject *owner)
     auto *sheet = dynamic_cast<PageTextDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("A page text sheet's interface needs the sheet as its owner"));
-    QDialog *panel = makeSheetPanel(*sheet, sheet->m_kind.title);
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(sheet->m_kind.title);
     auto *layout = new QVBoxLayout(panel);
     auto *enabled = new SVCheckbox(panel);
     enabled->setText(sheet->m_kind.switchTitle);
@@ -64,9 +65,10 @@ QList<QObject *> PageTextDialog::build(QObject *owner)
 void PageTextDialog::show()
 {
     EditorController *controller = this->controller();
-    if (!controller || !mainWindow)
+    if (!controller || !mainWindow())
         return;
-    load(m_kind.interfaceName, build);
+    registerInterface(m_kind.interfaceName, build);
+    loadInterface(m_kind.interfaceName);
     const std::optional<std::pair<QString, bool>> stored = m_kind.read(controller->revision());
     label->setText(stored && !stored->first.isEmpty() ? stored->first : m_kind.defaultText);
     enabled->setChecked(stored && stored->second);

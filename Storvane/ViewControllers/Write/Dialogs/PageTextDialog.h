@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSheet.h"
+#include "PageSheetBase.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ class SVTextField;
 // a field with the text and a check box that switches it on. It has no pending state: every keystroke
 // and every click writes the text and the switch at once (creating the revision's record when it has
 // none); Close only ends the sheet. Opening it writes nothing.
-class PageTextDialog : public FormatSheet
+class PageTextDialog : public PageSheetBase
 {
 public:
     // The outlets.
@@ -23,6 +23,8 @@ public:
 
     // Loads the interface, fills the controls from the revision shown now and begins the sheet.
     void show();
+    // Ends the sheet.
+    void close() { endSheet(); }
 
 protected:
     // What tells the header's sheet from the footer's.

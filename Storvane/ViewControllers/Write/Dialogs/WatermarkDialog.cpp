@@ -27,7 +27,8 @@ QList<QObject *> build(QObject *owner)
     auto *sheet = dynamic_cast<WatermarkDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The Watermark interface needs its sheet as the owner"));
-    QDialog *panel = makeSheetPanel(*sheet, QStringLiteral("Watermark"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("Watermark"));
     auto *layout = new QVBoxLayout(panel);
     auto *enabled = new SVCheckbox(panel);
     enabled->setText(QStringLiteral("Print the watermark across every page"));
@@ -54,16 +55,17 @@ QList<QObject *> build(QObject *owner)
 } // namespace
 
 WatermarkDialog::WatermarkDialog(QWidget &mainWindow, EditorController &controller)
-    : FormatSheet(mainWindow, controller)
+    : PageSheetBase(mainWindow, controller)
 {
 }
 
 void WatermarkDialog::show()
 {
     EditorController *controller = this->controller();
-    if (!controller || !mainWindow)
+    if (!controller || !mainWindow())
         return;
-    load(QStringLiteral("Watermark"), build);
+    registerInterface(QStringLiteral("Watermark"), build);
+    loadInterface(QStringLiteral("Watermark"));
     const std::optional<ArchiveValue> text = controller->metadata(textKey);
     const std::optional<QString> stored = text ? text->toString() : std::nullopt;
     label->setText(stored ? *stored : loc(LocalizedString::WRITE_WATERMARK_TITLE));

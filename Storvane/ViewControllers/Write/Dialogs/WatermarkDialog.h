@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSheet.h"
+#include "PageSheetBase.h"
 
 class QPushButton;
 class SVCheckbox;
@@ -10,7 +10,7 @@ class SVTextField;
 // "watermark-enabled" (the switch). Opening it writes nothing; from then on every keystroke writes the
 // text and then the switch, every click on the box the field's text and then the new switch. The pane
 // follows "watermark-enabled" through the package's change notification. Close only ends the sheet.
-class WatermarkDialog final : public FormatSheet
+class WatermarkDialog final : public PageSheetBase
 {
 public:
     WatermarkDialog(QWidget &mainWindow, EditorController &controller);
@@ -23,6 +23,8 @@ public:
     // The stored text, or the localized default title when there is none; the box on only for a stored
     // true.
     void show();
+    // Ends the sheet.
+    void close() { endSheet(); }
 
 private:
     void write(const QString &text, bool on);

@@ -44,7 +44,8 @@ QList<QObject *> build(QObject *owner)
     auto *sheet = dynamic_cast<WordCountDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The WordCount interface needs its sheet as the owner"));
-    QDialog *panel = makeSheetPanel(*sheet, QStringLiteral("Word Count"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("Word Count"));
     auto *layout = new QVBoxLayout(panel);
     auto *table = new QTableWidget(0, 2, panel);
     table->horizontalHeader()->hide();
@@ -72,7 +73,7 @@ QList<QObject *> build(QObject *owner)
 } // namespace
 
 WordCountDialog::WordCountDialog(QWidget &mainWindow, EditorController &controller)
-    : FormatSheet(mainWindow, controller)
+    : PageSheetBase(mainWindow, controller)
 {
 }
 
@@ -95,9 +96,10 @@ QWidget *WordCountDialog::viewFor(std::optional<int> column, int row) const
 
 void WordCountDialog::show()
 {
-    if (!controller() || !mainWindow)
+    if (!controller() || !mainWindow())
         return;
-    load(QStringLiteral("WordCount"), build);
+    registerInterface(QStringLiteral("WordCount"), build);
+    loadInterface(QStringLiteral("WordCount"));
     table->setRowCount(numberOfRows());
     int height = 0;
     for (int row = 0; row < numberOfRows(); ++row) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSheet.h"
+#include "PageSheetBase.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ class QTableWidget;
 // The word-count sheet (interface "WordCount"): a table of five rows, pages, words, characters with
 // spaces, spaces and paragraphs, each with its name and its count. The counts are taken when the rows
 // are made, as the sheet opens, and stay while it is open.
-class WordCountDialog final : public FormatSheet
+class WordCountDialog final : public PageSheetBase
 {
 public:
     static constexpr int rowCount = 5;
@@ -24,6 +24,8 @@ public:
 
     // Fills the table, then begins the sheet.
     void show();
+    // Ends the sheet.
+    void close() { endSheet(); }
 
     // The table's rows and their height.
     int numberOfRows() const { return rowCount; }

@@ -95,8 +95,8 @@ private Q_SLOTS:
         Revision &revision = world.controller->revision();
         QVERIFY(!pageText(revision, header));
         QVERIFY(perform(*world.window, header ? MenuItemId::menuPageHeader : MenuItemId::menuPageFooter));
-        PageTextDialog *sheet = header ? static_cast<PageTextDialog *>(writer.formatSheets().pageHeaderDialog.get())
-                                       : writer.formatSheets().pageFooterDialog.get();
+        PageTextDialog *sheet = header ? static_cast<PageTextDialog *>(writer.formatSheets().pageHeaderDialog.data())
+                                       : writer.formatSheets().pageFooterDialog.data();
         QVERIFY(sheet && sheet->window && sheet->window->isVisible());
         QCOMPARE(sheet->window->windowModality(), Qt::WindowModal);
         const QString defaultText = header ? defaultHeader : defaultFooter;
@@ -112,12 +112,14 @@ private Q_SLOTS:
         QCOMPARE(pageText(revision, header), std::optional(std::pair(defaultText + u"x"_s, true)));
         sheet->closeButton->click();
         QVERIFY(!sheet->window->isVisible());
+        const QPointer<PageTextDialog> first = sheet;
 
         // Opened again, the sheet shows the record.
         QVERIFY(perform(*world.window, header ? MenuItemId::menuPageHeader : MenuItemId::menuPageFooter));
-        PageTextDialog *again = header ? static_cast<PageTextDialog *>(writer.formatSheets().pageHeaderDialog.get())
-                                       : writer.formatSheets().pageFooterDialog.get();
-        QVERIFY(again != sheet);
+        PageTextDialog *again = header ? static_cast<PageTextDialog *>(writer.formatSheets().pageHeaderDialog.data())
+                                       : writer.formatSheets().pageFooterDialog.data();
+        // The new sheet replaced the first one.
+        QVERIFY(!first);
         QCOMPARE(again->label->text(), defaultText + u"x"_s);
         QVERIFY(again->enabled->isChecked());
         again->close();

@@ -92,17 +92,18 @@ void prepare(WriteWorld &world, Situation situation)
 }
 
 
-// The pane's items in the table's order, without the sheets of another pane's developer (margins,
-// quotes, scene and section numbers, revision and colours), which are not bound yet.
+// The pane's items in the table's order.
 const QList<MenuItemId> tableOrder{
     MenuItemId::menuBold, MenuItemId::menuItalic, MenuItemId::menuUnderline, MenuItemId::menuLockPage,
     MenuItemId::menuUnlockPage, MenuItemId::menuLockAllPages, MenuItemId::menuUnlockAllPages,
     MenuItemId::menuLockAllAPages, MenuItemId::menuUnlockAllAPages, MenuItemId::menuPrint, MenuItemId::menuSplitview,
     MenuItemId::menuHorizontalSplitview, MenuItemId::menuCycleIntExt, MenuItemId::menuShowRuler,
-    MenuItemId::menuTwoPageView, MenuItemId::menuExport, MenuItemId::menuWatermark, MenuItemId::menuWordCount,
-    MenuItemId::menuPageHeader, MenuItemId::menuInsertTOC, MenuItemId::menuPageFooter, MenuItemId::menuNewRevision,
+    MenuItemId::menuTwoPageView, MenuItemId::menuExport, MenuItemId::menuWatermark, MenuItemId::menuQuotes,
+    MenuItemId::menuWordCount, MenuItemId::menuMargins, MenuItemId::menuPageHeader, MenuItemId::menuSceneNumbers,
+    MenuItemId::menuInsertTOC, MenuItemId::menuSectionNumbers, MenuItemId::menuPageFooter, MenuItemId::menuNewRevision,
     MenuItemId::menuExportPDF, MenuItemId::menuDeleteRevision, MenuItemId::menuPageSetup,
-    MenuItemId::menuClearRevised, MenuItemId::menuMoreAndContds, MenuItemId::menuSearchProblems,
+    MenuItemId::menuClearRevised, MenuItemId::menuEditRevision, MenuItemId::menuMoreAndContds,
+    MenuItemId::menuColors, MenuItemId::menuSearchProblems,
     MenuItemId::menuFind, MenuItemId::menuFindNext, MenuItemId::menuFindPrevious, MenuItemId::menuFindSelection,
     MenuItemId::menuFindJumpToSelection, MenuItemId::menuFindAndReplace, MenuItemId::menuFastFormatter,
     MenuItemId::menuAutoIndent, MenuItemId::menuNextRevision, MenuItemId::menuPreviousRevision,
@@ -168,8 +169,8 @@ private Q_SLOTS:
         const QString screenplay = u"Screenplay"_s;
         const QString book = u"Novel"_s;
         // The marks of a screenplay: on while their switch is on, and the ruler's title for a hidden ruler.
-        const QString screenplayEnd = u" | hidden: InsertTOC | on: Autocapitalize CheckSpelling | ruler: Show Ruler"_s;
-        const QString bookEnd = u" | hidden:  | on: AutoIndent Autocapitalize CheckSpelling | ruler: Show Ruler"_s;
+        const QString screenplayEnd = u" | hidden: InsertTOC SectionNumbers | on: Autocapitalize CheckSpelling | ruler: Show Ruler"_s;
+        const QString bookEnd = u" | hidden: SceneNumbers | on: AutoIndent Autocapitalize CheckSpelling | ruler: Show Ruler"_s;
         const QString screenplayLocks = u"LockPage UnlockPage UnlockAllPages LockAllAPages UnlockAllAPages"_s;
         const QString bookLocks = u"LockPage UnlockPage LockAllPages UnlockAllPages LockAllAPages UnlockAllAPages"_s;
         const auto row = [](const char *name, const QString &templateName, int further, Situation situation,
@@ -178,76 +179,76 @@ private Q_SLOTS:
         };
         row("screenplay, one revision, caret", screenplay, 0, S::caretInText,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised FindNext FindPrevious FindSelection AutoIndent"
+                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, caret in a heading", screenplay, 0, S::caretInHeading,
             u"disabled: "_s + screenplayLocks
-                + u" Export DeleteRevision ClearRevised FindNext FindPrevious FindSelection AutoIndent"
+                + u" Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, a range", screenplay, 0, S::range,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised FindNext FindPrevious AutoIndent"
+                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Paste"_s
                 + screenplayEnd);
         row("screenplay, text to paste", screenplay, 0, S::pasteable,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised FindNext FindPrevious FindSelection AutoIndent"
+                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut"_s
                 + screenplayEnd);
         row("screenplay, last of two revisions", screenplay, 1, S::caretInText,
             u"disabled: "_s + screenplayLocks
                 + u" CycleIntExt Export ClearRevised FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision ZoomFitWidth Copy Cut Paste"_s
-                  u" | hidden: InsertTOC | on: RevisionMode Autocapitalize CheckSpelling | ruler: Show Ruler"_s);
+                  u" | hidden: InsertTOC SectionNumbers | on: RevisionMode Autocapitalize CheckSpelling | ruler: Show Ruler"_s);
         row("screenplay, first of two revisions", screenplay, 1, S::previousRevision,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export PageHeader PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
+                + u" CycleIntExt Export PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter AutoIndent PreviousRevision"
                   u" RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, middle of three revisions", screenplay, 2, S::previousRevision,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export PageHeader PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
+                + u" CycleIntExt Export PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter AutoIndent"
                   u" RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         // Show Ruler keeps the title it had while it is disabled.
         row("screenplay, two-page view", screenplay, 0, S::twoPages,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt ShowRuler Export DeleteRevision ClearRevised FindNext FindPrevious FindSelection"
+                + u" CycleIntExt ShowRuler Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection"
                   u" AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"
-                  u" | hidden: InsertTOC | on: TwoPageView Autocapitalize CheckSpelling | ruler: Show &Ruler"_s);
+                  u" | hidden: InsertTOC SectionNumbers | on: TwoPageView Autocapitalize CheckSpelling | ruler: Show &Ruler"_s);
         // Locking a page lays out again; the layout then has an A-page that is not locked.
         row("screenplay, another page locked", screenplay, 0, S::otherPageLocked,
-            u"disabled: UnlockPage UnlockAllAPages CycleIntExt Export DeleteRevision ClearRevised FindNext"
+            u"disabled: UnlockPage UnlockAllAPages CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext"
             u" FindPrevious FindSelection AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy"
             u" Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, the caret's page locked", screenplay, 0, S::caretPageLocked,
-            u"disabled: LockPage UnlockAllAPages Export DeleteRevision ClearRevised FindNext FindPrevious"
+            u"disabled: LockPage UnlockAllAPages Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious"
             u" FindSelection AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, every page locked", screenplay, 0, S::allLocked,
             u"disabled: LockPage UnlockPage LockAllPages LockAllAPages UnlockAllAPages CycleIntExt Export"
-            u" DeleteRevision ClearRevised FindNext FindPrevious FindSelection AutoIndent NextRevision"
+            u" DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent NextRevision"
             u" PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("book, one revision, caret", book, 0, S::caretInText,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised MoreAndContds FindNext FindPrevious"
+                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
                   u" FindSelection FastFormatter NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut"
                   u" Paste"_s
                 + bookEnd);
         row("book, a range", book, 0, S::range,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised MoreAndContds FindNext FindPrevious"
+                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
                   u" FastFormatter NextRevision PreviousRevision RevisionMode ZoomFitWidth Paste"_s
                 + bookEnd);
         row("book, first of two revisions", book, 1, S::previousRevision,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export PageHeader PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
+                + u" CycleIntExt Export PageHeader SectionNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter PreviousRevision RevisionMode"
                   u" ZoomFitWidth Copy Cut Paste"_s
                 + bookEnd);
