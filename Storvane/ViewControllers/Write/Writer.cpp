@@ -12,8 +12,8 @@
 #include "ViewControllers/Editor/FindTools.h"
 #include "ViewControllers/Editor/MarkOptionPopUp.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/Editor/Popups/EditorPopups.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
-#include "ViewControllers/Editor/ShortcutInsertor.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
@@ -24,6 +24,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Model/Figure.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -106,8 +107,10 @@ Writer::~Writer()
                 tasks->remove(&controller);
         }
     }
-    for (EditorView *view : m_editorViews)
-        view->setInsertorPort(nullptr);
+    for (EditorView *view : m_editorViews) {
+        if (m_popups)
+            m_popups->unwire(*view);
+    }
     // The views go before the columns and the insertor they were handed.
     delete m_paneView;
     m_inspector.reset();
@@ -216,8 +219,8 @@ void Writer::clearBackground(QScrollArea &scrollArea)
 
 void Writer::wire(EditorView &view)
 {
-    if (m_insertor)
-        view.setInsertorPort(m_insertor.get());
+    if (m_popups)
+        m_popups->wire(view);
     view.setEditorToolbar(m_mainSimpleToolbar);
     if (m_description)
         view.setTwoPages(m_description->twoPages);
@@ -263,7 +266,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
     m_dispatcher = &dispatcher;
     m_packageManager = &description.packageManager();
     m_window = description.window();
-    m_insertor = std::make_unique<ShortcutInsertor>(controller);
+    m_popups = installEditorPopups(controller, chunkUndoManager(), m_valve);
 
     m_editorViews = {m_editorViewOutlet};
     m_valve.activeView = m_editorViewOutlet;
@@ -651,7 +654,8 @@ void Writer::didRedoChunk()
         m_controller->didRedo();
 }
 
-void Writer::selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem *, std::optional<qsizetype>, bool)
+void Writer::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, BaseItem *oldItem, std::optional<qsizetype>,
+                                 bool)
 {
     if (!controllerAlive())
         return;
@@ -661,4 +665,13 @@ void Writer::selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem 
     if (m_nextPage)
         m_nextPage->setEnabled(page && page->next());
     updateEditorBottomToolbar();
+    // The ruler is up while the caret is in a figure; the next item puts away a ruler the user keeps
+    // hidden (so does a figure straight after a figure). Neither changes the kept choice.
+    if (oldItem && oldItem == item)
+        return;
+    const bool rulerShown = !m_rulerView->isHidden();
+    if (dynamic_cast<Figure *>(item) && !rulerShown)
+        showRuler(true);
+    else if (m_description && m_description->rulerHidden && rulerShown)
+        hideRuler(true);
 }
