@@ -5,6 +5,7 @@
 #include "WriteBackgroundView.h"
 #include "WriteInspectorColumn.h"
 #include "WriteOutlineColumn.h"
+#include "Outline/WriteOutline.h"
 
 #include "Document/Alerts.h"
 #include "Document/SVWindow.h"
@@ -76,6 +77,12 @@ int outlineImage()
 // The inspector column is the Write inspector.
 [[maybe_unused]] const bool inspectorRegistered = [] {
     WriteInspectorColumn::setFactory([] { return std::make_unique<InspectorController>(); });
+    return true;
+}();
+
+// The Write outline fills the pane's outline column.
+[[maybe_unused]] const bool writeOutlineRegistered = [] {
+    WriteOutlineColumn::setFactory([] { return std::make_unique<WriteOutline>(); });
     return true;
 }();
 
@@ -368,6 +375,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     Pane::didAppear(description, reuse);
     if (!dynamic_cast<WriterDescription *>(&description))
         fatalError(QStringLiteral("The Write pane appeared with a description of another pane"));
+    implAddToMenuItems();
     if (!controllerAlive())
         return;
     EditorController &controller = *m_controller;
@@ -379,7 +387,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     else if (const auto metadata = controller.metadata(QStringLiteral("zoom-index")))
         stored = metadata->toInteger();
     applyZoom(EditorView::zoomIndexFromMetadata(stored));
-    installFindTools(*this, *m_paneView->window(), m_valve, m_editorViews, nullptr);
+    installFindTools(m_editorViews, nullptr);
 
     std::weak_ptr<const void> alive = m_lifetime;
     controller.dispatcher().addPostAction(QStringLiteral("Locate Cursor"), [this, alive] {
@@ -482,6 +490,7 @@ void Writer::showMissingFonts()
 
 void Writer::willDisappear(bool willBeReused)
 {
+    implRemoveFromMenuItems();
     Pane::willDisappear(willBeReused);
     m_inspector->willDisappear();
     DarkMode::shared().remove(this);
