@@ -1,5 +1,6 @@
 #include "Writer.h"
 
+#include "Inspector/InspectorController.h"
 #include "PaneView.h"
 #include "WriteBackgroundView.h"
 #include "WriteInspectorColumn.h"
@@ -72,6 +73,12 @@ int outlineImage()
     const std::optional<qint64> stored = UserDefaults::standard().integer(QStringLiteral("outlineImage"));
     return stored && *stored >= 0 && *stored < whatToShowTitles.size() ? int(*stored) : 0;
 }
+
+// The inspector column is the Write inspector.
+[[maybe_unused]] const bool inspectorRegistered = [] {
+    WriteInspectorColumn::setFactory([] { return std::make_unique<InspectorController>(); });
+    return true;
+}();
 
 // The Write outline fills the pane's outline column.
 [[maybe_unused]] const bool writeOutlineRegistered = [] {

@@ -8,6 +8,7 @@
 #include "ViewControllers/SharedClasses/Controls/SVTextField.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
+#include "ViewControllers/Write/Inspector/InspectorController.h"
 #include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/PaneView.h"
 #include "ViewControllers/Write/Writer.h"
@@ -49,9 +50,9 @@ QList<int> selectedPositions(const SimpleToolbar &bar)
     return list;
 }
 
-StandInInspectorColumn &inspector(Writer &writer)
+InspectorController &inspector(Writer &writer)
 {
-    return dynamic_cast<StandInInspectorColumn &>(*writer.inspectorColumn());
+    return dynamic_cast<InspectorController &>(*writer.inspectorColumn());
 }
 
 QStringList titles(const QComboBox &box)
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(writer.paneDescription()->selectedGroup, group);
         QCOMPARE(ids(bar), tabs);
         QCOMPARE(selectedPositions(bar), QList<int>{selected});
-        QCOMPARE(inspector(writer).shownText(), screen);
+        QCOMPARE(inspector(writer).shownStoryboard(), screen);
         QCOMPARE(!bar.isHidden(), barShown);
         // The inspector pane takes the height the bar leaves, and ends at the bottom of its column.
         const int pane = writer.paneView()->height();
@@ -137,7 +138,7 @@ private Q_SLOTS:
         SimpleToolbarItem *props = writer.inspectorSimpleToolbar()->items().at(2);
         QTest::mouseClick(props, Qt::LeftButton);
         world.settle();
-        QCOMPARE(inspector(writer).shownText(), QStringLiteral("WriteProps"));
+        QCOMPARE(inspector(writer).shownStoryboard(), QStringLiteral("WriteProps"));
         QCOMPARE(writer.paneDescription()->selectedSimpleToolbarItemInGroup, std::vector<int>({2, 0, 0, 0}));
         const SelectedObjects &state = writer.paneDescription()->selectionObjects().objectsFor(
             SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation);
@@ -266,10 +267,10 @@ private Q_SLOTS:
         WriteWorld world;
         Writer &writer = *world.writer();
         writer.select(3);
-        QCOMPARE(inspector(writer).shownText(), QStringLiteral("WriterCards"));
+        QCOMPARE(inspector(writer).shownStoryboard(), QStringLiteral("WriterCards"));
         writer.insertAction(position);
         world.settle();
-        QCOMPARE(inspector(writer).shownText(), screen);
+        QCOMPARE(inspector(writer).shownStoryboard(), screen);
         const SelectedObjects &notes =
             writer.paneDescription()->selectionObjects().selected(SelectionObjectsKind(kind));
         QCOMPARE(notes.size(), std::size_t(1));

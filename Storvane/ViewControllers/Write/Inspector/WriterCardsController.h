@@ -1,0 +1,76 @@
+#pragma once
+
+#include "InspectorPaneController.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <functional>
+
+class Card;
+class CardOrdering;
+class CardStripLayers;
+class QScrollArea;
+class Scene;
+class ViewForScroller;
+class WriterCardsView;
+
+// The cards pane of the inspector ("WriterCards"): the idea cards linked to the scene of the caret,
+// stacked in one 250-point column (text cards 216 wide, image cards scaled to the 210-point width), or
+// a placeholder that leads to the Creative Corner when the scene has none. The column is rebuilt on every
+// appearance, scene change, revision change and forwarded object-store change; a double click on a text
+// card opens it on its board in the Creative Corner.
+//
+// The card layers and the order of the cards come from the idea board (CardStripLayers, CardOrdering);
+// until it provides them, sized stand-in layers and the fetch order serve.
+class WriterCardsController final : public InspectorPaneController
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal columnWidth = 250;
+    static constexpr qreal gap = 20;
+    static constexpr qreal usableWidth = 210;
+    static constexpr qreal textCardWidth = 216;
+    static constexpr qreal layerContentsScale = 4;
+    static constexpr qreal placeholderWidth = 200;
+
+    // The layers and the order every new pane uses; not owned, they outlive the panes.
+    static void setCardServices(CardStripLayers *layers, CardOrdering *ordering);
+
+    WriterCardsController();
+    ~WriterCardsController() override;
+
+    void selectionChanged(BaseItem *item, BaseItem *oldItem) override;
+    void revisionChanged() override;
+    void coreDataChanged(const CoreDataNotificationObject &info) override;
+
+    // Rebuilds the column.
+    void refresh();
+    // Opens the text card under the point (the cards view's y-up coordinates) in the Creative Corner.
+    void doubleClicked(QPointF point);
+
+    // Opens a card on its board in the Creative Corner; without a card only switches there. The current
+    // document's jump unless a test sets another.
+    std::function<void(Card *)> jumpToCard;
+    // Switches the window to the Creative Corner: the placeholder's action.
+    std::function<void()> showCreativeCorner;
+
+    Scene *lastScene() const { return m_lastScene; }
+    WriterCardsView *cardsView() const { return m_cardsView; }
+    QScrollArea *scrollView() const { return m_scrollView; }
+    int refreshCount() const { return m_refreshCount; }
+
+protected:
+    QWidget *loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+
+private:
+    Scene *m_lastScene = nullptr;
+    WriterCardsView *m_cardsView = nullptr;
+    QScrollArea *m_scrollView = nullptr;
+    CardStripLayers *m_layers;
+    CardOrdering *m_ordering;
+    int m_refreshCount = 0;
+};
