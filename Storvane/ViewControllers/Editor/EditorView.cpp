@@ -32,8 +32,6 @@
 
 namespace {
 
-// The factors of the fixed zoom steps 0 to 8.
-constexpr std::array<double, 9> stepFactors = {4, 3, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.25};
 // Paper sides outside these are not laid out by the controller either.
 constexpr double minimumPaperSide = 72;
 constexpr double maximumPaperSide = 14'400;

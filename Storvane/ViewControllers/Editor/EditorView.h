@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     // Fitted zoom factors stay inside these bounds.
     static constexpr double minimumFittedZoom = 0.1;
     static constexpr double maximumFittedZoom = 8;
+    // The factors of the fixed zoom steps 0 (400 %) to 8 (25 %); 5 is the actual size.
+    static constexpr std::array<double, 9> stepFactors = {4, 3, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.25};
 
     // Makes the view inside a new scroll area that `parent` owns; the scroll area is the widget to place.
     static EditorView *makeInScrollArea(QWidget *parent);

@@ -198,10 +198,9 @@ void toggleTwoPages(WriteMenuContext &context)
     context.description.twoPages = !context.description.twoPages;
 }
 
-// The editor's zoom steps by index, 0 = 400 % to 8 = 25 %.
-constexpr std::array<double, 9> zoomSteps = {4, 3, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.25};
+constexpr const std::array<double, 9> &zoomSteps = EditorView::stepFactors;
 constexpr int largestZoomIndex = 0;
-constexpr int smallestZoomIndex = 8;
+constexpr int smallestZoomIndex = int(zoomSteps.size()) - 1;
 constexpr int actualSizeIndex = 5;
 
 // The step after the factor: the smallest step above it, else the largest step.
