@@ -5,6 +5,7 @@
 #include "EditorViewValve.h"
 #include "InsertorPort.h"
 #include "PageView.h"
+#include "ParagraphBinderLayer.h"
 #include "SpeechSynthesizer.h"
 
 #include "Document/Alerts.h"
@@ -113,6 +114,10 @@ void EditorView::setup(EditorController &controller, EditorViewValve &valve, Sel
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
     controller.add(*this, true);
+    if (controller.bookBased())
+        installBinder();
+    if (!dropTouchBar)
+        dropTouchBar = [this] { releaseTouchBar(); };
     // The pages laid out before the view joined.
     for (Page *page = controller.page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
@@ -384,6 +389,8 @@ void EditorView::triedToModifyLockedRevision()
 void EditorView::bigJump()
 {
     centerCaretIfNotVisible();
+    if (dropTouchBar)
+        dropTouchBar();
 }
 
 // Scrolling and the jump flash ---------------------------------------------------------------------------------
@@ -527,6 +534,8 @@ void EditorView::tick()
     m_tickTask.reset();
     startTick();
     blink();
+    if (m_binderLayer)
+        m_binderLayer->updateOpacity();
     if (onTick)
         onTick();
 }
