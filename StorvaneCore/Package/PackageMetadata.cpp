@@ -139,15 +139,24 @@ PrintInfo &PackageMetadata::cachedPrintInfo(std::optional<PrintInfo> &cache, con
 {
     if (cache)
         return *cache;
+    std::optional<PrintInfo> defaults;
+    if (defaultPrintInfoArchive())
+        defaults = PrintInfo::unarchived(*defaultPrintInfoArchive());
+    if (!defaults || !defaults->paperSize)
+        defaults = PrintInfo::defaultPrintInfo();
     if (const auto data = m_dictionary.value(key).toData()) {
         cache = PrintInfo::unarchived(*data);
         if (!cache)
             logw(DebugRealm::important, QStringLiteral("The print settings under %1 cannot be read; the defaults apply.").arg(key));
     }
-    if (!cache && defaultPrintInfoArchive())
-        cache = PrintInfo::unarchived(*defaultPrintInfoArchive());
     if (!cache)
-        cache = PrintInfo::defaultPrintInfo();
+        cache = defaults;
+    // Revisions and layout take their paper from here: settings stored without one keep the rest and get
+    // the default paper.
+    if (!cache->paperSize) {
+        cache->paperName = defaults->paperName;
+        cache->paperSize = defaults->paperSize;
+    }
     return *cache;
 }
 

@@ -40,6 +40,13 @@ class SVTextField;
 class WriteBackgroundView;
 class WriteInspectorColumn;
 class WriteOutlineColumn;
+// The page sheets.
+class EditRevisionDialog;
+class MarginsDialog;
+class QuotesDialog;
+class SceneNumbersDialog;
+class SectionNumbersDialog;
+class SetColors;
 
 // The Write pane: three columns in one splitter, the outline with its search field and its pop-up of
 // what rows show on the left, the page editor in the middle (the ruler above it, the editor toolbar
@@ -165,6 +172,24 @@ public:
     WriteOutlineColumn *outlineColumn() const { return m_outline.get(); }
     WriteInspectorColumn *inspectorColumn() const { return m_inspector.get(); }
 
+    // --- Page sheets (WriterPageSheets.cpp)
+
+    // Each opener needs the pane to have appeared (else nothing happens): it makes a new sheet on the
+    // pane's window and controller, in place of the previous sheet of its kind, and shows it.
+    void setQuotes();
+    void setMargins();
+    void setSceneNumbers();
+    void setSectionNumbers();
+    void setEditRevision();
+    void setColors();
+    // The last sheet of each kind; null before the first.
+    QuotesDialog *quotesDialog() const;
+    MarginsDialog *marginsDialog() const;
+    SceneNumbersDialog *sceneNumbersDialog() const;
+    SectionNumbersDialog *sectionNumbersDialog() const;
+    EditRevisionDialog *editRevisionDialog() const;
+    SetColors *colors() const;
+
 private:
     friend class EditorSplitViewDelegate;
 
@@ -237,4 +262,11 @@ private:
     std::map<const Revision *, StoredRevision> m_revisionToStore;
     // Expires with the pane, so that a queued action of a closed pane does nothing.
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+    // The page sheets, children of the pane's window, so that they go with it.
+    QPointer<QuotesDialog> m_quotesDialog;
+    QPointer<MarginsDialog> m_marginsDialog;
+    QPointer<SceneNumbersDialog> m_sceneNumbersDialog;
+    QPointer<SectionNumbersDialog> m_sectionNumbersDialog;
+    QPointer<EditRevisionDialog> m_editRevisionDialog;
+    QPointer<SetColors> m_colors;
 };

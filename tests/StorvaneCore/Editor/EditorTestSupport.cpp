@@ -3,10 +3,12 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
+#include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -16,6 +18,11 @@
 #include "Foundation/UndoManager.h"
 
 #include <gtest/gtest.h>
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <stdexcept>
 
 namespace EditorTestSupport {
 
@@ -135,6 +142,66 @@ std::unique_ptr<DocumentSession> EditorPackages::open(const QString &package)
         return nullptr;
     }
     return std::move(opened).value();
+}
+
+namespace {
+
+ItemType kindOfCode(const QString &code)
+{
+    static const QHash<QString, ItemType> codes{
+        {QStringLiteral("S"), ItemType::scene},         {QStringLiteral("H"), ItemType::intExt},
+        {QStringLiteral("G"), ItemType::general},       {QStringLiteral("P"), ItemType::persona},
+        {QStringLiteral("D"), ItemType::dialog},        {QStringLiteral("Par"), ItemType::parenthetical},
+        {QStringLiteral("St"), ItemType::statement},    {QStringLiteral("A"), ItemType::act},
+        {QStringLiteral("AI"), ItemType::actInfo},
+    };
+    if (!codes.contains(code))
+        throw std::invalid_argument("unknown kind code " + code.toStdString());
+    return codes.value(code);
+}
+
+void buildOutline(ObjectContext &context, Revision &revision, const QString &outline)
+{
+    static const QRegularExpression line(QString::fromUtf8(R"re(^( *)(\w+)(?: "(.*)")?$)re"));
+    DocumentServices &services = requiredDocumentServices(context);
+    std::vector<BaseItem *> parents{static_cast<BaseItem *>(revision.root())};
+    for (const QString &text : outline.split(u'\n', Qt::SkipEmptyParts)) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || match.captured(1).size() % 2 != 0)
+            throw std::invalid_argument("bad outline line: " + text.toStdString());
+        const std::size_t depth = std::size_t(match.captured(1).size() / 2);
+        if (depth + 1 > parents.size())
+            throw std::invalid_argument("outline line too deep: " + text.toStdString());
+        parents.resize(depth + 1);
+        ItemCreation creation;
+        if (match.lastCapturedIndex() >= 3)
+            creation.text = match.captured(3);
+        BaseItem *item = services.createItem(context, &revision, kindOfCode(match.captured(2)), creation);
+        // A heading's prefix is what the outline writes.
+        if (creation.text && item->text())
+            item->text()->replace(*creation.text, std::nullopt, std::nullopt, std::nullopt);
+        parents.back()->append(*item);
+        parents.push_back(item);
+    }
+}
+
+} // namespace
+
+DocumentSpec outlineDocument(const QString &outline, int furtherRevisions, const QString &templateName)
+{
+    DocumentSpec spec;
+    spec.templateName = templateName;
+    spec.script.reset();
+    // The copies are made after the outline is built, so that they hold it too.
+    spec.edit = [outline, furtherRevisions](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        buildOutline(context, *revisions.front(), outline);
+        Revision *last = revisions.front();
+        for (int i = 0; i < furtherRevisions; ++i)
+            last = last->copyToNewRevision(QSizeF(612, 792)).value();
+    };
+    return spec;
 }
 
 } // namespace EditorTestSupport

@@ -99,6 +99,18 @@ struct DocumentSpec
     std::function<void(ObjectContext &, const std::vector<Revision *> &)> edit;
 };
 
+// A document whose first revision holds the tree given as an indented outline, one item a line, two
+// blanks per level: a kind code and, for paragraph kinds, the text in double quotes, blanks kept
+// ("G \"the  hen\""). Codes: S scene, H heading, G general, P cue, D dialogue, Par parenthetical,
+// St statement, A act, AI act line. `furtherRevisions` copies of that revision follow it. A malformed
+// outline throws std::invalid_argument.
+//
+//   S
+//     H "KITCHEN"
+//     G "the hen he"
+DocumentSpec outlineDocument(const QString &outline, int furtherRevisions = 0,
+                             const QString &templateName = QStringLiteral("Screenplay"));
+
 // A folder of packages, the editor services of the tests installed in the package environment, and
 // virtual time on the main queue. Sessions left open are closed at the end.
 class EditorPackages

@@ -12,13 +12,7 @@ class BaseItem;
 
 namespace FindTestSupport {
 
-// A document given as an indented outline, one item a line, two blanks per level: a kind code and,
-// for paragraph kinds, the text in double quotes, blanks kept ("G \"the  hen\""). Codes: S scene,
-// H heading, G general, P cue, D dialogue, Par parenthetical, St statement, A act, AI act line.
-//
-//   S
-//     H "KITCHEN"
-//     G "the hen he"
+// Opens documents given as outlines (EditorTestSupport::outlineDocument) for the find tests.
 class FindFixture : public ObserverTestSupport::ObserverFixture
 {
 protected:

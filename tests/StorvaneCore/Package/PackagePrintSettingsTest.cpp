@@ -25,3 +25,20 @@ TEST(PackagePrintSettings, APaperOutsideTheBoundsGivesTheDefaults)
     EXPECT_TRUE(metadata.printInfo() == defaults);
     EXPECT_EQ(metadata.size(), defaults.paperSize.value());
 }
+
+// Print settings stored without a paper keep what they hold and take the default paper, so a new revision
+// never gets an empty page.
+TEST(PackagePrintSettings, SettingsWithoutAPaperTakeTheDefaultPaper)
+{
+    const QByteArray stored = KeyedArchive::encode(ArchiveMap{
+        {QStringLiteral("kind"), QStringLiteral("PrintInfo")},
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("attributes"), ArchiveMap{{QStringLiteral("NSPrintCopies"), 4}}}});
+    ASSERT_TRUE(PrintInfo::unarchived(stored).has_value());
+
+    int sender = 0;
+    PackageMetadata metadata(&sender, ArchiveMap{{PackageMetadata::printInfoKey, stored}});
+    const QSizeF size = metadata.size();
+    EXPECT_TRUE(size.isValid() && !size.isEmpty()) << size.width() << " x " << size.height();
+    EXPECT_EQ(metadata.printInfo().copies, 4);
+}

@@ -7,8 +7,6 @@
 #include "Editor/EditorObserver.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Model/BaseItem.h"
-#include "Model/DocumentServices.h"
-#include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Package/PackageEditorServices.h"
@@ -21,13 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QHash>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
-
-#include <stdexcept>
 
 void RecordingItemChangedHandler::itemChanged(BaseItem &oldItem, std::function<void()> executeAfter)
 {
@@ -48,62 +42,11 @@ bool RecordingItemChangedHandler::answer()
     return true;
 }
 
-namespace {
-
-ItemType kindOf(const QString &code)
-{
-    static const QHash<QString, ItemType> codes{
-        {QStringLiteral("S"), ItemType::scene},      {QStringLiteral("H"), ItemType::intExt},
-        {QStringLiteral("G"), ItemType::general},    {QStringLiteral("P"), ItemType::persona},
-        {QStringLiteral("D"), ItemType::dialog},     {QStringLiteral("Par"), ItemType::parenthetical},
-        {QStringLiteral("St"), ItemType::statement},
-    };
-    if (!codes.contains(code))
-        qFatal("unknown kind code %s", qPrintable(code));
-    return codes.value(code);
-}
-
-void build(ObjectContext &context, Revision &revision, const QString &outline)
-{
-    static const QRegularExpression line(QString::fromUtf8(R"re(^( *)(\w+)(?: "(.*)")?$)re"));
-    DocumentServices &services = requiredDocumentServices(context);
-    std::vector<BaseItem *> parents{static_cast<BaseItem *>(revision.root())};
-    for (const QString &text : outline.split(u'\n', Qt::SkipEmptyParts)) {
-        if (text.trimmed().isEmpty())
-            continue;
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch() || match.captured(1).size() % 2 != 0)
-            qFatal("bad outline line: %s", qPrintable(text));
-        const std::size_t depth = std::size_t(match.captured(1).size() / 2);
-        if (depth + 1 > parents.size())
-            qFatal("outline line too deep: %s", qPrintable(text));
-        parents.resize(depth + 1);
-        ItemCreation creation;
-        if (match.lastCapturedIndex() >= 3)
-            creation.text = match.captured(3);
-        BaseItem *item = services.createItem(context, &revision, kindOf(match.captured(2)), creation);
-        // The heading's prefix is what the outline writes.
-        if (creation.text && item->text())
-            item->text()->replace(*creation.text, std::nullopt, std::nullopt, std::nullopt);
-        parents.back()->append(*item);
-        parents.push_back(item);
-    }
-}
-
-} // namespace
-
 FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString &templateName)
 {
-    EditorTestSupport::DocumentSpec spec;
-    spec.templateName = templateName;
-    spec.script.reset();
-    spec.edit = [outline, furtherRevisions](ObjectContext &context, const std::vector<Revision *> &revisions) {
-        build(context, *revisions.front(), outline);
-        Revision *last = revisions.front();
-        for (int i = 0; i < furtherRevisions; ++i)
-            last = last->copyToNewRevision(QSizeF(612, 792)).value();
-    };
-    controller = &openForEditing(packages, packages.makePackage(QStringLiteral("Find"), spec), session);
+    controller = &openForEditing(
+        packages, packages.makePackage(QStringLiteral("Find"), EditorTestSupport::outlineDocument(outline, furtherRevisions, templateName)),
+        session);
     window = std::make_unique<QWidget>();
     window->resize(900, 700);
     view = EditorView::makeInScrollArea(window.get());

@@ -47,17 +47,9 @@ public:
     std::function<void()> waiting;
 };
 
-// A document given as an indented outline, one item a line, two blanks per level: a kind code and, for
-// paragraphs, the text in double quotes, blanks kept. Codes: S scene, H heading, G general, P cue,
-// D dialogue, Par parenthetical, St statement.
-//
-//   S
-//     H "INT. KITCHEN - DAY"
-//     G "the hen he"
-//
-// opened through a document session with an editor view in a shown window, set up and laid out on
-// virtual time, its Find made and the find menu items registered for the window (the window is the
-// client). The window goes before the session.
+// A document given as an outline (EditorTestSupport::outlineDocument), opened through a document session
+// with an editor view in a shown window, set up and laid out on virtual time, its Find made and the find
+// menu items registered for the window (the window is the client). The window goes before the session.
 class FindWorld
 {
 public:

@@ -1,0 +1,59 @@
+#include "PageSheetBase.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+
+#include <QDialog>
+#include <QSet>
+
+PageSheetBase::PageSheetBase(QWidget &mainWindow, EditorController &controller)
+    : QObject(&mainWindow)
+    , m_mainWindow(&mainWindow)
+    , m_controller(&controller)
+    , m_controllerAlive(controller.lifetime())
+{
+}
+
+PageSheetBase::~PageSheetBase()
+{
+    delete window.data();
+}
+
+EditorController *PageSheetBase::controller() const
+{
+    return m_controllerAlive.expired() ? nullptr : m_controller;
+}
+
+void PageSheetBase::registerInterface(const QString &name, Bundle::InterfaceBuilder builder)
+{
+    static QSet<QString> registered;
+    if (registered.contains(name))
+        return;
+    registered.insert(name);
+    cachedBundle().registerInterface(name, std::move(builder));
+}
+
+void PageSheetBase::loadInterface(const QString &name)
+{
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(name, this);
+    if (!objects || !window)
+        fatalError(QStringLiteral("The interface \"%1\" cannot be loaded").arg(name));
+    // Escape rejects the dialog; every other way out goes through endSheet(), which accepts it.
+    connect(window, &QDialog::rejected, this, [this] { escaped(); });
+}
+
+void PageSheetBase::beginSheet()
+{
+    if (!window)
+        return;
+    window->setSizeGripEnabled(false);
+    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
+    window->open();
+}
+
+void PageSheetBase::endSheet()
+{
+    if (window && window->isVisible())
+        window->accept();
+}
