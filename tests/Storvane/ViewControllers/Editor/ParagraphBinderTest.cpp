@@ -420,6 +420,8 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 10);
         controller.select(*item, 2, false);
         world.settle();
+        world.view->centerCaretIfNotVisible();
+        world.settle();
         ParagraphBinderLayer &binder = *world.view->binderLayer();
         binder.updateOpacity();
         QVERIFY(binder.hitArea());
