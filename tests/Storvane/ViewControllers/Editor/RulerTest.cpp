@@ -1,3 +1,4 @@
+#include "../Write/WriterTestSupport.h"
 #include "EditorInputTestSupport.h"
 
 #include "../SharedClasses/ScreenGrab.h"
@@ -7,12 +8,14 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Model/BaseItem.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/RulerMarks.h"
 #include "ViewControllers/Editor/RulerView.h"
 #include "ViewControllers/Editor/VerticalYellowLine.h"
+#include "ViewControllers/Write/Writer.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -448,6 +452,30 @@ private Q_SLOTS:
         QVERIFY(world.world.view->ruleLine());
         QVERIFY(!saveScreen(*world.world.window, name).isEmpty());
         world.release(world.markerX(ruler.markerLeftInPts()));
+    }
+    void theWritePaneKeepsItsRulerAboveTheEditor()
+    {
+        WriteWorld world;
+        Writer &writer = *world.writer();
+        EditorView &editor = world.editor();
+        QVERIFY(writer.ruler());
+        QCOMPARE(writer.rulerView(), static_cast<QWidget *>(writer.ruler()));
+        QCOMPARE(editor.ruler(), static_cast<EditorRuler *>(writer.ruler()));
+        QCOMPARE(writer.rulerView()->height(), 22);
+        EditorController &controller = *world.controller;
+        BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
+        QVERIFY(dialogue);
+        dialogue->setLeft(120);
+        world.settle();
+        controller.select(*dialogue, 2, false);
+        world.settle();
+        QCOMPARE(writer.ruler()->markerLeftInPts(), 120.0);
+        std::vector<PageView *> pages = editor.pageViews();
+        const PageView *first = *std::min_element(pages.begin(), pages.end(), [](PageView *a, PageView *b) {
+            return a->page().managedNumber() < b->page().managedNumber();
+        });
+        QCOMPARE(writer.ruler()->startX(), double(first->x() - editor.visibleRect().x()));
+        QCOMPARE(writer.ruler()->zoom(), editor.zoomFactor());
     }
 };
 
