@@ -74,13 +74,27 @@ void BM_RulerDragStep(benchmark::State &state)
     RulerOverEditor shown(document);
     const double start = shown.markerX();
     shown.send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    if (shown.ruler->moving() != RulerView::left) {
+        state.SkipWithError("the press did not grab the left marker");
+        return;
+    }
+    double indent = document.controller->leftMarkerPos();
+    double changed = 0;
+    double steps = 0;
     bool right = true;
     for (auto _ : state) {
         shown.send(QEvent::MouseMove, start + (right ? 12 : 0), Qt::LeftButton);
         shown.settle();
         right = !right;
-        benchmark::DoNotOptimize(shown.ruler->markerLeftInPts());
+        state.PauseTiming();
+        const double now = document.controller->leftMarkerPos();
+        changed += now != indent ? 1 : 0;
+        steps += 1;
+        indent = now;
+        state.ResumeTiming();
     }
+    // The share of steps that changed the paragraph's indent: 1 when every step did its work.
+    state.counters["indent_changed"] = steps > 0 ? changed / steps : 0;
     shown.send(QEvent::MouseButtonRelease, start, Qt::NoButton);
     state.counters["pages"] = double(shown.view->pageViews().size());
 }
