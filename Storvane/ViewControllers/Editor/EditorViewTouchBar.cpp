@@ -3,6 +3,7 @@
 
 #include "EntityPictures.h"
 
+#include "Document/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -84,6 +85,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
 void EditorView::releaseTouchBar()
 {
     m_touchbarBuilder.reset();
-    if (auto *strip = window()->findChild<TouchStrip *>())
-        strip->providerDroppedBar(this);
+    // The document window's strip; other windows have none.
+    if (auto *documentWindow = qobject_cast<SVWindow *>(window()))
+        documentWindow->touchStrip().providerDroppedBar(this);
 }
