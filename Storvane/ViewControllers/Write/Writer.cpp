@@ -12,10 +12,10 @@
 #include "ViewControllers/Editor/FindTools.h"
 #include "ViewControllers/Editor/MarkOptionPopUp.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/Editor/Popups/EditorPopups.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
 #include "ViewControllers/Editor/RulerView.h"
 #include "ViewControllers/Editor/Spelling.h"
-#include "ViewControllers/Editor/ShortcutInsertor.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
@@ -109,8 +109,10 @@ Writer::~Writer()
                 tasks->remove(&controller);
         }
     }
-    for (EditorView *view : m_editorViews)
-        view->setInsertorPort(nullptr);
+    for (EditorView *view : m_editorViews) {
+        if (m_popups)
+            m_popups->unwire(*view);
+    }
     // The views go before the columns and the insertor they were handed.
     delete m_paneView;
     m_inspector.reset();
@@ -220,8 +222,8 @@ void Writer::clearBackground(QScrollArea &scrollArea)
 
 void Writer::wire(EditorView &view)
 {
-    if (m_insertor)
-        view.setInsertorPort(m_insertor.get());
+    if (m_popups)
+        m_popups->wire(view);
     view.setEditorToolbar(m_mainSimpleToolbar);
     view.setRuler(m_ruler);
     view.setSpellingMenu(m_spelling.get());
@@ -269,7 +271,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
     m_dispatcher = &dispatcher;
     m_packageManager = &description.packageManager();
     m_window = description.window();
-    m_insertor = std::make_unique<ShortcutInsertor>(controller);
+    m_popups = installEditorPopups(controller, chunkUndoManager(), m_valve);
     m_ruler->setup(controller, m_valve);
     m_spelling = std::make_unique<Spelling>(controller, m_valve);
 
