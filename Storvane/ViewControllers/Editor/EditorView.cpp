@@ -5,6 +5,7 @@
 #include "EditorViewValve.h"
 #include "InsertorPort.h"
 #include "PageView.h"
+#include "ParagraphBinderLayer.h"
 #include "SpeechSynthesizer.h"
 
 #include "Document/Alerts.h"
@@ -111,6 +112,10 @@ void EditorView::setup(EditorController &controller, EditorViewValve &valve, Sel
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
     controller.add(*this, true);
+    if (controller.bookBased())
+        installBinder();
+    if (!dropTouchBar)
+        dropTouchBar = [this] { releaseTouchBar(); };
     // The pages laid out before the view joined.
     for (Page *page = controller.page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
@@ -382,6 +387,8 @@ void EditorView::triedToModifyLockedRevision()
 void EditorView::bigJump()
 {
     centerCaretIfNotVisible();
+    if (dropTouchBar)
+        dropTouchBar();
 }
 
 // Scrolling and the jump flash ---------------------------------------------------------------------------------
@@ -525,6 +532,8 @@ void EditorView::tick()
     m_tickTask.reset();
     startTick();
     blink();
+    if (m_binderLayer)
+        m_binderLayer->updateOpacity();
     if (onTick)
         onTick();
 }

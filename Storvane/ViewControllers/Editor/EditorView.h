@@ -6,6 +6,7 @@
 #include "Layout/PageRect.h"
 #include "Selection/SelectionObjects.h"
 #include "PageViewDelegate.h"
+#include "ViewControllers/SharedClasses/TouchBar/TouchBarProvider.h"
 
 #include "Foundation/MainQueue.h"
 
@@ -35,9 +36,11 @@ class EditorViewValve;
 class Find;
 class InsertorPort;
 class PageView;
+class ParagraphBinderLayer;
 class QScrollArea;
 class SimpleToolbar;
 class SpeechSynthesizer;
+class TouchBarBuilder;
 
 // The page editor: the document widget of a scroll area (whose viewport is its clip view), holding one
 // page view per laid-out page of the controller's revision. It draws nothing itself; it follows the
@@ -53,7 +56,8 @@ class EditorView final : public QWidget,
                          public SelectionObjectsDelegate,
                          public PageViewDelegate,
                          public WriterJumpTarget,
-                         public UndoResponder
+                         public UndoResponder,
+                         public TouchBarProvider
 {
 public:
     // The interval of the tick (caret blink, binder visibility) and the length of the jump flash, in ms.
@@ -89,6 +93,18 @@ public:
     // The pane's ruler, whose origin follows the pages; not owned, it outlives the view.
     EditorRuler *ruler() const { return m_ruler; }
     void setRuler(EditorRuler *ruler) { m_ruler = ruler; }
+
+    // --- The ruler's side (EditorViewRuler.cpp)
+
+    // Tells the ruler where the first page begins in the visible area and keeps a guide line at the top
+    // of it; nothing without page views.
+    void adjustRuler();
+    // Places the guide line at x of the ruler (x = 0 is the clip view's left edge), one point wide.
+    void moved(int mark, double x, bool inPix);
+    // The guide line of a dragged ruler marker, owned by the view; null while there is none. Setting
+    // one deletes the one before.
+    QWidget *ruleLine() const { return m_ruleLine; }
+    void setRuleLine(QWidget *line);
     QScrollArea *scrollArea() const;
     // The scroll area's viewport.
     QWidget *clipView() const;
@@ -209,6 +225,8 @@ public:
     void setCompletionPopups(CompletionPopups *popups) { m_completionPopups = popups; }
     void setSpellingMenu(SpellingMenu *menu) { m_spellingMenu = menu; }
     void setBinderHitArea(BinderHitArea *binder) { m_binder = binder; }
+    // The paragraph binder of a book document, made by setup() and owned by the overlay; null otherwise.
+    ParagraphBinderLayer *binderLayer() const { return m_binderLayer; }
     // The composition of an input method, drawn at the caret and never part of the text.
     const InputMethodPreedit &preedit() const { return *m_preedit; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -226,6 +244,18 @@ public:
                              std::optional<qsizetype> oldOffset, bool insideUndo) override;
     // Called when the touch bar must be built again for the caret's new place; set by its builder.
     std::function<void()> dropTouchBar;
+
+    // --- The touch bar (EditorViewTouchBar.cpp)
+
+    // The bar for the caret's paragraph: the characters completing a cue, else the paragraph kinds the
+    // paragraph can turn into. Each call makes a new builder and keeps it.
+    std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
+    // The characters whose names complete the cue at the caret; an empty bar outside a cue.
+    std::shared_ptr<TouchBarBuilder> charactersTouchBar();
+    const std::shared_ptr<TouchBarBuilder> &touchbarBuilder() const { return m_touchbarBuilder; }
+    // Lets the bar go; the window's touch strip, when it shows it, asks for a new one. The set-up makes
+    // this the view's dropTouchBar.
+    void releaseTouchBar();
 
     // --- The pointer (EditorViewPointer.cpp)
 
@@ -260,12 +290,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addIfMissingFromCurrentRevision(Page &page);
     void removeIfMissingFromCurrentRevision(Page &page);
-    void adjustRuler() { }
     void updateZoomLabel();
     void updateRulerOrigin(int widestPage);
     void scrollToPoint(double x, double y);
@@ -279,6 +309,8 @@ private:
     void makeInputParts();
     void autoscrollTick();
     void popUp(std::unique_ptr<QMenu> menu, const QPoint &globalPosition);
+    // Book documents: the binder in the overlay, answering the binder's clicks (EditorViewBinder.cpp).
+    void installBinder();
 
     EditorController *m_controller = nullptr;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -312,6 +344,7 @@ private:
     CompletionPopups *m_completionPopups = nullptr;
     SpellingMenu *m_spellingMenu = nullptr;
     BinderHitArea *m_binder = nullptr;
+    ParagraphBinderLayer *m_binderLayer = nullptr;
     EditorCaret *m_caret = nullptr;
     InputMethodPreedit *m_preedit = nullptr;
     std::optional<MainQueue::TaskId> m_autoscrollTask;
@@ -320,4 +353,6 @@ private:
     QPointer<PageView> m_lastMouseUpView;
     std::optional<QPoint> m_lastMouseUpPosition;
     QPointer<QMenu> m_shownMenu;
+    QPointer<QWidget> m_ruleLine;
+    std::shared_ptr<TouchBarBuilder> m_touchbarBuilder;
 };

@@ -3,6 +3,8 @@
 #include "EditorView.h"
 
 #include "EditorCaret.h"
+#include "EditorRuler.h"
+#include "ParagraphBinderLayer.h"
 #include "PageView.h"
 
 #include "Editor/EditorController.h"
@@ -86,6 +88,10 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
         showCaret();
         m_caret->on = false;
     }
+    if (m_binderLayer)
+        m_binderLayer->updatePosition();
+    if (m_ruler)
+        m_ruler->updateMarkers();
     const bool atEnd = m_controller->selection().exists() && m_controller->atEnd();
     const bool inCue = item && item->type() == ItemType::persona;
     if (EditorCaret::dropsTouchBar(oldItem, item, atEnd, m_caret->oldAtEnd, inCue) && dropTouchBar)

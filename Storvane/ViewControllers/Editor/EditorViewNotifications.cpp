@@ -29,6 +29,9 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
         if (owner)
             ImageCache::shared().clear(static_cast<const void *>(owner));
     }
+    // The bar shows names and pictures of the document's objects.
+    if (dropTouchBar)
+        dropTouchBar();
 }
 
 void EditorView::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind, const SelectedObjects &, bool)

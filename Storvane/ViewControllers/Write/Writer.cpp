@@ -16,6 +16,8 @@
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Popups/EditorPopups.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
+#include "ViewControllers/Editor/RulerView.h"
+#include "ViewControllers/Editor/Spelling.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
@@ -192,7 +194,8 @@ void Writer::buildViews()
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     m_backgroundView = new WriteBackgroundView;
-    m_rulerView = new QWidget(m_backgroundView);
+    m_ruler = new RulerView(m_backgroundView);
+    m_rulerView = m_ruler;
     m_rulerView->setObjectName(QStringLiteral("RulerView"));
     m_rulerView->resize(10, rulerHeight);
     m_editorViewOutlet = EditorView::makeInScrollArea(m_backgroundView);
@@ -236,6 +239,8 @@ void Writer::wire(EditorView &view)
     if (m_popups)
         m_popups->wire(view);
     view.setEditorToolbar(m_mainSimpleToolbar);
+    view.setRuler(m_ruler);
+    view.setSpellingMenu(m_spelling.get());
     if (m_description)
         view.setTwoPages(m_description->twoPages);
 }
@@ -281,6 +286,8 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
     m_packageManager = &description.packageManager();
     m_window = description.window();
     m_popups = installEditorPopups(controller, chunkUndoManager(), m_valve);
+    m_ruler->setup(controller, m_valve);
+    m_spelling = std::make_unique<Spelling>(controller, m_valve);
 
     m_editorViews = {m_editorViewOutlet};
     m_valve.activeView = m_editorViewOutlet;

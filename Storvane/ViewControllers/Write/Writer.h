@@ -30,8 +30,10 @@ class QPushButton;
 class QScrollArea;
 class QSplitter;
 class Revision;
+class RulerView;
 class SelectionObjects;
 class SimpleToolbar;
+class Spelling;
 class SVButton;
 class SVPopUpButton;
 class SVPullDownButton;
@@ -184,6 +186,8 @@ public:
     SimpleToolbar *mainSimpleToolbar() const { return m_mainSimpleToolbar; }
     WriteBackgroundView *backgroundView() const { return m_backgroundView; }
     QWidget *rulerView() const { return m_rulerView; }
+    RulerView *ruler() const { return m_ruler; }
+    Spelling *spelling() const { return m_spelling.get(); }
     QLineEdit *searchField() const { return m_searchField; }
     QComboBox *whatToShow() const { return m_whatToShow; }
     QSplitter *newSplitView() const { return m_newSplitView; }
@@ -251,6 +255,8 @@ private:
     SimpleToolbar *m_mainSimpleToolbar = nullptr;
     WriteBackgroundView *m_backgroundView = nullptr;
     QWidget *m_rulerView = nullptr;
+    RulerView *m_ruler = nullptr;
+    std::unique_ptr<Spelling> m_spelling;
     QLineEdit *m_searchField = nullptr;
     QComboBox *m_whatToShow = nullptr;
     EditorView *m_editorViewOutlet = nullptr;

@@ -88,6 +88,14 @@ void TouchStrip::showBarOf(QWidget *providerWidget)
     m_content->layout()->addWidget(m_view);
 }
 
+void TouchStrip::providerDroppedBar(QWidget *providerWidget)
+{
+    if (providerWidget == nullptr || providerWidget != m_provider)
+        return;
+    drop();
+    showBarOf(providerWidget);
+}
+
 void TouchStrip::drop()
 {
     disconnect(m_providerDied);

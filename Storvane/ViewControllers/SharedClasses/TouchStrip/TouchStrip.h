@@ -36,6 +36,8 @@ public:
     TouchBarView *barView() const { return m_view; }
     // The widget whose bar is shown, or null.
     QWidget *provider() const { return m_provider; }
+    // The provider let its bar go: when its bar is the one shown, the strip asks it for a new one.
+    void providerDroppedBar(QWidget *providerWidget);
 
 private:
     void focusMoved(QWidget *now);

@@ -1,0 +1,103 @@
+// One step of a ruler marker drag on a generated 120-page screenplay laid out before the clock runs, the
+// caret on page 60, offscreen: from the pointer's move on the ruler until the indent has changed, the
+// dispatcher's pass has laid the page out again, the page views have painted and the caret stands in
+// place. The dispatcher's pass runs on virtual time, so its 1 ms scheduling delay is not in the numbers.
+#include "BenchEditorDocument.h"
+
+#include "Editor/Dispatcher.h"
+#include "Editor/EditorController.h"
+#include "ViewControllers/Editor/EditorView.h"
+#include "ViewControllers/Editor/EditorViewValve.h"
+#include "ViewControllers/Editor/RulerView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+struct RulerOverEditor
+{
+    explicit RulerOverEditor(BenchEditorDocument &document) : document(document)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 822);
+        ruler = new RulerView(window.get());
+        ruler->setGeometry(0, 0, 1000, 22);
+        view = EditorView::makeInScrollArea(window.get());
+        view->scrollArea()->setGeometry(0, 22, 1000, 800);
+        valve.activeView = view;
+        view->setup(*document.controller, valve);
+        ruler->setup(*document.controller, valve);
+        view->setRuler(ruler);
+        window->show();
+        view->zoom(5);
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        view->setFocus(Qt::OtherFocusReason);
+        document.controller->goTo(60);
+        settle();
+    }
+
+    void settle()
+    {
+        document.queue->advance(Dispatcher::flushDelayMs);
+        QApplication::processEvents();
+    }
+
+    void send(QEvent::Type type, double x, Qt::MouseButtons buttons)
+    {
+        const QPointF at(x, 11);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, ruler->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &event);
+    }
+
+    double markerX() const { return ruler->startX() + ruler->markerLeftInPts() * ruler->zoom(); }
+
+    BenchEditorDocument &document;
+    EditorViewValve valve;
+    std::unique_ptr<QWidget> window;
+    RulerView *ruler = nullptr;
+    EditorView *view = nullptr;
+};
+
+void BM_RulerDragStep(benchmark::State &state)
+{
+    BenchQuietStdout quiet;
+    BenchEditorDocument document;
+    RulerOverEditor shown(document);
+    const double start = shown.markerX();
+    shown.send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    if (shown.ruler->moving() != RulerView::left) {
+        state.SkipWithError("the press did not grab the left marker");
+        return;
+    }
+    double indent = document.controller->leftMarkerPos();
+    double changed = 0;
+    double steps = 0;
+    bool right = true;
+    for (auto _ : state) {
+        shown.send(QEvent::MouseMove, start + (right ? 12 : 0), Qt::LeftButton);
+        shown.settle();
+        right = !right;
+        state.PauseTiming();
+        const double now = document.controller->leftMarkerPos();
+        changed += now != indent ? 1 : 0;
+        steps += 1;
+        indent = now;
+        state.ResumeTiming();
+    }
+    // The share of steps that changed the paragraph's indent: 1 when every step did its work.
+    state.counters["indent_changed"] = steps > 0 ? changed / steps : 0;
+    shown.send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    state.counters["pages"] = double(shown.view->pageViews().size());
+}
+BENCHMARK(BM_RulerDragStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
