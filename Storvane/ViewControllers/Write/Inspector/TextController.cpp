@@ -524,7 +524,7 @@ void TextController::answerUpdate(int button, BaseItem *kept)
         editor->set(*traits, false, applyToAll);
     ObjectContext *context = editor->objectContext();
     PackageMetadata *metadata = m_packageManager ? m_packageManager->metadata() : nullptr;
-    if (!updatesTemplate || !context || !metadata || kept->removedFromContext())
+    if (!updatesTemplate || !context || !metadata)
         return;
     const std::shared_ptr<Template> documentTemplate = sharedDocumentTemplate(*context);
     if (!documentTemplate)

@@ -3,6 +3,7 @@
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/SharedClasses/Controls/SVTextField.h"
 #include "ViewControllers/Write/Dialogs/ColorWell.h"
 #include "ViewControllers/Write/Dialogs/MarginsDialog.h"
@@ -525,8 +526,13 @@ private Q_SLOTS:
         fixture.caret(dialogue);
         QVERIFY(pane.addAlt->isEnabled());
         QVERIFY(!pane.removeAlt->isEnabled());
+        world.window->setDefaultFirstResponder(nullptr);
         pane.addAlt->click();
         world.settle();
+        // The keyboard goes back to the editor.
+        QWidget *editor = world.writer()->editorViewValve().activeView.data();
+        QVERIFY(editor);
+        QCOMPARE(world.window->defaultFirstResponder(), editor);
         fixture.caret(dialogue);
         QVERIFY(!dialogue.isMonoText());
         QVERIFY(pane.removeAlt->isEnabled());
@@ -559,6 +565,25 @@ private Q_SLOTS:
         QVERIFY(sheet->window->isVisible());
         QCOMPARE(sheet->window->parentWidget(), static_cast<QWidget *>(world.window));
         QCOMPARE(sheet->window->windowModality(), Qt::WindowModal);
+    }
+
+    void withoutASelectedItemNothingIsApplied()
+    {
+        WriteWorld::Options options;
+        options.pages = 0;
+        WriteWorld world(options);
+        TextPaneFixture fixture(world);
+        QVERIFY2(!world.controller->startItem(), "The empty document has no selected item");
+        TextController &pane = *fixture.pane;
+        QVERIFY(!pane.traitsFromSelf());
+        const Traits before = world.controller->currentTraits;
+        type(*pane.spaceBefore, u"20"_s);
+        pane.alignment->segment(2)->click();
+        pane.view()->findChild<QPushButton *>(u"defaults"_s)->click();
+        pane.view()->findChild<QPushButton *>(u"update"_s)->click();
+        world.settle();
+        QVERIFY(!pane.shownAlert());
+        QVERIFY(world.controller->currentTraits == before);
     }
 
     void defaultsRestoreTheTemplateStyle()
