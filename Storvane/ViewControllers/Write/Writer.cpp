@@ -24,6 +24,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Model/Figure.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -649,7 +650,8 @@ void Writer::didRedoChunk()
         m_controller->didRedo();
 }
 
-void Writer::selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem *, std::optional<qsizetype>, bool)
+void Writer::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, BaseItem *oldItem, std::optional<qsizetype>,
+                                 bool)
 {
     if (!controllerAlive())
         return;
@@ -659,4 +661,13 @@ void Writer::selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem 
     if (m_nextPage)
         m_nextPage->setEnabled(page && page->next());
     updateEditorBottomToolbar();
+    // The ruler is up while the caret is in a figure; the next item puts away a ruler the user keeps
+    // hidden (so does a figure straight after a figure). Neither changes the kept choice.
+    if (oldItem && oldItem == item)
+        return;
+    const bool rulerShown = !m_rulerView->isHidden();
+    if (dynamic_cast<Figure *>(item) && !rulerShown)
+        showRuler(true);
+    else if (m_description && m_description->rulerHidden && rulerShown)
+        hideRuler(true);
 }
