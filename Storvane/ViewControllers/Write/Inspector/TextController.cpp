@@ -107,6 +107,10 @@ TextController::~TextController()
         editor->remove(*this);
     delete m_alert.data();
     if (m_view) {
+        // A field that has the focus ends its editing as it goes; the pane applies nothing any more.
+        for (SVTextField *field : {fontSize.data(), spaceBefore.data(), spaceAfter.data()})
+            if (field)
+                field->mainAction = [](const QString &) {};
         m_view->removeEventFilter(this);
         delete m_view.data();
     }
@@ -491,7 +495,7 @@ void TextController::update()
     if (!m_view || !kept)
         return;
     delete m_alert.data();
-    auto *box = new QMessageBox(m_window ? m_window.data() : m_view->window());
+    auto *box = new QMessageBox(window() ? window() : m_view->window());
     box->setIcon(QMessageBox::Critical);
     box->setText(loc(LocalizedString::UPDATE_STYLES_MESSAGE_TEXT));
     box->setInformativeText(loc(LocalizedString::UPDATE_STYLES_INFORMATIVE_TEXT));
@@ -523,7 +527,7 @@ void TextController::answerUpdate(int button, BaseItem *kept)
     if (const std::optional<Traits> traits = traitsFromSelf())
         editor->set(*traits, false, applyToAll);
     ObjectContext *context = editor->objectContext();
-    PackageMetadata *metadata = m_packageManager ? m_packageManager->metadata() : nullptr;
+    PackageMetadata *metadata = packageManager() ? packageManager()->metadata() : nullptr;
     if (!updatesTemplate || !context || !metadata)
         return;
     const std::shared_ptr<Template> documentTemplate = sharedDocumentTemplate(*context);
@@ -545,7 +549,7 @@ void TextController::addAlternative()
     if (!editor)
         return;
     editor->addAlt();
-    EditorView *view = m_editorValve ? m_editorValve->activeView.data() : nullptr;
+    EditorView *view = editorValve() ? editorValve()->activeView.data() : nullptr;
     if (auto *window = view ? qobject_cast<SVWindow *>(view->window()) : nullptr) {
         window->setDefaultFirstResponder(view);
         window->makeFirstResponder(view);

@@ -63,6 +63,8 @@ public:
     // Null once the controller has gone.
     EditorController *controller() const;
     QWidget *window() const { return m_window; }
+    PackageManager *packageManager() const { return m_packageManager; }
+    EditorViewValve *editorValve() const { return m_editorValve; }
 
     // The pane's view, built on first use.
     QWidget *view();
