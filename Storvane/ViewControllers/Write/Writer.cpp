@@ -12,8 +12,8 @@
 #include "ViewControllers/Editor/FindTools.h"
 #include "ViewControllers/Editor/MarkOptionPopUp.h"
 #include "ViewControllers/Editor/PageView.h"
+#include "ViewControllers/Editor/Popups/EditorPopups.h"
 #include "ViewControllers/Editor/Printing/WriterPrinting.h"
-#include "ViewControllers/Editor/ShortcutInsertor.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
@@ -107,8 +107,10 @@ Writer::~Writer()
                 tasks->remove(&controller);
         }
     }
-    for (EditorView *view : m_editorViews)
-        view->setInsertorPort(nullptr);
+    for (EditorView *view : m_editorViews) {
+        if (m_popups)
+            m_popups->unwire(*view);
+    }
     // The views go before the columns and the insertor they were handed.
     delete m_paneView;
     m_inspector.reset();
@@ -217,8 +219,8 @@ void Writer::clearBackground(QScrollArea &scrollArea)
 
 void Writer::wire(EditorView &view)
 {
-    if (m_insertor)
-        view.setInsertorPort(m_insertor.get());
+    if (m_popups)
+        m_popups->wire(view);
     view.setEditorToolbar(m_mainSimpleToolbar);
     if (m_description)
         view.setTwoPages(m_description->twoPages);
@@ -264,7 +266,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
     m_dispatcher = &dispatcher;
     m_packageManager = &description.packageManager();
     m_window = description.window();
-    m_insertor = std::make_unique<ShortcutInsertor>(controller);
+    m_popups = installEditorPopups(controller, chunkUndoManager(), m_valve);
 
     m_editorViews = {m_editorViewOutlet};
     m_valve.activeView = m_editorViewOutlet;

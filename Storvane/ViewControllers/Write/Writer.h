@@ -17,6 +17,7 @@
 #include <vector>
 
 class EditorController;
+class EditorPopups;
 class EditorSplitViewDelegate;
 class EditorView;
 class MarkOptionPopUp;
@@ -29,7 +30,6 @@ class QScrollArea;
 class QSplitter;
 class Revision;
 class SelectionObjects;
-class ShortcutInsertor;
 class SimpleToolbar;
 class SVButton;
 class SVPopUpButton;
@@ -205,7 +205,7 @@ private:
     void goToTypedPage(const QString &text);
     void transformTo(int position);
     QStringList transformableNames() const;
-    // The editor view wired as the first one is: controller, toolbar, insertor, valve.
+    // The editor view wired as the first one is: controller, toolbar, popovers, valve.
     void wire(EditorView &view);
     // Editor scroll areas draw nothing themselves: the background shows around the pages.
     static void clearBackground(QScrollArea &scrollArea);
@@ -246,7 +246,7 @@ private:
     std::vector<EditorView *> m_editorViews;
     // Opens the option list of a clicked mark; one for the pane, as the views share the selection objects.
     std::unique_ptr<MarkOptionPopUp> m_markOptionPopUp;
-    std::unique_ptr<ShortcutInsertor> m_insertor;
+    std::unique_ptr<EditorPopups> m_popups;
     std::unique_ptr<WriteOutlineColumn> m_outline;
     std::unique_ptr<WriteInspectorColumn> m_inspector;
     ObserverRegistration m_packageManagerObserver;

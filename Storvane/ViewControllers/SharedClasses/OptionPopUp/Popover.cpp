@@ -5,10 +5,13 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-Popover::Popover(QWidget *content, QWidget *parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
+Popover::Popover(QWidget *content, QWidget *parent, Form form)
+    : QFrame(parent, form == Form::takesKeyboard ? Qt::Popup | Qt::FramelessWindowHint
+                                                 : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_content(content)
 {
+    if (form == Form::withoutActivation)
+        setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -24,6 +27,8 @@ void Popover::setContentSize(const QSize &size)
 {
     m_content->setFixedSize(size);
     adjustSize();
+    // A window's adjusted size is at least 200 wide; the popover is as wide as its content.
+    resize(sizeHint());
 }
 
 void Popover::show(const QRect &rect, QWidget *view, Edge preferredEdge)

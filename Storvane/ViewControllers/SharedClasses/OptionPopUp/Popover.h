@@ -7,7 +7,10 @@
 #include <optional>
 
 // A small transient frame anchored to a rectangle of a view, shared by the completion popovers and
-// the choosers. It closes when the user clicks outside it (a Qt::Popup).
+// the choosers. It closes when the user clicks outside it (a Qt::Popup). Made withoutActivation it is a
+// frameless window of the tool-tip kind instead, which no window system activates: it never takes the
+// keyboard from the window that has it and stays open while the user goes on typing there; it still
+// takes clicks.
 class Popover : public QFrame
 {
     Q_OBJECT
@@ -15,8 +18,9 @@ class Popover : public QFrame
 public:
     // The side of the anchor rectangle the popover appears on.
     enum class Edge { Top, Bottom, Left, Right };
+    enum class Form { takesKeyboard, withoutActivation };
 
-    explicit Popover(QWidget *content, QWidget *parent = nullptr);
+    explicit Popover(QWidget *content, QWidget *parent = nullptr, Form form = Form::takesKeyboard);
 
     QWidget *content() const { return m_content; }
     QSize contentSize() const;
