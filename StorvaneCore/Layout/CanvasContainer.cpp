@@ -41,20 +41,6 @@ CanvasContainer::CanvasContainer(LayoutHost &host)
 {
 }
 
-std::vector<CanvasPointer> *CanvasContainer::listedForProxy(quint64 proxy) const
-{
-    if (m_lastProxyCanvases && m_lastProxy == proxy)
-        return m_lastProxyCanvases;
-    // The maps are never shared (the container cannot be copied): finding without detaching copies nothing.
-    auto &map = const_cast<QHash<quint64, std::vector<CanvasPointer>> &>(m_canvasesForProxy);
-    const auto found = map.find(proxy);
-    if (found == map.end())
-        return nullptr;
-    m_lastProxy = proxy;
-    m_lastProxyCanvases = &*found;
-    return m_lastProxyCanvases;
-}
-
 std::vector<CanvasPointer> *CanvasContainer::listedForPage(const Page *page) const
 {
     if (m_lastPageCanvases && m_lastPage == page)
@@ -70,16 +56,20 @@ std::vector<CanvasPointer> *CanvasContainer::listedForPage(const Page *page) con
 
 void CanvasContainer::forgetLastEntries() const
 {
-    m_lastProxyCanvases = nullptr;
     m_lastPageCanvases = nullptr;
 }
 
 CanvasContainer::~CanvasContainer()
 {
     forgetLastEntries();
+    // Every listed canvas lies on a page: emptying the lists of their proxies leaves the canvases to the
+    // pages, whose lists hold no proxy.
+    for (const std::vector<CanvasPointer> &onPage : std::as_const(m_canvasesForPage)) {
+        for (const CanvasPointer &canvas : onPage)
+            canvas->proxy().m_listedCanvases.clear();
+    }
     // The canvases (and the proxies whose last holders they are) are freed page by page in the order
-    // they came, which is close to the order of their memory, rather than in the maps' hash order.
-    m_canvasesForProxy.clear();
+    // they came, which is close to the order of their memory, rather than in the map's hash order.
     for (const Page *page : m_pageOrder) {
         const auto onPage = m_canvasesForPage.find(page);
         if (onPage != m_canvasesForPage.end())
@@ -102,28 +92,11 @@ void CanvasContainer::add(CanvasPointer canvas)
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
-    const quint64 proxy = canvas->proxy().hash();
-    std::vector<CanvasPointer> *forProxy = m_lastProxyCanvases && m_lastProxy == proxy ? m_lastProxyCanvases : nullptr;
-    if (!forProxy) {
-        // Found or made with one lookup: a proxy's first canvas is mostly its first one listed.
-        forgetLastEntries();
-        forProxy = &m_canvasesForProxy[proxy];
-        m_lastProxy = proxy;
-        m_lastProxyCanvases = forProxy;
-    }
-    forProxy->push_back(std::move(canvas));
+    std::vector<CanvasPointer> &forProxy = canvas->proxy().m_listedCanvases;
+    forProxy.push_back(std::move(canvas));
     page->setEmpty(false);
     if (m_pages)
         m_pages->noteChanged(page);
-}
-
-void CanvasContainer::reserveForProxies(qsizetype proxies)
-{
-    if (proxies <= m_canvasesForProxy.capacity())
-        return;
-    // Reserving may move the lists.
-    forgetLastEntries();
-    m_canvasesForProxy.reserve(proxies);
 }
 
 std::vector<CanvasPointer> CanvasContainer::allElements() const
@@ -144,8 +117,7 @@ const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &p
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
 {
-    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
-    return found ? *found : noCanvases;
+    return proxy.m_listedCanvases;
 }
 
 std::vector<CanvasPointer> CanvasContainer::selectableCanvasesIn(const Page &page) const
@@ -198,10 +170,12 @@ std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
 
 void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
 {
-    const auto found = m_canvasesForProxy.find(proxy.hash());
-    if (found == m_canvasesForProxy.end())
+    if (proxy.m_listedCanvases.empty())
         return;
-    for (const CanvasPointer &canvas : *found) {
+    // Taken out first: the canvases may hold the last references to the proxy.
+    const std::vector<CanvasPointer> listed = std::move(proxy.m_listedCanvases);
+    proxy.m_listedCanvases.clear();
+    for (const CanvasPointer &canvas : listed) {
         Page *page = canvas->page();
         if (std::vector<CanvasPointer> *onPage = listedForPage(page))
             removeCanvas(*onPage, *canvas);
@@ -211,8 +185,6 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
         if (m_pages)
             m_pages->noteChanged(page);
     }
-    forgetLastEntries();
-    m_canvasesForProxy.erase(found);
 }
 
 void CanvasContainer::addToRefreshArea(const Proxy &proxy)
@@ -225,8 +197,8 @@ void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 
 void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 {
-    const std::vector<CanvasPointer> *found = listedForProxy(proxy.hash());
-    if (!found)
+    const std::vector<CanvasPointer> *found = &proxy.m_listedCanvases;
+    if (found->empty())
         return;
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));

@@ -18,8 +18,9 @@ class ProxyLookup;
 //
 // Each live canvas is listed once under its page and once under its proxy; the refresh area keeps only
 // the rectangles (a canvas never changes its page or rectangle). A proxy whose canvases are taken off
-// leaves no entry behind. A page's `isTitle` counts the canvases of title lines listed on it; a new
-// canvas clears its page's `empty` flag. Pages and proxies are keys by identity. Main thread only.
+// keeps an empty list, and the container's destruction empties every list. A page's `isTitle` counts the
+// canvases of title lines listed on it; a new canvas clears its page's `empty` flag. Pages are keys by
+// identity. Main thread only.
 class CanvasContainer
 {
 public:
@@ -34,11 +35,9 @@ public:
     const ProxyLookup *proxies() const { return m_proxies; }
     void setPages(PageContainer *pages) { m_pages = pages; }
 
-    // Registers a new canvas: listed under its page and proxy, and added to the refresh area.
+    // Registers a new canvas: listed under its page and proxy, and added to the refresh area. A proxy's
+    // canvases are all listed in one container (the one the proxy was made for).
     void add(CanvasPointer canvas);
-    // Makes room for the canvas lists of this many proxies, so that a full layout does not grow them
-    // step by step.
-    void reserveForProxies(qsizetype proxies);
 
     // Every canvas: pages in the order their first canvas came, canvases in registration order.
     std::vector<CanvasPointer> allElements() const;
@@ -69,23 +68,20 @@ public:
     const std::vector<Page *> &pendingRefreshPages() const { return m_refreshPages; }
 
 private:
-    // The canvases listed under the proxy or page; null when none are. The entry found last for each map
-    // is kept, as canvases are added and read proxy after proxy and page after page.
-    std::vector<CanvasPointer> *listedForProxy(quint64 proxy) const;
+    // The canvases listed under the page; null when none are. The entry found last is kept, as canvases
+    // are added and read page after page.
     std::vector<CanvasPointer> *listedForPage(const Page *page) const;
-    // Forgets the kept entries; every insertion into or removal from a map may move its entries.
+    // Forgets the kept entry; every insertion into or removal from the map may move its entries.
     void forgetLastEntries() const;
 
     LayoutHost &m_host;
     const ProxyLookup *m_proxies = nullptr;
     PageContainer *m_pages = nullptr;
     std::vector<Page *> m_pageOrder;
+    // The canvases under each proxy are listed in the proxy itself (Proxy::m_listedCanvases).
     QHash<const Page *, std::vector<CanvasPointer>> m_canvasesForPage;
-    QHash<quint64, std::vector<CanvasPointer>> m_canvasesForProxy;
     std::vector<PageRect> m_refreshArea;
     std::vector<Page *> m_refreshPages;
-    mutable quint64 m_lastProxy = 0;
-    mutable std::vector<CanvasPointer> *m_lastProxyCanvases = nullptr;
     mutable const Page *m_lastPage = nullptr;
     mutable std::vector<CanvasPointer> *m_lastPageCanvases = nullptr;
 };

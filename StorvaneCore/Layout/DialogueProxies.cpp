@@ -94,10 +94,20 @@ bool PersonaProxy::continuesPreviousCue() const
     const BaseItem &cue = *item();
     if ((itemHasAttributedString() && itemSlice().text.isEmpty()) || insideDualDialogue(cue))
         return false;
+    // An item lies in a dual dialogue when it is the dual statement or its parent lies in one. The items
+    // walked mostly share the cue's parent, which lies in none: each other parent is asked once.
+    const BaseItem *askedParent = cue.parent();
+    bool parentInside = false;
     const BaseItem *walk = cue.poPrevious();
     for (int looked = 0; walk && looked < cueLookBack; ++looked, walk = walk->poPrevious()) {
         const ItemType type = walk->type();
-        if (type == ItemType::scene || insideDualDialogue(*walk))
+        if (type == ItemType::scene || type == ItemType::dualStatement)
+            return false;
+        if (const BaseItem *parent = walk->parent(); parent != askedParent) {
+            askedParent = parent;
+            parentInside = parent && insideDualDialogue(*parent);
+        }
+        if (parentInside)
             return false;
         if (type == ItemType::persona)
             return static_cast<const Persona *>(walk)->charakter() == static_cast<const Persona &>(cue).charakter();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class BaseItem;
+class Canvas;
 class CanvasContainer;
 class ProxyContainer;
 struct PageRect;
@@ -248,6 +249,14 @@ private:
 
     // Sets the flag alone and tells the container when it was clear, so that the next pass finds it.
     void markDirty();
+
+    // The canvas container's list of the proxy's canvases, in registration order: kept here rather than
+    // in a map of the container, as every canvas added and every layout asks for it. Only the container
+    // of the proxy's canvases changes it (also through a const proxy, as it changed its own map); it
+    // empties the list when it takes the canvases off or is destroyed, so the canvases' references back
+    // to the proxy never keep it alive alone.
+    friend class CanvasContainer;
+    mutable std::vector<std::shared_ptr<Canvas>> m_listedCanvases;
 };
 
 // How the containers find the proxy of an item (the proxy container's map); null when it has none.

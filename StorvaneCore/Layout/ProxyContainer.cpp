@@ -245,7 +245,6 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     };
     build(build, *rootItem, m_proxyForItem[rootItem], nullptr);
     m_root = m_proxyForItem.value(rootItem);
-    m_canvases.reserveForProxies(m_proxyForItem.size());
 }
 
 // --- The callbacks of the model observer

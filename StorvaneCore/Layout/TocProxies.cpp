@@ -33,13 +33,26 @@ double leadingOf(const Font &font)
     return QFontMetricsF(font.toQFont(), pointsPaintDevice()).leading();
 }
 
+// The item type of each class the table reads. Each of these classes has exactly one type and no
+// subclass, so the type answers what a dynamic_cast would, for the price of one call.
+template <class Kind>
+constexpr ItemType typeOf();
+template <>
+constexpr ItemType typeOf<Act>() { return ItemType::act; }
+template <>
+constexpr ItemType typeOf<ActInfo>() { return ItemType::actInfo; }
+template <>
+constexpr ItemType typeOf<IntExt>() { return ItemType::intExt; }
+template <>
+constexpr ItemType typeOf<Scene>() { return ItemType::scene; }
+
 template <class Kind>
 std::vector<Kind *> childrenOfKind(const BaseItem &item)
 {
     std::vector<Kind *> found;
     for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-        if (auto *kind = dynamic_cast<Kind *>(child))
-            found.push_back(kind);
+        if (child->type() == typeOf<Kind>())
+            found.push_back(static_cast<Kind *>(child));
     }
     return found;
 }
@@ -48,7 +61,7 @@ template <class Kind>
 const BaseItem *firstChildOfKind(const BaseItem &item)
 {
     for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-        if (dynamic_cast<Kind *>(child))
+        if (child->type() == typeOf<Kind>())
             return child;
     }
     return nullptr;
@@ -131,13 +144,16 @@ const Root *TocProxy::findRoot() const
 QString TocProxy::pageFor(const BaseItem &item) const
 {
     const BaseItem *line = nullptr;
-    if (dynamic_cast<const Act *>(&item))
+    if (item.type() == typeOf<Act>())
         line = firstChildOfKind<ActInfo>(item);
-    else if (dynamic_cast<const Scene *>(&item))
+    else if (item.type() == typeOf<Scene>())
         line = firstChildOfKind<IntExt>(item);
     if (!line)
         return QString(QLatin1String(""));
-    const std::vector<CanvasPointer> canvases = requiredContainer().canvases().canvasFor(*line);
+    const Proxy *lineProxy = requiredContainer().proxyFor(*line);
+    if (!lineProxy)
+        return QString(QLatin1String(""));
+    const std::vector<CanvasPointer> &canvases = requiredContainer().canvases().canvasesForProxy(*lineProxy);
     if (canvases.empty() || !canvases.front()->page())
         return QString(QLatin1String(""));
     return canvases.front()->page()->label();

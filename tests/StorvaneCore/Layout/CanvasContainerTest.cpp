@@ -125,3 +125,45 @@ TEST(CanvasContainerTest, StarsOfUnknownRevisionsAreIgnored)
     EXPECT_FALSE(page->hasStarredItems());
     EXPECT_TRUE(fixture.canvases.pendingRefreshPages().empty());
 }
+
+// A proxy lists its canvases for the container; neither taking them off nor the container's end may leave a
+// canvas and its proxy holding each other.
+TEST(CanvasContainerTest, NoCanvasOutlivesItsListing)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    BaseItem *item = fixture.document.item(ItemType::general, QStringLiteral("text"));
+    std::weak_ptr<Proxy> removedProxy;
+    std::weak_ptr<Canvas> removedCanvas;
+    std::weak_ptr<Proxy> keptProxy;
+    std::weak_ptr<Canvas> keptCanvases[2];
+    {
+        auto container = std::make_unique<CanvasContainer>(fixture);
+        auto removed = std::make_shared<LayoutFixture::TestProxy>(item, container.get());
+        auto kept = std::make_shared<LayoutFixture::TestProxy>(item, container.get());
+        const auto add = [&](const std::shared_ptr<LayoutFixture::TestProxy> &proxy, Page *page, double y) {
+            auto canvas = std::make_shared<Canvas>(PageRect{page, QRectF(108, y, 432, 14)}, proxy);
+            container->add(canvas);
+            return std::weak_ptr<Canvas>(canvas);
+        };
+        removedCanvas = add(removed, pages[0], 100);
+        keptCanvases[0] = add(kept, pages[0], 120);
+        keptCanvases[1] = add(kept, pages[1], 72);
+        EXPECT_EQ(container->canvasesForProxy(*kept).size(), 2u);
+
+        removedProxy = removed;
+        keptProxy = kept;
+        container->removeAndAddToRefreshAreaFor(*removed);
+        EXPECT_TRUE(container->canvasesForProxy(*removed).empty());
+        removed.reset();
+        EXPECT_TRUE(removedCanvas.expired()) << "a canvas taken off is held by nobody";
+        EXPECT_TRUE(removedProxy.expired()) << "its proxy went with it";
+
+        kept.reset();
+        EXPECT_FALSE(keptProxy.expired()) << "the listed canvases hold their proxy";
+        container.reset();
+    }
+    EXPECT_TRUE(keptCanvases[0].expired());
+    EXPECT_TRUE(keptCanvases[1].expired());
+    EXPECT_TRUE(keptProxy.expired()) << "the container's end frees the proxies only its canvases held";
+}
