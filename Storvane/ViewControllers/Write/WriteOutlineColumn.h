@@ -44,4 +44,6 @@ public:
     virtual void setFilter(const QString &filter) = 0;
     // The position chosen in the pop-up of what rows show (the user default "outlineImage").
     virtual void setWhatToShow(int position) = 0;
+    // Opens or closes the nearest row that holds the item and can be opened.
+    virtual void toggleInOutline(BaseItem &item) = 0;
 };

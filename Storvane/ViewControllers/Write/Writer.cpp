@@ -4,6 +4,7 @@
 #include "WriteBackgroundView.h"
 #include "WriteInspectorColumn.h"
 #include "WriteOutlineColumn.h"
+#include "Outline/WriteOutline.h"
 
 #include "Document/Alerts.h"
 #include "Document/SVWindow.h"
@@ -71,6 +72,12 @@ int outlineImage()
     const std::optional<qint64> stored = UserDefaults::standard().integer(QStringLiteral("outlineImage"));
     return stored && *stored >= 0 && *stored < whatToShowTitles.size() ? int(*stored) : 0;
 }
+
+// The Write outline fills the pane's outline column.
+[[maybe_unused]] const bool writeOutlineRegistered = [] {
+    WriteOutlineColumn::setFactory([] { return std::make_unique<WriteOutline>(); });
+    return true;
+}();
 
 } // namespace
 

@@ -93,7 +93,12 @@ private Q_SLOTS:
         world.editor().scrollArea()->verticalScrollBar()->setValue(900);
         writer.showRuler(false);
         world.controller->setSpellChecking(false);
-        BaseItem *open = &world.controller->rootItem();
+        // An open row: the first scene's (the root has no row of its own).
+        BaseItem *open = nullptr;
+        world.controller->rootItem().forSelfAndEachDescendant([&open](BaseItem &item) {
+            if (!open && item.type() == ItemType::scene)
+                open = &item;
+        });
         writer.outlineColumn()->unserialize({open});
         writer.select(2);
         const QString before = viewState(writer);

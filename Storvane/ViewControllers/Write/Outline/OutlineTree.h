@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class BaseItem;
+class Charakter;
+class OutlineNode;
+
+// What the outline tree needs of the view that shows it: rows reloaded by node (null: the top level),
+// the whole outline reloaded, the selection by row number and the expansion by node.
+class OutlineTreeView
+{
+public:
+    virtual ~OutlineTreeView() = default;
+    virtual void reloadItem(OutlineNode *node, bool children) = 0;
+    virtual void reloadData() = 0;
+    virtual void setNeedsDisplay() = 0;
+    virtual std::vector<int> selectedRowIndexes() const = 0;
+    virtual void selectRowIndexes(const std::vector<int> &rows, bool extend) = 0;
+    virtual bool isItemExpanded(const OutlineNode &node) const = 0;
+    virtual void expandItem(OutlineNode &node) = 0;
+};
+
+// The model of the Write outline: one node per shown item of the shown revision (the title page, the
+// acts, the scenes and the paragraph items directly inside them, nested as the item tree nests them),
+// the outline filter, and the bookkeeping that reloads only the rows a change touched.
+//
+// The tree owns its nodes: a pool keyed by the item's object id, so a rebuild hands out the same node
+// object again for the same item. Entries of deleted items, and of items a rebuild no longer shows, leave
+// the pool; the pool goes with the tree. The row objects that a view still holds stay valid (shared) until
+// the view is reloaded. Every operation but the constructor needs the root and the view. Main thread only.
+class OutlineTree
+{
+public:
+    OutlineTree();
+    ~OutlineTree();
+
+    OutlineTree(const OutlineTree &) = delete;
+    OutlineTree &operator=(const OutlineTree &) = delete;
+
+    // The top of the outline: the root item of the window's shown revision.
+    std::function<BaseItem *()> rootItem;
+    OutlineTreeView *outlineView = nullptr;
+
+    // Rows redrawn (without their children) at the next commit.
+    std::vector<OutlineNode *> textsToBeReloaded;
+    // Items expanded after the next full reload.
+    std::vector<BaseItem *> forceOpenInNextReload;
+    // The next commit reloads the whole outline.
+    bool reload = false;
+
+    const QString &currentFilter() const { return m_currentFilter; }
+    const std::unordered_set<const BaseItem *> &passesTheFilter() const { return m_passesTheFilter; }
+    bool passes(const BaseItem &item) const { return m_passesTheFilter.contains(&item); }
+    // The node of the item; null when it has none.
+    OutlineNode *nodeFor(const BaseItem &item) const;
+    OutlineNode *rootNode() const;
+    std::size_t nodeCount() const { return m_nodeForItem.size(); }
+    std::size_t poolSize() const { return m_pool.size(); }
+    // Every node of the tree, in no defined order.
+    std::vector<OutlineNode *> allNodes() const;
+
+    // The pooled node of the item, reset, or a new one.
+    OutlineNode &factory(BaseItem &item);
+    // The shared pointer of a pooled node, which the outline view holds for its row.
+    std::shared_ptr<OutlineNode> pointerOf(const OutlineNode &node) const;
+
+    void buildFromScratch();
+    void commitGroupedChanges();
+    bool bigDifferenceWithController() const;
+    void filter(const QString &string);
+    bool updatePassesTheFilterFor(BaseItem &item);
+    bool contains(const BaseItem &item) const;
+    void inserted(BaseItem &item);
+    void deleted(BaseItem &item);
+    void changed(const Charakter *character);
+    std::vector<BaseItem *> serialize() const;
+    void unserialize(const std::vector<BaseItem *> &openItems);
+    OutlineNode *firstNodeFor(BaseItem *item) const;
+    void openFirstRec(OutlineNode *node);
+    OutlineNode *findNodeFirstAncestor(const BaseItem &item) const;
+
+    // The item kinds that get a node with children: the root, the title page, acts and scenes.
+    static bool isContainer(const BaseItem &item);
+    // Scene headings and act lines get no node; they count for their scene or act.
+    static bool isSkipped(const BaseItem &item);
+
+private:
+    OutlineNode &createSubTreeFor(BaseItem &item);
+    void recreateSubTree(OutlineNode &node);
+    void forgetSubtree(BaseItem &item);
+    void pruneUnusedNodes();
+
+    QString m_currentFilter;
+    QStringList m_words;
+    std::unordered_set<const BaseItem *> m_passesTheFilter;
+    std::unordered_map<const BaseItem *, OutlineNode *> m_nodeForItem;
+    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_pool;
+};

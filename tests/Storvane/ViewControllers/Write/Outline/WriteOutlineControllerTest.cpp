@@ -1,0 +1,283 @@
+#include "WriteOutlineTestSupport.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Services/Constants.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+
+namespace {
+
+std::unique_ptr<QMimeData> payload(const QStringList &ids)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(outlineDraggingType, QJsonDocument(QJsonArray::fromStringList(ids)).toJson());
+    return data;
+}
+
+std::unique_ptr<QMimeData> payloadOf(const std::vector<BaseItem *> &items)
+{
+    QStringList ids;
+    for (BaseItem *item : items)
+        ids.push_back(item->uniqueId());
+    return payload(ids);
+}
+
+// The children of an item of the kind, in order.
+std::vector<BaseItem *> childrenOfKind(BaseItem &parent, ItemType type)
+{
+    std::vector<BaseItem *> found;
+    for (BaseItem *child = parent.firstChild(); child; child = child->next()) {
+        if (child->type() == type)
+            found.push_back(child);
+    }
+    return found;
+}
+
+// The row index among the parent's rows (spacers included) of the node's row.
+int indexAmong(WriteOutlineController &controller, OutlineNode *parent, const OutlineNode *node)
+{
+    const std::vector<OutlineRow> rows = controller.childrenWithGaps(parent);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].get() == node)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+class WriteOutlineControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dropsInADocumentWithoutActs()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        BaseItem &root = world.controller->rootItem();
+        const std::vector<BaseItem *> scenes = childrenOfKind(root, ItemType::scene);
+        QVERIFY(scenes.size() >= 3);
+        OutlineNode *firstScene = outline.tree().nodeFor(*scenes[0]);
+        BaseItem *paragraph = firstScene->children.front()->item;
+        const auto dragScene = payloadOf({scenes[2]});
+        const auto dragParagraph = payloadOf({paragraph});
+        const auto unknown = payload({QStringLiteral("nobody")});
+        // Top-level rows: i, title page, g, scene 0, g, scene 1, g, scene 2 ...
+        const int sceneRow = indexAmong(controller, nullptr, outline.tree().nodeFor(*scenes[0]));
+        QCOMPARE(sceneRow, 3);
+
+        struct Case
+        {
+            const char *name;
+            const QMimeData *data;
+            OutlineRowObject *parent;
+            int index;
+            bool feasible;
+            BaseItem *reference;
+            DraggingPosition position;
+        };
+        const Case cases[] = {
+            {"onto a row", dragScene.get(), nullptr, -1, false, nullptr, DraggingPosition::before},
+            {"index 0 of the top level", dragScene.get(), nullptr, 0, false, nullptr, DraggingPosition::before},
+            {"before scene 0", dragScene.get(), nullptr, 3, true, scenes[0], DraggingPosition::before},
+            {"after scene 0", dragScene.get(), nullptr, 4, true, scenes[0], DraggingPosition::after},
+            {"right after its previous sibling", dragScene.get(), nullptr, 6, false, nullptr, DraggingPosition::after},
+            {"right before its next sibling", dragScene.get(), nullptr, 7, false, nullptr, DraggingPosition::before},
+            {"onto itself", dragScene.get(), nullptr, 9, false, nullptr, DraggingPosition::before},
+            {"a scene into a scene", dragScene.get(), firstScene, 1, false, nullptr, DraggingPosition::before},
+            {"a paragraph into a scene", dragParagraph.get(), outline.tree().nodeFor(*scenes[1]), 0, true,
+             outline.tree().nodeFor(*scenes[1])->children.front()->item, DraggingPosition::before},
+            {"a paragraph to the top", dragParagraph.get(), nullptr, 3, false, nullptr, DraggingPosition::before},
+            {"past the rows", dragScene.get(), nullptr, 400, false, nullptr, DraggingPosition::before},
+            {"an unknown id", unknown.get(), nullptr, 3, false, nullptr, DraggingPosition::before},
+        };
+        for (const Case &each : cases) {
+            const DragFeasibility drop = controller.canDrag(*each.data, each.parent, each.index);
+            QVERIFY2(drop.feasible == each.feasible, each.name);
+            QVERIFY2(controller.triedToDrag, each.name);
+            if (each.feasible) {
+                QVERIFY2(drop.destinationReference == each.reference, each.name);
+                QVERIFY2(drop.before == each.position, each.name);
+            }
+        }
+
+        // The accepted drop moves the scene before scene 0 and renumbers.
+        QVERIFY(controller.acceptDrop(*dragScene, nullptr, 3));
+        world.settle();
+        QCOMPARE(childrenOfKind(root, ItemType::scene).front(), scenes[2]);
+        // A refused drop changes nothing.
+        QVERIFY(!controller.acceptDrop(*dragScene, nullptr, 0));
+        QCOMPARE(childrenOfKind(root, ItemType::scene).front(), scenes[2]);
+    }
+
+    void dropsInAnActBasedDocument()
+    {
+        WriteWorld world(scriptOf(40, QStringLiteral("Screenplay with Acts")));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        QVERIFY(world.controller->actBased());
+        BaseItem &root = world.controller->rootItem();
+        const std::vector<BaseItem *> acts = childrenOfKind(root, ItemType::act);
+        QVERIFY(!acts.empty());
+        const std::vector<BaseItem *> scenes = childrenOfKind(*acts[0], ItemType::scene);
+        QVERIFY(scenes.size() >= 2);
+        const auto dragScene = payloadOf({scenes.back()});
+        QCOMPARE(controller.weight(*scenes[0]), 2);
+        QCOMPARE(controller.weight(*acts[0]), 3);
+        QCOMPARE(controller.weight(root), 4);
+        // Beside an act at the top level: refused.
+        const int actRow = indexAmong(controller, nullptr, outline.tree().nodeFor(*acts[0]));
+        QVERIFY(actRow > 0);
+        QVERIFY(!controller.canDrag(*dragScene, nullptr, actRow).feasible);
+        QVERIFY(!controller.canDrag(*dragScene, nullptr, actRow + 1).feasible);
+        // Between two scenes of an act: accepted; index 0 goes before the act's first scene.
+        OutlineNode *act = outline.tree().nodeFor(*acts[0]);
+        const DragFeasibility first = controller.canDrag(*dragScene, act, 0);
+        QVERIFY(first.feasible);
+        QCOMPARE(first.destinationReference, scenes[0]);
+        QVERIFY(first.before == DraggingPosition::before);
+        QVERIFY(controller.acceptDrop(*dragScene, act, 0));
+        world.settle();
+        QCOMPARE(childrenOfKind(*acts[0], ItemType::scene).front(), scenes.back());
+    }
+
+    void foreignPayloadsAreRefused()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutlineController &controller = outlineOf(world).outlineController();
+        BaseItem *scene = findItem(*world.controller, ItemType::scene);
+        QMimeData plain;
+        plain.setData(outlineDraggingType, scene->uniqueId().toUtf8());
+        QVERIFY(WriteOutlineController::idsInPasteboard(plain).isEmpty());
+        QMimeData object;
+        object.setData(outlineDraggingType, "{\"ids\":[\"a\"]}");
+        QVERIFY(WriteOutlineController::idsInPasteboard(object).isEmpty());
+        QMimeData mixed;
+        mixed.setData(outlineDraggingType, "[\"a\", 3]");
+        QVERIFY(WriteOutlineController::idsInPasteboard(mixed).isEmpty());
+        QMimeData text;
+        text.setText(QStringLiteral("[\"a\"]"));
+        QVERIFY(WriteOutlineController::idsInPasteboard(text).isEmpty());
+        const QStringList many(WriteOutlineController::maxDraggedIds + 1, QStringLiteral("a"));
+        QVERIFY(WriteOutlineController::idsInPasteboard(*payload(many)).isEmpty());
+        const QStringList most(WriteOutlineController::maxDraggedIds, QStringLiteral("a"));
+        QCOMPARE(WriteOutlineController::idsInPasteboard(*payload(most)).size(), WriteOutlineController::maxDraggedIds);
+        QVERIFY(!controller.canDrag(plain, nullptr, 3).feasible);
+        // What the outline writes, it reads back; spacer rows give "-".
+        Gap gap;
+        std::unique_ptr<QMimeData> written(controller.mimeDataFor({outlineOf(world).tree().nodeFor(*scene), &gap}));
+        QCOMPARE(WriteOutlineController::idsInPasteboard(*written), QStringList({scene->uniqueId(), QStringLiteral("-")}));
+    }
+
+    void extendingTheSelectionStaysUnderOneParent()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        const std::vector<BaseItem *> scenes = childrenOfKind(world.controller->rootItem(), ItemType::scene);
+        OutlineNode *first = outline.tree().nodeFor(*scenes[0]);
+        OutlineNode *second = outline.tree().nodeFor(*scenes[1]);
+        OutlineNode *inside = first->children.front();
+        QVERIFY(controller.shouldSelect(*first, Qt::NoModifier));
+        QCOMPARE(controller.lastSelectedNode(), first);
+        QVERIFY(controller.shouldSelect(*second, Qt::ShiftModifier));
+        QVERIFY(controller.shouldSelect(*second, Qt::ControlModifier));
+        QVERIFY(!controller.shouldSelect(*inside, Qt::ControlModifier));
+        QCOMPARE(controller.lastSelectedNode(), first);
+        Gap gap;
+        QVERIFY(!controller.shouldSelect(gap, Qt::NoModifier));
+    }
+
+    void previousAndNextStepOverSpacers()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        WriteOutlineView &view = outline.outlineView();
+        controller.setLastSelectedNode(nullptr);
+        controller.previous();
+        QVERIFY(!controller.lastSelectedNode());
+        controller.next();
+        QCOMPARE(view.selectedRowIndexes(), std::vector<int>({1})); // after the thin gap
+        controller.previous();
+        QCOMPARE(view.selectedRowIndexes(), std::vector<int>({1}));
+        controller.next();
+        QCOMPARE(view.selectedRowIndexes(), std::vector<int>({3}));
+        QCOMPARE(controller.lastSelectedNode()->item->type(), ItemType::scene);
+    }
+
+    void theCaretSelectsTheRowThatShowsIt()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineView &view = outline.outlineView();
+        BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
+        BaseItem *paragraph = outline.tree().nodeFor(*scene)->children.back()->item;
+        world.controller->select(*paragraph, 0, false);
+        world.settle();
+        QCOMPARE(selectedItem(view), scene);
+        view.expandNode(*outline.tree().nodeFor(*scene));
+        world.controller->select(*paragraph, 1, false);
+        world.settle();
+        QCOMPARE(selectedItem(view), paragraph);
+        // Collapsing the scene selects its row again.
+        view.collapseItem(outline.tree().nodeFor(*scene));
+        QCOMPARE(selectedItem(view), scene);
+    }
+
+    void aJustInsertedOnlyChildOpensItsParent()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[0];
+        OutlineNode *sceneNode = outline.tree().nodeFor(*scene);
+        // The scene keeps one row below it.
+        while (sceneNode->children.size() > 1)
+            sceneNode->children.pop_back();
+        BaseItem *only = sceneNode->children.front()->item;
+        controller.justInserted = {only};
+        controller.selectionWasChanged(only, 0, nullptr, std::nullopt, false);
+        QVERIFY(controller.justInserted.empty());
+        QVERIFY(outline.outlineView().isItemExpanded(sceneNode));
+        QCOMPARE(selectedItem(outline.outlineView()), only);
+    }
+
+    void aDeferredClickDoesNothingOnceTheControllerIsGone()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
+        world.controller->select(*findItem(*world.controller, ItemType::general), 0, false);
+        world.settle();
+        BaseItem *before = world.controller->startItem();
+        {
+            WriteOutlineController doomed;
+            doomed.tree = &outline.tree();
+            doomed.writeOutline = &outline.outlineView();
+            doomed.controller = world.controller;
+            doomed.leftClicked(*outline.tree().nodeFor(*scene));
+        }
+        world.documents->queue.advance(5);
+        QCOMPARE(world.controller->startItem(), before);
+        // A live controller's click moves the caret unless a drag was tried.
+        outline.outlineController().triedToDrag = true;
+        outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
+        world.documents->queue.advance(5);
+        QCOMPARE(world.controller->startItem(), before);
+        outline.outlineController().triedToDrag = false;
+        outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
+        world.documents->queue.advance(5);
+        world.settle();
+        QVERIFY(world.controller->startItem() != before);
+    }
+};
+
+STORVANE_QTEST(WriteOutlineControllerTest)
+
+#include "WriteOutlineControllerTest.moc"
