@@ -79,7 +79,7 @@ struct ReplaceAllEditor
         window->show();
         view->zoom(fitWidthIndex());
         handler = std::make_unique<LocationsItemChangedHandler>(controller);
-        installFindTools(*window, *window, valve, {view}, handler.get());
+        installFindTools({view}, handler.get());
         settle();
     }
 

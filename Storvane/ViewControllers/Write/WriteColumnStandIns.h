@@ -30,6 +30,7 @@ public:
     void forcesRelayout() override { }
     void setFilter(const QString &filter) override { m_filter = filter; }
     void setWhatToShow(int position) override { m_whatToShow = position; }
+    // The empty outline has no row to show.
     void toggleInOutline(BaseItem &) override { }
 
     const void *editorDelegateId() const override { return this; }

@@ -44,6 +44,7 @@ public:
     virtual void setFilter(const QString &filter) = 0;
     // The position chosen in the pop-up of what rows show (the user default "outlineImage").
     virtual void setWhatToShow(int position) = 0;
-    // Opens or closes the nearest row that holds the item and can be opened.
+    // Show in Outline: the nearest expandable row at or above the item's row is collapsed when expanded
+    // and expanded otherwise, and the item's row is scrolled into view.
     virtual void toggleInOutline(BaseItem &item) = 0;
 };

@@ -368,6 +368,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     Pane::didAppear(description, reuse);
     if (!dynamic_cast<WriterDescription *>(&description))
         fatalError(QStringLiteral("The Write pane appeared with a description of another pane"));
+    implAddToMenuItems();
     if (!controllerAlive())
         return;
     EditorController &controller = *m_controller;
@@ -379,7 +380,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     else if (const auto metadata = controller.metadata(QStringLiteral("zoom-index")))
         stored = metadata->toInteger();
     applyZoom(EditorView::zoomIndexFromMetadata(stored));
-    installFindTools(*this, *m_paneView->window(), m_valve, m_editorViews, nullptr);
+    installFindTools(m_editorViews, nullptr);
 
     std::weak_ptr<const void> alive = m_lifetime;
     controller.dispatcher().addPostAction(QStringLiteral("Locate Cursor"), [this, alive] {
@@ -482,6 +483,7 @@ void Writer::showMissingFonts()
 
 void Writer::willDisappear(bool willBeReused)
 {
+    implRemoveFromMenuItems();
     Pane::willDisappear(willBeReused);
     m_inspector->willDisappear();
     DarkMode::shared().remove(this);

@@ -20,6 +20,7 @@ class EditorController;
 class EditorPopups;
 class EditorSplitViewDelegate;
 class EditorView;
+class IntExt;
 class MarkOptionPopUp;
 class PackageManager;
 class PaneView;
@@ -38,6 +39,7 @@ class SVTextField;
 class WriteBackgroundView;
 class WriteInspectorColumn;
 class WriteOutlineColumn;
+struct WriterFormatSheets;
 // The page sheets.
 class EditRevisionDialog;
 class MarginsDialog;
@@ -138,6 +140,33 @@ public:
     // --- WriterJumpTarget
 
     void centerCaretIfNotVisible() override;
+
+    // --- Menus (WriterMenus.cpp)
+
+    // Registers the pane's commands of the main menu in the window's MenuManager: the character styles and
+    // page locks first (implAddLockingMenuItems), then the others, in the menu table's order. Every
+    // command and rule does nothing (an item is disabled) once the pane, its controller, its description
+    // or its window has gone, and rules that read the editor view do so without an active view in the
+    // window.
+    void implAddToMenuItems();
+    void implAddLockingMenuItems();
+    // Drops this pane's entries from the window's MenuManager; the other clients' entries stay.
+    void implRemoveFromMenuItems();
+
+    // --- Format sheets (WriterFormatSheets.cpp)
+
+    // Each opens a new sheet of its kind on the pane's window, replacing the one kept before; nothing
+    // before the pane has appeared or once its controller or window has gone.
+    void setWatermark();
+    void showWordCount();
+    void setPageHeader();
+    void setPageFooter();
+    void setMoreAndContds();
+    // The sheet of one scene heading's number.
+    void setNumber(IntExt &numberClicked);
+    void sceneNumberClicked(BaseItem &sceneHeading) override;
+    // The sheets opened last, one of each kind; empty before the first.
+    const WriterFormatSheets &formatSheets();
 
     // --- Parts, for the menus, the tests and the screens
 
@@ -254,6 +283,8 @@ private:
     bool m_listenTo = false;
     bool m_placingColumns = false;
     std::map<const Revision *, StoredRevision> m_revisionToStore;
+    // The format sheets opened last (shared only to keep this header free of their classes).
+    std::shared_ptr<WriterFormatSheets> m_formatSheets;
     // Expires with the pane, so that a queued action of a closed pane does nothing.
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     // The page sheets, children of the pane's window, so that they go with it.

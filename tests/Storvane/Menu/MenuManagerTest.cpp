@@ -163,9 +163,9 @@ private Q_SLOTS:
         owner.reset();
         QVERIFY(!window.validateMenuItem(MenuItemId::menuPreferencces));
         // A managed item that no code has ever registered is enabled and does nothing.
-        QVERIFY(!MenuManager::managedAtLeastOnce(MenuItemId::menuMargins));
-        QVERIFY(window.validateMenuItem(MenuItemId::menuMargins));
-        window.genericAction(MenuItemId::menuMargins);
+        QVERIFY(!MenuManager::managedAtLeastOnce(MenuItemId::menuDuplicate));
+        QVERIFY(window.validateMenuItem(MenuItemId::menuDuplicate));
+        window.genericAction(MenuItemId::menuDuplicate);
         QVERIFY(window.validateMenuItem(MenuItemId::touchStrip));
     }
 

@@ -6,7 +6,6 @@
 #include "PrintView.h"
 
 #include "Document/Alerts.h"
-#include "Menu/MenuManager.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/SharedClasses/ViewUtilities.h"
 
@@ -23,7 +22,6 @@
 #include "Services/LocalizedString.h"
 #include "Services/PrintInfo.h"
 
-#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -81,15 +79,9 @@ WriterPrinting::WriterPrinting(EditorController &controller, QWidget &rootView,
 {
     panels.pageSetup = runPageSetupDialog;
     panels.print = runPrintDialog;
-    rootView.installEventFilter(this);
-    if (rootView.isVisible())
-        registerMenuEntries();
 }
 
-WriterPrinting::~WriterPrinting()
-{
-    removeMenuEntries();
-}
+WriterPrinting::~WriterPrinting() = default;
 
 bool WriterPrinting::controllerAlive() const
 {
@@ -99,44 +91,6 @@ bool WriterPrinting::controllerAlive() const
 QWidget *WriterPrinting::window() const
 {
     return m_rootView.window();
-}
-
-// Menu entries --------------------------------------------------------------------------------------------------
-
-bool WriterPrinting::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == &m_rootView) {
-        if (event->type() == QEvent::Show)
-            registerMenuEntries();
-        else if (event->type() == QEvent::Hide)
-            removeMenuEntries();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void WriterPrinting::registerMenuEntries()
-{
-    QWidget *shownIn = m_rootView.window();
-    if (!shownIn || shownIn == &m_rootView || shownIn == m_menuWindow)
-        return;
-    removeMenuEntries();
-    MenuManager &menus = MenuManager::shared(this, *shownIn);
-    menus.add(MenuItemId::menuPrint);
-    menus.currentMenuEntry()->action = [this] { print(); };
-    menus.add(MenuItemId::menuExportPDF);
-    menus.currentMenuEntry()->action = [this] { exportPDF(); };
-    menus.add(MenuItemId::menuPageSetup);
-    menus.currentMenuEntry()->action = [this] { pageSetup(); };
-    m_menuWindow = shownIn;
-}
-
-void WriterPrinting::removeMenuEntries()
-{
-    if (m_menuWindow) {
-        if (MenuManager *menus = MenuManager::existing(*m_menuWindow))
-            menus->removeEntries(this);
-    }
-    m_menuWindow = nullptr;
 }
 
 // Print and Export PDF ------------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ class QWidget;
 
 // The printing of the Write pane: Print…, Export PDF and Page Setup for one window's editor controller,
 // and the picture of the first page. It lives as a child of the pane's root view and serves the window
-// that view is in; its menu entries are registered while that view is shown (see installPrinting).
+// that view is in; the pane's menu table binds the three commands to it.
 //
 // The controller must outlive it, or the work it queues finds the controller gone and does nothing.
 // Main thread only.
@@ -81,24 +81,17 @@ public:
     // The window the dialogs are shown on.
     QWidget *window() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool controllerAlive() const;
-    void registerMenuEntries();
-    void removeMenuEntries();
     void applyPaperSize(const QSizeF &size);
 
     EditorController &m_controller;
     std::weak_ptr<const void> m_controllerAlive;
     QWidget &m_rootView;
     std::function<std::vector<EditorView *>()> m_editorViews;
-    QPointer<QWidget> m_menuWindow;
 };
 
-// Wires printing into a pane: makes its WriterPrinting (a child of the root view) and binds Print,
-// Export PDF and Page Setup in the window's menu registry while the root view is shown. `editorViews`
-// answers the pane's editor views, which Page Setup lays out again.
+// Wires printing into a pane: makes its WriterPrinting (a child of the root view). `editorViews` answers
+// the pane's editor views, which Page Setup lays out again.
 WriterPrinting &installPrinting(QWidget &rootView, EditorController &controller,
                                 std::function<std::vector<EditorView *>()> editorViews);

@@ -59,7 +59,7 @@ FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString
     controller->setup();
     controller->add(*controller->coreDataObserver(), true);
     view->zoom(fitWidthIndex());
-    installFindTools(*window, *window, valve, {view}, &handler);
+    installFindTools({view}, &handler);
     settle();
 }
 

@@ -6,7 +6,6 @@
 #include "Editor/EditorController.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
-#include "Menu/MenuManager.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Page.h"
@@ -591,34 +590,6 @@ private Q_SLOTS:
         static_cast<QDialog *>(dialog)->accept();
         QApplication::processEvents();
         QVERIFY(QFileInfo::exists(folder.filePath(u"Lighthouse.pdf"_qs)));
-    }
-
-    // The menu entries are the window's while the pane's view is shown.
-    void theMenuEntriesFollowThePane()
-    {
-        PrintingWorld world(1);
-        QWidget window;
-        auto *root = new QWidget(&window);
-        WriterPrinting &printing =
-            installPrinting(*root, world.controller(), [] { return std::vector<EditorView *>{}; });
-        window.show();
-        QApplication::processEvents();
-        const MenuItemId items[] = {MenuItemId::menuPrint, MenuItemId::menuExportPDF, MenuItemId::menuPageSetup};
-        MenuManager *menus = MenuManager::existing(window);
-        QVERIFY(menus);
-        for (MenuItemId item : items) {
-            QVERIFY(menus->firstEntry(item));
-            QCOMPARE(menus->firstEntry(item)->client.data(), &printing);
-        }
-        root->hide();
-        for (MenuItemId item : items)
-            QVERIFY(!menus->firstEntry(item));
-        root->show();
-        for (MenuItemId item : items)
-            QVERIFY(menus->firstEntry(item));
-        delete root;
-        for (MenuItemId item : items)
-            QVERIFY(!menus->firstEntry(item));
     }
 
     // The first page for output: the paper's size, at most 4,096 pixels a side, white without pages, and

@@ -5,14 +5,14 @@
 #include "Document/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Menu/MenuManager.h"
-#include "ViewControllers/Editor/Printing/WriterPrinting.h"
+#include "ViewControllers/Write/Writer.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTest>
 
-// The Write pane of a document window binds Print, Export PDF and Page Setup to its printing.
+// The Write pane of a document window binds Print, Export PDF and Page Setup in its menu table.
 class PrintingWiringTest : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ private Q_SLOTS:
         for (const MenuItemId item : {MenuItemId::menuPrint, MenuItemId::menuExportPDF, MenuItemId::menuPageSetup}) {
             ManagedMenuEntry *entry = menus->firstEntry(item);
             QVERIFY(entry && entry->action);
-            QVERIFY(dynamic_cast<WriterPrinting *>(entry->client.data()));
+            QVERIFY(dynamic_cast<Writer *>(entry->client.data()));
         }
 
         window->genericAction(MenuItemId::menuExportPDF);

@@ -1,0 +1,23 @@
+#include "PageHeaderDialog.h"
+
+#include "Editor/EditorController.h"
+#include "Model/PageHeader.h"
+#include "Model/Revision.h"
+#include "Services/Constants.h"
+
+#include <QWidget>
+
+PageHeaderDialog::PageHeaderDialog(QWidget &mainWindow, EditorController &controller)
+    : PageTextDialog(mainWindow, controller,
+                     {.interfaceName = QStringLiteral("PageHeader"),
+                      .title = QStringLiteral("Page Header"),
+                      .switchTitle = QStringLiteral("Print the header on every page"),
+                      .defaultText = defaultHeader,
+                      .read = [](Revision &revision) -> std::optional<std::pair<QString, bool>> {
+                          if (PageHeader *header = revision.pageHeader())
+                              return std::pair(header->text(), header->enabled());
+                          return std::nullopt;
+                      },
+                      .write = &EditorController::setPageHeader})
+{
+}

@@ -1,0 +1,125 @@
+#include "WordCountDialog.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<LocalizedString, WordCountDialog::rowCount> rowNames = {
+    LocalizedString::WORD_COUNT_PAGES, LocalizedString::WORD_COUNT_WORDS,
+    LocalizedString::WORD_COUNT_CHARACTERS_WITH_SPACES, LocalizedString::WORD_COUNT_SPACES,
+    LocalizedString::WORD_COUNT_PARAGRAPHS};
+
+qsizetype count(const EditorController &controller, int row)
+{
+    switch (row) {
+    case 0:
+        return controller.numberOfPages();
+    case 1:
+        return controller.numberOfWords();
+    case 2:
+        return controller.numberOfCharacters();
+    case 3:
+        return controller.numberOfSpaces();
+    default:
+        return controller.numberOfParagraphs();
+    }
+}
+
+QList<QObject *> build(QObject *owner)
+{
+    auto *sheet = dynamic_cast<WordCountDialog *>(owner);
+    if (!sheet)
+        fatalError(QStringLiteral("The WordCount interface needs its sheet as the owner"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("Word Count"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *table = new QTableWidget(0, 2, panel);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *close = new QPushButton(QStringLiteral("Close"), panel);
+    close->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addWidget(table);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
+    sheet->window = panel;
+    sheet->table = table;
+    sheet->closeButton = close;
+    return {panel};
+}
+
+} // namespace
+
+WordCountDialog::WordCountDialog(QWidget &mainWindow, EditorController &controller)
+    : PageSheetBase(mainWindow, controller)
+{
+}
+
+QWidget *WordCountDialog::viewFor(std::optional<int> column, int row) const
+{
+    const EditorController *controller = this->controller();
+    if (!controller || row < 0 || row >= rowCount)
+        return nullptr;
+    const bool nameColumn = column ? *column == 0 : !table || table->columnCount() == 0;
+    auto *cell = new QLabel;
+    cell->setContentsMargins(8, 0, 8, 0);
+    if (nameColumn) {
+        cell->setText(loc(rowNames[std::size_t(row)]));
+        cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        cell->setText(QString::number(count(*controller, row)));
+    }
+    return cell;
+}
+
+void WordCountDialog::show()
+{
+    if (!controller() || !mainWindow())
+        return;
+    registerInterface(QStringLiteral("WordCount"), build);
+    loadInterface(QStringLiteral("WordCount"));
+    table->setRowCount(numberOfRows());
+    int height = 0;
+    for (int row = 0; row < numberOfRows(); ++row) {
+        table->setRowHeight(row, heightOfRow(row));
+        height += heightOfRow(row);
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setCellWidget(row, column, viewFor(column, row));
+    }
+    // Each column as wide as its widest cell, at least 120 pixels.
+    int width = 0;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        int widest = 120;
+        for (int row = 0; row < numberOfRows(); ++row) {
+            if (const QWidget *cell = table->cellWidget(row, column))
+                widest = std::max(widest, cell->sizeHint().width());
+        }
+        table->setColumnWidth(column, widest);
+        width += widest;
+    }
+    const int frame = 2 * table->frameWidth();
+    table->setFixedSize(width + frame, height + frame);
+    beginSheet();
+}
