@@ -35,7 +35,7 @@ struct ShownPane
         host = std::make_unique<QWidget>();
         host->resize(300, 600);
         pane = std::make_unique<TextController>();
-        TextController::References references;
+        InspectorPaneReferences references;
         references.controller = &controller;
         references.packageManager = &controller.packageManager();
         references.window = host.get();

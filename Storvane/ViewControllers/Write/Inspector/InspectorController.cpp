@@ -3,6 +3,7 @@
 #include "EmptyInspectorPane.h"
 #include "InspectorPaneController.h"
 #include "InspectorPaneView.h"
+#include "TextController.h"
 #include "WriteAttributesController.h"
 #include "WriteNotesController.h"
 #include "WriterCardsController.h"
@@ -37,9 +38,10 @@ std::map<QString, InspectorController::PaneFactory> &paneFactories()
         made[QStringLiteral("WriteNotes")] = [] { return std::make_unique<WriteNotesController>(); };
         made[QStringLiteral("WriteAttributes")] = [] { return std::make_unique<WriteAttributesController>(); };
         made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
+        made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
         // Inspectors of their own issues; an empty pane keeps their tabs working until they come.
-        for (const QString &name : {QStringLiteral("Text"), QStringLiteral("WriteCharacters"),
-                                   QStringLiteral("WriteProps"), QStringLiteral("WriteLocations")})
+        for (const QString &name : {QStringLiteral("WriteCharacters"), QStringLiteral("WriteProps"),
+                                   QStringLiteral("WriteLocations")})
             made[name] = [name] { return std::make_unique<EmptyInspectorPane>(name); };
         return made;
     }();
@@ -59,9 +61,9 @@ constexpr std::array<InspectorController::Tab, 8> tabs = {{
 
 } // namespace
 
-void InspectorController::registerPane(const QString &storyboard, PaneFactory factory)
+InspectorController::PaneFactory InspectorController::registerPane(const QString &storyboard, PaneFactory factory)
 {
-    paneFactories()[storyboard] = std::move(factory);
+    return std::exchange(paneFactories()[storyboard], std::move(factory));
 }
 
 std::unique_ptr<InspectorPaneController> InspectorController::makePane(const QString &storyboard)

@@ -32,8 +32,8 @@ public:
     using PaneFactory = std::function<std::unique_ptr<InspectorPaneController>()>;
 
     // The panes by storyboard name ("WriteNotes", "WriteAttributes", ...). A later registration under
-    // the same name replaces the earlier one.
-    static void registerPane(const QString &storyboard, PaneFactory factory);
+    // the same name replaces the earlier one, which it answers (empty when there was none).
+    static PaneFactory registerPane(const QString &storyboard, PaneFactory factory);
     static std::unique_ptr<InspectorPaneController> makePane(const QString &storyboard);
 
     // The tab numbers: group, position in the group and tab, by number 0 to 7.

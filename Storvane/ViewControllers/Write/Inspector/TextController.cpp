@@ -103,16 +103,12 @@ TextController::TextController() = default;
 
 TextController::~TextController()
 {
-    if (EditorController *editor = controller(); editor && editor->contains(*this))
-        editor->remove(*this);
     delete m_alert.data();
     if (m_view) {
         // A field that has the focus ends its editing as it goes; the pane applies nothing any more.
         for (SVTextField *field : {fontSize.data(), spaceBefore.data(), spaceAfter.data()})
             if (field)
                 field->mainAction = [](const QString &) {};
-        m_view->removeEventFilter(this);
-        delete m_view.data();
     }
 }
 
@@ -130,51 +126,27 @@ const QStringList &TextController::headingTypes()
     return types;
 }
 
-void TextController::setReferences(const References &references)
-{
-    m_controller = references.controller;
-    m_controllerAlive = m_controller ? m_controller->lifetime() : std::weak_ptr<const void>();
-    m_packageManager = references.packageManager;
-    m_window = references.window;
-    m_editorValve = references.editorValve;
-}
-
-EditorController *TextController::controller() const
-{
-    return m_controller && !m_controllerAlive.expired() ? m_controller : nullptr;
-}
-
 bool TextController::bookBased() const
 {
     EditorController *editor = controller();
     return editor && editor->bookBased();
 }
 
-QWidget *TextController::view()
+QWidget *TextController::loadView()
 {
-    if (!m_view && !m_loading) {
-        m_loading = true;
-        TextControllerInterface::registerInterface();
-        const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, this);
-        if (!objects || objects->isEmpty() || !qobject_cast<QWidget *>(objects->front()))
-            fatalError(QStringLiteral("The interface \"Text\" cannot be loaded"));
-        m_view = qobject_cast<QWidget *>(objects->front());
-        m_view->installEventFilter(this);
-        viewDidLoad();
-        m_loading = false;
-    }
+    TextControllerInterface::registerInterface();
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, this);
+    if (!objects || objects->isEmpty() || !qobject_cast<QWidget *>(objects->front()))
+        fatalError(QStringLiteral("The interface \"Text\" cannot be loaded"));
+    m_view = qobject_cast<QWidget *>(objects->front());
     return m_view;
 }
 
 bool TextController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view) {
-        if (event->type() == QEvent::Show)
-            viewWillAppear();
-        else if (event->type() == QEvent::PaletteChange && alignment)
-            TextControllerInterface::paintAlignmentIcons(*alignment);
-    }
-    return QObject::eventFilter(watched, event);
+    if (watched == m_view && event->type() == QEvent::PaletteChange && alignment)
+        TextControllerInterface::paintAlignmentIcons(*alignment);
+    return InspectorPaneController::eventFilter(watched, event);
 }
 
 QMessageBox *TextController::shownAlert() const

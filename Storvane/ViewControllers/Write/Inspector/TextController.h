@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Editor/EditorDelegate.h"
+#include "InspectorPaneController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,38 +37,17 @@ enum class ItemType;
 //
 // The pane keeps no state beyond its controls: every refresh reads the controller again, and every
 // style change goes through the controller, which tells its delegates (this pane among them) through
-// traitsChanged(). Its view is built by the interface builder registered under "Text" on the first
-// view() call; the view's show event prepares the controls. Actions do nothing once the controller
-// has gone. Main thread only.
-class TextController : public QObject, public EditorDelegate
+// traitsChanged(). Its view is built by the interface builder registered under "Text"; the inspector's
+// switcher makes the pane by that name. Actions do nothing once the controller has gone. Main thread only.
+class TextController final : public InspectorPaneController
 {
     Q_OBJECT
 
 public:
     static const QString interfaceName; // "Text"
 
-    // What the inspector hands the pane before its view is loaded; nothing is owned.
-    struct References
-    {
-        EditorController *controller = nullptr;
-        PackageManager *packageManager = nullptr;
-        QWidget *window = nullptr;
-        EditorViewValve *editorValve = nullptr;
-    };
-
     TextController();
     ~TextController() override;
-
-    void setReferences(const References &references);
-    // Null once the controller has gone.
-    EditorController *controller() const;
-    QWidget *window() const { return m_window; }
-    PackageManager *packageManager() const { return m_packageManager; }
-    EditorViewValve *editorValve() const { return m_editorValve; }
-
-    // The pane's view, built on first use.
-    QWidget *view();
-    bool isViewLoaded() const { return m_view != nullptr; }
 
     // --- Outlets
     QPointer<QComboBox> fontFamily;
@@ -112,9 +91,8 @@ public:
 
     // --- Hooks of the inspector
     // The caret moved into `item`.
-    void selectionChanged(BaseItem *item, BaseItem *oldItem);
+    void selectionChanged(BaseItem *item, BaseItem *oldItem) override;
     void traitsChanged() override;
-    const void *editorDelegateId() const override { return static_cast<const TextController *>(this); }
 
     // --- Actions
     void changedFontFamily();
@@ -139,8 +117,9 @@ public:
     MarginsDialog *marginsDialog() const;
 
 protected:
-    void viewDidLoad();
-    void viewWillAppear();
+    QWidget *loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -156,15 +135,9 @@ private:
     bool bookBased() const;
     void answerUpdate(int button, BaseItem *kept);
 
-    EditorController *m_controller = nullptr;
-    std::weak_ptr<const void> m_controllerAlive;
-    PackageManager *m_packageManager = nullptr;
-    QPointer<QWidget> m_window;
-    EditorViewValve *m_editorValve = nullptr;
     QPointer<QWidget> m_view;
     QPointer<QMessageBox> m_alert;
     QPointer<MarginsDialog> m_marginsDialog;
     // The family named by the current traits when the pop-up shows its installed stand-in.
     QString m_substitutedFamily;
-    bool m_loading = false;
 };

@@ -6,6 +6,7 @@
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
 #include "ViewControllers/Write/Inspector/EmptyInspectorPane.h"
 #include "ViewControllers/Write/Inspector/InspectorPaneView.h"
+#include "ViewControllers/Write/Inspector/TextController.h"
 #include "ViewControllers/Write/Inspector/WriteAttributesController.h"
 #include "ViewControllers/Write/Inspector/WriteNotesController.h"
 #include "ViewControllers/Write/Inspector/WriterCardsController.h"
@@ -68,6 +69,8 @@ QString paneKind(InspectorPaneController *pane)
         return QStringLiteral("attributes");
     if (dynamic_cast<WriterCardsController *>(pane))
         return QStringLiteral("cards");
+    if (dynamic_cast<TextController *>(pane))
+        return QStringLiteral("text");
     if (auto *empty = dynamic_cast<EmptyInspectorPane *>(pane))
         return QStringLiteral("empty ") + empty->storyboard();
     return pane ? QStringLiteral("other") : QStringLiteral("none");
@@ -80,11 +83,14 @@ class InspectorSwitcherTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
+    // Some tests put a recording pane in the text tab's place; the application's pane comes back after each.
+    void initTestCase()
     {
-        InspectorController::registerPane(QStringLiteral("Text"),
-                                          [] { return std::make_unique<EmptyInspectorPane>(QStringLiteral("Text")); });
+        m_textPane = InspectorController::registerPane(QStringLiteral("Text"), nullptr);
+        InspectorController::registerPane(QStringLiteral("Text"), m_textPane);
     }
+
+    void cleanup() { InspectorController::registerPane(QStringLiteral("Text"), m_textPane); }
 
     void aTabShowsItsPaneGroupAndRemembersIt_data()
     {
@@ -105,7 +111,7 @@ private Q_SLOTS:
                                          << false;
         QTest::newRow("5 attributes") << 5 << 1 << 2 << int(Id::attributes) << "WriteAttributes" << "attributes"
                                       << false;
-        QTest::newRow("6 text") << 6 << 2 << 0 << int(Id::text) << "Text" << "empty Text" << true;
+        QTest::newRow("6 text") << 6 << 2 << 0 << int(Id::text) << "Text" << "text" << true;
         QTest::newRow("7 cards") << 7 << 3 << 0 << int(Id::cards) << "WriterCards" << "cards" << true;
     }
     void aTabShowsItsPaneGroupAndRemembersIt()
@@ -332,6 +338,9 @@ private Q_SLOTS:
         QCOMPARE(static_cast<EditorDelegate &>(inspector).editorDelegateId(),
                  static_cast<SelectionObjectsDelegate &>(inspector).selectionObjectsDelegateId());
     }
+
+private:
+    InspectorController::PaneFactory m_textPane;
 };
 
 STORVANE_QTEST(InspectorSwitcherTest)

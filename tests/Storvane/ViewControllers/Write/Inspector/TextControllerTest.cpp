@@ -1,3 +1,4 @@
+#include "InspectorTestSupport.h"
 #include "TextPaneFixture.h"
 #include "../../SharedClasses/ScreenGrab.h"
 #include "support/AppearanceFixture.h"
@@ -116,6 +117,23 @@ private Q_SLOTS:
     {
         for (const QString &family : {u"Liberation Mono"_s, u"Liberation Serif"_s, u"Charis SIL"_s, u"DejaVu Sans"_s})
             QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + u" is not installed"_s));
+    }
+
+    void theInspectorShowsThePaneOfTheTextTab()
+    {
+        WriteWorld world;
+        TextController &pane = InspectorTestSupport::show<TextController>(world, 6);
+        QVERIFY(pane.view()->isVisible());
+        QCOMPARE(pane.controller(), world.controller);
+        QVERIFY(world.controller->contains(pane));
+        QVERIFY(pane.fontFamily->count() > 0);
+        // The switcher hands the caret moves on to the pane.
+        BaseItem *heading = world.controller->rootItem().findFirst([](BaseItem &item) { return item.type() == ItemType::intExt; });
+        QVERIFY(heading);
+        world.controller->select(*heading, 0, false);
+        world.settle();
+        QCOMPARE(pane.transform->currentIndex(), 3);
+        QVERIFY(pane.intExt->isEnabled());
     }
 
     void theFieldsShowAndApplyTheNormalisedValues_data()

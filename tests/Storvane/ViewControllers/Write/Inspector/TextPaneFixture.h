@@ -29,9 +29,10 @@ public:
         : world(world)
         , pane(std::make_unique<TextController>())
     {
-        TextController::References references;
+        InspectorPaneReferences references;
         references.controller = world.controller;
         references.packageManager = &world.controller->packageManager();
+        references.objectContext = world.controller->objectContext();
         references.window = world.window;
         references.editorValve = &world.writer()->editorViewValve();
         pane->setReferences(references);
