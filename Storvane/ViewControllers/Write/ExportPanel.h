@@ -9,9 +9,11 @@
 
 // The Write pane's export panel: a save panel shown as a sheet (a window-modal, non-native file dialog)
 // whose "Format:" box is the dialog's list of name filters, one per export type. The file name follows
-// the chosen format: its extension becomes the format's when the format changes and again when the user
-// saves, so the file written always carries the extension of what it holds. A typed extension never picks
-// the format. Made once per pane and prepared anew for each export. Main thread only.
+// the chosen format: when the format changes the dialog puts its extension in place of what follows the
+// name's last dot (a name without one gets it added), and when the user saves an export extension that
+// does not fit is replaced, so the file written always carries the extension of what it holds. A typed
+// extension never picks the format. Made once per pane and prepared anew for each export. Main thread
+// only.
 class ExportPanel final : public QFileDialog
 {
 public:
