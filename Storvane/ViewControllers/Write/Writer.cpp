@@ -185,10 +185,7 @@ void Writer::buildViews()
     QObject::connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_outline->setFilter(text);
     });
-    QObject::connect(m_whatToShow, &QComboBox::activated, this, [this](int position) {
-        UserDefaults::standard().setInteger(QStringLiteral("outlineImage"), position);
-        m_outline->setWhatToShow(position);
-    });
+    QObject::connect(m_whatToShow, &QComboBox::activated, this, [this](int position) { changeWhatToShow(position); });
 
     // The editor column: the background with the ruler and the editor, the editor toolbar below.
     m_middleView = new QWidget;

@@ -159,6 +159,9 @@ public:
     void itemChangedCallback(BaseItem *oldItem, std::function<void()> executeAfter = {});
     // Runs the reaction again for the item that holds the caret.
     void notification(const QString &message) override;
+    // The what-to-show pop-up chose the position: this outline shows it at once, and it is stored and
+    // announced, so that the outlines of every window follow.
+    void changeWhatToShow(int position);
     // The reaction as Replace All waits for it between two replacements.
     ItemChangedHandler &itemChangedHandler();
     // The window's location question; null before the pane has appeared.

@@ -1,8 +1,12 @@
 // The Write pane's reactions to its editor: the item the caret left brings the location tree or the
-// character list in line with what was typed, and the page buttons and the ruler follow the caret.
+// character list in line with what was typed, and the page buttons and the ruler follow the caret. Also
+// the outline's what-to-show pop-up, which every window's outline follows.
 #include "Writer.h"
 
 #include "LocationRenameAlert.h"
+#include "WriteOutlineColumn.h"
+
+#include "Document/PreferencesController.h"
 
 #include "ViewControllers/Editor/ItemChangedHandler.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
@@ -18,6 +22,8 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Selection/Selection.h"
+
+#include "Foundation/UserDefaults.h"
 
 #include <QWidget>
 
@@ -151,4 +157,10 @@ void Writer::notification(const QString &)
         return;
     BaseItem *start = m_controller->selection().startItem();
     selectionReallyChanged(start, start, false);
+}
+
+void Writer::changeWhatToShow(int position)
+{
+    PreferencesController::setOutlineImage(UserDefaults::standard(), position);
+    m_outline->setWhatToShow(position);
 }
