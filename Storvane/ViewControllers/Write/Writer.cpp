@@ -30,7 +30,6 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
-#include "Model/Figure.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"

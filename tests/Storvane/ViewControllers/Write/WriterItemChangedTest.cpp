@@ -346,8 +346,12 @@ private Q_SLOTS:
             world.settle();
             QCOMPARE(controller.startItem(), item);
         } else {
+            // The page buttons still follow (the one page has neither neighbour).
+            writer.previousPage()->setEnabled(true);
+            writer.nextPage()->setEnabled(true);
             writer.selectionWasChanged(next, 0, item, 0, true);
             world.settle();
+            QVERIFY(!writer.previousPage()->isEnabled() && !writer.nextPage()->isEnabled());
         }
 
         QMessageBox *box = question(world);

@@ -10,6 +10,7 @@
 #include "ViewControllers/Editor/Find.h"
 #include "ViewControllers/Editor/FormatAssistant.h"
 #include "ViewControllers/Editor/FormatProblems.h"
+#include "ViewControllers/Write/Outline/WriteOutline.h"
 #include "ViewControllers/Write/WriteOutlineColumn.h"
 #include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/WriterDescription.h"
@@ -594,7 +595,9 @@ private Q_SLOTS:
     void showInOutlineHandsTheCaretsItemToTheOutline()
     {
         WriteOutlineColumn::setFactory([] { return std::make_unique<RecordingOutline>(); });
-        const auto restore = qScopeGuard([] { WriteOutlineColumn::setFactory({}); });
+        // The Write outline comes back for the tests that follow, not the empty stand-in.
+        const auto restore =
+            qScopeGuard([] { WriteOutlineColumn::setFactory([] { return std::make_unique<WriteOutline>(); }); });
         RecordingOutline::toggled.clear();
         WriteWorld world;
         world.controller->goTo(2);
