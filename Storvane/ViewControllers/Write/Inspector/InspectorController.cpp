@@ -5,6 +5,7 @@
 #include "InspectorPaneView.h"
 #include "TextController.h"
 #include "WriteAttributesController.h"
+#include "WriteCharaktersPaneController.h"
 #include "WriteNotesController.h"
 #include "WriterCardsController.h"
 
@@ -39,9 +40,8 @@ std::map<QString, InspectorController::PaneFactory> &paneFactories()
         made[QStringLiteral("WriteAttributes")] = [] { return std::make_unique<WriteAttributesController>(); };
         made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
         made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
-        // Inspectors of their own issues; an empty pane keeps their tabs working until they come.
-        for (const QString &name : {QStringLiteral("WriteCharacters"), QStringLiteral("WriteProps"),
-                                   QStringLiteral("WriteLocations")})
+        made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
+        for (const QString &name : {QStringLiteral("WriteProps"), QStringLiteral("WriteLocations")})
             made[name] = [name] { return std::make_unique<EmptyInspectorPane>(name); };
         return made;
     }();
