@@ -7,6 +7,7 @@
 #include "WriteAttributesController.h"
 #include "WriteCharaktersPaneController.h"
 #include "WriteNotesController.h"
+#include "WritePropsViewController.h"
 #include "WriterCardsController.h"
 
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
@@ -41,8 +42,8 @@ std::map<QString, InspectorController::PaneFactory> &paneFactories()
         made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
         made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
         made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
-        for (const QString &name : {QStringLiteral("WriteProps"), QStringLiteral("WriteLocations")})
-            made[name] = [name] { return std::make_unique<EmptyInspectorPane>(name); };
+        made[QStringLiteral("WriteProps")] = [] { return std::make_unique<WritePropsViewController>(); };
+        made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<EmptyInspectorPane>(QStringLiteral("WriteLocations")); };
         return made;
     }();
     return factories;
