@@ -6,6 +6,7 @@
 #include "TextController.h"
 #include "WriteAttributesController.h"
 #include "WriteCharaktersPaneController.h"
+#include "WriteLocationsViewController.h"
 #include "WriteNotesController.h"
 #include "WritePropsViewController.h"
 #include "WriterCardsController.h"
@@ -43,7 +44,7 @@ std::map<QString, InspectorController::PaneFactory> &paneFactories()
         made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
         made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
         made[QStringLiteral("WriteProps")] = [] { return std::make_unique<WritePropsViewController>(); };
-        made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<EmptyInspectorPane>(QStringLiteral("WriteLocations")); };
+        made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<WriteLocationsViewController>(); };
         return made;
     }();
     return factories;
