@@ -123,10 +123,10 @@ std::shared_ptr<ListRowView> WriteCharactersListDelegate::view(ListView<Charakte
         reuse(*kept, element, row);
     else
         kept = std::make_shared<DefaultListViewRow<Charakter>>(*this, element, true);
-    QPointer<QObject> alive(&charaktersController);
-    EditorController *editor = controller;
-    kept->menuAction = [alive, editor, element](int) {
-        if (alive && element && !element->removedFromContext())
+    QPointer<WriteCharaktersPaneController> pane(&charaktersController);
+    kept->menuAction = [pane, element](int) {
+        EditorController *editor = pane ? pane->controller() : nullptr;
+        if (editor && element && !element->removedFromContext())
             editor->highlight(*element);
     };
     return kept;
@@ -140,13 +140,17 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
     const bool book = editor.bookBased();
     const bool atHeading = dynamic_cast<IntExt *>(editor.startItem()) != nullptr;
     const QString name = element->description();
-    QPointer<QObject> alive(&charaktersController);
+    // A menu may outlive the pane, its controller or the character: each entry checks them first.
+    QPointer<WriteCharaktersPaneController> alive(&charaktersController);
     WriteCharactersListDelegate *self = this;
     auto guarded = [alive, element](std::function<void()> run) {
         return [alive, element, run = std::move(run)] {
-            if (alive && !element->removedFromContext())
+            if (alive && alive->controller() && !element->removedFromContext())
                 run();
         };
+    };
+    auto withEditor = [alive, &guarded](std::function<void(EditorController &)> run) {
+        return guarded([alive, run = std::move(run)] { run(*alive->controller()); });
     };
     WriteCharaktersPaneController *pane = &charaktersController;
     std::vector<Action> menu;
@@ -155,17 +159,17 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
                           guarded([self, element] { self->insertInDocument(*element); }));
     } else {
         menu.emplace_back(loc(atHeading ? LocalizedString::ADD_TO_SECTION : LocalizedString::ADD_TO_PARAGRAPH),
-                          editor.canAdd(*element), true, guarded([&editor, element] { editor.addToItem(*element); }));
+                          editor.canAdd(*element), true, withEditor([element](EditorController &editor) { editor.addToItem(*element); }));
         menu.emplace_back(loc(atHeading ? LocalizedString::REMOVE_FROM_SECTION : LocalizedString::REMOVE_FROM_PARAGRAPH),
                           editor.linked(*element), false,
-                          guarded([&editor, element] { editor.removeFromParagraph(*element); }));
+                          withEditor([element](EditorController &editor) { editor.removeFromParagraph(*element); }));
     }
     if (!book) {
         const bool highlighted = editor.highlighted(*element);
         menu.emplace_back(loc(highlighted ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT
                                           : LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
                               name),
-                          true, true, guarded([&editor, element, highlighted] {
+                          true, true, withEditor([element, highlighted](EditorController &editor) {
                               if (highlighted)
                                   editor.removeHighlight(*element);
                               else
@@ -176,7 +180,7 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
             menu.emplace_back(loc(marked ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING
                                          : LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
                                   name),
-                              true, true, guarded([&editor, element, marked] {
+                              true, true, withEditor([element, marked](EditorController &editor) {
                                   if (marked)
                                       editor.removeAsNonSpeaking(*element);
                                   else
