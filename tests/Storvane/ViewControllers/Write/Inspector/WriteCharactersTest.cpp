@@ -664,9 +664,15 @@ private Q_SLOTS:
             }
         }
         WriteWorld book(script(QStringLiteral("Novel")));
-        auto &pane = show<WriteCharaktersPaneController>(book, charactersTab);
-        pane.selectFirst();
+        Charakter &elena = character(book, QStringLiteral("Elena Voss"), 1);
+        elena.setDetails(QStringLiteral("Narrator; keeps the lighthouse log."));
+        character(book, QStringLiteral("Tomas Reyes"), 2);
         book.settle();
+        auto &pane = show<WriteCharaktersPaneController>(book, charactersTab);
+        moveCaret(book, paragraphIn(*book.controller->allScenes().at(0)));
+        book.controller->addToItem(elena);
+        select(book, &elena);
+        QCOMPARE(pane.listView()->rows().front(), &elena);
         QVERIFY(!saveScreen(*book.writer()->inspectorParentView(), QStringLiteral("inspector-characters-book")).isEmpty());
     }
 };
