@@ -23,6 +23,8 @@
 #include "Model/CharakterMedia.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
+#include "Document/Document.h"
+#include "Document/Jumps.h"
 #include "Package/PackageManager.h"
 #include "Tree/ItemSplitting.h"
 #include "Services/AttributedStringUtilities.h"
@@ -638,6 +640,29 @@ private Q_SLOTS:
         buttons.back().action();
         world.settle();
         QCOMPARE(pane.selectedCharakter(), pane.listView()->rows().back());
+    }
+
+    // The jumps act on the document of the pane's own window.
+    void jumpingToOrganizeShowsTheCharactersPage()
+    {
+        WriteWorld world(script());
+        Charakter &mia = character(world, QStringLiteral("Mia"), 1);
+        world.settle();
+        auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
+        select(world, &mia);
+        PaneDescription &organize = *world.document->paneDescription(1);
+        const std::vector<Action> menu = pane.charaktersDelegate()->actions(&mia);
+        const auto entry = std::find_if(menu.begin(), menu.end(), [](const Action &action) {
+            return action.label == loc(LocalizedString::WRITE_CHARACTER_GO_TO_ORGANIZE_CHARACTER);
+        });
+        QVERIFY(entry != menu.end());
+        entry->action();
+        world.settle();
+        QCOMPARE(organize.dynamicValues.value(QString::fromLatin1(Jumps::organizerPageKey)).toInt(), 1);
+        QVERIFY(world.document->shownPane() != world.writer());
+        const SelectedObjects &held = organize.selectionObjects().selected(SelectionObjectsKind::character);
+        QVERIFY(!held.empty());
+        QCOMPARE(std::get<ManagedObject *>(held.front()), static_cast<ManagedObject *>(&mia));
     }
 
     void screens()
