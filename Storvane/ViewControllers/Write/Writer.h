@@ -146,7 +146,8 @@ public:
 
     // --- Editor reactions (WriterReactions.cpp)
 
-    // Once the pane is registered: the window's location question becomes the controller's prompt.
+    // Once the pane is registered: the window's location question becomes the controller's prompt, and
+    // the what-to-show pop-up follows the choice announced by any window.
     void installEditorReactions();
     // Another item holds the caret: the reaction for the item left (not during undo or redo), then the
     // page buttons, the editor toolbar and the ruler of a figure follow.
@@ -346,4 +347,5 @@ private:
     std::unique_ptr<ItemChangedHandler> m_itemChangedHandler;
     std::unique_ptr<LocationRenameAlert> m_locationRenameAlert;
     QPointer<ExportPanel> m_exportPanel;
+    ObserverRegistration m_outlineImageObserver;
 };

@@ -22,9 +22,11 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Selection/Selection.h"
+#include "Services/Constants.h"
 
 #include "Foundation/UserDefaults.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,6 +76,16 @@ void Writer::installEditorReactions()
     if (!controllerAlive() || !m_window || m_locationRenameAlert)
         return;
     m_locationRenameAlert = std::make_unique<LocationRenameAlert>(*m_window, *m_controller);
+    std::weak_ptr<const void> alive = m_lifetime;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    m_outlineImageObserver = ObserverRegistration(
+        center, center.addObserver(outlineRelatedNotification, nullptr, [this, alive](const Notification &) {
+            if (alive.expired())
+                return;
+            const int stored = PreferencesController::shown(UserDefaults::standard());
+            if (stored >= 0 && stored < m_whatToShow->count())
+                m_whatToShow->setCurrentIndex(stored);
+        }));
 }
 
 ItemChangedHandler &Writer::itemChangedHandler()

@@ -1,4 +1,4 @@
-// The outline's what-to-show pop-up: the choice is stored, and every window's outline follows it.
+// The outline's what-to-show pop-up: the choice is stored, and every window's outline and pop-up follow it.
 #include "WriterTestSupport.h"
 
 #include "support/QtTestRegistry.h"
@@ -24,6 +24,16 @@ QAbstractItemModel *outlineModelIn(SVWindow &window)
     return view ? view->model() : nullptr;
 }
 
+// The what-to-show pop-up of the Write pane in the window: the combo box offering "Pictures".
+QComboBox *whatToShowIn(SVWindow &window)
+{
+    for (QComboBox *box : window.findChildren<QComboBox *>()) {
+        if (box->findText(u"Pictures"_s) == 2)
+            return box;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class WriterWhatToShowTest : public QObject
@@ -37,8 +47,11 @@ private Q_SLOTS:
         world.document->secondaryWindow();
         world.settle();
         QCOMPARE(world.document->secondaryWindows().size(), std::size_t(1));
+        SVWindow &furtherWindow = *world.document->secondaryWindows().front();
         QAbstractItemModel *own = outlineModelIn(*world.window);
-        QAbstractItemModel *other = outlineModelIn(*world.document->secondaryWindows().front());
+        QAbstractItemModel *other = outlineModelIn(furtherWindow);
+        QComboBox *otherPopUp = whatToShowIn(furtherWindow);
+        QVERIFY(otherPopUp && otherPopUp != world.writer()->whatToShow());
         QVERIFY(own && other && own != other);
         QSignalSpy ownReloads(own, &QAbstractItemModel::modelReset);
         QSignalSpy otherReloads(other, &QAbstractItemModel::modelReset);
@@ -53,8 +66,10 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults::standard().integer(u"outlineImage"_s), std::optional<qint64>(2));
         QVERIFY(ownReloads.size() >= 1);
         QCOMPARE(otherReloads.size(), 0);
+        QCOMPARE(otherPopUp->currentIndex(), 0);
         world.documents->queue.advance(10);
         QVERIFY(otherReloads.size() >= 1);
+        QCOMPARE(otherPopUp->currentIndex(), 2);
     }
 };
 
