@@ -6,11 +6,9 @@
 #include "../Editor/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
-#include "../SharedClasses/ScreenGrab.h"
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/Find.h"
-#include "ViewControllers/Editor/ItemChangedHandler.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/Write/LocationRenameAlert.h"
 #include "ViewControllers/Write/Outline/WriteOutline.h"
@@ -21,17 +19,15 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Location.h"
-#include "Model/Page.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
-#include "Selection/Selection.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
