@@ -62,18 +62,18 @@ void CanvasContainer::forgetLastEntries() const
 CanvasContainer::~CanvasContainer()
 {
     forgetLastEntries();
-    // Every listed canvas lies on a page: emptying the lists of their proxies leaves the canvases to the
-    // pages, whose lists hold no proxy.
-    for (const std::vector<CanvasPointer> &onPage : std::as_const(m_canvasesForPage)) {
-        for (const CanvasPointer &canvas : onPage)
-            canvas->proxy().m_listedCanvases.clear();
-    }
-    // The canvases (and the proxies whose last holders they are) are freed page by page in the order
-    // they came, which is close to the order of their memory, rather than in the map's hash order.
+    // Every listed canvas lies on a page that the page order names: emptying the lists of their proxies
+    // leaves the canvases to the pages, whose lists hold no proxy. One sweep, page by page in the order
+    // they came (close to the order of the canvases' memory), empties the proxies' lists of a page's
+    // canvases and then frees them (and the proxies whose last holders they are) while they are at hand;
+    // a canvas of a later page that a proxy's list held stays alive through its page's list.
     for (const Page *page : m_pageOrder) {
         const auto onPage = m_canvasesForPage.find(page);
-        if (onPage != m_canvasesForPage.end())
-            onPage->clear();
+        if (onPage == m_canvasesForPage.end())
+            continue;
+        for (const CanvasPointer &canvas : *onPage)
+            canvas->proxy().m_listedCanvases.clear();
+        onPage->clear();
     }
 }
 
