@@ -15,6 +15,7 @@
 namespace {
 
 const std::vector<CanvasPointer> noCanvases;
+constexpr std::size_t canvasesPerPage = 32;
 
 // The proxy, then each child's subtree in sibling order, without a std::function per call.
 template<class Visit>
@@ -88,11 +89,16 @@ void CanvasContainer::add(CanvasPointer canvas)
     if (!onPage) {
         forgetLastEntries();
         onPage = &*m_canvasesForPage.insert(page, {});
+        // Room for a page of paragraphs at once rather than growing through every power of two.
+        onPage->reserve(canvasesPerPage);
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
     std::vector<CanvasPointer> &forProxy = canvas->proxy().m_listedCanvases;
+    // Most proxies leave one canvas, many two (a text and a marker, a paragraph split over a page's end).
+    if (forProxy.empty())
+        forProxy.reserve(2);
     forProxy.push_back(std::move(canvas));
     page->setEmpty(false);
     if (m_pages)
