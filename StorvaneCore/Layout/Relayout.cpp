@@ -6,6 +6,7 @@
 #include "Layout/Clickable.h"
 #include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
+#include "Layout/PictureCache.h"
 #include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
@@ -139,6 +140,7 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         return {};
     }
     const StyleCache::Pass pass(m_styles);
+    const PictureCache::Pass pictures(m_textMetrics.pictures());
     if (!maxPages && canLayOutIncrementally(*firstPage))
         return relayoutIncrementally(*firstPage);
     return relayoutWhole(maxPages, *firstPage);
