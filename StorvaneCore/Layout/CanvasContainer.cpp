@@ -95,11 +95,7 @@ void CanvasContainer::add(CanvasPointer canvas)
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
-    std::vector<CanvasPointer> &forProxy = canvas->proxy().m_listedCanvases;
-    // Most proxies leave one canvas, many two (a text and a marker, a paragraph split over a page's end).
-    if (forProxy.empty())
-        forProxy.reserve(2);
-    forProxy.push_back(std::move(canvas));
+    canvas->proxy().m_listedCanvases.push_back(std::move(canvas));
     page->setEmpty(false);
     if (m_pages)
         m_pages->noteChanged(page);
@@ -121,7 +117,7 @@ const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &p
     return found ? *found : noCanvases;
 }
 
-const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
+const CanvasList &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
 {
     return proxy.m_listedCanvases;
 }
@@ -153,7 +149,7 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
     if (!m_proxies)
         fatalError(QStringLiteral("The canvas container has no proxies"));
     const Proxy *proxy = m_proxies->proxyFor(item);
-    return proxy ? canvasesForProxy(*proxy) : std::vector<CanvasPointer>{};
+    return proxy ? canvasesForProxy(*proxy).toVector() : std::vector<CanvasPointer>{};
 }
 
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
@@ -179,8 +175,7 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
     if (proxy.m_listedCanvases.empty())
         return;
     // Taken out first: the canvases may hold the last references to the proxy.
-    const std::vector<CanvasPointer> listed = std::move(proxy.m_listedCanvases);
-    proxy.m_listedCanvases.clear();
+    const CanvasList listed = std::move(proxy.m_listedCanvases);
     for (const CanvasPointer &canvas : listed) {
         Page *page = canvas->page();
         if (std::vector<CanvasPointer> *onPage = listedForPage(page))
@@ -203,7 +198,7 @@ void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 
 void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 {
-    const std::vector<CanvasPointer> *found = &proxy.m_listedCanvases;
+    const CanvasList *found = &proxy.m_listedCanvases;
     if (found->empty())
         return;
     if (!m_pages)

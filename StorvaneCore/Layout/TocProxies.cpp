@@ -181,7 +181,7 @@ QString TocProxy::pageFor(const BaseItem &item) const
     const Proxy *lineProxy = requiredContainer().proxyFor(*line);
     if (!lineProxy)
         return QString(QLatin1String(""));
-    const std::vector<CanvasPointer> &canvases = requiredContainer().canvases().canvasesForProxy(*lineProxy);
+    const CanvasList &canvases = requiredContainer().canvases().canvasesForProxy(*lineProxy);
     if (canvases.empty() || !canvases.front()->page())
         return QString(QLatin1String(""));
     return canvases.front()->page()->label();
@@ -313,7 +313,7 @@ LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const std::vector<List
 void TocProxy::common()
 {
     CanvasContainer &canvases = requiredContainer().canvases();
-    const std::vector<CanvasPointer> own = canvases.canvasesForProxy(*this); // a copy: they are replaced
+    const std::vector<CanvasPointer> own = canvases.canvasesForProxy(*this).toVector(); // a copy: they are replaced
     if (own.empty())
         return;
     // The table's texts take neither the caret nor a selection: the canvases are made again without it.
