@@ -3,6 +3,7 @@
 // pane made, its list fetched, the column laid out and painted, the old pane gone), and one typed
 // character while the cards tab shows the 20 cards of the caret's scene (the switcher hands the change
 // on to the pane, which rebuilds its column; the column painted).
+#include "BenchChangeRecorder.h"
 #include "BenchEditorDocument.h"
 
 #include "ViewControllers/SharedClasses/Lists/ListView.h"
@@ -12,7 +13,6 @@
 #include "ViewControllers/Write/Inspector/WriterCardsController.h"
 #include "ViewControllers/Write/Inspector/WriterCardsView.h"
 
-#include "Editor/CoreDataNotificationObject.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
@@ -33,7 +33,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -101,15 +100,6 @@ void addNotesAndCards(ObjectContext &context, Revision &revision, BaseItem &root
         newCard(context, &revision, values)->setScene(scene);
     }
 }
-
-// Keeps the last gathered change the controller handed to its delegates.
-class ChangeRecorder final : public EditorDelegate
-{
-public:
-    const void *editorDelegateId() const override { return this; }
-    void coreDataNotification(const CoreDataNotificationObject &info) override { last.emplace(info); }
-    std::optional<CoreDataNotificationObject> last;
-};
 
 // The inspector as the Write pane wires it, in a shown column of its own, over the document's laid-out
 // main controller.
@@ -226,6 +216,13 @@ WriterCardsController *showCardsOfTheScene(benchmark::State &state, InspectorBen
     return cards;
 }
 
+// The column's rebuilds per iteration since the count before the loop.
+void countRebuilds(benchmark::State &state, const WriterCardsController &cards, int before)
+{
+    state.counters["rebuilds"] =
+        benchmark::Counter(double(cards.refreshCount() - before), benchmark::Counter::kAvgIterations);
+}
+
 // The cards tab shows the 20 cards of the caret's scene. One character typed there reaches the inspector
 // as the change the dispatcher hands over; the pane rebuilds its column, which is then painted: the
 // inspector's share of the keystroke.
@@ -236,7 +233,7 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
     WriterCardsController *cards = showCardsOfTheScene(state, bench);
     if (!cards)
         return;
-    ChangeRecorder recorder;
+    BenchChangeRecorder recorder;
     controller.add(recorder, false);
     controller.insert(QStringLiteral("x"));
     bench.document.context().processPendingChanges();
@@ -252,8 +249,7 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
         bench.inspector.coreDataNotification(change);
         cards->scrollView()->viewport()->repaint();
     }
-    state.counters["rebuilds"] = benchmark::Counter(double(cards->refreshCount() - refreshedBefore),
-                                                    benchmark::Counter::kAvgIterations);
+    countRebuilds(state, *cards, refreshedBefore);
     state.counters["cards"] = double(cards->cardsView()->sublayers().size());
 }
 BENCHMARK(BM_WriteInspectorCardsKeystroke)->Unit(benchmark::kMillisecond);
@@ -278,8 +274,7 @@ void BM_WriteInspectorCardsTypedCharacter(benchmark::State &state)
         bench.document.context().processPendingChanges();
         bench.settle();
     }
-    state.counters["rebuilds"] = benchmark::Counter(double(cards->refreshCount() - refreshedBefore),
-                                                    benchmark::Counter::kAvgIterations);
+    countRebuilds(state, *cards, refreshedBefore);
     if (cards->cardsView()->sublayers().size() != std::size_t(cardsInScene))
         state.SkipWithError("the column lost the scene's cards");
 }
