@@ -1,21 +1,26 @@
-// The Write inspector on a generated 120-page screenplay with 200 notes (120 script notes, 40 general
-// notes, 40 attributes) laid out on two threads, in a shown 280 × 860 column: switching to a tab (a new
-// pane made, its list fetched, the column laid out and painted, the old pane gone), and one typed
-// character while the cards tab shows the 20 cards of the caret's scene (the switcher hands the change
-// on to the pane, which rebuilds its column; the column painted).
+// The Write inspector in a document window on a generated 120-page screenplay with 200 notes (120 script
+// notes, 40 general notes, 40 attributes), laid out on two threads: switching to a tab (a new pane made,
+// its list fetched, the window laid out and painted, the old pane gone), and one typed character while
+// the cards tab shows the 20 cards of the caret's scene (the switcher hands the change on to the pane,
+// which rebuilds its column; the column painted).
 #include "BenchChangeRecorder.h"
 #include "BenchEditorDocument.h"
+#include "SavedScreenplay.h"
 
+#include "Document/Document.h"
+#include "Document/SVWindow.h"
 #include "ViewControllers/SharedClasses/Lists/ListView.h"
 #include "ViewControllers/Write/Inspector/InspectorController.h"
 #include "ViewControllers/Write/Inspector/WriteAttributesController.h"
 #include "ViewControllers/Write/Inspector/WriteNotesController.h"
 #include "ViewControllers/Write/Inspector/WriterCardsController.h"
 #include "ViewControllers/Write/Inspector/WriterCardsView.h"
+#include "ViewControllers/Write/Writer.h"
+#include "ViewControllers/Write/WriterDescription.h"
 
 #include "Editor/Dispatcher.h"
-#include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/ContextFactories.h"
@@ -23,16 +28,18 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
-#include "Package/PackageManager.h"
+#include "Package/PackageEnvironment.h"
 #include "Selection/SelectionObjects.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -101,60 +108,74 @@ void addNotesAndCards(ObjectContext &context, Revision &revision, BaseItem &root
     }
 }
 
-// The inspector as the Write pane wires it, in a shown column of its own, over the document's laid-out
-// main controller.
+// A document window as the application shows one: the generated screenplay read from its package, the
+// window (1,280 × 860) with the real toolbar band and the Write pane, on virtual time, the main
+// controller laying out on two threads. Edits are dropped when it closes.
 struct InspectorBench
 {
     InspectorBench()
-        : document([] {
-              BenchEditorSetup setup;
-              setup.addToScript = addNotesAndCards;
-              return setup;
-          }())
     {
-        EditorController &controller = *document.controller;
-        PackageManager &package = document.session->packageManager();
-        selection.activate();
-        controller.setSelectionObjects(&selection);
-        controller.add(inspector.editorDelegate(), false);
-        window.resize(280, 860);
-        auto *column = new QWidget(&window);
-        column->setGeometry(0, 0, 280, 860);
-        WriteInspectorWiring wiring;
-        wiring.selectionObjects = &selection;
-        wiring.paneView = column;
-        wiring.packageManager = &package;
-        wiring.objectContext = package.objectContext();
-        wiring.controller = &controller;
-        inspector.setup(wiring);
-        window.show();
-        controller.docShown = true;
-        settle();
+        SavedScreenplay::installIdleEditingEnvironment();
+        Document::setEnvironment({});
+        const QString url = folder.filePath(QStringLiteral("Inspector.storvane"));
+        const QString failure = SavedScreenplay::save(url, [](ObjectContext &context, Revision &revision, BaseItem &root) {
+            generateScript(context, &revision, &root, ScriptOptions{7, 120, 12});
+            addNotesAndCards(context, revision, root);
+            root.assignDefaultMarginsRec();
+        });
+        if (!failure.isEmpty())
+            qFatal("The bench package was not saved: %s", qPrintable(failure));
+        auto read = Document::read(url);
+        if (!read.ok())
+            qFatal("The bench package was not read: %s", qPrintable(read.error().message()));
+        document = read.value();
+        if (EditorController *main = document->mainEditorController())
+            main->proxies().setMeasuringThreads(2);
+        document->showWindow();
+        document->mainWindow()->resize(1280, 860);
+        for (int pass = 0; pass < 10; ++pass)
+            settle();
+        writer = dynamic_cast<Writer *>(document->shownPane());
+        inspector = writer ? dynamic_cast<InspectorController *>(writer->inspectorColumn()) : nullptr;
+        if (!inspector)
+            qFatal("The document window does not show the Write pane's inspector");
     }
 
-    ~InspectorBench() { document.controller->remove(inspector.editorDelegate()); }
+    ~InspectorBench()
+    {
+        document->close();
+        if (QMessageBox *question = document->closeQuestion())
+            question->button(QMessageBox::Discard)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        queue.advance(1000);
+        Document::setEnvironment({});
+        PackageEnvironment::setCurrent({});
+    }
 
-    // The dispatcher's pass, the retired pane's destruction, the posted widget events, the painting.
+    EditorController &controller() const { return *document->mainEditorController(); }
+    SelectionObjects &selection() const { return writer->paneDescription()->selectionObjects(); }
+
+    // The dispatcher's pass, the retired pane's destruction, the posted widget events and the painting.
     void settle()
     {
-        document.queue->advance(Dispatcher::flushDelayMs);
+        queue.advance(Dispatcher::flushDelayMs);
         QApplication::processEvents();
-        window.repaint();
     }
 
     // As the inspector's tab bar selects a tab.
     void switchTo(qint64 tab)
     {
-        selection.select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
-                         SelectedObject(tab), false, SelectionMode::set, true);
+        selection().select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                           SelectedObject(tab), false, SelectionMode::set, true);
         settle();
     }
 
     BenchQuietStdout quiet;
-    BenchEditorDocument document;
-    SelectionObjects selection;
-    InspectorController inspector;
-    QWidget window;
+    MainQueueTestDriver queue;
+    QTemporaryDir folder;
+    Document *document = nullptr;
+    Writer *writer = nullptr;
+    InspectorController *inspector = nullptr;
 };
 
 // The rows the shown pane lists; -1 for a pane without a list.
@@ -182,13 +203,13 @@ void BM_WriteInspectorSwitchToTab(benchmark::State &state)
         bench.switchTo(tab);
     }
     const int expected = tab == 3 ? scriptNotes : tab == 4 ? generalNotes : tab == 5 ? attributes : -1;
-    InspectorPaneController *shown = bench.inspector.activeController();
-    if (bench.inspector.lastTab() != tab || !shown || !shown->view()->isVisible()
-        || listedRows(bench.inspector) != expected) {
+    InspectorPaneController *shown = bench.inspector->activeController();
+    if (bench.inspector->lastId() != InspectorController::tab(int(tab))->id || !shown || !shown->view()->isVisible()
+        || listedRows(*bench.inspector) != expected) {
         state.SkipWithError("the tab does not show its pane with every note of its list");
         return;
     }
-    if (tab == 7 && !dynamic_cast<WriterCardsController *>(bench.inspector.activeController())) {
+    if (tab == 7 && !dynamic_cast<WriterCardsController *>(bench.inspector->activeController())) {
         state.SkipWithError("the cards tab does not show the cards pane");
         return;
     }
@@ -196,19 +217,34 @@ void BM_WriteInspectorSwitchToTab(benchmark::State &state)
 }
 BENCHMARK(BM_WriteInspectorSwitchToTab)->Arg(3)->Arg(4)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
+// Puts the caret into the first action or dialogue paragraph of the scene that holds the cards (not its
+// heading, where typing opens the heading completion); false when the scene has none.
+bool caretIntoTheCardsScene(InspectorBench &bench)
+{
+    EditorController &controller = bench.controller();
+    BaseItem *paragraph = nullptr;
+    for (BaseItem *candidate : paragraphsBelow(*controller.allScenes().at(cardScene))) {
+        if (candidate->type() != ItemType::intExt) {
+            paragraph = candidate;
+            break;
+        }
+    }
+    if (!paragraph)
+        return false;
+    controller.select(*paragraph, 1, false);
+    bench.settle();
+    return true;
+}
+
 // The cards pane shown with the 20 cards of the caret's scene; null (the state skipped) when it is not.
 WriterCardsController *showCardsOfTheScene(benchmark::State &state, InspectorBench &bench)
 {
-    EditorController &controller = *bench.document.controller;
-    Scene *scene = controller.allScenes().at(cardScene);
-    const std::vector<BaseItem *> paragraphs = paragraphsBelow(*scene);
-    if (paragraphs.empty()) {
+    if (!caretIntoTheCardsScene(bench)) {
         state.SkipWithError("the scene has no paragraph to type in");
         return nullptr;
     }
-    controller.select(*paragraphs.front(), 1, false);
     bench.switchTo(7);
-    auto *cards = dynamic_cast<WriterCardsController *>(bench.inspector.activeController());
+    auto *cards = dynamic_cast<WriterCardsController *>(bench.inspector->activeController());
     if (!cards || !cards->view()->isVisible() || cards->cardsView()->sublayers().size() != std::size_t(cardsInScene)) {
         state.SkipWithError("the cards tab does not show the scene's 20 cards");
         return nullptr;
@@ -229,14 +265,14 @@ void countRebuilds(benchmark::State &state, const WriterCardsController &cards, 
 void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
 {
     InspectorBench bench;
-    EditorController &controller = *bench.document.controller;
+    EditorController &controller = bench.controller();
     WriterCardsController *cards = showCardsOfTheScene(state, bench);
     if (!cards)
         return;
     BenchChangeRecorder recorder;
     controller.add(recorder, false);
     controller.insert(QStringLiteral("x"));
-    bench.document.context().processPendingChanges();
+    controller.objectContext()->processPendingChanges();
     bench.settle();
     controller.remove(recorder);
     if (!recorder.last) {
@@ -246,7 +282,7 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
     const CoreDataNotificationObject change = *recorder.last;
     const int refreshedBefore = cards->refreshCount();
     for (auto _ : state) {
-        bench.inspector.coreDataNotification(change);
+        bench.inspector->coreDataNotification(change);
         cards->scrollView()->viewport()->repaint();
     }
     countRebuilds(state, *cards, refreshedBefore);
@@ -254,30 +290,43 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_WriteInspectorCardsKeystroke)->Unit(benchmark::kMillisecond);
 
-// The whole keystroke with the cards tab shown: the character typed into the controller (the editor's
-// layout of the paragraph on two threads included), the dispatcher's pass that hands the change to the
-// inspector, the column rebuilt and the inspector painted. A character typed, then taken back.
-void BM_WriteInspectorCardsTypedCharacter(benchmark::State &state)
+// A whole keystroke in the window, the caret in the scene of the 20 cards: the character typed into the
+// controller (its layout on two threads), the dispatcher's pass that hands the change to the editor
+// views, the outline and the inspector, and the window painted. A character typed, then taken back.
+// With the cards tab (7) the column is rebuilt on every keystroke; with the general-notes tab (4), which
+// has nothing to do while the user types, it shows what the keystroke costs the rest of the window.
+void BM_WriteInspectorTypedCharacter(benchmark::State &state)
 {
     InspectorBench bench;
-    EditorController &controller = *bench.document.controller;
-    WriterCardsController *cards = showCardsOfTheScene(state, bench);
-    if (!cards)
+    EditorController &controller = bench.controller();
+    const qint64 tab = state.range(0);
+    WriterCardsController *cards = nullptr;
+    if (tab == 7) {
+        cards = showCardsOfTheScene(state, bench);
+        if (!cards)
+            return;
+    } else if (!caretIntoTheCardsScene(bench)) {
+        state.SkipWithError("the scene has no paragraph to type in");
         return;
-    const int refreshedBefore = cards->refreshCount();
+    } else {
+        bench.switchTo(tab);
+    }
+    const int refreshedBefore = cards ? cards->refreshCount() : 0;
     int round = 0;
     for (auto _ : state) {
         if (++round % 2)
             controller.insert(QStringLiteral("x"));
         else
             controller.deleteBackward();
-        bench.document.context().processPendingChanges();
+        controller.objectContext()->processPendingChanges();
         bench.settle();
     }
+    if (!cards)
+        return;
     countRebuilds(state, *cards, refreshedBefore);
     if (cards->cardsView()->sublayers().size() != std::size_t(cardsInScene))
         state.SkipWithError("the column lost the scene's cards");
 }
-BENCHMARK(BM_WriteInspectorCardsTypedCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteInspectorTypedCharacter)->Arg(7)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
