@@ -189,8 +189,9 @@ int listedRows(InspectorController &inspector)
     return -1;
 }
 
-// Switching to the tab given (3 script notes, 4 general notes, 5 attributes, 7 cards) from another one;
-// the switch away is not timed.
+// Switching to the tab given (0 characters, 1 locations, 2 props, 3 script notes, 4 general notes,
+// 5 attributes, 7 cards) from another one; the switch away is not timed. The notes lists are checked
+// to hold every note of their type.
 void BM_WriteInspectorSwitchToTab(benchmark::State &state)
 {
     InspectorBench bench;
@@ -215,7 +216,7 @@ void BM_WriteInspectorSwitchToTab(benchmark::State &state)
     }
     state.counters["rows"] = expected < 0 ? 0 : expected;
 }
-BENCHMARK(BM_WriteInspectorSwitchToTab)->Arg(3)->Arg(4)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteInspectorSwitchToTab)->DenseRange(0, 5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // Puts the caret into the first action or dialogue paragraph of the scene that holds the cards (not its
 // heading, where typing opens the heading completion); false when the scene has none.
