@@ -2,6 +2,7 @@
 
 #include "EmojiButton.h"
 #include "InspectorPaneLayout.h"
+#include "PlanningPaneParts.h"
 #include "WriteAttributesDelegate.h"
 #include "WriteAttributesHelperView.h"
 #include "WriteNotesCommon.h"
@@ -194,7 +195,7 @@ void WriteAttributesController::viewWillDisappear()
 
 Note *WriteAttributesController::selectedAttribute() const
 {
-    return WriteNotesCommon::selectedNote(selectionObjects(), SelectionObjectsKind::noteAttribute);
+    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), SelectionObjectsKind::noteAttribute);
 }
 
 void WriteAttributesController::selected()

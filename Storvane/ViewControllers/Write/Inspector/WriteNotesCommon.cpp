@@ -16,17 +16,6 @@
 
 namespace WriteNotesCommon {
 
-Note *selectedNote(SelectionObjects *selection, SelectionObjectsKind kind)
-{
-    if (!selection)
-        return nullptr;
-    const SelectedObjects &objects = selection->selected(kind);
-    if (objects.empty())
-        return nullptr;
-    const auto *object = std::get_if<ManagedObject *>(&objects.front());
-    return object ? dynamic_cast<Note *>(*object) : nullptr;
-}
-
 void selectFirstNoteWhenNone(SelectionObjects *selection, EditorController *editor, NoteType type,
                              SelectionObjectsKind kind, bool comesFromDirectUserInteraction)
 {

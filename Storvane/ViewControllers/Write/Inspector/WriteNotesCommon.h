@@ -20,11 +20,9 @@ class ListViewDelegate;
 
 // What the notes pane and the attributes pane (an attribute is a note too) do alike with their list of
 // notes, the note the Write pane's selection objects hold and the text of the details below the list.
+// The selected note itself is read with PlanningPaneParts::firstSelected<Note>.
 namespace WriteNotesCommon {
 
-// The first object the selection objects hold under the kind when it is a note; none otherwise, and
-// none without selection objects.
-Note *selectedNote(SelectionObjects *selection, SelectionObjectsKind kind);
 // When the selection objects hold nothing under the kind, selects the controller's first note of the
 // type there (nothing when the document has none).
 void selectFirstNoteWhenNone(SelectionObjects *selection, EditorController *editor, NoteType type,

@@ -1,6 +1,7 @@
 #include "WriteNotesController.h"
 
 #include "InspectorPaneLayout.h"
+#include "PlanningPaneParts.h"
 #include "WriteNotesCommon.h"
 #include "WriteNotesDelegate.h"
 
@@ -93,7 +94,7 @@ void WriteNotesController::viewWillDisappear()
 
 Note *WriteNotesController::selectedNote() const
 {
-    return WriteNotesCommon::selectedNote(selectionObjects(), selectionKind(m_noteType));
+    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), selectionKind(m_noteType));
 }
 
 void WriteNotesController::selected()

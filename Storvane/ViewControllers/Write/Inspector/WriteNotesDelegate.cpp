@@ -1,5 +1,6 @@
 #include "WriteNotesDelegate.h"
 
+#include "PlanningPaneParts.h"
 #include "WriteNotesCommon.h"
 #include "WriteNotesController.h"
 
@@ -79,7 +80,7 @@ Note *WriteNotesDelegate::create()
 
 void WriteNotesDelegate::destroy(ListView<Note> &, Note *)
 {
-    if (Note *note = WriteNotesCommon::selectedNote(selectionObjects, soc))
+    if (Note *note = PlanningPaneParts::firstSelected<Note>(selectionObjects, soc))
         controller->destroy(*note);
 }
 
