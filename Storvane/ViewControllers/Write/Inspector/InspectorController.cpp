@@ -5,7 +5,10 @@
 #include "InspectorPaneView.h"
 #include "TextController.h"
 #include "WriteAttributesController.h"
+#include "WriteCharaktersPaneController.h"
+#include "WriteLocationsViewController.h"
 #include "WriteNotesController.h"
+#include "WritePropsViewController.h"
 #include "WriterCardsController.h"
 
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
@@ -39,10 +42,9 @@ std::map<QString, InspectorController::PaneFactory> &paneFactories()
         made[QStringLiteral("WriteAttributes")] = [] { return std::make_unique<WriteAttributesController>(); };
         made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
         made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
-        // Inspectors of their own issues; an empty pane keeps their tabs working until they come.
-        for (const QString &name : {QStringLiteral("WriteCharacters"), QStringLiteral("WriteProps"),
-                                   QStringLiteral("WriteLocations")})
-            made[name] = [name] { return std::make_unique<EmptyInspectorPane>(name); };
+        made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
+        made[QStringLiteral("WriteProps")] = [] { return std::make_unique<WritePropsViewController>(); };
+        made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<WriteLocationsViewController>(); };
         return made;
     }();
     return factories;

@@ -11,7 +11,6 @@
 #include "ViewControllers/Editor/FormatAssistant.h"
 #include "ViewControllers/Editor/FormatProblems.h"
 #include "ViewControllers/Write/WriteOutlineColumn.h"
-#include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
@@ -593,8 +592,9 @@ private Q_SLOTS:
 
     void showInOutlineHandsTheCaretsItemToTheOutline()
     {
-        WriteOutlineColumn::setFactory([] { return std::make_unique<RecordingOutline>(); });
-        const auto restore = qScopeGuard([] { WriteOutlineColumn::setFactory({}); });
+        const WriteOutlineColumn::Factory outline =
+            WriteOutlineColumn::setFactory([] { return std::make_unique<RecordingOutline>(); });
+        const auto restore = qScopeGuard([outline] { WriteOutlineColumn::setFactory(outline); });
         RecordingOutline::toggled.clear();
         WriteWorld world;
         world.controller->goTo(2);

@@ -5,6 +5,9 @@
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
 #include "ViewControllers/Write/Inspector/EmptyInspectorPane.h"
+#include "ViewControllers/Write/Inspector/WriteCharaktersPaneController.h"
+#include "ViewControllers/Write/Inspector/WriteLocationsViewController.h"
+#include "ViewControllers/Write/Inspector/WritePropsViewController.h"
 #include "ViewControllers/Write/Inspector/InspectorPaneView.h"
 #include "ViewControllers/Write/Inspector/TextController.h"
 #include "ViewControllers/Write/Inspector/WriteAttributesController.h"
@@ -71,6 +74,12 @@ QString paneKind(InspectorPaneController *pane)
         return QStringLiteral("cards");
     if (dynamic_cast<TextController *>(pane))
         return QStringLiteral("text");
+    if (dynamic_cast<WriteCharaktersPaneController *>(pane))
+        return QStringLiteral("characters");
+    if (dynamic_cast<WriteLocationsViewController *>(pane))
+        return QStringLiteral("locations");
+    if (dynamic_cast<WritePropsViewController *>(pane))
+        return QStringLiteral("props");
     if (auto *empty = dynamic_cast<EmptyInspectorPane *>(pane))
         return QStringLiteral("empty ") + empty->storyboard();
     return pane ? QStringLiteral("other") : QStringLiteral("none");
@@ -102,10 +111,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("remembersFirst");
         QTest::newRow("0 characters") << 0 << 0 << 0 << int(Id::charactersx) << "WriteCharacters"
-                                      << "empty WriteCharacters" << false;
+                                      << "characters" << false;
         QTest::newRow("1 locations") << 1 << 0 << 1 << int(Id::locations) << "WriteLocations"
-                                     << "empty WriteLocations" << false;
-        QTest::newRow("2 props") << 2 << 0 << 2 << int(Id::props) << "WriteProps" << "empty WriteProps" << false;
+                                     << "locations" << false;
+        QTest::newRow("2 props") << 2 << 0 << 2 << int(Id::props) << "WriteProps" << "props" << false;
         QTest::newRow("3 script notes") << 3 << 1 << 0 << int(Id::notes) << "WriteNotes" << "script notes" << false;
         QTest::newRow("4 general notes") << 4 << 1 << 1 << int(Id::generalNotes) << "WriteNotes" << "general notes"
                                          << false;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "InspectorTestSupport.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/IntExt.h"
+#include "Model/Persona.h"
+#include "Model/Scene.h"
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimeZone>
+
+#include <vector>
+
+// The characters, props and locations panes in a WriteWorld: the objects they show, made with known
+// names and creation times, and the script places the caret is put in.
+namespace PlanningPaneTestSupport {
+
+inline QDateTime createdAt(int second)
+{
+    return QDateTime(QDate(2026, 1, 1), QTime(12, 0, second), QTimeZone::utc());
+}
+
+inline Charakter &character(WriteWorld &world, const QString &name, int second)
+{
+    Charakter *made = Charakter::create(&world.controller->revision());
+    made->setName(name);
+    made->setCreatedAt(createdAt(second));
+    return *made;
+}
+
+inline std::vector<Persona *> cuesIn(Scene &scene)
+{
+    std::vector<Persona *> cues;
+    scene.forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *cue = dynamic_cast<Persona *>(&item))
+            cues.push_back(cue);
+    });
+    return cues;
+}
+
+// The first paragraph of the scene that is neither its heading nor a cue.
+inline BaseItem &paragraphIn(Scene &scene)
+{
+    BaseItem *found = nullptr;
+    scene.forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!found && item.type() == ItemType::general)
+            found = &item;
+    });
+    if (!found)
+        qFatal("The scene has no general paragraph");
+    return *found;
+}
+
+// The scene with the most cues (the generator's scenes differ).
+inline Scene &sceneWithCues(WriteWorld &world, std::size_t atLeast)
+{
+    Scene *best = nullptr;
+    for (Scene *scene : world.controller->allScenes()) {
+        if (!best || cuesIn(*scene).size() > cuesIn(*best).size())
+            best = scene;
+    }
+    if (!best || cuesIn(*best).size() < atLeast)
+        qFatal("No scene has enough cues");
+    return *best;
+}
+
+inline void moveCaret(WriteWorld &world, BaseItem &item)
+{
+    world.controller->select(item, 0, true);
+    world.settle();
+}
+
+// The window-modal message boxes the window shows now.
+inline QList<QMessageBox *> shownAlerts(QWidget &window)
+{
+    QList<QMessageBox *> shown;
+    for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            shown << box;
+    }
+    return shown;
+}
+
+// Answers the box with the button of that text; false when it has none.
+inline bool answer(QMessageBox &box, const QString &text)
+{
+    for (QAbstractButton *button : box.buttons()) {
+        if (button->text() == text) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace PlanningPaneTestSupport
