@@ -142,6 +142,10 @@ QString AttributedString::debugDescription() const
 
 bool operator==(const AttributedString &a, const AttributedString &b)
 {
+    // Copies of one text share their string and runs: equal without reading them.
+    if (a.m_text.constData() == b.m_text.constData() && a.m_text.size() == b.m_text.size()
+        && a.m_runs.constData() == b.m_runs.constData() && a.m_runs.size() == b.m_runs.size())
+        return true;
     if (a.m_text != b.m_text || a.m_runs.size() != b.m_runs.size())
         return false;
     for (qsizetype i = 0; i < a.m_runs.size(); ++i) {

@@ -101,6 +101,9 @@ struct TextFrame::Data
         TextRange range;
         QPointF origin;
         QRectF bounds;
+        double fitBottom = 0;
+        double nextY = 0;
+        double right = 0;
     };
 
     QTextLayout layout;
@@ -108,6 +111,8 @@ struct TextFrame::Data
     TextRange range;
     std::vector<LineData> lines;
     QSizeF size;
+    // No line was left out for want of height.
+    bool complete = false;
 };
 
 TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
@@ -171,6 +176,7 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
 
     double y = 0;
     double widest = 0;
+    data->complete = true;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         const double indent = data->lines.empty() ? style.firstLineHeadIndent : style.headIndent;
@@ -184,18 +190,23 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
         }
         if (pitch == 0)
             pitch = stretches.empty() ? linePitch(baseFont) : stretches.back().pitch;
-        if (y + pitch > size.height() + heightTolerance)
+        const double fitBottom = y + pitch;
+        if (fitBottom > size.height() + heightTolerance) {
+            data->complete = false;
             break;
+        }
         const double ascent = line.ascent();
         const double descent = line.descent();
         const double baseline = ascent + descent > 0 ? pitch * ascent / (ascent + descent) : pitch * 0.8;
         line.setPosition(QPointF(indent, y + baseline - ascent));
         const QRectF natural = line.naturalTextRect();
         const QPointF origin(indent, y + baseline);
-        data->lines.push_back({TextRange{from + start, end - start}, origin,
-                               QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch)});
-        widest = std::max(widest, natural.x() + line.horizontalAdvance());
+        const double right = natural.x() + line.horizontalAdvance();
+        widest = std::max(widest, right);
         y += pitch + style.lineSpacing;
+        data->lines.push_back({TextRange{from + start, end - start}, origin,
+                               QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch), fitBottom,
+                               y, right});
     }
     layout.endLayout();
     data->size = QSizeF(widest, y);
@@ -245,6 +256,41 @@ qsizetype TextFrame::offsetForX(qsizetype line, double x) const
     const Data::LineData &data = d->lines.at(std::size_t(line));
     const QTextLine textLine = d->layout.lineAt(int(line));
     return d->base + textLine.xToCursor(x + data.origin.x(), QTextLine::CursorBetweenCharacters);
+}
+
+std::shared_ptr<const TextFrameLines> TextFrame::completeLines() const
+{
+    if (!d->complete)
+        return nullptr;
+    auto lines = std::make_shared<TextFrameLines>();
+    lines->m_range = d->range;
+    lines->m_size = d->size;
+    lines->m_lines.reserve(d->lines.size());
+    for (const Data::LineData &line : d->lines) {
+        lines->m_lines.push_back(
+            {line.range.end(), line.origin.y() + line.bounds.top(), line.fitBottom, line.nextY, line.right});
+    }
+    return lines;
+}
+
+TextFrameLines::Fitted TextFrameLines::fittedInto(double height) const
+{
+    // As the frame's constructor keeps lines: a negative height keeps none and measures nothing; else
+    // the lines up to the first that does not fit.
+    if (height < 0)
+        return {0, {m_range.location, 0}, QSizeF()};
+    qsizetype count = 0;
+    double widest = 0;
+    double y = 0;
+    for (const Line &line : m_lines) {
+        if (line.fitBottom > height + heightTolerance)
+            break;
+        widest = std::max(widest, line.right);
+        y = line.nextY;
+        ++count;
+    }
+    const qsizetype end = count > 0 ? m_lines[std::size_t(count - 1)].end : m_range.location;
+    return {count, {m_range.location, end - m_range.location}, QSizeF(widest, y)};
 }
 
 double TextFrame::linePitch(const Font &font)

@@ -9,9 +9,11 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 class QPainter;
 struct Font;
+class TextFrameLines;
 
 // A stretch of an attributed text laid out in lines that fit into a rectangle, in points. Measuring,
 // page cutting, hit tests and drawing all lay text out through this class, so that they break lines
@@ -64,10 +66,53 @@ public:
     // Draws the fitted lines with the rectangle's top left corner at `topLeft`, in the painter's
     // coordinates. Runs with a foreground colour draw in it, the others in the painter's pen.
     void draw(QPainter &painter, const QPointF &topLeft) const;
+    // The lines as plain values, when the frame holds every line of its range (its height stopped none);
+    // none otherwise.
+    std::shared_ptr<const TextFrameLines> completeLines() const;
 
 private:
     struct Data;
     std::shared_ptr<const Data> d;
+};
+
+// The lines of a frame that holds every line of its range, kept as plain values that any thread may read:
+// what a frame of the same text, range and width answers for any height, without laying the text out
+// again (lines break the same whatever the height; a height only keeps the lines that fit).
+class TextFrameLines
+{
+public:
+    struct Fitted
+    {
+        qsizetype lines = 0;
+        TextRange visible;
+        QSizeF size;
+    };
+    // The lineCount(), visibleRange() and size() of a frame of the same text, range and width laid out
+    // into the height.
+    Fitted fittedInto(double height) const;
+
+    qsizetype lineCount() const { return qsizetype(m_lines.size()); }
+    // Where the line ends (UTF-16, in the whole text): lineRange(line).end() of the frame.
+    qsizetype lineEnd(qsizetype line) const { return m_lines.at(std::size_t(line)).end; }
+    // How far below the first line's top the line's box begins: lineOrigin(line).y() + lineBounds(line).top().
+    double lineTop(qsizetype line) const { return m_lines.at(std::size_t(line)).top; }
+    // The frame's size().
+    QSizeF size() const { return m_size; }
+
+private:
+    friend class TextFrame;
+
+    struct Line
+    {
+        qsizetype end = 0;
+        double top = 0;
+        double fitBottom = 0; // the bottom that decides whether the line fits a height
+        double nextY = 0;     // where the next line begins
+        double right = 0;     // the line's right end, trailing blanks included
+    };
+    TextRange m_range;
+    std::vector<Line> m_lines;
+    QSizeF m_size;
 };
 
 // One laid-out line as drawing and hit tests hold it: the frame it belongs to and its index there, its

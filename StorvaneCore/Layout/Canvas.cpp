@@ -119,6 +119,28 @@ AttributedString upperCasedKeepingLength(const AttributedString &text)
     return result;
 }
 
+const CanvasPointer &CanvasList::at(std::size_t index) const
+{
+    if (index >= size())
+        fatalError(QStringLiteral("A canvas list was asked for a canvas it does not hold"));
+    return begin()[index];
+}
+
+void CanvasList::push_back(CanvasPointer canvas)
+{
+    if (!canvas)
+        fatalError(QStringLiteral("A null canvas was listed"));
+    if (m_many.empty() && !m_one) {
+        m_one = std::move(canvas);
+        return;
+    }
+    if (m_many.empty()) {
+        m_many.reserve(4);
+        m_many.push_back(std::move(m_one));
+    }
+    m_many.push_back(std::move(canvas));
+}
+
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
     : m_counter(nextCanvasNumber())
     , m_pageRect(pageRect)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Layout/CanvasList.h"
 #include "Layout/PageRect.h"
 #include "Tree/TextSlice.h"
 
@@ -111,7 +112,6 @@ private:
     std::unique_ptr<const Attributes> m_ownAttributes;
 };
 
-using CanvasPointer = std::shared_ptr<Canvas>;
 
 // The text with every character upper-cased whose capital has the same length in UTF-16 units; the
 // attributes stay.

@@ -15,6 +15,7 @@
 namespace {
 
 const std::vector<CanvasPointer> noCanvases;
+constexpr std::size_t canvasesPerPage = 32;
 
 // The proxy, then each child's subtree in sibling order, without a std::function per call.
 template<class Visit>
@@ -62,18 +63,18 @@ void CanvasContainer::forgetLastEntries() const
 CanvasContainer::~CanvasContainer()
 {
     forgetLastEntries();
-    // Every listed canvas lies on a page: emptying the lists of their proxies leaves the canvases to the
-    // pages, whose lists hold no proxy.
-    for (const std::vector<CanvasPointer> &onPage : std::as_const(m_canvasesForPage)) {
-        for (const CanvasPointer &canvas : onPage)
-            canvas->proxy().m_listedCanvases.clear();
-    }
-    // The canvases (and the proxies whose last holders they are) are freed page by page in the order
-    // they came, which is close to the order of their memory, rather than in the map's hash order.
+    // Every listed canvas lies on a page that the page order names: emptying the lists of their proxies
+    // leaves the canvases to the pages, whose lists hold no proxy. One sweep, page by page in the order
+    // they came (close to the order of the canvases' memory), empties the proxies' lists of a page's
+    // canvases and then frees them (and the proxies whose last holders they are) while they are at hand;
+    // a canvas of a later page that a proxy's list held stays alive through its page's list.
     for (const Page *page : m_pageOrder) {
         const auto onPage = m_canvasesForPage.find(page);
-        if (onPage != m_canvasesForPage.end())
-            onPage->clear();
+        if (onPage == m_canvasesForPage.end())
+            continue;
+        for (const CanvasPointer &canvas : *onPage)
+            canvas->proxy().m_listedCanvases.clear();
+        onPage->clear();
     }
 }
 
@@ -88,12 +89,13 @@ void CanvasContainer::add(CanvasPointer canvas)
     if (!onPage) {
         forgetLastEntries();
         onPage = &*m_canvasesForPage.insert(page, {});
+        // Room for a page of paragraphs at once rather than growing through every power of two.
+        onPage->reserve(canvasesPerPage);
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
     m_refreshArea.push_back(canvas->pageRect());
-    std::vector<CanvasPointer> &forProxy = canvas->proxy().m_listedCanvases;
-    forProxy.push_back(std::move(canvas));
+    canvas->proxy().m_listedCanvases.push_back(std::move(canvas));
     page->setEmpty(false);
     if (m_pages)
         m_pages->noteChanged(page);
@@ -115,7 +117,7 @@ const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &p
     return found ? *found : noCanvases;
 }
 
-const std::vector<CanvasPointer> &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
+const CanvasList &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
 {
     return proxy.m_listedCanvases;
 }
@@ -147,7 +149,7 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
     if (!m_proxies)
         fatalError(QStringLiteral("The canvas container has no proxies"));
     const Proxy *proxy = m_proxies->proxyFor(item);
-    return proxy ? canvasesForProxy(*proxy) : std::vector<CanvasPointer>{};
+    return proxy ? canvasesForProxy(*proxy).toVector() : std::vector<CanvasPointer>{};
 }
 
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
@@ -173,8 +175,7 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
     if (proxy.m_listedCanvases.empty())
         return;
     // Taken out first: the canvases may hold the last references to the proxy.
-    const std::vector<CanvasPointer> listed = std::move(proxy.m_listedCanvases);
-    proxy.m_listedCanvases.clear();
+    const CanvasList listed = std::move(proxy.m_listedCanvases);
     for (const CanvasPointer &canvas : listed) {
         Page *page = canvas->page();
         if (std::vector<CanvasPointer> *onPage = listedForPage(page))
@@ -197,7 +198,7 @@ void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 
 void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
 {
-    const std::vector<CanvasPointer> *found = &proxy.m_listedCanvases;
+    const CanvasList *found = &proxy.m_listedCanvases;
     if (found->empty())
         return;
     if (!m_pages)

@@ -42,7 +42,7 @@ public:
     // Every canvas: pages in the order their first canvas came, canvases in registration order.
     std::vector<CanvasPointer> allElements() const;
     const std::vector<CanvasPointer> &canvasesForPage(const Page &page) const;
-    const std::vector<CanvasPointer> &canvasesForProxy(const Proxy &proxy) const;
+    const CanvasList &canvasesForProxy(const Proxy &proxy) const;
     std::vector<CanvasPointer> selectableCanvasesIn(const Page &page) const;
     // The canvases of the point's page that contain it, in registration order.
     std::vector<CanvasPointer> elements(const PagePoint &point) const;

@@ -120,7 +120,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     if (!options.suffix)
         layoutPlaceholderCanvas();
 
-    const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);
+    const CanvasList &canvases = container.canvases().canvasesForProxy(*this);
     if (canvases.empty())
         fatalError(QStringLiteral("A proxy without canvas after its cut"));
     const PageRect &last = canvases.back()->pageRect();

@@ -27,11 +27,11 @@ AssetReader::AssetResult<QImage> PictureCache::picture(const QString &name, cons
     // regular file has none, and is read (and refused) by the reader every time.
     const std::optional<QString> path = AssetReader::isBareName(name) && assetsUrl ? assetsUrl(name) : std::nullopt;
     std::optional<FileStamp> stamp;
-    if (path) {
-        struct stat status = {};
-        if (::lstat(QFile::encodeName(*path).constData(), &status) == 0 && S_ISREG(status.st_mode))
-            stamp = FileStamp{qint64(status.st_size),
-                              qint64(status.st_mtim.tv_sec) * 1'000'000'000 + qint64(status.st_mtim.tv_nsec)};
+    if (path && m_passes > 0) {
+        const auto taken = m_passStamps.find(*path);
+        stamp = taken != m_passStamps.end() ? taken->second : m_passStamps.emplace(*path, stampOf(*path)).first->second;
+    } else if (path) {
+        stamp = stampOf(*path);
     }
     if (stamp) {
         const auto found = m_byPath.find(*path);
@@ -59,6 +59,14 @@ AssetReader::AssetResult<QImage> PictureCache::picture(const QString &name, cons
     while (m_bytes > m_budget)
         forget(std::prev(m_recent.end()));
     return picture;
+}
+
+std::optional<PictureCache::FileStamp> PictureCache::stampOf(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1'000'000'000 + qint64(status.st_mtim.tv_nsec)};
 }
 
 void PictureCache::forget(std::list<Entry>::iterator entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Layout/CanvasList.h"
 #include "Layout/LayoutInfo.h"
 #include "Model/LayoutProxy.h"
 #include "Tree/TextSlice.h"
@@ -256,7 +257,7 @@ private:
     // empties the list when it takes the canvases off or is destroyed, so the canvases' references back
     // to the proxy never keep it alive alone.
     friend class CanvasContainer;
-    mutable std::vector<std::shared_ptr<Canvas>> m_listedCanvases;
+    mutable CanvasList m_listedCanvases;
 };
 
 // How the containers find the proxy of an item (the proxy container's map); null when it has none.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class AssetLocator;
@@ -172,8 +173,9 @@ private:
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
     // Measures each job's paragraph, on the helpers too; the callers leave out the sizes already cached.
     void measure(const std::vector<MeasuringJob> &jobs);
-    // Measures the dirty ones of the proxies, taking the cached sizes first.
-    void measureDirty(const std::vector<Proxy *> &proxies, RelayoutSummary &summary);
+    // Measures the dirty ones of the proxies, taking the cached sizes first; answers whether any size was
+    // missing from the cache.
+    bool measureDirty(std::span<Proxy *const> proxies, RelayoutSummary &summary);
     // Drops the kept layout order after a change of the tree's links.
     void forgetOrder() { m_orderValid = false; }
     // Whether the pass may keep runs of clean proxies whole (see relayout()).

@@ -31,7 +31,7 @@ constexpr double leftColumnStart = 32.6;
 void Proxy::layoutAltAndNoteCanvases()
 {
     ProxyContainer &container = requiredContainer();
-    const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);
+    const CanvasList &canvases = container.canvases().canvasesForProxy(*this);
     if (canvases.empty())
         fatalError(QStringLiteral("Margin markers of a proxy without canvas"));
     const PageRect first = canvases.front()->pageRect();
@@ -86,7 +86,7 @@ void Proxy::layoutNumberCanvases(const QString &number, bool leftOnly, double te
     BaseItem &item = *this->item();
     if (!item.revision())
         fatalError(QStringLiteral("Number canvases of an item without revision"));
-    const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);
+    const CanvasList &canvases = container.canvases().canvasesForProxy(*this);
     if (canvases.empty())
         fatalError(QStringLiteral("Number canvases of a proxy without canvas"));
     const PageRect first = canvases.front()->pageRect();
@@ -114,7 +114,7 @@ void Proxy::layoutPlaceholderCanvas()
     if (!item.text() || !itemSlice().text.isEmpty())
         return;
     ProxyContainer &container = requiredContainer();
-    const std::vector<CanvasPointer> &canvases = container.canvases().canvasesForProxy(*this);
+    const CanvasList &canvases = container.canvases().canvasesForProxy(*this);
     if (canvases.empty())
         return;
     const PageRect last = canvases.back()->pageRect();

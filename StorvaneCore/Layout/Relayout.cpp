@@ -6,6 +6,7 @@
 #include "Layout/Clickable.h"
 #include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
+#include "Layout/PictureCache.h"
 #include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
@@ -23,11 +24,18 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <span>
 
 namespace {
 
 constexpr std::size_t jobsPerIteration = 5;
 constexpr qint64 noPageLimit = 1000000;
+// While every paragraph's size is cached, the whole pass measures the proxies a window at a time just
+// ahead of their layout, so that what measuring reads of an item is still at hand when it is laid out.
+// A proxy's layout reads the sizes of a few proxies after it (a cue those of its dialogue and of its dual
+// partner): each window is measured while that many proxies before its start are still to be laid out.
+constexpr std::size_t measuringWindow = 64;
+constexpr std::size_t measuringLookAhead = 16;
 
 // A page that the layout has not removed (a removed page is deleted from the context but stays allocated).
 bool alive(const Page *page)
@@ -132,12 +140,13 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         return {};
     }
     const StyleCache::Pass pass(m_styles);
+    const PictureCache::Pass pictures(m_textMetrics.pictures());
     if (!maxPages && canLayOutIncrementally(*firstPage))
         return relayoutIncrementally(*firstPage);
     return relayoutWhole(maxPages, *firstPage);
 }
 
-void ProxyContainer::measureDirty(const std::vector<Proxy *> &proxies, RelayoutSummary &summary)
+bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSummary &summary)
 {
     // The sizes already cached are taken at once; only the paragraphs that must be laid out are collected
     // for the helpers.
@@ -157,6 +166,7 @@ void ProxyContainer::measureDirty(const std::vector<Proxy *> &proxies, RelayoutS
         jobs.push_back(std::move(*job));
     }
     measure(jobs);
+    return !jobs.empty();
 }
 
 bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
@@ -244,7 +254,14 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     }
     const std::vector<Proxy *> &order = m_order;
 
-    measureDirty(order, summary);
+    // The first window tells whether sizes are missing: then the rest is measured at once, on the helpers
+    // too; otherwise window by window as the layout goes on. Each proxy is measured once, before its
+    // layout, and before the layout of the proxies up to the look-ahead before it.
+    std::size_t measuredEnd = std::min(order.size(), measuringWindow);
+    if (measureDirty(std::span<Proxy *const>(order.data(), measuredEnd), summary)) {
+        measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, order.size() - measuredEnd), summary);
+        measuredEnd = order.size();
+    }
 
     const auto recordHeading = [this](Proxy &proxy) {
         if (proxy.role() != Proxy::Role::heading)
@@ -263,7 +280,8 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     const qint64 limit = maxPages.value_or(noPageLimit);
     const Page *checkedPage = nullptr;
     bool complete = true;
-    for (Proxy *proxy : order) {
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        Proxy *proxy = order[index];
         if (ruler.page != checkedPage) {
             if (ruler.page->managedNumber() > limit) {
                 complete = false;
@@ -271,9 +289,16 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
             }
             checkedPage = ruler.page;
         }
+        if (measuredEnd < order.size() && index + measuringLookAhead >= measuredEnd) {
+            const std::size_t end = std::min(order.size(), measuredEnd + measuringWindow);
+            measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, end - measuredEnd), summary);
+            measuredEnd = end;
+        }
         layOutOrKeep(*proxy, ruler, summary);
         recordHeading(*proxy);
     }
+    // A pass stopped by its page limit measured the proxies after it all the same.
+    measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, order.size() - measuredEnd), summary);
     summary.problems = m_passProblems;
     m_chainComplete = complete && !maxPages;
     // What is still dirty (turned so behind the pass, or past the page limit) is where the next pass

@@ -106,11 +106,12 @@ std::size_t textHash(const QString &text)
     return std::size_t(hash);
 }
 
-// What a cached text costs: its characters, its runs and the entry's bookkeeping.
-qsizetype entryBytes(const AttributedString &text)
+// What a cached text costs: its characters, its runs, its lines and the entry's bookkeeping.
+qsizetype entryBytes(const AttributedString &text, const TextFrameLines *lines)
 {
+    constexpr qsizetype bytesPerLine = 40;
     return text.length() * qsizetype(sizeof(QChar)) + text.runCount() * qsizetype(sizeof(TextAttributes) + 16)
-        + 160;
+        + (lines ? lines->lineCount() * bytesPerLine + 64 : 0) + 160;
 }
 
 // The room TextFrame gives a line beyond its width.
@@ -234,21 +235,29 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     Key key{text.text, view.range, view.width, view.hash};
 
     const std::optional<QSizeF> line = singleLineSize(text.text, text.range, width);
-    const QSizeF size = line ? *line
-                             : TextFrame(alignedForMeasuring(text.text, text.range), text.range,
-                                         QSizeF(width, TextFrame::unlimited))
-                                   .size();
+    QSizeF size;
+    // The lines laid out are kept with the height: the page cutter's questions about the same text and
+    // width (what fits above a page's end, where the lines end) are then answered without a layout.
+    std::shared_ptr<const TextFrameLines> lines;
+    if (line) {
+        size = *line;
+    } else {
+        const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range,
+                              QSizeF(width, TextFrame::unlimited));
+        size = frame.size();
+        lines = frame.completeLines();
+    }
     ++m_measurements;
 
     const std::lock_guard<std::mutex> guard(heightCacheLock());
     const auto found = m_heightForCache.find(key);
     if (found != m_heightForCache.end()) {
-        found->second->height = CachedHeight{width, size, slice.range};
+        found->second->height = CachedHeight{width, size, slice.range, std::move(lines)};
         m_recent.splice(m_recent.begin(), m_recent, found->second);
         return size;
     }
-    const qsizetype bytes = entryBytes(text.text);
-    m_recent.push_front(Entry{key, CachedHeight{width, size, slice.range}, bytes});
+    const qsizetype bytes = entryBytes(text.text, lines.get());
+    m_recent.push_front(Entry{key, CachedHeight{width, size, slice.range, std::move(lines)}, bytes});
     m_heightForCache.emplace(std::move(key), m_recent.begin());
     m_cacheBytes += bytes;
     while (m_cacheBytes > m_cacheBudget && m_recent.size() > 1) {
@@ -258,6 +267,17 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
         m_recent.pop_back();
     }
     return size;
+}
+
+std::shared_ptr<const TextFrameLines> TextMetrics::measuredLines(const AttributedString &text,
+                                                                 const TextRange &range, double width)
+{
+    if (text.isEmpty())
+        return nullptr;
+    const KeyView key = heightKey(text, range, width);
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    const auto found = m_heightForCache.find(key);
+    return found == m_heightForCache.end() ? nullptr : found->second->height.lines;
 }
 
 std::optional<double> TextMetrics::monospaceAdvance(const Font &font)
@@ -330,9 +350,16 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
         return found->second;
-    const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
-    Fit made{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
-             frame.size()};
+    Fit made;
+    // A text measured whole at this width (mostly a paragraph at a page's end) has its lines kept.
+    if (const std::shared_ptr<const TextFrameLines> lines = measuredLines(slice.text, slice.range, size.width())) {
+        const TextFrameLines::Fitted fitted = lines->fittedInto(size.height());
+        made = Fit{fitted.lines, fitted.lines ? fitted.visible : TextRange{slice.range.location, 0}, fitted.size};
+    } else {
+        const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
+        made = Fit{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
+                   frame.size()};
+    }
     if (slice.text.isEmpty())
         made.visible = TextRange{0, 0};
     if (m_fitCache.size() >= fitCacheLimit)
@@ -350,14 +377,21 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
     const auto found = m_linesCache.find(key);
     if (found != m_linesCache.end())
         return found->second;
-    const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
     auto made = std::make_shared<Lines>();
-    made->width = frame.size().width();
-    made->ends.reserve(std::size_t(frame.lineCount()));
-    made->tops.reserve(std::size_t(frame.lineCount()));
-    for (qsizetype line = 0; line < frame.lineCount(); ++line) {
-        made->ends.push_back(frame.lineRange(line).end());
-        made->tops.push_back(frame.lineOrigin(line).y() + frame.lineBounds(line).top());
+    const auto take = [&made](const TextFrameLines &all) {
+        made->width = all.size().width();
+        made->ends.reserve(std::size_t(all.lineCount()));
+        made->tops.reserve(std::size_t(all.lineCount()));
+        for (qsizetype line = 0; line < all.lineCount(); ++line) {
+            made->ends.push_back(all.lineEnd(line));
+            made->tops.push_back(all.lineTop(line));
+        }
+    };
+    if (const std::shared_ptr<const TextFrameLines> measured = measuredLines(slice.text, slice.range, width)) {
+        take(*measured);
+    } else {
+        const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
+        take(*frame.completeLines());
     }
     if (m_linesCache.size() >= fitCacheLimit)
         m_linesCache.clear();

@@ -20,12 +20,14 @@ class PictureCache;
 // How far the caret of an empty, auto-indented paragraph stands in.
 inline constexpr double iPix = 25;
 
-// One measured size in the height cache: the width measured at, the size, and the range measured.
+// One measured size in the height cache: the width measured at, the size, the range measured, and the
+// lines of the text laid out for it (none when it was measured without laying it out).
 struct CachedHeight
 {
     double w = 0;
     QSizeF s;
     TextRange r;
+    std::shared_ptr<const TextFrameLines> lines;
 };
 
 // The size and shape of laid-out text, in points: paragraph heights, line counts, what fits into a
@@ -158,6 +160,10 @@ private:
     };
     static KeyView heightKey(const AttributedString &text, const TextRange &range, double width);
     std::optional<QSizeF> cachedHeight(const KeyView &key);
+    // The lines that heightFor laid out for a text that is not empty, its range and the width, while its
+    // entry is cached; not counted as a hit. Thread-safe.
+    std::shared_ptr<const TextFrameLines> measuredLines(const AttributedString &text, const TextRange &range,
+                                                        double width);
 
     struct Entry
     {

@@ -67,31 +67,35 @@ const BaseItem *firstChildOfKind(const BaseItem &item)
     return nullptr;
 }
 
-// The first line of the scene's last heading that has a text; "" when none has.
-QString headingOf(const Scene &scene)
+// The text of the scene's last heading that has one; none when none has.
+std::optional<AttributedString> lastHeadingText(const Scene &scene)
 {
-    QString heading;
-    for (const IntExt *intExt : childrenOfKind<IntExt>(scene)) {
-        const Text *text = intExt->text();
-        if (const std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt)
-            heading = string->string().section(QLatin1Char('\n'), 0, 0);
+    std::optional<AttributedString> heading;
+    for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+        if (child->type() != typeOf<IntExt>())
+            continue;
+        const Text *text = child->text();
+        if (std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt)
+            heading = std::move(string);
     }
     return heading;
 }
 
-// The heading's first line as attributed text (the runs of the heading item that has it).
-AttributedString headingTextOf(const Scene &scene)
+// The first line of the scene's last heading that has a text; "" when none has.
+QString headingOf(const std::optional<AttributedString> &heading)
 {
-    AttributedString heading;
-    for (const IntExt *intExt : childrenOfKind<IntExt>(scene)) {
-        const Text *text = intExt->text();
-        if (const std::optional<AttributedString> string = text ? text->attributedString() : std::nullopt) {
-            const qsizetype end = string->string().indexOf(QLatin1Char('\n'));
-            heading = end < 0 ? *string : string->attributedSubstring(TextRange{0, end});
-        }
-    }
-    return heading;
+    return heading ? heading->string().section(QLatin1Char('\n'), 0, 0) : QString();
 }
+
+// The heading's first line as attributed text (the runs of the heading item that has it).
+AttributedString headingTextOf(const std::optional<AttributedString> &heading)
+{
+    if (!heading)
+        return AttributedString();
+    const qsizetype end = heading->string().indexOf(QLatin1Char('\n'));
+    return end < 0 ? *heading : heading->attributedSubstring(TextRange{0, end});
+}
+
 
 MutableAttributedString inFont(const QString &text, const Font &font)
 {
@@ -127,6 +131,30 @@ LayoutOptions tocLine(const AttributedString &text, const Traits &traits, double
 
 } // namespace
 
+// The acts under the root and, per act, its scenes with the text of each one's last heading that has one.
+struct TocProxy::ListedScene
+{
+    const Scene *scene = nullptr;
+    std::optional<AttributedString> heading;
+};
+
+struct TocProxy::ListedAct
+{
+    const Act *act = nullptr;
+    std::vector<ListedScene> scenes;
+};
+
+std::vector<TocProxy::ListedAct> TocProxy::listedActs(const Root &root)
+{
+    std::vector<ListedAct> acts;
+    for (const Act *act : childrenOfKind<Act>(root)) {
+        ListedAct &listed = acts.emplace_back(ListedAct{act, {}});
+        for (const Scene *scene : childrenOfKind<Scene>(*act))
+            listed.scenes.push_back({scene, lastHeadingText(*scene)});
+    }
+    return acts;
+}
+
 QSizeF TocProxy::calcNaturalSize()
 {
     return QSizeF(width() - 50, 200);
@@ -153,7 +181,7 @@ QString TocProxy::pageFor(const BaseItem &item) const
     const Proxy *lineProxy = requiredContainer().proxyFor(*line);
     if (!lineProxy)
         return QString(QLatin1String(""));
-    const std::vector<CanvasPointer> &canvases = requiredContainer().canvases().canvasesForProxy(*lineProxy);
+    const CanvasList &canvases = requiredContainer().canvases().canvasesForProxy(*lineProxy);
     if (canvases.empty() || !canvases.front()->page())
         return QString(QLatin1String(""));
     return canvases.front()->page()->label();
@@ -161,14 +189,17 @@ QString TocProxy::pageFor(const BaseItem &item) const
 
 QStringList TocProxy::signature() const
 {
-    QStringList run;
     const Root *root = findRoot();
-    if (!root)
-        return run;
-    for (const Act *act : childrenOfKind<Act>(*root)) {
-        run << act->tocText() << pageFor(*act);
-        for (const Scene *scene : childrenOfKind<Scene>(*act))
-            run << headingOf(*scene) << pageFor(*scene);
+    return root ? signatureOf(listedActs(*root)) : QStringList();
+}
+
+QStringList TocProxy::signatureOf(const std::vector<ListedAct> &acts) const
+{
+    QStringList run;
+    for (const ListedAct &act : acts) {
+        run << act.act->tocText() << pageFor(*act.act);
+        for (const ListedScene &scene : act.scenes)
+            run << headingOf(scene.heading) << pageFor(*scene.scene);
     }
     return run;
 }
@@ -180,14 +211,16 @@ bool TocProxy::upToDate() const
 
 LayoutInfo TocProxy::poLayout(const Ruler &ruler)
 {
-    m_lastRun = signature();
     const Root *root = findRoot();
     if (!root) {
+        m_lastRun = QStringList();
         requiredContainer().reportProblem(QStringLiteral("A table of contents without root: ") + item()->description());
         return startingAt(ruler);
     }
+    const std::vector<ListedAct> acts = listedActs(*root);
+    m_lastRun = signatureOf(acts);
     const auto *toc = dynamic_cast<const Toc *>(item());
-    return toc && toc->kind() == modernKind ? poLayoutModern(ruler, *root) : poLayoutStandard(ruler, *root);
+    return toc && toc->kind() == modernKind ? poLayoutModern(ruler, acts) : poLayoutStandard(ruler, acts);
 }
 
 void TocProxy::addPageNumber(const AttributedString &label, const Ruler &at, const Traits &traits)
@@ -209,7 +242,7 @@ void TocProxy::addLeader(const Ruler &at, double y)
         std::vector<CanvasAttribute>{CanvasAttribute::dots, CanvasAttribute::background, CanvasAttribute::clickable}));
 }
 
-LayoutInfo TocProxy::poLayoutModern(const Ruler &ruler, const Root &root)
+LayoutInfo TocProxy::poLayoutModern(const Ruler &ruler, const std::vector<ListedAct> &acts)
 {
     const Traits plain = Traits::makeDefault();
     const Font small = Font::systemFont(10);
@@ -217,7 +250,8 @@ LayoutInfo TocProxy::poLayoutModern(const Ruler &ruler, const Root &root)
     Traits lineTraits = plain;
     lineTraits.font = small;
     LayoutInfo current = startingAt(ruler);
-    for (const Act *act : childrenOfKind<Act>(root)) {
+    for (const ListedAct &listed : acts) {
+        const Act *act = listed.act;
         current.next.y += actGap;
         const AttributedString actLine = inFont(act->tocText() + QStringLiteral(" "), Font::boldSystemFont(11));
         LayoutInfo line = standardLayouter(current.next, tocLine(actLine, lineTraits, 0)).info;
@@ -225,11 +259,12 @@ LayoutInfo TocProxy::poLayoutModern(const Ruler &ruler, const Root &root)
         addPageNumber(rightAligned(MutableAttributedString(pageFor(*act))), line.at, plain);
         addLeader(line.at, line.at.y + 12 - smallLeading + 0.5);
         MutableAttributedString scenes;
-        for (const Scene *scene : childrenOfKind<Scene>(*act)) {
-            const QString heading = headingOf(*scene);
+        for (const ListedScene &scene : listed.scenes) {
+            const QString heading = headingOf(scene.heading);
             if (heading.isEmpty())
                 continue;
-            scenes.append(inFont(heading + QChar(0x00A0) + QStringLiteral("[") + pageFor(*scene) + QStringLiteral("] "),
+            scenes.append(inFont(heading + QChar(0x00A0) + QStringLiteral("[") + pageFor(*scene.scene)
+                                     + QStringLiteral("] "),
                                  small));
         }
         current = standardLayouter(line.next, tocLine(AttributedString(scenes), plain, sceneIndent)).info;
@@ -238,7 +273,7 @@ LayoutInfo TocProxy::poLayoutModern(const Ruler &ruler, const Root &root)
     return current;
 }
 
-LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const Root &root)
+LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const std::vector<ListedAct> &acts)
 {
     const Traits plain = Traits::makeDefault();
     Traits boldTraits = plain;
@@ -246,15 +281,16 @@ LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const Root &root)
     const Font small = Font::systemFont(10);
     const double smallLeading = leadingOf(small);
     LayoutInfo current = startingAt(ruler);
-    for (const Act *act : childrenOfKind<Act>(root)) {
+    for (const ListedAct &listed : acts) {
+        const Act *act = listed.act;
         current.next.y += actGap;
         const AttributedString actLine = inFont(act->tocText(), Font::boldSystemFont(10));
         LayoutInfo line = standardLayouter(current.next, tocLine(actLine, plain, 0)).info;
         line.next.y += actLineGap;
         current = line;
         addPageNumber(rightAligned(MutableAttributedString(pageFor(*act))), line.at, boldTraits);
-        for (const Scene *scene : childrenOfKind<Scene>(*act)) {
-            MutableAttributedString entry = headingTextOf(*scene);
+        for (const ListedScene &scene : listed.scenes) {
+            MutableAttributedString entry = headingTextOf(scene.heading);
             if (entry.isEmpty())
                 continue;
             // Each run keeps its face at 10 points.
@@ -267,7 +303,7 @@ LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const Root &root)
             const LayoutInfo sceneLine = standardLayouter(current.next, tocLine(AttributedString(entry), plain, sceneIndent)).info;
             current = sceneLine;
             addLeader(sceneLine.at, sceneLine.at.y + 10 - smallLeading + 1);
-            addPageNumber(rightAligned(inFont(pageFor(*scene), small)), sceneLine.at, plain);
+            addPageNumber(rightAligned(inFont(pageFor(*scene.scene), small)), sceneLine.at, plain);
         }
     }
     common();
@@ -277,7 +313,7 @@ LayoutInfo TocProxy::poLayoutStandard(const Ruler &ruler, const Root &root)
 void TocProxy::common()
 {
     CanvasContainer &canvases = requiredContainer().canvases();
-    const std::vector<CanvasPointer> own = canvases.canvasesForProxy(*this); // a copy: they are replaced
+    const std::vector<CanvasPointer> own = canvases.canvasesForProxy(*this).toVector(); // a copy: they are replaced
     if (own.empty())
         return;
     // The table's texts take neither the caret nor a selection: the canvases are made again without it.

@@ -34,8 +34,13 @@ public:
     void common();
 
 private:
-    LayoutInfo poLayoutModern(const Ruler &ruler, const Root &root);
-    LayoutInfo poLayoutStandard(const Ruler &ruler, const Root &root);
+    // What the table lists, read once per layout for both its signature and its lines.
+    struct ListedScene;
+    struct ListedAct;
+    static std::vector<ListedAct> listedActs(const Root &root);
+    QStringList signatureOf(const std::vector<ListedAct> &acts) const;
+    LayoutInfo poLayoutModern(const Ruler &ruler, const std::vector<ListedAct> &acts);
+    LayoutInfo poLayoutStandard(const Ruler &ruler, const std::vector<ListedAct> &acts);
     // The label of the page of the act line of an act or of the heading of a scene; "" otherwise.
     QString pageFor(const BaseItem &item) const;
     const Root *findRoot() const;

@@ -1,3 +1,4 @@
+#include "BenchChangeRecorder.h"
 #include "BenchEditorDocument.h"
 
 #include "ViewControllers/Editor/EditorViewValve.h"
@@ -29,15 +30,6 @@
 
 namespace {
 
-// Keeps the last gathered change the controller handed to its delegates.
-class ChangeRecorder final : public EditorDelegate
-{
-public:
-    const void *editorDelegateId() const override { return this; }
-    void coreDataNotification(const CoreDataNotificationObject &info) override { last.emplace(info); }
-    std::optional<CoreDataNotificationObject> last;
-};
-
 struct OutlineBench
 {
     OutlineBench()
@@ -64,7 +56,7 @@ struct OutlineBench
     BenchEditorDocument document;
     EditorViewValve valve;
     WriteOutline outline;
-    ChangeRecorder recorder;
+    BenchChangeRecorder recorder;
 };
 
 BaseItem *firstOfKind(EditorController &controller, ItemType type)

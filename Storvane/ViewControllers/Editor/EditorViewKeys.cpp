@@ -6,6 +6,7 @@
 #include "EditingCommands.h"
 #include "EditorCaret.h"
 #include "EditorOverlay.h"
+#include "EntityPictures.h"
 #include "InputMethodPreedit.h"
 #include "InsertorPort.h"
 #include "KeyBindings.h"
@@ -13,15 +14,11 @@
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
-#include "Model/CharakterMedia.h"
 #include "Package/PackageManager.h"
 #include "Selection/Selection.h"
-#include "Services/AssetReader.h"
 #include "Services/Log.h"
 #include "ViewControllers/SharedClasses/Controls/SVCheckbox.h"
-#include "ViewControllers/SharedClasses/Lists/ImageCache.h"
 
-#include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -70,30 +67,6 @@ private:
     EditorView &m_view;
     EditorController &m_controller;
 };
-
-// The character's first picture, through the shared image cache.
-QImage characterPicture(const Charakter &charakter, const PackageManager &packageManager)
-{
-    const CharakterMedia *first = nullptr;
-    for (CharakterMedia *media : charakter.media()) {
-        if (!first || media->order() < first->order())
-            first = media;
-    }
-    if (!first || first->path().isEmpty())
-        return {};
-    const QString folder = packageManager.assetsUrl();
-    const QString path = first->path();
-    const std::optional<QImage> picture = ImageCache::shared().cache(
-        static_cast<const void *>(&charakter), CacheVersion::smallRounded, [folder, path]() -> std::optional<QImage> {
-            const auto read = AssetReader::readPicture(path, [folder](const QString &file) -> std::optional<QString> {
-                return QDir(folder).filePath(file);
-            });
-            if (!read.ok())
-                return std::nullopt;
-            return read.value().image;
-        });
-    return picture.value_or(QImage());
-}
 
 // Types the missing rest of a name so that one Backspace takes it back as a whole, and links the
 // character to the paragraph where it may be.
@@ -228,7 +201,10 @@ bool EditorView::showPredictorOrNameCompletion()
     }
     auto menu = std::make_unique<QMenu>();
     for (const auto &[rest, charakter] : candidates) {
-        const QImage picture = charakter ? characterPicture(*charakter, m_controller->packageManager()) : QImage();
+        const QImage picture =
+            charakter ? EntityPictures::picture(*charakter, m_controller->packageManager(), CacheVersion::smallRounded)
+                            .value_or(QImage())
+                      : QImage();
         QPointer<EditorView> self(this);
         QString missing = rest;
         Charakter *chosen = charakter;

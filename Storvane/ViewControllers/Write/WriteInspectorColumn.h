@@ -36,15 +36,16 @@ struct WriteInspectorWiring
 
 // What the Write pane needs of the inspector in its right column: it shows the pane of an inspector tab
 // (following the tab number 0 to 7 kept in the selection objects under stateCategory and aggregation),
-// and it joins and leaves the selection objects with the pane. The pane makes it through make(): the
-// stand-in (a column that names the tab shown) until the inspector registers its own factory. Main
-// thread only.
+// and it joins and leaves the selection objects with the pane. The pane makes it through make(), from
+// the factory the inspector registers. Main thread only.
 class WriteInspectorColumn
 {
 public:
     using Factory = std::function<std::unique_ptr<WriteInspectorColumn>()>;
 
-    static void setFactory(Factory factory);
+    // Replaces the factory of make() and answers the one it replaced.
+    static Factory setFactory(Factory factory);
+    // A new column from the factory; without one a fatal error.
     static std::unique_ptr<WriteInspectorColumn> make();
 
     // The inspector pane of each tab: the name of the screen it is built from.

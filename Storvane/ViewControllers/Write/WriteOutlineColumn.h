@@ -14,15 +14,16 @@ class QWidget;
 
 // What the Write pane needs of the outline in its left column: a view to place below the search field,
 // the tree of the shown revision, which rows are open, the filter and what its rows show. The pane makes
-// the column through make(): the stand-in (an empty outline) until the outline registers its own
-// factory. Main thread only.
+// the column through make(), from the factory the outline registers (tests register their own). Main
+// thread only.
 class WriteOutlineColumn
 {
 public:
     using Factory = std::function<std::unique_ptr<WriteOutlineColumn>()>;
 
-    // Replaces the factory of make(); an empty one brings the stand-in back.
-    static void setFactory(Factory factory);
+    // Replaces the factory of make() and answers the one it replaced.
+    static Factory setFactory(Factory factory);
+    // A new column from the factory; without one a fatal error.
     static std::unique_ptr<WriteOutlineColumn> make();
 
     virtual ~WriteOutlineColumn();

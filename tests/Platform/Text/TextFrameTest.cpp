@@ -112,6 +112,54 @@ TEST(TextFrameTest, FitsLinesIntoTheHeightAndReportsTheVisibleRange)
     EXPECT_EQ(middle.lineRange(0), (TextRange{5, 5}));
 }
 
+TEST(TextFrameTest, CompleteLinesAnswerForEveryHeightAsAFrameOfThatHeight)
+{
+    MutableAttributedString indented = inFont(QStringLiteral("A first line indented, then wrapped lines of a book "
+                                                             "paragraph that runs on over several lines."),
+                                              charter);
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 24;
+    style.lineSpacing = 3;
+    indented.setParagraphStyle(style, indented.wholeRange());
+    MutableAttributedString mixed = inFont(QStringLiteral("small words and then LARGER WORDS at the end of it"), courier);
+    mixed.setFont(Font{QStringLiteral("Courier New"), 20}, TextRange{20, 12});
+    const struct Case
+    {
+        const char *name;
+        AttributedString text;
+        TextRange range;
+    } cases[] = {
+        {"indent and line spacing", AttributedString(indented), indented.wholeRange()},
+        {"a middle range", AttributedString(indented), TextRange{12, 40}},
+        {"two fonts", AttributedString(mixed), mixed.wholeRange()},
+        {"line breaks", inFont(QStringLiteral("one\ntwo\n\nfour"), courier), TextRange{0, 13}},
+        {"empty range", inFont(QStringLiteral("text"), courier), TextRange{4, 0}},
+    };
+    const double heights[] = {-1, 0, 11.9, 12, 14.4, 20, 30, 44, 60, 1000};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame all(c.text, c.range, QSizeF(120, TextFrame::unlimited));
+        const std::shared_ptr<const TextFrameLines> lines = all.completeLines();
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->lineCount(), all.lineCount());
+        EXPECT_EQ(lines->size(), all.size());
+        for (qsizetype line = 0; line < all.lineCount(); ++line) {
+            EXPECT_EQ(lines->lineEnd(line), all.lineRange(line).end());
+            EXPECT_EQ(lines->lineTop(line), all.lineOrigin(line).y() + all.lineBounds(line).top());
+        }
+        for (const double height : heights) {
+            SCOPED_TRACE(height);
+            const TextFrame limited(c.text, c.range, QSizeF(120, height));
+            const TextFrameLines::Fitted fitted = lines->fittedInto(height);
+            EXPECT_EQ(fitted.lines, limited.lineCount());
+            EXPECT_EQ(fitted.visible, limited.visibleRange());
+            EXPECT_EQ(fitted.size, limited.size());
+        }
+    }
+    EXPECT_FALSE(TextFrame(indented, indented.wholeRange(), QSizeF(120, 30)).completeLines())
+        << "a frame whose height left lines out does not know them";
+}
+
 TEST(TextFrameTest, EmptyStretchesAndLineBreaks)
 {
     const TextFrame empty = frameOf(inFont(QString(), courier), 100);

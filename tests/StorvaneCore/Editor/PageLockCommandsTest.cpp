@@ -278,7 +278,7 @@ protected:
     BaseItem *itemStartingOn(EditorController &controller, Page &page) const
     {
         for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page)) {
-            const std::vector<CanvasPointer> &own = controller.canvases().canvasesForProxy(canvas->proxy());
+            const CanvasList &own = controller.canvases().canvasesForProxy(canvas->proxy());
             if (canvas->item() && own.front()->page() == &page)
                 return canvas->item();
         }
@@ -295,7 +295,7 @@ protected:
                 top = &canvas;
         if (!top)
             return nullptr;
-        const std::vector<CanvasPointer> &own = controller.canvases().canvasesForProxy((*top)->proxy());
+        const CanvasList &own = controller.canvases().canvasesForProxy((*top)->proxy());
         return own.front()->page() == &page ? (*top)->item() : nullptr;
     }
     // Locks every page, unlocks the one at the index through the caret and checks that every page

@@ -47,6 +47,27 @@ TEST(CanvasContainerTest, ElementsUnderAPoint)
     EXPECT_FALSE(pages[0]->empty());
 }
 
+TEST(CanvasContainerTest, AProxysCanvasesKeepTheirOrderFromOneToMany)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    std::vector<CanvasPointer> made;
+    for (int count = 1; count <= 6; ++count) {
+        made.push_back(fixture.canvas(proxy, page, QRectF(108, 100 + 20 * count, 432, 14)));
+        const CanvasList &listed = fixture.canvases.canvasesForProxy(*proxy);
+        ASSERT_EQ(listed.size(), made.size());
+        EXPECT_EQ(listed.toVector(), made);
+        EXPECT_EQ(listed.front(), made.front());
+        EXPECT_EQ(listed.back(), made.back());
+        EXPECT_EQ(std::vector<CanvasPointer>(listed.begin(), listed.end()), made);
+    }
+    fixture.canvases.removeAndAddToRefreshAreaFor(*proxy);
+    EXPECT_TRUE(fixture.canvases.canvasesForProxy(*proxy).empty());
+    const CanvasPointer again = fixture.canvas(proxy, page, QRectF(108, 300, 432, 14));
+    EXPECT_EQ(fixture.canvases.canvasesForProxy(*proxy).toVector(), std::vector{again}) << "one again after many";
+}
+
 TEST(CanvasContainerTest, PageRectsOfASubtree)
 {
     LayoutFixture fixture;

@@ -85,7 +85,7 @@ TEST(DialogueProxiesTest, ASpeechSplitsWithMoreAndContinued)
     EXPECT_EQ(markersOn(fixture, chain[0]), QStringList{QStringLiteral("(MORE)@721")});
     EXPECT_EQ(markersOn(fixture, chain[1]), QStringList{QStringLiteral("(CONT'D)@72")});
     EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:104"));
-    const std::vector<CanvasPointer> &canvases =
+    const CanvasList &canvases =
         fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*dialogueOf(statement)));
     EXPECT_EQ(canvases.front()->pageRect().height(), 24);
     const QSizeF more = fixture.proxies.sizeForMore();

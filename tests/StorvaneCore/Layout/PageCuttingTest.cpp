@@ -59,13 +59,13 @@ TEST(PageCuttingTest, AnEmptyParagraphGetsItsPlaceholderAndEndsBelowIt)
     BaseItem *empty = fixture.add(nullptr, ItemType::general);
     BaseItem *cue = fixture.add(nullptr, ItemType::persona);
     fixture.layout();
-    const std::vector<CanvasPointer> &canvases = fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*empty));
+    const CanvasList &canvases = fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*empty));
     ASSERT_EQ(canvases.size(), 2u);
     EXPECT_TRUE(canvases[1]->has(CanvasAttribute::placeHolder));
     EXPECT_EQ(canvases[1]->pageRect().canonical, QRectF(107.5, 71, 433, 16)) << "a general placeholder is 16 high";
     EXPECT_EQ(infoOf(fixture, *empty).immediate.y, 87);
     EXPECT_EQ(canvases[1]->text(), QStringLiteral("Action"));
-    const std::vector<CanvasPointer> &cueCanvases = fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*cue));
+    const CanvasList &cueCanvases = fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*cue));
     ASSERT_EQ(cueCanvases.size(), 2u);
     EXPECT_EQ(cueCanvases[1]->pageRect().height(), 14) << "other kinds use the base height";
     EXPECT_EQ(cueCanvases[1]->text(), QStringLiteral("Character"));

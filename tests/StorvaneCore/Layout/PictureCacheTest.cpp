@@ -115,6 +115,29 @@ TEST_F(PictureCacheTest, AChangedFileIsReadAgain)
     }
 }
 
+// A layout pass looks at each file once: a change during the pass is seen by the next one.
+TEST_F(PictureCacheTest, DuringAPassAFileIsLookedAtOnce)
+{
+    const QString name = QStringLiteral("still.png");
+    writePicture(name, 32, 18);
+    {
+        const PictureCache::Pass pass(cache);
+        EXPECT_EQ(sizeOf(name), QSize(32, 18));
+        writePicture(name, 40, 30);
+        EXPECT_EQ(sizeOf(name), QSize(32, 18)) << "the stamp taken at the pass's first question";
+        const PictureCache::Pass inner(cache);
+        EXPECT_EQ(sizeOf(name), QSize(32, 18));
+        EXPECT_EQ(cache.reads(), 1);
+    }
+    EXPECT_EQ(sizeOf(name), QSize(40, 30)) << "after the pass";
+    EXPECT_EQ(cache.reads(), 2);
+    {
+        const PictureCache::Pass pass(cache);
+        EXPECT_EQ(sizeOf(name), QSize(40, 30));
+        EXPECT_EQ(cache.reads(), 2) << "an unchanged file is still kept";
+    }
+}
+
 // Data that does not decode stays undecodable until the file changes; it is not decoded again meanwhile.
 TEST_F(PictureCacheTest, DataThatIsNoPictureIsKeptUntilTheFileChanges)
 {

@@ -282,6 +282,37 @@ TEST(RelayoutTest, SerialAndParallelMeasuringGiveTheSameLayout)
     EXPECT_TRUE(canvasDump(serial) == canvasDump(parallel));
 }
 
+TEST(RelayoutTest, ARebuildOverCachedSizesLaysOutAsTheFirstLayout)
+{
+    // The rebuild finds every size cached and takes them window by window as the layout goes on; after
+    // an edit past the first windows one size is missing there and measured in its window.
+    EngineFixture cached;
+    generate(cached, 20, 5);
+    const RelayoutSummary first = cached.layout();
+    const QString firstDump = canvasDump(cached);
+    const QString firstBreaks = pageBreakDump(cached);
+    const RelayoutSummary again = cached.layout();
+    EXPECT_EQ(again.measured, first.measured);
+    EXPECT_TRUE(canvasDump(cached) == firstDump);
+    EXPECT_EQ(pageBreakDump(cached).toStdString(), firstBreaks.toStdString());
+
+    const std::vector<BaseItem *> paragraphs = actionParagraphs(cached);
+    ASSERT_GT(paragraphs.size(), 40u);
+    BaseItem *late = paragraphs[paragraphs.size() * 3 / 4];
+    const QString longer = late->text()->string().value()
+        + QStringLiteral(" And then a few more words, enough for a line more than it had before.");
+    setText(*late, longer);
+    const RelayoutSummary edited = cached.layout();
+    EXPECT_EQ(edited.measured, first.measured);
+
+    EngineFixture fresh;
+    generate(fresh, 20, 5);
+    setText(*actionParagraphs(fresh)[paragraphs.size() * 3 / 4], longer);
+    fresh.layout();
+    EXPECT_TRUE(canvasDump(cached) == canvasDump(fresh));
+    EXPECT_EQ(pageBreakDump(cached).toStdString(), pageBreakDump(fresh).toStdString());
+}
+
 TEST(RelayoutTest, TwelveDirtyParagraphsAreMeasuredAndACleanTreeMeasuresNothing)
 {
     EngineFixture fixture;

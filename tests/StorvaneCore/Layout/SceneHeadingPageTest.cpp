@@ -83,7 +83,7 @@ TEST(SceneHeadingPageTest, AHeadingMovedByTheCutIsRecordedOnThePageItLandsOn)
 
         BaseItem *heading = scene->firstChild();
         const QString headingText = heading->text()->string().value_or(QString());
-        const std::vector<CanvasPointer> &headingCanvases =
+        const CanvasList &headingCanvases =
             fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*heading));
         ASSERT_FALSE(headingCanvases.empty());
         Page *landed = headingCanvases.front()->page();
@@ -97,7 +97,7 @@ TEST(SceneHeadingPageTest, AHeadingMovedByTheCutIsRecordedOnThePageItLandsOn)
         EXPECT_EQ(fixture.proxies.sceneInfo(*lockedPage).toStdString(), "") << "the locked page holds no heading";
 
         // Continuation headers on every page after the heading's that the scene's action reaches.
-        const std::vector<CanvasPointer> &action =
+        const CanvasList &action =
             fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*heading->next()));
         ASSERT_FALSE(action.empty());
         const int last = numberOf(action.back()->page());

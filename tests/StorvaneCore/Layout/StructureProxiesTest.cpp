@@ -69,7 +69,7 @@ struct FigureDocument
 
     QRectF imageRect()
     {
-        const std::vector<CanvasPointer> &canvases = fixture.canvases.canvasesForProxy(proxyOf(fixture, *image));
+        const CanvasList &canvases = fixture.canvases.canvasesForProxy(proxyOf(fixture, *image));
         EXPECT_EQ(canvases.size(), 1u);
         return canvases.empty() ? QRectF() : canvases.front()->pageRect().canonical;
     }
@@ -151,7 +151,7 @@ TEST(StructureProxiesTest, APictureThatDoesNotFitMovesToTheNextPageTop)
         EXPECT_DOUBLE_EQ(canvas->rectMinY(), contentBefore ? 72 : 72 + ImageProxy::topGap);
         // The figure ends where its image ends and anchors on the image's page.
         EXPECT_EQ(proxyOf(fixture, *figure).layoutInfo.bottom, proxyOf(fixture, *image).layoutInfo.bottom);
-        const std::vector<CanvasPointer> &anchors = fixture.canvases.canvasesForProxy(proxyOf(fixture, *figure));
+        const CanvasList &anchors = fixture.canvases.canvasesForProxy(proxyOf(fixture, *figure));
         ASSERT_EQ(anchors.size(), 1u);
         EXPECT_EQ(anchors.front()->page(), canvas->page());
         EXPECT_EQ(anchors.front()->pageRect().canonical, canvas->pageRect().canonical);

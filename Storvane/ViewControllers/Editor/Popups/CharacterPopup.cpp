@@ -5,55 +5,21 @@
 #include "PopupFonts.h"
 #include "PopupImages.h"
 
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
-#include "ViewControllers/SharedClasses/Lists/ImageCache.h"
+#include "ViewControllers/Editor/EntityPictures.h"
 
 #include "Editor/EditorController.h"
 #include "Model/Charakter.h"
-#include "Model/CharakterMedia.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
 #include "Package/PackageManager.h"
-#include "Services/AssetReader.h"
 #include "Templates/Template.h"
 #include "Templates/TemplateItem.h"
 #include "Templates/Traits.h"
 #include "Text/AttributedString.h"
 #include "Model/Text.h"
 
-#include <QDir>
-
 #include <algorithm>
-
-namespace {
-
-// The character's first picture through the shared image cache; a null image without one.
-QImage pictureOf(const Charakter &charakter, const PackageManager &packageManager)
-{
-    const CharakterMedia *first = nullptr;
-    for (CharakterMedia *media : charakter.media()) {
-        if (!first || media->order() < first->order())
-            first = media;
-    }
-    if (!first || first->path().isEmpty())
-        return {};
-    const QString folder = packageManager.assetsUrl();
-    const QString path = first->path();
-    const std::optional<QImage> picture = ImageCache::shared().cache(
-        static_cast<const void *>(&charakter), CacheVersion::smallRoundedGrayBorder,
-        [folder, path]() -> std::optional<QImage> {
-            const auto read = AssetReader::readPicture(path, [folder](const QString &file) -> std::optional<QString> {
-                return QDir(folder).filePath(file);
-            });
-            if (!read.ok())
-                return std::nullopt;
-            return read.value().image;
-        });
-    return picture.value_or(QImage());
-}
-
-} // namespace
+#include <cmath>
 
 CharacterPopup::CharacterPopup(ChunkUndoManager &chunkUndoManager, EditorController &controller, EditorViewValve &valve)
     : CompletionPopup(chunkUndoManager, controller, valve, CompletionInterfaces::characterPopup(), ItemType::persona)
@@ -105,23 +71,18 @@ std::vector<CompletionPopup::Row> CharacterPopup::rows() const
         return {};
     const QImage fallback = PopupImages::iconSmallCharacter();
     std::vector<Row> made;
-    for (const Charakter *charakter : filteredCharacters())
-        made.push_back({charakter->canonized(), rowPicture(pictureOf(*charakter, editor->packageManager()), fallback)});
+    for (const Charakter *charakter : filteredCharacters()) {
+        const std::optional<QImage> picture =
+            EntityPictures::picture(*charakter, editor->packageManager(), CacheVersion::smallRoundedGrayBorder);
+        made.push_back({charakter->canonized(), rowPicture(picture.value_or(QImage()), fallback)});
+    }
     return made;
 }
 
 void CharacterPopup::showPopover()
 {
-    EditorView *view = valve().activeView;
-    if (!view)
+    if (!showPopoverUnderCaret(int(std::ceil(preferredWidth()))))
         return;
-    view->centerCaretIfNotVisible();
-    const std::optional<QRect> anchor = caretAnchor();
-    if (!anchor)
-        return;
-    const int width = int(std::ceil(preferredWidth()));
-    helperView->resize(width, helperView->height());
-    PopOverMutex::show(popover, width, *anchor, view, Popover::Edge::Bottom);
     // The list takes the keyboard; typing goes on through it.
     popover->activateWindow();
     tableView->setFocus(Qt::PopupFocusReason);

@@ -195,6 +195,21 @@ std::optional<QRect> CompletionPopup::caretAnchor() const
     return view->toView(*caret).toAlignedRect();
 }
 
+bool CompletionPopup::showPopoverUnderCaret(std::optional<int> width)
+{
+    EditorView *view = m_valve->activeView;
+    if (!view)
+        return false;
+    view->centerCaretIfNotVisible();
+    const std::optional<QRect> anchor = caretAnchor();
+    if (!anchor)
+        return false;
+    if (width && helperView)
+        helperView->resize(*width, helperView->height());
+    PopOverMutex::show(popover, width, *anchor, view, Popover::Edge::Bottom);
+    return true;
+}
+
 void CompletionPopup::selectEnd(BaseItem &item)
 {
     if (EditorController *editor = controller())

@@ -100,6 +100,10 @@ protected:
     // The caret's rectangle in the active editor view: scaled and moved onto its page view when the view
     // has one, the page's own rectangle otherwise; none without a caret rectangle or an active view.
     std::optional<QRect> caretAnchor() const;
+    // Brings the caret of the active editor view into sight and opens the popover under it. With a width,
+    // the list's view and the popover take it; without, the popover keeps its own. False (nothing shown)
+    // without an active view or a caret rectangle.
+    bool showPopoverUnderCaret(std::optional<int> width);
     // Puts the caret at the end of the paragraph's text.
     void selectEnd(BaseItem &item);
     // The text a paragraph holds; none without text.

@@ -4,8 +4,6 @@
 #include "PopupImages.h"
 #include "CompletionTable.h"
 
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
 #include "ViewControllers/SharedClasses/Lists/ImageCache.h"
 
 #include "Editor/EditorController.h"
@@ -95,15 +93,8 @@ std::vector<CompletionPopup::Row> ScenePopup::rows() const
 
 void ScenePopup::showPopover()
 {
-    EditorView *view = valve().activeView;
-    if (!view)
-        return;
-    view->centerCaretIfNotVisible();
-    const std::optional<QRect> anchor = caretAnchor();
-    if (!anchor)
-        return;
     // Shown without activation: the keyboard stays with the editor.
-    PopOverMutex::show(popover, std::nullopt, *anchor, view, Popover::Edge::Bottom);
+    showPopoverUnderCaret(std::nullopt);
 }
 
 void ScenePopup::insertNewline()

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -76,4 +77,13 @@ QDialog &NumbersSheetInterfaces::makeControls(QObject *owner, const QString &nam
     QObject::connect(sheet->closeButton, &QPushButton::clicked, sheet, &NumbersSheet::close);
     sheet->window = panel;
     return *panel;
+}
+
+void NumbersSheetInterfaces::addButtonRow(QBoxLayout &layout, NumbersSheet &sheet)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sheet.closeButton);
+    buttons->addWidget(sheet.okButton);
+    layout.addLayout(buttons);
 }

@@ -56,6 +56,7 @@ protected:
     using PageSheetBase::PageSheetBase;
 };
 
+class QBoxLayout;
 class QDialog;
 
 namespace NumbersSheetInterfaces {
@@ -68,5 +69,7 @@ void registerSectionNumbers();
 // For the builders: the panel on the owner's document window with every outlet made and wired (the
 // style controls inside the container), in no layout yet. The owner must be a NumbersSheet.
 QDialog &makeControls(QObject *owner, const QString &name);
+// For the builders: the row of Close and OK, both at its right end, added to the panel's layout.
+void addButtonRow(QBoxLayout &layout, NumbersSheet &sheet);
 
 } // namespace NumbersSheetInterfaces

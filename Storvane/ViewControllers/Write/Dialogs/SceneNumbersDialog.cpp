@@ -7,11 +7,9 @@
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -58,11 +56,7 @@ QList<QObject *> build(QObject *owner)
     layout->addWidget(sheet.numberRenumber);
     layout->addWidget(sheet.removeNumbers);
     layout->addWidget(sheet.container);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sheet.closeButton);
-    buttons->addWidget(sheet.okButton);
-    layout->addLayout(buttons);
+    NumbersSheetInterfaces::addButtonRow(*layout, sheet);
     return {&panel};
 }
 

@@ -6,9 +6,7 @@
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -51,11 +49,7 @@ QList<QObject *> build(QObject *owner)
 
     auto *layout = new QVBoxLayout(&panel);
     layout->addWidget(sheet.container);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sheet.closeButton);
-    buttons->addWidget(sheet.okButton);
-    layout->addLayout(buttons);
+    NumbersSheetInterfaces::addButtonRow(*layout, sheet);
     return {&panel};
 }
 

@@ -2,12 +2,12 @@
 
 #include "EmojiButton.h"
 #include "InspectorPaneLayout.h"
+#include "PlanningPaneParts.h"
 #include "WriteAttributesDelegate.h"
 #include "WriteAttributesHelperView.h"
+#include "WriteNotesCommon.h"
 
 #include "Document/Alerts.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
 #include "ViewControllers/SharedClasses/Binding/BoundTextView.h"
 #include "ViewControllers/SharedClasses/Controls/SVButton.h"
 #include "ViewControllers/SharedClasses/Controls/SVTextField.h"
@@ -21,7 +21,6 @@
 #include "Model/ContextFactories.h"
 #include "Model/BaseItem.h"
 #include "Model/Mood.h"
-#include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Bundle.h"
 #include "Services/Localization.h"
@@ -163,10 +162,8 @@ void WriteAttributesController::fillMoodPopUp()
 void WriteAttributesController::viewDidLoad()
 {
     fillMoodPopUp();
-    m_attributesContent = new BoundTextView;
-    m_attributesContent->setObjectName(QStringLiteral("attributesContent"));
-    m_attributesContent->setGeometry(m_growableScrollViewForDescription->geometry());
-    m_growableScrollViewForDescription->set(m_attributesContent, m_growableScrollViewForDescription->height(), true);
+    m_attributesContent =
+        WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("attributesContent"));
 
     EditorController *editor = controller();
     if (editor && packageManager()) {
@@ -185,14 +182,8 @@ void WriteAttributesController::viewWillAppear()
     prepareSplitViewWhenWillAppear(*m_splitView);
     if (m_listView)
         m_listView->enable();
-    SelectionObjects *selection = selectionObjects();
-    EditorController *editor = controller();
-    if (selection && editor && selection->selected(SelectionObjectsKind::noteAttribute).empty()) {
-        const std::vector<Note *> attributes = editor->allNotes(NoteType::attribute);
-        if (!attributes.empty())
-            selection->select(SelectionObjectsCategory::select, SelectionObjectsKind::noteAttribute,
-                              SelectedObject(attributes.front()), true, SelectionMode::set, false);
-    }
+    WriteNotesCommon::selectFirstNoteWhenNone(selectionObjects(), controller(), NoteType::attribute,
+                                              SelectionObjectsKind::noteAttribute, true);
     selected();
 }
 
@@ -204,14 +195,7 @@ void WriteAttributesController::viewWillDisappear()
 
 Note *WriteAttributesController::selectedAttribute() const
 {
-    SelectionObjects *selection = selectionObjects();
-    if (!selection)
-        return nullptr;
-    const SelectedObjects &objects = selection->selected(SelectionObjectsKind::noteAttribute);
-    if (objects.empty())
-        return nullptr;
-    const auto *object = std::get_if<ManagedObject *>(&objects.front());
-    return object ? dynamic_cast<Note *>(*object) : nullptr;
+    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), SelectionObjectsKind::noteAttribute);
 }
 
 void WriteAttributesController::selected()
@@ -233,14 +217,7 @@ void WriteAttributesController::selected()
 
 void WriteAttributesController::x()
 {
-    Note *note = selectedAttribute();
-    BaseItem *item = note ? note->item() : nullptr;
-    EditorController *editor = controller();
-    if (!item || !editor)
-        return;
-    editor->select(*item, 0, true);
-    if (EditorViewValve *valve = editorValve(); valve && valve->activeView)
-        valve->activeView->centerCaretIfNotVisible();
+    WriteNotesCommon::goToNote(selectedAttribute(), controller(), editorValve());
 }
 
 void WriteAttributesController::selectionChanged(BaseItem *, BaseItem *)
@@ -261,10 +238,7 @@ void WriteAttributesController::coreDataChanged(const CoreDataNotificationObject
 
 void WriteAttributesController::revisionChanged()
 {
-    EditorController *editor = controller();
-    if (!m_listView || !editor)
-        return;
-    m_listView->setPredicate(Predicate(QStringLiteral("revision == %@"), {&editor->revision()}));
+    WriteNotesCommon::listRevisionOf(m_listView, controller());
 }
 
 void WriteAttributesController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,

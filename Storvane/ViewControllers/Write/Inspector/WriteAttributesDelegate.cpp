@@ -1,16 +1,14 @@
 #include "WriteAttributesDelegate.h"
 
 #include "WriteAttributesController.h"
+#include "WriteNotesCommon.h"
 
-#include "ViewControllers/SharedClasses/Lists/DefaultListViewRow.h"
 #include "ViewControllers/SharedClasses/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
-
-#include "Foundation/FatalError.h"
 
 WriteAttributesDelegate::WriteAttributesDelegate(EditorController &controller, SelectionObjects *selectionObjects,
                                                  PackageManager &packageManager,
@@ -94,15 +92,12 @@ std::vector<Action> WriteAttributesDelegate::actions(Note *)
 
 std::shared_ptr<ListRowView> WriteAttributesDelegate::view(ListView<Note> &, Note *element, QSizeF, int)
 {
-    return std::make_shared<DefaultListViewRow<Note>>(*this, element, true);
+    return WriteNotesCommon::makeRow(*this, element);
 }
 
 void WriteAttributesDelegate::reuse(ListRowView &rowView, Note *element, int)
 {
-    auto *row = dynamic_cast<DefaultListViewRow<Note> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The attributes list was asked to reuse a row that is not a note row"));
-    row->reuse(element);
+    WriteNotesCommon::reuseRow(rowView, element);
 }
 
 std::optional<QString> WriteAttributesDelegate::emoji(Note *element)

@@ -1,10 +1,10 @@
 #include "WriteNotesController.h"
 
 #include "InspectorPaneLayout.h"
+#include "PlanningPaneParts.h"
+#include "WriteNotesCommon.h"
 #include "WriteNotesDelegate.h"
 
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
 #include "ViewControllers/SharedClasses/Binding/BoundTextField.h"
 #include "ViewControllers/SharedClasses/Binding/BoundTextView.h"
 #include "ViewControllers/SharedClasses/Inspector/GrowableScrollView.h"
@@ -15,7 +15,6 @@
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
-#include "Model/Revision.h"
 #include "Model/Text.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
@@ -60,10 +59,7 @@ QWidget *WriteNotesController::loadView()
 void WriteNotesController::viewDidLoad()
 {
     InspectorPaneLayout::fillColorPopUp(*m_popupColor);
-    m_noteContent = new BoundTextView;
-    m_noteContent->setObjectName(QStringLiteral("noteContent"));
-    m_noteContent->setGeometry(m_growableScrollViewForDescription->geometry());
-    m_growableScrollViewForDescription->set(m_noteContent, m_growableScrollViewForDescription->height(), true);
+    m_noteContent = WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("noteContent"));
 
     EditorController *editor = controller();
     if (editor && packageManager()) {
@@ -85,14 +81,8 @@ void WriteNotesController::viewWillAppear()
     prepareSplitViewWhenWillAppear(*m_splitView);
     if (m_listView)
         m_listView->enable();
-    SelectionObjects *selection = selectionObjects();
-    EditorController *editor = controller();
-    const SelectionObjectsKind kind = selectionKind(m_noteType);
-    if (selection && editor && selection->selected(kind).empty()) {
-        const std::vector<Note *> notes = editor->allNotes(m_noteType);
-        if (!notes.empty())
-            selection->select(SelectionObjectsCategory::select, kind, SelectedObject(notes.front()), false);
-    }
+    WriteNotesCommon::selectFirstNoteWhenNone(selectionObjects(), controller(), m_noteType, selectionKind(m_noteType),
+                                              false);
     selected();
 }
 
@@ -104,14 +94,7 @@ void WriteNotesController::viewWillDisappear()
 
 Note *WriteNotesController::selectedNote() const
 {
-    SelectionObjects *selection = selectionObjects();
-    if (!selection)
-        return nullptr;
-    const SelectedObjects &objects = selection->selected(selectionKind(m_noteType));
-    if (objects.empty())
-        return nullptr;
-    const auto *object = std::get_if<ManagedObject *>(&objects.front());
-    return object ? dynamic_cast<Note *>(*object) : nullptr;
+    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), selectionKind(m_noteType));
 }
 
 void WriteNotesController::selected()
@@ -127,14 +110,7 @@ void WriteNotesController::selected()
 
 void WriteNotesController::goToSelectedNote()
 {
-    Note *note = selectedNote();
-    BaseItem *item = note ? note->item() : nullptr;
-    EditorController *editor = controller();
-    if (!item || !editor)
-        return;
-    editor->select(*item, 0, true);
-    if (EditorViewValve *valve = editorValve(); valve && valve->activeView)
-        valve->activeView->centerCaretIfNotVisible();
+    WriteNotesCommon::goToNote(selectedNote(), controller(), editorValve());
 }
 
 void WriteNotesController::selectionChanged(BaseItem *item, BaseItem *)
@@ -158,10 +134,7 @@ void WriteNotesController::selectionChanged(BaseItem *item, BaseItem *)
 
 void WriteNotesController::revisionChanged()
 {
-    EditorController *editor = controller();
-    if (!m_listView || !editor)
-        return;
-    m_listView->setPredicate(Predicate(QStringLiteral("revision == %@"), {&editor->revision()}));
+    WriteNotesCommon::listRevisionOf(m_listView, controller());
 }
 
 void WriteNotesController::coreDataChanged(const CoreDataNotificationObject &info)

@@ -1,8 +1,9 @@
 #include "WriteNotesDelegate.h"
 
+#include "PlanningPaneParts.h"
+#include "WriteNotesCommon.h"
 #include "WriteNotesController.h"
 
-#include "ViewControllers/SharedClasses/Lists/DefaultListViewRow.h"
 #include "ViewControllers/SharedClasses/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
@@ -13,8 +14,6 @@
 #include "Services/Localization.h"
 #include "Services/StringUtilities.h"
 #include "Tree/ItemSplitting.h"
-
-#include "Foundation/FatalError.h"
 
 #include <tuple>
 
@@ -81,27 +80,18 @@ Note *WriteNotesDelegate::create()
 
 void WriteNotesDelegate::destroy(ListView<Note> &, Note *)
 {
-    if (!selectionObjects)
-        return;
-    const SelectedObjects &selected = selectionObjects->selected(soc);
-    if (selected.empty())
-        return;
-    const auto *object = std::get_if<ManagedObject *>(&selected.front());
-    if (auto *note = object ? dynamic_cast<Note *>(*object) : nullptr)
+    if (Note *note = PlanningPaneParts::firstSelected<Note>(selectionObjects, soc))
         controller->destroy(*note);
 }
 
 void WriteNotesDelegate::reuse(ListRowView &rowView, Note *element, int)
 {
-    auto *row = dynamic_cast<DefaultListViewRow<Note> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The notes list was asked to reuse a row that is not a note row"));
-    row->reuse(element);
+    WriteNotesCommon::reuseRow(rowView, element);
 }
 
 std::shared_ptr<ListRowView> WriteNotesDelegate::view(ListView<Note> &, Note *element, QSizeF, int)
 {
-    return std::make_shared<DefaultListViewRow<Note>>(*this, element, true);
+    return WriteNotesCommon::makeRow(*this, element);
 }
 
 QColor WriteNotesDelegate::paletteColor(qint64 index)

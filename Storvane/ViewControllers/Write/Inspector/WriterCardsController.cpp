@@ -123,7 +123,11 @@ void WriterCardsController::refresh()
     const std::vector<Card *> cards =
         m_lastScene && editor ? Card::find(*m_lastScene, editor->revision()) : std::vector<Card *>();
     const bool hasCards = !cards.empty();
-    m_cardsView->setGeometry(QRect(QPoint(0, 0), m_scrollView->viewport()->size()));
+    const std::optional<qreal> columnHeight = hasCards ? layOutColumn(cards) : std::nullopt;
+    // One geometry change per rebuild: a rebuild that keeps the column's height (typing in the scene)
+    // leaves the scroll view's range, and its scroll bar, untouched.
+    m_cardsView->setGeometry(columnHeight ? QRect(0, 0, int(columnWidth), int(std::ceil(*columnHeight)))
+                                          : QRect(QPoint(0, 0), m_scrollView->viewport()->size()));
 
     PlaceholderRequest placeholder;
     placeholder.title = loc(LocalizedString::WRITER_CARDS_NO_CARDS);
@@ -138,15 +142,19 @@ void WriterCardsController::refresh()
     };
     placeholder.bgColor = namedColorInspector().current();
     EmptyState::toggle(placeholder);
-    if (!hasCards || !m_layers || !m_ordering)
-        return;
+    m_cardsView->update();
+}
 
+std::optional<qreal> WriterCardsController::layOutColumn(const std::vector<Card *> &cards)
+{
+    if (!m_layers || !m_ordering)
+        return std::nullopt;
     const std::optional<QImage> target = m_layers->targetImage();
     if (!target)
-        return;
+        return std::nullopt;
     SelectionObjects *selection = selectionObjects();
     if (!selection)
-        return;
+        return std::nullopt;
     selection->activate();
     SelectedObjects selected;
     for (Card *card : cards)
@@ -182,8 +190,7 @@ void WriterCardsController::refresh()
             y += card->height() * scale + gap;
         }
     }
-    m_cardsView->resize(int(columnWidth), int(std::ceil(y)));
-    m_cardsView->update();
+    return y;
 }
 
 void WriterCardsController::doubleClicked(QPointF point)

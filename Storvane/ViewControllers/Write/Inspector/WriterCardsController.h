@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class Card;
 class CardOrdering;
@@ -67,6 +69,10 @@ protected:
     void viewWillAppear() override;
 
 private:
+    // Stacks the cards' layers in the column; answers the column's height, none when the layers, the
+    // order or the selection objects are missing (the column then stays empty).
+    std::optional<qreal> layOutColumn(const std::vector<Card *> &cards);
+
     Scene *m_lastScene = nullptr;
     WriterCardsView *m_cardsView = nullptr;
     QScrollArea *m_scrollView = nullptr;

@@ -9,6 +9,7 @@
 #include "Services/NamedColors.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -37,13 +38,18 @@ QRectF WriterCardsView::toView(const QRectF &yUpFrame) const
     return YUp::toQt(yUpFrame, height());
 }
 
-void WriterCardsView::paintEvent(QPaintEvent *)
+void WriterCardsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(rect(), namedColorInspector().current());
-    for (const auto &layer : m_sublayers)
-        layer->paint(painter, toView(layer->frame()));
+    // Only the cards in the scroll view's sight are drawn; the column may be far taller.
+    const QRectF dirty = event->rect();
+    for (const auto &layer : m_sublayers) {
+        const QRectF target = toView(layer->frame());
+        if (target.intersects(dirty))
+            layer->paint(painter, target);
+    }
 }
 
 void WriterCardsView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -8,32 +8,27 @@
 #include "Document/SVWindow.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/EditorViewValve.h"
-#include "ViewControllers/SharedClasses/Lists/ImageCache.h"
+#include "ViewControllers/Editor/EntityPictures.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
-#include "Model/CharakterMedia.h"
 #include "Model/Image.h"
 #include "Model/Location.h"
-#include "Model/LocationMedia.h"
 #include "Model/Media.h"
 #include "Model/Props.h"
-#include "Model/PropsMedia.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Package/PackageAssetLocator.h"
 #include "Package/PackageManager.h"
-#include "Services/AssetReader.h"
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"
 #include "Tree/ItemSplitting.h"
 
 #include "Foundation/UserDefaults.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
@@ -57,29 +52,6 @@ bool structural(const BaseItem &item)
     default:
         return false;
     }
-}
-
-// The first picture of a character, location or props, in the pictures' order.
-template<class Owner>
-std::optional<QImage> firstPicture(const Owner &owner, const PackageManager *packageManager, CacheVersion version)
-{
-    const Media *first = nullptr;
-    for (const auto *media : owner.media()) {
-        if (!first || media->order() < first->order())
-            first = media;
-    }
-    if (!first || first->path().isEmpty() || !packageManager)
-        return std::nullopt;
-    const QString folder = packageManager->assetsUrl();
-    const QString path = first->path();
-    return ImageCache::shared().cache(static_cast<const void *>(&owner), version, [folder, path]() -> std::optional<QImage> {
-        const auto read = AssetReader::readPicture(path, [folder](const QString &file) -> std::optional<QString> {
-            return QDir(folder).filePath(file);
-        });
-        if (!read.ok())
-            return std::nullopt;
-        return read.value().image;
-    });
 }
 
 } // namespace
@@ -203,17 +175,18 @@ void WriteOutlineController::paint(QPainter &painter, const QRectF &rect, Outlin
     context.bookDocument = controller->bookBased();
     context.outlineImage = int(UserDefaults::standard().integer(QStringLiteral("outlineImage")).value_or(0));
     context.dark = state.dark;
+    constexpr CacheVersion version = CacheVersion::smallRoundedGrayBorder;
     context.characterPicture = [packageManager](const Charakter &charakter) {
-        return firstPicture(charakter, packageManager, CacheVersion::smallRoundedGrayBorder);
+        return EntityPictures::picture(charakter, *packageManager, version);
     };
     context.linkedPicture = [packageManager](const void *object, int kind) -> std::optional<QImage> {
         switch (kind) {
         case OutlineItemView::character:
-            return firstPicture(*static_cast<const Charakter *>(object), packageManager, CacheVersion::smallRoundedGrayBorder);
+            return EntityPictures::picture(*static_cast<const Charakter *>(object), *packageManager, version);
         case OutlineItemView::location:
-            return firstPicture(*static_cast<const Location *>(object), packageManager, CacheVersion::smallRoundedGrayBorder);
+            return EntityPictures::picture(*static_cast<const Location *>(object), *packageManager, version);
         default:
-            return firstPicture(*static_cast<const Props *>(object), packageManager, CacheVersion::smallRoundedGrayBorder);
+            return EntityPictures::picture(*static_cast<const Props *>(object), *packageManager, version);
         }
     };
     PackageAssetLocator *assets = m_assets.get();

@@ -534,7 +534,7 @@ private Q_SLOTS:
 
         Proxy *proxy = controller.proxies().proxyFor(*item);
         QVERIFY(proxy);
-        const std::vector<CanvasPointer> &canvases = controller.canvases().canvasesForProxy(*proxy);
+        const CanvasList &canvases = controller.canvases().canvasesForProxy(*proxy);
         QVERIFY(!canvases.empty());
         const auto mark = [&](CanvasAttribute attribute) {
             return std::make_shared<Canvas>(canvases.front()->pageRect(), canvases.front()->sharedProxy(),

@@ -8,9 +8,9 @@
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/SharedClasses/Controls/SVPopUpButton.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
-#include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/PaneView.h"
 #include "ViewControllers/Write/WriteBackgroundView.h"
+#include "ViewControllers/Write/WriteInspectorColumn.h"
 #include "ViewControllers/Write/WriteOutlineColumn.h"
 #include "ViewControllers/Write/Writer.h"
 

@@ -10,9 +10,7 @@
 #include "ViewControllers/Editor/Find.h"
 #include "ViewControllers/Editor/FormatAssistant.h"
 #include "ViewControllers/Editor/FormatProblems.h"
-#include "ViewControllers/Write/Outline/WriteOutline.h"
 #include "ViewControllers/Write/WriteOutlineColumn.h"
-#include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
@@ -594,10 +592,9 @@ private Q_SLOTS:
 
     void showInOutlineHandsTheCaretsItemToTheOutline()
     {
-        WriteOutlineColumn::setFactory([] { return std::make_unique<RecordingOutline>(); });
-        // The Write outline comes back for the tests that follow, not the empty stand-in.
-        const auto restore =
-            qScopeGuard([] { WriteOutlineColumn::setFactory([] { return std::make_unique<WriteOutline>(); }); });
+        const WriteOutlineColumn::Factory outline =
+            WriteOutlineColumn::setFactory([] { return std::make_unique<RecordingOutline>(); });
+        const auto restore = qScopeGuard([outline] { WriteOutlineColumn::setFactory(outline); });
         RecordingOutline::toggled.clear();
         WriteWorld world;
         world.controller->goTo(2);

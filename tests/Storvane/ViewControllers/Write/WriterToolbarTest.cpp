@@ -9,7 +9,6 @@
 #include "ViewControllers/SharedClasses/SimpleToolbar/SimpleToolbar.h"
 #include "ViewControllers/SharedClasses/Toolbar/SVToolbar.h"
 #include "ViewControllers/Write/Inspector/InspectorController.h"
-#include "ViewControllers/Write/WriteColumnStandIns.h"
 #include "ViewControllers/Write/PaneView.h"
 #include "ViewControllers/Write/Writer.h"
 

@@ -19,6 +19,7 @@
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -76,6 +77,45 @@ QStringList titlesTopDown(WriterCardsController &pane)
         titles << entry.second;
     return titles;
 }
+
+// A layer of the given y-up frame that writes its name down each time it is drawn.
+class RecordingLayer final : public CardStripLayer
+{
+public:
+    RecordingLayer(QString name, QRectF frame, QStringList &drawn)
+        : CardStripLayer(nullptr)
+        , m_name(std::move(name))
+        , m_size(frame.size())
+        , m_drawn(drawn)
+    {
+        position = frame.center();
+    }
+
+    bool isTextCard() const override { return true; }
+    QSizeF naturalSize() const override { return m_size; }
+    void zoom(qreal) override { }
+    void paint(QPainter &, const QRectF &) const override { m_drawn << m_name; }
+
+private:
+    QString m_name;
+    QSizeF m_size;
+    QStringList &m_drawn;
+};
+
+// Counts the resize events of the watched widget.
+class ResizeCounter final : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -192,6 +232,49 @@ private Q_SLOTS:
         pane.jumpToCard = [&opened](Card *card) { opened.push_back(card); };
         pane.doubleClicked(QPointF(2, 2));
         QVERIFY(opened.empty());
+    }
+
+    // Typing in the scene rebuilds the column with the same cards: its height stays, so the view is not
+    // resized on the way (the scroll view's range and its scroll bar stay as they are).
+    void aRebuildOfTheSameCardsLeavesTheColumnsGeometry()
+    {
+        WriteWorld world(withScenes());
+        Scene *scene = world.controller->allScenes().at(0);
+        card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
+        card(world, scene, CardKind::image, QStringLiteral("two"), 420, 300);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        const QRect before = pane.cardsView()->geometry();
+        QCOMPARE(before, QRect(0, 0, 250, 20 + 120 + 20 + 150 + 20));
+        ResizeCounter resizes;
+        pane.cardsView()->installEventFilter(&resizes);
+        const int refreshed = pane.refreshCount();
+        pane.refresh();
+        QCOMPARE(pane.refreshCount(), refreshed + 1);
+        QCOMPARE(int(pane.cardsView()->sublayers().size()), 2);
+        QCOMPARE(pane.cardsView()->geometry(), before);
+        QCOMPARE(resizes.count, 0);
+    }
+
+    // Only the cards that meet the region being drawn are drawn.
+    void theColumnDrawsOnlyTheCardsInSight()
+    {
+        QStringList drawn;
+        WriterCardsView view;
+        view.resize(250, 1000);
+        // y-up frames: "top" lies at the view's top edge, "bottom" at its bottom edge.
+        view.addSublayer(std::make_unique<RecordingLayer>(QStringLiteral("top"), QRectF(20, 880, 210, 100), drawn));
+        view.addSublayer(std::make_unique<RecordingLayer>(QStringLiteral("bottom"), QRectF(20, 20, 210, 100), drawn));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&image, QPoint(), QRegion(0, 0, 250, 300));
+        QCOMPARE(drawn, QStringList{QStringLiteral("top")});
+        drawn.clear();
+        view.render(&image, QPoint(), QRegion(0, 700, 250, 300));
+        QCOMPARE(drawn, QStringList{QStringLiteral("bottom")});
+        drawn.clear();
+        view.render(&image);
+        QCOMPARE(drawn, QStringList({QStringLiteral("top"), QStringLiteral("bottom")}));
     }
 
     void theRootViewKeepsTheScrollViewFillingIt()
