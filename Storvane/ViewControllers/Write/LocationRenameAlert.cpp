@@ -3,36 +3,9 @@
 #include "Document/Alerts.h"
 
 #include "Editor/EditorController.h"
-#include "Services/Localization.h"
-#include "Services/LocalizedString.h"
 
 #include <QMessageBox>
 #include <QWidget>
-
-namespace {
-
-// Fills "%1" … "%9" with the parameters in one pass over the text as written: a parameter's own text is
-// never scanned again. A marker without a parameter, and a "%" not followed by a digit, stay as they are.
-QString fillNumberedSlots(const QString &text, const QStringList &parameters)
-{
-    QString filled;
-    filled.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
-            const qsizetype slot = text[i + 1].unicode() - u'1';
-            if (slot < parameters.size()) {
-                filled += parameters[slot];
-                ++i;
-                continue;
-            }
-        }
-        filled += c;
-    }
-    return filled;
-}
-
-} // namespace
 
 LocationRenameAlert::LocationRenameAlert(QWidget &window, EditorController &controller)
     : m_window(&window)
@@ -57,12 +30,6 @@ LocationRenameAlert::~LocationRenameAlert()
 QMessageBox *LocationRenameAlert::shownBox() const
 {
     return m_box;
-}
-
-QString LocationRenameAlert::informativeText(const LocationRenameQuestion &question)
-{
-    return fillNumberedSlots(loc(LocalizedString::RENAME_SCENE),
-                             {question.fullName, question.newName, QString::number(question.ocurrences)});
 }
 
 void LocationRenameAlert::ask(const LocationRenameQuestion &question, std::function<void(LocationRenameAnswer)> answer)
@@ -94,7 +61,7 @@ void LocationRenameAlert::showNext()
 
     const LocationRenameQuestion &question = pending.question;
     QMessageBox *box = Alerts::show(
-        m_window, question.messageText(), informativeText(question), question.renameText(),
+        m_window, question.messageText(), question.informativeText(), question.renameText(),
         question.createNewText(), [reply] { reply(LocationRenameAnswer::rename); },
         [reply] { reply(LocationRenameAnswer::createNew); });
     m_box = box;

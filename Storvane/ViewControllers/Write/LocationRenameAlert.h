@@ -37,10 +37,6 @@ public:
     // Questions waiting behind the shown one.
     std::size_t waiting() const { return m_waiting.size(); }
 
-    // The question's informative text, its names and count filled in one pass, so that a name holding
-    // "%2" or "%3" is shown as it is.
-    static QString informativeText(const LocationRenameQuestion &question);
-
 private:
     struct Pending
     {

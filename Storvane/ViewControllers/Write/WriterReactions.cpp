@@ -53,22 +53,6 @@ bool live(const BaseItem &item)
     return item.context() && !item.removedFromContext();
 }
 
-// The scene's locations already name its heading's path from the top down, so an update would change
-// nothing. It is then left out: a caret passing through a heading must not mark the document edited.
-bool locationsFollowHeading(const Scene &scene)
-{
-    const QStringList names = Location::path(scene);
-    std::vector<Location *> chain = scene.locations();
-    if (chain.size() != std::size_t(names.size()))
-        return false;
-    std::reverse(chain.begin(), chain.end());
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        if (chain[i]->name() != names[qsizetype(i)])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void Writer::installEditorReactions()
@@ -146,9 +130,6 @@ void Writer::itemChangedCallback(BaseItem *oldItem, std::function<void()> execut
         return executeAfter();
     EditorController &controller = *m_controller;
     if (oldItem->type() == ItemType::intExt) {
-        const Scene *scene = live(*oldItem) ? oldItem->enclosingScene() : nullptr;
-        if (scene && scene->location() && locationsFollowHeading(*scene))
-            return executeAfter();
         // A deleted heading, one without a scene or revision, and every heading of a book only run the
         // continuation; the others create, update or (after the question) rename their locations.
         controller.updateLocations(oldItem, std::move(executeAfter));
