@@ -4,6 +4,7 @@
 #include "Services/Constants.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -109,6 +110,18 @@ QImage namedImage(const QString &name)
     if (image.isNull())
         fatalError(QStringLiteral("the application has no picture \"%1\"").arg(name));
     return image;
+}
+
+bool hasNamedImage(const QString &name)
+{
+    return QFile::exists(QStringLiteral("images:%1.png").arg(name));
+}
+
+std::optional<QImage> shippedImage(const QString &name)
+{
+    if (!hasNamedImage(name))
+        return std::nullopt;
+    return namedImage(name);
 }
 
 QImage blank()

@@ -46,6 +46,10 @@ QImage tinted(const QString &name, const QColor &color);
 // the application points at its resources. Names come from the code: a missing picture is a fault of
 // the program and ends it.
 QImage namedImage(const QString &name);
+// Whether the application ships a picture of that name; a picture it may also draw itself until one is.
+bool hasNamedImage(const QString &name);
+// The application's picture of that name when it ships one, none otherwise.
+std::optional<QImage> shippedImage(const QString &name);
 // The picture named "Empty".
 QImage blank();
 

@@ -13,7 +13,6 @@
 #include "Services/LocalizedString.h"
 #include "ViewControllers/SharedClasses/Controls/SVCheckbox.h"
 
-#include <QFile>
 #include <QMenu>
 
 #include <algorithm>
@@ -37,9 +36,7 @@ Entry heading(LocalizedString title)
 // The application's picture of that name when it ships one; the entry goes without otherwise.
 QImage fallbackIcon(const QString &name)
 {
-    if (!QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return {};
-    return ImageAdapter::namedImage(name);
+    return ImageAdapter::shippedImage(name).value_or(QImage());
 }
 
 template<typename Entity>

@@ -261,6 +261,12 @@ TEST(ImageAdapter, NamedPicturesComeFromTheImagesSearchPath)
 
     EXPECT_EQ(blank().size(), QSize(3, 2));
     EXPECT_EQ(tinted(QStringLiteral("Marker"), Qt::green).convertToFormat(QImage::Format_ARGB32).pixel(2, 2), qRgb(0, 255, 0));
+    // A picture the program may draw itself is taken from the application only when it ships one.
+    EXPECT_TRUE(hasNamedImage(QStringLiteral("Marker")));
+    EXPECT_FALSE(hasNamedImage(QStringLiteral("NoSuchPicture")));
+    ASSERT_TRUE(shippedImage(QStringLiteral("Marker")).has_value());
+    EXPECT_EQ(shippedImage(QStringLiteral("Marker"))->size(), QSize(5, 5));
+    EXPECT_FALSE(shippedImage(QStringLiteral("NoSuchPicture")).has_value());
 
     {
         FatalErrorsThrow fatalErrors;

@@ -2,20 +2,12 @@
 
 #include "Services/ImageAdapter.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace PopupImages {
 
 namespace {
-
-std::optional<QImage> applicationPicture(const QString &name)
-{
-    if (!QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return std::nullopt;
-    return ImageAdapter::namedImage(name);
-}
 
 QImage canvas(int side)
 {
@@ -75,20 +67,22 @@ static QImage drawnIconSmallLocation()
 
 QImage writeEmptyKey()
 {
-    static const QImage made = applicationPicture(QStringLiteral("WriteEmptyKey")).value_or(drawnWriteEmptyKey());
+    static const QImage made =
+        ImageAdapter::shippedImage(QStringLiteral("WriteEmptyKey")).value_or(drawnWriteEmptyKey());
     return made;
 }
 
 QImage iconSmallCharacter()
 {
     static const QImage made =
-        applicationPicture(QStringLiteral("IconSmallCharacter")).value_or(drawnIconSmallCharacter());
+        ImageAdapter::shippedImage(QStringLiteral("IconSmallCharacter")).value_or(drawnIconSmallCharacter());
     return made;
 }
 
 QImage iconSmallLocation()
 {
-    static const QImage made = applicationPicture(QStringLiteral("IconSmallLocation")).value_or(drawnIconSmallLocation());
+    static const QImage made =
+        ImageAdapter::shippedImage(QStringLiteral("IconSmallLocation")).value_or(drawnIconSmallLocation());
     return made;
 }
 

@@ -5,21 +5,8 @@
 #include "Text/Font.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QPixmap>
-
-namespace {
-
-// The application's picture of that name, or none when there is no such picture.
-std::optional<QImage> applicationImage(const QString &name)
-{
-    if (!QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return std::nullopt;
-    return ImageAdapter::namedImage(name);
-}
-
-} // namespace
 
 SVButton::SVButton(const Options &options, QWidget *parent, std::function<void()> action)
     : QPushButton(parent)
@@ -28,7 +15,7 @@ SVButton::SVButton(const Options &options, QWidget *parent, std::function<void()
         mainAction = std::move(action);
     setGeometry(0, 0, 1, 1);
 
-    std::optional<QImage> image = options.imageName ? applicationImage(*options.imageName) : options.image;
+    std::optional<QImage> image = options.imageName ? ImageAdapter::shippedImage(*options.imageName) : options.image;
     if (image && !image->isNull()) {
         if (options.imageSize)
             image = ImageAdapter::sizedNoBiggerThan(*image, *options.imageSize, *options.imageSize);

@@ -2,7 +2,6 @@
 
 #include "Services/ImageAdapter.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <functional>
@@ -16,8 +15,8 @@ constexpr int side = 30;
 
 QImage applicationPictureOr(const QString &name, const std::function<void(QPainter &)> &draw)
 {
-    if (QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return ImageAdapter::namedImage(name);
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return *shipped;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -5,7 +5,6 @@
 
 #include "Services/ImageAdapter.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -22,8 +21,8 @@ constexpr int iconSide = 14;
 QIcon makeDeleteIcon()
 {
     const QString name = QStringLiteral("FormDeleteField");
-    if (QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return QIcon(QPixmap::fromImage(ImageAdapter::namedImage(name)));
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return QIcon(QPixmap::fromImage(*shipped));
     QPixmap picture(2 * iconSide, 2 * iconSide);
     picture.setDevicePixelRatio(2);
     picture.fill(Qt::transparent);

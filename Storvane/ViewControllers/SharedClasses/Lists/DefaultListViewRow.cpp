@@ -15,7 +15,6 @@
 #include "Text/Font.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -111,7 +110,7 @@ std::optional<QImage> DefaultListViewRowBase::iconImage() const
         return std::nullopt;
     // A name without a picture gives no icon.
     return ImageCache::shared().cache(*name, CacheVersion::normal, [name]() -> std::optional<QImage> {
-        if (!QFile::exists(QStringLiteral("images:%1.png").arg(*name)))
+        if (!ImageAdapter::hasNamedImage(*name))
             return std::nullopt;
         if (DarkMode::shared().dark())
             return ImageAdapter::tinted(*name, QColor(Qt::gray));

@@ -2,7 +2,6 @@
 
 #include "Services/ImageAdapter.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -16,13 +15,6 @@ QImage canvas(int width, int height)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
-}
-
-std::optional<QImage> applicationPicture(const QString &name)
-{
-    if (!QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return std::nullopt;
-    return ImageAdapter::namedImage(name);
 }
 
 QImage cross(int side, bool vertical)
@@ -104,9 +96,9 @@ QImage picture(Picture which)
     case Picture::action:
         return gear();
     case Picture::trash:
-        return applicationPicture(QStringLiteral("FormDeleteField")).value_or(trash());
+        return ImageAdapter::shippedImage(QStringLiteral("FormDeleteField")).value_or(trash());
     case Picture::plus:
-        return applicationPicture(QStringLiteral("FormAddMedia")).value_or(plusInCircle());
+        return ImageAdapter::shippedImage(QStringLiteral("FormAddMedia")).value_or(plusInCircle());
     case Picture::goUp:
         return chevron(true);
     case Picture::goDown:

@@ -19,7 +19,6 @@
 #include "Services/NamedColors.h"
 #include "Text/AttributedString.h"
 
-#include <QFile>
 #include <QToolBar>
 
 #include <cmath>
@@ -42,8 +41,8 @@ QRect inBand(qreal x, qreal y, qreal width, qreal height)
 // button); none when neither has one (a pane may name a group picture it does not ship yet).
 std::optional<QImage> picture(const QString &name)
 {
-    if (QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return ImageAdapter::namedImage(name);
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return shipped;
     const QImage own(QStringLiteral(":/toolbar/%1.png").arg(name));
     if (own.isNull())
         return std::nullopt;

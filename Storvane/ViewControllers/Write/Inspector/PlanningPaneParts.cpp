@@ -24,7 +24,6 @@
 #include "Text/TextAttributes.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,13 +99,6 @@ ManagedObject *firstSelectedObject(const SelectionObjects *selection, SelectionO
 // --- Pictures
 
 namespace {
-
-std::optional<QImage> applicationPicture(const QString &name)
-{
-    if (!QFile::exists(QStringLiteral("images:%1.png").arg(name)))
-        return std::nullopt;
-    return ImageAdapter::namedImage(name);
-}
 
 QImage canvas(int side)
 {
@@ -204,7 +196,7 @@ QImage placeholder(Placeholder which)
 {
     const std::optional<QImage> image =
         ImageCache::shared().cache(placeholderKey(which), CacheVersion::mediumRounded, [which]() -> std::optional<QImage> {
-            return applicationPicture(placeholderName(which)).value_or(drawnPlaceholder(which));
+            return ImageAdapter::shippedImage(placeholderName(which)).value_or(drawnPlaceholder(which));
         });
     return image.value_or(QImage());
 }
@@ -217,7 +209,7 @@ QImage linkIcon()
 
 QImage speaksIcon()
 {
-    static const QImage made = applicationPicture(QStringLiteral("WriteCharacterSpeaks")).value_or(drawnSpeaks());
+    static const QImage made = ImageAdapter::shippedImage(QStringLiteral("WriteCharacterSpeaks")).value_or(drawnSpeaks());
     return made;
 }
 
