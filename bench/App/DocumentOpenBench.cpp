@@ -1,3 +1,4 @@
+#include "BenchSilentToolbar.h"
 #include "Document/Document.h"
 #include "Document/SVWindow.h"
 #include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
@@ -19,15 +20,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentToolbar final : public WindowToolbar
-{
-public:
-    void updateTabGroups(const QStringList &, const QStringList &) override { }
-    void select(int) override { }
-    void paneSegmentClickWasAccepted(std::optional<int>) override { }
-    void allPopsClosed() override { }
-};
 
 // A generated 120-page screenplay with 300 characters and 200 cards on one board, saved at the URL; an
 // error message, or empty.
@@ -58,7 +50,7 @@ void BM_DocumentReadToShownWindow(benchmark::State &state)
     MainQueueTestDriver queue;
     SavedScreenplay::installIdleEditingEnvironment();
     Document::Environment environment;
-    environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<SilentToolbar>(); };
+    environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<BenchSilentToolbar>(); };
     Document::setEnvironment(environment);
 
     QTemporaryDir folder;

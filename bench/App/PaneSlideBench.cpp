@@ -1,3 +1,4 @@
+#include "BenchSilentToolbar.h"
 #include "ViewControllers/SharedClasses/Panes/Pane.h"
 #include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
 #include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
@@ -24,15 +25,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentToolbar final : public WindowToolbar
-{
-public:
-    void updateTabGroups(const QStringList &, const QStringList &) override { }
-    void select(int) override { }
-    void paneSegmentClickWasAccepted(std::optional<int>) override { }
-    void allPopsClosed() override { }
-};
 
 // Counts the paint events of the views it watches, to be sure the timing includes painting.
 class PaintCounter final : public QObject
@@ -77,7 +69,7 @@ void BM_PaneSlideTick(benchmark::State &state)
     Dispatcher &dispatcher = document.dispatcher();
     ObjectContext *context = document.packageManager().objectContext();
     PackageManager &package = document.packageManager();
-    SilentToolbar toolbar;
+    BenchSilentToolbar toolbar;
 
     QWidget window;
     window.resize(1000, 700);

@@ -1,6 +1,7 @@
 // The Write pane on a generated 120-page screenplay, measured on two layout threads: showing the pane in a
 // window until its caret is shown (the controller's first layout included), and splitting the editor
 // then joining it again.
+#include "BenchSilentToolbar.h"
 #include "BenchEditorDocument.h"
 
 #include "ViewControllers/Editor/EditorCaret.h"
@@ -24,15 +25,6 @@
 #include <memory>
 
 namespace {
-
-class SilentToolbar final : public WindowToolbar
-{
-public:
-    void updateTabGroups(const QStringList &, const QStringList &) override { }
-    void select(int) override { }
-    void paneSegmentClickWasAccepted(std::optional<int>) override { }
-    void allPopsClosed() override { }
-};
 
 constexpr int measuringThreads = 2;
 // Dispatcher passes before the caret must be up: "Locate Cursor" runs in the first one after the pane
@@ -103,7 +95,7 @@ public:
 private:
     BenchEditorDocument &m_document;
     EditorController &m_controller;
-    SilentToolbar m_toolbar;
+    BenchSilentToolbar m_toolbar;
     QWidget m_window;
     PaneContainer *m_container = nullptr;
     std::unique_ptr<WriterDescription> m_description;

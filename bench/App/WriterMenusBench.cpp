@@ -1,6 +1,7 @@
 // Validating the Write pane's menu rows, as each opening of a menu does: a generated 120-page
 // screenplay shown in its window with every page locked, every row's enabling rule, visibility rule and
 // state refresher run through the window's validation. Opening the document is not timed.
+#include "BenchSilentToolbar.h"
 #include "Document/Document.h"
 #include "Document/SVWindow.h"
 #include "Menu/MenuManager.h"
@@ -23,21 +24,12 @@
 
 namespace {
 
-class SilentToolbar final : public WindowToolbar
-{
-public:
-    void updateTabGroups(const QStringList &, const QStringList &) override { }
-    void select(int) override { }
-    void paneSegmentClickWasAccepted(std::optional<int>) override { }
-    void allPopsClosed() override { }
-};
-
 void BM_ValidateWriteMenuRows(benchmark::State &state)
 {
     MainQueueTestDriver queue;
     SavedScreenplay::installIdleEditingEnvironment();
     Document::Environment environment;
-    environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<SilentToolbar>(); };
+    environment.makeToolbar = [](QMainWindow &, Document &) { return std::make_unique<BenchSilentToolbar>(); };
     Document::setEnvironment(environment);
 
     QTemporaryDir folder;

@@ -2,6 +2,7 @@
 // two threads and shown: the reaction for the item left (a cue whose character stands, or a heading whose
 // location stands), then the page buttons, the editor toolbar and the ruler. Each iteration leaves the
 // next of many cues or headings spread over the script.
+#include "BenchSilentToolbar.h"
 #include "BenchEditorDocument.h"
 
 #include "ViewControllers/Editor/EditorCaret.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-class SilentToolbar final : public WindowToolbar
-{
-public:
-    void updateTabGroups(const QStringList &, const QStringList &) override { }
-    void select(int) override { }
-    void paneSegmentClickWasAccepted(std::optional<int>) override { }
-    void allPopsClosed() override { }
-};
 
 // A 1,280 × 860 document window showing the Write pane over a new controller of the document.
 class ShownWriter
@@ -83,7 +75,7 @@ public:
 private:
     BenchEditorDocument &m_document;
     EditorController &m_controller;
-    SilentToolbar m_toolbar;
+    BenchSilentToolbar m_toolbar;
     QWidget m_window;
     PaneContainer *m_container = nullptr;
     std::unique_ptr<WriterDescription> m_description;
