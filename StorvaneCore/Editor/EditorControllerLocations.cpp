@@ -10,6 +10,7 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,6 +37,22 @@ bool isLiveHeading(const BaseItem *heading)
            heading->revision();
 }
 
+// The scene's locations already name its heading's path from the top down, so an update would change
+// nothing; leaving it out keeps a caret passing through a heading from marking the document edited.
+bool locationsFollowHeading(const Scene &scene)
+{
+    const QStringList names = Location::path(scene);
+    std::vector<Location *> chain = scene.locations();
+    if (chain.size() != std::size_t(names.size()))
+        return false;
+    std::reverse(chain.begin(), chain.end());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (chain[i]->name() != names[qsizetype(i)])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void EditorController::structuralEdit(const std::function<void()> &edit)
@@ -57,6 +74,8 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
         structuralEdit([&] { LocationSync::createLocationsFor(*scene, revision); });
         return (*done)();
     }
+    if (locationsFollowHeading(*scene))
+        return (*done)();
     const std::optional<LocationSync::Confirmation> confirmation =
         LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, revision);
     if (!confirmation || !locationRenamePrompt) {

@@ -1,6 +1,7 @@
 #include "Writer.h"
 
 #include "Inspector/InspectorController.h"
+#include "LocationRenameAlert.h"
 #include "PaneView.h"
 #include "WriteBackgroundView.h"
 #include "WriteInspectorColumn.h"
@@ -12,6 +13,7 @@
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Editor/EditorViewSpeech.h"
 #include "ViewControllers/Editor/FindTools.h"
+#include "ViewControllers/Editor/ItemChangedHandler.h"
 #include "ViewControllers/Editor/MarkOptionPopUp.h"
 #include "ViewControllers/Editor/PageView.h"
 #include "ViewControllers/Editor/Popups/EditorPopups.h"
@@ -28,7 +30,6 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
-#include "Model/Figure.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -183,10 +184,7 @@ void Writer::buildViews()
     QObject::connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_outline->setFilter(text);
     });
-    QObject::connect(m_whatToShow, &QComboBox::activated, this, [this](int position) {
-        UserDefaults::standard().setInteger(QStringLiteral("outlineImage"), position);
-        m_outline->setWhatToShow(position);
-    });
+    QObject::connect(m_whatToShow, &QComboBox::activated, this, [this](int position) { changeWhatToShow(position); });
 
     // The editor column: the background with the ruler and the editor, the editor toolbar below.
     m_middleView = new QWidget;
@@ -347,6 +345,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
                                                                 packageManagerChanged();
                                                         }));
     controller.add(*this, false);
+    installEditorReactions();
     DarkMode::shared().add(this, [this, alive](bool) {
         if (!alive.expired())
             darkModeChanged();
@@ -394,7 +393,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     else if (const auto metadata = controller.metadata(QStringLiteral("zoom-index")))
         stored = metadata->toInteger();
     applyZoom(EditorView::zoomIndexFromMetadata(stored));
-    installFindTools(m_editorViews, nullptr);
+    installFindTools(m_editorViews, &itemChangedHandler());
 
     std::weak_ptr<const void> alive = m_lifetime;
     controller.dispatcher().addPostAction(QStringLiteral("Locate Cursor"), [this, alive] {
@@ -673,26 +672,4 @@ void Writer::didRedoChunk()
 {
     if (controllerAlive())
         m_controller->didRedo();
-}
-
-void Writer::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, BaseItem *oldItem, std::optional<qsizetype>,
-                                 bool)
-{
-    if (!controllerAlive())
-        return;
-    Page *page = m_controller->selection().page();
-    if (m_previousPage)
-        m_previousPage->setEnabled(page && page->previous());
-    if (m_nextPage)
-        m_nextPage->setEnabled(page && page->next());
-    updateEditorBottomToolbar();
-    // The ruler is up while the caret is in a figure; the next item puts away a ruler the user keeps
-    // hidden (so does a figure straight after a figure). Neither changes the kept choice.
-    if (oldItem && oldItem == item)
-        return;
-    const bool rulerShown = !m_rulerView->isHidden();
-    if (dynamic_cast<Figure *>(item) && !rulerShown)
-        showRuler(true);
-    else if (m_description && m_description->rulerHidden && rulerShown)
-        hideRuler(true);
 }

@@ -11,7 +11,9 @@
 #include "Foundation/NotificationCenter.h"
 
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,7 +22,10 @@ class EditorController;
 class EditorPopups;
 class EditorSplitViewDelegate;
 class EditorView;
+class ExportPanel;
 class IntExt;
+class ItemChangedHandler;
+class LocationRenameAlert;
 class MarkOptionPopUp;
 class PackageManager;
 class PaneView;
@@ -138,6 +143,44 @@ public:
     const void *editorDelegateId() const override { return this; }
     void selectionWasChanged(BaseItem *item, std::optional<qsizetype> offset, BaseItem *oldItem,
                              std::optional<qsizetype> oldOffset, bool insideUndo) override;
+
+    // --- Editor reactions (WriterReactions.cpp)
+
+    // Once the pane is registered: the window's location question becomes the controller's prompt, and
+    // the what-to-show pop-up follows the choice announced by any window.
+    void installEditorReactions();
+    // Another item holds the caret: the reaction for the item left (not during undo or redo), then the
+    // page buttons, the editor toolbar and the ruler of a figure follow.
+    void selectionReallyChanged(BaseItem *item, BaseItem *oldItem, bool insideUndo);
+    // The previous and next page buttons are enabled where the caret's page has such a neighbour.
+    void updatePageButtons();
+    // The caret left the item: a scene heading brings the location tree in line (asking first when a
+    // location of the user or of other scenes would change), a character cue finds or makes its
+    // character. `executeAfter` runs exactly once on every path, after the answer when one is asked.
+    void itemChangedCallback(BaseItem *oldItem, std::function<void()> executeAfter = {});
+    // Runs the reaction again for the item that holds the caret.
+    void notification(const QString &message) override;
+    // The what-to-show pop-up chose the position: this outline shows it at once, and it is stored and
+    // announced, so that the outlines of every window follow.
+    void changeWhatToShow(int position);
+    // The reaction as Replace All waits for it between two replacements.
+    ItemChangedHandler &itemChangedHandler();
+    // The window's location question; null before the pane has appeared.
+    LocationRenameAlert *locationRenameAlert() const { return m_locationRenameAlert.get(); }
+
+    // --- Export (WriterExport.cpp)
+
+    // The export types of a book or of a screenplay, in the order of the panel's formats.
+    static QStringList allowedTypes(bool book);
+    // Opens the export panel on the pane's window (nothing before the pane has appeared or once its
+    // controller or window has gone).
+    void exportDocument();
+    // The panel's format changed to the type at `index`: the file name takes its extension.
+    void selectFormat(int index);
+    // Writes the window's script to the file in the format; a failure is shown in an alert on the window.
+    void exportTo(const QString &file, const QString &type);
+    // The panel made by the first export, reused by the next; null before.
+    ExportPanel *exportPanel() const;
 
     // --- WriterJumpTarget
 
@@ -300,4 +343,9 @@ private:
     QPointer<SectionNumbersDialog> m_sectionNumbersDialog;
     QPointer<EditRevisionDialog> m_editRevisionDialog;
     QPointer<SetColors> m_colors;
+    // The editor reactions and the export panel (WriterReactions.cpp, WriterExport.cpp).
+    std::unique_ptr<ItemChangedHandler> m_itemChangedHandler;
+    std::unique_ptr<LocationRenameAlert> m_locationRenameAlert;
+    QPointer<ExportPanel> m_exportPanel;
+    ObserverRegistration m_outlineImageObserver;
 };

@@ -432,8 +432,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuTwoPageView,
          .action = toggleTwoPages,
          .state = checked([](const WriteMenuContext &c) { return c.description.twoPages; })},
-        // Export is served by the export panel, which the pane does not have yet: disabled meanwhile.
-        {.item = Id::menuExport},
+        {.item = Id::menuExport, .action = [](WriteMenuContext &c) { c.writer.exportDocument(); }},
         {.item = Id::menuWatermark, .action = [](WriteMenuContext &c) { c.writer.setWatermark(); }},
         {.item = Id::menuQuotes, .action = [](WriteMenuContext &c) { c.writer.setQuotes(); }},
         {.item = Id::menuWordCount, .action = [](WriteMenuContext &c) { c.writer.showWordCount(); }},

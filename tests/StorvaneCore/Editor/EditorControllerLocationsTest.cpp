@@ -93,6 +93,21 @@ TEST_F(LocationsTest, AChangeThatTouchesNoOtherSceneNeedsNoQuestion)
                                              QStringLiteral("HOUSE - NIGHT")}));
 }
 
+TEST_F(LocationsTest, AHeadingItsLocationsAlreadyNameRecordsNothing)
+{
+    EditorController &controller = openHouse();
+    settle();
+    ASSERT_FALSE(controller.canUndo());
+    BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - NIGHT"));
+    controller.updateLocations(&heading, continuation);
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(prompt.questions.empty());
+    settle();
+    EXPECT_FALSE(controller.canUndo()) << "passing through an unchanged heading is no edit";
+    EXPECT_EQ(tree(controller), (QStringList{QStringLiteral("HOUSE"), QStringLiteral("HOUSE - DAY"),
+                                             QStringLiteral("HOUSE - NIGHT")}));
+}
+
 TEST_F(LocationsTest, RenamingALocationOtherScenesUseIsAskedAndAnsweredLater)
 {
     struct Case

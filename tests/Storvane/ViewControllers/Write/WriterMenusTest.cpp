@@ -178,76 +178,76 @@ private Q_SLOTS:
         };
         row("screenplay, one revision, caret", screenplay, 0, S::caretInText,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
+                + u" CycleIntExt DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, caret in a heading", screenplay, 0, S::caretInHeading,
             u"disabled: "_s + screenplayLocks
-                + u" Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
+                + u" DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, a range", screenplay, 0, S::range,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious AutoIndent"
+                + u" CycleIntExt DeleteRevision ClearRevised EditRevision FindNext FindPrevious AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Paste"_s
                 + screenplayEnd);
         row("screenplay, text to paste", screenplay, 0, S::pasteable,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
+                + u" CycleIntExt DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut"_s
                 + screenplayEnd);
         row("screenplay, last of two revisions", screenplay, 1, S::caretInText,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export ClearRevised FindNext FindPrevious FindSelection AutoIndent"
+                + u" CycleIntExt ClearRevised FindNext FindPrevious FindSelection AutoIndent"
                   u" NextRevision ZoomFitWidth Copy Cut Paste"_s
                   u" | hidden: InsertTOC SectionNumbers | on: RevisionMode Autocapitalize CheckSpelling | ruler: Show Ruler"_s);
         row("screenplay, first of two revisions", screenplay, 1, S::previousRevision,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
+                + u" CycleIntExt PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter AutoIndent PreviousRevision"
                   u" RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, middle of three revisions", screenplay, 2, S::previousRevision,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt Export PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
+                + u" CycleIntExt PageHeader SceneNumbers PageFooter NewRevision DeleteRevision ClearRevised MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter AutoIndent"
                   u" RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         // Show Ruler keeps the title it had while it is disabled.
         row("screenplay, two-page view", screenplay, 0, S::twoPages,
             u"disabled: "_s + screenplayLocks
-                + u" CycleIntExt ShowRuler Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection"
+                + u" CycleIntExt ShowRuler DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection"
                   u" AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"
                   u" | hidden: InsertTOC SectionNumbers | on: TwoPageView Autocapitalize CheckSpelling | ruler: Show &Ruler"_s);
         // Locking a page lays out again; the layout then has an A-page that is not locked.
         row("screenplay, another page locked", screenplay, 0, S::otherPageLocked,
-            u"disabled: UnlockPage UnlockAllAPages CycleIntExt Export DeleteRevision ClearRevised EditRevision FindNext"
+            u"disabled: UnlockPage UnlockAllAPages CycleIntExt DeleteRevision ClearRevised EditRevision FindNext"
             u" FindPrevious FindSelection AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy"
             u" Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, the caret's page locked", screenplay, 0, S::caretPageLocked,
-            u"disabled: LockPage UnlockAllAPages Export DeleteRevision ClearRevised EditRevision FindNext FindPrevious"
+            u"disabled: LockPage UnlockAllAPages DeleteRevision ClearRevised EditRevision FindNext FindPrevious"
             u" FindSelection AutoIndent NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("screenplay, every page locked", screenplay, 0, S::allLocked,
-            u"disabled: LockPage UnlockPage LockAllPages LockAllAPages UnlockAllAPages CycleIntExt Export"
+            u"disabled: LockPage UnlockPage LockAllPages LockAllAPages UnlockAllAPages CycleIntExt"
             u" DeleteRevision ClearRevised EditRevision FindNext FindPrevious FindSelection AutoIndent NextRevision"
             u" PreviousRevision RevisionMode ZoomFitWidth Copy Cut Paste"_s
                 + screenplayEnd);
         row("book, one revision, caret", book, 0, S::caretInText,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
+                + u" CycleIntExt DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
                   u" FindSelection FastFormatter NextRevision PreviousRevision RevisionMode ZoomFitWidth Copy Cut"
                   u" Paste"_s
                 + bookEnd);
         row("book, a range", book, 0, S::range,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
+                + u" CycleIntExt DeleteRevision ClearRevised EditRevision MoreAndContds FindNext FindPrevious"
                   u" FastFormatter NextRevision PreviousRevision RevisionMode ZoomFitWidth Paste"_s
                 + bookEnd);
         row("book, first of two revisions", book, 1, S::previousRevision,
             u"disabled: "_s + bookLocks
-                + u" CycleIntExt Export PageHeader SectionNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
+                + u" CycleIntExt PageHeader SectionNumbers PageFooter NewRevision DeleteRevision ClearRevised EditRevision MoreAndContds"
                   u" SearchProblems FindNext FindPrevious FindSelection FastFormatter PreviousRevision RevisionMode"
                   u" ZoomFitWidth Copy Cut Paste"_s
                 + bookEnd);
@@ -273,10 +273,10 @@ private Q_SLOTS:
         QCOMPARE(WriterMenus::registeredItems(*world.window, *world.writer()), tableOrder);
         for (MenuItemId item : tableOrder)
             QVERIFY2(MenuManager::managedAtLeastOnce(item), qPrintable(mainMenu().item(item).name));
-        // Paste goes to a focused text field as its selector; Export waits for its panel, disabled.
+        // Paste goes to a focused text field as its selector; Export opens its panel.
         QCOMPARE(MenuManager::existing(*world.window)->firstEntry(MenuItemId::menuPaste)->selector,
                  std::optional<QByteArray>("paste"));
-        QVERIFY(!world.window->validateMenuItem(MenuItemId::menuExport));
+        QVERIFY(world.window->validateMenuItem(MenuItemId::menuExport));
     }
 
     void anotherPaneLeavesTheItemsDisabledAndTheWritePaneBringsThemBack()

@@ -88,6 +88,10 @@ QString WriteWorld::makePackage(const Options &options)
         spec.script = ScriptOptions{1, options.pages, 6};
     else
         spec.script = std::nullopt;
+    if (!options.outline.isEmpty()) {
+        spec = EditorTestSupport::outlineDocument(options.outline, options.furtherRevisions, options.templateName);
+        spec.metadata = options.metadata;
+    }
     const QString made = packages.makePackage(QStringLiteral("Write"), spec);
     const QString kept = QDir(m_packages).filePath(QStringLiteral("Write%1.storvane").arg(++m_made));
     if (made.isEmpty() || !QDir().rename(made, kept))

@@ -28,6 +28,8 @@ public:
         QString templateName = QStringLiteral("Screenplay");
         // Pages of the generated script (the generator gives about this many); 0 leaves the script empty.
         int pages = 3;
+        // A script given as an outline (EditorTestSupport::outlineDocument) in place of a generated one.
+        QString outline;
         // Metadata entries besides "template".
         ArchiveMap metadata;
         // Revisions copied behind the first one; the document shows the last.

@@ -133,6 +133,8 @@ private Q_SLOTS:
 
         EditRevisionDialog &sheet = openSheet(world);
         controller.select(paragraph, 0, false);
+        // The pass between the click and the key: the heading the caret left gets its locations.
+        world.settle();
         controller.insertTextConsideringQuotes(u"x"_s);
         world.settle();
         const QString typedFirst = textOf(paragraph);
