@@ -116,6 +116,8 @@ protected:
     {
         return qvariant_cast<T>(m_values[slot]);
     }
+    // The stored value itself, for readers that look at it without a copy; valid until the slot is set.
+    const QVariant &attributeVariant(int slot) const { return m_values[slot]; }
     template<class T>
     void setAttributeValue(int slot, const T &value)
     {

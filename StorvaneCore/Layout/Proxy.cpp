@@ -146,16 +146,13 @@ double Proxy::width() const
 const TextSlice &Proxy::itemSlice() const
 {
     if (!m_itemSlice) {
+        static const AttributedString noText;
         const Text *text = m_item->text();
-        std::optional<AttributedString> read = text ? text->attributedString() : std::nullopt;
-        m_itemHasAttributedString = read.has_value();
-        // The string read is moved into the slice rather than copied.
-        m_itemSlice.emplace(AttributedString(), TextRange{},
+        // The stored string is read in place: the slice's copy is the only one made.
+        const AttributedString *stored = text ? text->storedAttributedString() : nullptr;
+        m_itemHasAttributedString = stored != nullptr;
+        m_itemSlice.emplace(stored ? *stored : noText, stored ? stored->wholeRange() : TextRange{},
                             m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item));
-        if (read) {
-            m_itemSlice->range = read->wholeRange();
-            m_itemSlice->text = *std::move(read);
-        }
     }
     return *m_itemSlice;
 }

@@ -186,7 +186,7 @@ void SceneProxy::layoutContinuedHeaders()
     Scene *scene = enclosingScene(*item());
     const auto *heading = scene ? dynamic_cast<const IntExt *>(scene->firstChild()) : nullptr;
     const Text *headingText = heading ? heading->text() : nullptr;
-    const std::optional<AttributedString> headingString = headingText ? headingText->attributedString() : std::nullopt;
+    const AttributedString *headingString = headingText ? headingText->storedAttributedString() : nullptr;
     if (!headingString)
         return;
     const Traits traits = requiredContainer().styles().preferredTraits(*item());

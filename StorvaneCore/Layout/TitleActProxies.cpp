@@ -69,7 +69,7 @@ LayoutInfo TitleProxy::poLayout(const Ruler &ruler)
 QSizeF ActInfoProxy::calcNaturalSize()
 {
     const Text *text = item()->text();
-    if (!text || !text->attributedString())
+    if (!text || !text->storedAttributedString())
         return QSizeF(10, 10);
     return TextProxy::calcNaturalSize();
 }
@@ -77,7 +77,7 @@ QSizeF ActInfoProxy::calcNaturalSize()
 std::optional<MeasuringJob> ActInfoProxy::dataForParallelNaturalSizeCalculation()
 {
     const Text *text = item()->text();
-    if (!text || !text->attributedString())
+    if (!text || !text->storedAttributedString())
         return std::nullopt;
     return TextProxy::dataForParallelNaturalSizeCalculation();
 }

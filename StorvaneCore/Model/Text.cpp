@@ -77,10 +77,23 @@ bool hasRevisionRuns(const AttributedString &text)
 
 std::optional<AttributedString> Text::attributedString() const
 {
-    const QVariant value = attributeValue<QVariant>(attributedStringSlot());
-    if (!value.isValid())
+    const AttributedString *stored = storedAttributedString();
+    if (!stored)
         return std::nullopt;
-    return value.value<AttributedString>();
+    return *stored;
+}
+
+const AttributedString *Text::storedAttributedString() const
+{
+    const QVariant &value = attributeVariant(attributedStringSlot());
+    if (!value.isValid())
+        return nullptr;
+    if (value.metaType() == QMetaType::fromType<AttributedString>())
+        return static_cast<const AttributedString *>(value.constData());
+    // setAttributedString and the store's transformer only ever store an AttributedString; a value of
+    // another type, set through the generic key access, reads as the empty string, as a conversion would.
+    static const AttributedString foreignValue;
+    return &foreignValue;
 }
 
 void Text::setAttributedString(const std::optional<AttributedString> &text)
@@ -110,11 +123,6 @@ int Text::pos() const
     for (const Text *version = previous(); version; version = version->previous())
         ++position;
     return position;
-}
-
-bool Text::isMono() const
-{
-    return previous() == next();
 }
 
 QString Text::description() const

@@ -47,6 +47,9 @@ public:
 
     // None for a text made empty (emptyText).
     std::optional<AttributedString> attributedString() const;
+    // The same string without a copy: null where attributedString() answers none. The pointer stays valid
+    // until the attributed string is set again or the text is destroyed. For hot readers such as layout.
+    const AttributedString *storedAttributedString() const;
     void setAttributedString(const std::optional<AttributedString> &text);
 
     // The plain string; none without attributed string.
@@ -56,7 +59,7 @@ public:
     // Index of this version in its chain (0 for the first).
     int pos() const;
     // A text without alternatives.
-    bool isMono() const;
+    bool isMono() const { return previous() == next(); }
     // "T: " and the first 15 characters, or "T: -" without attributed string.
     QString description() const;
 

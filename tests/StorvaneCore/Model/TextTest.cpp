@@ -316,6 +316,33 @@ TEST_F(TextTest, VersionsFormAChain)
     EXPECT_EQ(textWith(QString::fromUtf8("e\xCC\x81t\xC3\xA9"))->len(), 3);
 }
 
+// The in-place read answers what the copying read answers, follows every change of the string, and is
+// null exactly where the copying read answers none.
+TEST_F(TextTest, StoredAttributedStringReadsInPlaceWhatTheCopyAnswers)
+{
+    Text *text = textWith(QStringLiteral("Walks in."));
+    const AttributedString *stored = text->storedAttributedString();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, text->attributedString().value());
+    EXPECT_EQ(text->storedAttributedString(), stored) << "a second read finds the same stored string";
+
+    text->replace(QStringLiteral("Runs"), std::nullopt, CharacterRange{0, 5}, R);
+    ASSERT_NE(text->storedAttributedString(), nullptr);
+    EXPECT_EQ(text->storedAttributedString()->string(), QStringLiteral("Runs in."));
+    EXPECT_EQ(*text->storedAttributedString(), text->attributedString().value());
+
+    text->setAttributedString(std::nullopt);
+    EXPECT_EQ(text->storedAttributedString(), nullptr);
+    EXPECT_FALSE(text->attributedString());
+    EXPECT_EQ(Text::emptyText(document.context(), revision)->storedAttributedString(), nullptr);
+
+    // A value of another type, set through the generic key access, reads as the empty string both ways.
+    text->setValue(QVariant(42), QStringLiteral("attributedString"));
+    ASSERT_NE(text->storedAttributedString(), nullptr);
+    EXPECT_TRUE(text->storedAttributedString()->isEmpty());
+    EXPECT_EQ(*text->storedAttributedString(), text->attributedString().value());
+}
+
 // Random edits against a reference that keeps the text's units, the revision id of each unit and the
 // positions of the deletion marks, by the rules the text keeps.
 namespace {
