@@ -9,7 +9,9 @@
 #include "Model/Persona.h"
 #include "Model/Scene.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimeZone>
@@ -19,6 +21,18 @@
 // The characters, props and locations panes in a WriteWorld: the objects they show, made with known
 // names and creation times, and the script places the caret is put in.
 namespace PlanningPaneTestSupport {
+
+// A 40 × 40 PNG of one colour, as a dropped picture brings it.
+inline QByteArray pngOf(const QColor &color)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 inline QDateTime createdAt(int second)
 {

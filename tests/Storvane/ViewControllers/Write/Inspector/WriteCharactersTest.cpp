@@ -103,17 +103,6 @@ Template without(const Template &from, const QStringList &names)
     return copy;
 }
 
-QByteArray pngOf(const QColor &color)
-{
-    QImage image(40, 40, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class WriteCharactersTest : public QObject

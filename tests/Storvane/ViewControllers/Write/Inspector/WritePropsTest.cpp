@@ -62,17 +62,6 @@ void selectProps(WriteWorld &world, Props *props)
     world.settle();
 }
 
-QByteArray png()
-{
-    QImage image(30, 30, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class WritePropsTest : public QObject
@@ -202,7 +191,7 @@ private Q_SLOTS:
         auto &pane = show<WritePropsViewController>(world, propsTab);
         selectProps(world, &vase);
         QMimeData data;
-        data.setData(QStringLiteral("image/png"), png());
+        data.setData(QStringLiteral("image/png"), pngOf(Qt::green));
         pane.propsImage()->performDragOperation(data);
         world.settle();
         const std::vector<PropsMedia *> media = vase.mediaAsArray();
