@@ -1,5 +1,7 @@
 #include "PageTextDialog.h"
 
+#include "SwitchAndFieldPanel.h"
+
 #include "ViewControllers/SharedClasses/Controls/SVCheckbox.h"
 #include "ViewControllers/SharedClasses/Controls/SVTextField.h"
 
@@ -9,9 +11,7 @@
 
 #include <QDialog>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -37,29 +37,14 @@ QList<QObject *> PageTextDialog::build(QObject *owner)
     auto *sheet = dynamic_cast<PageTextDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("A page text sheet's interface needs the sheet as its owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(sheet->m_kind.title);
-    auto *layout = new QVBoxLayout(panel);
-    auto *enabled = new SVCheckbox(panel);
-    enabled->setText(sheet->m_kind.switchTitle);
-    auto *label = new SVTextField(panel);
-    label->setMinimumWidth(fieldWidth(*label));
-    // The sheet is walked with the tab key; the field keeps the focus after each edit.
-    label->nullifyFirstResponder = false;
-    auto *close = new QPushButton(QStringLiteral("Close"), panel);
-    close->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addWidget(enabled);
-    layout->addWidget(label);
-    layout->addLayout(buttons);
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
-    sheet->window = panel;
-    sheet->label = label;
-    sheet->enabled = enabled;
-    sheet->closeButton = close;
-    return {panel};
+    const SwitchAndFieldPanel made = buildSwitchAndFieldPanel(*sheet, sheet->m_kind.title, sheet->m_kind.switchTitle);
+    made.label->setMinimumWidth(fieldWidth(*made.label));
+    QObject::connect(made.close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
+    sheet->window = made.panel;
+    sheet->label = made.label;
+    sheet->enabled = made.enabled;
+    sheet->closeButton = made.close;
+    return {made.panel};
 }
 
 void PageTextDialog::show()

@@ -1,5 +1,7 @@
 #include "WatermarkDialog.h"
 
+#include "SwitchAndFieldPanel.h"
+
 #include "ViewControllers/SharedClasses/Controls/SVCheckbox.h"
 #include "ViewControllers/SharedClasses/Controls/SVTextField.h"
 
@@ -11,9 +13,7 @@
 
 #include <QDialog>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -27,29 +27,17 @@ QList<QObject *> build(QObject *owner)
     auto *sheet = dynamic_cast<WatermarkDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The Watermark interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(QStringLiteral("Watermark"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *enabled = new SVCheckbox(panel);
-    enabled->setText(QStringLiteral("Print the watermark across every page"));
-    auto *label = new SVTextField(panel);
-    label->nullifyFirstResponder = false;
+    const SwitchAndFieldPanel made = buildSwitchAndFieldPanel(*sheet, QStringLiteral("Watermark"),
+                                                              QStringLiteral("Print the watermark across every page"));
     // Room for a watermark of about 30 capitals.
-    label->setMinimumWidth(int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(QString(30, u'W')))));
-    auto *close = new QPushButton(QStringLiteral("Close"), panel);
-    close->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addWidget(enabled);
-    layout->addWidget(label);
-    layout->addLayout(buttons);
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
-    sheet->window = panel;
-    sheet->label = label;
-    sheet->enabled = enabled;
-    sheet->closeButton = close;
-    return {panel};
+    made.label->setMinimumWidth(
+        int(std::ceil(QFontMetricsF(made.label->font()).horizontalAdvance(QString(30, u'W')))));
+    QObject::connect(made.close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
+    sheet->window = made.panel;
+    sheet->label = made.label;
+    sheet->enabled = made.enabled;
+    sheet->closeButton = made.close;
+    return {made.panel};
 }
 
 } // namespace
