@@ -1,9 +1,9 @@
-#include "Document/Application.h"
-#include "Document/Document.h"
-#include "Document/DocumentController.h"
-#include "Document/InstanceHandOver.h"
-#include "Document/Launch.h"
-#include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
+#include "Shell/Document/Application.h"
+#include "Shell/Document/Document.h"
+#include "Shell/Document/DocumentController.h"
+#include "Shell/Document/InstanceHandOver.h"
+#include "Shell/Document/Launch.h"
+#include "Kit/WebView/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -57,12 +57,12 @@ function(storvane_add_library name kind)
   endif()
 endfunction()
 
-# storvane_layer_check(<source root>): checks the includes of Platform/ and StorvaneCore/ against the
-# table of allowed edges in LayerCheck.cmake, before anything is compiled and again whenever a source
-# changes; the same check is a test.
+# storvane_layer_check(<source root>): checks the includes of Platform/, StorvaneCore/ and Storvane/
+# against the table of allowed edges in LayerCheck.cmake, before anything is compiled and again whenever
+# a source changes; the same check is a test. The application's libraries wait for it too (Storvane/).
 function(storvane_layer_check root)
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${root}/Platform/*.h ${root}/Platform/*.cpp
-    ${root}/StorvaneCore/*.h ${root}/StorvaneCore/*.cpp)
+    ${root}/StorvaneCore/*.h ${root}/StorvaneCore/*.cpp ${root}/Storvane/*.h ${root}/Storvane/*.cpp)
   set(stamp ${CMAKE_BINARY_DIR}/layer-check.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${root}/cmake/LayerCheck.cmake

@@ -1,4 +1,4 @@
-#include "ViewControllers/SharedClasses/WebView/WebEngineStartup.h"
+#include "Kit/WebView/WebEngineStartup.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+#include "Kit/Panes/WindowToolbar.h"
 
 // A window toolbar that shows nothing, for benchmarks that open a document window without its band.
 class BenchSilentToolbar final : public WindowToolbar

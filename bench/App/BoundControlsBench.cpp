@@ -1,5 +1,5 @@
-#include "ViewControllers/SharedClasses/Binding/BoundTextField.h"
-#include "ViewControllers/SharedClasses/Binding/BoundTextView.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
 
 #include "Foundation/MainQueue.h"
 #include "Model/Charakter.h"

@@ -1,8 +1,8 @@
 #include "BenchEditorDocument.h"
 
-#include "ViewControllers/SharedClasses/Lists/ListView.h"
-#include "ViewControllers/SharedClasses/Lists/SVTableView.h"
-#include "ViewControllers/Write/Inspector/WriteCharaktersPaneController.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+#include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"

@@ -15,11 +15,11 @@
 #include "Model/Revision.h"
 #include "Model/Text.h"
 #include "Selection/Selection.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
-#include "ViewControllers/Editor/Popups/CharacterPopup.h"
-#include "ViewControllers/Editor/Popups/EditorPopups.h"
-#include "ViewControllers/Editor/Popups/ScenePopup.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
+#include "EditorView/Popups/CharacterPopup.h"
+#include "EditorView/Popups/EditorPopups.h"
+#include "EditorView/Popups/ScenePopup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "BenchSilentToolbar.h"
-#include "Document/Document.h"
-#include "Document/SVWindow.h"
-#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+#include "Shell/Document/Document.h"
+#include "Kit/Window/SVWindow.h"
+#include "Kit/Panes/WindowToolbar.h"
 
 #include "SavedScreenplay.h"
 #include "StorvaneCore/support/ScriptGenerator.h"

@@ -13,11 +13,11 @@
 #include "Model/ItemType.h"
 #include "Model/Text.h"
 #include "Services/Constants.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
-#include "ViewControllers/Editor/Find.h"
-#include "ViewControllers/Editor/FindTools.h"
-#include "ViewControllers/Editor/ItemChangedHandler.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
+#include "EditorView/Find.h"
+#include "EditorView/FindTools.h"
+#include "EditorView/ItemChangedHandler.h"
 
 #include <benchmark/benchmark.h>
 

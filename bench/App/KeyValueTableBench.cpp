@@ -1,7 +1,7 @@
 #include "../BenchEditorDocument.h"
 
-#include "ViewControllers/SharedClasses/KeyValueTable/DeleteableTextField.h"
-#include "ViewControllers/SharedClasses/KeyValueTable/TableViewController.h"
+#include "Kit/KeyValueTable/DeleteableTextField.h"
+#include "Kit/KeyValueTable/TableViewController.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"

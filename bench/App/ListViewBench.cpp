@@ -1,8 +1,8 @@
 #include "BenchEditorDocument.h"
 
-#include "ViewControllers/SharedClasses/Lists/DefaultListViewRow.h"
-#include "ViewControllers/SharedClasses/Lists/ListView.h"
-#include "ViewControllers/SharedClasses/Lists/SVTableView.h"
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"

@@ -1,4 +1,4 @@
-#include "ViewControllers/SharedClasses/LocalUndo/TextViewLocalUndo.h"
+#include "Kit/LocalUndo/TextViewLocalUndo.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "Document/SVWindow.h"
-#include "Menu/MenuDescription.h"
-#include "Menu/MenuManager.h"
+#include "Kit/Window/SVWindow.h"
+#include "Kit/Menu/MenuDescription.h"
+#include "Kit/Menu/MenuManager.h"
 
 #include <QAction>
 #include <QObject>

@@ -1,8 +1,10 @@
 #include "BenchSilentToolbar.h"
-#include "ViewControllers/SharedClasses/Panes/Pane.h"
-#include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
-#include "ViewControllers/SharedClasses/Panes/PaneDescriptions.h"
-#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+#include "Kit/Panes/Pane.h"
+#include "Kit/Panes/PaneContainer.h"
+#include "Kit/Panes/PaneDescriptions.h"
+#include "Panes/Write/WriterDescription.h"
+#include "Panes/Write/Writer.h"
+#include "Kit/Panes/WindowToolbar.h"
 
 #include "SavedScreenplay.h"
 
@@ -77,6 +79,7 @@ void BM_PaneSlideTick(benchmark::State &state)
     container->setGeometry(0, 0, 1000, 700);
     window.show();
     QCoreApplication::processEvents(); // the window is exposed: repaint() paints
+    Writer::registerPane(); // the Write pane slides in as itself, not as a stand-in
     WriterDescription write(package, controller, context, &window, nullptr, true);
     OrganizerDescription organize(package, controller, context, &window, nullptr, true);
     PaneDescription *descriptions[] = {&write, &organize};

@@ -5,9 +5,9 @@
 #include "BenchEditorDocument.h"
 
 #include "Editor/EditorController.h"
-#include "ViewControllers/Editor/Printing/PrintOperation.h"
-#include "ViewControllers/Editor/Printing/PrintView.h"
-#include "ViewControllers/Editor/Printing/WriterPrinting.h"
+#include "EditorView/Printing/PrintOperation.h"
+#include "EditorView/Printing/PrintView.h"
+#include "EditorView/Printing/WriterPrinting.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "ViewControllers/SharedClasses/WebView/PdfFooters.h"
-#include "ViewControllers/SharedClasses/WebView/SVWebView.h"
+#include "Kit/WebView/PdfFooters.h"
+#include "Kit/WebView/SVWebView.h"
 
 #include "Reports/Reporter.h"
 

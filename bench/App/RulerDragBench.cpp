@@ -6,9 +6,9 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
-#include "ViewControllers/Editor/RulerView.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
+#include "EditorView/RulerView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "BenchEditorDocument.h"
 
-#include "ViewControllers/SharedClasses/Lists/ListView.h"
-#include "ViewControllers/SharedClasses/Lists/SVTableView.h"
-#include "ViewControllers/SharedClasses/Lists/SceneListViewController.h"
-#include "ViewControllers/SharedClasses/Lists/ScenePopover.h"
-#include "ViewControllers/SharedClasses/OptionPopUp/Popover.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+#include "Kit/Lists/SceneListViewController.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Kit/OptionPopUp/Popover.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"

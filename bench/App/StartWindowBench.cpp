@@ -1,5 +1,5 @@
-#include "Document/DocumentController.h"
-#include "Document/StartWindow.h"
+#include "Shell/Document/DocumentController.h"
+#include "Shell/Document/StartWindow.h"
 
 #include "Foundation/UserDefaults.h"
 

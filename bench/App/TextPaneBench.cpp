@@ -6,7 +6,7 @@
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
-#include "ViewControllers/Write/Inspector/TextController.h"
+#include "Panes/Write/Inspector/TextController.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Services/Constants.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/Editor/EditorViewValve.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
 
 #include <benchmark/benchmark.h>
 

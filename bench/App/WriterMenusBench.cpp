@@ -2,11 +2,11 @@
 // screenplay shown in its window with every page locked, every row's enabling rule, visibility rule and
 // state refresher run through the window's validation. Opening the document is not timed.
 #include "BenchSilentToolbar.h"
-#include "Document/Document.h"
-#include "Document/SVWindow.h"
-#include "Menu/MenuManager.h"
-#include "ViewControllers/SharedClasses/Panes/Pane.h"
-#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
+#include "Shell/Document/Document.h"
+#include "Kit/Window/SVWindow.h"
+#include "Kit/Menu/MenuManager.h"
+#include "Kit/Panes/Pane.h"
+#include "Kit/Panes/WindowToolbar.h"
 
 #include "SavedScreenplay.h"
 #include "StorvaneCore/support/ScriptGenerator.h"

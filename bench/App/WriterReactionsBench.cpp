@@ -5,12 +5,12 @@
 #include "BenchSilentToolbar.h"
 #include "BenchEditorDocument.h"
 
-#include "ViewControllers/Editor/EditorCaret.h"
-#include "ViewControllers/Editor/EditorView.h"
-#include "ViewControllers/SharedClasses/Panes/PaneContainer.h"
-#include "ViewControllers/SharedClasses/Panes/WindowToolbar.h"
-#include "ViewControllers/Write/Writer.h"
-#include "ViewControllers/Write/WriterDescription.h"
+#include "EditorView/EditorCaret.h"
+#include "EditorView/EditorView.h"
+#include "Kit/Panes/PaneContainer.h"
+#include "Kit/Panes/WindowToolbar.h"
+#include "Panes/Write/Writer.h"
+#include "Panes/Write/WriterDescription.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
@@ -42,6 +42,7 @@ public:
     {
         m_controller.proxies().setMeasuringThreads(2);
         m_window.resize(1280, 860);
+        Writer::registerPane();
         m_container = new PaneContainer(&m_window);
         m_container->setGeometry(0, 0, 1280, 860);
         PackageManager &package = document.session->packageManager();

@@ -1,7 +1,7 @@
 #include "ExampleDocuments.h"
 
-#include "Document/LoadTimeRepairs.h"
-#include "Document/NewDocumentFactory.h"
+#include "Shell/Document/LoadTimeRepairs.h"
+#include "Shell/Document/NewDocumentFactory.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"

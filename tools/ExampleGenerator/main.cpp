@@ -8,7 +8,7 @@
 
 #include "ExampleDocuments.h"
 
-#include "Document/Application.h"
+#include "Shell/Document/Application.h"
 
 #include "Editor/EditingEnvironment.h"
 #include "Package/PackageEnvironment.h"

@@ -1,8 +1,0 @@
-#include "Document/DocumentWindow.h"
-
-#include "Document/SVWindow.h"
-
-std::unique_ptr<SVWindow> makeDocumentWindow()
-{
-    return std::make_unique<SVWindow>();
-}

@@ -1,0 +1,614 @@
+#include "EditorView.h"
+
+#include "EditorOverlay.h"
+#include "EditorRuler.h"
+#include "EditorViewValve.h"
+#include "InsertorPort.h"
+#include "PageView.h"
+#include "ParagraphBinderLayer.h"
+#include "SpeechSynthesizer.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Editor/Dispatcher.h"
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Services/Constants.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Kit/SimpleToolbar/SimpleToolbar.h"
+
+#include <QComboBox>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Paper sides outside these are not laid out by the controller either.
+constexpr double minimumPaperSide = 72;
+constexpr double maximumPaperSide = 14'400;
+
+double truncated(double value)
+{
+    return std::trunc(value);
+}
+
+QRect wholePoints(double x, double y, double w, double h)
+{
+    return QRect(int(truncated(x)), int(truncated(y)), int(truncated(w)), int(truncated(h)));
+}
+
+double paperSide(double side)
+{
+    if (!std::isfinite(side))
+        return minimumPaperSide;
+    return std::clamp(side, minimumPaperSide, maximumPaperSide);
+}
+
+} // namespace
+
+EditorView *EditorView::makeInScrollArea(QWidget *parent)
+{
+    auto *view = new EditorView;
+    placeInNewScrollArea(*view, parent);
+    return view;
+}
+
+QScrollArea *EditorView::placeInNewScrollArea(EditorView &view, QWidget *parent)
+{
+    if (QScrollArea *old = view.scrollArea()) {
+        old->viewport()->removeEventFilter(&view);
+        old->takeWidget();
+    }
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    // Always on, so that a fitted width does not make the bar come and go as the height changes.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setBackgroundRole(QPalette::Mid);
+    scroll->setWidget(&view);
+    scroll->viewport()->installEventFilter(&view);
+    return scroll;
+}
+
+EditorView::EditorView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    m_overlay = new EditorOverlay(*this);
+    makeInputParts();
+}
+
+EditorView::~EditorView()
+{
+    stopTick();
+    stopFlash();
+    for (const MainQueue::TaskId id : m_waitingOperations)
+        MainQueue::shared().cancel(id);
+    if (controllerAlive())
+        m_controller->remove(*this);
+    if (m_selectionObjects && !m_selectionObjectsAlive.expired())
+        m_selectionObjects->remove(*this);
+}
+
+void EditorView::setup(EditorController &controller, EditorViewValve &valve, SelectionObjects *selectionObjects)
+{
+    m_selectionObjects = selectionObjects;
+    if (selectionObjects) {
+        m_selectionObjectsAlive = selectionObjects->lifetime();
+        selectionObjects->add(*this);
+    }
+    m_controller = &controller;
+    m_controllerAlive = controller.lifetime();
+    m_valve = &valve;
+    controller.add(*this, true);
+    if (controller.bookBased())
+        installBinder();
+    if (!dropTouchBar)
+        dropTouchBar = [this] { releaseTouchBar(); };
+    // The pages laid out before the view joined.
+    for (Page *page = controller.page(0); page; page = page->next())
+        addIfMissingFromCurrentRevision(*page);
+    m_shouldCommitAddPages = false;
+    if (isVisible())
+        startTick();
+}
+
+bool EditorView::controllerAlive() const
+{
+    return m_controller && !m_controllerAlive.expired();
+}
+
+QScrollArea *EditorView::scrollArea() const
+{
+    QWidget *clip = parentWidget();
+    return clip ? qobject_cast<QScrollArea *>(clip->parentWidget()) : nullptr;
+}
+
+QWidget *EditorView::clipView() const
+{
+    return scrollArea() ? parentWidget() : nullptr;
+}
+
+// Zoom ---------------------------------------------------------------------------------------------------------
+
+bool EditorView::isZoomIndex(qint64 index)
+{
+    return (index >= 0 && index < qint64(stepFactors.size())) || index == fitWidthIndex() || index == fitPageIndex();
+}
+
+int EditorView::zoomIndexFromMetadata(const std::optional<qint64> &stored)
+{
+    return stored && isZoomIndex(*stored) ? int(*stored) : fitWidthIndex();
+}
+
+void EditorView::setZoomIndex(int index)
+{
+    m_zoomIndex = isZoomIndex(index) ? index : fitWidthIndex();
+    m_fitToWidth = m_zoomIndex == fitWidthIndex();
+    m_fitToPage = m_zoomIndex == fitPageIndex();
+    if (!controllerAlive())
+        return;
+    // Only a new index is written: a re-fit at the same index leaves the document unedited.
+    const QString key = QStringLiteral("zoom-index");
+    const std::optional<ArchiveValue> stored = m_controller->metadata(key);
+    if (!stored || stored->toInteger() != std::optional<qint64>(m_zoomIndex))
+        m_controller->setMetadata(ArchiveValue(qint64(m_zoomIndex)), key);
+}
+
+void EditorView::zoom(int zoomIndex)
+{
+    setZoomIndex(zoomIndex);
+    QWidget *clip = clipView();
+    if (!clip || clip->width() < 2 || !controllerAlive())
+        return;
+    const double oldFactor = m_zoomFactor;
+    const double clipWidth = clip->width();
+    const double clipHeight = clip->height();
+    const double paperWidth = paperSide(m_controller->paperWidthPts());
+    const double paperHeight = paperSide(m_controller->paperHeightPts());
+    double factor = 1;
+    if (m_fitToWidth)
+        factor = m_twoPages ? (clipWidth - separationInTwoPageView) / (2 * paperWidth) : clipWidth / paperWidth;
+    else if (m_fitToPage)
+        factor = std::min(clipWidth / paperWidth, clipHeight / (paperHeight - 1 + 2 * editorMargin));
+    else
+        factor = stepFactors[std::size_t(m_zoomIndex)];
+    if (m_fitToWidth || m_fitToPage)
+        factor = std::clamp(factor, minimumFittedZoom, maximumFittedZoom);
+    m_zoomFactor = factor;
+
+    const QRect visible = visibleRect();
+    correctPageFrames();
+    scrollToPoint(std::max(0.0, (width() - clipWidth) / 2), factor / oldFactor * visible.top());
+    showCaret();
+    adjustRuler();
+    updateZoomLabel();
+}
+
+void EditorView::updateZoomLabel()
+{
+    if (!m_editorToolbar)
+        return;
+    const QString name = QStringLiteral("_ZOOM");
+    for (SimpleToolbarItem *item : m_editorToolbar->items()) {
+        if (item->name != name || !item->view)
+            continue;
+        const auto subviews = item->view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (auto *popUp = subviews.isEmpty() ? nullptr : qobject_cast<QComboBox *>(subviews.first())) {
+            // The pop-up follows the zoom without reporting a choice of its own.
+            const QSignalBlocker quiet(popUp);
+            popUp->setCurrentIndex(m_zoomIndex);
+        } else {
+            item->update();
+        }
+    }
+    const QString label = QString::number(qint64(truncated(m_zoomFactor * 100))) + QStringLiteral(" %");
+    m_editorToolbar->set(m_zoomIndex, label, name);
+}
+
+void EditorView::correctPageFrames()
+{
+    QWidget *clip = clipView();
+    if (!clip)
+        return;
+    const double clipWidth = clip->width();
+    std::vector<PageView *> ordered = m_pageViews;
+    std::stable_sort(ordered.begin(), ordered.end(), [](PageView *a, PageView *b) {
+        return a->page().managedNumber() < b->page().managedNumber();
+    });
+    const double factor = m_zoomFactor;
+    double viewWidth = clipWidth;
+    double viewHeight = 0;
+    int widestPage = 0;
+    m_settingFrames = true;
+    if (!m_twoPages) {
+        const double margin = editorMargin * factor;
+        double y = m_fitToWidth ? -1 : margin;
+        for (PageView *view : ordered) {
+            const QSizeF size = view->page().size();
+            const double w = size.width() * factor;
+            const double h = size.height() * factor;
+            const QRect frame = m_fitToWidth
+                                    ? wholePoints(0, y, clipWidth, h)
+                                    : wholePoints(std::max(margin, truncated((clipWidth - w) / 2)), y, w, h);
+            view->setGeometry(frame);
+            widestPage = std::max(widestPage, frame.width());
+            viewWidth = std::max(viewWidth, m_fitToWidth ? double(frame.width()) : frame.width() + 2 * margin);
+            y += h + margin;
+        }
+        viewHeight = m_fitToWidth ? y - margin : y;
+    } else {
+        double y = m_fitToWidth ? -1 : 0;
+        double heightSum = 0;
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const QSizeF size = ordered[i]->page().size();
+            const double w = size.width() * factor;
+            const double h = size.height() * factor;
+            double x = std::max(0.0, truncated((clipWidth - 2 * w) / 2 - separationInTwoPageView / 2));
+            if (i % 2 == 1)
+                x += w + separationInTwoPageView;
+            double frameWidth = w;
+            if (m_fitToWidth && x + frameWidth > clipWidth)
+                frameWidth = clipWidth - x;
+            const QRect frame = wholePoints(x, y, frameWidth, h);
+            ordered[i]->setGeometry(frame);
+            widestPage = std::max(widestPage, frame.width());
+            viewWidth = std::max(viewWidth, double(frame.x() + frame.width()));
+            if (i % 2 == 1)
+                y += h + separationInTwoPageView;
+            else
+                heightSum += h + separationInTwoPageView;
+        }
+        if (ordered.size() >= 3)
+            heightSum -= separationInTwoPageView;
+        viewHeight = heightSum;
+    }
+    resize(int(truncated(viewWidth)), int(truncated(viewHeight)));
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    m_settingFrames = false;
+    updateRulerOrigin(widestPage);
+}
+
+void EditorView::refit()
+{
+    if (m_fitToWidth)
+        zoom(fitWidthIndex());
+    else if (m_fitToPage)
+        zoom(fitPageIndex());
+    else {
+        correctPageFrames();
+        adjustRuler();
+        showCaret();
+    }
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == clipView() && event->type() == QEvent::Resize && !m_settingFrames)
+        refit();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Pages --------------------------------------------------------------------------------------------------------
+
+PageView *EditorView::viewFor(const Page &page) const
+{
+    const auto found = m_viewForPage.find(&page);
+    return found == m_viewForPage.end() ? nullptr : found->second;
+}
+
+QRectF EditorView::toView(const PageRect &rect) const
+{
+    PageView *view = rect.page ? viewFor(*rect.page) : nullptr;
+    if (!view)
+        return rect.canonical;
+    const QRectF &r = rect.canonical;
+    return QRectF(r.x() * m_zoomFactor, r.y() * m_zoomFactor, r.width() * m_zoomFactor, r.height() * m_zoomFactor)
+        .translated(view->pos());
+}
+
+QRect EditorView::visibleRect() const
+{
+    QWidget *clip = clipView();
+    if (!clip)
+        return rect();
+    return QRect(-pos(), clip->size());
+}
+
+void EditorView::redisplay(Page &page, const std::optional<QRectF> &rect)
+{
+    PageView *view = viewFor(page);
+    if (!view || !controllerAlive())
+        return;
+    std::optional<QRectF> scaled;
+    if (rect)
+        scaled = QRectF(rect->x() * m_zoomFactor, rect->y() * m_zoomFactor, rect->width() * m_zoomFactor,
+                        rect->height() * m_zoomFactor);
+    m_controller->dispatcher().addRefreshArea(scaled, *view);
+}
+
+void EditorView::modified(Page &page)
+{
+    if (viewFor(page))
+        removeIfMissingFromCurrentRevision(page);
+    else
+        addIfMissingFromCurrentRevision(page);
+}
+
+void EditorView::addIfMissingFromCurrentRevision(Page &page)
+{
+    if (!controllerAlive() || page.revision() != &m_controller->revision() || viewFor(page))
+        return;
+    const QSizeF size = page.size();
+    const double h = size.height() * m_zoomFactor;
+    const QRect frame = wholePoints(1, double(page.offset()) * (20 + h), size.width() * m_zoomFactor, h);
+    auto *view = new PageView(*m_controller, this, frame, page, *this, this);
+    m_pageViews.push_back(view);
+    m_viewForPage[&page] = view;
+    view->show();
+    m_overlay->raise();
+    view->update();
+    m_shouldCommitAddPages = true;
+}
+
+void EditorView::removeIfMissingFromCurrentRevision(Page &page)
+{
+    if (controllerAlive() && page.revision() == &m_controller->revision() && !page.removedFromContext())
+        return;
+    deletePageView(m_pageViews, m_viewForPage, page);
+    m_shouldCommitAddPages = true;
+}
+
+void EditorView::commitModifications()
+{
+    if (m_shouldCommitAddPages)
+        refit();
+    m_shouldCommitAddPages = false;
+}
+
+void EditorView::triedToModifyLockedRevision()
+{
+    Alerts::showNotice(window(), loc(LocalizedString::WRITE_LOCKED_REVISION_TITLE),
+                       loc(LocalizedString::WRITE_LOCKED_REVISION_TEXT), QStringLiteral("OK"), std::nullopt);
+}
+
+void EditorView::bigJump()
+{
+    centerCaretIfNotVisible();
+    if (dropTouchBar)
+        dropTouchBar();
+}
+
+// Scrolling and the jump flash ---------------------------------------------------------------------------------
+
+void EditorView::scrollToPoint(double x, double y)
+{
+    QScrollArea *scroll = scrollArea();
+    if (!scroll)
+        return;
+    scroll->horizontalScrollBar()->setValue(int(std::lround(x)));
+    scroll->verticalScrollBar()->setValue(int(std::lround(y)));
+}
+
+void EditorView::scrollTo(const PageRect &rect)
+{
+    QWidget *clip = clipView();
+    if (!rect.page || !viewFor(*rect.page) || !clip)
+        return;
+    const QRectF mapped = toView(rect);
+    scrollToPoint(mapped.left(), mapped.top() - clip->height() / 2.0);
+}
+
+void EditorView::centerCaretIfNotVisible()
+{
+    if (!controllerAlive())
+        return;
+    const std::optional<PageRect> caret = m_controller->caretRect();
+    if (!caret)
+        return;
+    if (!QRectF(visibleRect()).contains(toView(*caret)))
+        scrollTo(*caret);
+}
+
+std::optional<QRectF> EditorView::absCaretRect() const
+{
+    if (!controllerAlive())
+        return std::nullopt;
+    const std::optional<PageRect> caret = m_controller->caretRect();
+    if (!caret || !caret->page || !viewFor(*caret->page))
+        return std::nullopt;
+    return toView(*caret);
+}
+
+void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelection)
+{
+    if (m_inTransaction == &item || !controllerAlive())
+        return;
+    std::vector<PageRect> rects = m_controller->pageRectsFor(item);
+    std::map<const Page *, QRectF> united;
+    Page *first = nullptr;
+    for (const PageRect &rect : rects) {
+        if (!rect.page)
+            continue;
+        united[rect.page] |= toView(rect);
+        if (!first || rect.page->offset() < first->offset())
+            first = rect.page;
+    }
+    if (first) {
+        stopFlash();
+        std::vector<QRectF> flashes{united[first]};
+        if (Page *next = first->next(); next && united.contains(next))
+            flashes.push_back(united[next]);
+        // One growing path: the second flash shows both rounded rectangles, as the first one fades.
+        QPainterPath path;
+        for (const QRectF &rect : flashes) {
+            path.addRoundedRect(rect.adjusted(-10, -5, 10, 5), 5, 5);
+            m_overlay->addFlash(path);
+        }
+        m_overlay->raise();
+        m_inTransaction = &item;
+        m_flashStartMs = MainQueue::shared().nowMs();
+        QPointer<EditorView> self(this);
+        m_flashTask = MainQueue::shared().postAfter(flashStepMs, [self] {
+            if (self)
+                self->fadeFlash();
+        });
+    }
+    std::vector<PageRect> sorted;
+    std::copy_if(rects.begin(), rects.end(), std::back_inserter(sorted), [](const PageRect &r) { return r.page; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PageRect &a, const PageRect &b) { return a.lowerThan(b); });
+    if (!sorted.empty() && !QRectF(visibleRect()).contains(toView(sorted.front())))
+        scrollTo(sorted.front());
+    if (forceSelection) {
+        BaseItem *target = nullptr;
+        item.forSelfAndEachDescendant([&target](BaseItem &candidate) {
+            if (!target && candidate.isEditable() && !candidate.insideTitlePage())
+                target = &candidate;
+        });
+        if (target)
+            m_controller->select(*target, 0, true);
+    }
+}
+
+void EditorView::fadeFlash()
+{
+    m_flashTask.reset();
+    const qint64 elapsed = MainQueue::shared().nowMs() - m_flashStartMs;
+    if (elapsed >= flashMs) {
+        stopFlash();
+        return;
+    }
+    m_overlay->setFlashOpacity(1.0 - double(elapsed) / double(flashMs));
+    QPointer<EditorView> self(this);
+    m_flashTask = MainQueue::shared().postAfter(flashStepMs, [self] {
+        if (self)
+            self->fadeFlash();
+    });
+}
+
+void EditorView::stopFlash()
+{
+    if (m_flashTask)
+        MainQueue::shared().cancel(*m_flashTask);
+    m_flashTask.reset();
+    m_overlay->clearFlashes();
+    m_inTransaction = nullptr;
+}
+
+// The tick -----------------------------------------------------------------------------------------------------
+
+void EditorView::startTick()
+{
+    if (m_tickTask)
+        return;
+    QPointer<EditorView> self(this);
+    m_tickTask = MainQueue::shared().postAfter(tickMs, [self] {
+        if (self)
+            self->tick();
+    });
+}
+
+void EditorView::stopTick()
+{
+    if (m_tickTask)
+        MainQueue::shared().cancel(*m_tickTask);
+    m_tickTask.reset();
+}
+
+void EditorView::tick()
+{
+    m_tickTask.reset();
+    startTick();
+    blink();
+    if (m_binderLayer)
+        m_binderLayer->updateOpacity();
+    if (onTick)
+        onTick();
+}
+
+void EditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        startTick();
+}
+
+void EditorView::hideEvent(QHideEvent *event)
+{
+    stopTick();
+    stopFlash();
+    QWidget::hideEvent(event);
+}
+
+// Focus, activity, undo ----------------------------------------------------------------------------------------
+
+std::optional<PagePoint> EditorView::toPagePoint(const QPointF &point, PageView &pageView)
+{
+    if (m_zoomFactor <= 0)
+        return std::nullopt;
+    return PagePoint{point / m_zoomFactor, &pageView.page()};
+}
+
+void EditorView::makeFirstResponder()
+{
+    setFocus(Qt::MouseFocusReason);
+}
+
+void EditorView::setAsActive()
+{
+    if (m_valve)
+        m_valve->activeView = this;
+}
+
+bool EditorView::active() const
+{
+    return m_valve && m_valve->activeView == this;
+}
+
+void EditorView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    showCaret();
+}
+
+void EditorView::undo()
+{
+    runWhenFree([](EditorController &controller) { controller.undo(); });
+}
+
+void EditorView::redo()
+{
+    runWhenFree([](EditorController &controller) { controller.redo(); });
+}
+
+void EditorView::runWhenFree(const std::function<void(EditorController &)> &operation)
+{
+    if (!controllerAlive())
+        return;
+    if (!m_controller->inExecution()) {
+        operation(*m_controller);
+        return;
+    }
+    // Asked again after the dispatcher's next pass.
+    QPointer<EditorView> self(this);
+    auto id = std::make_shared<MainQueue::TaskId>();
+    *id = MainQueue::shared().postAfter(Dispatcher::flushDelayMs, [self, operation, id] {
+        if (!self)
+            return;
+        std::erase(self->m_waitingOperations, *id);
+        self->runWhenFree(operation);
+    });
+    m_waitingOperations.push_back(*id);
+}

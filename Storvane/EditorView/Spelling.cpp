@@ -1,0 +1,88 @@
+#include "Spelling.h"
+
+#include "EditorView.h"
+#include "EditorViewValve.h"
+
+#include "Editor/EditorController.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+#include "Kit/Controls/SVCheckbox.h"
+
+#include <QImage>
+#include <QMenu>
+
+Spelling::Spelling(EditorController &controller, EditorViewValve &editorView)
+{
+    set(controller, editorView);
+}
+
+void Spelling::set(EditorController &controller, EditorViewValve &editorView)
+{
+    m_controller = &controller;
+    m_controllerAlive = controller.lifetime();
+    m_editorView = &editorView;
+}
+
+EditorController *Spelling::controller() const
+{
+    return m_controller && !m_controllerAlive.expired() ? m_controller : nullptr;
+}
+
+// The controller of the pane's active editor view.
+EditorController *Spelling::activeController() const
+{
+    EditorView *view = m_editorView ? m_editorView->activeView.data() : nullptr;
+    EditorController *active = view ? view->controller() : nullptr;
+    // The views share the pane's controller; only its lifetime is known here.
+    return active && controller() == active ? active : nullptr;
+}
+
+QList<QAction *> Spelling::showFor(const QStringList &words, QObject *parent)
+{
+    QList<QAction *> items;
+    for (const QString &word : words) {
+        items << new SVMenuItem(word, true, QImage(), [this](SVMenuItem *item) {
+            // The title without its leading colon replaces the selected word.
+            if (EditorController *active = activeController())
+                active->insert(item->text());
+        }, parent);
+    }
+    return items + addDefaults(parent);
+}
+
+QList<QAction *> Spelling::showEmpty(QObject *parent)
+{
+    auto *notFound = new QAction(loc(LocalizedString::DOCUMENT_SPELLING_NOT_FOUND), parent);
+    return QList<QAction *>{notFound} + addDefaults(parent);
+}
+
+QList<QAction *> Spelling::addDefaults(QObject *parent)
+{
+    auto *separator = new QAction(parent);
+    separator->setSeparator(true);
+    auto *ignore = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_IGNORE_SPELLING), true, QImage(),
+                                  [this](SVMenuItem *) {
+                                      EditorController *pane = controller();
+                                      EditorController *active = activeController();
+                                      if (pane && active && pane->startItem())
+                                          active->ignoreSpelling(pane->startItem(), pane->selectedText());
+                                  }, parent);
+    auto *learn = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING), true, QImage(),
+                                 [this](SVMenuItem *) {
+                                     EditorController *pane = controller();
+                                     EditorController *active = activeController();
+                                     if (pane && active && pane->startItem())
+                                         active->learnSpelling(pane->startItem(), pane->selectedText());
+                                 }, parent);
+    return {separator, ignore, learn};
+}
+
+void Spelling::addEntriesFor(const QStringList &guesses, QMenu &menu)
+{
+    menu.addActions(showFor(guesses, &menu));
+}
+
+void Spelling::addEntriesForNone(QMenu &menu)
+{
+    menu.addActions(showEmpty(&menu));
+}

@@ -1,0 +1,54 @@
+#include "Kit/Inspector/FormPictures.h"
+
+#include "Services/ImageAdapter.h"
+
+#include <QPainter>
+
+#include <functional>
+
+namespace FormPictures {
+
+namespace {
+
+// Drawn at twice the size of the 15-point button picture, so that it stays sharp on dense screens.
+constexpr int side = 30;
+
+QImage applicationPictureOr(const QString &name, const std::function<void(QPainter &)> &draw)
+{
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return *shipped;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+QImage addLine()
+{
+    // A ring with a plus inside.
+    return applicationPictureOr(QStringLiteral("FormAddMedia"), [](QPainter &painter) {
+        painter.setPen(QPen(Qt::black, 2.4));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(2.2, 2.2, side - 4.4, side - 4.4));
+        painter.fillRect(QRectF(8, side / 2.0 - 1.4, side - 16, 2.8), Qt::black);
+        painter.fillRect(QRectF(side / 2.0 - 1.4, 8, 2.8, side - 16), Qt::black);
+    });
+}
+
+QImage deleteLine()
+{
+    // A disc with a bar cut out of it.
+    return applicationPictureOr(QStringLiteral("FormDeleteField"), [](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(2, 2, side - 4, side - 4));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(QRectF(8, side / 2.0 - 1.6, side - 16, 3.2), Qt::transparent);
+    });
+}
+
+} // namespace FormPictures

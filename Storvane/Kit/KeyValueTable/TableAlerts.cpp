@@ -1,0 +1,3 @@
+#include "Kit/KeyValueTable/TableAlerts.h"
+
+TableAlerts::~TableAlerts() = default;

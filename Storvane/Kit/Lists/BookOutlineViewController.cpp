@@ -1,0 +1,173 @@
+#include "Kit/Lists/BookOutlineViewController.h"
+
+#include "Kit/Lists/ScenePopover.h"
+
+#include "Editor/EditorController.h"
+#include "Model/Act.h"
+#include "Model/BaseItem.h"
+#include "Model/Scene.h"
+#include "Services/Bundle.h"
+
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString interfaceName = QStringLiteral("BookOutline");
+
+void registerInterface()
+{
+    static const bool registered = [] {
+        cachedBundle().registerInterface(interfaceName, [](QObject *) {
+            return QList<QObject *>{new BookOutlineViewController};
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+bool isListed(BaseItem *item)
+{
+    if (dynamic_cast<Act *>(item))
+        return true;
+    auto *scene = dynamic_cast<Scene *>(item);
+    return scene && scene->heading().has_value();
+}
+
+} // namespace
+
+BookOutlineViewController *BookOutlineViewController::instantiateFromInterface()
+{
+    registerInterface();
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, nullptr);
+    if (!objects || objects->isEmpty())
+        return nullptr;
+    auto *made = qobject_cast<BookOutlineViewController *>(objects->front());
+    if (!made)
+        qDeleteAll(*objects);
+    return made;
+}
+
+BookOutlineViewController::BookOutlineViewController(QWidget *parent)
+    : QWidget(parent)
+    , outline(new QTreeWidget(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(outline);
+    outline->setHeaderHidden(true);
+    outline->setUniformRowHeights(true);
+    outline->setColumnCount(1);
+    outline->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+BookOutlineViewController::~BookOutlineViewController()
+{
+    leaveEditorController();
+}
+
+void BookOutlineViewController::loadViewIfNeeded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    viewDidLoad();
+}
+
+void BookOutlineViewController::viewDidLoad()
+{
+    connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
+    if (controller) {
+        controller->add(*this, false);
+        m_registered = true;
+    }
+    reloadOutline();
+}
+
+std::vector<BaseItem *> BookOutlineViewController::children(BaseItem *item) const
+{
+    std::vector<BaseItem *> listed;
+    BaseItem *parent = item ? item : root;
+    if (!parent)
+        return listed;
+    for (BaseItem *child = parent->firstChild(); child; child = child->next()) {
+        if (isListed(child))
+            listed.push_back(child);
+    }
+    return listed;
+}
+
+QString BookOutlineViewController::rowText(BaseItem *item)
+{
+    if (auto *act = dynamic_cast<Act *>(item))
+        return act->outlineText();
+    if (auto *scene = dynamic_cast<Scene *>(item))
+        return scene->outlineText();
+    return QStringLiteral("-");
+}
+
+BaseItem *BookOutlineViewController::itemOf(QTreeWidgetItem *row)
+{
+    return row ? static_cast<BaseItem *>(row->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+void BookOutlineViewController::addRows(QTreeWidgetItem *parent, BaseItem *item)
+{
+    for (BaseItem *child : children(item)) {
+        auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(outline);
+        row->setText(0, rowText(child));
+        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(child)));
+        row->setSizeHint(0, QSize(0, rowHeight));
+        addRows(row, child);
+    }
+}
+
+void BookOutlineViewController::reloadOutline()
+{
+    m_rebuilding = true;
+    outline->clear();
+    addRows(nullptr, nullptr);
+    outline->expandAll();
+    m_rebuilding = false;
+}
+
+void BookOutlineViewController::selectionDidChange()
+{
+    if (m_rebuilding)
+        return;
+    const QList<QTreeWidgetItem *> rows = outline->selectedItems();
+    if (rows.isEmpty())
+        return;
+    if (auto *scene = dynamic_cast<Scene *>(itemOf(rows.front())); scene && scenePopover)
+        scenePopover->sceneSelected(scene);
+}
+
+void BookOutlineViewController::coreDataNotification(const CoreDataNotificationObject &)
+{
+    reloadOutline();
+}
+
+void BookOutlineViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    loadViewIfNeeded();
+    visible = true;
+}
+
+void BookOutlineViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    visible = false;
+    leaveEditorController();
+}
+
+void BookOutlineViewController::leaveEditorController()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    if (controller)
+        controller->remove(*this);
+}

@@ -1,0 +1,216 @@
+#include "Kit/Lists/BoundScenePopover.h"
+
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Controls/SVTextField.h"
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/SceneListViewController.h"
+#include "Kit/OptionPopUp/Popover.h"
+#include "Kit/ViewExtensions/YUpGeometry.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "ObjectStore/ManagedObject.h"
+#include "Model/Scene.h"
+#include "Services/Localization.h"
+
+#include <QPalette>
+
+#include <cmath>
+
+namespace {
+
+QRectF integral(const QRectF &rect)
+{
+    const qreal left = std::floor(rect.left());
+    const qreal top = std::floor(rect.top());
+    return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
+}
+
+Scene *asScene(const QVariant &value)
+{
+    if (!value.canConvert<ManagedObject *>())
+        return nullptr;
+    return dynamic_cast<Scene *>(value.value<ManagedObject *>());
+}
+
+} // namespace
+
+BoundScenePopover::BoundScenePopover(QWidget *parent)
+    : QWidget(parent)
+{
+    label = new SVLabel(QStringLiteral("x"), false, false, 12, palette().color(QPalette::WindowText), this);
+    label->set(QStringLiteral("x"), false);
+    SVButton::Options options;
+    options.imageName = QStringLiteral("FormChooseSceneButton");
+    options.imageSize = 16;
+    options.bold = false;
+    options.templateImage = true;
+    button = new SVButton(options, this);
+    button->mainAction = [this] { showPopup(); };
+}
+
+BoundScenePopover::~BoundScenePopover()
+{
+    // The list leaves the editor controller's delegates as it goes.
+    delete m_popover.data();
+}
+
+qreal BoundScenePopover::size() const
+{
+    return label->size;
+}
+
+void BoundScenePopover::setSize(qreal newSize)
+{
+    label->size = newSize;
+    label->set(label->text(), label->font().italic());
+}
+
+Scene *BoundScenePopover::sceneStoredInObject() const
+{
+    if (!object)
+        return nullptr;
+    return asScene(storedValue());
+}
+
+QRectF BoundScenePopover::labelFrame(QSizeF bounds)
+{
+    return integral(QRectF(-2, bounds.height() / 2 - 13, bounds.width() - 32, 22));
+}
+
+QRectF BoundScenePopover::buttonFrame(QSizeF bounds)
+{
+    return integral(QRectF(bounds.width() - 22, bounds.height() / 2 - 11, 22, 22));
+}
+
+void BoundScenePopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSizeF bounds = QSizeF(this->QWidget::size());
+    label->setGeometry(YUp::toQt(labelFrame(bounds), bounds.height()).toRect());
+    button->setGeometry(YUp::toQt(buttonFrame(bounds), bounds.height()).toRect());
+}
+
+bool BoundScenePopover::popoverShown() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+void BoundScenePopover::closePopover()
+{
+    if (m_popover) {
+        m_popover->close();
+        m_popover->deleteLater();
+    }
+    m_popover = nullptr;
+}
+
+void BoundScenePopover::showPopup()
+{
+    closePopover();
+    sceneListViewController = SceneListViewController::instantiateFromInterface();
+    if (!packageManager || !sceneListViewController || !controller) {
+        delete sceneListViewController.data();
+        return;
+    }
+    sceneListViewController->packageManager = packageManager;
+    sceneListViewController->controller = controller;
+    sceneListViewController->withCreateAndDestroy = false;
+    sceneListViewController->listViewDelegate =
+        std::make_unique<BoundScenePopoverDelegate>(*controller, button, *packageManager, this);
+    auto *shown = new Popover(sceneListViewController, viewController ? viewController : this);
+    shown->setContentSize(QSize(300, 400));
+    m_popover = shown;
+    // Below the button: the lower edge of the control's y-up frame.
+    shown->show(button->geometry(), this, Popover::Edge::Bottom);
+    if (Scene *stored = sceneStoredInObject(); stored && sceneListViewController->listView)
+        sceneListViewController->listView->select(stored, false);
+}
+
+void BoundScenePopover::sceneSelected(Scene *scene)
+{
+    const std::optional<QString> heading = scene ? scene->heading() : std::nullopt;
+    label->setText(heading ? *heading : loc(LocalizedString::ARC_BEAT_NOT_ASSIGNED_TO_SCENE));
+    selectedScene = scene;
+    controlToObjectState();
+    if (m_popover)
+        closePopover();
+}
+
+void BoundScenePopover::controlToObjectState()
+{
+    if (!object || object->removedFromContext())
+        return;
+    if (selectedScene == sceneStoredInObject())
+        return;
+    write(selectedScene ? QVariant::fromValue(static_cast<ManagedObject *>(selectedScene)) : QVariant());
+}
+
+void BoundScenePopover::objectStateToControl()
+{
+    Scene *scene = sceneStoredInObject();
+    const std::optional<QString> title = scene ? scene->titleWithoutIntExt() : std::nullopt;
+    const bool book = controller && controller->bookBased();
+    label->set(title ? *title
+                     : loc(book ? LocalizedString::ABSTRACT_EDITOR_SECTION_POP_NO_SECTION
+                                : LocalizedString::ABSTRACT_EDITOR_SCENE_POP_NO_SCENE),
+               false);
+    selectedScene = scene;
+}
+
+// --- BoundScenePopoverDelegate
+
+BoundScenePopoverDelegate::BoundScenePopoverDelegate(EditorController &controller, QWidget *parentView,
+                                                     PackageManager &packageManager, BoundScenePopover *master)
+    : ListViewDelegate<Scene>(controller, packageManager, nullptr, parentView)
+    , master(master)
+{
+}
+
+SelectionObjectsKind BoundScenePopoverDelegate::selectionObjectsKind()
+{
+    return SelectionObjectsKind::scene;
+}
+
+void BoundScenePopoverDelegate::clicked(Scene *element)
+{
+    if (master)
+        master->sceneSelected(element);
+}
+
+void BoundScenePopoverDelegate::doubleClicked(Scene *element, ListRowView *)
+{
+    if (master)
+        master->sceneSelected(element);
+}
+
+bool BoundScenePopoverDelegate::shouldBeShown(Scene *element, const QString &string)
+{
+    return element->matches(string) && (!master || master->filter(element));
+}
+
+bool BoundScenePopoverDelegate::isSmaller(Scene *element, Scene *than)
+{
+    return element->isBefore(*than);
+}
+
+QString BoundScenePopoverDelegate::labelValue(Scene *element)
+{
+    if (const std::optional<QString> title = element->titleWithoutIntExt())
+        return *title;
+    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                       : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+}
+
+std::shared_ptr<ListRowView> BoundScenePopoverDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
+{
+    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
+}
+
+void BoundScenePopoverDelegate::reuse(ListRowView &rowView, Scene *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("A bound scene chooser's list was asked to reuse a row that is not a scene row"));
+    row->reuse(element);
+}

@@ -1,0 +1,26 @@
+#include "Kit/Lists/ListViewDelegate.h"
+
+#include <algorithm>
+
+ListViewDelegateBase::ListViewDelegateBase(EditorController &controller, PackageManager &packageManager,
+                                           SelectionObjects *selectionObjects, QWidget *parentView)
+    : controller(&controller)
+    , parentView(parentView)
+    , packageManager(&packageManager)
+    , selectionObjects(selectionObjects)
+{
+}
+
+ListViewDelegateBase::~ListViewDelegateBase() = default;
+
+void ListViewDelegateBase::setAction(const QString &label, std::function<void(QWidget *)> action)
+{
+    emptyMessageActionLabel = label;
+    emptyMessageAction = std::move(action);
+}
+
+bool ListViewDelegateBase::has(ListViewDelegateAttribute attribute)
+{
+    const std::vector<ListViewDelegateAttribute> attributes = with();
+    return std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
+}

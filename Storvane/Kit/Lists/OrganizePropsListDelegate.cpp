@@ -1,0 +1,135 @@
+#include "Kit/Lists/OrganizePropsListDelegate.h"
+
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Model/ContextFactories.h"
+#include "Model/Props.h"
+#include "Model/PropsMedia.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Services/AssetReader.h"
+#include "Services/Localization.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <algorithm>
+
+OrganizePropsListDelegate::OrganizePropsListDelegate(EditorController &controller, SelectionObjects *selectionObjects,
+                                                     QWidget *parentView, PackageManager &packageManager)
+    : ListViewDelegate<Props>(controller, packageManager, selectionObjects, parentView)
+{
+}
+
+SelectionObjectsKind OrganizePropsListDelegate::selectionObjectsKind()
+{
+    return SelectionObjectsKind::organizeProps;
+}
+
+bool OrganizePropsListDelegate::shouldBeShown(Props *element, const QString &string)
+{
+    return element->matches(string);
+}
+
+bool OrganizePropsListDelegate::isSmaller(Props *element, Props *than)
+{
+    const QString mine = element->name().toUpper();
+    const QString theirs = than->name().toUpper();
+    if (mine != theirs)
+        return mine < theirs;
+    return element->createdAt() < than->createdAt();
+}
+
+Props *OrganizePropsListDelegate::create()
+{
+    Revision *revision = &controller->revision();
+    ObjectContext *context = packageManager->objectContext();
+    Q_ASSERT_X(context, "OrganizePropsListDelegate::create", "props are created in an open document");
+    if (!context)
+        return nullptr;
+    QList<std::optional<QString>> names;
+    QSet<QString> capitalised;
+    for (Props *props : Props::find(*revision)) {
+        const QVariant name = props->value(QStringLiteral("name"));
+        names.append(name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt);
+        if (name.isValid())
+            capitalised.insert(name.toString().toUpper());
+    }
+    // The name is compared in capitals, as it is stored: a proposal that only differs in case from a
+    // name in use is taken as in use too, and the next one is asked for.
+    for (;;) {
+        const QString proposed = loc(LocalizedString::DOCUMENT_PROPS_UNNAMED, NamesInUse(names));
+        const QString name = proposed.toUpper();
+        if (!capitalised.contains(name))
+            return newProps(*context, revision, name);
+        names.append(proposed);
+    }
+}
+
+void OrganizePropsListDelegate::destroy(ListView<Props> &, Props *element)
+{
+    if (element && element->context())
+        element->context()->deleteObject(element);
+}
+
+std::shared_ptr<ListRowView> OrganizePropsListDelegate::view(ListView<Props> &, Props *element, QSizeF, int)
+{
+    return std::make_shared<DefaultListViewRow<Props>>(*this, element, false);
+}
+
+void OrganizePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Props> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("The props list was asked to reuse a row that is not a props row"));
+    row->reuse(element);
+}
+
+std::optional<QImage> OrganizePropsListDelegate::icon(Props *element)
+{
+    // The first picture in the pictures' order.
+    PropsMedia *first = nullptr;
+    for (PropsMedia *media : element->media()) {
+        if (!first || media->order() < first->order())
+            first = media;
+    }
+    if (!first || first->path().isEmpty())
+        return std::nullopt;
+    const QString folder = packageManager->assetsUrl();
+    const QString path = first->path();
+    return ImageCache::shared().cache(static_cast<const void *>(element), CacheVersion::smallRoundedGrayBorder,
+                                      [folder, path]() -> std::optional<QImage> {
+                                          const auto picture = AssetReader::readPicture(
+                                              path, [folder](const QString &file) -> std::optional<QString> {
+                                                  return QDir(folder).filePath(file);
+                                              });
+                                          if (!picture.ok())
+                                              return std::nullopt;
+                                          return picture.value().image;
+                                      });
+}
+
+QString OrganizePropsListDelegate::labelValue(Props *element)
+{
+    const QString name = element->name();
+    return name.isEmpty() ? QStringLiteral("E1112") : name;
+}
+
+void OrganizePropsListDelegate::doubleClicked(Props *element, ListRowView *)
+{
+    if (element)
+        action(element);
+}
+
+int OrganizePropsListDelegate::rowNumber(QWidget *view)
+{
+    ListView<Props> *list = listView();
+    if (!list || !list->tableView || !view)
+        return 0;
+    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
+}

@@ -1,0 +1,82 @@
+#include "Kit/Lists/SceneListViewController.h"
+
+#include "Editor/EditorController.h"
+
+#include "Services/Bundle.h"
+
+
+namespace {
+
+const QString interfaceName = QStringLiteral("SceneList");
+
+void registerInterface()
+{
+    static const bool registered = [] {
+        cachedBundle().registerInterface(interfaceName, [](QObject *) {
+            return QList<QObject *>{new SceneListViewController};
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+SceneListViewController *SceneListViewController::instantiateFromInterface()
+{
+    registerInterface();
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, nullptr);
+    if (!objects || objects->isEmpty())
+        return nullptr;
+    auto *made = qobject_cast<SceneListViewController *>(objects->front());
+    if (!made)
+        qDeleteAll(*objects);
+    return made;
+}
+
+SceneListViewController::SceneListViewController(QWidget *parent)
+    : EmbeddedListViewController<Scene>({}, parent)
+{
+}
+
+SceneListViewController::~SceneListViewController()
+{
+    leaveEditorController();
+}
+
+void SceneListViewController::viewDidLoad()
+{
+    Q_ASSERT_X(controller, "SceneListViewController", "the editor controller is set before the view loads");
+    if (!controller || !makeList(true))
+        return;
+    controller->add(*this, false);
+    m_registered = true;
+}
+
+void SceneListViewController::viewWillAppear()
+{
+    visible = true;
+    EmbeddedListViewController<Scene>::viewWillAppear();
+}
+
+void SceneListViewController::viewDidDisappear()
+{
+    visible = false;
+    EmbeddedListViewController<Scene>::viewDidDisappear();
+    leaveEditorController();
+}
+
+void SceneListViewController::leaveEditorController()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    if (controller)
+        controller->remove(*this);
+}
+
+void SceneListViewController::coreDataNotification(const CoreDataNotificationObject &)
+{
+    if (listView)
+        listView->reload();
+}

@@ -1,0 +1,318 @@
+#include "Kit/Window/SVWindow.h"
+
+#include "Kit/Window/UndoResponder.h"
+#include "Kit/Window/WindowUndoOwner.h"
+#include "Kit/Menu/MenuManager.h"
+#include "Kit/Toolbar/SVToolbar.h"
+#include "Kit/Toolbar/ToolbarBackgroundView.h"
+#include "Kit/TouchStrip/TouchBarView.h"
+#include "Kit/TouchStrip/TouchStrip.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+bool canUndo(QWidget &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(&text))
+        return line->isUndoAvailable();
+    if (auto *edit = qobject_cast<QTextEdit *>(&text))
+        return edit->isUndoRedoEnabled() && edit->document()->isUndoAvailable();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(&text))
+        return plain->isUndoRedoEnabled() && plain->document()->isUndoAvailable();
+    return false;
+}
+
+bool canRedo(QWidget &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(&text))
+        return line->isRedoAvailable();
+    if (auto *edit = qobject_cast<QTextEdit *>(&text))
+        return edit->isUndoRedoEnabled() && edit->document()->isRedoAvailable();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(&text))
+        return plain->isUndoRedoEnabled() && plain->document()->isRedoAvailable();
+    return false;
+}
+
+// QLineEdit, QTextEdit and QPlainTextEdit all have undo() and redo() slots.
+void perform(QWidget &text, const char *slot)
+{
+    QMetaObject::invokeMethod(&text, slot);
+}
+
+// The focused widget of the window when it answers Undo and Redo itself.
+UndoResponder *focusedUndoResponder(const QWidget &window)
+{
+    QWidget *focused = window.focusWidget();
+    return focused && focused->window() == &window ? dynamic_cast<UndoResponder *>(focused) : nullptr;
+}
+
+const char *itemProperty = "storvaneMenuItem";
+
+// An item of a window's menu; it knows whether anyone besides its menu listens to it.
+class MenuAction : public QAction
+{
+public:
+    MenuAction(const QString &title, QObject *parent) : QAction(title, parent) { }
+
+    // The connections there are now (the menu's own) do not count.
+    void startCounting() { m_menuListeners = receivers(SIGNAL(triggered(bool))); }
+    bool listened() const { return receivers(SIGNAL(triggered(bool))) > m_menuListeners; }
+
+private:
+    int m_menuListeners = 0;
+};
+
+} // namespace
+
+SVWindow::SVWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_contentView(new QWidget(this))
+{
+    setCentralWidget(m_contentView);
+    m_contentView->installEventFilter(this);
+    m_touchStrip = new TouchStrip(this);
+    buildMenuBar();
+}
+
+SVWindow::~SVWindow() = default;
+
+ToolbarBackgroundView *SVWindow::toolbarBackgroundView() const
+{
+    return m_toolbarBackgroundView;
+}
+
+void SVWindow::setToolbarBackgroundView(ToolbarBackgroundView *view)
+{
+    m_toolbarBackgroundView = view;
+}
+
+SVToolbar *SVWindow::svToolbar() const
+{
+    return m_svToolbar;
+}
+
+void SVWindow::setSvToolbar(SVToolbar *toolbar)
+{
+    m_svToolbar = toolbar;
+}
+
+void SVWindow::buildMenuBar()
+{
+    auto *bar = new QMenuBar(this);
+    const MainMenu &description = mainMenu();
+    for (const Menu &menuDescription : description.menus()) {
+        QMenu *menu = bar->addMenu(menuDescription.title);
+        for (const std::optional<MenuItemId> &id : menuDescription.items) {
+            if (id)
+                addMenuItem(*menu, *id);
+            else
+                menu->addSeparator();
+        }
+        for (const auto &[title, items] : menuDescription.submenus) {
+            menu->addSeparator();
+            QMenu *submenu = menu->addMenu(title);
+            for (const MenuItemId id : items)
+                addMenuItem(*submenu, id);
+            validateOnOpening(*submenu);
+        }
+        validateOnOpening(*menu);
+    }
+    setMenuBar(bar);
+}
+
+void SVWindow::addMenuItem(QMenu &menu, MenuItemId itemId)
+{
+    const MenuItem &item = mainMenu().item(itemId);
+    QAction *action = nullptr;
+    if (item.route == MenuItemRoute::touchStrip) {
+        action = m_touchStrip->toggleAction();
+        menu.addAction(action);
+    } else {
+        auto *menuAction = new MenuAction(item.title, &menu);
+        menu.addAction(menuAction);
+        menuAction->startCounting();
+        action = menuAction;
+        QList<QKeySequence> keys;
+        if (item.standardKey)
+            keys = QKeySequence::keyBindings(*item.standardKey);
+        if (keys.isEmpty() && !item.shortcut.isEmpty())
+            keys = {item.shortcut};
+        action->setShortcuts(keys);
+    }
+    action->setProperty(itemProperty, int(itemId));
+    m_actions[std::size_t(itemId)] = action;
+    switch (item.route) {
+    case MenuItemRoute::managed:
+        connect(action, &QAction::triggered, this, [this, itemId] { genericAction(itemId); });
+        break;
+    case MenuItemRoute::undo:
+        connect(action, &QAction::triggered, this, &SVWindow::undo);
+        break;
+    case MenuItemRoute::redo:
+        connect(action, &QAction::triggered, this, &SVWindow::redo);
+        break;
+    case MenuItemRoute::command:
+    case MenuItemRoute::touchStrip:
+        break;
+    }
+}
+
+void SVWindow::validateOnOpening(QMenu &menu)
+{
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] { validateMenu(menu); });
+    // Between openings every item stays enabled, so that its shortcut reaches the window, which
+    // validates it again before it runs.
+    connect(&menu, &QMenu::aboutToHide, this, [&menu] {
+        for (QAction *action : menu.actions())
+            action->setEnabled(true);
+    });
+}
+
+void SVWindow::validateMenu(QMenu &menu)
+{
+    for (QAction *action : menu.actions()) {
+        const QVariant id = action->property(itemProperty);
+        if (id.isValid())
+            action->setEnabled(validateMenuItem(MenuItemId(id.toInt())));
+    }
+}
+
+QWidget *SVWindow::focusedTextWidget() const
+{
+    QWidget *focused = focusWidget();
+    if (!focused || focused->window() != this)
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+        || qobject_cast<QPlainTextEdit *>(focused))
+        return focused;
+    return nullptr;
+}
+
+bool SVWindow::ordinaryValidation(MenuItemId item) const
+{
+    switch (mainMenu().item(item).route) {
+    case MenuItemRoute::managed:
+    case MenuItemRoute::touchStrip:
+        return true;
+    case MenuItemRoute::undo:
+    case MenuItemRoute::redo:
+        return false;
+    case MenuItemRoute::command: {
+        // Like an item whose target is missing, a command that nobody has connected is disabled.
+        return static_cast<const MenuAction &>(menuAction(item)).listened();
+    }
+    }
+    return false;
+}
+
+bool SVWindow::validateMenuItem(MenuItemId item)
+{
+    const MenuItemRoute route = mainMenu().item(item).route;
+    if (route == MenuItemRoute::undo || route == MenuItemRoute::redo) {
+        const bool undo = route == MenuItemRoute::undo;
+        if (QWidget *text = focusedTextWidget(); text && (undo ? canUndo(*text) : canRedo(*text)))
+            return true;
+        if (UndoResponder *responder = focusedUndoResponder(*this))
+            return undo ? responder->canUndo() : responder->canRedo();
+        return m_undoOwner && (undo ? m_undoOwner->canUndoDocument() : m_undoOwner->canRedoDocument());
+    }
+    MenuManager &registry = MenuManager::shared(nullptr, *this);
+    if (ManagedMenuEntry *entry = registry.firstEntry(item); entry && entry->action) {
+        QAction &action = menuAction(item);
+        if (!entry->shower()) {
+            action.setVisible(false);
+            return false;
+        }
+        action.setVisible(true);
+        if (!entry->checker || entry->checker()) {
+            for (const auto &each : registry.entries()) {
+                if (each->menuItem == item && each->callback)
+                    each->callback(action);
+            }
+            return true;
+        }
+    }
+    if (MenuManager::managedAtLeastOnce(item))
+        return false;
+    return ordinaryValidation(item);
+}
+
+void SVWindow::genericAction(MenuItemId item)
+{
+    if (!validateMenuItem(item))
+        return;
+    ManagedMenuEntry *entry = MenuManager::shared(nullptr, *this).firstEntry(item);
+    if (!entry)
+        return;
+    if (QWidget *text = focusedTextWidget(); text && entry->selector) {
+        QMetaObject::invokeMethod(text, entry->selector->constData());
+        return;
+    }
+    if (entry->action) {
+        // The action may remove its own entry; it runs from a copy.
+        const std::function<void()> action = entry->action;
+        action();
+    }
+}
+
+void SVWindow::undo()
+{
+    if (QWidget *text = focusedTextWidget(); text && canUndo(*text)) {
+        perform(*text, "undo");
+        return;
+    }
+    if (UndoResponder *responder = focusedUndoResponder(*this)) {
+        responder->undo();
+        return;
+    }
+    if (m_undoOwner)
+        m_undoOwner->undoDocument();
+}
+
+void SVWindow::redo()
+{
+    if (QWidget *text = focusedTextWidget(); text && canRedo(*text)) {
+        perform(*text, "redo");
+        return;
+    }
+    if (UndoResponder *responder = focusedUndoResponder(*this)) {
+        responder->redo();
+        return;
+    }
+    if (m_undoOwner)
+        m_undoOwner->redoDocument();
+}
+
+bool SVWindow::makeFirstResponder(QWidget *responder)
+{
+    if (!responder && m_defaultFirstResponder && m_defaultFirstResponder->window() == this)
+        responder = m_defaultFirstResponder;
+    if (!responder) {
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+        return true;
+    }
+    responder->setFocus(Qt::OtherFocusReason);
+    return focusWidget() == responder;
+}
+
+bool SVWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_contentView && event->type() == QEvent::Resize) {
+        // The band first, then the controls in it.
+        if (m_toolbarBackgroundView)
+            m_toolbarBackgroundView->layout();
+        if (m_svToolbar)
+            m_svToolbar->layout();
+        Q_EMIT contentResized();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

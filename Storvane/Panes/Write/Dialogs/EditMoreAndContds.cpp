@@ -1,0 +1,146 @@
+#include "EditMoreAndContds.h"
+
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Controls/SVCheckbox.h"
+#include "Kit/Controls/SVTextField.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Model/Revision.h"
+
+#include <QDialog>
+#include <QFontMetricsF>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+SVTextField *field(QWidget *panel)
+{
+    auto *made = new SVTextField(panel);
+    made->nullifyFirstResponder = false;
+    made->setFixedWidth(int(std::ceil(QFontMetricsF(made->font()).horizontalAdvance(QStringLiteral("(CONTINUED)")))) + 24);
+    return made;
+}
+
+SVButton *button(const QString &title, QWidget *panel)
+{
+    SVButton::Options options;
+    options.label = title;
+    return new SVButton(options, panel);
+}
+
+QList<QObject *> build(QObject *owner)
+{
+    auto *sheet = dynamic_cast<EditMoreAndContds *>(owner);
+    if (!sheet)
+        fatalError(QStringLiteral("The EditMoreContinueds interface needs its sheet as the owner"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("(MORE) and (CONT'D)"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *showCharsContds = new SVCheckbox(panel);
+    showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
+    auto *characters = new QFormLayout;
+    characters->setContentsMargins(20, 0, 0, 0);
+    auto *charContds = field(panel);
+    characters->addRow(QStringLiteral("Beside the character:"), charContds);
+    auto *showMoreAndContds = new SVCheckbox(panel);
+    showMoreAndContds->setText(QStringLiteral("Mark speeches cut by a page break"));
+    auto *speeches = new QFormLayout;
+    speeches->setContentsMargins(20, 0, 0, 0);
+    auto *mores = field(panel);
+    auto *contds = field(panel);
+    speeches->addRow(QStringLiteral("Below the speech:"), mores);
+    speeches->addRow(QStringLiteral("Beside the character:"), contds);
+    auto *cancel = button(QStringLiteral("Cancel"), panel);
+    auto *ok = button(QStringLiteral("OK"), panel);
+    ok->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addWidget(showCharsContds);
+    layout->addLayout(characters);
+    layout->addWidget(showMoreAndContds);
+    layout->addLayout(speeches);
+    layout->addLayout(buttons);
+    sheet->window = panel;
+    sheet->showCharsContds = showCharsContds;
+    sheet->showMoreAndContds = showMoreAndContds;
+    sheet->charContds = charContds;
+    sheet->mores = mores;
+    sheet->contds = contds;
+    sheet->ok = ok;
+    sheet->cancel = cancel;
+    return {panel};
+}
+
+} // namespace
+
+EditMoreAndContds::EditMoreAndContds(QWidget &mainWindow, EditorController &editorController, Writer &writer)
+    : PageSheetBase(mainWindow, editorController)
+    , m_writer(&writer)
+{
+}
+
+void EditMoreAndContds::show()
+{
+    EditorController *controller = this->controller();
+    if (!controller || !mainWindow())
+        return;
+    registerInterface(QStringLiteral("EditMoreContinueds"), build);
+    loadInterface(QStringLiteral("EditMoreContinueds"));
+    m_revision = &controller->revision();
+    showCharsContds->setChecked(m_revision->showPersonaContd());
+    showMoreAndContds->setChecked(m_revision->showContd());
+    charContds->setText(m_revision->personaContd());
+    mores->setText(m_revision->more());
+    contds->setText(m_revision->contd());
+
+    const auto applyAndRefresh = [this] {
+        apply();
+        refreshAll();
+    };
+    showCharsContds->mainAction = [applyAndRefresh](Qt::CheckState) { applyAndRefresh(); };
+    showMoreAndContds->mainAction = [applyAndRefresh](Qt::CheckState) { applyAndRefresh(); };
+    for (SVTextField *text : {charContds.data(), mores.data(), contds.data()})
+        text->mainAction = [applyAndRefresh](const QString &) { applyAndRefresh(); };
+    ok->mainAction = [this] {
+        apply();
+        endSheet();
+        refreshAll();
+    };
+    cancel->mainAction = [this] {
+        endSheet();
+        refreshAll();
+    };
+    apply();
+    beginSheet();
+}
+
+void EditMoreAndContds::apply()
+{
+    const bool characters = showCharsContds->isChecked();
+    const bool speeches = showMoreAndContds->isChecked();
+    charContds->setEnabled(characters);
+    mores->setEnabled(speeches);
+    contds->setEnabled(speeches);
+    EditorController *controller = this->controller();
+    if (!controller || !m_revision || m_revision->removedFromContext())
+        return;
+    m_revision->setShowPersonaContd(characters);
+    m_revision->setShowContd(speeches);
+    Revision &now = controller->revision();
+    now.setPersonaContd(charContds->text());
+    now.setMore(mores->text());
+    now.setContd(contds->text());
+}
+
+void EditMoreAndContds::refreshAll()
+{
+    if (EditorController *controller = this->controller())
+        controller->refreshAll();
+}

@@ -1,0 +1,82 @@
+#include "EditNumberDialog.h"
+
+#include "Kit/Controls/SVTextField.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Model/IntExt.h"
+
+#include <QDialog>
+#include <QFontMetricsF>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QList<QObject *> build(QObject *owner)
+{
+    auto *sheet = dynamic_cast<EditNumberDialog *>(owner);
+    if (!sheet)
+        fatalError(QStringLiteral("The EditNumber interface needs its sheet as the owner"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setWindowTitle(QStringLiteral("Scene Number"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    auto *field = new SVTextField(panel);
+    field->nullifyFirstResponder = false;
+    field->setPlaceholderText(QStringLiteral("?"));
+    // Room for a number like "123ABC".
+    field->setFixedWidth(int(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(QStringLiteral("0000000000")))));
+    form->addRow(QStringLiteral("Scene number:"), field);
+    auto *close = new QPushButton(QStringLiteral("Cancel"), panel);
+    auto *ok = new QPushButton(QStringLiteral("OK"), panel);
+    ok->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    buttons->addWidget(ok);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
+    QObject::connect(ok, &QPushButton::clicked, sheet, [sheet] { sheet->ok(); });
+    sheet->window = panel;
+    sheet->startingNumber = field;
+    sheet->closeButton = close;
+    sheet->okButton = ok;
+    return {panel};
+}
+
+} // namespace
+
+EditNumberDialog::EditNumberDialog(QWidget &mainWindow, EditorController &editorController, IntExt &intExt)
+    : PageSheetBase(mainWindow, editorController)
+    , m_intExt(&intExt)
+{
+}
+
+void EditNumberDialog::show()
+{
+    if (!controller() || !mainWindow() || m_intExt->removedFromContext())
+        return;
+    registerInterface(QStringLiteral("EditNumber"), build);
+    loadInterface(QStringLiteral("EditNumber"));
+    startingNumber->setText(m_intExt->number());
+    beginSheet();
+    startingNumber->setFocus(Qt::OtherFocusReason);
+    startingNumber->selectAll();
+}
+
+void EditNumberDialog::ok()
+{
+    EditorController *controller = this->controller();
+    if (controller && !m_intExt->removedFromContext()) {
+        const QString text = startingNumber->text().trimmed();
+        if (text != m_intExt->number().trimmed())
+            controller->number(*m_intExt, text);
+    }
+    endSheet();
+}

@@ -1,0 +1,148 @@
+#include "EditRevisionDialog.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Services/Localization.h"
+#include "Text/TextUnits.h"
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Controls/SVCheckbox.h"
+#include "Kit/Controls/SVPopUpButton.h"
+#include "Kit/Controls/SVTextField.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString interfaceName = QStringLiteral("EditRevision");
+
+QList<QObject *> build(QObject *owner)
+{
+    auto *sheet = qobject_cast<EditRevisionDialog *>(owner);
+    if (!sheet)
+        fatalError(QStringLiteral("The EditRevision interface needs its sheet as the owner"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setObjectName(interfaceName);
+    panel->setWindowTitle(QStringLiteral("Edit Revision"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    sheet->revisionLabel = new SVTextField(panel);
+    sheet->revisionLabel->setObjectName(QStringLiteral("revisionLabel"));
+    sheet->revisionLabel->setMinimumWidth(sheet->revisionLabel->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
+    sheet->revisionMark = new SVTextField(panel);
+    sheet->revisionMark->setObjectName(QStringLiteral("revisionMark"));
+    sheet->revisionMark->setMaximumWidth(sheet->revisionMark->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3);
+    sheet->revisionPageColor = new SVPopUpButton(panel);
+    sheet->revisionPageColor->setObjectName(QStringLiteral("revisionPageColor"));
+    sheet->showRevisionPageColor = new SVCheckbox(panel);
+    sheet->showRevisionPageColor->setObjectName(QStringLiteral("showRevisionPageColor"));
+    sheet->showRevisionPageColor->setText(QStringLiteral("Show the page color"));
+    form->addRow(QStringLiteral("Label:"), sheet->revisionLabel);
+    form->addRow(QStringLiteral("Mark:"), sheet->revisionMark);
+    form->addRow(QStringLiteral("Page color:"), sheet->revisionPageColor);
+    form->addRow(QString(), sheet->showRevisionPageColor);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    SVButton::Options cancel;
+    cancel.label = QStringLiteral("Cancel");
+    sheet->cancel = new SVButton(cancel, panel);
+    sheet->cancel->setObjectName(QStringLiteral("cancel"));
+    sheet->cancel->setFont(panel->font());
+    sheet->cancel->setAutoDefault(false);
+    SVButton::Options ok;
+    ok.label = QStringLiteral("OK");
+    sheet->ok = new SVButton(ok, panel);
+    sheet->ok->setObjectName(QStringLiteral("ok"));
+    sheet->ok->setFont(panel->font());
+    sheet->ok->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(sheet->cancel);
+    buttons->addWidget(sheet->ok);
+    layout->addLayout(buttons);
+    sheet->window = panel;
+    return {panel};
+}
+
+} // namespace
+
+EditRevisionDialog::EditRevisionDialog(QWidget &mainWindow, EditorController &controller)
+    : PageSheetBase(mainWindow, controller)
+{
+}
+
+EditRevisionDialog::~EditRevisionDialog() = default;
+
+QStringList EditRevisionDialog::colorEntries(const QString &list)
+{
+    return list.split(QLatin1Char(','));
+}
+
+QString EditRevisionDialog::firstCharacter(const QString &text)
+{
+    return text.left(TextUnits::utf16Offset(text, 1));
+}
+
+void EditRevisionDialog::show()
+{
+    EditorController *controller = this->controller();
+    if (!controller)
+        return;
+    registerInterface(interfaceName, build);
+    loadInterface(interfaceName);
+    m_opened = {controller->revisionPageColor(), controller->showingRevisionPageColor(), controller->revisionMark(),
+                controller->revisionLabel()};
+
+    showRevisionPageColor->setChecked(m_opened.showPageColor);
+    showRevisionPageColor->mainAction = [this](Qt::CheckState state) {
+        if (EditorController *controller = this->controller())
+            controller->toggleShowRevisionPageColor(state == Qt::Checked);
+    };
+    revisionPageColor->clear();
+    revisionPageColor->addItems(colorEntries(loc(LocalizedString::REVISION_COLORS)));
+    revisionPageColor->setCurrentIndex(int(m_opened.pageColor));
+    revisionPageColor->mainAction = [this](int index) {
+        if (EditorController *controller = this->controller(); controller && index >= 0)
+            controller->togglePageColor(index);
+    };
+    revisionMark->setText(m_opened.mark);
+    revisionMark->changeAction = [this](const QString &typed) {
+        const QString mark = firstCharacter(typed);
+        if (mark != typed && revisionMark)
+            revisionMark->setText(mark);
+        if (EditorController *controller = this->controller())
+            controller->toggleRevisionMark(mark);
+    };
+    revisionLabel->setText(m_opened.label);
+    revisionLabel->changeAction = [this](const QString &typed) {
+        if (EditorController *controller = this->controller())
+            controller->toggleRevisionLabel(typed);
+    };
+    cancel->mainAction = [this] {
+        endSheet();
+        restore();
+    };
+    ok->mainAction = [this] { endSheet(); };
+    beginSheet();
+}
+
+void EditRevisionDialog::escaped()
+{
+    restore();
+}
+
+void EditRevisionDialog::restore()
+{
+    EditorController *controller = this->controller();
+    if (!controller)
+        return;
+    if (controller->revisionPageColor() != m_opened.pageColor)
+        controller->togglePageColor(m_opened.pageColor);
+    if (controller->showingRevisionPageColor() != m_opened.showPageColor)
+        controller->toggleShowRevisionPageColor(m_opened.showPageColor);
+    if (controller->revisionMark() != m_opened.mark)
+        controller->toggleRevisionMark(m_opened.mark);
+    if (controller->revisionLabel() != m_opened.label)
+        controller->toggleRevisionLabel(m_opened.label);
+}

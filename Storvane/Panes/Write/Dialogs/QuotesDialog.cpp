@@ -1,0 +1,92 @@
+#include "QuotesDialog.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/Quotes.h"
+#include "Foundation/FatalError.h"
+#include "Kit/Controls/SVPopUpButton.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString interfaceName = QStringLiteral("Quotes");
+const QString singleKey = QStringLiteral("single");
+const QString doubleKey = QStringLiteral("double");
+constexpr int styleCount = 7;
+
+QList<QObject *> build(QObject *owner)
+{
+    auto *sheet = qobject_cast<QuotesDialog *>(owner);
+    if (!sheet)
+        fatalError(QStringLiteral("The Quotes interface needs its sheet as the owner"));
+    auto *panel = new QDialog(sheet->mainWindow());
+    panel->setObjectName(interfaceName);
+    panel->setWindowTitle(QStringLiteral("Quotes"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    sheet->double_ = new SVPopUpButton(panel);
+    sheet->double_->setObjectName(doubleKey);
+    sheet->double_->addItems(QuotesDialog::entries(true));
+    sheet->single = new SVPopUpButton(panel);
+    sheet->single->setObjectName(singleKey);
+    sheet->single->addItems(QuotesDialog::entries(false));
+    form->addRow(QStringLiteral("Double quotes:"), sheet->double_);
+    form->addRow(QStringLiteral("Single quotes:"), sheet->single);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    auto *close = new QPushButton(QStringLiteral("Close"), panel);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, sheet, &QuotesDialog::close);
+    sheet->window = panel;
+    return {panel};
+}
+
+} // namespace
+
+QuotesDialog::QuotesDialog(QWidget &mainWindow, EditorController &controller)
+    : PageSheetBase(mainWindow, controller)
+{
+}
+
+QuotesDialog::~QuotesDialog() = default;
+
+QStringList QuotesDialog::entries(bool isDouble)
+{
+    QStringList made;
+    for (int index = 0; index < styleCount; ++index)
+        made << Quotes::quotes(true, isDouble, index) + QStringLiteral("Quote") + Quotes::quotes(false, isDouble, index);
+    return made;
+}
+
+void QuotesDialog::show()
+{
+    EditorController *controller = this->controller();
+    if (!controller)
+        return;
+    registerInterface(interfaceName, build);
+    loadInterface(interfaceName);
+    const auto store = [this](const QString &key) {
+        return [this, key](int index) {
+            if (EditorController *controller = this->controller(); controller && index >= 0)
+                controller->setMetadata(ArchiveValue(qint64(index)), key);
+        };
+    };
+    single->mainAction = store(singleKey);
+    double_->mainAction = store(doubleKey);
+    double_->setCurrentIndex(Quotes::double_(*controller));
+    single->setCurrentIndex(Quotes::single(*controller));
+    beginSheet();
+}
+
+void QuotesDialog::close()
+{
+    endSheet();
+}

@@ -1,0 +1,130 @@
+#include "SectionNumbersDialog.h"
+
+#include "Editor/EditorController.h"
+#include "Kit/Controls/SVCheckbox.h"
+#include "Kit/Controls/SVTextField.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString interfaceName = QStringLiteral("SectionNumbers");
+
+// The two style groups in the container and the buttons below. The mode radio buttons, the first
+// number, the two check boxes and the fourth chapter style carry nothing in a book and stay hidden.
+QList<QObject *> build(QObject *owner)
+{
+    QDialog &panel = NumbersSheetInterfaces::makeControls(owner, interfaceName);
+    auto &sheet = *static_cast<NumbersSheet *>(owner);
+    panel.setWindowTitle(QStringLiteral("Section Numbers"));
+    for (QWidget *unused : std::initializer_list<QWidget *>{sheet.numberRenumber, sheet.removeNumbers, sheet.startingNumber,
+                                                            sheet.fromCurrent, sheet.keepExisting, sheet.radio1A4})
+        unused->hide();
+    sheet.radio1A1->setText(QStringLiteral("None"));
+    sheet.radio1A2->setText(QStringLiteral("1, 2, 3"));
+    sheet.radio1A3->setText(QStringLiteral("I, II, III"));
+    sheet.radio1A4->setText(QStringLiteral("None"));
+    sheet.radio1B1->setText(QStringLiteral("None"));
+    sheet.radio1B2->setText(QStringLiteral("1, 2, 3"));
+    sheet.radio1B3->setText(QStringLiteral("Chapter.Section (1.1, 1.2)"));
+    sheet.radio1B4->setText(QStringLiteral("I, II, III"));
+
+    auto *options = new QGridLayout(sheet.container);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setVerticalSpacing(4);
+    options->addWidget(new QLabel(QStringLiteral("Chapters:"), sheet.container), 0, 0, Qt::AlignRight);
+    options->addWidget(sheet.radio1A1, 0, 1);
+    options->addWidget(sheet.radio1A2, 1, 1);
+    options->addWidget(sheet.radio1A3, 2, 1);
+    options->setRowMinimumHeight(3, 8);
+    options->addWidget(new QLabel(QStringLiteral("Sections:"), sheet.container), 4, 0, Qt::AlignRight);
+    options->addWidget(sheet.radio1B1, 4, 1);
+    options->addWidget(sheet.radio1B2, 5, 1);
+    options->addWidget(sheet.radio1B3, 6, 1);
+    options->addWidget(sheet.radio1B4, 7, 1);
+
+    auto *layout = new QVBoxLayout(&panel);
+    layout->addWidget(sheet.container);
+    NumbersSheetInterfaces::addButtonRow(*layout, sheet);
+    return {&panel};
+}
+
+} // namespace
+
+void NumbersSheetInterfaces::registerSectionNumbers()
+{
+    PageSheetBase::registerInterface(interfaceName, build);
+}
+
+SectionNumbersDialog::SectionNumbersDialog(QWidget &mainWindow, EditorController &controller)
+    : NumbersSheet(mainWindow, controller)
+{
+}
+
+SectionNumbersDialog::~SectionNumbersDialog() = default;
+
+void SectionNumbersDialog::show()
+{
+    EditorController *controller = this->controller();
+    if (!controller)
+        return;
+    NumbersSheetInterfaces::registerSectionNumbers();
+    loadInterface(interfaceName);
+    radio1A1->setChecked(true);
+    startingNumber->setText(QStringLiteral("1"));
+    switch (controller->numbering()) {
+    case 2:
+        radio1A3->setChecked(true);
+        break;
+    case 1:
+        radio1A2->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    radio1B1->setChecked(true);
+    switch (controller->sectionNumbering()) {
+    case 3:
+        radio1B4->setChecked(true);
+        break;
+    case 2:
+        radio1B3->setChecked(true);
+        break;
+    case 1:
+        radio1B2->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    beginSheet();
+}
+
+qint64 SectionNumbersDialog::option() const
+{
+    qint64 chosen = 0;
+    if (radio1A3->isChecked())
+        chosen = 2;
+    else if (radio1A2->isChecked())
+        chosen = 1;
+    if (radio1B2->isChecked())
+        chosen += 10;
+    else if (radio1B3->isChecked())
+        chosen += 20;
+    else if (radio1B4->isChecked())
+        chosen += 30;
+    return chosen;
+}
+
+void SectionNumbersDialog::ok()
+{
+    EditorController *controller = this->controller();
+    if (!controller || !window)
+        return;
+    controller->setNumbering(option());
+    controller->updateSectionNumbers();
+    endSheet();
+}

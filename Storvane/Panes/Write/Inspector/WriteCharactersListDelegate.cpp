@@ -1,0 +1,359 @@
+#include "WriteCharactersListDelegate.h"
+
+#include "PlanningPaneParts.h"
+#include "WriteCharaktersPaneController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Panes/Jumps.h"
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
+#include "EditorView/EntityPictures.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+#include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Panes/Write/WriterDescription.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/IntExt.h"
+#include "Model/Persona.h"
+#include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
+
+#include "Foundation/FatalError.h"
+
+#include <QPointer>
+
+WriteCharactersListDelegate::WriteCharactersListDelegate(EditorController &controller, PackageManager &packageManager,
+                                                         SelectionObjects *selectionObjects,
+                                                         WriteCharaktersPaneController &charaktersController,
+                                                         QWidget *window)
+    : ListViewDelegate<Charakter>(controller, packageManager, selectionObjects)
+    , charaktersController(charaktersController)
+    , window(window)
+{
+}
+
+WriteCharactersListDelegate::~WriteCharactersListDelegate() = default;
+
+namespace {
+
+JumpingDocument *documentOf(WriteCharaktersPaneController &pane)
+{
+    WriterDescription *description = pane.paneDescription();
+    return description ? Jumps::documentOf(description->document()) : nullptr;
+}
+
+} // namespace
+
+WriteCharactersListDelegate::SortKey WriteCharactersListDelegate::sortKey(Charakter &charakter)
+{
+    const auto cached = m_cache.find(&charakter);
+    if (cached != m_cache.end())
+        return cached->second;
+    const QDateTime created = charakter.createdAt();
+    SortKey key{!controller->linked(charakter),
+                !controller->insideCurrentScene(charakter),
+                !controller->isNonSpeaking(charakter),
+                charakter.fullname(),
+                created.isValid() ? created.toMSecsSinceEpoch() : 0,
+                charakter.objectId()};
+    m_cache.emplace(&charakter, key);
+    return key;
+}
+
+bool WriteCharactersListDelegate::shouldBeShown(Charakter *element, const QString &string)
+{
+    return element && element->matches(string);
+}
+
+bool WriteCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
+{
+    return sortKey(*element) < sortKey(*than);
+}
+
+Charakter *WriteCharactersListDelegate::create()
+{
+    if (!controller->editable())
+        return nullptr;
+    Charakter *made = controller->createCharakterAtCaret();
+    if (BoundTextField *name = charaktersController.characterName())
+        name->setFocus(Qt::OtherFocusReason);
+    return made;
+}
+
+void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *element)
+{
+    if (!element)
+        return;
+    const int cues = controller->speaks(*element);
+    if (element->emptyString()) {
+        controller->destroy(*element, true);
+        return;
+    }
+    if (cues > 0) {
+        Alerts::showNotice(window, loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER),
+                           loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_INFO,
+                               QStringList{element->description(), QString::number(cues)}),
+                           loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
+        return;
+    }
+    controller->destroy(*element, false);
+}
+
+void WriteCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("The characters list was asked to reuse a row that is not a character row"));
+    row->reuse(element);
+}
+
+std::shared_ptr<ListRowView> WriteCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF, int row)
+{
+    std::shared_ptr<DefaultListViewRow<Charakter>> &kept = m_cacheCharView[element];
+    if (kept)
+        reuse(*kept, element, row);
+    else
+        kept = std::make_shared<DefaultListViewRow<Charakter>>(*this, element, true);
+    QPointer<WriteCharaktersPaneController> pane(&charaktersController);
+    kept->menuAction = [pane, element](int) {
+        EditorController *editor = pane ? pane->controller() : nullptr;
+        if (editor && element && !element->removedFromContext())
+            editor->highlight(*element);
+    };
+    return kept;
+}
+
+std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
+{
+    if (!element)
+        return {};
+    EditorController &editor = *controller;
+    const bool book = editor.bookBased();
+    const bool atHeading = dynamic_cast<IntExt *>(editor.startItem()) != nullptr;
+    const QString name = element->description();
+    // A menu may outlive the pane, its controller or the character: each entry checks them first.
+    QPointer<WriteCharaktersPaneController> alive(&charaktersController);
+    WriteCharactersListDelegate *self = this;
+    auto guarded = [alive, element](std::function<void()> run) {
+        return [alive, element, run = std::move(run)] {
+            if (alive && alive->controller() && !element->removedFromContext())
+                run();
+        };
+    };
+    auto withEditor = [alive, &guarded](std::function<void(EditorController &)> run) {
+        return guarded([alive, run = std::move(run)] { run(*alive->controller()); });
+    };
+    WriteCharaktersPaneController *pane = &charaktersController;
+    std::vector<Action> menu;
+    if (!book) {
+        menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_INSERT_IN_DOCUMENT), true, true,
+                          guarded([self, element] { self->insertInDocument(*element); }));
+    } else {
+        menu.emplace_back(loc(atHeading ? LocalizedString::ADD_TO_SECTION : LocalizedString::ADD_TO_PARAGRAPH),
+                          editor.canAdd(*element), true, withEditor([element](EditorController &editor) { editor.addToItem(*element); }));
+        menu.emplace_back(loc(atHeading ? LocalizedString::REMOVE_FROM_SECTION : LocalizedString::REMOVE_FROM_PARAGRAPH),
+                          editor.linked(*element), false,
+                          withEditor([element](EditorController &editor) { editor.removeFromParagraph(*element); }));
+    }
+    if (!book) {
+        const bool highlighted = editor.highlighted(*element);
+        menu.emplace_back(loc(highlighted ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT
+                                          : LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
+                              name),
+                          true, true, withEditor([element, highlighted](EditorController &editor) {
+                              if (highlighted)
+                                  editor.removeHighlight(*element);
+                              else
+                                  editor.highlight(*element);
+                          }));
+        if (editor.speaks(*element) == 0) {
+            const bool marked = editor.isNonSpeaking(*element);
+            menu.emplace_back(loc(marked ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING
+                                         : LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
+                                  name),
+                              true, true, withEditor([element, marked](EditorController &editor) {
+                                  if (marked)
+                                      editor.removeAsNonSpeaking(*element);
+                                  else
+                                      editor.setAsNonSpeaking(*element);
+                              }));
+        }
+    }
+    menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_GO_TO_ORGANIZE_CHARACTER), true, false,
+                      guarded([pane, element] {
+                          if (JumpingDocument *document = documentOf(*pane))
+                              Jumps::toOrganize(*document, *element);
+                      }));
+    menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_GO_TO_ANALYZE_CHARACTER), true, true,
+                      guarded([pane, element] {
+                          if (JumpingDocument *document = documentOf(*pane))
+                              Jumps::toAnalyze(*document, *element);
+                      }));
+
+    std::vector<Action> scenes;
+    for (Scene *scene : element->scenes()) {
+        const std::optional<QString> heading = scene->heading();
+        const QString label = heading && !heading->isEmpty()
+                                  ? *heading
+                                  : loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                             : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+        scenes.emplace_back(label, true, false, guarded([self, element, scene] {
+                                if (!scene->removedFromContext())
+                                    self->findInScene(*element, *scene);
+                            }));
+    }
+    // A submenu is shown even without entries.
+    Action findScenes(loc(book ? LocalizedString::WRITE_CHARACTER_FIND_SECTIONS : LocalizedString::WRITE_CHARACTER_FIND_SCENES),
+                      true, false, {}, std::move(scenes));
+    menu.push_back(std::move(findScenes));
+
+    std::vector<Action> sociograms;
+    for (Sociogram *sociogram : Sociogram::containing(*element)) {
+        const QString label = sociogram->name().isEmpty() ? QStringLiteral("-") : sociogram->name();
+        sociograms.emplace_back(label, true, false, guarded([pane, sociogram] {
+                                    JumpingDocument *document = documentOf(*pane);
+                                    if (document && !sociogram->removedFromContext())
+                                        Jumps::toSociogram(*document, *sociogram);
+                                }));
+    }
+    menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_FIND_SOCIOGRAMS), true, false, std::function<void()>(),
+                      std::move(sociograms));
+    return menu;
+}
+
+void WriteCharactersListDelegate::insertInDocument(Charakter &charakter)
+{
+    const std::shared_ptr<Template> documentTemplate = packageManager->documentTemplate();
+    if (documentTemplate)
+        insertInDocument(charakter, *documentTemplate);
+}
+
+void WriteCharactersListDelegate::insertInDocument(Charakter &charakter, const Template &documentTemplate)
+{
+    EditorController &editor = *controller;
+    if (const std::shared_ptr<TemplateItem> cue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Character"))) {
+        if (editor.atEmptyElement())
+            editor.transform(*cue);
+        else
+            editor.transformOrInsert(*cue);
+        editor.insert(charakter.fullname());
+    }
+    const std::shared_ptr<TemplateItem> dialogue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Dialogue"));
+    if (!dialogue)
+        return;
+    editor.transformOrInsert(*dialogue);
+    editor.insert(QString());
+    EditorViewValve *valve = charaktersController.editorValve();
+    if (EditorView *view = valve ? valve->activeView.data() : nullptr) {
+        if (auto *svWindow = qobject_cast<SVWindow *>(view->window()))
+            svWindow->makeFirstResponder(view);
+        else
+            view->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WriteCharactersListDelegate::findInScene(Charakter &charakter, Scene &scene)
+{
+    Persona *last = nullptr;
+    scene.forSelfAndEachDescendant([&](BaseItem &item) {
+        auto *cue = dynamic_cast<Persona *>(&item);
+        if (cue && cue->charakter() == &charakter)
+            last = cue;
+    });
+    controller->selectFirstEditable(last ? static_cast<BaseItem &>(*last) : static_cast<BaseItem &>(scene), true);
+    EditorViewValve *valve = charaktersController.editorValve();
+    EditorView *view = valve ? valve->activeView.data() : nullptr;
+    if (!view)
+        return;
+    if (auto *svWindow = qobject_cast<SVWindow *>(view->window())) {
+        svWindow->setDefaultFirstResponder(view);
+        svWindow->makeFirstResponder(view);
+    }
+    view->centerCaretIfNotVisible();
+}
+
+void WriteCharactersListDelegate::doubleClicked(Charakter *element, ListRowView *row)
+{
+    ListView<Charakter> *list = listView();
+    if (!element || !row || !list || !list->tableView || !dynamic_cast<DefaultListViewRow<Charakter> *>(row))
+        return;
+    const auto &rows = list->filteredData;
+    const auto found = std::find(rows.begin(), rows.end(), static_cast<ManagedObject *>(element));
+    if (found == rows.end())
+        return;
+    list->tableView->edit(list->tableView->model()->index(int(found - rows.begin()), 0));
+}
+
+int WriteCharactersListDelegate::rowNumber(QWidget *view)
+{
+    ListView<Charakter> *list = listView();
+    if (!list || !list->tableView || !view)
+        return 0;
+    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
+}
+
+std::optional<QImage> WriteCharactersListDelegate::icon(Charakter *element)
+{
+    if (!element)
+        return std::nullopt;
+    return EntityPictures::picture(*element, *packageManager, CacheVersion::smallRoundedGrayBorder);
+}
+
+void WriteCharactersListDelegate::whenEdit(Charakter *element, const QString &string)
+{
+    if (element)
+        controller->renameCharakter(*element, string);
+}
+
+bool WriteCharactersListDelegate::emphasize(Charakter *element)
+{
+    return element && (controller->insideCurrentScene(*element) || controller->isNonSpeaking(*element));
+}
+
+std::optional<QImage> WriteCharactersListDelegate::secondaryIcon(Charakter *element)
+{
+    if (!element)
+        return std::nullopt;
+    if (controller->linked(*element))
+        return PlanningPaneParts::linkIcon();
+    if (controller->insideCurrentScene(*element))
+        return PlanningPaneParts::speaksIcon();
+    return std::nullopt;
+}
+
+QString WriteCharactersListDelegate::toolTipOfSecondaryIcon(Charakter *element)
+{
+    const bool canAdd = element && controller->canAdd(*element);
+    return loc(canAdd ? LocalizedString::WRITE_CHARACTER_LIST_SPEAKING_IN_SCENE
+                      : LocalizedString::WRITE_CHARACTER_LIST_BOUND_TO_SECTION);
+}
+
+QString WriteCharactersListDelegate::labelValue(Charakter *element)
+{
+    return element ? element->fullname() : QString();
+}
+
+void WriteCharactersListDelegate::extraTouchBarItems(TouchBarBuilder &touchbarBuilder)
+{
+    ListView<Charakter> *list = listView();
+    if (!list)
+        return;
+    QPointer<ListViewBase> alive(list);
+    for (Charakter *charakter : list->rows()) {
+        touchbarBuilder.deprecatedAdd(charakter->fullname(),
+                                      EntityPictures::picture(*charakter, *packageManager, CacheVersion::smallRoundedGrayBorder),
+                                      std::nullopt, true, [alive, list, charakter] {
+                                          if (alive && !charakter->removedFromContext())
+                                              list->select(charakter, false);
+                                      });
+    }
+}

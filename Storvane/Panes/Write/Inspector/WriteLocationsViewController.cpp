@@ -1,0 +1,301 @@
+#include "WriteLocationsViewController.h"
+
+#include "InspectorPaneLayout.h"
+#include "LocationOutline.h"
+#include "PlanningPaneParts.h"
+
+#include "Kit/Panes/Jumps.h"
+#include "EditorView/EntityPictures.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Controls/SVTextView.h"
+#include "Kit/Inspector/GrowableScrollView.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Kit/Outline/OutlineView.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/ViewUtilities.h"
+#include "Panes/Write/WriterDescription.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Model/ArcBeat.h"
+#include "Model/ContextFactories.h"
+#include "Model/Location.h"
+#include "Model/LocationMedia.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+#include "Services/NamedColors.h"
+
+#include "Foundation/FatalError.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int pictureSide = 64;
+
+} // namespace
+
+WriteLocationsViewController::WriteLocationsViewController() = default;
+
+WriteLocationsViewController::~WriteLocationsViewController()
+{
+    // The tree's view lives in the pane's view; the tree goes first, taking its view with it.
+    m_outline.reset();
+}
+
+QWidget *WriteLocationsViewController::loadView()
+{
+    InspectorPaneLayout::SplitParts parts = InspectorPaneLayout::makeSplit();
+    m_splitView = parts.splitView;
+    m_scrollView = parts.details;
+    auto *outer = new QVBoxLayout(m_scrollView);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_innerView = new QWidget(m_scrollView);
+    m_innerView->setObjectName(QStringLiteral("innerView"));
+    outer->addWidget(m_innerView);
+    outer->addStretch(1);
+
+    m_locationImage = new SVImageView(m_innerView);
+    m_locationImage->setObjectName(QStringLiteral("locationImage"));
+    m_locationImage->setFixedSize(pictureSide, pictureSide);
+    m_locationImage->setAlignment(Qt::AlignCenter);
+    m_locationName = new BoundTextField(m_innerView);
+    m_locationName->setObjectName(QStringLiteral("locationName"));
+    m_growableScrollViewForDescription = new GrowableScrollView(m_innerView);
+    m_locationArcTitle = new QLabel(loc(LocalizedString::ANALYZE_LOCATION_ARCS), m_innerView);
+    m_locationArcTitle->setObjectName(QStringLiteral("locationArcTitle"));
+    m_scenePopover = new ScenePopover(m_innerView);
+    m_scenePopover->setObjectName(QStringLiteral("scenePopover"));
+    m_growableScrollView = new GrowableScrollView(m_innerView);
+
+    auto *layout = new QVBoxLayout(m_innerView);
+    const int margin = InspectorPaneLayout::detailsMargin;
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_locationImage, 0, Qt::AlignTop);
+    header->addWidget(m_locationName, 1, Qt::AlignVCenter);
+    layout->addLayout(header);
+    layout->addWidget(m_growableScrollViewForDescription);
+    layout->addWidget(m_locationArcTitle);
+    layout->addWidget(m_scenePopover);
+    layout->addWidget(m_growableScrollView);
+    layout->addStretch(1);
+    return parts.root;
+}
+
+void WriteLocationsViewController::viewDidLoad()
+{
+    EditorController *editor = controller();
+    m_locationImage->packageManager = packageManager();
+    m_locationImage->mainAction = [this](const QString &fileName) { addImage(fileName); };
+
+    m_locationDescription = new BoundTextView;
+    m_locationDescription->setObjectName(QStringLiteral("locationDescription"));
+    m_locationDescription->setGeometry(QRect(QPoint(0, 0), m_growableScrollViewForDescription->size()));
+    m_growableScrollViewForDescription->set(m_locationDescription, m_growableScrollViewForDescription->height(), true);
+
+    m_scenePopover->inject(
+        packageManager(), editor, view(),
+        [this](Scene *scene) {
+            Location *location = firstSelectedLocation();
+            return location && scene && location->scenes().contains(scene);
+        },
+        [] { return nullptr; }, {}, [] {});
+    m_scenePopover->mainAction = [this](Scene *) { refreshBottom(); };
+
+    m_locationaArcTextView = new SVTextView;
+    m_locationaArcTextView->setObjectName(QStringLiteral("locationaArcTextView"));
+    m_locationaArcTextView->setGeometry(QRect(QPoint(0, 0), m_growableScrollView->size()));
+    m_growableScrollView->set(m_locationaArcTextView, m_growableScrollView->height(), true);
+    m_locationaArcTextView->mainAction = [this] {
+        if (Scene *scene = m_scenePopover->selectedScene; scene && !scene->removedFromContext())
+            scene->setLocationArc(m_locationaArcTextView->toPlainText());
+    };
+
+    if (editor && editor->bookBased()) {
+        m_growableScrollView->hide();
+        m_growableScrollView->shouldBeHiddenUsingConstraint = true;
+    }
+
+    m_outline = LocationOutline::make();
+    if (!m_outline)
+        fatalError(QStringLiteral("The application provides no location tree"));
+    m_outline->accentIsStrong = false;
+    m_outline->selectionObjects = selectionObjects();
+    m_outline->controller = editor;
+    m_outline->packageManager = packageManager();
+    m_outline->paneDescription = paneDescription();
+    m_outline->withShowLink = true;
+    m_outline->allowsInsert = true;
+    m_outline->height = 28;
+    m_outline->writer = editorValve();
+    m_outline->setup();
+    view()->updateGeometry();
+
+    preparSplitViewWhenDidLoad(m_splitView, m_outline->view(), splitKeyName());
+
+    QPointer<BoundTextField> name(m_locationName);
+    m_outline->afterCreate = [name](Location *) {
+        if (name)
+            name->setFocus(Qt::OtherFocusReason);
+    };
+
+    if (editor && !firstSelectedLocation()) {
+        const std::vector<Location *> roots = Location::rootChildren(editor->revision());
+        if (!roots.empty() && selectionObjects())
+            selectionObjects()->select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                                       std::optional<SelectedObject>(static_cast<ManagedObject *>(roots.front())),
+                                       true, SelectionMode::set, false);
+    }
+    toggleEmptyState();
+}
+
+void WriteLocationsViewController::toggleEmptyState()
+{
+    EditorController *editor = controller();
+    OutlineView *tree = m_outline ? m_outline->outline() : nullptr;
+    if (!editor || !tree)
+        return;
+    PlaceholderRequest request;
+    request.title = loc(LocalizedString::WRITE_LOCATIONS_EMPTY_TITLE);
+    request.explanation = loc(LocalizedString::WRITE_LOCATIONS_EMPTY_DESCRIPTION);
+    request.cover = tree;
+    request.hideIf = Location::rootChildren(editor->revision()).empty();
+    request.width = 200;
+    request.actionLabel = loc(LocalizedString::WRITE_CREATE_LOCATION);
+    LocationOutline *outline = m_outline.get();
+    request.action = [outline](QWidget *) { outline->createLocation(); };
+    request.bgColor = namedColorToolbar().current();
+    EmptyState::toggle(request);
+}
+
+void WriteLocationsViewController::viewWillAppear()
+{
+    prepareSplitViewWhenWillAppear(*m_splitView);
+    EditorController *editor = controller();
+    if (editor && editor->bookBased())
+        m_innerView->setFixedHeight(bookDetailsHeight);
+    select();
+}
+
+Location *WriteLocationsViewController::firstSelectedLocation() const
+{
+    return PlanningPaneParts::firstSelected<Location>(selectionObjects(), SelectionObjectsKind::location);
+}
+
+void WriteLocationsViewController::select()
+{
+    if (!isViewLoaded())
+        return;
+    m_selectedLocation = firstSelectedLocation();
+    Location *location = m_selectedLocation;
+    m_locationDescription->bind(location, QStringLiteral("details"), packageManager(), {}, false);
+    // A new name is carried into the headings of the location's scenes.
+    m_locationName->bind(location, QStringLiteral("name"), packageManager(),
+                         [location] {
+                             if (location && !location->removedFromContext())
+                                 location->updateScenes();
+                         },
+                         false);
+    m_locationName->setUppercased();
+    refreshBottom();
+}
+
+void WriteLocationsViewController::refreshBottom()
+{
+    if (!isViewLoaded())
+        return;
+    EditorController *editor = controller();
+    Location *location = m_selectedLocation && !m_selectedLocation->removedFromContext() ? m_selectedLocation : nullptr;
+    toggleEmptyState();
+
+    std::optional<QImage> picture;
+    if (location && packageManager())
+        picture = EntityPictures::picture(*location, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
+    const QImage shown = picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location));
+    m_locationImage->setPixmap(
+        QPixmap::fromImage(shown.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+
+    InspectorPaneLayout::showDetails(*m_innerView, location != nullptr);
+
+    PlanningPaneParts::fitChooser(*m_scenePopover);
+
+    Scene *scene = m_scenePopover->selectedScene;
+    m_locationaArcTextView->setPlainText(scene ? scene->locationArc() : QString());
+
+    if (editor)
+        PlanningPaneParts::setEditable(*view(), PlanningPaneParts::newestRevisionShown(*editor));
+
+    if (scene && location) {
+        const std::vector<Scene *> scenes = location->allScenes();
+        if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+            m_scenePopover->sceneSelected(nullptr);
+    } else {
+        m_scenePopover->sceneSelected(nullptr);
+    }
+
+    const bool arcShown = m_scenePopover->selectedScene != nullptr && location != nullptr;
+    m_growableScrollView->shouldBeHiddenUsingConstraint = !arcShown;
+    m_growableScrollView->setVisible(arcShown);
+    m_growableScrollView->relayout();
+
+    if (editor && editor->bookBased()) {
+        m_locationArcTitle->hide();
+        setHeightConstraintConstant(*m_locationArcTitle, 0);
+        m_scenePopover->hide();
+        m_scenePopover->xhidden = true;
+        m_growableScrollView->hide();
+    }
+}
+
+void WriteLocationsViewController::addImage(const QString &fileName)
+{
+    Location *location = m_selectedLocation;
+    EditorController *editor = controller();
+    ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
+    if (!location || location->removedFromContext() || !editor || !context)
+        return;
+    LocationMedia *media = newLocationMedia(*context, &editor->revision(), location, fileName, QStringLiteral("-"), -1);
+    location->addToMedia(media);
+    location->orderMedia();
+}
+
+void WriteLocationsViewController::go()
+{
+    WriterDescription *description = paneDescription();
+    JumpingDocument *document = description ? Jumps::documentOf(description->document()) : nullptr;
+    if (m_selectedLocation && document)
+        Jumps::toLocation(*document, *m_selectedLocation);
+}
+
+void WriteLocationsViewController::selectionChanged(BaseItem *item, BaseItem *oldItem)
+{
+    if ((oldItem && oldItem == item) || !m_outline || !m_outline->outline())
+        return;
+    m_outline->enabled = false;
+    m_outline->outline()->reloadData();
+    m_outline->selectedObjectsToState();
+    m_outline->enabled = true;
+}
+
+void WriteLocationsViewController::coreDataChanged(const CoreDataNotificationObject &info)
+{
+    if (info.containsAny<Location, ArcBeat, LocationMedia>())
+        refreshBottom();
+}
+
+void WriteLocationsViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,
+                                                             const SelectedObjects &, bool)
+{
+    select();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Kit/Lists/ListViewDelegate.h"
+
+#include "Model/Props.h"
+
+#include <QPointer>
+
+class WritePropsViewController;
+
+// The list of the props pane: the props of the shown revision, those linked to the paragraph at the
+// caret first, then by name as stored (a prop without name first), then by creation and identity, so
+// that the order is total. Create and delete work only while the newest revision is shown; a prop is
+// deleted at once, without a question.
+class WritePropsListDelegate final : public ListViewDelegate<Props>
+{
+public:
+    WritePropsListDelegate(EditorController &controller, PackageManager &packageManager,
+                           SelectionObjects *selectionObjects, WritePropsViewController &propsController,
+                           QWidget *window);
+
+    WritePropsViewController &propsController;
+    QPointer<QWidget> window;
+
+    std::vector<ListViewDelegateAttribute> with() override
+    {
+        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
+    }
+    bool shouldBeShown(Props *element, const QString &string) override;
+    bool isSmaller(Props *element, Props *than) override;
+    Props *create() override;
+    void destroy(ListView<Props> &listView, Props *element) override;
+    void reuse(ListRowView &rowView, Props *element, int row) override;
+    std::shared_ptr<ListRowView> view(ListView<Props> &listView, Props *element, QSizeF bounds, int row) override;
+    bool acceptsDoubleClick() override { return true; }
+    void doubleClicked(Props *element, ListRowView *row) override;
+    int rowNumber(QWidget *view) override;
+    std::optional<QImage> icon(Props *element) override;
+    std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
+    std::optional<QImage> secondaryIcon(Props *element) override;
+    QString labelValue(Props *element) override;
+    bool scrubber() override { return true; }
+    SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::props; }
+};

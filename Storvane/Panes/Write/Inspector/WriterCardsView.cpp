@@ -1,0 +1,90 @@
+#include "WriterCardsView.h"
+
+#include "WriterCardsController.h"
+
+#include "Kit/CardStrip/CardStripLayers.h"
+#include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Kit/ViewExtensions/YUpGeometry.h"
+
+#include "Services/NamedColors.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+WriterCardsView::WriterCardsView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+WriterCardsView::~WriterCardsView() = default;
+
+CardStripLayer &WriterCardsView::addSublayer(std::unique_ptr<CardStripLayer> layer)
+{
+    m_sublayers.push_back(std::move(layer));
+    update();
+    return *m_sublayers.back();
+}
+
+void WriterCardsView::removeAllSublayers()
+{
+    m_sublayers.clear();
+    update();
+}
+
+QRectF WriterCardsView::toView(const QRectF &yUpFrame) const
+{
+    return YUp::toQt(yUpFrame, height());
+}
+
+void WriterCardsView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect(), namedColorInspector().current());
+    // Only the cards in the scroll view's sight are drawn; the column may be far taller.
+    const QRectF dirty = event->rect();
+    for (const auto &layer : m_sublayers) {
+        const QRectF target = toView(layer->frame());
+        if (target.intersects(dirty))
+            layer->paint(painter, target);
+    }
+}
+
+void WriterCardsView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (delegate)
+        delegate->doubleClicked(YUp::fromQt(QRectF(event->position(), QSizeF(0, 0)), height()).topLeft());
+}
+
+ViewForScroller::ViewForScroller(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+std::shared_ptr<TouchBarBuilder> ViewForScroller::makeTouchBar()
+{
+    touchbar = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
+    return touchbar;
+}
+
+void ViewForScroller::layoutScrollViews()
+{
+    const QRect bounds = rect();
+    for (QScrollArea *area : findChildren<QScrollArea *>())
+        area->setGeometry(bounds);
+}
+
+void ViewForScroller::resizeEvent(QResizeEvent *event)
+{
+    layoutScrollViews();
+    QWidget::resizeEvent(event);
+}
+
+void ViewForScroller::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect(), namedColorInspector().current());
+}

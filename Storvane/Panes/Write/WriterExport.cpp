@@ -1,0 +1,135 @@
+// The Write pane's export: the panel with one format per export type, and the hand-over of the chosen
+// file and type to the exporter.
+#include "Writer.h"
+
+#include "ExportPanel.h"
+
+#include "Kit/Alerts/Alerts.h"
+
+#include "Editor/EditorController.h"
+#include "Import/ExportSource.h"
+#include "Import/Exporter.h"
+#include "Model/Root.h"
+#include "Package/PackageAssetLocator.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// The formats of a book and of a screenplay, in the panel's order.
+const std::vector<ExportPanel::Format> &formats(bool book)
+{
+    static const std::vector<ExportPanel::Format> bookFormats = {
+        {QStringLiteral("rtf"), QStringLiteral("RTF (*.rtf)")},
+        {QStringLiteral("html"), QStringLiteral("HTML (*.html)")},
+        {QStringLiteral("epub"), QStringLiteral("EPUB (*.epub)")},
+        {QStringLiteral("txt"), QStringLiteral("TXT (*.txt)")},
+    };
+    static const std::vector<ExportPanel::Format> screenplayFormats = {
+        {QStringLiteral("fdx"), QStringLiteral("Final Draft (*.fdx)")},
+        {QStringLiteral("rtf"), QStringLiteral("RTF (*.rtf)")},
+        {QStringLiteral("html"), QStringLiteral("HTML (*.html)")},
+        {QStringLiteral("fountain"), QStringLiteral("Fountain (*.fountain)")},
+        {QStringLiteral("epub"), QStringLiteral("EPUB (*.epub)")},
+        {QStringLiteral("txt"), QStringLiteral("TXT (*.txt)")},
+    };
+    return book ? bookFormats : screenplayFormats;
+}
+
+// What the exporter reads of the window: the shown revision's script, the package's assets, and the
+// paper of the package's print settings (the revision's pages when those name none).
+class WindowExportSource final : public ExportSource
+{
+public:
+    explicit WindowExportSource(EditorController &controller)
+        : m_controller(controller)
+        , m_assets(controller.packageManager())
+    {
+    }
+
+    BaseItem *rootItem() const override { return &m_controller.rootItem(); }
+    bool actBased() const override { return m_controller.actBased(); }
+    const AssetLocator *assets() const override { return &m_assets; }
+    QSizeF paperSize() const override
+    {
+        PackageMetadata *metadata = m_controller.packageManager().metadata();
+        const QSizeF printed = metadata ? metadata->size() : QSizeF();
+        return printed.isValid() ? printed : QSizeF(m_controller.paperWidthPts(), m_controller.paperHeightPts());
+    }
+
+private:
+    EditorController &m_controller;
+    PackageAssetLocator m_assets;
+};
+
+} // namespace
+
+QStringList Writer::allowedTypes(bool book)
+{
+    QStringList types;
+    for (const ExportPanel::Format &format : formats(book))
+        types << format.type;
+    return types;
+}
+
+ExportPanel *Writer::exportPanel() const
+{
+    return m_exportPanel;
+}
+
+void Writer::exportDocument()
+{
+    EditorController *controller = editorController();
+    if (!controller || !m_window)
+        return;
+    if (!m_exportPanel) {
+        m_exportPanel = new ExportPanel(*m_window);
+        QPointer<Writer> self(this);
+        m_exportPanel->formatChosen = [self](int index) {
+            if (self)
+                self->selectFormat(index);
+        };
+        m_exportPanel->confirmed = [self](const QString &file, const QString &type) {
+            if (self)
+                self->exportTo(file, type);
+        };
+    }
+    const QString name = controller->displayName.isEmpty() ? QCoreApplication::translate("Writer", "Untitled")
+                                                           : controller->displayName;
+    m_exportPanel->prepare(formats(controller->bookBased()), name);
+    m_exportPanel->open();
+}
+
+void Writer::selectFormat(int index)
+{
+    EditorController *controller = editorController();
+    if (!controller || !m_exportPanel)
+        return;
+    const QStringList types = allowedTypes(controller->bookBased());
+    if (index < 0 || index >= types.size())
+        return;
+    m_exportPanel->setDefaultSuffix(types[index]);
+    // An empty name field stays empty: the extension comes with the name on saving.
+    const QString name = m_exportPanel->fileName();
+    if (!name.isEmpty())
+        m_exportPanel->setFileName(m_exportPanel->withExtension(name, types[index]));
+}
+
+void Writer::exportTo(const QString &file, const QString &type)
+{
+    EditorController *controller = editorController();
+    if (!controller)
+        return;
+    const WindowExportSource source(*controller);
+    Exporter exporter(file, source);
+    const ExportResult exported = exporter.doExport(type);
+    if (!exported.ok()) {
+        Alerts::showNotice(m_window, QCoreApplication::translate("Writer", "The script could not be exported."),
+                           exported.error().message(), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
+    }
+}

@@ -1,0 +1,754 @@
+#include "Shell/Document/DocumentController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Shell/Document/Document.h"
+#include "Shell/Document/FileChooser.h"
+#include "Shell/Document/FileManagerReveal.h"
+#include "Shell/Document/PreferencesController.h"
+#include "Kit/Window/SVWindow.h"
+#include "Kit/Toolbar/SVToolbar.h"
+
+#include "Package/PackageManager.h"
+#include "Services/Bundle.h"
+#include "Services/Constants.h"
+#include "Services/DarkMode.h"
+#include "Services/Localization.h"
+#include "Services/Log.h"
+#include "Services/PrintInfo.h"
+#include "Services/Reviewer.h"
+#include "Templates/ShippedTemplates.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateParser.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+DocumentController *sharedController = nullptr;
+
+const QString launchCountKey = QStringLiteral("LaunchCount");
+const QString newsletterDateKey = QStringLiteral("Newsletter_LastAskDate");
+constexpr qint64 newsletterDelayMs = 2000;
+constexpr qint64 newsletterIntervalSeconds = 15552000;
+
+// The document types the Open panel can offer, with the extension each stands for.
+const QList<std::pair<QString, QString>> openableTypes = {
+    {DocumentController::packageType, QStringLiteral("storvane")},
+    {DocumentController::fdxType, QStringLiteral("fdx")},
+    {QStringLiteral("fountain"), QStringLiteral("fountain")},
+};
+
+bool isScreenplayPath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QStringLiteral("fdx"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QStringLiteral("fountain"), Qt::CaseInsensitive) == 0;
+}
+
+QString absolute(const QString &path)
+{
+    QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return cleaned;
+}
+
+} // namespace
+
+// LaunchServices ----------------------------------------------------------------------------------------
+
+LaunchServices::~LaunchServices() = default;
+
+void LaunchServices::startReviewer()
+{
+    Reviewer::shared().appHasStartedUp();
+    Reviewer::shared().startAndAskWhenAppropriate();
+}
+
+void LaunchServices::checkFirstLaunch(const QString &preferenceKey, const QString &productIdentifier)
+{
+    logw(QStringLiteral("first-launch notice asked (%1, %2)").arg(preferenceKey, productIdentifier));
+}
+
+void LaunchServices::startHelp()
+{
+    logw(QStringLiteral("help manager started for Storvane 1.5"));
+}
+
+bool LaunchServices::hasAlreadySubscribedToNewsletter()
+{
+    return false;
+}
+
+void LaunchServices::showNewsletterSheet(QWidget *)
+{
+    logw(QStringLiteral("newsletter sign-up offered"));
+}
+
+void LaunchServices::checkAds()
+{
+    logw(QStringLiteral("campaign check asked for Storvane"));
+}
+
+void LaunchServices::removeStaleWorkingCopies()
+{
+    PackageManager::removeEverythingInsideTmp();
+}
+
+void LaunchServices::initialisePrintInfo()
+{
+    // A new document takes its paper from these settings: the locale's paper, never an empty sheet.
+    PackageManager::doPrintInfoInit(PrintInfo::defaultPrintInfo());
+}
+
+std::optional<QString> LaunchServices::templatesText()
+{
+    return shippedTemplatesText();
+}
+
+std::optional<QString> LaunchServices::exampleUrl(const QString &name)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    return exampleIn({program + QStringLiteral("/examples"), program + QStringLiteral("/../share/storvane/examples")},
+                     name);
+}
+
+std::optional<QString> LaunchServices::exampleIn(const QStringList &folders, const QString &name)
+{
+    const QString file = name + QStringLiteral(".storvane");
+    for (const QString &folder : folders)
+        if (QFileInfo(folder + QLatin1Char('/') + file).isDir())
+            return absolute(folder + QLatin1Char('/') + file);
+    return std::nullopt;
+}
+
+void LaunchServices::showTemplateError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Template Error"), QStringLiteral("Template Error"));
+    box.setInformativeText(message);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void LaunchServices::showInFileManager(const QString &path)
+{
+    FileManagerReveal::reveal(path);
+}
+
+void LaunchServices::gracefulExit()
+{
+    Reviewer::shared().appIsAboutToGracefullyExit();
+}
+
+void LaunchServices::terminate()
+{
+    QCoreApplication::quit();
+}
+
+// Creation ---------------------------------------------------------------------------------------------------
+
+DocumentController::DocumentController() : DocumentController(Options{})
+{
+}
+
+DocumentController::DocumentController(Options options)
+    : m_services(options.services ? std::move(options.services) : std::make_unique<LaunchServices>())
+    , m_fileChooser(options.fileChooser ? std::move(options.fileChooser) : std::make_unique<FileDialogChooser>())
+    , m_defaults(options.defaults ? options.defaults : &UserDefaults::standard())
+{
+    if (sharedController)
+        qFatal("Fatal error: a second DocumentController (DocumentController.cpp)");
+    sharedController = this;
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                &DocumentController::applicationStateChanged);
+    }
+}
+
+DocumentController::~DocumentController()
+{
+    delete m_chooser.data();
+    sharedController = nullptr;
+}
+
+DocumentController *DocumentController::shared()
+{
+    return sharedController;
+}
+
+// Launch --------------------------------------------------------------------------------------------------
+
+void DocumentController::applicationWillFinishLaunching()
+{
+    setBundleIdentifier(QStringLiteral("com.corlansoftware.storvane"));
+    m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+}
+
+void DocumentController::showPreferences()
+{
+    if (!m_preferencesController)
+        m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+    m_preferencesController->show();
+}
+
+void DocumentController::applicationDidFinishLaunching()
+{
+    m_services->startReviewer();
+    m_services->checkFirstLaunch(QStringLiteral("StorvaneFirstLaunch"), QStringLiteral("storvane"));
+    m_services->startHelp();
+    showNewsletterHint();
+    incrementAskCount();
+    m_services->checkAds();
+    m_services->removeStaleWorkingCopies();
+    if (!Document::documents().empty())
+        oneTimeInitialisation();
+    else
+        showChooser(!m_openedFromOutside);
+}
+
+bool DocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows)
+        showChooser(true);
+    return hasVisibleWindows;
+}
+
+void DocumentController::applicationWillTerminate()
+{
+    m_services->gracefulExit();
+}
+
+void DocumentController::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        applicationWillBecomeActive();
+    else
+        applicationWillResignActive();
+}
+
+void DocumentController::applicationWillResignActive()
+{
+    m_resignedActive = true;
+    updateTitleAlpha();
+    for (Document *document : Document::documents())
+        if (SVWindow *window = document->mainWindow(); window && window->svToolbar())
+            window->svToolbar()->resignActive();
+}
+
+void DocumentController::applicationWillBecomeActive()
+{
+    for (Document *document : Document::documents())
+        if (SVWindow *window = document->mainWindow(); window && window->svToolbar())
+            window->svToolbar()->willBecomeActive();
+}
+
+void DocumentController::showNewsletterHint()
+{
+    const qint64 count = m_defaults->integer(launchCountKey).value_or(0);
+    if (count > 3)
+        MainQueue::shared().postAfter(newsletterDelayMs, [this] { delayedShowNewsletterHint(); });
+}
+
+void DocumentController::delayedShowNewsletterHint()
+{
+    if (m_services->hasAlreadySubscribedToNewsletter())
+        return;
+    const auto last = m_defaults->date(newsletterDateKey);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (last && last->secsTo(now) <= newsletterIntervalSeconds)
+        return;
+    m_services->showNewsletterSheet(m_chooser);
+    m_defaults->setDate(newsletterDateKey, now);
+}
+
+void DocumentController::incrementAskCount()
+{
+    m_defaults->setInteger(launchCountKey, m_defaults->integer(launchCountKey).value_or(0) + 1);
+}
+
+// Start window ----------------------------------------------------------------------------------------------
+
+std::optional<QList<std::shared_ptr<Template>>> DocumentController::allTemplates()
+{
+    if (!m_templateParser)
+        m_templateParser = std::make_unique<TemplateParser>();
+    m_templateError.clear();
+    const auto text = m_services->templatesText();
+    if (!text)
+        return std::nullopt;
+    TemplateParser parser;
+    parser.setDiagnostics([](const QString &) {});
+    const auto parsed = parser.parse(*text);
+    if (!parsed.ok()) {
+        m_templateError = parsed.error().message();
+        return std::nullopt;
+    }
+    return parser.templates();
+}
+
+void DocumentController::oneTimeInitialisation()
+{
+    if (m_alreadyInitialised)
+        return;
+    m_services->initialisePrintInfo();
+    m_alreadyInitialised = true;
+    m_templates = allTemplates().value_or(QList<std::shared_ptr<Template>>());
+    if (m_templates.isEmpty()) {
+        m_services->showTemplateError(m_templateError);
+        m_quitting = true;
+        m_services->terminate();
+        return;
+    }
+    auto *chooser = new ChooserMainView(&m_clickMutex);
+    m_chooser = chooser;
+    chooser->setAttribute(Qt::WA_DeleteOnClose, false);
+    chooser->closeRequested = [this] {
+        if (Document::documents().empty())
+            quit();
+        else if (m_chooser)
+            m_chooser->hide();
+    };
+    connect(chooser->buttonOpen(), &QPushButton::clicked, this, [this] { openFile(); });
+    connect(chooser->buttonImport(), &QPushButton::clicked, this, [this] { importFile(); });
+    chooser->recentDocumentsPageChooser()->showInFileManager = [this](const QString &path) {
+        m_services->showInFileManager(path);
+    };
+    m_openedFromOutside = false;
+    updateTitleAlpha();
+    // The appearance: every window hears of the change, and the title dims in dark mode.
+    chooser->appearanceChanged = [this] {
+        NotificationCenter::defaultCenter().post(darkModeByUserNotification, nullptr);
+        updateTitleAlpha();
+    };
+}
+
+double DocumentController::titleAlpha() const
+{
+    return m_resignedActive || DarkMode::shared().dark() ? 0.5 : 1.0;
+}
+
+void DocumentController::updateTitleAlpha()
+{
+    if (!m_chooser)
+        return;
+    auto *effect = m_chooser->chooserTitle();
+    effect->setStyleSheet(titleAlpha() < 1 ? QStringLiteral("color: rgba(255, 255, 255, 128);")
+                                           : QStringLiteral("color: white;"));
+}
+
+bool DocumentController::isChooserVisible() const
+{
+    return m_chooser && m_chooser->isVisible();
+}
+
+void DocumentController::showChooser(bool really)
+{
+    oneTimeInitialisation();
+    if (!m_chooser)
+        return;
+    m_clickMutex.locked = false;
+    refreshDocs();
+    m_chooser->recentDocumentsPageChooser()->scrollToTop();
+    m_chooser->templatesPageChooser()->scrollToTop();
+    if (QScreen *screen = m_chooser->screen()) {
+        const QRect available = screen->availableGeometry();
+        m_chooser->move(available.x() + (available.width() - m_chooser->width()) / 2,
+                        available.y() + (available.height() - m_chooser->height()) / 2);
+    }
+    if (!really) {
+        m_chooser->hide();
+        return;
+    }
+    m_chooser->show();
+    m_chooser->raise();
+    m_chooser->activateWindow();
+    m_chooser->setFocus();
+}
+
+void DocumentController::refreshDocs()
+{
+    ChooserPageContainer &recent = *m_chooser->recentDocumentsPageChooser();
+    ChooserPageContainer &templates = *m_chooser->templatesPageChooser();
+    templates.clean();
+    recent.clean();
+    recent.title = loc(LocalizedString::SPLASH_SCREEN_RECENT_DOCUMENTS);
+    templates.title = loc(LocalizedString::SPLASH_SCREEN_CREATE);
+
+    for (const QString &path : recentDocumentURLs()) {
+        if (QFileInfo(path).suffix() != QStringLiteral("storvane"))
+            continue;
+        recent.add(path, QFileInfo(path).fileName(), false, TilePicture::pdf(path + QStringLiteral("/assets/portrait.pdf")),
+                   [this, path] { openRecent(path); });
+    }
+    m_temporarySourceForImages.reset();
+
+    const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    const QString suffix = language == QStringLiteral("fr") ? QStringLiteral("FR")
+                         : language == QStringLiteral("de") ? QStringLiteral("DE")
+                                                            : QString();
+    const std::pair<QString, LocalizedString> examples[] = {
+        {QStringLiteral("Small Example"), LocalizedString::EXAMPLE_DOCUMENT_NAME},
+        {QStringLiteral("Book Example"), LocalizedString::EXAMPLE_BOOK_DOCUMENT_NAME},
+    };
+    for (const auto &[name, label] : examples) {
+        const std::optional<QString> base = m_services->exampleUrl(name);
+        const std::optional<QString> chosen = m_services->exampleUrl(name + suffix);
+        if (!chosen)
+            continue;
+        recent.add(*chosen, loc(label), true, TilePicture::pdf(*chosen + QStringLiteral("/assets/portrait.pdf")),
+                   [this, base, chosen] { openExample(base, *chosen); });
+    }
+    recent.commit();
+
+    for (const auto &candidate : std::as_const(m_templates)) {
+        if (candidate->name == QStringLiteral("Youtube"))
+            continue;
+        QImage cover(QStringLiteral("images:%1.png").arg(candidate->coverFile()));
+        if (cover.isNull())
+            cover = coverEmptyPage();
+        QString key = candidate->name;
+        key.remove(QLatin1Char(' '));
+        templates.add(std::nullopt, locDirectly(QStringLiteral("TEMPLATE_") + key.toUpper()), false,
+                      TilePicture(cover), [this, candidate] { openTemplate(candidate); });
+    }
+    templates.commit();
+}
+
+// Recent documents -------------------------------------------------------------------------------------------
+
+QStringList DocumentController::recentDocumentURLs() const
+{
+    QStringList paths;
+    const auto stored = m_defaults->data(recentDocumentsKey);
+    if (!stored)
+        return paths;
+    const QCborValue value = QCborValue::fromCbor(*stored);
+    if (!value.isArray())
+        return paths;
+    for (const QCborValue &entry : value.toArray())
+        if (entry.isString())
+            paths << entry.toString();
+    return paths;
+}
+
+void DocumentController::noteNewRecentDocumentURL(const QString &path)
+{
+    QStringList paths = recentDocumentURLs();
+    const QString entry = absolute(path);
+    paths.removeAll(entry);
+    paths.prepend(entry);
+    while (paths.size() > maximumRecentDocuments)
+        paths.removeLast();
+    QCborArray array;
+    for (const QString &each : std::as_const(paths))
+        array.append(each);
+    m_defaults->setData(recentDocumentsKey, QCborValue(array).toCbor());
+}
+
+void DocumentController::clearRecentDocuments()
+{
+    m_defaults->remove(recentDocumentsKey);
+}
+
+// Documents joining and leaving ------------------------------------------------------------------------------
+
+void DocumentController::wireMenus(SVWindow &window)
+{
+    const auto serve = [&window, this](MenuItemId item, void (DocumentController::*command)()) {
+        connect(&window.menuAction(item), &QAction::triggered, this, command);
+    };
+    serve(MenuItemId::newDocument, &DocumentController::newDocument);
+    serve(MenuItemId::openDocument, &DocumentController::openDocumentCommand);
+    serve(MenuItemId::importFile, &DocumentController::importFileFromMenu);
+    serve(MenuItemId::quit, &DocumentController::quit);
+    // Never registered with the window's menu entries: the item always works.
+    serve(MenuItemId::menuPreferencces, &DocumentController::showPreferences);
+    // Open Recent, below Open in the window's File menu, filled afresh each time it opens.
+    QAction &open = window.menuAction(MenuItemId::openDocument);
+    const auto menus = open.associatedObjects();
+    for (QObject *object : menus) {
+        auto *fileMenu = qobject_cast<QMenu *>(object);
+        if (!fileMenu)
+            continue;
+        auto *recent = new QMenu(tr("Open &Recent"), fileMenu);
+        recent->setObjectName(QStringLiteral("openRecentMenu"));
+        const auto actions = fileMenu->actions();
+        const qsizetype at = actions.indexOf(&open);
+        fileMenu->insertMenu(at + 1 < actions.size() ? actions[at + 1] : nullptr, recent);
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillOpenRecentMenu(*recent); });
+        fillOpenRecentMenu(*recent);
+        break;
+    }
+}
+
+void DocumentController::fillOpenRecentMenu(QMenu &menu)
+{
+    menu.clear();
+    for (const QString &path : recentDocumentURLs())
+        connect(menu.addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
+                [this, path] { (void)openDocument(path); });
+    menu.addSeparator();
+    QAction *clear = menu.addAction(tr("Clear Menu"));
+    clear->setEnabled(!recentDocumentURLs().isEmpty());
+    connect(clear, &QAction::triggered, this, [this] { clearRecentDocuments(); });
+}
+
+void DocumentController::addDocument(Document *document)
+{
+    document->showWindow();
+    if (SVWindow *window = document->mainWindow())
+        wireMenus(*window);
+    if (document->fileUrl())
+        noteNewRecentDocumentURL(*document->fileUrl());
+    QPointer<Document> guard(document);
+    connect(document, &Document::documentClosed, this, [this, guard] {
+        if (guard)
+            documentLeft(guard);
+    });
+    if (m_chooser)
+        m_chooser->hide();
+    Q_EMIT documentAdded(document);
+}
+
+void DocumentController::documentLeft(Document *document)
+{
+    // A package saved under a new place is remembered under that place.
+    if (document->fileUrl())
+        noteNewRecentDocumentURL(*document->fileUrl());
+    // The document leaves the list right after it has told of its closing.
+    MainQueue::shared().post([this] {
+        if (!m_quitting && Document::documents().empty())
+            showChooser(true);
+    });
+}
+
+// Routes ---------------------------------------------------------------------------------------------------------
+
+Result<Document *, Failure> DocumentController::openDocument(const QString &path)
+{
+    m_openedFromOutside = true;
+    if (isScreenplayPath(path)) {
+        m_isImporting = true;
+        m_url = absolute(path);
+        auto made = makeUntitledDocument();
+        if (!made.ok())
+            reportFailure(made.error().message());
+        return made;
+    }
+    if (Document *open = Document::forUrl(path)) {
+        (void)Document::open(path); // raises its window
+        if (m_chooser)
+            m_chooser->hide();
+        return open;
+    }
+    auto opened = Document::read(absolute(path));
+    if (!opened.ok()) {
+        reportFailure(opened.error().message());
+        return opened;
+    }
+    addDocument(opened.value());
+    return opened;
+}
+
+void DocumentController::openPaths(const QStringList &paths)
+{
+    if (paths.isEmpty()) {
+        const bool visible = isChooserVisible()
+                          || std::any_of(Document::documents().begin(), Document::documents().end(),
+                                         [](Document *document) {
+                                             return document->mainWindow() && document->mainWindow()->isVisible();
+                                         });
+        applicationShouldHandleReopen(visible);
+        return;
+    }
+    for (const QString &path : paths)
+        (void)openDocument(path);
+}
+
+Result<Document *, Failure> DocumentController::makeUntitledDocument()
+{
+    Document::NewRequest request;
+    if (m_isImporting) {
+        if (m_url)
+            request.importUrl = *m_url;
+        else
+            request.templateName = QStringLiteral("Screenplay");
+    } else {
+        request.templateName = m_theTemplate ? m_theTemplate->name : QStringLiteral("Screenplay");
+    }
+    // The flags describe this one document.
+    m_isImporting = false;
+    m_url.reset();
+    auto made = Document::makeNew(request);
+    if (made.ok())
+        addDocument(made.value());
+    return made;
+}
+
+void DocumentController::reportFailure(const QString &message)
+{
+    if (!m_chooser || (!m_chooser->isVisible() && Document::documents().empty()))
+        showChooser(true);
+    QWidget *window = m_chooser ? static_cast<QWidget *>(m_chooser) : nullptr;
+    Alerts::showNotice(window, QStringLiteral("The document could not be opened."), message, QStringLiteral("OK"),
+                       std::nullopt);
+}
+
+void DocumentController::openDocumentCommand()
+{
+    if (Document::documents().empty() && !isChooserVisible()) {
+        showChooser(true);
+        return;
+    }
+    runOpenPanel();
+}
+
+void DocumentController::newDocument()
+{
+    if (const auto fresh = allTemplates(); fresh && defaultTemplate < fresh->size())
+        m_theTemplate = fresh->at(defaultTemplate);
+    if (!isChooserVisible()) {
+        showChooser(true);
+        return;
+    }
+    if (auto made = makeUntitledDocument(); !made.ok())
+        reportFailure(made.error().message());
+}
+
+void DocumentController::newFromPanel()
+{
+    m_isImporting = false;
+    m_url.reset();
+    runOpenPanel();
+}
+
+void DocumentController::openFile()
+{
+    m_isImporting = false;
+    m_url.reset();
+    m_forbiddenType = {QStringLiteral("fountain"), QStringLiteral("fdx"), fdxType};
+    runOpenPanel();
+}
+
+void DocumentController::runOpenPanel()
+{
+    FileChooser::Request request;
+    for (const auto &[type, extension] : openableTypes)
+        if (!m_forbiddenType.contains(type) && !m_forbiddenType.contains(extension))
+            request.extensions << extension;
+    QWidget *parent = isChooserVisible() ? m_chooser.data() : nullptr;
+    m_fileChooser->chooseFile(parent, request, [this](std::optional<QString> path) {
+        if (path)
+            (void)openDocument(*path);
+    });
+}
+
+void DocumentController::runImportPanel(std::function<void(std::optional<QString>)> chosen)
+{
+    m_isImporting = true;
+    m_forbiddenType = {QStringLiteral("storvane"), packageType};
+    FileChooser::Request request;
+    request.message = loc(LocalizedString::WRITE_EXPORT_SELECT_FILE);
+    request.extensions = {QStringLiteral("fdx"), QStringLiteral("fountain")};
+    QWidget *parent = isChooserVisible() ? m_chooser.data() : nullptr;
+    m_fileChooser->chooseFile(parent, request, [this, chosen = std::move(chosen)](std::optional<QString> path) {
+        if (!path) {
+            // Nothing to import: a later New makes a document of a template again.
+            m_isImporting = false;
+            m_url.reset();
+        } else {
+            m_url = absolute(*path);
+        }
+        chosen(path);
+    });
+}
+
+void DocumentController::importFile()
+{
+    if (m_chooser)
+        m_chooser->buttonImport()->setEnabled(false);
+    runImportPanel([this](std::optional<QString> path) {
+        if (m_chooser)
+            m_chooser->buttonImport()->setEnabled(true);
+        if (path)
+            newDocument();
+    });
+}
+
+void DocumentController::importFileFromMenu()
+{
+    runImportPanel([this](std::optional<QString> path) {
+        if (!path)
+            return;
+        if (auto made = makeUntitledDocument(); !made.ok())
+            reportFailure(made.error().message());
+    });
+}
+
+void DocumentController::quit()
+{
+    m_quitting = true;
+    Document::closeAll([this](bool allClosed) {
+        if (!allClosed) {
+            m_quitting = false;
+            return;
+        }
+        MainQueue::shared().post([this] {
+            applicationWillTerminate();
+            m_services->terminate();
+        });
+    });
+}
+
+// Tiles -------------------------------------------------------------------------------------------------------------
+
+void DocumentController::openRecent(const QString &path)
+{
+    if (!openDocument(path).ok())
+        m_clickMutex.locked = false;
+}
+
+void DocumentController::openExample(const std::optional<QString> &baseUrl, const QString &chosenUrl)
+{
+    m_temporarySourceForImages = baseUrl;
+    auto made = Document::openExample(chosenUrl, baseUrl);
+    if (!made.ok()) {
+        reportFailure(made.error().message());
+        m_clickMutex.locked = false;
+        return;
+    }
+    m_example = true;
+    addDocument(made.value());
+    m_clickMutex.locked = false;
+}
+
+void DocumentController::openTemplate(const std::shared_ptr<Template> &chosen)
+{
+    m_isImporting = false;
+    m_url.reset();
+    m_theTemplate = chosen;
+    if (auto made = makeUntitledDocument(); !made.ok())
+        reportFailure(made.error().message());
+    if (m_chooser)
+        m_chooser->hide();
+}

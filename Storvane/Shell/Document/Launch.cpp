@@ -1,0 +1,16 @@
+#include "Shell/Document/Launch.h"
+
+#include "Shell/Document/DocumentController.h"
+
+void launchApplication(DocumentController &controller, const QStringList &paths, Document::Environment environment,
+                       PackageEnvironment packages)
+{
+    PackageEnvironment::setCurrent(std::move(packages));
+    environment.showStartWindow = [&controller] { controller.showChooser(true); };
+    Document::setEnvironment(std::move(environment));
+
+    controller.applicationWillFinishLaunching();
+    if (!paths.isEmpty())
+        controller.openPaths(paths);
+    controller.applicationDidFinishLaunching();
+}

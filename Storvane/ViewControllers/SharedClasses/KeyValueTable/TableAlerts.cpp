@@ -1,3 +1,0 @@
-#include "ViewControllers/SharedClasses/KeyValueTable/TableAlerts.h"
-
-TableAlerts::~TableAlerts() = default;

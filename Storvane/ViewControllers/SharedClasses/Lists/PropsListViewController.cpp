@@ -1,7 +1,0 @@
-#include "ViewControllers/SharedClasses/Lists/PropsListViewController.h"
-
-PropsListViewController::PropsListViewController(QWidget *parent)
-    : ReportListViewController<Props>({}, {.reloadForRevision = GenericListViewControllers::WhenEmpty::selectNothing},
-                                      parent)
-{
-}

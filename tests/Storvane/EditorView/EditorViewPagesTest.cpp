@@ -1,0 +1,161 @@
+#include "EditorViewTestSupport.h"
+
+#include "../Kit/ScreenGrab.h"
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+
+#include "Editor/EditorController.h"
+#include "Layout/PageRect.h"
+#include "Model/BaseItem.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Services/NamedColors.h"
+#include "Services/Preferences.h"
+#include "EditorView/EditorOverlay.h"
+#include "EditorView/PageView.h"
+
+#include "Foundation/UserDefaults.h"
+
+#include <QTest>
+
+#include <map>
+#include <set>
+
+namespace {
+
+BaseItem *firstOf(EditorController &controller, ItemType type)
+{
+    BaseItem *found = nullptr;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!found && item.type() == type)
+            found = &item;
+    });
+    return found;
+}
+
+// The "darkPaper" preference for the fixture's lifetime.
+class DarkPaperPreference
+{
+public:
+    explicit DarkPaperPreference(std::optional<bool> on)
+    {
+        if (on)
+            Preferences::standard().setDarkPaper(*on);
+    }
+    ~DarkPaperPreference() { UserDefaults::standard().remove(QStringLiteral("darkPaper")); }
+};
+
+} // namespace
+
+// The page views against the document: the paper in the dark, pages of other revisions, an item over
+// several pages.
+class EditorViewPagesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void thePaperTurnsDarkOnlyWhenAskedInTheDark_data()
+    {
+        QTest::addColumn<bool>("darkAppearance");
+        // The preference: 1 asked, 0 declined, -1 never chosen.
+        QTest::addColumn<int>("darkPaper");
+        QTest::addColumn<bool>("darkPage");
+        QTest::newRow("dark, asked") << true << 1 << true;
+        QTest::newRow("dark, declined") << true << 0 << false;
+        QTest::newRow("dark, never chosen") << true << -1 << false;
+        QTest::newRow("light, asked") << false << 1 << false;
+    }
+    void thePaperTurnsDarkOnlyWhenAskedInTheDark()
+    {
+        QFETCH(bool, darkAppearance);
+        QFETCH(int, darkPaper);
+        QFETCH(bool, darkPage);
+        DarkPaperPreference preference(darkPaper < 0 ? std::nullopt : std::optional<bool>(darkPaper == 1));
+        ApplicationAppearance appearance(darkAppearance ? Appearance::Dark : Appearance::Light);
+        EditorViewWorld world(1, QSize(1000, 700), 5);
+        PageView *page = world.orderedPageViews().front();
+        const QColor darkColour = namedColorPaperColor().resolved(Appearance::Dark);
+        QVERIFY(darkColour != QColor(Qt::white));
+        const QColor expected = darkPage ? darkColour : QColor(Qt::white);
+        QCOMPARE(page->paperColor(), expected);
+        // A pixel of the margin, right under the top border line.
+        const QImage drawn = page->grab().toImage();
+        QCOMPARE(drawn.pixelColor(page->width() / 2, 3).rgb(), expected.rgb());
+        if (darkPage)
+            QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorDarkPaper")).isEmpty());
+    }
+
+    void aPageThatLeftTheRevisionLosesItsViewAndGetsNoNewOne()
+    {
+        EditorViewWorld world(2, QSize(1000, 700), 5);
+        Revision *first = &world.controller->revision();
+        std::vector<Page *> firstPages;
+        for (PageView *view : world.orderedPageViews())
+            firstPages.push_back(&view->page());
+        QVERIFY(firstPages.size() >= 2);
+
+        QVERIFY(world.controller->newRevision().ok());
+        world.settle();
+        QVERIFY(&world.controller->revision() != first);
+        for (Page *page : firstPages) {
+            QCOMPARE(page->revision(), first);
+            // A shown page of the other revision loses its view; told again, the view adds none.
+            world.view->modified(*page);
+            QCOMPARE(world.view->viewFor(*page), nullptr);
+            world.view->modified(*page);
+            QCOMPARE(world.view->viewFor(*page), nullptr);
+        }
+        world.view->commitModifications();
+        const auto views = world.orderedPageViews();
+        QVERIFY(!views.empty());
+        for (PageView *view : views)
+            QCOMPARE(view->page().revision(), &world.controller->revision());
+        // The remaining pages are laid out again from the top.
+        QCOMPARE(views.front()->pos(), QPoint(194, 7));
+        for (std::size_t i = 1; i < views.size(); ++i)
+            QCOMPARE(views[i]->y(), views[i - 1]->y() + views[i - 1]->height() + 7);
+    }
+
+    void anItemOverThreePagesFlashesOnItsFirstTwo()
+    {
+        EditorViewWorld world(1, QSize(1000, 700), 7);
+        BaseItem *general = firstOf(*world.controller, ItemType::general);
+        QVERIFY(general);
+        world.controller->select(*general, 0, true);
+        QString longText;
+        for (int sentence = 0; sentence < 260; ++sentence)
+            longText += QStringLiteral("Anna walks the length of the long hall, counting the doors. ");
+        world.controller->insert(longText);
+        world.settle();
+        world.packages.queue.advance(4000);
+
+        std::map<const Page *, QRectF> perPage;
+        for (const PageRect &rect : world.controller->pageRectsFor(*general))
+            if (rect.page)
+                perPage[rect.page] |= world.view->toView(rect);
+        QVERIFY2(perPage.size() >= 3, qPrintable(QString::number(perPage.size())));
+        std::vector<const Page *> pages;
+        for (const auto &entry : perPage)
+            pages.push_back(entry.first);
+        std::sort(pages.begin(), pages.end(), [](const Page *a, const Page *b) { return a->offset() < b->offset(); });
+
+        world.view->centerAndHighlightAndPutCaret(*general, false);
+        const auto &flashes = world.view->overlay()->flashes();
+        QCOMPARE(flashes.size(), std::size_t(2));
+        const QRectF first = perPage[pages[0]];
+        const QRectF second = perPage[pages[1]];
+        const QRectF third = perPage[pages[2]];
+        QCOMPARE(flashes[0].path.boundingRect(), first.adjusted(-10, -5, 10, 5));
+        // The second flash shows both rounded rectangles; the third page has none.
+        QVERIFY(flashes[1].path.contains(first.center()));
+        QVERIFY(flashes[1].path.contains(second.center()));
+        for (const auto &flash : flashes)
+            QVERIFY(!flash.path.contains(third.center()));
+        QCOMPARE(world.view->inTransaction(), general);
+    }
+};
+
+STORVANE_QTEST(EditorViewPagesTest)
+
+#include "EditorViewPagesTest.moc"

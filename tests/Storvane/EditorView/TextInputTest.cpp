@@ -1,0 +1,277 @@
+#include "EditorInputStandIns.h"
+#include "EditorInputTestSupport.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Selection/Selection.h"
+#include "EditorView/EditingCommands.h"
+#include "EditorView/EditorCaret.h"
+#include "EditorView/InputMethodPreedit.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+
+using namespace EditorInputTestSupport;
+
+namespace {
+
+struct Typing
+{
+    explicit Typing(int pages = 3) : world(pages, QSize(1000, 700), 5)
+    {
+        world.view->setInsertorPort(&insertor);
+        world.view->setCompletionPopups(&popups);
+    }
+    ~Typing()
+    {
+        world.view->setInsertorPort(nullptr);
+        world.view->setCompletionPopups(nullptr);
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(world.view, key, modifiers);
+    }
+    void commit(const QString &text)
+    {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(text);
+        QApplication::sendEvent(world.view, &event);
+    }
+
+    EditorViewWorld world;
+    RecordingInsertor insertor;
+    RecordingCompletionPopups popups;
+};
+
+} // namespace
+
+class TextInputTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { EditingCommands::setLastSelectorWasCancelOperation(false); }
+
+    void lineBreaksKeepTheParagraph_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("Alt+Return at the end") << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+Return in the middle") << int(Qt::AltModifier) << false;
+        QTest::newRow("Shift+Return at the end") << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Shift+Return in the middle") << int(Qt::ShiftModifier) << false;
+    }
+    void lineBreaksKeepTheParagraph()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, atEnd);
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        QVERIFY(item);
+        QVERIFY(focus(typing.world));
+        const QString before = textOf(*item);
+        const qsizetype at = atEnd ? before.size() : before.size() / 2;
+        controller.select(*item, at, true);
+        typing.key(Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(controller.startItem(), item);
+        if (atEnd) {
+            QCOMPARE(textOf(*item), before + QStringLiteral("\n "));
+            QCOMPARE(controller.startOffset(), at + 1); // before the blank
+        } else {
+            QCOMPARE(textOf(*item), before.left(at) + QLatin1Char('\n') + before.mid(at));
+            QCOMPARE(controller.startOffset(), at + 1);
+        }
+        QCOMPARE(typing.insertor.shown, 0);
+    }
+
+    void returnAsksForTheNextParagraph()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        QVERIFY(focus(typing.world));
+        const QString before = textOf(*item);
+        controller.select(*item, 3, true);
+        typing.key(Qt::Key_Return);
+        QCOMPARE(typing.insertor.shown, 1);
+        QCOMPARE(textOf(*item), before);
+    }
+
+    void returnInATableOfContentsDoesNothing()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        QVERIFY(focus(typing.world));
+        controller.select(*firstOf(controller, ItemType::general, 1), 0, true);
+        controller.insertTOC();
+        typing.world.settle();
+        BaseItem *line = firstOf(controller, ItemType::toc);
+        QVERIFY2(line, "the table of contents has a line");
+        controller.select(*line, 0, true);
+        QVERIFY(controller.insideTOC());
+        const QString before = textOf(*line);
+        for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier})
+            typing.key(Qt::Key_Return, modifier);
+        QCOMPARE(typing.insertor.shown, 0);
+        QCOMPARE(textOf(*line), before);
+    }
+
+    void tabTogglesTheTabAtTheStart()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        QVERIFY(focus(typing.world));
+        const QString before = textOf(*item);
+        controller.select(*item, 0, true);
+        typing.key(Qt::Key_Tab);
+        QCOMPARE(textOf(*item), QLatin1Char('\t') + before);
+        QVERIFY2(typing.world.view->hasFocus(), "Tab moves no focus");
+        // In the middle of the text a tab is not typed.
+        controller.select(*item, 4, true);
+        typing.key(Qt::Key_Tab);
+        QCOMPARE(textOf(*item), QLatin1Char('\t') + before);
+    }
+
+    void typedTextNeedsTheKeyboard()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        controller.select(*item, 0, true);
+        const QString before = textOf(*item);
+        typing.commit(QStringLiteral("x"));
+        QCOMPARE(textOf(*item), before);
+        QVERIFY(focus(typing.world));
+        typing.commit(QStringLiteral("x"));
+        QCOMPARE(textOf(*item), QStringLiteral("X") + before);
+    }
+
+    void anEscapeCompletionIsTakenBackByOneBackspace()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        QVERIFY(focus(typing.world));
+        controller.select(*item, textOf(*item).size(), true);
+        typing.commit(QStringLiteral(" "));
+        // The shortest beginning of a character's name that only that name completes.
+        QString typed;
+        for (Charakter *charakter : controller.allCharacters()) {
+            const QString name = charakter->name();
+            for (int length = 1; length < name.size() && typed.isEmpty(); ++length) {
+                const QString prefix = name.left(length);
+                controller.insert(prefix);
+                if (controller.characterNameCompletition().second.size() == 1)
+                    typed = prefix;
+                for (int i = 0; i < length; ++i)
+                    controller.deleteBackward();
+            }
+            if (!typed.isEmpty())
+                break;
+        }
+        QVERIFY2(!typed.isEmpty(), "some character has a name of its own");
+        typing.commit(typed);
+        const QString partial = textOf(*item);
+        const auto [word, candidates] = controller.characterNameCompletition();
+        QCOMPARE(candidates.size(), std::size_t(1));
+        const QString rest = candidates.front().first;
+        typing.key(Qt::Key_Escape);
+        QCOMPARE(textOf(*item), partial + rest);
+        typing.key(Qt::Key_Backspace);
+        QCOMPARE(textOf(*item), partial);
+        QCOMPARE(typing.popups.calls, QStringList());
+    }
+
+    void escapeInACueOpensTheCharacterList()
+    {
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *cue = firstOf(controller, ItemType::persona, 3);
+        QVERIFY(cue);
+        QVERIFY(focus(typing.world));
+        const QString before = textOf(*cue);
+        controller.select(*cue, before.size(), true);
+        typing.key(Qt::Key_Escape);
+        QCOMPARE(typing.popups.calls, QStringList{QStringLiteral("cue ") + cue->editableText()});
+        typing.key(Qt::Key_Backspace);
+        QCOMPARE(textOf(*cue), before.left(before.size() - 1));
+    }
+
+    void twoEscapesToggleFullScreen_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("letterBetween");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<int>("completions");
+        QTest::newRow("maximised") << true << false << true << 1;
+        QTest::newRow("not maximised") << false << false << false << 2;
+        QTest::newRow("maximised, a letter between") << true << true << false << 2;
+    }
+    void twoEscapesToggleFullScreen()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(bool, letterBetween);
+        QFETCH(bool, fullScreen);
+        QFETCH(int, completions);
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *cue = firstOf(controller, ItemType::persona, 3);
+        if (maximised)
+            typing.world.window->showMaximized();
+        QVERIFY(focus(typing.world));
+        controller.select(*cue, textOf(*cue).size(), true);
+        typing.key(Qt::Key_Escape);
+        if (letterBetween)
+            typing.commit(QStringLiteral("A"));
+        typing.key(Qt::Key_Escape);
+        QCOMPARE(typing.world.window->isFullScreen(), fullScreen);
+        QCOMPARE(int(typing.popups.calls.size()), completions);
+    }
+
+    void committedTextIsTypedAndTheCompositionIsOnlyShown_data()
+    {
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("a dead key's letter") << QStringLiteral("é");
+        QTest::newRow("two ideographs") << QStringLiteral("日本");
+    }
+    void committedTextIsTypedAndTheCompositionIsOnlyShown()
+    {
+        QFETCH(QString, committed);
+        Typing typing;
+        EditorController &controller = *typing.world.controller;
+        BaseItem *item = firstOf(controller, ItemType::general, 6);
+        QVERIFY(focus(typing.world));
+        const QString before = textOf(*item);
+        controller.select(*item, before.size(), true);
+        typing.world.settle();
+
+        QInputMethodEvent composing(QStringLiteral("にほ"), {});
+        QApplication::sendEvent(typing.world.view, &composing);
+        QCOMPARE(textOf(*item), before);
+        const InputMethodPreedit &preedit = typing.world.view->preedit();
+        QCOMPARE(preedit.text(), QStringLiteral("にほ"));
+        QVERIFY(preedit.isVisible());
+        const std::optional<QRect> caret = typing.world.view->caretRectInView();
+        QVERIFY(caret);
+        QCOMPARE(preedit.geometry().topLeft(), caret->topLeft());
+        QCOMPARE(typing.world.view->inputMethodQuery(Qt::ImCursorRectangle).toRectF(), QRectF(*caret));
+
+        typing.commit(committed);
+        QCOMPARE(textOf(*item), before + committed);
+        QVERIFY(!preedit.isVisible());
+        typing.world.settle();
+        const std::optional<QRect> moved = typing.world.view->caretRectInView();
+        QVERIFY(moved && moved->x() > caret->x());
+        QCOMPARE(typing.world.view->inputMethodQuery(Qt::ImCursorRectangle).toRectF(), QRectF(*moved));
+    }
+};
+
+STORVANE_QTEST(TextInputTest)
+
+#include "TextInputTest.moc"

@@ -1,0 +1,291 @@
+#include "PlanningPaneTestSupport.h"
+
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+#include "../../../Kit/ScreenGrab.h"
+
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
+#include "Kit/Controls/SVTextField.h"
+#include "Kit/Controls/SVTextView.h"
+#include "Kit/Inspector/GrowableScrollView.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Kit/Outline/OutlineView.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Panes/Write/Inspector/LocationOutline.h"
+#include "Panes/Write/Inspector/StandInLocationOutline.h"
+#include "Panes/Write/Inspector/WriteLocationsViewController.h"
+
+#include "Model/ContextFactories.h"
+#include "Model/Location.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+
+#include <QLabel>
+
+using namespace InspectorTestSupport;
+using namespace PlanningPaneTestSupport;
+
+namespace {
+
+constexpr qint64 locationsTab = 1;
+
+WriteWorld::Options script(const QString &templateName = QStringLiteral("Screenplay"))
+{
+    WriteWorld::Options options;
+    options.templateName = templateName;
+    options.pages = 8;
+    return options;
+}
+
+void selectLocation(WriteWorld &world, Location *location)
+{
+    selectionOf(world).select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                              location ? std::optional<SelectedObject>(static_cast<ManagedObject *>(location))
+                                       : std::nullopt,
+                              true);
+    world.settle();
+}
+
+// The places of the script's first three scenes: HARBOUR with the sublocation OFFICE, and LIGHTHOUSE.
+// The first scene is set in the office, the second in the lighthouse, the third on the harbour.
+struct Places
+{
+    Location *harbour = nullptr;
+    Location *office = nullptr;
+    Location *lighthouse = nullptr;
+    std::vector<Scene *> scenes;
+};
+Places places(WriteWorld &world)
+{
+    Revision &revision = world.controller->revision();
+    Places made;
+    made.scenes = world.controller->allScenes();
+    if (made.scenes.size() < 3)
+        qFatal("The script has fewer than three scenes");
+    const auto location = [&revision](const QString &name, Location *parent) {
+        Location *place = newLocation(*revision.context(), &revision, name, true, parent);
+        if (parent)
+            parent->addToLocations(place);
+        return place;
+    };
+    made.harbour = location(QStringLiteral("HARBOUR"), nullptr);
+    made.office = location(QStringLiteral("OFFICE"), made.harbour);
+    made.lighthouse = location(QStringLiteral("LIGHTHOUSE"), nullptr);
+    made.office->addToScenes(made.scenes[0]);
+    made.lighthouse->addToScenes(made.scenes[1]);
+    made.harbour->addToScenes(made.scenes[2]);
+    world.settle();
+    return made;
+}
+
+} // namespace
+
+class WriteLocationsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFirstTopLevelLocationIsSelected()
+    {
+        WriteWorld world(script());
+        places(world);
+        selectLocation(world, nullptr);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        const std::vector<Location *> roots = Location::rootChildren(world.controller->revision());
+        QVERIFY(!roots.empty());
+        QCOMPARE(pane.selectedLocation(), roots.front());
+        QCOMPARE(pane.locationName()->stringValue(), roots.front()->name());
+        QVERIFY(!pane.locationName()->isHidden());
+        // A selection made before is kept.
+        selectLocation(world, roots.back());
+        auto &again = show<WriteLocationsViewController>(world, locationsTab);
+        QCOMPARE(again.selectedLocation(), roots.back());
+        // The tree marks it.
+        OutlineView &tree = *again.outline()->outline();
+        QCOMPARE(int(tree.selectedRowObjects().size()), 1);
+        QCOMPARE(StandInLocationOutline::locationOf(tree.selectedRowObjects().front()), roots.back());
+    }
+
+    void aClickInTheTreeSelectsTheLocation()
+    {
+        WriteWorld world(script());
+        places(world);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        OutlineView &tree = *pane.outline()->outline();
+        QVERIFY(tree.numberOfRows() >= 2);
+        Location *clicked = StandInLocationOutline::locationOf(tree.itemAtRow(1));
+        QVERIFY(clicked);
+        tree.selectRowIndexes({1}, false);
+        world.settle();
+        QCOMPARE(pane.selectedLocation(), clicked);
+        // Reloading on a caret move keeps the mark and selects nothing anew.
+        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
+        QCOMPARE(pane.selectedLocation(), clicked);
+        QCOMPARE(StandInLocationOutline::locationOf(tree.selectedRowObjects().front()), clicked);
+    }
+
+    void theEmptyStatesCreateFocusesTheName()
+    {
+        WriteWorld::Options options = script();
+        options.pages = 0;
+        WriteWorld world(options);
+        for (Location *location : Location::find(world.controller->revision()))
+            world.controller->revision().context()->deleteObject(location);
+        world.settle();
+        QVERIFY(Location::rootChildren(world.controller->revision()).empty());
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        QVERIFY(!pane.selectedLocation());
+        QVERIFY(pane.locationName()->isHidden());
+        auto *placeholder = pane.view()->findChild<NothingToSeeHereView *>();
+        QVERIFY(placeholder);
+        QVERIFY(placeholder->isVisible());
+        QVERIFY(placeholder->actionButton());
+        QCOMPARE(placeholder->actionButton()->text(), loc(LocalizedString::WRITE_CREATE_LOCATION));
+        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-locations-empty")).isEmpty());
+        placeholder->actionButton()->click();
+        world.settle();
+        const std::vector<Location *> roots = Location::rootChildren(world.controller->revision());
+        QCOMPARE(int(roots.size()), 1);
+        QCOMPARE(pane.selectedLocation(), roots.front());
+        QCOMPARE(world.window->focusWidget(), static_cast<QWidget *>(pane.locationName()));
+        QVERIFY(!pane.view()->findChild<NothingToSeeHereView *>());
+    }
+
+    void theChooserOffersTheLocationsScenesAndClearsOnAChange()
+    {
+        WriteWorld world(script());
+        const Places made = places(world);
+        selectLocation(world, made.harbour);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        ScenePopover &chooser = *pane.scenePopover();
+        // The chooser lists the location's own scenes only.
+        Scene *own = made.scenes[2];
+        Scene *foreign = made.scenes[1];
+        QVERIFY(!chooser.filter(made.scenes[0]));
+        QVERIFY(chooser.filter(own));
+        QVERIFY(!chooser.filter(foreign));
+        QVERIFY(pane.growableScrollView()->isHidden());
+        chooser.sceneSelected(own);
+        world.settle();
+        QCOMPARE(chooser.selectedScene, own);
+        QVERIFY(!pane.growableScrollView()->isHidden());
+        selectLocation(world, made.lighthouse);
+        QCOMPARE(pane.selectedLocation(), made.lighthouse);
+        QCOMPARE(chooser.selectedScene, nullptr);
+        QVERIFY(pane.growableScrollView()->isHidden());
+        QCOMPARE(chooser.sceneNameLabel->text(), loc(LocalizedString::NO_SCENE_SELECTED));
+    }
+
+    void theArcBelongsToTheScene()
+    {
+        WriteWorld world(script());
+        // The office's scene is also the harbour's: both show that scene's arc.
+        const Places made = places(world);
+        Location *parent = made.harbour;
+        Location *child = made.office;
+        Scene *scene = made.scenes[0];
+        scene->setLocationArc(QStringLiteral("rain all day"));
+        world.settle();
+        selectLocation(world, child);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        pane.scenePopover()->sceneSelected(scene);
+        world.settle();
+        QCOMPARE(pane.locationaArcTextView()->toPlainText(), QStringLiteral("rain all day"));
+        selectLocation(world, parent);
+        QCOMPARE(pane.scenePopover()->selectedScene, scene);
+        QCOMPARE(pane.locationaArcTextView()->toPlainText(), QStringLiteral("rain all day"));
+        // Editing ends: the arc goes into the scene.
+        pane.locationaArcTextView()->setPlainText(QStringLiteral("dry by night"));
+        pane.locationaArcTextView()->mainAction();
+        world.settle();
+        QCOMPARE(scene->locationArc(), QStringLiteral("dry by night"));
+    }
+
+    void aRenameRewritesTheHeadingsOfTheScenes()
+    {
+        WriteWorld world(script());
+        const Places made = places(world);
+        selectLocation(world, made.lighthouse);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        const std::vector<Scene *> scenes = made.lighthouse->allScenes();
+        QVERIFY(!scenes.empty());
+        BoundTextField &name = *pane.locationName();
+        name.setStringValue(QStringLiteral("BEACON"));
+        name.controlToObjectState();
+        world.settle();
+        QCOMPARE(made.lighthouse->name(), QStringLiteral("BEACON"));
+        for (Scene *scene : scenes)
+            QVERIFY2(scene->heading().value_or(QString()).contains(QStringLiteral("BEACON")),
+                     qPrintable(scene->heading().value_or(QString())));
+    }
+
+    void booksShowNoArcAndAShortDetailArea()
+    {
+        WriteWorld world(script(QStringLiteral("Novel")));
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        if (!pane.selectedLocation()) {
+            Location *made = Location::create(world.controller->revision());
+            selectLocation(world, made);
+        }
+        world.settle();
+        QVERIFY(pane.selectedLocation());
+        QCOMPARE(pane.innerView()->height(), WriteLocationsViewController::bookDetailsHeight);
+        QVERIFY(pane.scenePopover()->xhidden);
+        QVERIFY(pane.scenePopover()->isHidden());
+        QVERIFY(pane.locationArcTitle()->isHidden());
+        QCOMPARE(pane.locationArcTitle()->maximumHeight(), 0);
+        QVERIFY(pane.growableScrollView()->isHidden());
+        QVERIFY(!pane.locationName()->isHidden());
+    }
+
+    void anOlderRevisionIsReadOnly()
+    {
+        WriteWorld::Options options = script();
+        options.furtherRevisions = 1;
+        WriteWorld world(options);
+        world.controller->previousRevision();
+        world.settle();
+        Location *older = places(world).harbour;
+        while (world.controller->revision().next())
+            world.controller->nextRevision();
+        world.settle();
+        Location *newest = places(world).harbour;
+        selectLocation(world, newest);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        QVERIFY(!pane.locationName()->isReadOnly());
+        world.controller->previousRevision();
+        world.settle();
+        // The pane follows no revision change: the next selection brings the gate.
+        selectLocation(world, older);
+        QVERIFY(pane.locationName()->isReadOnly());
+        QVERIFY(pane.locationDescription()->isReadOnly());
+        QVERIFY(pane.locationaArcTextView()->isReadOnly());
+    }
+
+    void screens()
+    {
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            ApplicationAppearance look(appearance);
+            WriteWorld world(script());
+            const Places made = places(world);
+            made.harbour->setDetails(QStringLiteral("Salt-stained windows over the quay."));
+            Scene *scene = made.scenes[2];
+            scene->setLocationArc(QStringLiteral("The storm breaks the window."));
+            world.settle();
+            selectLocation(world, made.harbour);
+            auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+            pane.scenePopover()->sceneSelected(scene);
+            world.settle();
+            const QString suffix = appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-locations-") + suffix).isEmpty());
+        }
+    }
+};
+
+STORVANE_QTEST(WriteLocationsTest)
+
+#include "WriteLocationsTest.moc"

@@ -1,0 +1,317 @@
+#include "InspectorTestSupport.h"
+
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+#include "../../../Kit/ScreenGrab.h"
+
+#include "Shell/Document/Document.h"
+#include "Kit/CardStrip/CardStripLayers.h"
+#include "Kit/Panes/PaneDescription.h"
+#include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Panes/Write/Inspector/WriterCardsController.h"
+#include "Panes/Write/Inspector/WriterCardsView.h"
+
+#include "Editor/EditorController.h"
+#include "Model/Card.h"
+#include "Model/ContextFactories.h"
+#include "Model/IdeaCollection.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+using namespace InspectorTestSupport;
+
+namespace {
+
+// A script long enough for several scenes.
+WriteWorld::Options withScenes()
+{
+    WriteWorld::Options options;
+    options.pages = 8;
+    return options;
+}
+
+ObjectContext &contextOf(WriteWorld &world)
+{
+    return *world.writer()->paneDescription()->context();
+}
+
+Card *card(WriteWorld &world, Scene *scene, CardKind kind, const QString &title, double width, double height,
+           IdeaCollection *board = nullptr)
+{
+    NewCard values;
+    values.title = title;
+    values.kind = kind;
+    values.width = width;
+    values.height = height;
+    values.ideaCollection = board;
+    Card *made = newCard(contextOf(world), &world.controller->revision(), values);
+    made->setScene(scene);
+    return made;
+}
+
+void moveCaretInto(WriteWorld &world, Scene &scene)
+{
+    world.controller->select(scene, 0, true);
+    world.settle();
+}
+
+NothingToSeeHereView *placeholderOf(WriterCardsController &pane)
+{
+    return pane.scrollView()->viewport()->findChild<NothingToSeeHereView *>();
+}
+
+QStringList titlesTopDown(WriterCardsController &pane)
+{
+    std::vector<std::pair<qreal, QString>> placed;
+    for (const auto &layer : pane.cardsView()->sublayers())
+        placed.emplace_back(pane.cardsView()->toView(layer->frame()).top(), layer->card()->title());
+    std::sort(placed.begin(), placed.end());
+    QStringList titles;
+    for (const auto &entry : placed)
+        titles << entry.second;
+    return titles;
+}
+
+// A layer of the given y-up frame that writes its name down each time it is drawn.
+class RecordingLayer final : public CardStripLayer
+{
+public:
+    RecordingLayer(QString name, QRectF frame, QStringList &drawn)
+        : CardStripLayer(nullptr)
+        , m_name(std::move(name))
+        , m_size(frame.size())
+        , m_drawn(drawn)
+    {
+        position = frame.center();
+    }
+
+    bool isTextCard() const override { return true; }
+    QSizeF naturalSize() const override { return m_size; }
+    void zoom(qreal) override { }
+    void paint(QPainter &, const QRectF &) const override { m_drawn << m_name; }
+
+private:
+    QString m_name;
+    QSizeF m_size;
+    QStringList &m_drawn;
+};
+
+// Counts the resize events of the watched widget.
+class ResizeCounter final : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class WriterCardsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aSceneWithoutCardsShowsThePlaceholder()
+    {
+        WriteWorld world(withScenes());
+        auto &pane = show<WriterCardsController>(world, 7);
+        NothingToSeeHereView *placeholder = placeholderOf(pane);
+        QVERIFY(placeholder);
+        QVERIFY(pane.cardsView()->sublayers().empty());
+        QVERIFY(placeholder->actionButton());
+        QCOMPARE(placeholder->actionButton()->text(), loc(LocalizedString::WRITER_CARDS_ACTION_LABEL));
+        bool switched = false;
+        pane.showCreativeCorner = [&switched] { switched = true; };
+        placeholder->actionButton()->click();
+        QVERIFY(switched);
+    }
+
+    void aScriptWithoutScenesShowsThePlaceholder()
+    {
+        WriteWorld::Options options;
+        options.pages = 0;
+        WriteWorld world(options);
+        auto &pane = show<WriterCardsController>(world, 7);
+        QVERIFY(!pane.lastScene() || Card::find(*pane.lastScene(), world.controller->revision()).empty());
+        QVERIFY(placeholderOf(pane));
+    }
+
+    void theColumnIsRebuiltOnlyWhenTheCaretEntersAnotherScene()
+    {
+        WriteWorld world(withScenes());
+        const std::vector<Scene *> scenes = world.controller->allScenes();
+        card(world, scenes[1], CardKind::vanilla, QStringLiteral("two"), 8, 100);
+        world.settle();
+        moveCaretInto(world, *scenes[0]);
+        auto &pane = show<WriterCardsController>(world, 7);
+        QCOMPARE(pane.lastScene(), scenes[0]);
+        QVERIFY(placeholderOf(pane));
+        const int refreshed = pane.refreshCount();
+        pane.selectionChanged(scenes[0], nullptr);
+        QCOMPARE(pane.refreshCount(), refreshed);
+        moveCaretInto(world, *scenes[1]);
+        QCOMPARE(pane.lastScene(), scenes[1]);
+        QCOMPARE(pane.refreshCount(), refreshed + 1);
+        QVERIFY(!placeholderOf(pane));
+        QCOMPARE(titlesTopDown(pane), QStringList{QStringLiteral("two")});
+    }
+
+    void cardsStackInOneColumnScaledToItsWidth()
+    {
+        WriteWorld world(withScenes());
+        Scene *scene = world.controller->allScenes().at(0);
+        card(world, scene, CardKind::image, QStringLiteral("image"), 420, 300);
+        card(world, scene, CardKind::vanilla, QStringLiteral("text"), 8, 120);
+        card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
+        card(world, scene, CardKind::image, QStringLiteral("no width"), 0, 80);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        const auto &layers = pane.cardsView()->sublayers();
+        QCOMPARE(int(layers.size()), 2);
+        const CardStripLayer &image = *layers[0];
+        QCOMPARE(image.scale, 0.5);
+        QCOMPARE(image.contentsScale, WriterCardsController::layerContentsScale);
+        QCOMPARE(image.frame(), QRectF(20, 20, 210, 150));
+        const CardStripLayer &text = *layers[1];
+        QCOMPARE(text.frame(), QRectF(125 - 216 / 2.0, 20 + 150 + 20, 216, 120));
+        QCOMPARE(pane.cardsView()->size(), QSize(250, 20 + 150 + 20 + 120 + 20));
+        // The view is not flipped: the last card in the order shows on top.
+        QCOMPARE(titlesTopDown(pane), QStringList({QStringLiteral("text"), QStringLiteral("image")}));
+        QCOMPARE(pane.cardsView()->toView(text.frame()).top(), 20.0);
+    }
+
+    void onlyTitleCardsGiveAnEmptyColumnWithoutPlaceholder()
+    {
+        WriteWorld world(withScenes());
+        Scene *scene = world.controller->allScenes().at(0);
+        card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        QVERIFY(pane.cardsView()->sublayers().empty());
+        QVERIFY(!placeholderOf(pane));
+        QCOMPARE(pane.cardsView()->size(), QSize(250, 20));
+    }
+
+    void aDoubleClickOpensTheCardOnItsBoard()
+    {
+        WriteWorld world(withScenes());
+        Scene *scene = world.controller->allScenes().at(0);
+        IdeaCollection *board =
+            newIdeaCollection(contextOf(world), &world.controller->revision(), QStringLiteral("Board"), 0);
+        Card *onBoard = card(world, scene, CardKind::vanilla, QStringLiteral("on board"), 8, 100, board);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        QCOMPARE(int(pane.cardsView()->sublayers().size()), 1);
+        const QRectF shown = pane.cardsView()->toView(pane.cardsView()->sublayers()[0]->frame());
+        QTest::mouseDClick(pane.cardsView(), Qt::LeftButton, {}, shown.center().toPoint());
+        PaneDescription *creativeCorner = world.document->paneDescription(3);
+        QVERIFY(creativeCorner);
+        SelectionObjects &selection = creativeCorner->selectionObjects();
+        QCOMPARE(selection.selected(SelectionObjectsKind::ideaCard),
+                 SelectedObjects{SelectedObject(static_cast<ManagedObject *>(onBoard))});
+        QCOMPARE(selection.selected(SelectionObjectsKind::kindIdeaCollection),
+                 SelectedObjects{SelectedObject(static_cast<ManagedObject *>(board))});
+        // A click beside the card opens nothing.
+        std::vector<Card *> opened;
+        pane.jumpToCard = [&opened](Card *card) { opened.push_back(card); };
+        pane.doubleClicked(QPointF(2, 2));
+        QVERIFY(opened.empty());
+    }
+
+    // Typing in the scene rebuilds the column with the same cards: its height stays, so the view is not
+    // resized on the way (the scroll view's range and its scroll bar stay as they are).
+    void aRebuildOfTheSameCardsLeavesTheColumnsGeometry()
+    {
+        WriteWorld world(withScenes());
+        Scene *scene = world.controller->allScenes().at(0);
+        card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
+        card(world, scene, CardKind::image, QStringLiteral("two"), 420, 300);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        const QRect before = pane.cardsView()->geometry();
+        QCOMPARE(before, QRect(0, 0, 250, 20 + 120 + 20 + 150 + 20));
+        ResizeCounter resizes;
+        pane.cardsView()->installEventFilter(&resizes);
+        const int refreshed = pane.refreshCount();
+        pane.refresh();
+        QCOMPARE(pane.refreshCount(), refreshed + 1);
+        QCOMPARE(int(pane.cardsView()->sublayers().size()), 2);
+        QCOMPARE(pane.cardsView()->geometry(), before);
+        QCOMPARE(resizes.count, 0);
+    }
+
+    // Only the cards that meet the region being drawn are drawn.
+    void theColumnDrawsOnlyTheCardsInSight()
+    {
+        QStringList drawn;
+        WriterCardsView view;
+        view.resize(250, 1000);
+        // y-up frames: "top" lies at the view's top edge, "bottom" at its bottom edge.
+        view.addSublayer(std::make_unique<RecordingLayer>(QStringLiteral("top"), QRectF(20, 880, 210, 100), drawn));
+        view.addSublayer(std::make_unique<RecordingLayer>(QStringLiteral("bottom"), QRectF(20, 20, 210, 100), drawn));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&image, QPoint(), QRegion(0, 0, 250, 300));
+        QCOMPARE(drawn, QStringList{QStringLiteral("top")});
+        drawn.clear();
+        view.render(&image, QPoint(), QRegion(0, 700, 250, 300));
+        QCOMPARE(drawn, QStringList{QStringLiteral("bottom")});
+        drawn.clear();
+        view.render(&image);
+        QCOMPARE(drawn, QStringList({QStringLiteral("top"), QStringLiteral("bottom")}));
+    }
+
+    void theRootViewKeepsTheScrollViewFillingIt()
+    {
+        ViewForScroller root;
+        auto *scroll = new QScrollArea(&root);
+        root.resize(250, 480);
+        root.show();
+        QCOMPARE(scroll->geometry(), QRect(0, 0, 250, 480));
+        QCOMPARE(root.makeTouchBar()->identifierText(), QStringLiteral("writerCards"));
+        WriterCardsView view;
+        QCOMPARE(view.internalValToPx(2, 3), QPointF(60, 90));
+        QCOMPARE(view.pxToInternalXVal(60), 2.0);
+        QCOMPARE(view.pxToInternalYVal(90), 3.0);
+    }
+
+    void screens()
+    {
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            ApplicationAppearance look(appearance);
+            WriteWorld world(withScenes());
+            const std::vector<Scene *> scenes = world.controller->allScenes();
+            card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
+            card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
+            card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);
+            world.settle();
+            const QString suffix = appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+            moveCaretInto(world, *scenes[0]);
+            show<WriterCardsController>(world, 7);
+            world.settle();
+            QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-cards-placeholder-") + suffix).isEmpty());
+            moveCaretInto(world, *scenes[1]);
+            QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-cards-") + suffix).isEmpty());
+        }
+    }
+};
+
+STORVANE_QTEST(WriterCardsTest)
+
+#include "WriterCardsTest.moc"

@@ -1,0 +1,294 @@
+#include "support/QtTestRegistry.h"
+
+#include "StorvaneCore/support/TestDocument.h"
+
+#include "Panes/Write/Outline/OutlineNode.h"
+#include "Panes/Write/Outline/OutlineTree.h"
+
+#include "Model/BaseItem.h"
+#include "Model/Root.h"
+
+#include "Text/AttributedString.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The outline view as the tree sees it, recording what it is asked.
+class FakeTreeView final : public OutlineTreeView
+{
+public:
+    QStringList reloads;
+    int fullReloads = 0;
+    std::vector<int> selected;
+    std::set<const OutlineNode *> expanded;
+    QStringList expandOrder;
+
+    static QString label(const OutlineNode *node)
+    {
+        if (!node)
+            return QStringLiteral("top");
+        const std::optional<AttributedString> text = node->item->attributedString();
+        if (text)
+            return text->string();
+        // Containers are named by their first child's text (a scene by its heading).
+        BaseItem *first = node->item->firstChild();
+        const std::optional<AttributedString> firstText = first ? first->attributedString() : std::nullopt;
+        return firstText ? firstText->string() : caseName(node->item->type());
+    }
+
+    void reloadItem(OutlineNode *node, bool children) override
+    {
+        reloads.push_back(label(node) + (children ? QStringLiteral("+") : QString()));
+    }
+    void reloadData() override { ++fullReloads; }
+    void setNeedsDisplay() override { }
+    std::vector<int> selectedRowIndexes() const override { return selected; }
+    void selectRowIndexes(const std::vector<int> &rows, bool extend) override
+    {
+        if (!extend)
+            selected.clear();
+        selected.insert(selected.end(), rows.begin(), rows.end());
+    }
+    bool isItemExpanded(const OutlineNode &node) const override { return expanded.contains(&node); }
+    void expandItem(OutlineNode &node) override
+    {
+        expanded.insert(&node);
+        expandOrder.push_back(label(&node));
+    }
+};
+
+BaseItem *add(TestDocument &document, BaseItem *parent, ItemType type, const std::optional<QString> &text = std::nullopt)
+{
+    BaseItem *item = document.item(type, text);
+    TestDocument::append(parent, item);
+    return item;
+}
+
+// A small script: two scenes, a dialogue block, and an act with its line and a scene.
+struct Script
+{
+    explicit Script(TestDocument &document)
+    {
+        Root *root = document.root();
+        kitchen = add(document, root, ItemType::scene);
+        add(document, kitchen, ItemType::intExt, QStringLiteral("KITCHEN - DAY"));
+        dog = add(document, kitchen, ItemType::general, QStringLiteral("The big dog barks"));
+        statement = add(document, kitchen, ItemType::statement);
+        add(document, statement, ItemType::persona, QStringLiteral("ANNA"));
+        add(document, statement, ItemType::dialog, QStringLiteral("Hello there"));
+        garden = add(document, root, ItemType::scene);
+        add(document, garden, ItemType::intExt, QStringLiteral("GARDEN"));
+        add(document, garden, ItemType::general, QString::fromUtf16(u"Caf\u00e9 noir"));
+        act = add(document, root, ItemType::act);
+        add(document, act, ItemType::actInfo, QStringLiteral("ACT ONE"));
+        hall = add(document, act, ItemType::scene);
+        add(document, hall, ItemType::intExt, QStringLiteral("HALL"));
+        add(document, hall, ItemType::general, QStringLiteral("quiet"));
+    }
+
+    BaseItem *kitchen = nullptr;
+    BaseItem *dog = nullptr;
+    BaseItem *statement = nullptr;
+    BaseItem *garden = nullptr;
+    BaseItem *act = nullptr;
+    BaseItem *hall = nullptr;
+};
+
+// The shown rows, nested: each row by its label, the rows under it in parentheses.
+QString shown(const OutlineNode &node)
+{
+    QStringList rows;
+    for (const OutlineNode *child : node.filteredChildren()) {
+        const QString below = shown(*child);
+        rows.push_back(FakeTreeView::label(child) + (below.isEmpty() ? QString() : QLatin1Char('(') + below + QLatin1Char(')')));
+    }
+    return rows.join(QStringLiteral(", "));
+}
+
+struct Fixture
+{
+    // A template with acts, whose act lines the script uses.
+    Fixture() : document(QStringLiteral("Screenplay with Acts")), script(document)
+    {
+        tree.rootItem = [this]() -> BaseItem * { return document.root(); };
+        tree.outlineView = &view;
+        tree.buildFromScratch();
+    }
+    TestDocument document;
+    Script script;
+    FakeTreeView view;
+    OutlineTree tree;
+};
+
+} // namespace
+
+class OutlineTreeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFilterShowsTheRowsWhoseTextHoldsEveryWord_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("rows");
+        const QString all = QStringLiteral("INT. KITCHEN - DAY(The big dog barks, ANNA), INT. GARDEN(Caf\u00e9 noir), "
+                                           "ACT ONE(INT. HALL(quiet))");
+        QTest::newRow("empty") << QString() << all;
+        QTest::newRow("blanks and tabs only") << QStringLiteral(" \t ") << all;
+        QTest::newRow("trimmed word") << QStringLiteral("  dog ") << QStringLiteral("INT. KITCHEN - DAY(The big dog barks)");
+        QTest::newRow("words in any order and case") << QStringLiteral("BARKS big")
+                                                     << QStringLiteral("INT. KITCHEN - DAY(The big dog barks)");
+        QTest::newRow("words must be in one item") << QStringLiteral("dog quiet") << QString();
+        QTest::newRow("canonical equivalence") << QString::fromUtf16(u"cafe\u0301") << QString::fromUtf16(u"INT. GARDEN(Caf\u00e9 noir)");
+        QTest::newRow("via the heading") << QStringLiteral("kitchen") << QStringLiteral("INT. KITCHEN - DAY");
+        QTest::newRow("via the act line") << QStringLiteral("act one") << QStringLiteral("ACT ONE");
+        QTest::newRow("via a paragraph of a block") << QStringLiteral("hello")
+                                                    << QStringLiteral("INT. KITCHEN - DAY(ANNA)");
+        QTest::newRow("a scene under an act") << QStringLiteral("quiet") << QStringLiteral("ACT ONE(INT. HALL(quiet))");
+        QTest::newRow("two blanks in a row") << QStringLiteral("big  dog")
+                                             << QStringLiteral("INT. KITCHEN - DAY(The big dog barks)");
+        QTest::newRow("no match") << QStringLiteral("zebra") << QString();
+    }
+
+    void theFilterShowsTheRowsWhoseTextHoldsEveryWord()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, rows);
+        Fixture world;
+        world.tree.filter(filter);
+        QCOMPARE(shown(*world.tree.rootNode()), rows);
+        // Back to no filter shows everything again.
+        world.tree.filter(QString());
+        QVERIFY(shown(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+    }
+
+    void aCommitReloadsTheTopmostChangedNodes()
+    {
+        Fixture world;
+        world.tree.filter(QStringLiteral("dog"));
+        QCOMPARE(world.view.reloads, QStringList({QStringLiteral("top+")}));
+        world.view.reloads.clear();
+
+        // A second match inside the shown scene changes that scene's rows only.
+        BaseItem *more = add(world.document, world.script.kitchen, ItemType::general, QStringLiteral("dog two"));
+        world.tree.inserted(*more);
+        world.tree.commitGroupedChanges();
+        QCOMPARE(world.view.reloads, QStringList({QStringLiteral("INT. KITCHEN - DAY+")}));
+        QCOMPARE(world.view.fullReloads, 1); // the first build
+
+        // A changed text is redrawn alone, when it passes the filter.
+        world.view.reloads.clear();
+        world.tree.textsToBeReloaded = {world.tree.nodeFor(*more), world.tree.nodeFor(*world.script.hall)};
+        world.tree.commitGroupedChanges();
+        QCOMPARE(world.view.reloads, QStringList({QStringLiteral("dog two")}));
+        QVERIFY(world.tree.textsToBeReloaded.empty());
+    }
+
+    void overAThousandChangedNodesReloadTheWholeOutlineOnce()
+    {
+        TestDocument document;
+        for (int i = 0; i < 1001; ++i) {
+            BaseItem *scene = add(document, document.root(), ItemType::scene);
+            add(document, scene, ItemType::general, QStringLiteral("apple"));
+            add(document, scene, ItemType::general, QStringLiteral("pear"));
+        }
+        FakeTreeView view;
+        OutlineTree tree;
+        tree.rootItem = [&document]() -> BaseItem * { return document.root(); };
+        tree.outlineView = &view;
+        tree.buildFromScratch();
+        view.selected = {3, 7};
+        view.reloads.clear();
+        tree.filter(QStringLiteral("apple"));
+        QCOMPARE(view.fullReloads, 2);
+        QVERIFY(view.reloads.isEmpty());
+        QCOMPARE(view.selected, std::vector<int>({3, 7}));
+        QVERIFY(!tree.reload);
+    }
+
+    void openItemsAreExpandedParentsFirst()
+    {
+        Fixture world;
+        world.tree.unserialize({world.script.hall, world.script.act, world.script.dog});
+        // Every item with a node is handed to the view, the act before its scene.
+        QCOMPARE(world.view.expandOrder, QStringList({QStringLiteral("ACT ONE"), QStringLiteral("INT. HALL"),
+                                                      QStringLiteral("The big dog barks")}));
+        std::vector<BaseItem *> open = world.tree.serialize();
+        std::sort(open.begin(), open.end());
+        std::vector<BaseItem *> expected = {world.script.act, world.script.hall, world.script.dog};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(open, expected);
+    }
+
+    void aRebuildHandsOutTheSameNodes()
+    {
+        Fixture world;
+        OutlineNode *kitchen = world.tree.nodeFor(*world.script.kitchen);
+        OutlineNode *dog = world.tree.nodeFor(*world.script.dog);
+        world.tree.buildFromScratch();
+        QCOMPARE(world.tree.nodeFor(*world.script.kitchen), kitchen);
+        QCOMPARE(world.tree.nodeFor(*world.script.dog), dog);
+        QCOMPARE(dog->parent, kitchen);
+        QCOMPARE(world.tree.poolSize(), world.tree.nodeCount());
+        QVERIFY(!world.tree.bigDifferenceWithController());
+    }
+
+    void deletingAnItemPrunesItsNodes()
+    {
+        Fixture world;
+        const std::size_t before = world.tree.poolSize();
+        BaseItem *kitchen = world.script.kitchen;
+        kitchen->unlink();
+        QVERIFY(world.tree.bigDifferenceWithController());
+        world.tree.deleted(*kitchen);
+        world.tree.commitGroupedChanges();
+        QVERIFY(!world.tree.nodeFor(*kitchen));
+        QVERIFY(!world.tree.nodeFor(*world.script.dog));
+        QCOMPARE(world.tree.poolSize(), before - 3); // the scene, its paragraph and its block
+        QCOMPARE(world.tree.poolSize(), world.tree.nodeCount());
+        QVERIFY(!shown(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
+        QVERIFY(!world.tree.bigDifferenceWithController());
+    }
+
+    void nodesAViewStillHoldsOutliveTheirTree()
+    {
+        std::shared_ptr<OutlineNode> held;
+        {
+            Fixture world;
+            held = world.tree.pointerOf(*world.tree.nodeFor(*world.script.dog));
+        }
+        QVERIFY(held);
+        QVERIFY(!held->parent);
+        QVERIFY(held->children.empty());
+    }
+
+    void anActLineInsertedInASceneJoinsTheNodeAboveTheScene()
+    {
+        Fixture world;
+        BaseItem *line = add(world.document, world.script.hall, ItemType::actInfo, QStringLiteral("ACT TWO"));
+        QCOMPARE(world.tree.findNodeFirstAncestor(*line), world.tree.nodeFor(*world.script.act));
+        world.tree.inserted(*line);
+        world.view.reloads.clear();
+        world.tree.commitGroupedChanges();
+        QVERIFY(!world.tree.nodeFor(*line));
+        QCOMPARE(world.tree.firstNodeFor(line), world.tree.nodeFor(*world.script.hall));
+    }
+
+    void rowIndexesFollowTheTopLevelBranches()
+    {
+        Fixture world;
+        QCOMPARE(world.tree.nodeFor(*world.script.dog)->index(), 0);
+        QVERIFY(world.tree.nodeFor(*world.script.dog)->odd());
+        QCOMPARE(world.tree.nodeFor(*world.script.garden)->index(), 1);
+        QVERIFY(!world.tree.nodeFor(*world.script.garden)->odd());
+        QCOMPARE(world.tree.nodeFor(*world.script.hall)->index(), 2);
+    }
+};
+
+STORVANE_QTEST(OutlineTreeTest)
+
+#include "OutlineTreeTest.moc"

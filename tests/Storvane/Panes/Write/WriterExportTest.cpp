@@ -1,0 +1,288 @@
+// The Write pane's export: the panel's formats, the file name following the chosen format, and the file
+// written in that format, or an alert when it cannot be.
+#include "WriterMenusTestSupport.h"
+#include "WriterTestSupport.h"
+
+#include "../../Kit/ScreenGrab.h"
+#include "support/QtTestRegistry.h"
+
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "Panes/Write/ExportPanel.h"
+#include "Panes/Write/Writer.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/BaseItemText.h"
+#include "Model/Root.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList screenplayTitles = {u"Final Draft (*.fdx)"_s, u"RTF (*.rtf)"_s,          u"HTML (*.html)"_s,
+                                      u"Fountain (*.fountain)"_s, u"EPUB (*.epub)"_s, u"TXT (*.txt)"_s};
+const QStringList bookTitles = {u"RTF (*.rtf)"_s, u"HTML (*.html)"_s, u"EPUB (*.epub)"_s, u"TXT (*.txt)"_s};
+
+WriteWorld::Options kind(const QString &templateName)
+{
+    WriteWorld::Options options;
+    options.templateName = templateName;
+    options.pages = 2;
+    return options;
+}
+
+// Opens the panel through the menu command, in the folder.
+ExportPanel *openPanel(WriteWorld &world, const QString &folder)
+{
+    if (!WriterMenus::perform(*world.window, MenuItemId::menuExport))
+        return nullptr;
+    ExportPanel *panel = world.writer()->exportPanel();
+    if (!panel || !panel->isVisible())
+        return nullptr;
+    panel->setDirectory(folder);
+    return panel;
+}
+
+QLineEdit &nameField(ExportPanel &panel)
+{
+    auto *field = panel.findChild<QLineEdit *>(u"fileNameEdit"_s);
+    if (!field)
+        qFatal("The export panel has no name field");
+    return *field;
+}
+
+QComboBox &formatBox(ExportPanel &panel)
+{
+    auto *box = panel.findChild<QComboBox *>(u"fileTypeCombo"_s);
+    if (!box)
+        qFatal("The export panel has no format box");
+    return *box;
+}
+
+// Types the name into the name field as the user does, replacing what it held.
+void typeName(ExportPanel &panel, const QString &name)
+{
+    QLineEdit &field = nameField(panel);
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, name);
+}
+
+// Chooses the format at the position with the keyboard, as the user does in the box.
+void chooseFormat(ExportPanel &panel, int index)
+{
+    QComboBox &box = formatBox(panel);
+    box.setFocus();
+    while (box.currentIndex() < index)
+        QTest::keyClick(&box, Qt::Key_Down);
+    while (box.currentIndex() > index)
+        QTest::keyClick(&box, Qt::Key_Up);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QMessageBox *shownAlert(WriteWorld &world)
+{
+    for (QMessageBox *box : world.window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class WriterExportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void thePanelOffersTheFormatsOfTheDocument_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("screenplay") << u"Screenplay"_s << screenplayTitles
+                                    << QStringList{u"fdx"_s, u"rtf"_s, u"html"_s, u"fountain"_s, u"epub"_s, u"txt"_s};
+        QTest::newRow("book") << u"Novel"_s << bookTitles
+                              << QStringList{u"rtf"_s, u"html"_s, u"epub"_s, u"txt"_s};
+    }
+    void thePanelOffersTheFormatsOfTheDocument()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, types);
+        QTemporaryDir folder;
+        WriteWorld world(kind(templateName));
+        Writer &writer = *world.writer();
+        QCOMPARE(Writer::allowedTypes(world.controller->bookBased()), types);
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        QCOMPARE(panel->nameFilters(), titles);
+        QCOMPARE(panel->selectedNameFilter(), titles.front());
+        QCOMPARE(panel->labelText(QFileDialog::FileType), u"Format:"_s);
+        // A sheet: window-modal on the document window, the toolkit's own dialog.
+        QCOMPARE(panel->parentWidget(), static_cast<QWidget *>(world.window));
+        QCOMPARE(panel->windowModality(), Qt::WindowModal);
+        QVERIFY(panel->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(panel->acceptMode(), QFileDialog::AcceptSave);
+        // The name starts with the first format's extension.
+        QCOMPARE(nameField(*panel).text(), world.controller->displayName + u'.' + types.front());
+        if (templateName == u"Screenplay"_s)
+            QVERIFY(!saveScreen(*panel, u"WriterExportPanel"_s).isEmpty());
+        panel->reject();
+        // The next export reuses the panel, prepared again.
+        ExportPanel *again = openPanel(world, folder.path());
+        QCOMPARE(again, panel);
+        QCOMPARE(again->nameFilters(), titles);
+        QCOMPARE(writer.exportPanel(), panel);
+        again->reject();
+        QVERIFY(filesIn(folder.path()).isEmpty());
+    }
+
+    // The name field follows the format: what follows the name's last dot is replaced, a name without
+    // one gets the extension.
+    void aFormatChangeRewritesTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Pilot.fdx to TXT") << u"Pilot.fdx"_s << 5 << u"Pilot.txt"_s;
+        QTest::newRow("an extension in capitals") << u"Pilot.RTF"_s << 3 << u"Pilot.fountain"_s;
+        QTest::newRow("a dot that is no extension") << u"Draft 1.5"_s << 1 << u"Draft 1.rtf"_s;
+        QTest::newRow("no extension") << u"Pilot"_s << 2 << u"Pilot.html"_s;
+        QTest::newRow("an empty name stays empty") << QString() << 4 << QString();
+    }
+    void aFormatChangeRewritesTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, format);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        WriteWorld world;
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        typeName(*panel, typed);
+        QCOMPARE(nameField(*panel).text(), typed);
+        chooseFormat(*panel, format);
+        QCOMPARE(panel->selectedNameFilter(), screenplayTitles[format]);
+        QCOMPARE(nameField(*panel).text(), expected);
+        panel->reject();
+    }
+
+    // Whatever extension is typed, the file written holds the chosen format and carries its extension.
+    void theFormatIsTheChosenOneWhateverIsTyped_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("FDX untouched, x.rtf typed") << 0 << u"x.rtf"_s << u"x.fdx"_s << QByteArray("<?xml");
+        QTest::newRow("TXT, x.fdx typed") << 5 << u"x.fdx"_s << u"x.txt"_s << QByteArray("INT.");
+        QTest::newRow("RTF, x typed") << 1 << u"x"_s << u"x.rtf"_s << QByteArray("{\\rtf");
+        QTest::newRow("EPUB, x.epub typed") << 4 << u"x.epub"_s << u"x.epub"_s << QByteArray("PK");
+        // Saving keeps a dot that is no export extension.
+        QTest::newRow("FDX untouched, Draft 1.5 typed") << 0 << u"Draft 1.5"_s << u"Draft 1.5.fdx"_s << QByteArray("<?xml");
+    }
+    void theFormatIsTheChosenOneWhateverIsTyped()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, begins);
+        QTemporaryDir folder;
+        WriteWorld::Options options;
+        options.outline = u"S\n  H \"INT. HARBOUR - DAY\"\n  G \"Gulls cry.\"\n"_s;
+        WriteWorld world(options);
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        if (format > 0)
+            chooseFormat(*panel, format);
+        typeName(*panel, typed);
+        // Return in the name field saves.
+        QTest::keyClick(&nameField(*panel), Qt::Key_Return);
+        world.settle();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!shownAlert(world));
+        QCOMPARE(filesIn(folder.path()), QStringList{written});
+        QFile file(QDir(folder.path()).filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.read(begins.size()) == begins, qPrintable(written));
+    }
+
+    void cancellingWritesNothing()
+    {
+        QTemporaryDir folder;
+        WriteWorld world;
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        typeName(*panel, u"Pilot"_s);
+        QTest::keyClick(panel, Qt::Key_Escape);
+        world.settle();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(filesIn(folder.path()).isEmpty());
+        QVERIFY(!shownAlert(world));
+    }
+
+    // A file that cannot be written: the exporter's message in an alert on the window, no file, and the
+    // document still open and editable.
+    void aFailedExportShowsTheExportersMessage()
+    {
+        QTemporaryDir folder;
+        QFile blocker(folder.filePath(u"blocker"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("keep");
+        blocker.close();
+        WriteWorld world;
+        EditorController &controller = *world.controller;
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        typeName(*panel, u"blocker/Pilot.fdx"_s);
+        QTest::keyClick(&nameField(*panel), Qt::Key_Return);
+        world.settle();
+        QMessageBox *alert = shownAlert(world);
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().startsWith(u"The exported file could not be written."_s),
+                 qPrintable(alert->informativeText()));
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QCOMPARE(filesIn(folder.path()), QStringList{u"blocker"_s});
+        QVERIFY(blocker.open(QIODevice::ReadOnly));
+        QCOMPARE(blocker.readAll(), QByteArray("keep"));
+        QCOMPARE(alert->buttons().size(), 1);
+        alert->buttons().front()->click();
+        world.settle();
+        QVERIFY(!shownAlert(world));
+
+        QVERIFY(world.document->mainWindow());
+        BaseItem *paragraph = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!paragraph && item.type() == ItemType::general && item.isEditable())
+                paragraph = &item;
+        });
+        QVERIFY(paragraph);
+        controller.select(*paragraph, 0, true);
+        world.settle();
+        const QString before = paragraph->textString().value_or(QString());
+        controller.insertTextConsideringQuotes(u"Z"_s);
+        world.settle();
+        QCOMPARE(paragraph->textString().value_or(QString()), u"Z"_s + before);
+    }
+};
+
+STORVANE_QTEST(WriterExportTest)
+
+#include "WriterExportTest.moc"

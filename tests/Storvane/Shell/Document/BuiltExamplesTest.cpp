@@ -1,0 +1,285 @@
+#include "DocumentControllerTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "../../Kit/ScreenGrab.h"
+
+#include "Shell/Document/Document.h"
+#include "Shell/Document/DocumentController.h"
+#include "Kit/Window/SVWindow.h"
+#include "Shell/Document/StartWindow.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/BaseItemNavigation.h"
+#include "Model/Charakter.h"
+#include "Model/ItemType.h"
+#include "Model/Location.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ManagedObject.h"
+#include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/ObjectModel.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The example documents as the build makes them (tools/ExampleGenerator), opened from the start window.
+
+namespace {
+
+QString examplePath(const QString &name)
+{
+    return QStringLiteral(STORVANE_EXAMPLES_DIR) + u'/' + name + u".storvane"_s;
+}
+
+// Every text in the store that a reader would see unfilled: a placeholder left, or a missing translation.
+QStringList unfilledTexts(ObjectContext &context)
+{
+    QSet<const ManagedObject *> seen;
+    QStringList found;
+    const auto check = [&found](const QString &where, const QString &value) {
+        if (value.contains(u"#{"_s) || value.contains(u'¿'))
+            found << where + u": "_s + value;
+    };
+    for (const EntityDescription *entity : context.model().entities()) {
+        for (ManagedObject *object : context.fetch(FetchRequest(entity->name()))) {
+            if (seen.contains(object))
+                continue;
+            seen.insert(object);
+            const QString name = object->entity().name();
+            for (const AttributeDescription *attribute : object->entity().attributes())
+                if (attribute->type() == AttributeType::String)
+                    check(name + u'.' + attribute->name(), object->value(attribute->name()).toString());
+            if (name == u"Text"_s)
+                check(name, static_cast<Text *>(object)->string().value_or(QString()));
+        }
+    }
+    return found;
+}
+
+// The tree below the item: each item's kind, the first word of its text, and its children in parentheses.
+QString outline(const BaseItem &parent)
+{
+    QStringList parts;
+    for (const BaseItem *child = parent.firstChild(); child; child = child->next()) {
+        QString part = caseName(child->type());
+        if (child->text())
+            part += u':' + child->text()->string().value_or(QString()).section(u' ', 0, 0);
+        if (child->firstChild())
+            part += u'(' + outline(*child) + u')';
+        parts << part;
+    }
+    return parts.join(u' ');
+}
+
+QStringList childTexts(const BaseItem &parent)
+{
+    QStringList texts;
+    for (const BaseItem *child = parent.firstChild(); child; child = child->next())
+        texts << (child->text() ? child->text()->string().value_or(QString()) : QString());
+    return texts;
+}
+
+QStringList sortedNames(const std::vector<QString> &names)
+{
+    QStringList list(names.begin(), names.end());
+    list.sort();
+    return list;
+}
+
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QString &name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+const QString screenplayTree =
+    u"titlePage(title:LOW title:by title:A title:%1) "
+    u"scene(intExt:EXT. general:Fog general:TOMAS statement(persona:Tomas dialog:Forty) "
+    u"statement(persona:Mira parenthetical:(without dialog:They're) statement(persona:Tomas dialog:Sending) "
+    u"general:Mira statement(persona:Mira dialog:Wherever) general:Tomas statement(persona:Tomas dialog:This) "
+    u"statement(persona:Mira dialog:They) general:She general:CUT) "
+    u"scene(intExt:INT. general:Steam statement(persona:Tomas dialog:Tomorrow) general:Mira)"_s;
+const QString bookTree = u"titlePage(title:The title:by title:A title:%1) "
+                         u"act(actInfo:Chapter scene(intExt:The general:The general:The general:“You’re general:“My "
+                         u"general:Aksel) scene(intExt:The general:Hallin general:Else))"_s;
+
+const QSizeF letter(612, 792);
+const QSizeF a4(595, 842);
+
+} // namespace
+
+class BuiltExamplesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyExampleOpensUntitledWithEveryTextFilled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QStringList>("titlePage");
+        QTest::addColumn<QStringList>("characters");
+        QTest::addColumn<QStringList>("locations");
+        QTest::addColumn<QSizeF>("paper");
+        const QStringList small{u"MIRA"_s, u"TOMAS"_s};
+        const QStringList smallPlaces{u"HARBOUR CAFÉ"_s, u"HARBOUR WALL"_s};
+        const QStringList book{u"AKSEL"_s, u"ELSE"_s};
+        const QStringList bookPlaces{u"HALLIN ISLAND"_s};
+        const auto titles = [](const QString &title, const QString &date) {
+            return QStringList{title, u"by"_s, u"A Storvane Example"_s, date};
+        };
+        QTest::newRow("Small Example") << u"Small Example"_s << screenplayTree.arg(u"Dec"_s)
+                                       << titles(u"LOW TIDE"_s, u"Dec 01, 2026"_s) << small << smallPlaces << letter;
+        QTest::newRow("Small ExampleFR") << u"Small ExampleFR"_s << screenplayTree.arg(u"01"_s)
+                                         << titles(u"LOW TIDE"_s, u"01 décembre 2026"_s) << small << smallPlaces << a4;
+        QTest::newRow("Small ExampleDE") << u"Small ExampleDE"_s << screenplayTree.arg(u"Dez."_s)
+                                         << titles(u"LOW TIDE"_s, u"Dez. 01, 2026"_s) << small << smallPlaces << a4;
+        QTest::newRow("Book Example") << u"Book Example"_s << bookTree.arg(u"Dec"_s)
+                                      << titles(u"The Salt Road"_s, u"Dec 01, 2026"_s) << book << bookPlaces << letter;
+        QTest::newRow("Book ExampleFR") << u"Book ExampleFR"_s << bookTree.arg(u"01"_s)
+                                        << titles(u"The Salt Road"_s, u"01 décembre 2026"_s) << book << bookPlaces << a4;
+        QTest::newRow("Book ExampleDE") << u"Book ExampleDE"_s << bookTree.arg(u"Dez."_s)
+                                        << titles(u"The Salt Road"_s, u"Dez. 01, 2026"_s) << book << bookPlaces << a4;
+    }
+    void everyExampleOpensUntitledWithEveryTextFilled()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tree);
+        QFETCH(QStringList, titlePage);
+        QFETCH(QStringList, characters);
+        QFETCH(QStringList, locations);
+        QFETCH(QSizeF, paper);
+        const QString path = examplePath(name);
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(path + u" was not built"_s));
+
+        DocumentWorld world;
+        const bool variant = name.endsWith(u"FR"_s) || name.endsWith(u"DE"_s);
+        const QString base = examplePath(variant ? name.chopped(2) : name);
+        auto opened = Document::openExample(path, base);
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
+        Document &document = *opened.value();
+        document.showWindow();
+        world.settle();
+
+        ObjectContext &context = DocumentWorld::context(document);
+        QCOMPARE(unfilledTexts(context), QStringList());
+        QVERIFY(context.validate().ok());
+        const Root &root = document.mainEditorController()->rootItem();
+        QCOMPARE(outline(root), tree);
+        QCOMPARE(childTexts(*root.firstChild()), titlePage);
+        Revision &revision = document.mainEditorController()->revision();
+        std::vector<QString> names;
+        for (Charakter *charakter : Charakter::find(&revision))
+            names.push_back(charakter->name());
+        QCOMPARE(sortedNames(names), characters);
+        names.clear();
+        for (Location *location : Location::find(revision))
+            names.push_back(location->name());
+        QCOMPARE(sortedNames(names), locations);
+        QCOMPARE(QSizeF(revision.paperWidthPts(), revision.paperHeightPts()), paper);
+
+        // An untitled copy: nothing to save, nothing to undo, and the example's picture came along.
+        QVERIFY(document.isExample());
+        QVERIFY(!document.fileUrl());
+        QCOMPARE(document.changeCount(), 0);
+        QVERIFY(QFileInfo::exists(document.packageManager().assetsUrl() + u"/portrait.pdf"_s));
+        if (!variant) // for a person to look at
+            QVERIFY(!saveScreen(*document.mainWindow(), u"ExampleWindow-"_s + QString(name).remove(u' ')).isEmpty());
+    }
+
+    void theTilePictureIsTheFirstPageFilledIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("Small Example") << u"Small Example"_s << letter << QStringList{u"LOW TIDE"_s, u"Dec 01, 2026"_s};
+        QTest::newRow("Small ExampleFR") << u"Small ExampleFR"_s << a4 << QStringList{u"LOW TIDE"_s, u"décembre"_s};
+        QTest::newRow("Book ExampleDE") << u"Book ExampleDE"_s << a4 << QStringList{u"The Salt Road"_s, u"Dez."_s};
+    }
+    void theTilePictureIsTheFirstPageFilledIn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSizeF, paper);
+        QFETCH(QStringList, words);
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(examplePath(name) + u"/assets/portrait.pdf"_s), QPdfDocument::Error::None);
+        QCOMPARE(pdf.pageCount(), 1);
+        QCOMPARE(pdf.pagePointSize(0).toSize(), paper.toSize());
+        const QString text = pdf.getAllText(0).text();
+        for (const QString &word : std::as_const(words))
+            QVERIFY2(text.contains(word), qPrintable(word + u" is not in: "_s + text));
+        QVERIFY2(!text.contains(u"#{"_s), qPrintable(text));
+    }
+
+    void theStartWindowShowsTheBuiltExamplesOfTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("en_US") << u"en_US"_s << QString();
+        QTest::newRow("fr_FR") << u"fr_FR"_s << u"FR"_s;
+        QTest::newRow("fr_CA") << u"fr_CA"_s << u"FR"_s;
+        QTest::newRow("de_AT") << u"de_AT"_s << u"DE"_s;
+        QTest::newRow("it_IT") << u"it_IT"_s << QString();
+    }
+    void theStartWindowShowsTheBuiltExamplesOfTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, suffix);
+        LocaleScope scope(locale);
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.services->exampleFolder = QStringLiteral(STORVANE_EXAMPLES_DIR);
+        world.controller->showChooser(true);
+        ChooserMainView &window = *world.controller->chooserWindow();
+        const auto &tiles = window.recentDocumentsPageChooser()->lastStore();
+        QCOMPARE(tiles.size(), std::size_t(2));
+        const QString small = examplePath(u"Small Example"_s + suffix);
+        const QString book = examplePath(u"Book Example"_s + suffix);
+        QCOMPARE(tiles[0].url, std::optional<QString>(small));
+        QCOMPARE(tiles[1].url, std::optional<QString>(book));
+        QCOMPARE(tiles[0].label, loc(LocalizedString::EXAMPLE_DOCUMENT_NAME));
+        QCOMPARE(tiles[1].label, loc(LocalizedString::EXAMPLE_BOOK_DOCUMENT_NAME));
+        const QSizeF paper = suffix.isEmpty() ? letter : a4;
+        for (const auto &tile : tiles) {
+            QVERIFY(tile.isExample);
+            QCOMPARE(tile.pageImage.size().toSize(), paper.toSize());
+        }
+        QCOMPARE(window.recentDocumentsPageChooser()->pages().size(), std::size_t(2));
+        if (locale == u"en_US"_s)
+            QVERIFY(!saveScreen(window, u"StartWindow-examples"_s).isEmpty());
+
+        // A click on the book's tile: an untitled copy whose pictures come from the base example.
+        tiles[1].action();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        Document &document = *Document::documents().front();
+        QVERIFY(document.isExample());
+        QVERIFY(!document.fileUrl());
+        QVERIFY(world.controller->example());
+        QCOMPARE(world.controller->temporarySourceForImages(), std::optional<QString>(examplePath(u"Book Example"_s)));
+        QVERIFY(!world.controller->isChooserVisible());
+        QVERIFY(!world.controller->docClickMutex());
+        documents.settle();
+        QCOMPARE(childTexts(*document.mainEditorController()->rootItem().firstChild()).first(), u"The Salt Road"_s);
+    }
+};
+
+STORVANE_QTEST(BuiltExamplesTest)
+
+#include "BuiltExamplesTest.moc"

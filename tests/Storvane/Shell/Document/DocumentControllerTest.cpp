@@ -1,0 +1,532 @@
+#include "DocumentControllerTestSupport.h"
+#include "DocumentTestSupport.h"
+
+#include "Shell/Document/Document.h"
+#include "Shell/Document/DocumentController.h"
+#include "Shell/Document/PreferencesController.h"
+#include "Kit/Window/SVWindow.h"
+#include "Shell/Document/StartWindow.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "StorvaneCore/support/TreeNotation.h"
+
+#include "Editor/EditorController.h"
+#include "Model/Root.h"
+#include "Package/PackageManager.h"
+#include "Services/Bundle.h"
+#include "Templates/ShippedTemplates.h"
+
+#include "Foundation/UserDefaults.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray fdxScript = R"(<?xml version="1.0" encoding="UTF-8"?>
+<FinalDraft DocumentType="Script" Template="No" Version="1"><Content>
+<Paragraph Type="Scene Heading"><Text>INT. KITCHEN - DAY</Text></Paragraph>
+<Paragraph Type="Action"><Text>Anna waits.</Text></Paragraph>
+</Content></FinalDraft>)";
+
+const QByteArray fountainScript = "INT. KITCHEN - DAY\n\nAnna waits.\n\nANNA\nHello.\n";
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The labels of the grid's committed tiles, in order.
+QStringList labels(const ChooserPageContainer &grid)
+{
+    QStringList result;
+    for (const auto &entry : grid.lastStore())
+        result << entry.label;
+    return result;
+}
+
+// A saved package at `path`, closed again.
+void makePackage(DocumentWorld &world, const QString &path)
+{
+    Document *document = world.newDocument();
+    const auto saved = document->saveTo(Document::SaveKind::saveAs, path);
+    QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().message()));
+    document->close();
+    world.settle();
+}
+
+QMessageBox *shownNotice(QWidget *window)
+{
+    const auto boxes = window->findChildren<QMessageBox *>();
+    for (QMessageBox *box : boxes)
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// The document's item tree, to see what an import brought in.
+QString tree(Document &document)
+{
+    return TreeNotation::describeChildren(document.mainEditorController()->rootItem());
+}
+
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QString &name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+} // namespace
+
+class DocumentControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void launchRunsItsStepsInOrderAndShowsTheStartWindow()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        setBundleIdentifier(u"org.example.other"_s);
+        world.controller->applicationWillFinishLaunching();
+        // Interfaces are looked up in the application's bundle from now on.
+        QCOMPARE(bundleIdentifier(), std::optional<QString>(u"com.corlansoftware.storvane"_s));
+        // The preferences exist before launching finishes, their first values stored.
+        QVERIFY(world.controller->preferencesController());
+        QCOMPARE(world.defaults->string(u"keyAutoLayout"_s), std::optional<QString>(u"1"_s));
+        world.controller->applicationDidFinishLaunching();
+        QCOMPARE(world.services->log, (QStringList{u"reviewer"_s, u"firstLaunch"_s, u"help"_s, u"ads"_s,
+                                                   u"removeStaleWorkingCopies"_s, u"printInfo"_s}));
+        QVERIFY(world.controller->alreadyInitialised());
+        QVERIFY(world.controller->isChooserVisible());
+        QVERIFY(!world.controller->docClickMutex());
+        QCOMPARE(world.defaults->integer(u"LaunchCount"_s), std::optional<qint64>(1));
+        // The platform-only defaults are not written.
+        QVERIFY(!world.defaults->contains(u"ApplePersistenceIgnoreState"_s));
+        QVERIFY(!world.defaults->contains(u"NSDisabledDictationMenuItem"_s));
+    }
+
+    void launchCountSchedulesTheNewsletterHintFromTheFifthLaunch_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("stored");
+        QTest::addColumn<bool>("subscribed");
+        QTest::addColumn<std::optional<qint64>>("askedSecondsAgo");
+        QTest::addColumn<bool>("offered");
+        const std::optional<qint64> none;
+        QTest::newRow("first launch") << none << false << none << false;
+        QTest::newRow("fourth launch") << std::optional<qint64>(3) << false << none << false;
+        QTest::newRow("fifth launch") << std::optional<qint64>(4) << false << none << true;
+        QTest::newRow("subscribed") << std::optional<qint64>(9) << true << none << false;
+        QTest::newRow("asked lately") << std::optional<qint64>(9) << false << std::optional<qint64>(3600) << false;
+        QTest::newRow("asked 181 days ago") << std::optional<qint64>(9) << false
+                                            << std::optional<qint64>(181 * 86400) << true;
+    }
+    void launchCountSchedulesTheNewsletterHintFromTheFifthLaunch()
+    {
+        QFETCH(std::optional<qint64>, stored);
+        QFETCH(bool, subscribed);
+        QFETCH(std::optional<qint64>, askedSecondsAgo);
+        QFETCH(bool, offered);
+        DocumentWorld documents;
+        ControllerWorld world;
+        if (stored)
+            world.defaults->setInteger(u"LaunchCount"_s, *stored);
+        if (askedSecondsAgo)
+            world.defaults->setDate(u"Newsletter_LastAskDate"_s,
+                                    QDateTime::currentDateTimeUtc().addSecs(-*askedSecondsAgo));
+        world.services->subscribed = subscribed;
+        world.controller->applicationWillFinishLaunching();
+        world.controller->applicationDidFinishLaunching();
+        QCOMPARE(world.defaults->integer(u"LaunchCount"_s), std::optional<qint64>(stored.value_or(0) + 1));
+        documents.queue.advance(1999);
+        QVERIFY(!world.services->log.contains(u"newsletterSheet"_s));
+        documents.queue.advance(1);
+        QCOMPARE(world.services->log.contains(u"newsletterSheet"_s), offered);
+        if (offered)
+            QVERIFY(world.defaults->date(u"Newsletter_LastAskDate"_s)->secsTo(QDateTime::currentDateTimeUtc()) < 60);
+    }
+
+    void templateErrorEndsTheLaunch_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing resource") << std::optional<QString>() << QString();
+        QTest::newRow("broken resource") << std::optional<QString>(u"template Broken {\n  }}}\n"_s)
+                                         << u"Error at line"_s;
+    }
+    void templateErrorEndsTheLaunch()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(QString, message);
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.services->templates = text;
+        world.controller->applicationWillFinishLaunching();
+        world.controller->applicationDidFinishLaunching();
+        const QStringList tail = world.services->log.mid(world.services->log.indexOf(u"printInfo"_s) + 1);
+        QCOMPARE(tail.size(), 2);
+        QVERIFY2(tail[0].startsWith(u"templateError: "_s + message), qPrintable(tail[0]));
+        QCOMPARE(tail[1], u"terminate"_s);
+        QVERIFY(!world.controller->chooserWindow());
+    }
+
+    void aDocumentOpenedAtLaunchKeepsTheStartWindowHidden()
+    {
+        DocumentWorld documents;
+        const QString package = documents.path(u"Opened.storvane"_s);
+        makePackage(documents, package);
+        ControllerWorld world;
+        world.controller->applicationWillFinishLaunching();
+        world.controller->openPaths({package});
+        world.controller->applicationDidFinishLaunching();
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QVERIFY(world.controller->alreadyInitialised());
+        QVERIFY(world.controller->chooserWindow());
+        QVERIFY(!world.controller->isChooserVisible());
+    }
+
+    void startWindowTilesShowPackagesExamplesByLocaleAndTemplates_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("exampleResources");
+        QTest::addColumn<QStringList>("exampleUrls");
+        QTest::newRow("english") << u"en_US"_s << QStringList{u"Small Example"_s, u"Book Example"_s, u"Small ExampleFR"_s}
+                                 << QStringList{u"Small Example"_s, u"Book Example"_s};
+        QTest::newRow("french") << u"fr_FR"_s
+                                << QStringList{u"Small Example"_s, u"Book Example"_s, u"Small ExampleFR"_s,
+                                               u"Book ExampleFR"_s}
+                                << QStringList{u"Small ExampleFR"_s, u"Book ExampleFR"_s};
+        QTest::newRow("german") << u"de_DE"_s
+                                << QStringList{u"Small Example"_s, u"Book Example"_s, u"Small ExampleDE"_s,
+                                               u"Book ExampleDE"_s}
+                                << QStringList{u"Small ExampleDE"_s, u"Book ExampleDE"_s};
+        QTest::newRow("french variant missing") << u"fr_FR"_s
+                                                << QStringList{u"Small Example"_s, u"Book ExampleFR"_s}
+                                                << QStringList{u"Book ExampleFR"_s};
+    }
+    void startWindowTilesShowPackagesExamplesByLocaleAndTemplates()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, exampleResources);
+        QFETCH(QStringList, exampleUrls);
+        LocaleScope scope(locale);
+        DocumentWorld documents;
+        ControllerWorld world;
+        for (const QString &name : exampleResources)
+            world.services->examples.insert(name, world.path(name + u".storvane"_s));
+        world.controller->noteNewRecentDocumentURL(world.path(u"Imported.fdx"_s));
+        world.controller->noteNewRecentDocumentURL(world.path(u"First.storvane"_s));
+        world.controller->noteNewRecentDocumentURL(world.path(u"Second.storvane"_s));
+        // The shipped templates and one that never gets a tile.
+        world.services->templates = *shippedTemplatesText() + u"\ntemplate Youtube {\n}\n"_s;
+        world.controller->showChooser(true);
+
+        const ChooserPageContainer &recent = *world.controller->chooserWindow()->recentDocumentsPageChooser();
+        QStringList expectedUrls = {world.path(u"Second.storvane"_s), world.path(u"First.storvane"_s)};
+        for (const QString &name : exampleUrls)
+            expectedUrls << world.path(name + u".storvane"_s);
+        QStringList urls;
+        for (const auto &entry : recent.lastStore())
+            urls << entry.url.value_or(QString());
+        QCOMPARE(urls, expectedUrls);
+        QCOMPARE(labels(recent).mid(0, 2), (QStringList{u"Second.storvane"_s, u"First.storvane"_s}));
+        QCOMPARE(recent.lastStore().back().isExample, true);
+
+        const ChooserPageContainer &templates = *world.controller->chooserWindow()->templatesPageChooser();
+        QCOMPARE(labels(templates),
+                 (QStringList{u"Screenplay"_s, u"Screenplay with Acts"_s, u"Novel"_s, u"Stage Play"_s}));
+        QVERIFY(std::all_of(templates.lastStore().begin(), templates.lastStore().end(),
+                            [](const auto &entry) { return !entry.url && !entry.isExample; }));
+    }
+
+    void openWithoutDocumentsShowsTheStartWindowElseThePanel()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->openDocumentCommand();
+        QVERIFY(world.controller->isChooserVisible());
+        QCOMPARE(world.chooser->requests, 0);
+        world.controller->openDocumentCommand();
+        QCOMPARE(world.chooser->requests, 1);
+        QCOMPARE(world.chooser->pending->request.extensions, (QStringList{u"storvane"_s, u"fdx"_s, u"fountain"_s}));
+    }
+
+    void newWithTheStartWindowHiddenShowsItElseMakesADocument()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->newDocument();
+        QVERIFY(world.controller->isChooserVisible());
+        QVERIFY(Document::documents().empty());
+        world.controller->newDocument();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QCOMPARE(Document::documents().front()->templateName(), std::optional<QString>(u"Screenplay"_s));
+        QVERIFY(!world.controller->isChooserVisible());
+    }
+
+    void importFromTheStartWindow_data()
+    {
+        QTest::addColumn<bool>("chooseFile");
+        QTest::newRow("OK") << true;
+        QTest::newRow("cancelled or no file") << false;
+    }
+    void importFromTheStartWindow()
+    {
+        QFETCH(bool, chooseFile);
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Kitchen.fountain"_s);
+        writeFile(script, fountainScript);
+        world.controller->showChooser(true);
+        world.controller->importFile();
+        QVERIFY(!world.controller->chooserWindow()->buttonImport()->isEnabled());
+        QCOMPARE(world.chooser->pending->request.extensions, (QStringList{u"fdx"_s, u"fountain"_s}));
+        QVERIFY(world.controller->isImporting());
+        world.chooser->answer(chooseFile ? std::optional<QString>(script) : std::nullopt);
+        documents.settle();
+        QVERIFY(world.controller->chooserWindow()->buttonImport()->isEnabled());
+        QCOMPARE(Document::documents().size(), std::size_t(chooseFile ? 1 : 0));
+        // Consumed by the document, or cleared with the panel: a later New makes a template document.
+        QVERIFY(!world.controller->isImporting());
+        QVERIFY(!world.controller->url());
+        if (chooseFile)
+            QVERIFY(tree(*Document::documents().front()).contains(u"KITCHEN"_s));
+        world.controller->showChooser(true);
+        world.controller->newDocument();
+        documents.settle();
+        QCOMPARE(Document::documents().back()->templateName(), std::optional<QString>(u"Screenplay"_s));
+        QCOMPARE(Document::documents().size(), std::size_t(chooseFile ? 2 : 1));
+    }
+
+    void importFromTheMenuMakesADocumentWhetherOrNotTheStartWindowShows()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Kitchen.fdx"_s);
+        writeFile(script, fdxScript);
+        world.controller->importFileFromMenu();
+        world.chooser->answer(script);
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QVERIFY(tree(*Document::documents().front()).contains(u"KITCHEN"_s));
+        QVERIFY(!world.controller->isImporting());
+    }
+
+    void screenplaysFromTheCommandLineBecomeUntitledImports_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("fdx") << u"Kitchen.fdx"_s << fdxScript;
+        QTest::newRow("FDX") << u"Kitchen.FDX"_s << fdxScript;
+        QTest::newRow("fountain") << u"Kitchen.fountain"_s << fountainScript;
+        QTest::newRow("Fountain") << u"Kitchen.Fountain"_s << fountainScript;
+    }
+    void screenplaysFromTheCommandLineBecomeUntitledImports()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        DocumentWorld documents;
+        ControllerWorld world;
+        writeFile(world.path(name), content);
+        world.controller->applicationWillFinishLaunching();
+        world.controller->openPaths({world.path(name)});
+        world.controller->applicationDidFinishLaunching();
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        Document &document = *Document::documents().front();
+        QVERIFY(!document.fileUrl());
+        QVERIFY(tree(document).contains(u"KITCHEN"_s));
+        QVERIFY(!world.controller->isChooserVisible());
+        // Only packages are listed as recent documents.
+        QVERIFY(world.controller->recentDocumentURLs().isEmpty());
+    }
+
+    void theOpenPanelLeavesOutWhatTheLastRouteForbade()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        world.controller->openFile();
+        QCOMPARE(world.chooser->pending->request.extensions, QStringList{u"storvane"_s});
+        world.chooser->answer(std::nullopt);
+        world.controller->newFromPanel();
+        QCOMPARE(world.chooser->pending->request.extensions, QStringList{u"storvane"_s});
+        world.chooser->answer(std::nullopt);
+        world.controller->importFile();
+        world.chooser->answer(std::nullopt);
+        world.controller->newFromPanel();
+        QCOMPARE(world.chooser->pending->request.extensions, (QStringList{u"fdx"_s, u"fountain"_s}));
+        world.chooser->answer(std::nullopt);
+    }
+
+    void anUnreadableStoreIsReportedWithItsMessage()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString package = world.path(u"Damaged.storvane"_s);
+        writeFile(package + u"/database"_s, "this is no store");
+        world.controller->noteNewRecentDocumentURL(package);
+        world.controller->showChooser(true);
+        world.controller->setDocClickMutex(true);
+        world.controller->openRecent(package);
+        QVERIFY(Document::documents().empty());
+        QVERIFY(!world.controller->docClickMutex());
+        QMessageBox *notice = shownNotice(world.controller->chooserWindow());
+        QVERIFY(notice);
+        QVERIFY(!notice->informativeText().isEmpty());
+        notice->close();
+    }
+
+    void openingAnOpenDocumentRaisesItAndHidesTheStartWindow()
+    {
+        DocumentWorld documents;
+        const QString package = documents.path(u"Open.storvane"_s);
+        makePackage(documents, package);
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        auto first = world.controller->openDocument(package);
+        documents.settle();
+        QVERIFY(first.ok());
+        world.controller->showChooser(true);
+        auto second = world.controller->openDocument(package);
+        QVERIFY(second.ok());
+        QCOMPARE(second.value(), first.value());
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QVERIFY(!world.controller->isChooserVisible());
+        QCOMPARE(world.controller->recentDocumentURLs(), QStringList{QFileInfo(package).absoluteFilePath()});
+    }
+
+    void closingTheLastDocumentShowsFreshTiles()
+    {
+        DocumentWorld documents;
+        const QString package = documents.path(u"Closed.storvane"_s);
+        makePackage(documents, package);
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        QCOMPARE(world.controller->chooserWindow()->recentDocumentsPageChooser()->pages().size(), std::size_t(0));
+        QVERIFY(world.controller->openDocument(package).ok());
+        documents.settle();
+        QVERIFY(!world.controller->isChooserVisible());
+        Document::documents().front()->close();
+        documents.settle();
+        QVERIFY(world.controller->isChooserVisible());
+        const auto &pages = world.controller->chooserWindow()->recentDocumentsPageChooser()->pages();
+        QCOMPARE(pages.size(), std::size_t(1));
+        QCOMPARE(pages.front()->url(), std::optional<QString>(QFileInfo(package).absoluteFilePath()));
+    }
+
+    void aFailedExampleIsReportedAndFreesTheTiles()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.services->examples.insert(u"Small Example"_s, world.path(u"Missing.storvane"_s));
+        world.controller->showChooser(true);
+        world.controller->setDocClickMutex(true);
+        world.controller->openExample(std::nullopt, world.path(u"Missing.storvane"_s));
+        QVERIFY(!world.controller->docClickMutex());
+        QVERIFY(Document::documents().empty());
+        QMessageBox *notice = shownNotice(world.controller->chooserWindow());
+        QVERIFY(notice);
+        notice->close();
+    }
+
+    void quitClosesEveryDocumentBeforeEnding()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        world.controller->newDocument();
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        world.controller->quit();
+        documents.settle();
+        QVERIFY(Document::documents().empty());
+        QCOMPARE(world.services->log.mid(world.services->log.size() - 2),
+                 (QStringList{u"gracefulExit"_s, u"terminate"_s}));
+        // The start window does not come back while the application ends.
+        QVERIFY(!world.controller->isChooserVisible());
+    }
+
+    void aRecentTilesShowInFileManagerGoesToTheSystem()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString recent = world.path(u"Low Tide.storvane"_s);
+        world.controller->noteNewRecentDocumentURL(recent);
+        world.controller->showChooser(true);
+        ChooserPage &tile = *world.controller->chooserWindow()->recentDocumentsPageChooser()->pages().at(0);
+        QTest::mouseClick(&tile, Qt::RightButton, {}, QPoint(10, 10));
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : tile.findChildren<QMenu *>())
+            if (candidate->isVisible())
+                menu = candidate;
+        QVERIFY(menu);
+        menu->actions().front()->trigger();
+        menu->close();
+        QCOMPARE(world.services->log.filter(u"showInFileManager"_s), QStringList{u"showInFileManager: "_s + recent});
+    }
+
+    void closingTheStartWindowWithNoDocumentQuits()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        world.controller->chooserWindow()->close();
+        documents.settle();
+        QVERIFY(world.services->log.contains(u"terminate"_s));
+    }
+
+    void theFileMenuServesNewOpenImportQuitAndOpenRecent()
+    {
+        DocumentWorld documents;
+        const QString package = documents.path(u"Recent.storvane"_s);
+        makePackage(documents, package);
+        ControllerWorld world;
+        world.controller->noteNewRecentDocumentURL(package);
+        world.controller->showChooser(true);
+        world.controller->newDocument();
+        documents.settle();
+        SVWindow &window = *Document::documents().front()->mainWindow();
+        QVERIFY(window.validateMenuItem(MenuItemId::newDocument));
+        QVERIFY(window.validateMenuItem(MenuItemId::openDocument));
+        QVERIFY(window.validateMenuItem(MenuItemId::importFile));
+        QVERIFY(window.validateMenuItem(MenuItemId::quit));
+        auto *recent = window.findChild<QMenu *>(u"openRecentMenu"_s);
+        QVERIFY(recent);
+        Q_EMIT recent->aboutToShow();
+        QCOMPARE(recent->actions().front()->text(), u"Recent.storvane"_s);
+        recent->actions().front()->trigger();
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(2));
+        window.menuAction(MenuItemId::importFile).trigger();
+        QCOMPARE(world.chooser->pending->request.extensions, (QStringList{u"fdx"_s, u"fountain"_s}));
+        world.chooser->answer(std::nullopt);
+        window.menuAction(MenuItemId::menuPreferencces).trigger();
+        QVERIFY(world.controller->preferencesController()->window()->isVisible());
+        world.controller->preferencesController()->window()->hide();
+    }
+};
+
+STORVANE_QTEST(DocumentControllerTest)
+
+#include "DocumentControllerTest.moc"

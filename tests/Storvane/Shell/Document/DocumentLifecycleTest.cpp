@@ -1,0 +1,561 @@
+#include "DocumentTestSupport.h"
+
+#include "../../Kit/Panes/PaneTestSupport.h"
+#include "../../Kit/ScreenGrab.h"
+
+#include "Shell/Document/Document.h"
+#include "Kit/Window/SVWindow.h"
+#include "Kit/Panes/Pane.h"
+#include "Kit/Panes/PaneContainer.h"
+#include "Kit/Panes/PaneDescription.h"
+
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+#include "StorvaneCore/support/TreeNotation.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/Dispatcher.h"
+#include "Editor/EditorController.h"
+#include "Model/Charakter.h"
+#include "Model/Root.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageRegistry.h"
+#include "Services/Constants.h"
+#include "Services/DarkMode.h"
+#include "Services/Localization.h"
+#include "Services/Preferences.h"
+
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString titleOf(Document &document)
+{
+    QMainWindow &window = *document.mainWindow();
+    QString title = window.windowTitle();
+    return title.replace(u"[*]"_s, window.isWindowModified() ? u"*"_s : QString());
+}
+
+std::size_t characters(Document &document)
+{
+    return DocumentWorld::context(document).count(FetchRequest(u"Charakter"_s));
+}
+
+// The application's word that the appearance changed: to dark (true) or otherwise.
+void postAppearance(bool dark)
+{
+    NotificationCenter::defaultCenter().post(dark ? darkModeByUserNotification : darkModeRelatedNotification, nullptr);
+}
+
+// The rename dialog shown on the document's window.
+QDialog *shownDialog(Document &document)
+{
+    const auto dialogs = document.mainWindow()->findChildren<QDialog *>();
+    for (QDialog *dialog : dialogs)
+        if (dialog->isVisible() && !qobject_cast<QMessageBox *>(dialog))
+            return dialog;
+    return nullptr;
+}
+
+void answer(Document &document, QMessageBox::StandardButton button)
+{
+    QMessageBox *question = document.closeQuestion();
+    QVERIFY(question);
+    QVERIFY(question->isVisible());
+    QCOMPARE(question->windowModality(), Qt::WindowModal);
+    QTest::mouseClick(question->button(button), Qt::LeftButton);
+}
+
+} // namespace
+
+class DocumentLifecycleTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aNewDocumentIsSetUpInOrderAndLeavesNothingToUndo()
+    {
+        DocumentWorld world;
+        Document::NewRequest request;
+        request.templateName = u"Screenplay"_s;
+        auto made = Document::makeNew(request);
+        QVERIFY(made.ok());
+        Document &document = *made.value();
+        document.showWindow();
+
+        QCOMPARE(world.toolbarLog, (QStringList{u"toolbar tabs [SubToolbarScene,SubToolbarNote,SubToolbarText,SubToolbarCard] "
+                                                 u"[Scene Elements,Notes,Text,Cards]"_s,
+                                                 u"toolbar select pane 0"_s}));
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(0));
+        QStringList titles;
+        for (const auto &description : document.descriptions())
+            titles << description->title();
+        QCOMPARE(titles, (QStringList{loc(LocalizedString::MAINDOC_HEADERS_WRITE), loc(LocalizedString::MAINDOC_HEADERS_ORGANIZE),
+                                      loc(LocalizedString::MAINDOC_HEADERS_ANALYZE),
+                                      loc(LocalizedString::MAINDOC_HEADERS_CREATIVE_CORNER)}));
+        QCOMPARE(document.dispatcher().preActionNames(), std::vector<QString>{u"animation"_s});
+        QVERIFY(document.mainWindow()->isVisible());
+        QCOMPARE(document.mainPaneContainer()->parentWidget(), &document.mainWindow()->contentView());
+
+        world.queue.advance(2); // the pass of the pre-action: the spinner comes
+        const auto spinners = document.mainWindow()->findChildren<QProgressBar *>();
+        QCOMPARE(spinners.size(), 1);
+        const QSize windowSize = document.mainWindow()->size();
+        QCOMPARE(spinners.front()->geometry(), QRect(windowSize.width() / 2 - 20, windowSize.height() / 2 - 20, 40, 40));
+        world.queue.advance(2); // the pass of the post-actions: it goes, the undo history is cleared
+        QCOMPARE(document.mainWindow()->findChildren<QProgressBar *>().size(), 0);
+        world.settle();
+
+        QVERIFY(!DocumentWorld::chunkUndo(document).canUndo());
+        QCOMPARE(document.changeCount(), 0);
+        QCOMPARE(document.displayName(), u"Untitled"_s);
+        QCOMPARE(titleOf(document), u"Untitled"_s);
+        QCOMPARE(document.mainEditorController()->displayName, u"Untitled"_s);
+        QVERIFY(!document.fileUrl());
+
+        Document *second = world.newDocument();
+        QCOMPARE(second->displayName(), u"Untitled 2"_s);
+        world.queue.advance(500); // the Write pane's slide ends
+        QWidget &root = document.mainPaneContainer()->pane()->rootView();
+        QCOMPARE(root.geometry(), document.mainPaneContainer()->rect());
+        // The container fills the content view below the toolbar band.
+        const QRect content = document.mainWindow()->contentView().rect();
+        QCOMPARE(document.mainPaneContainer()->geometry(), content.adjusted(0, 38, 0, 0));
+        QVERIFY(saveScreen(*document.mainWindow(), u"DocumentWindow"_s).endsWith(u".png"_s));
+    }
+
+    void theEditedStateCountsUndoGroupsAndASaveClearsIt()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        const auto state = [&] { return u"%1 %2 %3"_s.arg(document.changeCount()).arg(titleOf(document)).arg(characters(document)); };
+        QCOMPARE(state(), u"0 Untitled 0"_s);
+        world.edit(document);
+        QCOMPARE(state(), u"1 Untitled* 1"_s);
+        QVERIFY(document.mainEditorController()->isDocumentEdited);
+        world.edit(document);
+        QCOMPARE(state(), u"2 Untitled* 2"_s);
+        world.undo(document);
+        QCOMPARE(state(), u"1 Untitled* 1"_s);
+        world.undo(document);
+        QCOMPARE(state(), u"0 Untitled 0"_s);
+        QVERIFY(!document.mainEditorController()->isDocumentEdited);
+        world.redo(document);
+        QCOMPARE(state(), u"1 Untitled* 1"_s);
+
+        world.nextSaveLocation = world.path(u"Saved.storvane"_s);
+        bool saved = false;
+        document.saveDocument([&](bool ok) { saved = ok; });
+        world.settle();
+        QVERIFY(saved);
+        QCOMPARE(state(), u"0 Saved 1"_s);
+        QCOMPARE(document.fileUrl(), std::optional<QString>(QFileInfo(world.path(u"Saved.storvane"_s)).canonicalFilePath()));
+        world.undo(document);
+        QCOMPARE(state(), u"-1 Saved* 0"_s);
+        world.redo(document);
+        QCOMPARE(state(), u"0 Saved 1"_s);
+    }
+
+    void aFailedSaveShowsThePackagesMessageAndTheDocumentStaysEdited()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        world.edit(document);
+        QFile blocker(world.path(u"file"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        world.nextSaveLocation = world.path(u"file/Inside.storvane"_s);
+        bool saved = true;
+        document.saveDocument([&](bool ok) { saved = ok; });
+        QVERIFY(!saved);
+        QMessageBox *notice = DocumentWorld::shownMessageBox(document);
+        QVERIFY(notice);
+        QVERIFY(!notice->informativeText().isEmpty());
+        QCOMPARE(notice->buttons().size(), 1);
+        QCOMPARE(document.changeCount(), 1);
+        QVERIFY(!document.fileUrl());
+        notice->buttons().front()->click();
+    }
+
+    void autosaveRunsOnTheClockOnlyWhenTurnedOnAndTheDocumentHasAPlace()
+    {
+        DocumentWorld world;
+        Document &untitled = *world.newDocument();
+        world.nextSaveLocation = world.path(u"Auto.storvane"_s);
+        Document &placed = *world.newDocument();
+        placed.saveDocument();
+        world.edit(untitled);
+        world.edit(placed);
+
+        world.queue.advance(Document::autosaveIntervalMs);
+        QCOMPARE(placed.changeCount(), 1); // off unless turned on
+        UserDefaults::standard().setString(u"keyAutosave"_s, u"1"_s);
+        world.queue.advance(Document::autosaveIntervalMs - 1000);
+        QCOMPARE(placed.changeCount(), 1);
+        world.queue.advance(1000);
+        QCOMPARE(placed.changeCount(), 0);
+        QCOMPARE(untitled.changeCount(), 1);
+        world.edit(placed);
+        world.queue.advance(Document::autosaveIntervalMs);
+        QCOMPARE(placed.changeCount(), 0); // it keeps firing
+    }
+
+    void closingAnEditedDocumentAsksSaveDiscardOrCancel()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        world.edit(document);
+
+        QVERIFY(!document.mainWindow()->close()); // the window's close button asks
+        QVERIFY(document.closeQuestion());
+        QMessageBox &question = *document.closeQuestion();
+        QCOMPARE(question.parentWidget(), document.mainWindow());
+        QCOMPARE(question.buttons().size(), 3);
+        QVERIFY(question.text().contains(u"“Untitled”"_s));
+        QVERIFY(saveScreen(question, u"DocumentCloseQuestion"_s).endsWith(u".png"_s));
+        answer(document, QMessageBox::Cancel);
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QVERIFY(document.mainWindow()->isVisible());
+
+        std::optional<bool> closed;
+        world.nextSaveLocation.reset();
+        document.close([&](bool result) { closed = result; });
+        answer(document, QMessageBox::Save);
+        QCOMPARE(closed, std::optional<bool>(false)); // no place chosen: it stays
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+
+        world.nextSaveLocation = world.path(u"Closed.storvane"_s);
+        QPointer<Document> watched = &document;
+        document.close([&](bool result) { closed = result; });
+        answer(document, QMessageBox::Save);
+        QCOMPARE(closed, std::optional<bool>(true));
+        QVERIFY(Document::documents().empty());
+        QVERIFY(QFileInfo(world.path(u"Closed.storvane/database"_s)).isFile());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+
+        Document &other = *world.newDocument();
+        world.edit(other);
+        other.close([&](bool result) { closed = result; });
+        answer(other, QMessageBox::Discard);
+        QCOMPARE(closed, std::optional<bool>(true));
+        QVERIFY(Document::documents().empty());
+
+        Document &clean = *world.newDocument();
+        clean.close([&](bool result) { closed = result; });
+        QVERIFY(!clean.closeQuestion()); // nothing to lose: no question
+        QCOMPARE(closed, std::optional<bool>(true));
+
+        Document &byButton = *world.newDocument();
+        QPointer<QMainWindow> window = byButton.mainWindow();
+        window->close(); // the window's close button on a clean document
+        QVERIFY(Document::documents().empty());
+        QVERIFY(window && !window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
+    void quittingAsksForEachEditedDocumentAndCancelStopsIt()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        Document &second = *world.newDocument();
+        Document &third = *world.newDocument();
+        world.edit(first);
+        world.edit(third);
+        std::optional<bool> quit;
+        Document::closeAll([&](bool all) { quit = all; });
+        answer(first, QMessageBox::Discard);
+        // The clean second closes without a question; the third asks.
+        QCOMPARE(Document::documents(), std::vector<Document *>{&third});
+        QVERIFY(!quit);
+        answer(third, QMessageBox::Cancel);
+        QCOMPARE(quit, std::optional<bool>(false));
+        QCOMPARE(Document::documents(), std::vector<Document *>{&third});
+        (void)second;
+
+        Document::closeAll([&](bool all) { quit = all; });
+        answer(third, QMessageBox::Discard);
+        QCOMPARE(quit, std::optional<bool>(true));
+        QVERIFY(Document::documents().empty());
+    }
+
+    void aPackageIsReadOnceAndASecondOpenRaisesItsWindow()
+    {
+        DocumentWorld world;
+        Document &made = *world.newDocument();
+        world.edit(made);
+        QVERIFY(made.saveTo(Document::SaveKind::saveAs, world.path(u"Twice.storvane"_s)).ok());
+        made.close();
+        QVERIFY(Document::documents().empty());
+
+        const QString url = world.path(u"Twice.storvane"_s);
+        Document &document = *world.readDocument(url);
+        QCOMPARE(document.displayName(), u"Twice"_s);
+        QCOMPARE(titleOf(document), u"Twice"_s);
+        QCOMPARE(characters(document), std::size_t(1));
+        QVERIFY(!DocumentWorld::chunkUndo(document).canUndo());
+        QCOMPARE(document.changeCount(), 0);
+
+        const auto again = Document::read(url);
+        QVERIFY(!again.ok());
+        QCOMPARE(again.error().message(), u"The document is already open."_s);
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QCOMPARE(PackageManager::countFor(url), qint64(1));
+
+        const auto opened = Document::open(url + u"/"_s);
+        QVERIFY(opened.ok());
+        QCOMPARE(opened.value(), &document);
+        QVERIFY(document.mainWindow()->isVisible());
+    }
+
+    void aReadDocumentSavesInPlaceOrMovesToItsNewPlace()
+    {
+        DocumentWorld world;
+        Document &made = *world.newDocument();
+        const QString original = world.path(u"Original.storvane"_s);
+        QVERIFY(made.saveTo(Document::SaveKind::saveAs, original).ok());
+        made.close();
+
+        Document &document = *world.readDocument(original);
+        world.edit(document);
+        QVERIFY(document.saveTo(Document::SaveKind::save).ok());
+        QCOMPARE(document.changeCount(), 0);
+        document.close();
+        Document &reread = *world.readDocument(original);
+        QCOMPARE(characters(reread), std::size_t(1));
+
+        world.edit(reread);
+        const QString copy = world.path(u"Copy.storvane"_s);
+        QVERIFY(reread.saveTo(Document::SaveKind::saveAs, copy).ok());
+        QCOMPARE(reread.fileUrl(), std::optional<QString>(QFileInfo(copy).canonicalFilePath()));
+        QCOMPARE(reread.displayName(), u"Copy"_s);
+        QCOMPARE(Document::forUrl(copy), &reread);
+        QCOMPARE(Document::forUrl(original), nullptr);
+        reread.close();
+        QCOMPARE(characters(*world.readDocument(original)), std::size_t(1)); // the original kept its content
+        QCOMPARE(characters(*world.readDocument(copy)), std::size_t(2));
+
+        const auto packages = PackageRegistry::shared().instances().size();
+        const auto missing = Document::read(world.path(u"Missing.storvane"_s));
+        QVERIFY(!missing.ok());
+        QCOMPARE(missing.error().message(), u"The document “Missing.storvane” does not exist."_s);
+        QCOMPARE(PackageRegistry::shared().instances().size(), packages);
+
+        const auto untitled = world.newDocument()->saveTo(Document::SaveKind::save);
+        QVERIFY(!untitled.ok()); // Save needs a place; the Save command asks for one
+    }
+
+    void theCurrentDocumentOwnsTheActiveWindow()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        Document &second = *world.newDocument();
+        QApplication::setActiveWindow(second.mainWindow());
+        QCOMPARE(Document::current(), &second);
+        QApplication::setActiveWindow(first.mainWindow());
+        QCOMPARE(Document::current(), &first);
+    }
+
+    void anImportBecomesAnUntitledScreenplay()
+    {
+        DocumentWorld world;
+        QFile file(world.path(u"Scene.fountain"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+        file.close();
+        Document::NewRequest request;
+        request.templateName = u"Screenplay with Acts"_s;
+        request.importUrl = file.fileName();
+        auto made = Document::makeNew(request);
+        QVERIFY2(made.ok(), made.ok() ? "" : qPrintable(made.error().message()));
+        made.value()->showWindow();
+        world.settle();
+        QCOMPARE(made.value()->templateName(), std::optional<QString>(u"Screenplay"_s));
+        QVERIFY(TreeNotation::describeChildren(made.value()->mainEditorController()->rootItem()).contains(u"KITCHEN"_s));
+        QVERIFY(!DocumentWorld::chunkUndo(*made.value()).canUndo());
+        QCOMPARE(made.value()->changeCount(), 0);
+
+        request.importUrl = world.path(u"Missing.fdx"_s);
+        const auto failed = Document::makeNew(request);
+        QVERIFY(!failed.ok());
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+    }
+
+    void paneTabClicksSwitchOnTheNextPassAndRepeatsAreRefused()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        world.toolbarLog.clear();
+        QVERIFY(!document.select(0));
+        QCOMPARE(document.dispatcher().postActionNames(), std::vector<QString>{});
+        document.segControlClicked(1);
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(0));
+        world.queue.advance(500);
+        QCOMPARE(document.lastOpenedPane(), std::optional<int>(1));
+        QVERIFY(world.toolbarLog.contains(u"toolbar select pane 1"_s));
+        QCOMPARE(world.toolbarLog.last(), u"toolbar click accepted 1"_s);
+        document.segControlClicked(1);
+        world.queue.advance(500);
+        QCOMPARE(world.toolbarLog.last(), u"toolbar click accepted none"_s);
+    }
+
+    void duplicateMakesAnUntitledCopyAndLeavesThisOneAsItIs()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        world.nextSaveLocation = world.path(u"Original.storvane"_s);
+        document.saveDocument();
+        world.edit(document);
+        const QByteArray savedStore = [&] {
+            QFile store(world.path(u"Original.storvane/database"_s));
+            return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+        }();
+
+        auto made = document.duplicate();
+        QVERIFY(made.ok());
+        Document &copy = *made.value();
+        world.settle();
+        QCOMPARE(characters(copy), std::size_t(1));
+        QVERIFY(!copy.fileUrl());
+        QCOMPARE(copy.displayName(), u"Untitled"_s);
+        QVERIFY(copy.isDocumentEdited()); // never saved anywhere
+        QCOMPARE(document.changeCount(), 1);
+        QFile store(world.path(u"Original.storvane/database"_s));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        QCOMPARE(store.readAll(), savedStore);
+
+        // The name is asked for: Cancel keeps it, OK renames.
+        QDialog *dialog = shownDialog(copy);
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit *>()->setText(u"Ignored"_s);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        world.settle();
+        QCOMPARE(copy.displayName(), u"Untitled"_s);
+
+        copy.rename();
+        dialog = shownDialog(copy);
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>()->setText(u"Second Draft"_s);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        world.settle();
+        QCOMPARE(copy.displayName(), u"Second Draft"_s);
+        QCOMPARE(titleOf(copy), u"Second Draft*"_s);
+
+        copy.rename();
+        dialog = shownDialog(copy);
+        QVERIFY(dialog);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(copy.displayName(), loc(LocalizedString::MAINDOC_ALERT_RENAME_RENAME));
+    }
+
+    void theDarkPaperQuestionComesWhenTheAppearanceTurnsDark()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        UserDefaults::standard().remove(u"darkPaper"_s);
+
+        postAppearance(true); // the appearance is still light: nothing
+        QVERIFY(!DocumentWorld::shownMessageBox(document));
+        {
+            ApplicationAppearance dark(Appearance::Dark);
+            postAppearance(false);
+            QVERIFY(!DocumentWorld::shownMessageBox(document));
+            postAppearance(true);
+            QMessageBox *question = DocumentWorld::shownMessageBox(document);
+            QVERIFY(question);
+            QCOMPARE(question->text(), loc(LocalizedString::SURE_TO_SHOW_DARC_DOC_MESSAGE));
+            QVERIFY(question->checkBox());
+            QVERIFY(saveScreen(*question, u"DocumentDarkPaperQuestion"_s).endsWith(u".png"_s));
+            question->checkBox()->setChecked(true);
+            QVERIFY(DocumentWorld::click(*question, loc(LocalizedString::SURE_TO_SHOW_DARC_DOC_YES_BUTTON)));
+            QCOMPARE(Preferences::standard().darkPaper(), std::optional<bool>(true));
+
+            UserDefaults::standard().remove(u"darkPaper"_s);
+            postAppearance(true); // not asked again: the answer is given at once
+            QVERIFY(!DocumentWorld::shownMessageBox(document));
+            QCOMPARE(Preferences::standard().darkPaper(), std::optional<bool>(true));
+        }
+        UserDefaults::standard().remove(u"darkPaper"_s);
+        document.close();
+        postAppearance(true); // a closed document is no client
+    }
+
+    void aDocumentClosedBeforeItsFirstPassesEndsQuietly()
+    {
+        DocumentWorld world;
+        Document::NewRequest request;
+        request.templateName = u"Screenplay"_s;
+        auto made = Document::makeNew(request);
+        QVERIFY(made.ok());
+        QPointer<Document> document = made.value();
+        document->showWindow();
+        document->close(); // before the set-up's pre- and post-actions have run
+        world.queue.advance(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!document);
+        QVERIFY(Document::documents().empty());
+    }
+
+    void documentsStillOpenWhenTheApplicationEndsAreTornDown()
+    {
+        DocumentWorld world;
+        const auto packages = PackageRegistry::shared().instances().size();
+        Document &shown = *world.newDocument(); // Qt's quit closes its window first
+        QPointer<QMainWindow> window = shown.mainWindow();
+        Document::NewRequest request;
+        request.templateName = u"Screenplay"_s;
+        QVERIFY(Document::makeNew(request).ok()); // no window: torn down when the application ends
+        QCOMPARE(Document::documents().size(), std::size_t(2));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(Document::documents().empty());
+        QVERIFY(!window);
+        QCOMPARE(PackageRegistry::shared().instances().size(), packages);
+    }
+
+    void twentyOpenAndCloseCyclesLeaveNothingAlive()
+    {
+        DocumentWorld world;
+        const auto topLevels = QApplication::topLevelWidgets().size();
+        const auto packages = PackageRegistry::shared().instances().size();
+        QList<QPointer<QObject>> watched;
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            Document &document = *world.newDocument(cycle % 2 ? u"Screenplay with Acts"_s : u"Screenplay"_s);
+            world.edit(document);
+            watched << QPointer<QObject>(&document) << QPointer<QObject>(document.mainWindow());
+            document.close();
+            answer(document, QMessageBox::Discard);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(Document::documents().empty());
+        QCOMPARE(PackageRegistry::shared().instances().size(), packages);
+        QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
+        for (const auto &object : watched)
+            QVERIFY(!object);
+    }
+};
+
+STORVANE_QTEST(DocumentLifecycleTest)
+
+#include "DocumentLifecycleTest.moc"

@@ -1,0 +1,35 @@
+#include "Shell/Document/PaneSetup.h"
+
+#include "Kit/Panes/Pane.h"
+#include "Kit/Panes/PaneRegistry.h"
+#include "Kit/Panes/StandInPane.h"
+#include "Panes/Write/Writer.h"
+
+#include "support/QtTestRegistry.h"
+
+#include <QTest>
+
+// The shell registers the panes' own classes with the framework, which knows none itself.
+class PaneSetupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theWritePaneIsTheWriterAndTheOthersStayStandIns()
+    {
+        registerPanes();
+        registerPanes();
+        const auto writer = PaneRegistry::shared().create(Writer::className());
+        QVERIFY(dynamic_cast<Writer *>(writer.get()));
+        QCOMPARE(writer->tabGroups().images.size(), 4);
+        for (const QString name : {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Storvane.AnalyzePane"),
+                                   QStringLiteral("Storvane.CreativeCornerPane")}) {
+            const auto pane = PaneRegistry::shared().create(name);
+            QVERIFY2(dynamic_cast<StandInPane *>(pane.get()), qPrintable(name));
+        }
+    }
+
+};
+
+STORVANE_QTEST(PaneSetupTest)
+#include "PaneSetupTest.moc"
