@@ -187,3 +187,25 @@ QString pageBreakDump(EngineFixture &fixture)
     }
     return out.join(QLatin1Char('\n'));
 }
+
+QStringList pageContents(EngineFixture &fixture, const Page &page)
+{
+    std::vector<CanvasPointer> shown;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(page)) {
+        if (canvas->isEditable() || (canvas->isText() && canvas->attributes().empty()))
+            shown.push_back(canvas);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
+        return std::pair(a->rectMinY(), a->pageRect().canonical.x()) < std::pair(b->rectMinY(), b->pageRect().canonical.x());
+    });
+    QStringList contents;
+    for (const CanvasPointer &canvas : shown) {
+        if (canvas->isEditable())
+            contents << QStringLiteral("%1%2 %3").arg(kindCode(canvas->item()->type()),
+                                                      canvas->textSlice().range.location > 0 ? QStringLiteral("+") : QString(),
+                                                      lineOf(*canvas, false));
+        else
+            contents << QStringLiteral("[%1]").arg(canvas->textSlice().text.string());
+    }
+    return contents;
+}

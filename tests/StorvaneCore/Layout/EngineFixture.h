@@ -65,3 +65,8 @@ QString linesOfText(int count, const QString &word = QStringLiteral("line"));
 // The page breaks of the layout as one text: per page its label, its first and last text piece (kind,
 // the first words of the item, and the piece's first or last line) and its markers.
 QString pageBreakDump(EngineFixture &fixture);
+
+// What a page shows from top to bottom (left to right on one height): each text piece as its kind code,
+// "+" when it continues its item, and its first line; each marker (MORE, the continuation line, a
+// scene's continuation header) as its text in brackets.
+QStringList pageContents(EngineFixture &fixture, const Page &page);
