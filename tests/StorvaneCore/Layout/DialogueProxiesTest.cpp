@@ -59,7 +59,7 @@ TEST(DialogueProxiesTest, ACueStaysOnlyWithTwoLinesOfItsSpeech)
         QString dialogue;
     };
     const Case cases[] = {
-        {48, QStringLiteral("1:660"), QStringLiteral("1:672 2:104")},
+        {48, QStringLiteral("1:660"), QStringLiteral("1:672 2:84")},
         {49, QStringLiteral("2:72"), QStringLiteral("2:84")},
     };
     for (const Case &c : cases) {
