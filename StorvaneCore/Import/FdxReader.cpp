@@ -168,7 +168,8 @@ private:
                         text += QLatin1String(FdxVocabulary::pagePlaceholder);
                 }
                 // A header line is one line of text: tabs and line breaks stand for blanks.
-                paragraphs << text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                paragraphs << text;
             }
             return paragraphs.join(QLatin1Char(' '));
         };

@@ -50,10 +50,10 @@ public:
         }
         m_root->assignDefaultMarginsRec();
         // The file's alignment over the template's; the text is laid out and drawn by its paragraph style.
-        // A centred line stands centred on the page, between indents alike.
+        // A centred line of action stands centred on the page, between indents alike.
         for (const auto &[item, alignment] : aligned) {
             item->setAlignment(alignment);
-            if (alignment == 1) {
+            if (alignment == 1 && item->type() == ItemType::general) {
                 const double indent = std::max(item->left(), item->right());
                 item->setLeft(indent);
                 item->setRight(indent);

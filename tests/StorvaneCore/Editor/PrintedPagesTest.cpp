@@ -2,7 +2,6 @@
 
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
-#include "Import/ExportSource.h"
 #include "Import/FdxWriter.h"
 #include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
@@ -12,6 +11,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "StorvaneCore/Import/ExportTestSupport.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QDir>
@@ -72,7 +72,8 @@ QByteArray run(const QString &program, const QStringList &arguments)
 std::vector<QStringList> pdfPages(const QString &pdf)
 {
     std::vector<QStringList> pages;
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     QStringList chunks = text.split(u'\f');
     if (!chunks.isEmpty() && chunks.back().trimmed().isEmpty())
         chunks.removeLast();
@@ -128,19 +129,6 @@ std::pair<int, int> inkColumns(const QImage &image, int top, int bottom)
     }
     return {left, right};
 }
-
-class ScriptSource : public ExportSource
-{
-public:
-    explicit ScriptSource(BaseItem *root) : m_root(root) {}
-    BaseItem *rootItem() const override { return m_root; }
-    bool actBased() const override { return false; }
-    const AssetLocator *assets() const override { return nullptr; }
-    QSizeF paperSize() const override { return {612, 792}; }
-
-private:
-    BaseItem *m_root;
-};
 
 // The file imported into the fixture's context as the revision it shows, laid out.
 void importAndLayOut(EngineFixture &fixture, const QByteArray &bytes, ImportFormat format)
@@ -213,7 +201,8 @@ TEST(PrintedPagesTest, ImportedScriptsNumberEveryPageButTheFirst)
     const std::vector<std::pair<const char *, std::pair<QByteArray, ImportFormat>>> files{
         {"imported-fountain",
          {generateFountainScript(original.document.context(), options).toUtf8(), ImportFormat::fountain}},
-        {"imported-fdx", {fdxDocument(ScriptSource(original.document.root())), ImportFormat::fdx}}};
+        {"imported-fdx",
+         {fdxDocument(ExportTestSupport::TestExportSource(original.document.root())), ImportFormat::fdx}}};
     for (const auto &[name, file] : files) {
         SCOPED_TRACE(name);
         EngineFixture fixture;
@@ -256,7 +245,8 @@ TEST(PrintedPagesTest, ACentredLineIsCentredOnThePage)
     QImage screen(int(page.managedSizeWidth() * zoom), int(page.managedSizeHeight() * zoom), QImage::Format_RGB32);
     screen.fill(Qt::white);
     QPainter painter(&screen);
-    drawing.drawPageFragment(painter, page, QRectF(QPointF(0, 0), screen.size()), zoom, QColor(0xb3, 0xd7, 0xff), false);
+    drawing.drawPageFragment(painter, page, QRectF(QPointF(0, 0), screen.size()), zoom, QColor(0xb3, 0xd7, 0xff),
+                             false);
     painter.end();
     const auto [screenLeft, screenRight] = inkColumns(screen, int(line.top() * zoom), int(line.bottom() * zoom));
     ASSERT_LT(screenLeft, screenRight);
@@ -288,25 +278,20 @@ TEST(PrintedPagesTest, ScreensOfPrintedPages)
                                          QStringLiteral("1"), QStringLiteral("-l"), QString::number(last),
                                          QStringLiteral("-png"), pdf, printedDir().filePath(name)});
     };
-    const auto speech = [](EngineFixture &fixture, const QStringList &items) {
-        BaseItem *statement = fixture.add(nullptr, ItemType::statement);
-        fixture.add(statement, ItemType::persona, QStringLiteral("Edward"));
-        for (const QString &text : items)
-            fixture.add(statement, text.startsWith(u'(') ? ItemType::parenthetical : ItemType::dialog, text);
-    };
     const QString words = QStringLiteral("I never told you what happened that night at the harbour, and I "
                                          "will not tell you now, but you should know this much. ");
     {
         EngineFixture fixture;
         fixture.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("The rain keeps falling")));
-        speech(fixture, {words.repeated(6)});
+        fixture.speech(nullptr, QStringLiteral("Edward"), QStringList{words.repeated(6)});
         fixture.layout();
         render(writePdfFile(fixture, QStringLiteral("split-speech")), QStringLiteral("split-speech"), 2);
     }
     {
         EngineFixture fixture;
         fixture.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("The rain keeps falling")));
-        speech(fixture, {words.repeated(2), QStringLiteral("(beat)"), words});
+        fixture.speech(nullptr, QStringLiteral("Edward"),
+                       QStringList{words.repeated(2), QStringLiteral("(beat)"), words});
         fixture.layout();
         render(writePdfFile(fixture, QStringLiteral("parenthetical-over-the-page")),
                QStringLiteral("parenthetical-over-the-page"), 2);

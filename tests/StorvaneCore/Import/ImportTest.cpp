@@ -55,8 +55,8 @@ QString code(ItemType kind)
     }
 }
 
-// One line per paragraph: code, template item in brackets, "#number", "^" dual, "><" centred, ">>" right-aligned, "|" page
-// break after, notes in braces, then the text.
+// One line per paragraph: code, template item in brackets, "#number", "^" dual, "><" centred, ">>"
+// right-aligned, "|" page break after, notes in braces, then the text.
 QString dump(const ImportedScript &script)
 {
     QStringList lines;

@@ -64,8 +64,9 @@ TEST(ImportedPageLines, AnImportGetsTheHeaderAndFooterOfANewDocument)
     newDocumentHeaderAndFooter(made.context(), made.revision());
     ASSERT_TRUE(made.revision()->pageFooter());
 
-    for (const auto &[format, bytes] : {std::pair(ImportFormat::fdx, fdxWith({})),
-                                        std::pair(ImportFormat::fountain, QByteArray("INT. ROOM - DAY\n\nAction.\n"))}) {
+    const QByteArray fountain("INT. ROOM - DAY\n\nAction.\n");
+    for (const auto &[format, bytes] :
+         {std::pair(ImportFormat::fdx, fdxWith({})), std::pair(ImportFormat::fountain, fountain)}) {
         SCOPED_TRACE(int(format));
         TestDocument imported;
         BaseItem *root = reimport(imported, bytes, format);
@@ -93,7 +94,8 @@ TEST(ImportedPageLines, AnFdxHeaderWithThePageNumberIsReadAndWrittenBack)
 
     const QByteArray written = fdxDocument(TestExportSource(root));
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_buffer(written.constData(), std::size_t(written.size()), pugi::parse_default | pugi::parse_ws_pcdata));
+    ASSERT_TRUE(document.load_buffer(written.constData(), std::size_t(written.size()),
+                                     pugi::parse_default | pugi::parse_ws_pcdata));
     const pugi::xml_node lines = document.child("FinalDraft").child("HeaderAndFooter");
     ASSERT_TRUE(lines);
     EXPECT_STREQ(lines.attribute("HeaderVisible").value(), "Yes");
@@ -136,7 +138,8 @@ TEST(ImportedAlignment, FdxCentredAndRightAlignedParagraphsComeInStyledAndGoOutA
         BaseItem *item = itemWithText(*root, text);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->alignment(), alignment);
-        const std::optional<ParagraphStyle> paragraph = item->text()->attributedString()->attributesAt(0).paragraphStyle;
+        const std::optional<ParagraphStyle> paragraph =
+            item->text()->attributedString()->attributesAt(0).paragraphStyle;
         ASSERT_TRUE(paragraph);
         EXPECT_EQ(paragraph->alignment, style) << "the text is laid out and drawn by its paragraph style";
     }
@@ -179,7 +182,8 @@ TEST(ImportedAlignment, HtmlAndRtfExportsAlignTheLinesAsTheFileDid)
     BaseItem *root = reimport(imported, fdxWith({}), ImportFormat::fdx);
     ASSERT_NE(root, nullptr);
     const QString html = QString::fromUtf8(htmlDocument(TestExportSource(root)).bytes);
-    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:center; \">THE END</p>")))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:center; \">THE END</p>"))))
+        << html.toStdString();
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:right; \">Right.</p>"))));
     EXPECT_FALSE(html.contains(QRegularExpression(QStringLiteral("text-align:[a-z]+; \">Left.</p>"))));
 

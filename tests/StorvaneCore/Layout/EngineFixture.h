@@ -43,6 +43,9 @@ public:
     // A statement of a cue and a speech (and a parenthetical when given), appended to the parent.
     BaseItem *speech(BaseItem *parent, const QString &cue, const QString &dialogue,
                      const QString &parenthetical = QString());
+    // A statement of a cue and the given items in order, appended to the parent: a text in round
+    // brackets is a parenthetical, any other dialogue.
+    BaseItem *speech(BaseItem *parent, const QString &cue, const QStringList &items);
 
     RelayoutSummary layout();
     RelayoutSummary relayout();

@@ -23,16 +23,6 @@ QStringList lastOf(const QStringList &list, int count)
     return list.mid(std::max<qsizetype>(0, list.size() - count));
 }
 
-// A statement of a cue and the given items (parentheticals in round brackets, dialogue otherwise).
-BaseItem *speechOf(EngineFixture &fixture, BaseItem *parent, const QString &cue, const QStringList &items)
-{
-    BaseItem *statement = fixture.add(parent, ItemType::statement);
-    fixture.add(statement, ItemType::persona, cue);
-    for (const QString &text : items)
-        fixture.add(statement, text.startsWith(u'(') ? ItemType::parenthetical : ItemType::dialog, text);
-    return statement;
-}
-
 struct BreakCase
 {
     const char *name;
@@ -51,23 +41,23 @@ TEST(SpeechBreakTest, WhereAPageBreakCutsASpeech)
         {"a speech split inside its dialogue goes on under its cue with CONT'D",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"), {linesOfText(20, QStringLiteral("ann"))});
+             f.speech(nullptr, QStringLiteral("Ann"), QStringList{linesOfText(20, QStringLiteral("ann"))});
          },
          none, {QStringLiteral("D ann 1"), QStringLiteral("[(MORE)]")},
          {QStringLiteral("[ANN (CONT'D)]"), QStringLiteral("D+ ann 11")}},
         {"a speech broken between two of its dialogue items gets MORE and CONT'D too",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"),
-                      {linesOfText(6, QStringLiteral("ann")), linesOfText(4, QStringLiteral("more"))});
+             f.speech(nullptr, QStringLiteral("Ann"),
+                      QStringList{linesOfText(6, QStringLiteral("ann")), linesOfText(4, QStringLiteral("more"))});
          },
          none, {QStringLiteral("D ann 1"), QStringLiteral("[(MORE)]")},
          {QStringLiteral("[ANN (CONT'D)]"), QStringLiteral("D more 1")}},
         {"a parenthetical at the foot goes over with its dialogue, after MORE and CONT'D",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"),
-                      {linesOfText(6, QStringLiteral("ann")), QStringLiteral("(beat)"),
+             f.speech(nullptr, QStringLiteral("Ann"),
+                      QStringList{linesOfText(6, QStringLiteral("ann")), QStringLiteral("(beat)"),
                        linesOfText(4, QStringLiteral("more"))});
          },
          none, {QStringLiteral("D ann 1"), QStringLiteral("[(MORE)]")},
@@ -75,14 +65,14 @@ TEST(SpeechBreakTest, WhereAPageBreakCutsASpeech)
         {"a cue with one line of room goes over with its dialogue",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(52, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"), {linesOfText(2, QStringLiteral("ann"))});
+             f.speech(nullptr, QStringLiteral("Ann"), QStringList{linesOfText(2, QStringLiteral("ann"))});
          },
          none, {QStringLiteral("G action 1")}, {QStringLiteral("P ANN"), QStringLiteral("D ann 1")}},
         {"a cue and its parenthetical go over when the dialogue has no room",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(50, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"),
-                      {QStringLiteral("(quietly)"), linesOfText(3, QStringLiteral("ann"))});
+             f.speech(nullptr, QStringLiteral("Ann"),
+                      QStringList{QStringLiteral("(quietly)"), linesOfText(3, QStringLiteral("ann"))});
          },
          none, {QStringLiteral("G action 1")},
          {QStringLiteral("P ANN"), QStringLiteral("Par (quietly)"), QStringLiteral("D ann 1")}},
@@ -90,8 +80,8 @@ TEST(SpeechBreakTest, WhereAPageBreakCutsASpeech)
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("action")));
              BaseItem *dual = f.add(nullptr, ItemType::dualStatement);
-             speechOf(f, dual, QStringLiteral("Ann"), {linesOfText(20, QStringLiteral("ann"))});
-             speechOf(f, dual, QStringLiteral("Bob"), {linesOfText(20, QStringLiteral("bob"))});
+             f.speech(dual, QStringLiteral("Ann"), QStringList{linesOfText(20, QStringLiteral("ann"))});
+             f.speech(dual, QStringLiteral("Bob"), QStringList{linesOfText(20, QStringLiteral("bob"))});
          },
          none, {QStringLiteral("[(MORE)]"), QStringLiteral("[(MORE)]")},
          {QStringLiteral("[ANN (CONT'D)]"), QStringLiteral("[BOB (CONT'D)]"), QStringLiteral("D+ ann 11"),
@@ -99,15 +89,15 @@ TEST(SpeechBreakTest, WhereAPageBreakCutsASpeech)
         {"with showContd off a split speech gets neither MORE nor a continuation line",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"), {linesOfText(20, QStringLiteral("ann"))});
+             f.speech(nullptr, QStringLiteral("Ann"), QStringList{linesOfText(20, QStringLiteral("ann"))});
          },
          [](Revision &r) { r.setShowContd(false); }, {QStringLiteral("P ANN"), QStringLiteral("D ann 1")},
          {QStringLiteral("D+ ann 14")}},
         {"with showContd off a parenthetical still goes over with its dialogue",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"),
-                      {linesOfText(8, QStringLiteral("ann")), QStringLiteral("(beat)"),
+             f.speech(nullptr, QStringLiteral("Ann"),
+                      QStringList{linesOfText(8, QStringLiteral("ann")), QStringLiteral("(beat)"),
                        linesOfText(4, QStringLiteral("more"))});
          },
          [](Revision &r) { r.setShowContd(false); }, {QStringLiteral("P ANN"), QStringLiteral("D ann 1")},
@@ -115,7 +105,7 @@ TEST(SpeechBreakTest, WhereAPageBreakCutsASpeech)
         {"an empty continuation text adds no line: the speech goes on at the top",
          [](EngineFixture &f) {
              f.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("action")));
-             speechOf(f, nullptr, QStringLiteral("Ann"), {linesOfText(20, QStringLiteral("ann"))});
+             f.speech(nullptr, QStringLiteral("Ann"), QStringList{linesOfText(20, QStringLiteral("ann"))});
          },
          [](Revision &r) { r.setContd(QString()); }, {QStringLiteral("D ann 1"), QStringLiteral("[(MORE)]")},
          {QStringLiteral("D+ ann 11")}},
@@ -140,7 +130,8 @@ TEST(SpeechBreakTest, TheContinuationLineTakesTheCuesPlaceAndLook)
 {
     EngineFixture fixture;
     fixture.add(nullptr, ItemType::general, linesOfText(40, QStringLiteral("action")));
-    BaseItem *statement = speechOf(fixture, nullptr, QStringLiteral("Edward"), {linesOfText(20, QStringLiteral("ed"))});
+    BaseItem *statement =
+        fixture.speech(nullptr, QStringLiteral("Edward"), QStringList{linesOfText(20, QStringLiteral("ed"))});
     fixture.layout();
     BaseItem *cue = statement->firstChild();
     BaseItem *dialogue = cue->next();
@@ -200,7 +191,8 @@ TEST(SpeechBreakTest, NoPageOfAGeneratedFeatureEndsOnACueOrAParenthetical)
             if (cueCanvases.empty() || cueCanvases.front()->page() == page)
                 continue;
             ++splitSpeeches;
-            const QString line = QStringLiteral("[%1 (CONT'D)]").arg(cue->text()->attributedString()->string().toUpper());
+            const QString name = cue->text()->attributedString()->string().toUpper();
+            const QString line = QStringLiteral("[%1 (CONT'D)]").arg(name);
             const QStringList contents = pageContents(fixture, *page);
             // Only markers (the scene's continuation header, the other column's line) stand above it.
             const qsizetype at = contents.indexOf(line);
