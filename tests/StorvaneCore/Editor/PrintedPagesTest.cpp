@@ -302,8 +302,7 @@ TEST(PrintedPagesTest, ScreensOfPrintedPages)
                         ImportFormat::fountain);
         render(writePdfFile(fixture, QStringLiteral("centred")), QStringLiteral("centred"), 1);
     }
-    const QStringList made = printedDir().entryList({QStringLiteral("split-speech*.png"),
-                                                     QStringLiteral("parenthetical-over-the-page*.png"),
-                                                     QStringLiteral("centred-*.png")});
-    EXPECT_GE(made.size(), 5) << made.join(u' ').toStdString();
+    for (const char *png : {"split-speech-1.png", "split-speech-2.png", "parenthetical-over-the-page-1.png",
+                            "parenthetical-over-the-page-2.png", "centred-1.png"})
+        EXPECT_FALSE(QImage(printedDir().filePath(QString::fromUtf8(png))).isNull()) << png;
 }
