@@ -76,6 +76,7 @@ public:
         const std::optional<double> height = inches(pageSize, "Height");
         if (width && height)
             m_script.paperSize = QSizeF(*width * 72, *height * 72);
+        readHeaderAndFooter(root.child("HeaderAndFooter"));
         return std::move(m_script);
     }
 
@@ -118,6 +119,17 @@ private:
 
     ImportedParagraph *readParagraph(const pugi::xml_node &paragraph)
     {
+        ImportedParagraph *read = classify(paragraph);
+        const char *alignment = paragraph.attribute("Alignment").value();
+        if (std::strcmp(alignment, FdxVocabulary::centred) == 0)
+            read->alignment = 1;
+        else if (std::strcmp(alignment, FdxVocabulary::right) == 0)
+            read->alignment = 2;
+        return read;
+    }
+
+    ImportedParagraph *classify(const pugi::xml_node &paragraph)
+    {
         const char *type = paragraph.attribute("Type").value();
         const QString text = textOf(paragraph);
         if (std::strcmp(type, FdxVocabulary::sceneHeading) == 0) {
@@ -139,6 +151,37 @@ private:
             || (std::strcmp(type, FdxVocabulary::generalTypes[1]) == 0 && m_vocabulary.shot))
             general.templateItem = utf8(type);
         return &general;
+    }
+
+    // The file's header and footer, taken only when one of them holds the page number.
+    void readHeaderAndFooter(const pugi::xml_node &node)
+    {
+        const auto line = [](const pugi::xml_node &part) {
+            QStringList paragraphs;
+            for (const pugi::xml_node &paragraph : part.children("Paragraph")) {
+                QString text;
+                for (const pugi::xml_node &piece : paragraph.children()) {
+                    if (std::strcmp(piece.name(), "Text") == 0)
+                        text += utf8(piece.text().get());
+                    else if (std::strcmp(piece.name(), "DynamicLabel") == 0
+                             && std::strcmp(piece.attribute("Type").value(), FdxVocabulary::pageNumber) == 0)
+                        text += QLatin1String(FdxVocabulary::pagePlaceholder);
+                }
+                // A header line is one line of text: tabs and line breaks stand for blanks.
+                text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                paragraphs << text;
+            }
+            return paragraphs.join(QLatin1Char(' '));
+        };
+        ImportedHeaderAndFooter own;
+        own.header = line(node.child("Header"));
+        own.footer = line(node.child("Footer"));
+        const QLatin1String page(FdxVocabulary::pagePlaceholder);
+        if (!own.header.contains(page) && !own.footer.contains(page))
+            return;
+        own.headerShown = std::strcmp(node.attribute("HeaderVisible").value(), "No") != 0;
+        own.footerShown = std::strcmp(node.attribute("FooterVisible").value(), "No") != 0;
+        m_script.headerAndFooter = own;
     }
 
     // The paragraph's own Text runs, in order.

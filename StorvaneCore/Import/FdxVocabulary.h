@@ -2,7 +2,7 @@
 
 #include <array>
 
-// The paragraph types of Final Draft files that the FDX reader and writer share.
+// The paragraph types and attribute values of Final Draft files that the FDX reader and writer share.
 namespace FdxVocabulary {
 
 inline constexpr const char *sceneHeading = "Scene Heading";
@@ -12,5 +12,11 @@ inline constexpr const char *dialogue = "Dialogue";
 inline constexpr const char *parenthetical = "Parenthetical";
 // General paragraphs whose template item has a paragraph type of its own, named alike.
 inline constexpr std::array<const char *, 2> generalTypes{"Transition", "Shot"};
+// A paragraph's "Alignment" other than the template's.
+inline constexpr const char *centred = "Center";
+inline constexpr const char *right = "Right";
+// The "DynamicLabel" of a header or footer that shows the page number, and what stands for it in ours.
+inline constexpr const char *pageNumber = "Page #";
+inline constexpr const char *pagePlaceholder = "{Page}";
 
 } // namespace FdxVocabulary

@@ -5,6 +5,9 @@
 #include "Import/FdxVocabulary.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
+#include "Model/Revision.h"
 
 #include <pugixml.hpp>
 
@@ -27,6 +30,10 @@ pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *
 {
     pugi::xml_node paragraph = parent.append_child("Paragraph");
     paragraph.append_attribute("Type") = kind;
+    if (item.alignment() == 1)
+        paragraph.append_attribute("Alignment") = FdxVocabulary::centred;
+    else if (item.alignment() == 2)
+        paragraph.append_attribute("Alignment") = FdxVocabulary::right;
     pugi::xml_node text = paragraph.append_child("Text");
     const QString string = ExportText::xmlSafeCharacters(ExportText::plainText(item));
     if (!string.isEmpty())
@@ -136,6 +143,37 @@ void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
     }
 }
 
+// One line of the header or footer: its text, the page number as the file's page label.
+void headerOrFooterLine(pugi::xml_node part, const QString &line)
+{
+    pugi::xml_node paragraph = part.append_child("Paragraph");
+    const QStringList pieces = line.split(QLatin1String(FdxVocabulary::pagePlaceholder));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            paragraph.append_child("DynamicLabel").append_attribute("Type") = FdxVocabulary::pageNumber;
+        const QString piece = ExportText::xmlSafeCharacters(pieces[i]);
+        if (!piece.isEmpty())
+            paragraph.append_child("Text").text().set(piece.toUtf8().constData());
+    }
+}
+
+// The revision's header and footer, when it has any. Ours shows the header on every page and the
+// footer on every page but the first.
+void headerAndFooter(pugi::xml_node finalDraft, Revision &revision)
+{
+    const PageHeader *header = revision.pageHeader();
+    const PageFooter *footer = revision.pageFooter();
+    if (!header && !footer)
+        return;
+    pugi::xml_node node = finalDraft.append_child("HeaderAndFooter");
+    node.append_attribute("HeaderVisible") = header && header->enabled() ? "Yes" : "No";
+    node.append_attribute("FooterVisible") = footer && footer->enabled() ? "Yes" : "No";
+    node.append_attribute("HeaderFirstPage") = "Yes";
+    node.append_attribute("FooterFirstPage") = "No";
+    headerOrFooterLine(node.append_child("Header"), header ? header->text() : QString());
+    headerOrFooterLine(node.append_child("Footer"), footer ? footer->text() : QString());
+}
+
 } // namespace
 
 QByteArray fdxDocument(const ExportSource &source)
@@ -149,6 +187,8 @@ QByteArray fdxDocument(const ExportSource &source)
     if (const BaseItem *root = source.rootItem()) {
         content(contentNode, *root);
         titlePage(finalDraft, *root);
+        if (Revision *revision = root->revision())
+            headerAndFooter(finalDraft, *revision);
     }
     QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n");
     ByteWriter writer(bytes);

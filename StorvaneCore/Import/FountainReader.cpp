@@ -197,7 +197,7 @@ private:
         }
         if (text.startsWith(QLatin1Char('>'))) {
             if (text.endsWith(QLatin1Char('<')) && text.size() > 1) {
-                add(ItemType::general, text.mid(1, text.size() - 2)).centred = true;
+                add(ItemType::general, text.mid(1, text.size() - 2)).alignment = 1;
                 return;
             }
             addTransition(text.mid(1));

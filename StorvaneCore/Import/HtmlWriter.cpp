@@ -151,11 +151,23 @@ private:
             const QString family = font.family.isEmpty() ? Font::systemFont(font.pointSize).family : font.family;
             style += QStringLiteral(" font-family:\"") + cssFamily(family) + QStringLiteral("\"; ");
             style += QStringLiteral(" font-size:") + decimal(font.pointSize) + QStringLiteral("; ");
-            attribute = QStringLiteral(" style=\"") + htmlAttribute(style) + u'"';
+            attribute = QStringLiteral(" style=\"") + htmlAttribute(style + alignment(item)) + u'"';
         } else {
             attribute = QStringLiteral(" class=\"") + htmlAttribute(kind) + u'"';
+            if (const QString aligned = alignment(item); !aligned.isEmpty())
+                attribute += QStringLiteral(" style=\"") + aligned + u'"';
         }
         return QStringLiteral("<p") + attribute + u'>' + htmlText(ExportText::plainText(item)) + QStringLiteral("</p>");
+    }
+
+    // The CSS of a centred or right-aligned paragraph; empty for the others.
+    static QString alignment(const BaseItem &item)
+    {
+        if (item.alignment() == 1)
+            return QStringLiteral(" text-align:center; ");
+        if (item.alignment() == 2)
+            return QStringLiteral(" text-align:right; ");
+        return {};
     }
 
     QString imgHTML(const BaseItem &figure)

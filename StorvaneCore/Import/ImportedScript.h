@@ -18,16 +18,27 @@ struct ImportedParagraph
     QString text;
     QString number;         // a heading's scene number as the file gives it
     bool dual = false;      // a cue whose speech stands beside the speech before it
-    bool centred = false;   // a general paragraph centred on the page
+    qint64 alignment = 0;   // 1 centred, 2 right-aligned; 0 as the template aligns the kind
     bool pageBreak = false; // a page break follows the paragraph
     QStringList notes;      // script notes on the paragraph
 };
 
-// What a reader made of a whole file: the paragraphs in order and the paper size it asks for.
+// The page header and footer a file gives: texts with "{Page}" where the page number goes.
+struct ImportedHeaderAndFooter
+{
+    QString header;
+    bool headerShown = false;
+    QString footer;
+    bool footerShown = false;
+};
+
+// What a reader made of a whole file: the paragraphs in order, the paper size it asks for, and its own
+// header and footer when it numbers its pages (else the import gets those of a new document).
 struct ImportedScript
 {
     std::vector<ImportedParagraph> paragraphs;
     std::optional<QSizeF> paperSize; // points
+    std::optional<ImportedHeaderAndFooter> headerAndFooter;
 };
 
 // What the readers need to know of the document's template.

@@ -2,6 +2,7 @@
 
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
 #include "Model/DocumentServices.h"
 #include "Model/IntExt.h"
 #include "Model/LocationSync.h"
@@ -19,6 +20,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 class Builder
@@ -35,19 +38,29 @@ public:
 
     BaseItem *run(const ImportedScript &script)
     {
-        std::vector<BaseItem *> centred;
+        std::vector<std::pair<BaseItem *, qint64>> aligned;
         for (const ImportedParagraph &paragraph : script.paragraphs) {
             BaseItem *item = add(paragraph);
             for (const QString &note : paragraph.notes)
                 Note::createScriptNote(m_context, *item)->setContent(note);
             if (paragraph.pageBreak)
                 Note::createPageBreak(m_context, *item);
-            if (paragraph.centred)
-                centred.push_back(item);
+            if (paragraph.alignment != 0)
+                aligned.emplace_back(item, paragraph.alignment);
         }
         m_root->assignDefaultMarginsRec();
-        for (BaseItem *item : centred)
-            item->setAlignment(1);
+        // The file's alignment over the template's; the text is laid out and drawn by its paragraph style.
+        // A centred line of action stands centred on the page, between indents alike.
+        for (const auto &[item, alignment] : aligned) {
+            item->setAlignment(alignment);
+            if (alignment == 1 && item->type() == ItemType::general) {
+                const double indent = std::max(item->left(), item->right());
+                item->setLeft(indent);
+                item->setRight(indent);
+            }
+            if (Text *text = item->text())
+                m_services.applyParagraphStyle(*text);
+        }
         return m_root;
     }
 
@@ -183,6 +196,12 @@ ModelResult<Revision *> buildImportedTree(ObjectContext &context, const Imported
         return made;
     Revision *revision = made.value();
     revision->setVersion(1);
+    if (const std::optional<ImportedHeaderAndFooter> &own = script.headerAndFooter) {
+        newPageHeader(context, revision, own->header, own->headerShown);
+        newPageFooter(context, revision, own->footer, own->footerShown);
+    } else {
+        newDocumentHeaderAndFooter(context, revision);
+    }
     Builder(context, revision).run(script);
     return revision;
 }

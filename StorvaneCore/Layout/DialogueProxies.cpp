@@ -149,8 +149,7 @@ bool DialogueProxy::firstLinesFit(const TextSlice &slice, const Ruler &ruler)
         : container.textMetrics().heightFor(slice, width).height();
     if (height <= available)
         return true;
-    const double above = available - moreGap - container.sizeForMore().height();
-    return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) >= 2;
+    return linesAboveMore(slice, width, available) > 0;
 }
 
 LayoutInfo DialogueProxy::poLayout(const Ruler &ruler)
@@ -174,9 +173,31 @@ QString DialogueProxy::description() const
 
 // --- Parenthetical
 
+bool ParentheticalProxy::fitsWithSpeech(const Ruler &ruler)
+{
+    ensureNaturalSize(*this);
+    BaseItem &parenthetical = *item();
+    const double bottom = ruler.y + parenthetical.spaceBefore() + naturalSize->height();
+    if (bottom > ruler.page->contentBottom())
+        return false;
+    auto *speech = ofRole<DialogueProxy>(next, Role::speech);
+    if (!speech || !speech->item()->text())
+        return true;
+    const double y = bottom + parenthetical.spaceAfter() + speech->item()->spaceBefore();
+    return speech->firstLinesFit(speech->itemSlice(), Ruler{ruler.page, y});
+}
+
 LayoutInfo ParentheticalProxy::poLayout(const Ruler &ruler)
 {
-    LayoutInfo info = standardLayouter(ruler).info;
+    // Within a speech a parenthetical goes over the page with what it introduces; after the cue the cue's
+    // own fit has decided.
+    Ruler start = ruler;
+    if (const Proxy *before = speechItemBefore(ruler); before && !fitsWithSpeech(ruler)) {
+        const Revision *revision = item()->revision();
+        start = !revision || revision->showContd() ? continueSpeechOnNextPage(ruler, *before->item())
+                                                   : moveRulerToNextPage(ruler);
+    }
+    LayoutInfo info = standardLayouter(start).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
     return info;

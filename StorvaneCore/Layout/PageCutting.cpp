@@ -9,6 +9,7 @@
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
 #include "Model/LockInfo.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
@@ -266,37 +267,80 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     if (attempt >= maxPageMoves)
         return placeClipped(start, slice, width, item.left(), true);
 
-    const QSizeF more = container.sizeForMore();
-    const double above = start.available - moreGap - more.height();
-    // Lines that fit above the marker, and lines of the whole speech: at least two on each side of the
-    // break, or the speech moves on whole.
-    qsizetype fitting = above > 0 ? metrics.linesFor(slice, QSizeF(width, above)) : 0;
-    const std::shared_ptr<const TextMetrics::Lines> all = metrics.lines(slice, width);
-    if (qsizetype(all->ends.size()) - fitting == 1)
-        --fitting;
-    if (fitting < 2) {
+    const qsizetype fitting = linesAboveMore(slice, width, start.available);
+    if (fitting == 0) {
+        // Nothing of this item fits: when an item of the same speech ends the page, the speech is broken
+        // between its items and goes on under its continuation line.
+        if (const Proxy *before = attempt == 0 ? speechItemBefore(start.text) : nullptr)
+            return cutWithMoreAndContinued(false, slice, continueSpeechOnNextPage(start.text, *before->item()), 1);
         const Ruler moved = moveRulerToNextPage(start.text);
         return cutWithMoreAndContinued(considerSpaceBefore, slice, moved, attempt + 1);
     }
+    const std::shared_ptr<const TextMetrics::Lines> all = metrics.lines(slice, width);
     const TextRange visible{slice.range.location, all->ends.at(std::size_t(fitting - 1)) - slice.range.location};
     const TextSlice placed(slice.text, visible, slice.traits);
     // The placed lines reach down to the top of the first line left over.
     const QSizeF used(all->width, all->tops.at(std::size_t(fitting)));
     addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
+    return {start.text, restAfter(slice, visible), continueSpeechOnNextPage(start.text, item), used.width()};
+}
 
+const Proxy *Proxy::speechItemBefore(const Ruler &ruler) const
+{
+    if (!previous || ruler.atTop() || pageOf(ruler).managedLocked() || item()->lockInfo())
+        return nullptr;
+    const Role before = previous->role();
+    return before == Role::speech || before == Role::parenthetical ? previous : nullptr;
+}
+
+qsizetype Proxy::linesAboveMore(const TextSlice &slice, double width, double available)
+{
+    ProxyContainer &container = requiredContainer();
+    TextMetrics &metrics = container.textMetrics();
+    const double above = available - moreGap - container.sizeForMore().height();
+    // At least two lines on each side of the break: a speech that would leave one line over keeps one
+    // more line for the next page.
+    qsizetype fitting = above > 0 ? metrics.linesFor(slice, QSizeF(width, above)) : 0;
+    if (fitting > 0 && qsizetype(metrics.lines(slice, width)->ends.size()) - fitting == 1)
+        --fitting;
+    return fitting < 2 ? 0 : fitting;
+}
+
+Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
+{
+    ProxyContainer &container = requiredContainer();
     Revision *revision = container.revision();
-    const double paperWidth = item.revision() ? item.revision()->paperWidthPts() : 500;
-    const double middle = (item.left() + (paperWidth - item.right())) * 0.5;
-    const QString moreText = revision ? revision->more() : QString();
-    const QString contdText = revision ? revision->contd() : QString();
-    Page &textPage = pageOf(start.text);
-    addMarkerCanvas(Ruler{&textPage, textPage.contentBottom() - more.height()}, middle - more.width() * 0.5, more,
-                    moreText);
-    const Ruler following = moveRulerToNextPage(start.text);
-    const QSizeF contd = container.sizeForContinue();
-    addMarkerCanvas(following, middle - contd.width() * 0.5, contd, contdText);
-    return {start.text, restAfter(slice, visible), Ruler{following.page, following.y + more.height() + moreGap},
-            used.width()};
+    const QSizeF more = container.sizeForMore();
+    const double paperWidth = above.revision() ? above.revision()->paperWidthPts() : 500;
+    const double middle = (above.left() + (paperWidth - above.right())) * 0.5;
+    Page &page = pageOf(ruler);
+    addMarkerCanvas(Ruler{&page, page.contentBottom() - more.height()}, middle - more.width() * 0.5, more,
+                    revision ? revision->more() : QString());
+    const Ruler following = moveRulerToNextPage(ruler);
+    const QString contd = revision ? revision->contd() : QString();
+    // An empty continuation text adds no line: the speech goes on at the top.
+    if (contd.isEmpty())
+        return following;
+
+    // The speech's cue says who goes on speaking: in its place and look, followed by the continuation text.
+    Proxy *cue = parent ? parent->firstChild : nullptr;
+    while (cue && cue->role() != Role::cue)
+        cue = cue->next;
+    if (!cue || !cue->itemHasAttributedString() || cue->itemSlice().text.isEmpty()) {
+        // A speech without a named cue goes on under the continuation text alone, centred.
+        const QSizeF size = container.sizeForContinue();
+        addMarkerCanvas(following, middle - size.width() * 0.5, size, contd);
+        return Ruler{following.page, following.y + more.height() + moreGap};
+    }
+    const TextSlice &name = cue->itemSlice();
+    const TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(), name.traits)
+                               .appending(withTraits(QStringLiteral(" ") + contd, name.traits));
+    const double width = cue->width();
+    const double height = container.textMetrics().heightFor(line, width).height();
+    container.canvases().add(std::make_shared<Canvas>(
+        PageRect{following.page, QRectF(cue->item()->left(), following.y, width, height)}, shared_from_this(), line,
+        std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));
+    return Ruler{following.page, following.y + height};
 }
 
 bool Proxy::fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler)
@@ -311,8 +355,7 @@ bool Proxy::fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler)
     const double width = naturalSize->width();
     if (container.textMetrics().heightFor(slice, width).height() <= available)
         return true;
-    const double above = available - moreGap - container.sizeForMore().height();
-    return above > 0 && container.textMetrics().linesFor(slice, QSizeF(width, above)) > 1;
+    return linesAboveMore(slice, width, available) > 0;
 }
 
 // --- Pages

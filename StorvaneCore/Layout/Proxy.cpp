@@ -74,6 +74,14 @@ void Proxy::setDirty(bool dirty)
                 before = before->previous;
             if (before && before->role() == Role::cue)
                 before->markDirty();
+            // A parenthetical inside the speech goes over the page with the speech after it.
+            if (own == Role::speech && previous && previous->role() == Role::parenthetical)
+                previous->markDirty();
+        }
+        // The items of a speech repeat its cue where a page break cuts them.
+        if (own == Role::cue) {
+            for (Proxy *after = next; after; after = after->next)
+                after->markDirty();
         }
         if (own == Role::cue && parent && parent->parent && parent->parent->role() == Role::dualDialogue) {
             for (Proxy *column = parent->parent->firstChild; column; column = column->next) {

@@ -164,9 +164,20 @@ public:
                           bool staticText, std::optional<double> leftMargin);
     CutResult cutWithMoreAndContinued(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler,
                                       int attempt = 0);
-    // Whether the slice may start at the ruler: it fits whole, or at least two of its lines fit above the
-    // MORE marker.
+    // Whether the slice may start at the ruler: it fits whole, or the MORE cutter places lines of it there.
     bool fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler);
+    // How many lines of the slice the MORE cutter leaves above the marker in the height available: at
+    // least two, and never all but one; 0 when the slice moves on whole.
+    qsizetype linesAboveMore(const TextSlice &slice, double width, double available);
+    // Ends the ruler's page of a speech that goes on: MORE centred under `above` at the page's foot, and
+    // at the top of the next page the continuation line, the speech's cue in its place and look followed
+    // by the revision's continuation text (that text alone, centred, when the speech has no named cue;
+    // no line when the text is empty). Answers where the speech goes on, right below the line.
+    Ruler continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above);
+    // The item of the same speech (a speech or a parenthetical, not the cue) that ends right before this
+    // one, when a page break at the ruler would break the speech between its items; null at a page's
+    // top, on a locked page or for an item with a lock record, where the page break stays plain.
+    const Proxy *speechItemBefore(const Ruler &ruler) const;
     // The top of the page after the ruler's page, made when there is none; with `forceNewPage` a new
     // page right behind the ruler's page.
     Ruler moveRulerToNextPage(const Ruler &ruler, bool forceNewPage = false, bool shouldBeLockedPage = false);

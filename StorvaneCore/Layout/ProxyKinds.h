@@ -37,7 +37,8 @@ public:
     bool continuesPreviousCue() const;
 };
 
-// A speech: cut with MORE and CONT'D markers when its revision shows them.
+// A speech: cut with MORE and the continuation line ("<CUE> (CONT'D)") when its revision shows them, also
+// when the page breaks right before it, after another item of the same speech.
 class DialogueProxy : public TextProxy
 {
 public:
@@ -57,7 +58,11 @@ public:
     using TextProxy::TextProxy;
 
     Role role() const override { return Role::parenthetical; }
+    // Inside a speech (after a speech item, not after the cue) a parenthetical that would end the page
+    // starts the next one, after MORE and the continuation line when the revision shows them.
     LayoutInfo poLayout(const Ruler &ruler) override;
+    // The parenthetical fits below the ruler, and so do the first lines of the speech after it.
+    bool fitsWithSpeech(const Ruler &ruler);
     std::optional<TextSlice> leftParenthesis;
     std::optional<TextSlice> rightParenthesis;
 };

@@ -34,6 +34,7 @@
 #include "Model/TitlePage.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
+#include "Services/Constants.h"
 #include "Services/Localization.h"
 #include "Text/Font.h"
 #include "Text/Rtf.h"
@@ -294,6 +295,11 @@ PageFooter *newPageFooter(ObjectContext &context, Revision *revision, const QStr
     footer->setText(text);
     footer->setEnabled(enabled);
     return footer;
+}
+
+void newDocumentHeaderAndFooter(ObjectContext &context, Revision *revision)
+{
+    newPageFooter(context, revision, defaultFooter, true);
 }
 
 Mood *newMood(ObjectContext &context, qint64 index, const QString &emoji, const QString &name)

@@ -96,6 +96,9 @@ Deletion *newDeletion(ObjectContext &context, Revision *revision, bool isDeletio
                       const std::optional<QString> &revisionId, Text *text);
 PageHeader *newPageHeader(ObjectContext &context, Revision *revision, const QString &text, bool enabled);
 PageFooter *newPageFooter(ObjectContext &context, Revision *revision, const QString &text, bool enabled);
+// The header and footer of a new document, made or imported: no header, and the default footer with
+// the page number, which the page drawing leaves off the first page.
+void newDocumentHeaderAndFooter(ObjectContext &context, Revision *revision);
 // Not revisioned: no stamps.
 Mood *newMood(ObjectContext &context, qint64 index, const QString &emoji, const QString &name);
 

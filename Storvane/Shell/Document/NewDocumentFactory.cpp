@@ -12,7 +12,6 @@
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
-#include "Services/Constants.h"
 #include "Services/Localization.h"
 #include "Services/Preferences.h"
 #include "Services/Random.h"
@@ -63,7 +62,7 @@ void DocumentFactory::createData(const TitleFacts &facts)
         fatalError("The new document's revision was not made: " + made.error().message());
     m_revision = made.value();
     m_root = static_cast<Root *>(newItem(*context, m_revision, ItemType::root));
-    newPageFooter(*context, m_revision, defaultFooter, true);
+    newDocumentHeaderAndFooter(*context, m_revision);
     m_revision->setVersion(1);
     Random::seed();
     for (const char *key : attributeKeys)

@@ -15,7 +15,7 @@ using namespace ExportTestSupport;
 
 namespace {
 
-const DumpOptions fdxKeeps{false, false, false}; // FDX carries no act lines, page breaks or centring
+const DumpOptions fdxKeeps{false, false, true}; // FDX carries no act lines or page breaks
 
 struct GeneratedCase
 {

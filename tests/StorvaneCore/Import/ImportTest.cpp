@@ -55,8 +55,8 @@ QString code(ItemType kind)
     }
 }
 
-// One line per paragraph: code, template item in brackets, "#number", "^" dual, "><" centred, "|" page
-// break after, notes in braces, then the text.
+// One line per paragraph: code, template item in brackets, "#number", "^" dual, "><" centred, ">>"
+// right-aligned, "|" page break after, notes in braces, then the text.
 QString dump(const ImportedScript &script)
 {
     QStringList lines;
@@ -68,8 +68,10 @@ QString dump(const ImportedScript &script)
             line += QLatin1Char('#') + paragraph.number;
         if (paragraph.dual)
             line += QLatin1Char('^');
-        if (paragraph.centred)
+        if (paragraph.alignment == 1)
             line += QStringLiteral("><");
+        if (paragraph.alignment == 2)
+            line += QStringLiteral(">>");
         if (paragraph.pageBreak)
             line += QLatin1Char('|');
         if (!paragraph.notes.isEmpty())

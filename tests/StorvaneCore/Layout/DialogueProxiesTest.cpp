@@ -59,7 +59,7 @@ TEST(DialogueProxiesTest, ACueStaysOnlyWithTwoLinesOfItsSpeech)
         QString dialogue;
     };
     const Case cases[] = {
-        {48, QStringLiteral("1:660"), QStringLiteral("1:672 2:104")},
+        {48, QStringLiteral("1:660"), QStringLiteral("1:672 2:84")},
         {49, QStringLiteral("2:72"), QStringLiteral("2:84")},
     };
     for (const Case &c : cases) {
@@ -81,10 +81,10 @@ TEST(DialogueProxiesTest, ASpeechSplitsWithMoreAndContinued)
     fixture.layout();
     const std::vector<Page *> chain = fixture.chain();
     ASSERT_EQ(chain.size(), 2u);
-    // MORE sits on the content bottom, CONT'D at the top margin, and the rest 11 + 21 below it.
+    // MORE sits on the content bottom, the cue with CONT'D at the top margin, and the rest right below it.
     EXPECT_EQ(markersOn(fixture, chain[0]), QStringList{QStringLiteral("(MORE)@721")});
-    EXPECT_EQ(markersOn(fixture, chain[1]), QStringList{QStringLiteral("(CONT'D)@72")});
-    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:104"));
+    EXPECT_EQ(markersOn(fixture, chain[1]), QStringList{QStringLiteral("ANN (CONT'D)@72")});
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:84"));
     const CanvasList &canvases =
         fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*dialogueOf(statement)));
     EXPECT_EQ(canvases.front()->pageRect().height(), 24);
@@ -113,7 +113,7 @@ TEST(DialogueProxiesTest, EmptyMarkerTextsPlaceNoMarker)
     fillFirstPage(fixture, 48);
     BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(10));
     fixture.layout();
-    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:104"));
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:672 2:72"));
     EXPECT_TRUE(markersOn(fixture, fixture.chain().at(0)).isEmpty());
     EXPECT_TRUE(markersOn(fixture, fixture.chain().at(1)).isEmpty());
 }
@@ -123,10 +123,10 @@ TEST(DialogueProxiesTest, ALongSpeechSplitsOverManyPagesAndEnds)
     EngineFixture fixture;
     BaseItem *statement = fixture.speech(nullptr, QStringLiteral("ANN"), linesOfText(200));
     fixture.layout();
-    // Page 1 holds 51 lines below the cue, pages 2 and 3 hold 49 between CONT'D and MORE, and the 51
-    // left fit whole below the CONT'D of page 4.
+    // Page 1 holds 51 lines below the cue, pages 2 and 3 hold 51 between the continuation line and MORE,
+    // and the 47 left fit whole below the continuation line of page 4.
     EXPECT_EQ(fixture.pageCount(), 4);
-    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:84 2:104 3:104 4:104"));
+    EXPECT_EQ(fixture.placesOf(*dialogueOf(statement)), QStringLiteral("1:84 2:84 3:84 4:84"));
     for (Page *page : fixture.chain()) {
         const QStringList markers = markersOn(fixture, page);
         EXPECT_LE(markers.size(), 2) << "one MORE and one CONT'D a page at most";

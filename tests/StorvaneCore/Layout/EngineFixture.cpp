@@ -70,6 +70,15 @@ BaseItem *EngineFixture::speech(BaseItem *parent, const QString &cue, const QStr
     return statement;
 }
 
+BaseItem *EngineFixture::speech(BaseItem *parent, const QString &cue, const QStringList &items)
+{
+    BaseItem *statement = add(parent, ItemType::statement);
+    add(statement, ItemType::persona, cue);
+    for (const QString &text : items)
+        add(statement, text.startsWith(u'(') ? ItemType::parenthetical : ItemType::dialog, text);
+    return statement;
+}
+
 RelayoutSummary EngineFixture::layout()
 {
     proxies.recreateProxiesAndRebootCanvases();
@@ -186,4 +195,27 @@ QString pageBreakDump(EngineFixture &fixture)
         out << line;
     }
     return out.join(QLatin1Char('\n'));
+}
+
+QStringList pageContents(EngineFixture &fixture, const Page &page)
+{
+    std::vector<CanvasPointer> shown;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasesForPage(page)) {
+        if (canvas->isEditable() || (canvas->isText() && canvas->attributes().empty()))
+            shown.push_back(canvas);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
+        return std::pair(a->rectMinY(), a->pageRect().canonical.x())
+               < std::pair(b->rectMinY(), b->pageRect().canonical.x());
+    });
+    QStringList contents;
+    for (const CanvasPointer &canvas : shown) {
+        const QString continues = canvas->textSlice().range.location > 0 ? QStringLiteral("+") : QString();
+        if (canvas->isEditable())
+            contents << QStringLiteral("%1%2 %3").arg(kindCode(canvas->item()->type()), continues,
+                                                      lineOf(*canvas, false));
+        else
+            contents << QStringLiteral("[%1]").arg(canvas->textSlice().text.string());
+    }
+    return contents;
 }

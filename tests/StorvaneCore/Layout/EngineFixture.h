@@ -43,6 +43,9 @@ public:
     // A statement of a cue and a speech (and a parenthetical when given), appended to the parent.
     BaseItem *speech(BaseItem *parent, const QString &cue, const QString &dialogue,
                      const QString &parenthetical = QString());
+    // A statement of a cue and the given items in order, appended to the parent: a text in round
+    // brackets is a parenthetical, any other dialogue.
+    BaseItem *speech(BaseItem *parent, const QString &cue, const QStringList &items);
 
     RelayoutSummary layout();
     RelayoutSummary relayout();
@@ -65,3 +68,8 @@ QString linesOfText(int count, const QString &word = QStringLiteral("line"));
 // The page breaks of the layout as one text: per page its label, its first and last text piece (kind,
 // the first words of the item, and the piece's first or last line) and its markers.
 QString pageBreakDump(EngineFixture &fixture);
+
+// What a page shows from top to bottom (left to right on one height): each text piece as its kind code,
+// "+" when it continues its item, and its first line; each marker (MORE, the continuation line, a
+// scene's continuation header) as its text in brackets.
+QStringList pageContents(EngineFixture &fixture, const Page &page);

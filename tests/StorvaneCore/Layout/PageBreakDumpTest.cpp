@@ -65,8 +65,8 @@ TEST(PageBreakDumpTest, AGeneratedNovel)
 }
 
 // A heading, 44 lines of action, a dual dialogue whose columns stand side by side at the foot of the
-// first page, and a speech of 60 lines that MORE and CONT'D split after 51; the scene's later pages carry
-// its continuation header.
+// first page, and a speech of 60 lines that MORE and "ANN (CONT'D)" split after 51; the scene's later
+// pages carry its continuation header.
 TEST(PageBreakDumpTest, ADualDialogueAndASplitSpeech)
 {
     EngineFixture fixture;
@@ -80,5 +80,5 @@ TEST(PageBreakDumpTest, ADualDialogueAndASplitSpeech)
     fixture.layout();
     EXPECT_EQ(pageBreakDump(fixture).toStdString(), std::string(R"dump(1 [1] H "INT. KITCHEN - NIGHT" .. D "bob says 3"
 2 [2] P "ANN" .. D~ "ann again 51" | (MORE) CONTINUED: INT. KITCHEN - NIGHT
-3 [3] D+ "ann again 52" .. D "ann again 60" | (CONT'D) CONTINUED: INT. KITCHEN - NIGHT)dump"));
+3 [3] D+ "ann again 52" .. D "ann again 60" | ANN (CONT'D) CONTINUED: INT. KITCHEN - NIGHT)dump"));
 }

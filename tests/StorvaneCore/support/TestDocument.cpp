@@ -104,3 +104,9 @@ BaseItem *TestDocument::scene(const QString &heading, const QStringList &paragra
     append(m_root, scene);
     return scene;
 }
+
+void TestDocument::show(Revision &revision)
+{
+    m_revision = &revision;
+    m_root = revision.root();
+}

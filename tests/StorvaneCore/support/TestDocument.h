@@ -43,6 +43,8 @@ public:
     Revision *revision() const { return m_revision; }
     Root *root() const { return m_root; }
     MainQueueTestDriver &queue() { return *m_queue; }
+    // Makes another revision of the context with a root (an imported one) the document's revision.
+    void show(Revision &revision);
 
     // A new item of the revision, unlinked; text kinds get `text` ("" when none is given).
     BaseItem *item(ItemType type, const std::optional<QString> &text = std::nullopt,
