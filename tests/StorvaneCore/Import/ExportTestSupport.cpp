@@ -1,11 +1,13 @@
 #include "ExportTestSupport.h"
 
 #include "Import/ScriptBuilder.h"
+#include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Model/Title.h"
 #include "Text/AttributedString.h"
 #include "StorvaneCore/support/TestDocument.h"
 
@@ -55,6 +57,20 @@ bool inRightColumn(const BaseItem &cue)
 
 } // namespace
 
+QString tagged(const QString &text, const std::vector<EmphasisRun> &emphasis)
+{
+    QString out;
+    qsizetype at = 0;
+    for (const EmphasisRun &run : emphasis) {
+        out += text.mid(at, run.range.location - at);
+        out += TextEmphasis::openingTags(run.emphasis) + text.mid(run.range.location, run.range.length)
+               + TextEmphasis::closingTags(run.emphasis);
+        at = run.range.end();
+    }
+    out += text.mid(at);
+    return out.replace(u'\n', QStringLiteral("\\n"));
+}
+
 QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
 {
     QStringList lines;
@@ -72,7 +88,9 @@ QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
             line += QStringLiteral("><");
         if (options.pageBreaks && item.hasPageBreak())
             line += u'|';
-        lines << line + u' ' + item.textString().value_or(QString());
+        if (options.titleKeys && item.type() == ItemType::title && !static_cast<Title &>(item).key().isEmpty())
+            line += u'[' + static_cast<Title &>(item).key() + u']';
+        lines << line + u' ' + tagged(item.textString().value_or(QString()), TextEmphasis::emphasisOf(item));
     });
     return lines.join(u'\n');
 }
