@@ -3,6 +3,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
@@ -146,9 +147,7 @@ static void linkingOfScenesAtTheirOwnLocations(benchmark::State &state)
         state.counters["locations"] = double(locations);
         state.ResumeTiming();
     }
-    state.PauseTiming();
-    document.reset();
-    state.ResumeTiming();
+    document.reset(); // the timing ends with the loop
 }
 BENCHMARK(linkingOfScenesAtTheirOwnLocations)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -178,9 +177,7 @@ static void buildOfOneSceneOfManyParagraphs(benchmark::State &state)
         state.counters["items"] = double(items);
         state.ResumeTiming();
     }
-    state.PauseTiming();
-    document.reset();
-    state.ResumeTiming();
+    document.reset(); // the timing ends with the loop
 }
 BENCHMARK(buildOfOneSceneOfManyParagraphs)->Arg(4000)->Unit(benchmark::kMillisecond);
 

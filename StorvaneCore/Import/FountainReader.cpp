@@ -110,6 +110,20 @@ DecodedFountain decodeUnmarked(const QByteArray &bytes)
     return decoded;
 }
 
+// Nothing but white space in it; copies nothing, as lines may be long.
+bool isBlank(const QString &text)
+{
+    return QStringView(text).trimmed().isEmpty();
+}
+
+// The text without white space at its ends: the text itself, shared, when it has none there.
+QString trimmedText(const QString &text)
+{
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    return text.trimmed();
+}
+
 struct Line
 {
     QString text;         // indentation and cut-out parts removed, trailing blanks kept
@@ -185,7 +199,8 @@ PreparedLines preparedLines(QString text)
     static const QRegularExpression cut(QStringLiteral(" ?[\\x{E000}\\x{E001}]"));
     qsizetype nextNote = 0;
     qsizetype number = 0;
-    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+    for (const QStringView rawView : QStringView(text).split(u'\n')) {
+        const QString raw = rawView.toString();
         Line line;
         line.number = ++number;
         const qsizetype notes = raw.count(QChar(noteMark));
@@ -194,7 +209,7 @@ PreparedLines preparedLines(QString text)
         QString cleaned = raw;
         if (notes || raw.contains(QChar(cutMark))) {
             cleaned.replace(cut, QString());
-            line.cut = cleaned.trimmed().isEmpty();
+            line.cut = isBlank(cleaned);
         }
         qsizetype start = 0;
         while (start < cleaned.size() && cleaned.at(start).isSpace())
@@ -233,8 +248,8 @@ public:
             std::size_t next = index + 1;
             while (next < lines.size() && lines[next].cut)
                 ++next;
-            const bool nextBlank = next >= lines.size() || lines[next].text.trimmed().isEmpty();
-            const bool blank = line.text.trimmed().isEmpty();
+            const bool nextBlank = next >= lines.size() || isBlank(lines[next].text);
+            const bool blank = isBlank(line.text);
             // Inside a speech a line of two blanks is an empty line of the dialogue, not its end.
             if (blank && m_inSpeech && line.text.size() >= 2) {
                 if (m_openDialogue)
@@ -304,7 +319,7 @@ private:
                                          .arg(key);
         };
         std::size_t index = 0;
-        for (; index < lines.size() && !lines[index].text.trimmed().isEmpty(); ++index) {
+        for (; index < lines.size() && !isBlank(lines[index].text); ++index) {
             const Line &line = lines[index];
             m_lineNumber = line.number;
             QString value = line.text;
@@ -330,7 +345,7 @@ private:
 
     void classify(const QString &line, bool previousBlank, bool nextBlank)
     {
-        const QString text = line.trimmed();
+        const QString text = trimmedText(line);
         const bool actionGoesOn = m_openAction && !previousBlank;
         m_openAction = false;
         if (m_inSpeech) {
@@ -411,7 +426,7 @@ private:
     void addAction(const QString &text, bool goesOn)
     {
         if (goesOn)
-            m_script.paragraphs.back().text += u'\n' + text.trimmed();
+            m_script.paragraphs.back().text += u'\n' + trimmedText(text);
         else
             add(ItemType::general, text);
         m_openAction = true;
@@ -486,7 +501,7 @@ private:
     {
         ImportedParagraph paragraph;
         paragraph.kind = kind;
-        paragraph.text = text.trimmed();
+        paragraph.text = trimmedText(text);
         m_script.paragraphs.push_back(std::move(paragraph));
         m_openDialogue = false;
         m_emptyDialogueLines = 0;

@@ -37,11 +37,11 @@ const QString escapable = QStringLiteral("*_\\[");
 
 enum class TokenKind : quint8 { text, stars, underscore, lineBreak };
 
-// A piece of marked text: characters (in the buffer of plain text), or a run of one marker.
+// A piece of marked text: characters taken as they are, or a run of one marker.
 struct Token
 {
     TokenKind kind = TokenKind::text;
-    qsizetype start = 0;  // text: where its characters begin in the plain buffer
+    qsizetype start = 0;  // text: where its characters begin in the marked text
     qsizetype length = 0; // characters, or markers in the run
     bool canOpen = false;
     bool canClose = false;
@@ -128,19 +128,28 @@ bool isTitleKey(QStringView key)
 MarkedText readEmphasis(QStringView marked)
 {
     const qsizetype size = marked.size();
-    QString plain;
-    plain.reserve(size);
     std::vector<Token> tokens;
-    const auto addText = [&](QChar c) {
-        if (tokens.empty() || tokens.back().kind != TokenKind::text)
-            tokens.push_back(Token{TokenKind::text, plain.size(), 0});
-        ++tokens.back().length;
-        plain += c;
+    bool escapes = false;
+    // Characters from `from` to `to` of the marked text, taken as they are.
+    const auto addText = [&](qsizetype from, qsizetype to) {
+        if (tokens.empty() || tokens.back().kind != TokenKind::text || tokens.back().start + tokens.back().length != from)
+            tokens.push_back(Token{TokenKind::text, from, 0});
+        tokens.back().length += to - from;
     };
+    const auto special = [](QChar c) { return c == u'\\' || c == u'*' || c == u'_' || c == u'\n'; };
+    // Every marker run and line break is a token, and so is the text between them.
+    tokens.reserve(2 * std::count_if(marked.begin(), marked.end(), special) + 1);
     for (qsizetype i = 0; i < size;) {
         const QChar c = marked[i];
-        if (c == u'\\' && i + 1 < size && escapable.contains(marked[i + 1])) {
-            addText(marked[i + 1]);
+        if (!special(c)) {
+            qsizetype end = i + 1;
+            while (end < size && !special(marked[end]))
+                ++end;
+            addText(i, end);
+            i = end;
+        } else if (c == u'\\' && i + 1 < size && escapable.contains(marked[i + 1])) {
+            addText(i + 1, i + 2);
+            escapes = true;
             i += 2;
         } else if (c == u'*' || c == u'_') {
             qsizetype end = i;
@@ -156,7 +165,7 @@ MarkedText readEmphasis(QStringView marked)
             tokens.push_back(Token{TokenKind::lineBreak, 0, 1});
             ++i;
         } else {
-            addText(c);
+            addText(i, i + 1);
             ++i;
         }
     }
@@ -212,7 +221,7 @@ MarkedText readEmphasis(QStringView marked)
     }
 
     MarkedText result;
-    if (pairs.empty() && plain.size() == size) {
+    if (pairs.empty() && !escapes) {
         result.text = marked.toString();
         return result;
     }
@@ -224,13 +233,12 @@ MarkedText readEmphasis(QStringView marked)
         starts[t] = result.text.size();
         switch (token.kind) {
         case TokenKind::text:
-            result.text += QStringView(plain).mid(token.start, token.length);
+            result.text += marked.mid(token.start, token.length);
             break;
         case TokenKind::stars:
-            result.text += QString(token.length - token.used, u'*');
-            break;
         case TokenKind::underscore:
-            result.text += QString(token.length - token.used, u'_');
+            for (qsizetype kept = token.length - token.used; kept > 0; --kept)
+                result.text += token.kind == TokenKind::stars ? u'*' : u'_';
             break;
         case TokenKind::lineBreak:
             result.text += u'\n';
