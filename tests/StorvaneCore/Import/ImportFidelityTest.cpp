@@ -6,8 +6,13 @@
 #include "Import/FountainWriter.h"
 #include "Import/HtmlWriter.h"
 #include "Import/Importer.h"
+#include "Import/ScriptBuilder.h"
 #include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
+#include "Model/Location.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
 #include "StorvaneCore/support/TestDocument.h"
 
 #include <QDir>
@@ -356,6 +361,31 @@ TEST(HtmlPage, startsWithTheDoctypeAndShowsEmphasisAndLineBreaks)
     EXPECT_TRUE(page.startsWith("<!DOCTYPE html>\n<HTML>")) << page.left(40).toStdString();
     EXPECT_TRUE(page.contains(">Plain, <b>bold</b>, <u><i>both</i></u> and caps<u><b><i><br>\nall</i></b></u></p>"))
         << page.toStdString();
+}
+
+// Linking through the name index: one location for each name at its place, shared by the scenes.
+TEST(ImportLinking, scenesShareTheLocationsOfTheirNames)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    const ImportResult<ImportedScript> script = readScript(
+        "INT. HOUSE - DAY\n\nA.\n\nEXT. HOUSE - NIGHT\n\nB.\n\nINT. HOUSE - DAY\n\nC.\n\nINT. BARN\n\nD.",
+        ImportFormat::fountain, importVocabulary(document.context()));
+    ASSERT_TRUE(script.ok());
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+    Revision &revision = *built.value();
+    QStringList names;
+    for (const Location *location : Location::find(revision))
+        names << location->fullName();
+    names.sort();
+    EXPECT_EQ(names.join(u'|').toStdString(), "BARN|HOUSE|HOUSE - DAY|HOUSE - NIGHT");
+    QStringList linked;
+    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
+    });
+    EXPECT_EQ(linked.join(u'|').toStdString(), "HOUSE - DAY|HOUSE - NIGHT|HOUSE - DAY|BARN");
 }
 
 } // namespace
