@@ -34,6 +34,16 @@ benchmark::Counter perImport(double value)
     return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
 }
 
+// A new empty document in place of the last one, undo off as for every import; called while the timing
+// is paused.
+ObjectContext &freshDocument(std::optional<BenchDocument> &document)
+{
+    document.reset();
+    document = makeBenchDocument();
+    document->context->setUndoManager(nullptr);
+    return *document->context;
+}
+
 } // namespace
 
 static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
@@ -46,10 +56,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
-        document.reset();
-        document = makeBenchDocument();
-        ObjectContext &context = *document->context;
-        context.setUndoManager(nullptr);
+        ObjectContext &context = freshDocument(document);
         state.ResumeTiming();
 
         const Clock::time_point start = Clock::now();
@@ -128,10 +135,7 @@ static void linkingOfScenesAtTheirOwnLocations(benchmark::State &state)
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
-        document.reset();
-        document = makeBenchDocument();
-        document->context->setUndoManager(nullptr);
-        const ModelResult<Revision *> built = buildImportedTree(*document->context, script, {612, 792});
+        const ModelResult<Revision *> built = buildImportedTree(freshDocument(document), script, {612, 792});
         if (!built) {
             state.SkipWithError(built.error().message().toStdString().c_str());
             break;
@@ -158,11 +162,9 @@ static void buildOfOneSceneOfManyParagraphs(benchmark::State &state)
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
-        document.reset();
-        document = makeBenchDocument();
-        document->context->setUndoManager(nullptr);
+        ObjectContext &context = freshDocument(document);
         state.ResumeTiming();
-        const ModelResult<Revision *> built = buildImportedScript(*document->context, script, {612, 792});
+        const ModelResult<Revision *> built = buildImportedScript(context, script, {612, 792});
         state.PauseTiming();
         if (!built) {
             state.SkipWithError(built.error().message().toStdString().c_str());

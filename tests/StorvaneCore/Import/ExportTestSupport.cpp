@@ -26,7 +26,16 @@ std::optional<QString> FolderAssets::assetsUrl(const QString &file) const
 
 namespace {
 
-QString code(ItemType type)
+bool inRightColumn(const BaseItem &cue)
+{
+    const BaseItem *statement = cue.parent();
+    const BaseItem *dual = statement ? statement->parent() : nullptr;
+    return dual && dual->type() == ItemType::dualStatement && dual->firstChild() != statement;
+}
+
+} // namespace
+
+QString kindCode(ItemType type)
 {
     switch (type) {
     case ItemType::title:
@@ -48,15 +57,6 @@ QString code(ItemType type)
     }
 }
 
-bool inRightColumn(const BaseItem &cue)
-{
-    const BaseItem *statement = cue.parent();
-    const BaseItem *dual = statement ? statement->parent() : nullptr;
-    return dual && dual->type() == ItemType::dualStatement && dual->firstChild() != statement;
-}
-
-} // namespace
-
 QString tagged(const QString &text, const std::vector<EmphasisRun> &emphasis)
 {
     QString out;
@@ -75,7 +75,7 @@ QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
 {
     QStringList lines;
     root.forSelfAndEachDescendant([&](BaseItem &item) {
-        QString line = code(item.type());
+        QString line = kindCode(item.type());
         if (line.isEmpty() || (item.type() == ItemType::actInfo && !options.actLines))
             return;
         if (item.type() == ItemType::general && item.templateItem() != u"General")

@@ -63,6 +63,8 @@ struct DumpOptions
 // centred action, "|" when a page break follows, "[key]" of a title with a key, then the text with its
 // emphasis as <b>, <i> and <u> and its line breaks as "\n".
 QString dumpParagraphs(BaseItem &root, const DumpOptions &options = {});
+// The code of a paragraph kind in the dumps; empty for containers.
+QString kindCode(ItemType type);
 // The text with its emphasis as <b>, <i> and <u> and each line break as "\n".
 QString tagged(const QString &text, const std::vector<EmphasisRun> &emphasis);
 

@@ -26,30 +26,12 @@ using namespace ExportTestSupport;
 // Imports that keep every word, every line and every emphasis of the file.
 namespace {
 
-QString code(ItemType kind)
-{
-    switch (kind) {
-    case ItemType::title:
-        return QStringLiteral("T");
-    case ItemType::intExt:
-        return QStringLiteral("H");
-    case ItemType::persona:
-        return QStringLiteral("P");
-    case ItemType::parenthetical:
-        return QStringLiteral("Par");
-    case ItemType::dialog:
-        return QStringLiteral("D");
-    default:
-        return QStringLiteral("G");
-    }
-}
-
 // One line per paragraph: code, template item and title key in brackets, then the tagged text.
 std::string dump(const ImportedScript &script)
 {
     QStringList lines;
     for (const ImportedParagraph &paragraph : script.paragraphs) {
-        QString line = code(paragraph.kind);
+        QString line = kindCode(paragraph.kind);
         if (!paragraph.templateItem.isEmpty())
             line += u'[' + paragraph.templateItem + u']';
         if (!paragraph.titleKey.isEmpty())
