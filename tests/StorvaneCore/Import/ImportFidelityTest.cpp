@@ -8,12 +8,14 @@
 #include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
 #include "Import/TextEmphasis.h"
+#include "Import/TextWriters.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "Text/AttributedString.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,7 +336,7 @@ TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
     }
 }
 
-TEST(HtmlPage, startsWithTheDoctypeAndShowsEmphasisAndLineBreaks)
+TEST(HtmlAndRtf, showEmphasisAndLineBreaksAndHtmlStartsWithTheDoctype)
 {
     TestDocument document(QStringLiteral("Screenplay"));
     BaseItem *root = reimport(document, QByteArray(fdxScript), ImportFormat::fdx);
@@ -343,6 +345,14 @@ TEST(HtmlPage, startsWithTheDoctypeAndShowsEmphasisAndLineBreaks)
     EXPECT_TRUE(page.startsWith("<!DOCTYPE html>\n<HTML>")) << page.left(40).toStdString();
     EXPECT_TRUE(page.contains(">Plain, <b>bold</b>, <u><i>both</i></u> and caps<u><b><i><br>\nall</i></b></u></p>"))
         << page.toStdString();
+    // RTF writes the attributed texts as they are: the emphasis is in their runs.
+    const AttributedString rtf = rtfText(TestExportSource(root));
+    const TextAttributes bold = rtf.attributesAt(rtf.string().indexOf(QStringLiteral("bold")));
+    ASSERT_TRUE(bold.font.has_value());
+    EXPECT_TRUE(bold.font->bold);
+    EXPECT_FALSE(bold.underlineStyle.has_value());
+    const TextAttributes both = rtf.attributesAt(rtf.string().indexOf(QStringLiteral("both")));
+    EXPECT_TRUE(both.font->italic && !both.font->bold && both.underlineStyle.has_value());
 }
 
 // Linking through the name index: one location for each name at its place, shared by the scenes.
