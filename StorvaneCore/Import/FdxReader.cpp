@@ -11,13 +11,6 @@
 
 namespace {
 
-// Text and the emphasis over it.
-struct MarkedText
-{
-    QString text;
-    std::vector<EmphasisRun> emphasis;
-};
-
 constexpr int maximumDepth = 256;
 constexpr std::size_t maximumParagraphs = 100000;
 
@@ -71,7 +64,7 @@ public:
         for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
             if (!count())
                 return ImportError(ImportError::Kind::tooManyParagraphs);
-            const MarkedText text = textOf(paragraph);
+            const EmphasisedText text = textOf(paragraph);
             if (!text.text.isEmpty())
                 add(ItemType::title, text);
         }
@@ -127,7 +120,7 @@ private:
     ImportedParagraph *readParagraph(const pugi::xml_node &paragraph)
     {
         const char *type = paragraph.attribute("Type").value();
-        const MarkedText text = textOf(paragraph);
+        const EmphasisedText text = textOf(paragraph);
         if (std::strcmp(type, FdxVocabulary::sceneHeading) == 0) {
             ImportedParagraph &heading = add(ItemType::intExt, text);
             heading.number = utf8(paragraph.attribute("Number").value()).trimmed();
@@ -138,7 +131,7 @@ private:
                                                       QRegularExpression::CaseInsensitiveOption);
             const QString name = QString(text.text).remove(continued).simplified();
             // A cue whose extension went loses its emphasis too, which a cue seldom has.
-            return &add(ItemType::persona, MarkedText{name, name == text.text ? text.emphasis : std::vector<EmphasisRun>{}});
+            return &add(ItemType::persona, EmphasisedText{name, name == text.text ? text.emphasis : std::vector<EmphasisRun>{}});
         }
         if (std::strcmp(type, FdxVocabulary::dialogue) == 0)
             return &add(ItemType::dialog, text);
@@ -152,9 +145,9 @@ private:
     }
 
     // The paragraph's own Text runs, in order, with the emphasis of their styles.
-    static MarkedText textOf(const pugi::xml_node &paragraph)
+    static EmphasisedText textOf(const pugi::xml_node &paragraph)
     {
-        MarkedText marked;
+        EmphasisedText marked;
         for (const pugi::xml_node &run : paragraph.children("Text")) {
             const QString piece = utf8(run.text().get());
             const Emphasis emphasis = FdxVocabulary::emphasisOfStyle(run.attribute("Style").value());
@@ -163,21 +156,10 @@ private:
             marked.text += piece;
         }
         marked.text.replace(QChar(0x2019), QLatin1Char('\''));
-        // Trimmed, and the emphasis with it.
-        qsizetype first = 0;
-        qsizetype last = marked.text.size();
-        while (first < last && marked.text.at(first).isSpace())
-            ++first;
-        while (last > first && marked.text.at(last - 1).isSpace())
-            --last;
-        if (first > 0 || last < marked.text.size()) {
-            marked.emphasis = TextEmphasis::within(marked.emphasis, TextRange{first, last - first});
-            marked.text = marked.text.mid(first, last - first);
-        }
-        return marked;
+        return TextEmphasis::trimmed(marked.text, marked.emphasis);
     }
 
-    ImportedParagraph &add(ItemType kind, const MarkedText &text)
+    ImportedParagraph &add(ItemType kind, const EmphasisedText &text)
     {
         ImportedParagraph paragraph;
         paragraph.kind = kind;

@@ -275,7 +275,7 @@ public:
         // Emphasis last, over whole paragraphs: one pass over each, and a paragraph of many lines keeps
         // emphasis within each of its lines.
         for (ImportedParagraph &paragraph : m_script.paragraphs) {
-            MarkedText marked = readEmphasis(paragraph.text);
+            EmphasisedText marked = readEmphasis(paragraph.text);
             paragraph.text = std::move(marked.text);
             paragraph.emphasis = std::move(marked.emphasis);
         }

@@ -1,5 +1,7 @@
 #include "Import/FountainSyntax.h"
 
+#include "Import/TextEmphasis.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -125,7 +127,7 @@ bool isTitleKey(QStringView key)
     return keys.contains(lower);
 }
 
-MarkedText readEmphasis(QStringView marked)
+EmphasisedText readEmphasis(QStringView marked)
 {
     const qsizetype size = marked.size();
     std::vector<Token> tokens;
@@ -220,7 +222,7 @@ MarkedText readEmphasis(QStringView marked)
         }
     }
 
-    MarkedText result;
+    EmphasisedText result;
     if (pairs.empty() && !escapes) {
         result.text = marked.toString();
         return result;
@@ -256,20 +258,14 @@ MarkedText readEmphasis(QStringView marked)
 
 QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis)
 {
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    while (first < last && line[first].isSpace())
-        ++first;
-    while (last > first && line[last - 1].isSpace())
-        --last;
-    const QStringView text = line.mid(first, last - first);
+    const EmphasisedText trimmedLine = TextEmphasis::trimmed(line.toString(), emphasis);
+    const QStringView text = trimmedLine.text;
 
-    // The emphasis within the trimmed line, each run without blanks at its ends: a marker beside a
-    // blank would not pair.
+    // The emphasis, each run without blanks at its ends: a marker beside a blank would not pair.
     std::vector<std::pair<TextRange, int>> ranges;
-    for (const EmphasisRun &run : emphasis) {
-        qsizetype start = std::max(run.range.location - first, qsizetype(0));
-        qsizetype end = std::min(run.range.end() - first, text.size());
+    for (const EmphasisRun &run : trimmedLine.emphasis) {
+        qsizetype start = run.range.location;
+        qsizetype end = run.range.end();
         while (start < end && text[start].isSpace())
             ++start;
         while (end > start && text[end - 1].isSpace())
@@ -333,7 +329,7 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
         return result;
     // Markers the reader would not pair (a change of emphasis inside a word) must not come back as
     // characters: then the line goes without its emphasis.
-    const MarkedText reread = readEmphasis(result);
+    const EmphasisedText reread = readEmphasis(result);
     if (reread.text == plainLine && reread.emphasis == runs)
         return result;
     return writeEmphasis(text, {});

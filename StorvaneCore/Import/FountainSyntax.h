@@ -24,20 +24,14 @@ bool hasLetter(const QString &text);
 // "Contact", "Copyright", "Notes" or "Revision", in any case.
 bool isTitleKey(QStringView key);
 
-// Text without its markers, and the emphasis they gave it.
-struct MarkedText
-{
-    QString text;
-    std::vector<EmphasisRun> emphasis;
-};
-
 // Reads the emphasis markers of a paragraph's text in one pass: "*" italic, "**" bold, "***" both and
 // "_" underline, nested in any order. A marker opens before a character that is no blank and not after
 // a letter or digit, and closes after one that is no blank and not before a letter or digit; one that
 // finds no partner stays as it is, as does every marker at a line break ("\n"), which emphasis never
 // crosses. A backslash before "*", "_", "\" or "[" keeps that character as it is (an escaped "[" is what
 // keeps a text's "[[" from opening a note).
-MarkedText readEmphasis(QStringView marked);
+// Answers the text without its markers and the emphasis they gave it.
+EmphasisedText readEmphasis(QStringView marked);
 
 // One line of text (no line break) as Fountain: every character that would read as markup escaped, and
 // the emphasis (ranges within the line) as markers. Emphasis the markers could not carry back, such as a

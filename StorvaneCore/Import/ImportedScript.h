@@ -29,6 +29,13 @@ struct EmphasisRun
     friend bool operator==(const EmphasisRun &, const EmphasisRun &) = default;
 };
 
+// Text and its emphasis.
+struct EmphasisedText
+{
+    QString text;
+    std::vector<EmphasisRun> emphasis;
+};
+
 // One paragraph as a reader classified it, before any object exists.
 struct ImportedParagraph
 {

@@ -88,4 +88,17 @@ std::vector<EmphasisRun> within(const std::vector<EmphasisRun> &runs, TextRange 
     return result;
 }
 
+EmphasisedText trimmed(const QString &text, const std::vector<EmphasisRun> &runs)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).isSpace())
+        ++first;
+    while (last > first && text.at(last - 1).isSpace())
+        --last;
+    if (first == 0 && last == text.size())
+        return EmphasisedText{text, runs};
+    return EmphasisedText{text.mid(first, last - first), within(runs, TextRange{first, last - first})};
+}
+
 } // namespace TextEmphasis

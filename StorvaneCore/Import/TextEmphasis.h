@@ -28,4 +28,7 @@ QString closingTags(const Emphasis &emphasis);
 // The runs that lie inside `range`, cut to it and counted from its start.
 std::vector<EmphasisRun> within(const std::vector<EmphasisRun> &runs, TextRange range);
 
+// The text without white space at its ends, and the runs within what is left.
+EmphasisedText trimmed(const QString &text, const std::vector<EmphasisRun> &runs);
+
 } // namespace TextEmphasis
