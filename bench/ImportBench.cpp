@@ -1,6 +1,9 @@
 #include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
+#include "Model/BaseItem.h"
+#include "Model/Location.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
@@ -31,6 +34,16 @@ benchmark::Counter perImport(double value)
     return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
 }
 
+// A new empty document in place of the last one, undo off as for every import; called while the timing
+// is paused.
+ObjectContext &freshDocument(std::optional<BenchDocument> &document)
+{
+    document.reset();
+    document = makeBenchDocument();
+    document->context->setUndoManager(nullptr);
+    return *document->context;
+}
+
 } // namespace
 
 static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
@@ -43,10 +56,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
-        document.reset();
-        document = makeBenchDocument();
-        ObjectContext &context = *document->context;
-        context.setUndoManager(nullptr);
+        ObjectContext &context = freshDocument(document);
         state.ResumeTiming();
 
         const Clock::time_point start = Clock::now();
@@ -77,5 +87,121 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     state.counters["build_ms"] = perImport(buildTime);
     state.counters["repair_link_ms"] = perImport(repairAndLinkTime);
 }
-BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(480)->Arg(945)->Complexity(benchmark::oN)
+// 120 pages, and 8 and 32 times as many.
+BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A classified script of one heading per scene, each at a place of its own, or one scene of many
+// paragraphs of action.
+ImportedScript scenesAtPlaces(int scenes)
+{
+    ImportedScript script;
+    for (int i = 0; i < scenes; ++i) {
+        ImportedParagraph heading;
+        heading.kind = ItemType::intExt;
+        heading.text = QStringLiteral("INT. PLACE %1").arg(i);
+        script.paragraphs.push_back(heading);
+    }
+    return script;
+}
+
+ImportedScript oneSceneOfAction(int paragraphs)
+{
+    ImportedScript script = scenesAtPlaces(1);
+    for (int i = 0; i < paragraphs; ++i) {
+        ImportedParagraph action;
+        action.text = QStringLiteral("Paragraph %1 of the action, in a scene that goes on and on.").arg(i);
+        script.paragraphs.push_back(action);
+    }
+    return script;
+}
+
+int scriptItems(BaseItem &root)
+{
+    int count = 0;
+    root.forSelfAndEachDescendant([&count](BaseItem &) { ++count; });
+    return count;
+}
+
+} // namespace
+
+// Linking the scenes of an imported tree, each to a location of its own: what repairAndLinkImportedTree
+// costs for 1,000 headings at 1,000 places (the tree is built outside the timing).
+static void linkingOfScenesAtTheirOwnLocations(benchmark::State &state)
+{
+    const ImportedScript script = scenesAtPlaces(int(state.range(0)));
+    std::optional<BenchDocument> document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ModelResult<Revision *> built = buildImportedTree(freshDocument(document), script, {612, 792});
+        if (!built) {
+            state.SkipWithError(built.error().message().toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+        repairAndLinkImportedTree(*built.value());
+        state.PauseTiming();
+        const std::size_t locations = Location::find(*built.value()).size();
+        if (locations != std::size_t(state.range(0))) {
+            state.SkipWithError("not every scene got its location");
+            break;
+        }
+        state.counters["locations"] = double(locations);
+        state.ResumeTiming();
+    }
+    document.reset(); // the timing ends with the loop
+}
+BENCHMARK(linkingOfScenesAtTheirOwnLocations)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Building and repairing the tree of one scene of many paragraphs of action, each appended after the last.
+static void buildOfOneSceneOfManyParagraphs(benchmark::State &state)
+{
+    const ImportedScript script = oneSceneOfAction(int(state.range(0)));
+    std::optional<BenchDocument> document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ObjectContext &context = freshDocument(document);
+        state.ResumeTiming();
+        const ModelResult<Revision *> built = buildImportedScript(context, script, {612, 792});
+        state.PauseTiming();
+        if (!built) {
+            state.SkipWithError(built.error().message().toStdString().c_str());
+            break;
+        }
+        // The root, the scene, its heading and the paragraphs.
+        const int items = scriptItems(*built.value()->root());
+        if (items != int(state.range(0)) + 3) {
+            state.SkipWithError("the scene does not hold every paragraph");
+            break;
+        }
+        state.counters["items"] = double(items);
+        state.ResumeTiming();
+    }
+    document.reset(); // the timing ends with the loop
+}
+BENCHMARK(buildOfOneSceneOfManyParagraphs)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Reading one paragraph of a megabyte with 20,000 pairs of emphasis markers of every kind.
+static void readingOfOneLongParagraphWithEmphasis(benchmark::State &state)
+{
+    QByteArray bytes;
+    const char *pieces[] = {"*italic*", "**bold**", "***both***", "_under_"};
+    const int pairs = int(state.range(0));
+    for (int i = 0; i < pairs; ++i)
+        bytes += QByteArray("words around the marked ") + pieces[i % 4] + " text, ";
+    while (bytes.size() < 1024 * 1024)
+        bytes += "and more plain words to make up the megabyte ";
+    for (auto _ : state) {
+        const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, ImportVocabulary{});
+        if (!script || script.value().paragraphs.size() != 1
+            || script.value().paragraphs.front().emphasis.size() != std::size_t(pairs)) {
+            state.SkipWithError("the paragraph was not read with its emphasis");
+            break;
+        }
+        benchmark::DoNotOptimize(script.value().paragraphs.front().text.size());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+BENCHMARK(readingOfOneLongParagraphWithEmphasis)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,7 @@
 #include "Foundation/Uuid.h"
 
-#include <QByteArray>
 #include <QRandomGenerator>
-#include <QUuid>
+#include <QString>
 
 #include <array>
 #include <cstring>
@@ -14,9 +13,19 @@ QString newUuidString()
     // mark them as random (version 4, variant 1) as QUuid would.
     std::array<quint32, 4> words;
     QRandomGenerator::global()->fillRange(words.data(), words.size());
-    QByteArray bytes(sizeof(words), Qt::Uninitialized);
+    std::array<quint8, 16> bytes;
     std::memcpy(bytes.data(), words.data(), sizeof(words));
-    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80);
+    // Written in upper case directly, in the form QUuid writes without braces.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = u'-';
+        *out++ = QLatin1Char(hex[bytes[i] >> 4]);
+        *out++ = QLatin1Char(hex[bytes[i] & 0x0F]);
+    }
+    return text;
 }

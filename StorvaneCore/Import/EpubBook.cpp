@@ -58,7 +58,19 @@ QString markup(const std::optional<AttributedString> &text)
 {
     if (!text)
         return QString();
-    QString html = ExportText::xmlSafeCharacters(AttributedStringUtilities::toHTML(*text));
+    // toHTML drops control characters: the lines of a paragraph are converted apart and joined by <br/>.
+    QString html;
+    const QString &string = text->string();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= string.size(); ++i) {
+        if (i < string.size() && string.at(i) != u'\n')
+            continue;
+        if (start > 0)
+            html += QStringLiteral("<br/>\n");
+        html += AttributedStringUtilities::toHTML(text->attributedSubstring({start, i - start}));
+        start = i + 1;
+    }
+    html = ExportText::xmlSafeCharacters(html);
     html.replace(QStringLiteral("<u>"), QStringLiteral("<span class=\"underline\">"));
     html.replace(QStringLiteral("</u>"), QStringLiteral("</span>"));
     return html;

@@ -1,6 +1,7 @@
 #include "Import/FdxReader.h"
 
 #include "Import/FdxVocabulary.h"
+#include "Import/TextEmphasis.h"
 
 #include <QRegularExpression>
 
@@ -63,8 +64,8 @@ public:
         for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
             if (!count())
                 return ImportError(ImportError::Kind::tooManyParagraphs);
-            const QString text = textOf(paragraph);
-            if (!text.isEmpty())
+            const EmphasisedText text = textOf(paragraph);
+            if (!text.text.isEmpty())
                 add(ItemType::title, text);
         }
         for (const pugi::xml_node &child : root.child("Content").children()) {
@@ -131,7 +132,7 @@ private:
     ImportedParagraph *classify(const pugi::xml_node &paragraph)
     {
         const char *type = paragraph.attribute("Type").value();
-        const QString text = textOf(paragraph);
+        const EmphasisedText text = textOf(paragraph);
         if (std::strcmp(type, FdxVocabulary::sceneHeading) == 0) {
             ImportedParagraph &heading = add(ItemType::intExt, text);
             heading.number = utf8(paragraph.attribute("Number").value()).trimmed();
@@ -140,7 +141,9 @@ private:
         if (std::strcmp(type, FdxVocabulary::character) == 0) {
             static const QRegularExpression continued(QStringLiteral("\\(\\s*cont['\\x{2019}]d\\s*\\)"),
                                                       QRegularExpression::CaseInsensitiveOption);
-            return &add(ItemType::persona, QString(text).remove(continued).simplified());
+            const QString name = QString(text.text).remove(continued).simplified();
+            // A cue whose extension went loses its emphasis too, which a cue seldom has.
+            return &add(ItemType::persona, EmphasisedText{name, name == text.text ? text.emphasis : std::vector<EmphasisRun>{}});
         }
         if (std::strcmp(type, FdxVocabulary::dialogue) == 0)
             return &add(ItemType::dialog, text);
@@ -184,21 +187,27 @@ private:
         m_script.headerAndFooter = own;
     }
 
-    // The paragraph's own Text runs, in order.
-    static QString textOf(const pugi::xml_node &paragraph)
+    // The paragraph's own Text runs, in order, with the emphasis of their styles.
+    static EmphasisedText textOf(const pugi::xml_node &paragraph)
     {
-        QString text;
-        for (const pugi::xml_node &run : paragraph.children("Text"))
-            text += utf8(run.text().get());
-        text.replace(QChar(0x2019), QLatin1Char('\''));
-        return text.trimmed();
+        EmphasisedText marked;
+        for (const pugi::xml_node &run : paragraph.children("Text")) {
+            const QString piece = utf8(run.text().get());
+            const Emphasis emphasis = FdxVocabulary::emphasisOfStyle(run.attribute("Style").value());
+            if (emphasis.any() && !piece.isEmpty())
+                marked.emphasis.push_back({TextRange{marked.text.size(), piece.size()}, emphasis});
+            marked.text += piece;
+        }
+        marked.text.replace(QChar(0x2019), QLatin1Char('\''));
+        return TextEmphasis::trimmed(marked.text, marked.emphasis);
     }
 
-    ImportedParagraph &add(ItemType kind, const QString &text)
+    ImportedParagraph &add(ItemType kind, const EmphasisedText &text)
     {
         ImportedParagraph paragraph;
         paragraph.kind = kind;
-        paragraph.text = text;
+        paragraph.text = text.text;
+        paragraph.emphasis = text.emphasis;
         m_script.paragraphs.push_back(std::move(paragraph));
         return m_script.paragraphs.back();
     }

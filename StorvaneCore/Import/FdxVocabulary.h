@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Import/ImportedScript.h"
+
+#include <QByteArray>
+#include <QList>
+
 #include <array>
 
 // The paragraph types and attribute values of Final Draft files that the FDX reader and writer share.
@@ -18,5 +23,32 @@ inline constexpr const char *right = "Right";
 // The "DynamicLabel" of a header or footer that shows the page number, and what stands for it in ours.
 inline constexpr const char *pageNumber = "Page #";
 inline constexpr const char *pagePlaceholder = "{Page}";
+
+// The emphasis of a Text run's Style: words parted by "+", of which "Bold", "Italic" and "Underline" are
+// emphasis and the others ("AllCaps", ...) are not.
+inline Emphasis emphasisOfStyle(const char *style)
+{
+    Emphasis emphasis;
+    for (const QByteArray &word : QByteArray(style).split('+')) {
+        const QByteArray name = word.trimmed().toLower();
+        emphasis.bold = emphasis.bold || name == "bold";
+        emphasis.italic = emphasis.italic || name == "italic";
+        emphasis.underline = emphasis.underline || name == "underline";
+    }
+    return emphasis;
+}
+
+// The Style of a Text run with the emphasis; empty without any.
+inline QByteArray styleOfEmphasis(const Emphasis &emphasis)
+{
+    QList<QByteArray> words;
+    if (emphasis.bold)
+        words << "Bold";
+    if (emphasis.italic)
+        words << "Italic";
+    if (emphasis.underline)
+        words << "Underline";
+    return words.join('+');
+}
 
 } // namespace FdxVocabulary

@@ -3,6 +3,7 @@
 #include "Import/ExportSource.h"
 #include "Import/ExportText.h"
 #include "Import/FdxVocabulary.h"
+#include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
@@ -25,7 +26,31 @@ private:
     QByteArray &m_bytes;
 };
 
-// A "Paragraph" of the type with one "Text", empty when the item has no text.
+// The item's text as "Text" runs, one for each stretch of one emphasis, those with emphasis with their
+// "Style"; one empty "Text" when the item has no text.
+void appendTexts(pugi::xml_node paragraph, const BaseItem &item)
+{
+    const QString string = ExportText::plainText(item);
+    const auto piece = [&](qsizetype from, qsizetype to, const Emphasis &emphasis) {
+        pugi::xml_node text = paragraph.append_child("Text");
+        if (emphasis.any())
+            text.append_attribute("Style") = FdxVocabulary::styleOfEmphasis(emphasis).constData();
+        const QString part = ExportText::xmlSafeCharacters(string.mid(from, to - from));
+        if (!part.isEmpty())
+            text.text().set(part.toUtf8().constData());
+    };
+    qsizetype at = 0;
+    for (const EmphasisRun &run : TextEmphasis::emphasisOf(item)) {
+        if (run.range.location > at)
+            piece(at, run.range.location, Emphasis{});
+        piece(run.range.location, run.range.end(), run.emphasis);
+        at = run.range.end();
+    }
+    if (at < string.size() || string.isEmpty())
+        piece(at, string.size(), Emphasis{});
+}
+
+// A "Paragraph" of the type with the item's text.
 pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *kind)
 {
     pugi::xml_node paragraph = parent.append_child("Paragraph");
@@ -34,10 +59,7 @@ pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *
         paragraph.append_attribute("Alignment") = FdxVocabulary::centred;
     else if (item.alignment() == 2)
         paragraph.append_attribute("Alignment") = FdxVocabulary::right;
-    pugi::xml_node text = paragraph.append_child("Text");
-    const QString string = ExportText::xmlSafeCharacters(ExportText::plainText(item));
-    if (!string.isEmpty())
-        text.text().set(string.toUtf8().constData());
+    appendTexts(paragraph, item);
     return paragraph;
 }
 
@@ -134,11 +156,7 @@ void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
                 continue;
             if (!lines)
                 lines = finalDraft.append_child("TitlePage").append_child("Content");
-            pugi::xml_node paragraph = lines.append_child("Paragraph");
-            pugi::xml_node text = paragraph.append_child("Text");
-            const QString string = ExportText::xmlSafeCharacters(ExportText::plainText(*title));
-            if (!string.isEmpty())
-                text.text().set(string.toUtf8().constData());
+            appendTexts(lines.append_child("Paragraph"), *title);
         }
     }
 }

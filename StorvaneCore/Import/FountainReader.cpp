@@ -14,11 +14,9 @@ namespace {
 using namespace FountainSyntax;
 
 // Characters of the private-use area that cannot come from a decoded file's structure: where a note or
-// boneyard was cut out, and where an escaped marker stands until the markers are gone.
+// boneyard was cut out.
 constexpr char16_t noteMark = 0xE000;
 constexpr char16_t cutMark = 0xE001;
-constexpr char16_t escapeBase = 0xE010;
-const QString escapable = QStringLiteral("*_\\[");
 
 std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
@@ -29,63 +27,199 @@ std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByte
     return text;
 }
 
+// The length of the valid UTF-8 sequence of two to four bytes at `at`; 0 when none starts there.
+qsizetype multibyteSequence(QByteArrayView bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : quint8(0); };
+    const auto continuation = [&](qsizetype i) { return (byte(i) & 0xC0) == 0x80; };
+    const quint8 lead = byte(at);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const quint8 second = byte(at + 1);
+        // No overlong form, no surrogate.
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F))
+            return 0;
+        return continuation(at + 1) && continuation(at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const quint8 second = byte(at + 1);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return 0;
+        return continuation(at + 1) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// "Line 7", "Lines 7, 9 and 12", with at most ten lines named.
+QString lineNames(const std::vector<qsizetype> &lines)
+{
+    if (lines.size() == 1)
+        return QStringLiteral("Line %1").arg(lines.front());
+    QStringList names;
+    for (std::size_t i = 0; i < lines.size() && i < 10; ++i)
+        names << QString::number(lines[i]);
+    if (lines.size() > 10)
+        return QStringLiteral("Lines %1 and %2 more").arg(names.join(QStringLiteral(", "))).arg(lines.size() - 10);
+    const QString lastName = names.takeLast();
+    return QStringLiteral("Lines %1 and %2").arg(names.join(QStringLiteral(", ")), lastName);
+}
+
+// UTF-8 without a byte-order mark: see decodeFountain.
+DecodedFountain decodeUnmarked(const QByteArray &bytes)
+{
+    std::vector<qsizetype> invalid;
+    std::vector<qsizetype> invalidLines;
+    bool multibyte = false;
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const quint8 byte = quint8(bytes[i]);
+        if (byte < 0x80) {
+            if (byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+                ++line;
+            ++i;
+            continue;
+        }
+        if (const qsizetype length = multibyteSequence(bytes, i)) {
+            multibyte = true;
+            i += length;
+            continue;
+        }
+        invalid.push_back(i);
+        if (invalidLines.empty() || invalidLines.back() != line)
+            invalidLines.push_back(line);
+        ++i;
+    }
+    DecodedFountain decoded;
+    if (invalid.empty()) {
+        decoded.text = QString::fromUtf8(bytes);
+    } else if (!multibyte) {
+        decoded.text = QString::fromLatin1(bytes);
+    } else {
+        decoded.text.reserve(bytes.size());
+        qsizetype from = 0;
+        for (qsizetype at : invalid) {
+            decoded.text += QString::fromUtf8(QByteArrayView(bytes).sliced(from, at - from));
+            decoded.text += QChar(QChar::ReplacementCharacter);
+            from = at + 1;
+        }
+        decoded.text += QString::fromUtf8(QByteArrayView(bytes).sliced(from));
+        decoded.warnings << QStringLiteral("%1: bytes that are not UTF-8 were read as \u201C\uFFFD\u201D.")
+                                .arg(lineNames(invalidLines));
+    }
+    return decoded;
+}
+
+// Nothing but white space in it; copies nothing, as lines may be long.
+bool isBlank(const QString &text)
+{
+    return QStringView(text).trimmed().isEmpty();
+}
+
+// The text without white space at its ends: the text itself, shared, when it has none there.
+QString trimmedText(const QString &text)
+{
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    return text.trimmed();
+}
+
 struct Line
 {
-    QString text;      // indentation and cut-out parts removed, trailing blanks kept
-    QStringList notes; // notes that began on the line
-    bool cut = false;  // the line held nothing but notes or boneyard
+    QString text;         // indentation and cut-out parts removed, trailing blanks kept
+    QStringList notes;    // notes that began on the line
+    bool cut = false;     // the line held nothing but notes or boneyard
+    bool indented = false; // the line began with a blank or a tab
+    qsizetype number = 0; // in the file, from 1
 };
 
-// Cuts boneyard and notes out of the whole text (both may span lines) and splits it into lines.
-std::vector<Line> preparedLines(QString text)
+struct PreparedLines
 {
+    std::vector<Line> lines;
+    QStringList warnings;
+};
+
+// Cuts what the pattern matches out of the text, each match replaced by `mark` and a line of `cutMark`
+// for every line break inside it, so that lines keep their numbers; `found` sees each match with the
+// numbers of its first and last line.
+template<class Found>
+QString cutOut(const QString &text, const QRegularExpression &pattern, QChar mark, Found found)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    qsizetype line = 1;
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QStringView before = QStringView(text).mid(from, match.capturedStart() - from);
+        line += before.count(u'\n');
+        result += before;
+        result += mark;
+        const qsizetype breaks = match.capturedView().count(u'\n');
+        for (qsizetype i = 0; i < breaks; ++i) {
+            result += u'\n';
+            result += QChar(cutMark);
+        }
+        found(match, line, line + breaks);
+        line += breaks;
+        from = match.capturedEnd();
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+// Cuts boneyard and notes out of the whole text (both may span lines) and splits it into lines.
+PreparedLines preparedLines(QString text)
+{
+    PreparedLines prepared;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    if (text.contains(QLatin1String("/*")))
-        text.replace(boneyard, QString(QChar(cutMark)));
+    if (text.contains(QLatin1String("/*"))) {
+        static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+        text = cutOut(text, boneyard, QChar(cutMark), [&](const QRegularExpressionMatch &match, qsizetype first, qsizetype last) {
+            if (match.capturedView().mid(2, match.capturedLength() - 4).trimmed().isEmpty())
+                return;
+            const QString where = first == last ? QStringLiteral("Line %1").arg(first)
+                                                : QStringLiteral("Lines %1 to %2").arg(first).arg(last);
+            prepared.warnings << QStringLiteral("%1: the text between \u201C/*\u201D and \u201C*/\u201D (boneyard) was left out.").arg(where);
+        });
+    }
 
     QStringList noteTexts;
-    static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    QString withMarks;
     if (text.contains(QLatin1String("[["))) {
-        qsizetype from = 0;
-        for (QRegularExpressionMatchIterator it = note.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            withMarks += QStringView(text).mid(from, match.capturedStart() - from);
-            withMarks += QChar(noteMark);
+        static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        text = cutOut(text, note, QChar(noteMark), [&](const QRegularExpressionMatch &match, qsizetype, qsizetype) {
             noteTexts << match.captured(1).simplified();
-            from = match.capturedEnd();
-        }
-        withMarks += QStringView(text).mid(from);
-    } else {
-        withMarks = text;
+        });
     }
 
     static const QRegularExpression cut(QStringLiteral(" ?[\\x{E000}\\x{E001}]"));
-    std::vector<Line> lines;
     qsizetype nextNote = 0;
-    for (const QString &raw : withMarks.split(QLatin1Char('\n'))) {
+    qsizetype number = 0;
+    for (const QStringView rawView : QStringView(text).split(u'\n')) {
+        const QString raw = rawView.toString();
         Line line;
+        line.number = ++number;
         const qsizetype notes = raw.count(QChar(noteMark));
         for (qsizetype i = 0; i < notes && nextNote < noteTexts.size(); ++i)
             line.notes << noteTexts.at(nextNote++);
         QString cleaned = raw;
         if (notes || raw.contains(QChar(cutMark))) {
             cleaned.replace(cut, QString());
-            line.cut = cleaned.trimmed().isEmpty();
+            line.cut = isBlank(cleaned);
         }
         qsizetype start = 0;
         while (start < cleaned.size() && cleaned.at(start).isSpace())
             ++start;
+        line.indented = start > 0 && start < cleaned.size();
         // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue.
         line.text = start == cleaned.size() ? cleaned : cleaned.mid(start);
-        lines.push_back(std::move(line));
+        prepared.lines.push_back(std::move(line));
     }
-    return lines;
+    return prepared;
 }
 
 class Classifier
@@ -96,15 +230,15 @@ public:
     {
     }
 
-    ImportedScript run(const std::vector<Line> &allLines)
+    ImportedScript run(PreparedLines prepared)
     {
-        std::vector<const Line *> lines;
-        for (const Line &line : allLines)
-            lines.push_back(&line);
+        const std::vector<Line> &lines = prepared.lines;
+        m_script.warnings = std::move(prepared.warnings);
         std::size_t index = readTitlePage(lines);
         bool previousBlank = true;
         for (; index < lines.size(); ++index) {
-            const Line &line = *lines[index];
+            const Line &line = lines[index];
+            m_lineNumber = line.number;
             // A line that held only notes or boneyard is not there for the lines around it.
             if (line.cut) {
                 for (const QString &note : line.notes)
@@ -112,65 +246,130 @@ public:
                 continue;
             }
             std::size_t next = index + 1;
-            while (next < lines.size() && lines[next]->cut)
+            while (next < lines.size() && lines[next].cut)
                 ++next;
-            const bool nextBlank = next >= lines.size() || lines[next]->text.trimmed().isEmpty();
-            const bool blank = line.text.trimmed().isEmpty();
+            const bool nextBlank = next >= lines.size() || isBlank(lines[next].text);
+            const bool blank = isBlank(line.text);
             // Inside a speech a line of two blanks is an empty line of the dialogue, not its end.
-            if (blank && !(m_inSpeech && line.text.size() >= 2)) {
+            if (blank && m_inSpeech && line.text.size() >= 2) {
+                if (m_openDialogue)
+                    ++m_emptyDialogueLines;
+            } else if (blank) {
                 m_inSpeech = false;
+                m_openAction = false;
                 previousBlank = true;
                 continue;
-            }
-            if (!blank)
+            } else {
                 classify(line.text, previousBlank, nextBlank);
+            }
             for (const QString &note : line.notes)
                 addNote(note);
             previousBlank = false;
         }
-        if (!m_pendingNotes.isEmpty() && !m_script.paragraphs.empty())
+        if (!m_pendingNotes.isEmpty()) {
+            // Notes of a file without script text stand on an empty paragraph of action.
+            if (m_script.paragraphs.empty())
+                add(ItemType::general, QString());
             m_script.paragraphs.front().notes << m_pendingNotes;
+        }
+        // Emphasis last, over whole paragraphs: one pass over each, and a paragraph of many lines keeps
+        // emphasis within each of its lines.
+        for (ImportedParagraph &paragraph : m_script.paragraphs) {
+            EmphasisedText marked = readEmphasis(paragraph.text);
+            paragraph.text = std::move(marked.text);
+            paragraph.emphasis = std::move(marked.emphasis);
+        }
         return std::move(m_script);
     }
 
 private:
-    // A title page opens the file with a line "Key: value" and ends at the first empty line; every value
-    // (what follows a key's first colon, and every indented line below a key) is one title item.
-    std::size_t readTitlePage(const std::vector<const Line *> &lines)
+    // Whether the file opens with a title page: a first line "Key: value" with a key of the title page,
+    // or any key whose value follows on indented lines. "FADE IN:" or "COLD OPEN:" alone is script text.
+    static bool opensTitlePage(const std::vector<Line> &lines)
     {
-        static const QRegularExpression key(QStringLiteral("^[A-Za-z][A-Za-z0-9 ]*:"));
-        if (lines.empty() || !key.match(lines.front()->text).hasMatch())
+        if (lines.empty())
+            return false;
+        const QRegularExpressionMatch match = titleKey().match(lines.front().text);
+        if (!match.hasMatch())
+            return false;
+        if (isTitleKey(match.capturedView(1)))
+            return true;
+        return match.capturedView(2).trimmed().isEmpty() && lines.size() > 1 && lines[1].indented;
+    }
+
+    static const QRegularExpression &titleKey()
+    {
+        static const QRegularExpression pattern(QStringLiteral("^([A-Za-z][A-Za-z0-9 ]*):(.*)$"));
+        return pattern;
+    }
+
+    // A title page ends at the first empty line; every value (what follows a key's colon, and every line
+    // below a key) is one title item that keeps the key.
+    std::size_t readTitlePage(const std::vector<Line> &lines)
+    {
+        if (!opensTitlePage(lines))
             return 0;
+        QString key;
+        qsizetype keyLine = 0;
+        bool keyHasValue = true;
+        const auto endKey = [&] {
+            if (!keyHasValue)
+                m_script.warnings << QStringLiteral("Line %1: the title-page key \u201C%2\u201D has no value and was left out.")
+                                         .arg(keyLine)
+                                         .arg(key);
+        };
         std::size_t index = 0;
-        for (; index < lines.size() && !lines[index]->text.trimmed().isEmpty(); ++index) {
-            QString value = lines[index]->text;
-            const QRegularExpressionMatch match = key.match(value);
-            if (match.hasMatch())
-                value = value.mid(match.capturedLength());
-            // add() removes the emphasis, once: a second pass would undo the escapes of the first.
+        for (; index < lines.size() && !isBlank(lines[index].text); ++index) {
+            const Line &line = lines[index];
+            m_lineNumber = line.number;
+            QString value = line.text;
+            const QRegularExpressionMatch match = titleKey().match(value);
+            if (match.hasMatch() && !line.indented) {
+                endKey();
+                key = match.captured(1).trimmed();
+                keyLine = line.number;
+                keyHasValue = false;
+                value = match.captured(2);
+            }
             value = value.trimmed();
-            if (!value.isEmpty())
-                add(ItemType::title, value);
-            for (const QString &note : lines[index]->notes)
+            if (!value.isEmpty()) {
+                add(ItemType::title, value).titleKey = key;
+                keyHasValue = true;
+            }
+            for (const QString &note : line.notes)
                 addNote(note);
         }
+        endKey();
         return index;
     }
 
     void classify(const QString &line, bool previousBlank, bool nextBlank)
     {
-        const QString text = line.trimmed();
+        const QString text = trimmedText(line);
+        const bool actionGoesOn = m_openAction && !previousBlank;
+        m_openAction = false;
         if (m_inSpeech) {
-            if (text.startsWith(QLatin1Char('(')))
+            if (text.startsWith(QLatin1Char('('))) {
                 add(ItemType::parenthetical, text);
-            else
-                add(ItemType::dialog, text.startsWith(QLatin1Char('~')) ? text.mid(1) : text);
+                return;
+            }
+            const QString dialogue = text.startsWith(QLatin1Char('~')) ? text.mid(1).trimmed() : text;
+            if (m_openDialogue) {
+                m_script.paragraphs.back().text += QString(1 + m_emptyDialogueLines, u'\n') + dialogue;
+                m_emptyDialogueLines = 0;
+                return;
+            }
+            add(ItemType::dialog, dialogue);
+            m_openDialogue = true;
             return;
         }
         if (text.startsWith(QLatin1Char('='))) {
             if (isPageBreak(text)) {
                 if (!m_script.paragraphs.empty())
                     m_script.paragraphs.back().pageBreak = true;
+                else
+                    m_script.warnings << QStringLiteral("Line %1: a page break before any script text was left out.")
+                                             .arg(m_lineNumber);
             } else {
                 addNote(text.mid(1).trimmed());
             }
@@ -188,7 +387,7 @@ private:
             return;
         }
         if (text.startsWith(QLatin1Char('!'))) {
-            add(ItemType::general, text.mid(1));
+            addAction(text.mid(1), actionGoesOn);
             return;
         }
         if (text.startsWith(QLatin1Char('@'))) {
@@ -220,7 +419,17 @@ private:
             addCue(text);
             return;
         }
-        add(ItemType::general, text.startsWith(QLatin1Char('~')) ? text.mid(1) : text);
+        addAction(text.startsWith(QLatin1Char('~')) ? text.mid(1) : text, actionGoesOn);
+    }
+
+    // A line of action: the next line of the paragraph of action right above it, or a paragraph of its own.
+    void addAction(const QString &text, bool goesOn)
+    {
+        if (goesOn)
+            m_script.paragraphs.back().text += u'\n' + trimmedText(text);
+        else
+            add(ItemType::general, text);
+        m_openAction = true;
     }
 
     // A line of three or more "=" and nothing else.
@@ -287,12 +496,15 @@ private:
         add(ItemType::intExt, text).number = sceneNumber;
     }
 
+    // The paragraph keeps its markers until the end of run().
     ImportedParagraph &add(ItemType kind, const QString &text)
     {
         ImportedParagraph paragraph;
         paragraph.kind = kind;
-        paragraph.text = withoutEmphasis(text.trimmed()).trimmed();
+        paragraph.text = trimmedText(text);
         m_script.paragraphs.push_back(std::move(paragraph));
+        m_openDialogue = false;
+        m_emptyDialogueLines = 0;
         return m_script.paragraphs.back();
     }
 
@@ -300,23 +512,29 @@ private:
     {
         if (note.isEmpty())
             return;
-        if (m_script.paragraphs.empty())
+        if (m_script.paragraphs.empty()) {
             m_pendingNotes << note;
-        else
+        } else {
             m_script.paragraphs.back().notes << note;
+        }
     }
 
     ImportVocabulary m_vocabulary;
     ImportedScript m_script;
     QStringList m_pendingNotes;
+    qsizetype m_lineNumber = 0;
     bool m_inSpeech = false;
+    bool m_openAction = false;   // the last paragraph is action that the next line may go on
+    bool m_openDialogue = false; // the last paragraph is dialogue that the next line of the speech goes on
+    int m_emptyDialogueLines = 0; // lines of two blanks inside the open dialogue, not yet added
 };
 
 } // namespace
 
-ImportResult<QString> decodeFountain(const QByteArray &bytes)
+ImportResult<DecodedFountain> decodeFountain(const QByteArray &bytes)
 {
     std::optional<QString> text;
+    DecodedFountain decoded;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         text = decodeStrictly(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
     else if (bytes.startsWith("\xFF\xFE"))
@@ -325,56 +543,19 @@ ImportResult<QString> decodeFountain(const QByteArray &bytes)
         text = decodeStrictly(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     else if (bytes.contains('\0'))
         return ImportError(ImportError::Kind::undecodable, QStringLiteral("It holds a NUL byte."));
-    else
-        text = decodeStrictly(QStringConverter::Utf8, bytes).value_or(QString::fromLatin1(bytes));
+    else {
+        decoded = decodeUnmarked(bytes);
+        text = decoded.text;
+    }
     if (!text)
         return ImportError(ImportError::Kind::undecodable);
     if (text->contains(QChar(0)))
         return ImportError(ImportError::Kind::undecodable, QStringLiteral("It holds a NUL byte."));
-    return *text;
+    decoded.text = std::move(*text);
+    return decoded;
 }
 
 ImportedScript readFountain(const QString &text, const ImportVocabulary &vocabulary)
 {
     return Classifier(vocabulary).run(preparedLines(text));
-}
-
-QString withoutEmphasis(const QString &text)
-{
-    const auto isMarkup = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('_') || c == QLatin1Char('\\'); };
-    if (std::none_of(text.cbegin(), text.cend(), isMarkup))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype escaped = i + 1 < text.size() ? escapable.indexOf(text.at(i + 1)) : -1;
-        if (text.at(i) == QLatin1Char('\\') && escaped >= 0) {
-            result += QChar(char16_t(escapeBase + escaped));
-            ++i;
-        } else {
-            result += text.at(i);
-        }
-    }
-    for (const QString &marker : {QStringLiteral("***"), QStringLiteral("**"), QStringLiteral("*"), QStringLiteral("_")}) {
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype open = result.indexOf(marker, from);
-            if (open < 0)
-                break;
-            const qsizetype inner = open + marker.size();
-            const qsizetype close = result.indexOf(marker, inner);
-            if (close < 0)
-                break;
-            if (close == inner || result.at(inner).isSpace() || result.at(close - 1).isSpace()) {
-                from = inner;
-                continue;
-            }
-            result.remove(close, marker.size());
-            result.remove(open, marker.size());
-            from = close - marker.size();
-        }
-    }
-    for (qsizetype i = 0; i < escapable.size(); ++i)
-        result.replace(QChar(char16_t(escapeBase + i)), escapable.at(i));
-    return result;
 }

@@ -3,8 +3,10 @@
 #include "Import/ExportSource.h"
 #include "Import/ExportText.h"
 #include "Import/FountainSyntax.h"
+#include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
+#include "Model/Title.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,11 +15,6 @@ namespace {
 
 using namespace FountainSyntax;
 
-// The keys of the title page, line by line; lines past the last key repeat it.
-const QStringList titleKeys{QStringLiteral("Title"),  QStringLiteral("Credit"),     QStringLiteral("Author"),
-                            QStringLiteral("Source"), QStringLiteral("Draft date"), QStringLiteral("Contact"),
-                            QStringLiteral("Notes")};
-
 // A first line like this opens a title page.
 const QRegularExpression &titleKeyPattern()
 {
@@ -25,42 +22,44 @@ const QRegularExpression &titleKeyPattern()
     return pattern;
 }
 
-// The text on one line, with every character that Fountain would take for markup escaped.
-QString escaped(const QString &text)
+bool isLineBreak(QChar c)
 {
-    QString result;
-    result.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'\\':
-        case u'*':
-        case u'_':
-            result += u'\\';
-            result += c;
-            break;
-        case u'[':
-            if (i > 0 && text.at(i - 1) == u'[')
-                result += u'\\';
-            result += c;
-            break;
-        case u'\r':
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                break;
-            result += u' ';
-            break;
-        case u'\n':
-        case 0x2028:
-        case 0x2029:
-            result += u' ';
-            break;
-        case 0:
-            break;
-        default:
-            result += c;
-        }
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The item's text as Fountain lines, one for each line of the text: trimmed, every character that
+// Fountain would take for markup escaped, and the emphasis as markers.
+QStringList markedLines(const BaseItem &item)
+{
+    const QString text = ExportText::plainText(item);
+    const std::vector<EmphasisRun> emphasis = TextEmphasis::emphasisOf(item);
+    QStringList lines;
+    std::size_t firstRun = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text.at(i)))
+            continue;
+        const TextRange line{start, i - start};
+        while (firstRun < emphasis.size() && emphasis[firstRun].range.end() <= line.location)
+            ++firstRun;
+        std::vector<EmphasisRun> inLine;
+        for (std::size_t r = firstRun; r < emphasis.size() && emphasis[r].range.location < line.end(); ++r)
+            inLine.push_back(emphasis[r]);
+        lines << writeEmphasis(QStringView(text).mid(line.location, line.length),
+                               TextEmphasis::within(inLine, line));
+        if (i + 1 < text.size() && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
     }
-    return result.trimmed();
+    return lines;
+}
+
+// The item's text as one Fountain line: its lines parted by blanks.
+QString markedText(const BaseItem &item)
+{
+    QStringList lines = markedLines(item);
+    lines.removeAll(QString());
+    return lines.join(u' ');
 }
 
 // Whether a line, standing alone between empty lines, is read as something before the transition and
@@ -109,19 +108,49 @@ public:
     }
 
 private:
+    // Each title under its own key when it has one: one line "Key: value", or the key alone and the
+    // value's lines indented below it, as for a run of titles under one key. Titles without a key, and
+    // a key that no title page knows, take the indented form under "Title" or their key, so that no
+    // line is read as a key the title did not have.
     void titlePage(const BaseItem &root)
     {
-        QStringList lines;
+        struct Entry
+        {
+            QString key; // "Title" for a title without a key of its own
+            bool own = false;
+            QStringList values;
+        };
+        std::vector<Entry> titles;
         for (BaseItem *page = root.firstChild(); page; page = page->next()) {
             if (page->type() != ItemType::titlePage)
                 continue;
             for (BaseItem *title = page->firstChild(); title; title = title->next()) {
-                const QString value = escaped(ExportText::plainText(*title));
-                if (title->type() != ItemType::title || value.isEmpty())
+                if (title->type() != ItemType::title)
                     continue;
-                const QString &key = titleKeys.at(std::min(lines.size(), titleKeys.size() - 1));
-                lines << key + QStringLiteral(": ") + value;
+                QStringList values = markedLines(*title);
+                values.removeAll(QString());
+                if (values.isEmpty())
+                    continue;
+                const QString key = static_cast<const Title *>(title)->key().simplified();
+                const bool own = !key.contains(u':') && titleKeyPattern().match(key + u':').hasMatch();
+                titles.push_back(Entry{own ? key : QStringLiteral("Title"), own, values});
             }
+        }
+        const auto sameRun = [&titles](std::size_t a, std::size_t b) {
+            return b < titles.size() && titles[a].key == titles[b].key && titles[a].own == titles[b].own;
+        };
+        QStringList lines;
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const Entry &entry = titles[i];
+            const bool runGoesOn = i > 0 && sameRun(i - 1, i);
+            if (entry.own && isTitleKey(entry.key) && entry.values.size() == 1 && !runGoesOn && !sameRun(i, i + 1)) {
+                lines << entry.key + QStringLiteral(": ") + entry.values.front();
+                continue;
+            }
+            if (!runGoesOn)
+                lines << entry.key + u':';
+            for (const QString &value : entry.values)
+                lines << QStringLiteral("    ") + value;
         }
         if (!lines.isEmpty())
             add(lines.join(u'\n'));
@@ -135,7 +164,7 @@ private:
         case ItemType::act:
             for (BaseItem *child = item.firstChild(); child; child = child->next()) {
                 if (child->type() == ItemType::actInfo)
-                    paragraph(QStringLiteral("# ") + escaped(ExportText::plainText(*child)), *child);
+                    paragraph(QStringLiteral("# ") + markedText(*child), *child);
                 else
                     container(*child);
             }
@@ -184,7 +213,7 @@ private:
 
     QString heading(const BaseItem &item)
     {
-        const QString text = escaped(ExportText::plainText(item));
+        const QString text = markedText(item);
         QString line = headingPattern().match(text).hasMatch() && !isFirstLineWithKey(text) ? text : u'.' + text;
         const QString number = static_cast<const IntExt &>(item).number();
         static const QRegularExpression writable(QStringLiteral("^[^#\\s]+$"));
@@ -195,17 +224,29 @@ private:
 
     QString general(const BaseItem &item)
     {
-        const QString text = escaped(ExportText::plainText(item));
         if (item.templateItem() == u"Transition") {
+            const QString text = markedText(item);
             if (readsAsTransition(text) && !takenEarlier(text, firstLine()))
                 return text;
             return u'>' + text;
         }
         if (item.alignment() == 1)
-            return QStringLiteral("> ") + text + QStringLiteral(" <");
-        if (text.isEmpty() || text.startsWith(u'~') || takenEarlier(text, firstLine()) || readsAsTransition(text))
-            return u'!' + text;
-        return text;
+            return QStringLiteral("> ") + markedText(item) + QStringLiteral(" <");
+        // The lines of action, without empty ones (an empty line would end the paragraph). The first is
+        // forced when it would read as something else, and so is every further line that opens with a
+        // character that would: those lines do not stand after an empty line.
+        QStringList lines = markedLines(item);
+        lines.removeAll(QString());
+        if (lines.isEmpty())
+            return QStringLiteral("!");
+        const QString &first = lines.front();
+        if (first.startsWith(u'~') || takenEarlier(first, firstLine()) || readsAsTransition(first)
+            || (lines.size() > 1 && readsAsCue(first)))
+            lines.front().prepend(u'!');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (QStringLiteral("=#!@>.~").contains(lines.at(i).front()))
+                lines[i].prepend(u'!');
+        return lines.join(u'\n');
     }
 
     // A cue and its lines. The cue is forced when it would not read as one: not upper case, or with
@@ -216,21 +257,22 @@ private:
         bool pageBreak = false;
         BaseItem *child = statement.firstChild();
         if (child && child->type() == ItemType::persona) {
-            const QString cue = escaped(ExportText::plainText(*child));
+            const QString cue = markedText(*child);
             const bool plain = readsAsCue(cue) && child->next() && !takenEarlier(cue, firstLine());
             lines << (plain ? cue : u'@' + cue) + (dual ? QStringLiteral(" ^") : QString());
             pageBreak = child->hasPageBreak();
             child = child->next();
         }
         for (; child; child = child->next()) {
-            const QString text = escaped(ExportText::plainText(*child));
-            if (child->type() == ItemType::parenthetical && text.startsWith(u'('))
-                lines << text;
-            else if (child->type() == ItemType::dialog || child->type() == ItemType::parenthetical)
-                // "~" keeps a line that would read as a parenthetical, a lyric or the speech's end.
-                lines << (text.isEmpty() || text.startsWith(u'(') || text.startsWith(u'~') ? u'~' + text : text);
-            else
+            if (child->type() == ItemType::parenthetical) {
+                const QString text = markedText(*child);
+                // "~" keeps a line that would read as a lyric or the speech's end.
+                lines << (text.isEmpty() || text.startsWith(u'~') ? u'~' + text : text);
+            } else if (child->type() == ItemType::dialog) {
+                lines << dialogueLines(*child);
+            } else {
                 continue;
+            }
             pageBreak = pageBreak || child->hasPageBreak();
         }
         if (lines.isEmpty())
@@ -238,6 +280,26 @@ private:
         add(lines.join(u'\n'));
         if (pageBreak)
             add(QStringLiteral("==="));
+    }
+
+    // The lines of a dialogue; an empty line between two lines of it is a line of two blanks. "~" keeps a
+    // line that would read as a parenthetical, a lyric or the speech's end.
+    static QStringList dialogueLines(const BaseItem &dialogue)
+    {
+        QStringList lines = markedLines(dialogue);
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        while (!lines.isEmpty() && lines.front().isEmpty())
+            lines.removeFirst();
+        if (lines.isEmpty())
+            return {QStringLiteral("~")};
+        for (QString &line : lines) {
+            if (line.isEmpty())
+                line = QStringLiteral("  ");
+            else if (line.startsWith(u'(') || line.startsWith(u'~'))
+                line.prepend(u'~');
+        }
+        return lines;
     }
 
     void paragraph(const QString &line, const BaseItem &item)

@@ -2,6 +2,7 @@
 
 #include "Import/ExportSource.h"
 #include "Import/ExportText.h"
+#include "Import/TextEmphasis.h"
 #include "Model/AssetLocator.h"
 #include "Model/BaseItem.h"
 #include "Model/Image.h"
@@ -33,6 +34,29 @@ void append(QByteArray &out, const QString &piece)
     out += piece.toUtf8();
 }
 
+// The item's text as page markup: escaped, its emphasis as <b>, <i> and <u>, and each line break inside
+// it as <br> followed by the line feed itself, so that the paragraph's text keeps it.
+QString markup(const BaseItem &item)
+{
+    const QString text = ExportText::plainText(item);
+    QString out;
+    const auto plain = [&](qsizetype from, qsizetype to) {
+        QString part = htmlText(text.mid(from, to - from));
+        part.replace(u'\n', QStringLiteral("<br>\n"));
+        out += part;
+    };
+    qsizetype at = 0;
+    for (const EmphasisRun &run : TextEmphasis::emphasisOf(item)) {
+        plain(at, run.range.location);
+        out += TextEmphasis::openingTags(run.emphasis);
+        plain(run.range.location, run.range.end());
+        out += TextEmphasis::closingTags(run.emphasis);
+        at = run.range.end();
+    }
+    plain(at, text.size());
+    return out;
+}
+
 class HtmlText
 {
 public:
@@ -47,7 +71,7 @@ public:
         QByteArray body;
         if (BaseItem *root = m_source.rootItem())
             walk(*root, body);
-        const QByteArray head = (QStringLiteral("<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
+        const QByteArray head = (QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
                                                 "uppercase} .character {font-weight:bold;text-align:center} "
                                                 ".dialogue {text-align:center} body{width:")
                                  + decimal(m_paperWidth) + QStringLiteral("px;}</STYLE>") + m_htmlExtra
@@ -157,7 +181,7 @@ private:
             if (const QString aligned = alignment(item); !aligned.isEmpty())
                 attribute += QStringLiteral(" style=\"") + aligned + u'"';
         }
-        return QStringLiteral("<p") + attribute + u'>' + htmlText(ExportText::plainText(item)) + QStringLiteral("</p>");
+        return QStringLiteral("<p") + attribute + u'>' + markup(item) + QStringLiteral("</p>");
     }
 
     // The CSS of a centred or right-aligned paragraph; empty for the others.

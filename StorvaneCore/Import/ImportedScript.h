@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ItemType.h"
+#include "Text/TextRange.h"
 
 #include <QSizeF>
 #include <QString>
@@ -9,13 +10,41 @@
 #include <optional>
 #include <vector>
 
+// The writer's own emphasis of a stretch of text, as a file marks it.
+struct Emphasis
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    bool any() const { return bold || italic || underline; }
+    friend bool operator==(const Emphasis &, const Emphasis &) = default;
+};
+
+struct EmphasisRun
+{
+    TextRange range; // UTF-16 units of the paragraph's text
+    Emphasis emphasis;
+
+    friend bool operator==(const EmphasisRun &, const EmphasisRun &) = default;
+};
+
+// Text and its emphasis.
+struct EmphasisedText
+{
+    QString text;
+    std::vector<EmphasisRun> emphasis;
+};
+
 // One paragraph as a reader classified it, before any object exists.
 struct ImportedParagraph
 {
     // title, actInfo, intExt, persona, parenthetical, dialog or general.
     ItemType kind = ItemType::general;
     QString templateItem; // empty: the template's item of the kind
-    QString text;
+    QString text;             // lines of one paragraph parted by "\n"
+    std::vector<EmphasisRun> emphasis; // in text order, apart, none without emphasis
+    QString titleKey;         // a title's key on a Fountain title page ("Draft date"), as written
     QString number;         // a heading's scene number as the file gives it
     bool dual = false;      // a cue whose speech stands beside the speech before it
     qint64 alignment = 0;   // 1 centred, 2 right-aligned; 0 as the template aligns the kind
@@ -39,6 +68,7 @@ struct ImportedScript
     std::vector<ImportedParagraph> paragraphs;
     std::optional<QSizeF> paperSize; // points
     std::optional<ImportedHeaderAndFooter> headerAndFooter;
+    QStringList warnings;            // one sentence for each thing of the file the script leaves out or guesses
 };
 
 // What the readers need to know of the document's template.

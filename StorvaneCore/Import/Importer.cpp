@@ -41,13 +41,15 @@ ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat fo
         return ImportError(ImportError::Kind::tooLarge);
     if (format == ImportFormat::fdx)
         return readFdx(bytes, vocabulary);
-    ImportResult<QString> text = decodeFountain(bytes);
-    if (!text)
-        return text.error();
-    return readFountain(text.value(), vocabulary);
+    ImportResult<DecodedFountain> decoded = decodeFountain(bytes);
+    if (!decoded)
+        return decoded.error();
+    ImportedScript script = readFountain(decoded.value().text, vocabulary);
+    script.warnings = decoded.value().warnings + script.warnings;
+    return script;
 }
 
-ImportResult<Revision *> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize)
+ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize)
 {
     ImportResult<QByteArray> bytes = readFile(path);
     if (!bytes)
@@ -58,5 +60,5 @@ ImportResult<Revision *> importScript(const QString &path, ObjectContext &contex
     ModelResult<Revision *> built = buildImportedScript(context, script.value(), defaultPaperSize);
     if (!built)
         return ImportError(ImportError::Kind::cannotBuild, built.error().message());
-    return built.value();
+    return ImportedDocument{built.value(), script.value().warnings};
 }

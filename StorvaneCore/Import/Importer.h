@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 class ObjectContext;
 class Revision;
@@ -21,8 +22,15 @@ ImportFormat importFormatFor(const QString &fileName);
 ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat format,
                                         const ImportVocabulary &vocabulary);
 
+// A screenplay made from a file, and one sentence for each thing of the file it leaves out or guesses.
+struct ImportedDocument
+{
+    Revision *revision = nullptr;
+    QStringList warnings;
+};
+
 // Imports the screenplay file at `path` into the new, empty document of `context` (its template and
 // services installed, undo off): reads it, then builds a new revision of version 1 with the whole tree.
 // The paper size is the file's own when it gives one, else `defaultPaperSize` (points). Files past
 // 64 MB are refused unread. On failure nothing is made in the context.
-ImportResult<Revision *> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize);
+ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize);

@@ -1,5 +1,6 @@
 #include "Import/ScriptBuilder.h"
 
+#include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -13,6 +14,7 @@
 #include "Model/Scene.h"
 #include "Model/Statement.h"
 #include "Model/Text.h"
+#include "Model/Title.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
@@ -41,6 +43,11 @@ public:
         std::vector<std::pair<BaseItem *, qint64>> aligned;
         for (const ImportedParagraph &paragraph : script.paragraphs) {
             BaseItem *item = add(paragraph);
+            if (!paragraph.emphasis.empty()) {
+                if (const std::optional<AttributedString> text = item->attributedString())
+                    item->replace(std::nullopt, TextEmphasis::withEmphasis(*text, paragraph.emphasis), std::nullopt,
+                                  std::nullopt);
+            }
             for (const QString &note : paragraph.notes)
                 Note::createScriptNote(m_context, *item)->setContent(note);
             if (paragraph.pageBreak)
@@ -80,7 +87,7 @@ private:
     {
         if (!m_scene) {
             m_scene = make(ItemType::scene);
-            m_container->append(*m_scene);
+            appendTo(*m_container, *m_scene);
         }
         return *m_scene;
     }
@@ -89,7 +96,7 @@ private:
     {
         if (!m_statement) {
             m_statement = make(ItemType::statement);
-            scene().append(*m_statement);
+            appendTo(scene(), *m_statement);
         }
         return *m_statement;
     }
@@ -101,16 +108,18 @@ private:
         case ItemType::title:
             if (!m_titlePage) {
                 m_titlePage = make(ItemType::titlePage);
-                m_root->append(*m_titlePage);
+                appendTo(*m_root, *m_titlePage);
             }
             item = make(ItemType::title, &paragraph);
-            m_titlePage->append(*item);
+            if (!paragraph.titleKey.isEmpty())
+                static_cast<Title *>(item)->setKey(paragraph.titleKey);
+            appendTo(*m_titlePage, *item);
             return item;
         case ItemType::actInfo: {
             BaseItem *act = make(ItemType::act);
-            m_root->append(*act);
+            appendTo(*m_root, *act);
             item = make(ItemType::actInfo, &paragraph);
-            act->append(*item);
+            appendTo(*act, *item);
             m_container = act;
             m_scene = nullptr;
             m_statement = nullptr;
@@ -124,7 +133,7 @@ private:
             item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
-            scene().append(*item);
+            appendTo(scene(), *item);
             return item;
         }
         case ItemType::persona:
@@ -132,11 +141,11 @@ private:
         case ItemType::dialog:
         case ItemType::parenthetical:
             item = make(paragraph.kind, &paragraph);
-            statement().append(*item);
+            appendTo(statement(), *item);
             return item;
         default:
             item = make(ItemType::general, &paragraph);
-            scene().append(*item);
+            appendTo(scene(), *item);
             m_statement = nullptr;
             return item;
         }
@@ -147,20 +156,28 @@ private:
     BaseItem *addCue(const ImportedParagraph &paragraph)
     {
         BaseItem &current = scene();
-        BaseItem *previous = current.lastChild();
+        BaseItem *previous = m_lastChild.value(&current);
         BaseItem *persona = make(ItemType::persona, &paragraph);
         m_statement = make(ItemType::statement);
-        m_statement->append(*persona);
+        appendTo(*m_statement, *persona);
         if (paragraph.dual && previous && dynamic_cast<Statement *>(previous)) {
+            m_lastChild.insert(&current, previous->previous());
             previous->unlink();
             BaseItem *dual = make(ItemType::dualStatement);
-            dual->append(*previous);
-            dual->append(*m_statement);
-            current.append(*dual);
+            appendTo(*dual, *previous);
+            appendTo(*dual, *m_statement);
+            appendTo(current, *dual);
         } else {
-            current.append(*m_statement);
+            appendTo(current, *m_statement);
         }
         return persona;
+    }
+
+    // Appends in constant time: the builder keeps every container's last child.
+    void appendTo(BaseItem &container, BaseItem &item)
+    {
+        container.append(item, m_lastChild.value(&container));
+        m_lastChild.insert(&container, &item);
     }
 
     ObjectContext &m_context;
@@ -171,15 +188,17 @@ private:
     BaseItem *m_titlePage = nullptr;
     BaseItem *m_scene = nullptr;
     BaseItem *m_statement = nullptr;
+    QHash<const BaseItem *, BaseItem *> m_lastChild;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.
 void linkScript(BaseItem &root, Revision &revision)
 {
     QHash<QString, Charakter *> charakterForString;
+    LocationSync::NameIndex locations(revision);
     root.forSelfAndEachDescendant([&](BaseItem &item) {
         if (auto *scene = dynamic_cast<Scene *>(&item))
-            LocationSync::createLocationsFor(*scene, revision);
+            LocationSync::createLocationsFor(*scene, revision, locations);
         else if (auto *persona = dynamic_cast<Persona *>(&item))
             persona->buildCharakter(charakterForString);
     });

@@ -55,8 +55,13 @@ const BaseItem &BaseItemRepair::self() const
 
 void BaseItemRepair::append(BaseItem &item)
 {
+    append(item, self().lastChild());
+}
+
+void BaseItemRepair::append(BaseItem &item, BaseItem *lastChild)
+{
     BaseItem &container = self();
-    if (BaseItem *last = container.lastChild()) {
+    if (BaseItem *last = lastChild) {
         last->setNext(&item);
         item.setParent(&container);
     } else {

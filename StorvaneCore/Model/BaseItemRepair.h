@@ -13,6 +13,9 @@ public:
 
     // Appends `item` as the last child.
     void append(BaseItem &item);
+    // The same in constant time, for a caller that builds a container child by child and knows its last
+    // child (null when it has none).
+    void append(BaseItem &item, BaseItem *lastChild);
     // Puts `item` directly after (before) this item under the same parent.
     void appendSibling(BaseItem &item);
     void prependSibling(BaseItem &item);

@@ -103,6 +103,45 @@ bool LocationSync::canRenameAutomatically(const QString &, const Location &locat
     return !location.userCreated() && location.ocurrences() == 1;
 }
 
+LocationSync::NameIndex::NameIndex(const Revision &revision)
+{
+    // The first location of a name wins, as the fetch of findNamed answers it.
+    for (Location *location : Location::find(revision)) {
+        const auto key = std::make_pair(static_cast<const Location *>(location->parent()), location->name());
+        if (!m_locations.contains(key))
+            m_locations.insert(key, location);
+    }
+}
+
+Location *LocationSync::NameIndex::find(const QString &name, const Location *parent) const
+{
+    return m_locations.value(std::make_pair(parent, name), nullptr);
+}
+
+void LocationSync::NameIndex::add(Location &location, const Location *parent)
+{
+    const auto key = std::make_pair(parent, location.name());
+    if (!m_locations.contains(key))
+        m_locations.insert(key, &location);
+}
+
+void LocationSync::createLocationsFor(Scene &scene, Revision &revision, NameIndex &index)
+{
+    Location *parent = nullptr;
+    for (const QString &name : Location::path(scene)) {
+        Location *found = index.find(name, parent);
+        if (!found) {
+            found = madeFromHeading(name, parent, revision);
+            if (!found)
+                return;
+            index.add(*found, parent);
+        }
+        parent = found;
+    }
+    if (scene.location() != parent)
+        scene.setLocation(parent);
+}
+
 void LocationSync::createLocationsFor(Scene &scene, Revision &revision)
 {
     Location *parent = nullptr;

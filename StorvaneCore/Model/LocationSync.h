@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,21 @@ public:
     static bool canRenameAutomatically(const QString &name, const Location &location);
     // Finds or makes the path of the scene's heading and links the scene to its deepest location.
     static void createLocationsFor(Scene &scene, Revision &revision);
+
+    // The revision's locations by parent and name, for linking many scenes at once without a fetch per
+    // name. It stays true while createLocationsFor with this index is the only change to locations.
+    class NameIndex
+    {
+    public:
+        explicit NameIndex(const Revision &revision);
+        Location *find(const QString &name, const Location *parent) const;
+        void add(Location &location, const Location *parent);
+
+    private:
+        QHash<std::pair<const Location *, QString>, Location *> m_locations;
+    };
+    // As createLocationsFor, finding the names in the index and adding what it makes to it.
+    static void createLocationsFor(Scene &scene, Revision &revision, NameIndex &index);
 
     LocationSync() = delete;
 };

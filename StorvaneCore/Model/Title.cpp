@@ -4,7 +4,7 @@
 
 static void describeTitle(EntityBuilder &entity)
 {
-    Q_UNUSED(entity)
+    entity.attribute("key", AttributeType::String);
 }
 STORVANE_DEFINE_ENTITY(Title, "Title", describeTitle)
 STORVANE_REGISTER_ENTITY(documentModelName, Title)

@@ -190,12 +190,12 @@ QByteArray contentOf(const QString &path)
 int import(const QString &path, const QStringList &absent)
 {
     TestDocument document;
-    const ImportResult<Revision *> imported = importScript(path, document.context(), TestDocumentServices::letterPaper);
+    const ImportResult<ImportedDocument> imported = importScript(path, document.context(), TestDocumentServices::letterPaper);
     if (!imported) {
         say(u"OUTCOME error: "_s + imported.error().message());
         return 0;
     }
-    BaseItem *root = imported.value()->root();
+    BaseItem *root = imported.value().revision->root();
     const auto valid = root->validate();
     if (!valid)
         return violation(u"the imported tree is invalid: "_s + valid.error().message());

@@ -123,6 +123,7 @@ Document::Document(std::unique_ptr<DocumentSession> session, EditCounter *counte
     , m_fileUrl(std::move(origin.fileUrl))
     , m_isExample(origin.isExample)
     , m_imageSource(std::move(origin.imageSource))
+    , m_importWarnings(std::move(origin.importWarnings))
 {
     registerPanes();
     static const bool jumpsKnowTheActiveDocument = [] {
@@ -204,14 +205,16 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
     package.metadata()->set(ArchiveValue(templateName), PackageMetadata::templateKey);
     // The first content is no edit: the window's undo reset installs the undo manager again.
     context.setUndoManager(nullptr);
+    Origin origin;
     if (request.importUrl) {
         const auto imported = importScript(*request.importUrl, context, package.metadata()->size());
         if (!imported.ok())
             return Failure(imported.error().message()); // the session closes the package
+        origin.importWarnings = imported.value().warnings;
     } else {
         DocumentFactory(package).createData(request.titleFacts);
     }
-    return adopt(std::unique_ptr<Document>(new Document(std::move(session), counterPointer, {})));
+    return adopt(std::unique_ptr<Document>(new Document(std::move(session), counterPointer, std::move(origin))));
 }
 
 Result<Document *, Failure> Document::read(const QString &url)
@@ -401,6 +404,9 @@ void Document::showWindow()
     window.setUndoOwner(this);
     if (m_imageSource)
         copyExampleAssets();
+    if (!m_importWarnings.isEmpty())
+        Alerts::showNotice(m_window.get(), QStringLiteral("Parts of the imported file could not be read as they are."),
+                           m_importWarnings.join(u'\n'), QStringLiteral("OK"), std::nullopt);
     select(0);
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     Mood::createEmojis(context, m_isExample);

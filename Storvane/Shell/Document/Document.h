@@ -209,6 +209,7 @@ private:
         std::optional<QString> imageSource;
         std::optional<QString> fileUrl;
         bool edited = false;
+        QStringList importWarnings; // what an import left out or guessed, shown once the window is up
     };
     class EditCounter;
 
@@ -256,6 +257,7 @@ private:
     bool m_countsEdits = false;
     bool m_isExample = false;
     std::optional<QString> m_imageSource;
+    QStringList m_importWarnings;
     bool m_windowShown = false;
     bool m_closing = false;
     bool m_closed = false;

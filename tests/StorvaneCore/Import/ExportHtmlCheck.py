@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Parses every exported HTML page of a folder with html5lib, as a browser would, and checks it against
-its "<page>.expected.json": the texts of the "p" elements are the document's paragraphs, in order; no
+its "<page>.expected.json": it parses without an error; the texts of the "p" elements are the document's paragraphs, in order; no
 text of the document became an element; every data URL decodes to the media type it declares.
 
 Run as: ExportHtmlCheck.py <folder>  (Debian's python3-html5lib)"""
@@ -13,7 +13,8 @@ import sys
 
 import html5lib
 
-ALLOWED = {"html", "head", "meta", "style", "body", "content", "p", "table", "tbody", "tr", "td", "img"}
+ALLOWED = {"html", "head", "meta", "style", "body", "content", "p", "table", "tbody", "tr", "td", "img", "b", "i",
+           "u", "br"}
 SIGNATURES = {
     "image/png": [b"\x89PNG\r\n\x1a\n"],
     "image/jpeg": [b"\xff\xd8\xff"],
@@ -27,7 +28,10 @@ DATA_URL = re.compile(r"url\('data:([^;']+);base64,([^']*)'\)")
 def check(path):
     failures = []
     with open(path, "rb") as file:
-        document = html5lib.parse(file.read(), treebuilder="etree", namespaceHTMLElements=False)
+        parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"), namespaceHTMLElements=False)
+        document = parser.parse(file.read())
+    for position, code, data in parser.errors:
+        failures.append("parse error %s at line %d, column %d" % (code, position[0], position[1]))
     with open(path + ".expected.json", encoding="utf-8") as file:
         expected = json.load(file)
 

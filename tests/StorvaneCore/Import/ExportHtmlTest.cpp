@@ -112,7 +112,7 @@ TEST_F(HtmlExport, headParagraphsAndDualTable)
     TestExportSource source(m_document.root());
     source.setPaperSize(QSizeF(612, 792));
     const QString page = html(htmlDocument(source));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
                                                "uppercase} .character {font-weight:bold;text-align:center} .dialogue "
                                                "{text-align:center} body{width:612.0px;}</STYLE></HEAD><BODY><Content>")))
         << page.toStdString();

@@ -16,6 +16,8 @@ using namespace ExportTestSupport;
 namespace {
 
 const DumpOptions fdxKeeps{false, false, true}; // FDX carries no act lines or page breaks
+// Titles without a key come back from Fountain under the key "Title" of the block they were written in.
+const DumpOptions fountainKeeps{true, true, true, false};
 
 struct GeneratedCase
 {
@@ -75,9 +77,9 @@ TEST_P(GeneratedRoundTrip, fountainKeepsKindsTextsTemplatesDualsNumbersTitlesAct
     TestDocument imported(QString::fromUtf8(GetParam().templateName));
     BaseItem *root = reimport(imported, fountain, ImportFormat::fountain);
     ASSERT_NE(root, nullptr);
-    const QString expected = dumpParagraphs(*original.root());
+    const QString expected = dumpParagraphs(*original.root(), fountainKeeps);
     ASSERT_TRUE(expected.contains(u'|')) << "the generated script has no page break";
-    EXPECT_EQ(dumpParagraphs(*root).toStdString(), expected.toStdString());
+    EXPECT_EQ(dumpParagraphs(*root, fountainKeeps).toStdString(), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, GeneratedRoundTrip, testing::Values(
@@ -169,18 +171,22 @@ TEST_F(AwkwardTexts, fountainKeepsThemAllButTheShot)
     TestDocument imported;
     BaseItem *root = reimport(imported, fountain, ImportFormat::fountain);
     ASSERT_NE(root, nullptr);
-    QString expected = dumpParagraphs(*m_document.root());
+    QString expected = dumpParagraphs(*m_document.root(), fountainKeeps);
     // Fountain has no shot; one comes back as action.
     ASSERT_TRUE(expected.contains(QStringLiteral("G[Shot] ANGLE ON BOB")));
     expected.replace(QStringLiteral("G[Shot] ANGLE ON BOB"), QStringLiteral("G ANGLE ON BOB"));
-    EXPECT_EQ(dumpParagraphs(*root).toStdString(), expected.toStdString()) << fountain.toStdString();
+    // The dialogue paragraphs of one speech come back as the lines of one.
+    const QString lines = QStringLiteral("D Yippee \U0001F920 [[ki]] yay\nD (not a parenthetical)\nD ~tilde\nD === and # and =\nD \n");
+    ASSERT_TRUE(expected.contains(lines));
+    expected.replace(lines, QStringLiteral("D Yippee \U0001F920 [[ki]] yay\\n(not a parenthetical)\\n~tilde\\n=== and # and =\\n\n"));
+    EXPECT_EQ(dumpParagraphs(*root, fountainKeeps).toStdString(), expected.toStdString()) << fountain.toStdString();
 }
 
 TEST_F(AwkwardTexts, fountainMarksOnlyWhatWouldReadAsSomethingElse)
 {
     const QString fountain = QString::fromUtf8(fountainDocument(TestExportSource(m_document.root())));
     const QStringList lines = fountain.split(u'\n');
-    for (const char *line : {"Title: THE \\*TITLE\\*", "Credit: Draft: 2", ".<script>alert(1)</script> #12A#",
+    for (const char *line : {"Title:", "    THE \\*TITLE\\*", "    Draft: 2", "    by Ann\\_Smith", ".<script>alert(1)</script> #12A#",
                              "!INT. FAKE", "BOB", "!> no", "[\\[x]]", "/\\* y", "!===", "!~ not a lyric",
                              "!CUT TO:", ">FADE OUT.", "DISSOLVE TO:", "> THE END <", "@McCLANE", "~(not a parenthetical)",
                              "~~tilde", "~", "BEN (V.O.) ^", "@ALONE", "==="})

@@ -1,11 +1,13 @@
 #include "ExportTestSupport.h"
 
 #include "Import/ScriptBuilder.h"
+#include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Model/Title.h"
 #include "Text/AttributedString.h"
 #include "StorvaneCore/support/TestDocument.h"
 
@@ -24,7 +26,16 @@ std::optional<QString> FolderAssets::assetsUrl(const QString &file) const
 
 namespace {
 
-QString code(ItemType type)
+bool inRightColumn(const BaseItem &cue)
+{
+    const BaseItem *statement = cue.parent();
+    const BaseItem *dual = statement ? statement->parent() : nullptr;
+    return dual && dual->type() == ItemType::dualStatement && dual->firstChild() != statement;
+}
+
+} // namespace
+
+QString kindCode(ItemType type)
 {
     switch (type) {
     case ItemType::title:
@@ -46,20 +57,25 @@ QString code(ItemType type)
     }
 }
 
-bool inRightColumn(const BaseItem &cue)
+QString tagged(const QString &text, const std::vector<EmphasisRun> &emphasis)
 {
-    const BaseItem *statement = cue.parent();
-    const BaseItem *dual = statement ? statement->parent() : nullptr;
-    return dual && dual->type() == ItemType::dualStatement && dual->firstChild() != statement;
+    QString out;
+    qsizetype at = 0;
+    for (const EmphasisRun &run : emphasis) {
+        out += text.mid(at, run.range.location - at);
+        out += TextEmphasis::openingTags(run.emphasis) + text.mid(run.range.location, run.range.length)
+               + TextEmphasis::closingTags(run.emphasis);
+        at = run.range.end();
+    }
+    out += text.mid(at);
+    return out.replace(u'\n', QStringLiteral("\\n"));
 }
-
-} // namespace
 
 QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
 {
     QStringList lines;
     root.forSelfAndEachDescendant([&](BaseItem &item) {
-        QString line = code(item.type());
+        QString line = kindCode(item.type());
         if (line.isEmpty() || (item.type() == ItemType::actInfo && !options.actLines))
             return;
         if (item.type() == ItemType::general && item.templateItem() != u"General")
@@ -72,7 +88,9 @@ QString dumpParagraphs(BaseItem &root, const DumpOptions &options)
             line += QStringLiteral("><");
         if (options.pageBreaks && item.hasPageBreak())
             line += u'|';
-        lines << line + u' ' + item.textString().value_or(QString());
+        if (options.titleKeys && item.type() == ItemType::title && !static_cast<Title &>(item).key().isEmpty())
+            line += u'[' + static_cast<Title &>(item).key() + u']';
+        lines << line + u' ' + tagged(item.textString().value_or(QString()), TextEmphasis::emphasisOf(item));
     });
     return lines.join(u'\n');
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Import/ExportSource.h"
+#include "Import/ImportedScript.h"
 #include "Import/Importer.h"
 #include "Model/AssetLocator.h"
 
@@ -53,13 +54,19 @@ struct DumpOptions
     bool actLines = true;   // "AI" lines
     bool pageBreaks = true; // "|" after a paragraph that ends its page
     bool centred = true;    // "><" on centred action
+    bool titleKeys = true;  // "[key]" on a title with a key
 };
 
 // One line per paragraph in reading order: a kind code (T title, AI act line, H heading, G general,
 // P cue, Par parenthetical, D dialogue), the template item of a general in brackets when it is not
 // "General", "#number" of a heading, "^" on the cue of the right column of a dual dialogue, "><" on
-// centred action, "|" when a page break follows, then the text.
+// centred action, "|" when a page break follows, "[key]" of a title with a key, then the text with its
+// emphasis as <b>, <i> and <u> and its line breaks as "\n".
 QString dumpParagraphs(BaseItem &root, const DumpOptions &options = {});
+// The code of a paragraph kind in the dumps; empty for containers.
+QString kindCode(ItemType type);
+// The text with its emphasis as <b>, <i> and <u> and each line break as "\n".
+QString tagged(const QString &text, const std::vector<EmphasisRun> &emphasis);
 
 // The file read back through the import into a new revision of `document`; its root, or null after an
 // assertion failure.

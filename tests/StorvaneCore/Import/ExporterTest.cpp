@@ -55,7 +55,7 @@ TEST_F(ExporterTest, everyFormatOfTheSavePanelHasItsWriter)
     const TestExportSource source(m_document.root());
     const std::pair<const char *, const char *> formats[] = {
         {"fdx", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<FinalDraft"},
-        {"html", "<HTML><HEAD><meta charset=\"utf-8\">"},
+        {"html", "<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\">"},
         {"rtf", "{\\rtf1"},
         {"txt", "INT. ROOM\nAnn waits.\nANN\nHi.\n"},
         {"fountain", "INT. ROOM\n\nAnn waits.\n\nANN\nHi.\n\n"},

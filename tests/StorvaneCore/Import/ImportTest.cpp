@@ -56,7 +56,7 @@ QString code(ItemType kind)
 }
 
 // One line per paragraph: code, template item in brackets, "#number", "^" dual, "><" centred, ">>"
-// right-aligned, "|" page break after, notes in braces, then the text.
+// right-aligned, "|" page break after, notes in braces, then the text with "\n" for each line break.
 QString dump(const ImportedScript &script)
 {
     QStringList lines;
@@ -76,7 +76,7 @@ QString dump(const ImportedScript &script)
             line += QLatin1Char('|');
         if (!paragraph.notes.isEmpty())
             line += QLatin1Char('{') + paragraph.notes.join(QLatin1Char(';')) + QLatin1Char('}');
-        lines << line + QLatin1Char(' ') + paragraph.text;
+        lines << line + QLatin1Char(' ') + QString(paragraph.text).replace(u'\n', QStringLiteral("\\n"));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -127,17 +127,17 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainSamples, testing::Values(
     SampleCase{"Dialogue.fountain", screenplay(),
                "P ADAM\nD I like to write.\nP EVE (O.S.)\nD What kind of writing?\nP ADAM\nPar (nervous)\n"
                "D Screenwriting.\nP EVE\nD ME TOO!\nP EVE\nD I think screenwriting is the best.\nP ADAM\n"
-               "D That's great.\nD I was really worried you wouldn't\nD like screenwriting.\nP EVE\nD Oh, Adam.\n"
+               "D That's great.\\nI was really worried you wouldn't\\nlike screenwriting.\nP EVE\nD Oh, Adam.\n"
                "Par (kissing him)\nP ADAM\nD I love you.\nP^ EVE\nD You're so stupid.\nP R2D2\nD Bleep Boop.\n"
-               "Par (This is a valid character cue.)\nG 23 (O.S.)\nG Character name must include a letter\n"
-               "P ADAM\nD That was really weird.\nD I can be weird to. Here's\nD a space in the dialogue\nD block\n"
-               "D for absolutely no good\nD reason.\nP EVE\nPar (feeling cocky)\nD Well, then I'll just indent!"},
+               "Par (This is a valid character cue.)\nG 23 (O.S.)\\nCharacter name must include a letter\n"
+               "P ADAM\nD That was really weird.\\nI can be weird to. Here's\\na space in the dialogue\\nblock\\n"
+               "\\nfor absolutely no good\\nreason.\nP EVE\nPar (feeling cocky)\nD Well, then I'll just indent!"},
     SampleCase{"DualDialogue.fountain", screenplay(), "P ADAM\nD Yes.\nP^ EVE\nD No."},
     SampleCase{"ForcedElements.fountain", screenplay(),
-               "G BANG\nG BANG\nG BANG\nP McDUCK\nD I'm vegan.\nP SINGER\nD These are the songs\nD That I sing."},
+               "G BANG\\nBANG\\nBANG\nP McDUCK\nD I'm vegan.\nP SINGER\nD These are the songs\\nThat I sing."},
     SampleCase{"MultilineAction.fountain", screenplay(),
-               "G A normal line of action.\nG This is a multi-line block of Action.\nG Made famous by the great\n"
-               "G WALTER HILL\nG but used by many other writers.\nG A normal line of action."},
+               "G A normal line of action.\nG This is a multi-line block of Action.\\nMade famous by the great\\n"
+               "WALTER HILL\\nbut used by many other writers.\nG A normal line of action."},
     SampleCase{"Notes.fountain", screenplay(),
                "G{A note.;This line spans multiple lines.} A line.\nG{internal} This is an note."},
     SampleCase{"PageBreaks.fountain", screenplay(), "G| Page one.\nG| Page two.\nG Page three."},
@@ -152,10 +152,12 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainSamples, testing::Values(
                "H#I-1-A INT. HOUSE - DAY\nH#1. INT. HOUSE - DAY\nH#110A INT. HOUSE - DAY - FLASHBACK (1944)"},
     SampleCase{"SectionHeaders.fountain", withActs(),
                "AI Act One\nAI Act Two\nAI ACT THREE\nAI ACT FOUR\nAI{Level 2;Level 3} 5"},
-    SampleCase{"SectionHeaders.fountain", screenplay(), ""},
+    // Notes of a file without script text stand on an empty paragraph.
+    SampleCase{"SectionHeaders.fountain", screenplay(), "G{Act One;Act Two;ACT THREE;ACT FOUR;5;Level 2;Level 3} "},
     SampleCase{"Sections-Complex.fountain", withActs(),
                "AI{Synopsis 1} Act 1\nH INT. LOCATION - DAY\nAI{Sequence 1} Act 2\nH INT. LOCATION - DAY"},
-    SampleCase{"Synopses.fountain", screenplay(), ""},
+    SampleCase{"Synopses.fountain", screenplay(),
+               "G{Act One;This is the first act.;Act Two;This is another act.;Act Three;THE FINAL ACT} "},
     SampleCase{"Simple.fountain", screenplay(),
                "T A Simple Script\nT Nima Yousefi\nT 2/1/2012\nG FADE IN:\nH INT. OFFICE - MORNING\n"
                "G A MAN sits alone at his desk.\nP MAN (V.O.)\nPar (passionately)\nD| I'm writing.\n"
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainSamples, testing::Values(
                "Scott exasperatedly throws down the card on the table and picks up the phone, hitting speed dial #1...\n"
                "G CUT TO:"},
     SampleCase{"Transitions.fountain", screenplay(),
-               "G[Transition] SMASH CUT TO:\nG FADE TO BLACK.\n"
+               "G[Transition] CUT TO:\nG[Transition] SMASH CUT TO:\nG FADE TO BLACK.\n"
                "G[Transition] NOT A STANDARD TRANSITION:\nG CUT TO:\nG[Transition] GO TO:\nG[Transition] TO:"}));
 
 TEST(FountainClassifier, rulesOfSingleLines)
@@ -183,11 +185,11 @@ TEST(FountainClassifier, rulesOfSingleLines)
         {"ANN (V.O.) (CONT'D)\nHi.", "P ANN (V.O.)"
                                       "\nD Hi."},
         {"ANN (cont'd)\nHi.", "P ANN\nD Hi."},
-        {"Mary (V.O.)\nHi.", "G Mary (V.O.)\nG Hi."},
+        {"Mary (V.O.)\nHi.", "G Mary (V.O.)\\nHi."},
         {"~La la", "G La la"},
         {"A *quiet* **loud** ***both*** _under_ word.", "G A quiet loud both under word."},
         {"snake_case stays, \\*stars\\* too", "G snake_case stays, *stars* too"},
-        {"= = =", ""},
+        {"= = =", "G{= =} "},
         {"===\nText.", "G Text."},
     };
     for (const Case &c : cases)
@@ -298,11 +300,11 @@ TEST(ImportErrors, everyFailureHasItsKind)
 TEST(ImportErrors, unreadableFileMakesNothing)
 {
     TestDocument document;
-    const ImportResult<Revision *> imported =
+    const ImportResult<ImportedDocument> imported =
         importScript(ownFixture(QStringLiteral("Missing.fountain")), document.context(), TestDocumentServices::letterPaper);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().kind(), ImportError::Kind::unreadable);
-    const ImportResult<Revision *> malformed =
+    const ImportResult<ImportedDocument> malformed =
         importScript(ownFixture(QStringLiteral("Malformed.fdx")), document.context(), TestDocumentServices::letterPaper);
     ASSERT_FALSE(malformed.ok());
     EXPECT_EQ(malformed.error().kind(), ImportError::Kind::notWellFormed);
@@ -333,9 +335,9 @@ TEST_P(ImportBuild, treeIsValidAndRepaired)
     else
         path = ownFixture(path);
     ASSERT_TRUE(QFile::exists(path)) << "Missing fixture " << path.toStdString();
-    const ImportResult<Revision *> imported = importScript(path, document.context(), TestDocumentServices::letterPaper);
+    const ImportResult<ImportedDocument> imported = importScript(path, document.context(), TestDocumentServices::letterPaper);
     ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
-    Revision *revision = imported.value();
+    Revision *revision = imported.value().revision;
     EXPECT_EQ(revision->version(), 1);
     BaseItem *root = revision->root();
     ASSERT_NE(root, nullptr);

@@ -52,9 +52,9 @@ TEST_P(ImportIntoPackage, theImportedScriptIsSavedAndOpensAgain)
     ObjectContext &context = *manager->objectContext();
     context.setUndoManager(nullptr);
     const QString file = writeFile(QStringLiteral("Generated.fountain"), generateFountainScript(context, options));
-    const ImportResult<Revision *> imported = importScript(file, context, TestDocumentServices::letterPaper);
+    const ImportResult<ImportedDocument> imported = importScript(file, context, TestDocumentServices::letterPaper);
     ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
-    ASSERT_EQ(describeScript(*imported.value()->root()), expected);
+    ASSERT_EQ(describeScript(*imported.value().revision->root()), expected);
 
     const QString package = path(QStringLiteral("Imported.storvane"));
     const PackageStatus saved = manager->saveNewDocToNewPath(package);

@@ -1,0 +1,383 @@
+#include "ExportTestSupport.h"
+
+#include "Import/FdxWriter.h"
+#include "Import/FountainReader.h"
+#include "Import/FountainSyntax.h"
+#include "Import/FountainWriter.h"
+#include "Import/HtmlWriter.h"
+#include "Import/Importer.h"
+#include "Import/ScriptBuilder.h"
+#include "Import/TextEmphasis.h"
+#include "Import/TextWriters.h"
+#include "Model/BaseItem.h"
+#include "Model/Location.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
+#include "StorvaneCore/support/TestDocument.h"
+#include "Text/AttributedString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ExportTestSupport;
+
+// Imports that keep every word, every line and every emphasis of the file.
+namespace {
+
+// One line per paragraph: code, template item and title key in brackets, then the tagged text.
+std::string dump(const ImportedScript &script)
+{
+    QStringList lines;
+    for (const ImportedParagraph &paragraph : script.paragraphs) {
+        QString line = kindCode(paragraph.kind);
+        if (!paragraph.templateItem.isEmpty())
+            line += u'[' + paragraph.templateItem + u']';
+        if (!paragraph.titleKey.isEmpty())
+            line += u'[' + paragraph.titleKey + u']';
+        lines << line + u' ' + tagged(paragraph.text, paragraph.emphasis);
+    }
+    return lines.join(u'\n').toStdString();
+}
+
+ImportedScript fountain(const char *text)
+{
+    return readFountain(QString::fromUtf8(text), ImportVocabulary{});
+}
+
+struct ReadCase
+{
+    const char *name;
+    const char *input;
+    const char *expected;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FountainReading : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(FountainReading, keepsLinesKeysAndEmphasis)
+{
+    const ImportedScript script = fountain(GetParam().input);
+    EXPECT_EQ(dump(script), GetParam().expected);
+    EXPECT_TRUE(script.warnings.isEmpty()) << script.warnings.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
+    // First lines with a colon: only a title-page key opens a title page.
+    ReadCase{"fadeIn", "FADE IN:\n\nINT. HOUSE - DAY", "G FADE IN:\nH INT. HOUSE - DAY"},
+    ReadCase{"cutTo", "CUT TO:\n\nA room.", "G[Transition] CUT TO:\nG A room."},
+    ReadCase{"coldOpen", "COLD OPEN:\n\nA room.", "G COLD OPEN:\nG A room."},
+    ReadCase{"unknownKeyWithValue", "Series: One\n\nA room.", "G Series: One\nG A room."},
+    ReadCase{"title", "Title: X\nauthor: Y\nDRAFT DATE: 1/2/2020\n\nA room.",
+             "T[Title] X\nT[author] Y\nT[DRAFT DATE] 1/2/2020\nG A room."},
+    ReadCase{"indentedValues", "Title:\n    BIG\n    FILM\nCredit: by\n\nA room.",
+             "T[Title] BIG\nT[Title] FILM\nT[Credit] by\nG A room."},
+    ReadCase{"unknownKeyIndented", "Series:\n\tOne\n\nA room.", "T[Series] One\nG A room."},
+    ReadCase{"titleEmphasis", "Title: **BIG** _film_\n\nA.", "T[Title] <b>BIG</b> <u>film</u>\nG A."},
+    // Emphasis.
+    ReadCase{"everyForm", "A *quiet* **loud** ***both*** _under_ word.",
+             "G A <i>quiet</i> <b>loud</b> <b><i>both</i></b> <u>under</u> word."},
+    ReadCase{"nested", "**bold *and italic* bold**", "G <b>bold </b><b><i>and italic</i></b><b> bold</b>"},
+    ReadCase{"underlineOutside", "_**under bold**_ and *_it under_*",
+             "G <u><b>under bold</b></u> and <u><i>it under</i></u>"},
+    ReadCase{"apart", "**a**, *b*.", "G <b>a</b>, <i>b</i>."},
+    ReadCase{"unpaired", "a * b, *c and **d", "G a * b, *c and **d"},
+    ReadCase{"blankInside", "* not * and ** either **", "G * not * and ** either **"},
+    ReadCase{"insideWords", "snake_case_name, f**k and s**t", "G snake_case_name, f**k and s**t"},
+    ReadCase{"crossing", "*a _b* c_", "G <i>a _b</i> c_"},
+    ReadCase{"escaped", "\\*not\\* \\_this\\_ \\\\ *but \\* this*", "G *not* _this_ \\ <i>but * this</i>"},
+    ReadCase{"fourStars", "****x****", "G ****x****"},
+    ReadCase{"notAcrossLines", "*one\ntwo*", "G *one\\ntwo*"},
+    // Lines of one paragraph.
+    ReadCase{"action", "INT. A - DAY\n\nLine one.\nLine *two*.\n!FORCED line.\n\nNext.",
+             "H INT. A - DAY\nG Line one.\\nLine <i>two</i>.\\nFORCED line.\nG Next."},
+    ReadCase{"dialogue", "ANN\nFirst line.\nSecond line.\n(beat)\nThird.\n  \nFourth.\n\nBEN\n~La la\n~la.",
+             "P ANN\nD First line.\\nSecond line.\nPar (beat)\nD Third.\\n\\nFourth.\nP BEN\nD La la\\nla."},
+    ReadCase{"synopsisEndsAction", "One.\n= a synopsis\nTwo.", "G One.\nG Two."}));
+
+struct WarningCase
+{
+    const char *name;
+    QByteArray bytes;
+    const char *expected; // the dump
+    const char *warning;  // a part of the one warning
+};
+
+void PrintTo(const WarningCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImportWarnings : public testing::TestWithParam<WarningCase>
+{
+};
+
+TEST_P(ImportWarnings, nameTheLinesLeftOutOrGuessed)
+{
+    const ImportResult<ImportedScript> script = readScript(GetParam().bytes, ImportFormat::fountain, ImportVocabulary{});
+    ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
+    EXPECT_EQ(dump(script.value()), GetParam().expected);
+    if (!*GetParam().warning) {
+        EXPECT_TRUE(script.value().warnings.isEmpty()) << script.value().warnings.join(u'\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(script.value().warnings.size(), 1) << script.value().warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(script.value().warnings.front().contains(QString::fromUtf8(GetParam().warning)))
+        << script.value().warnings.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ImportWarnings, testing::Values(
+    WarningCase{"strayByte", "INT. CAF\xc3\x89 - DAY\n\nAnn \xff sits.\nBy the \xfe door.\n",
+                "H INT. CAF\xc3\x89 - DAY\nG Ann \xef\xbf\xbd sits.\\nBy the \xef\xbf\xbd door.", "Lines 3 and 4:"},
+    WarningCase{"strayByteAfterCarriageReturns", "A \xc3\xa9.\r\rB \xff.", "G A \xc3\xa9.\nG B \xef\xbf\xbd.", "Line 3:"},
+    WarningCase{"latin1", "INT. CAF\xc9 - DAY\n\nAnn sits.", "H INT. CAF\xc3\x89 - DAY\nG Ann sits.", ""},
+    WarningCase{"boneyard", "A.\n\n/* gone\nstill gone */\n\nB.", "G A.\nG B.", "Lines 3 to 4:"},
+    WarningCase{"emptyBoneyard", "A./* */\n\nB.", "G A.\nG B.", ""},
+    WarningCase{"keyWithoutValue", "Title: X\nContact:\n\nA.", "T[Title] X\nG A.", "Line 2: the title-page key \xe2\x80\x9c" "Contact"},
+    WarningCase{"noteAlone", "[[only a note]]", "G ", ""},
+    WarningCase{"pageBreakFirst", "===\nA.", "G A.", "Line 1: a page break"}));
+
+// Every word of a Fountain sample that is not markup, in the imported paragraphs, notes, keys and numbers.
+TEST(FountainSamplesKeepWords, everyWordOfEverySample)
+{
+    const QDir folder(QStringLiteral(STORVANE_FOUNTAIN_SAMPLES));
+    const QStringList files = folder.entryList({QStringLiteral("*.fountain")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no Fountain samples in " << folder.path().toStdString();
+    static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression continued(QStringLiteral("\\(cont['\\x{2019}]d\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression markup(QStringLiteral("[*_\\\\^]|\\[\\[|\\]\\]|^[!@.>~=#]+|[#<]$"));
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, ImportVocabulary{});
+        ASSERT_TRUE(script.ok()) << name.toStdString();
+        QStringList imported;
+        for (const ImportedParagraph &paragraph : script.value().paragraphs)
+            imported << paragraph.titleKey << paragraph.text << paragraph.number << paragraph.notes;
+        const QStringList words = imported.join(u' ').split(QRegularExpression(QStringLiteral("\\s+")));
+        const QSet<QString> importedWords(words.cbegin(), words.cend());
+        QString source = decodeFountain(bytes).value().text;
+        source.remove(boneyard);
+        source.remove(continued);
+        for (QString word : source.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            word.remove(markup);
+            if (word.endsWith(u':') && word.size() > 1 && importedWords.contains(word.chopped(1)))
+                continue; // a title key
+            if (word.isEmpty() || !std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                continue;
+            EXPECT_TRUE(importedWords.contains(word) || imported.join(u' ').contains(word))
+                << name.toStdString() << ": \"" << word.toStdString() << "\" was lost";
+        }
+    }
+}
+
+// The emphasis in the attributes of the built items, and both writers carrying it back.
+const char *fountainScript =
+    "Title: **BIG** Film\n"
+    "Draft date: 1/2/2020\n"
+    "Notes:\n"
+    "    first line\n"
+    "    second line\n"
+    "\n"
+    "INT. HOUSE - DAY\n"
+    "\n"
+    "Ann *waits*, **bold** and _under_.\n"
+    "A second line with ***both***.\n"
+    "\n"
+    "A literal \\* star, a snake_case name and an \\_escaped\\_ one.\n"
+    "\n"
+    "ANN\n"
+    "*Quietly* now.\n"
+    "Still talking.\n"
+    "(beat)\n"
+    "Then _this_.\n"
+    "  \n"
+    "After an empty line.\n"
+    "\n"
+    "CUT TO:\n";
+
+const char *fountainDump =
+    "T[Title] <b>BIG</b> Film\n"
+    "T[Draft date] 1/2/2020\n"
+    "T[Notes] first line\n"
+    "T[Notes] second line\n"
+    "H HOUSE - DAY\n"
+    "G Ann <i>waits</i>, <b>bold</b> and <u>under</u>.\\nA second line with <b><i>both</i></b>.\n"
+    "G A literal * star, a snake_case name and an _escaped_ one.\n"
+    "P ANN\n"
+    "D <i>Quietly</i> now.\\nStill talking.\n"
+    "Par (beat)\n"
+    "D Then <u>this</u>.\\n\\nAfter an empty line.\n"
+    "G[Transition] CUT TO:";
+
+// The heading's prefix is shown apart by the dump; the rest is the file's.
+std::string withoutHeadingPrefix(QString dumped)
+{
+    dumped.replace(QStringLiteral("H INT. "), QStringLiteral("H "));
+    return dumped.toStdString();
+}
+
+TEST(ImportRoundTrip, fountainKeepsTextsKindsEmphasisLineBreaksAndTitleKeys)
+{
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, QByteArray(fountainScript), ImportFormat::fountain);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*root)), fountainDump);
+
+    const QByteArray written = fountainDocument(TestExportSource(root));
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *again = reimport(second, written, ImportFormat::fountain);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*again)), fountainDump) << written.toStdString();
+    EXPECT_EQ(fountainDocument(TestExportSource(again)).toStdString(), written.toStdString());
+    EXPECT_TRUE(written.startsWith("Title: **BIG** Film\nDraft date: 1/2/2020\nNotes:\n    first line\n    second line\n\n"))
+        << written.toStdString();
+}
+
+TEST(ImportRoundTrip, fountainThroughFdxKeepsEmphasis)
+{
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, QByteArray(fountainScript), ImportFormat::fountain);
+    ASSERT_NE(root, nullptr);
+    const QByteArray fdx = fdxDocument(TestExportSource(root));
+    EXPECT_TRUE(fdx.contains("<Text Style=\"Bold+Italic\">both</Text>")) << fdx.toStdString();
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *again = reimport(second, fdx, ImportFormat::fdx);
+    ASSERT_NE(again, nullptr);
+    // FDX has no title keys; everything else comes back.
+    QString expected = QString::fromUtf8(fountainDump);
+    expected.remove(QRegularExpression(QStringLiteral("\\[(Title|Draft date|Notes)\\]")));
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*again)), expected.toStdString());
+
+    // Titles without keys go to Fountain as one "Title:" block, never under invented keys.
+    const QByteArray written = fountainDocument(TestExportSource(again));
+    EXPECT_TRUE(written.startsWith("Title:\n    **BIG** Film\n    1/2/2020\n    first line\n    second line\n\n"))
+        << written.toStdString();
+}
+
+const char *fdxScript =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<FinalDraft DocumentType=\"Script\" Version=\"3\"><Content>"
+    "<Paragraph Type=\"Scene Heading\"><Text>INT. HOUSE - DAY</Text></Paragraph>"
+    "<Paragraph Type=\"Action\"><Text>Plain, </Text><Text Style=\"Bold\">bold</Text><Text>, </Text>"
+    "<Text Style=\"Italic+Underline\">both</Text><Text Style=\"AllCaps\"> and caps</Text>"
+    "<Text Style=\"Bold+Italic+Underline\">\nall</Text></Paragraph>"
+    "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+    "<Paragraph Type=\"Dialogue\"><Text Style=\"Underline\">  Hello</Text><Text> there.  </Text></Paragraph>"
+    "</Content><TitlePage><Content><Paragraph><Text Style=\"Bold\">THE TITLE</Text></Paragraph></Content></TitlePage>"
+    "</FinalDraft>";
+
+TEST(ImportRoundTrip, fdxKeepsStyleRuns)
+{
+    const char *expected = "T <b>THE TITLE</b>\n"
+                           "H HOUSE - DAY\n"
+                           "G Plain, <b>bold</b>, <u><i>both</i></u> and caps<u><b><i>\\nall</i></b></u>\n"
+                           "P ANN\n"
+                           "D <u>Hello</u> there.";
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, QByteArray(fdxScript), ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*root)), expected);
+
+    const QByteArray fdx = fdxDocument(TestExportSource(root));
+    EXPECT_TRUE(fdx.contains("<Text>Plain, </Text><Text Style=\"Bold\">bold</Text><Text>, </Text>"
+                             "<Text Style=\"Italic+Underline\">both</Text>"))
+        << fdx.toStdString();
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *again = reimport(second, fdx, ImportFormat::fdx);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*again)), expected);
+
+    // And through Fountain, where the line break inside the emphasis is a line of the paragraph.
+    const QByteArray fountainText = fountainDocument(TestExportSource(root));
+    TestDocument third(QStringLiteral("Screenplay"));
+    BaseItem *throughFountain = reimport(third, fountainText, ImportFormat::fountain);
+    ASSERT_NE(throughFountain, nullptr);
+    // A line break keeps no emphasis of its own in Fountain.
+    std::string throughFountainExpected = std::string(expected).replace(0, 1, "T[Title]");
+    const std::string brokenLine = "caps<u><b><i>\\nall";
+    throughFountainExpected.replace(throughFountainExpected.find(brokenLine), brokenLine.size(), "caps\\n<u><b><i>all");
+    EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*throughFountain)), throughFountainExpected) << fountainText.toStdString();
+}
+
+TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
+{
+    using FountainSyntax::writeEmphasis;
+    const Emphasis bold{true, false, false};
+    const Emphasis italic{false, true, false};
+    struct Case {
+        const char *line;
+        std::vector<EmphasisRun> emphasis;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"un believ able", {{{3, 6}, italic}}, "un *believ* able"},
+        {"unbelievable", {{{2, 6}, italic}}, "unbelievable"},
+        {"a bold word ", {{{2, 5}, bold}}, "a **bold** word"},
+        {"*x* and _y_", {{{0, 3}, bold}}, "**\\*x\\*** and \\_y\\_"},
+        {"ab", {{{0, 1}, bold}, {{1, 1}, italic}}, "ab"},
+        {"[[not a note]]", {}, "[\\[not a note]]"},
+    };
+    for (const Case &c : cases) {
+        const QString written = writeEmphasis(QString::fromUtf8(c.line), c.emphasis);
+        EXPECT_EQ(written.toStdString(), c.expected) << c.line;
+        EXPECT_EQ(FountainSyntax::readEmphasis(written).text.toStdString(), QString::fromUtf8(c.line).trimmed().toStdString())
+            << c.line;
+    }
+}
+
+TEST(HtmlAndRtf, showEmphasisAndLineBreaksAndHtmlStartsWithTheDoctype)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, QByteArray(fdxScript), ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    const QByteArray page = htmlDocument(TestExportSource(root)).bytes;
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>\n<HTML>")) << page.left(40).toStdString();
+    EXPECT_TRUE(page.contains(">Plain, <b>bold</b>, <u><i>both</i></u> and caps<u><b><i><br>\nall</i></b></u></p>"))
+        << page.toStdString();
+    // RTF writes the attributed texts as they are: the emphasis is in their runs.
+    const AttributedString rtf = rtfText(TestExportSource(root));
+    const TextAttributes bold = rtf.attributesAt(rtf.string().indexOf(QStringLiteral("bold")));
+    ASSERT_TRUE(bold.font.has_value());
+    EXPECT_TRUE(bold.font->bold);
+    EXPECT_FALSE(bold.underlineStyle.has_value());
+    const TextAttributes both = rtf.attributesAt(rtf.string().indexOf(QStringLiteral("both")));
+    EXPECT_TRUE(both.font->italic && !both.font->bold && both.underlineStyle.has_value());
+}
+
+// Linking through the name index: one location for each name at its place, shared by the scenes.
+TEST(ImportLinking, scenesShareTheLocationsOfTheirNames)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    const ImportResult<ImportedScript> script = readScript(
+        "INT. HOUSE - DAY\n\nA.\n\nEXT. HOUSE - NIGHT\n\nB.\n\nINT. HOUSE - DAY\n\nC.\n\nINT. BARN\n\nD.",
+        ImportFormat::fountain, importVocabulary(document.context()));
+    ASSERT_TRUE(script.ok());
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+    Revision &revision = *built.value();
+    QStringList names;
+    for (const Location *location : Location::find(revision))
+        names << location->fullName();
+    names.sort();
+    EXPECT_EQ(names.join(u'|').toStdString(), "BARN|HOUSE|HOUSE - DAY|HOUSE - NIGHT");
+    QStringList linked;
+    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
+    });
+    EXPECT_EQ(linked.join(u'|').toStdString(), "HOUSE - DAY|HOUSE - NIGHT|HOUSE - DAY|BARN");
+}
+
+} // namespace
