@@ -249,8 +249,6 @@ private Q_SLOTS:
         writer.backgroundView()->updateBackground();
         QCOMPARE(writer.backgroundView()->backgroundColor().rgb(), expected.rgb());
         QCOMPARE(writer.backgroundView()->palette().color(QPalette::Window).rgb(), expected.rgb());
-        if (dark && darkPaper && !paper)
-            QVERIFY(!saveScreen(*world.window, QStringLiteral("WritePaneDark")).isEmpty());
         UserDefaults::standard().remove(QStringLiteral("darkPaper"));
     }
 
