@@ -107,6 +107,9 @@ void SVLabel::set(const QString &sv, bool italicText)
     setFont(font);
     setTextColor(this, normalColor);
     setText(sv);
+    // Also where the owner blocks the label's signals while it sets it.
+    if (isReadOnly())
+        setCursorPosition(0);
 }
 
 SVEditableLabel::SVEditableLabel(const QString &string, const QFont &font, const std::optional<QColor> &color,

@@ -241,6 +241,12 @@ private Q_SLOTS:
         QCOMPARE(label->cursorPosition(), 0);
         label->setText(heading);
         QCOMPARE(label->cursorPosition(), 0);
+        {
+            // An owner that sets its controls with their signals blocked.
+            const QSignalBlocker quiet(label);
+            label->set(QStringLiteral("INT. LIGHTHOUSE - NIGHT, THE LAMP TURNING SLOWLY"), true);
+        }
+        QCOMPARE(label->cursorPosition(), 0);
         // The caret's place is the left edge of the text: nothing before it is scrolled out of sight.
         const QRect caret = label->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         QVERIFY(caret.left() < label->fontMetrics().horizontalAdvance(QStringLiteral("INT")));

@@ -10,6 +10,7 @@
 #include "StorvaneCore/support/TreeNotation.h"
 
 #include "Document/SVWindow.h"
+#include "ViewControllers/SharedClasses/Controls/SVTextField.h"
 #include "ViewControllers/Editor/EditorView.h"
 #include "ViewControllers/Write/Writer.h"
 
@@ -115,6 +116,15 @@ private Q_SLOTS:
         const QStringList expected = world.spelling.checker->available() ? QStringList{u"recieved"_s} : QStringList();
         QCOMPARE(markedWords(controller), expected);
 
+        // The inspector's scene field shows the start of the scene's name, not its end ("TCHEN - NIGHT").
+        bool sceneShown = false;
+        for (SVLabel *label : window.findChildren<SVLabel *>()) {
+            if (label->isVisible() && label->text() == u"KITCHEN - NIGHT"_s) {
+                QCOMPARE(label->cursorPosition(), 0);
+                sceneShown = true;
+            }
+        }
+        QVERIFY(sceneShown);
         const QString name = dark ? u"WritePaneDark"_s : u"WritePaneLight"_s;
         QCOMPARE(window.size(), QSize(1024, 768));
         QVERIFY(!saveScreen(window, name + u"-1024x768"_s).isEmpty());
