@@ -45,8 +45,8 @@ QStringList markedWords(EditorController &controller)
     return words;
 }
 
-// Types a short scene into the new screenplay's first heading: an action, two speeches, a dual
-// dialogue. One word is misspelled on purpose ("recieved"), to show what the spelling marks.
+// Types a short scene into the new screenplay's first heading: an action, two speeches, an action.
+// One word is misspelled on purpose ("recieved"), to show what the spelling marks.
 void typeScene(WriteWorld &world)
 {
     SVWindow &window = *world.window;
@@ -63,18 +63,17 @@ void typeScene(WriteWorld &world)
     key(Qt::Key_A);
     type(u"Anna lights a candle and waits by the window. The rain has not stopped since the letter was "
          "recieved."_s);
-    key(Qt::Key_Return);
-    key(Qt::Key_C);
-    type(u"Anna"_s);
-    key(Qt::Key_Return);
-    key(Qt::Key_D);
-    type(u"Who is there? I can hear you breathing."_s);
-    key(Qt::Key_Return);
-    key(Qt::Key_C);
-    type(u"Ben"_s);
-    key(Qt::Key_Return);
-    key(Qt::Key_D);
-    type(u"Only me. I brought the bread you asked for."_s);
+    // Return, then the insertor's keys: C for the cue, D for the dialogue after it.
+    const auto speech = [&](const QString &cue, const QString &line) {
+        key(Qt::Key_Return);
+        key(Qt::Key_C);
+        type(cue);
+        key(Qt::Key_Return);
+        key(Qt::Key_D);
+        type(line);
+    };
+    speech(u"Anna"_s, u"Who is there? I can hear you breathing."_s);
+    speech(u"Ben"_s, u"Only me. I brought the bread you asked for."_s);
     key(Qt::Key_Return);
     key(Qt::Key_A);
     type(u"She opens the door. They look at each other and speak at once."_s);
