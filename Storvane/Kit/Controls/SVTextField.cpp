@@ -91,6 +91,13 @@ SVLabel::SVLabel(const QString &string, bool italic, bool bold, qreal size, cons
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setStyleSheet(QStringLiteral("background: transparent"));
+    // A line edit shows the end of a text it cannot hold whole (its caret goes there); a label reads from
+    // its start, so a long scene heading shows "INT. KITCHEN", not "TCHEN - NIGHT".
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (isReadOnly())
+            setCursorPosition(0);
+    });
+    setCursorPosition(0);
 }
 
 void SVLabel::set(const QString &sv, bool italicText)
@@ -100,6 +107,9 @@ void SVLabel::set(const QString &sv, bool italicText)
     setFont(font);
     setTextColor(this, normalColor);
     setText(sv);
+    // Also where the owner blocks the label's signals while it sets it.
+    if (isReadOnly())
+        setCursorPosition(0);
 }
 
 SVEditableLabel::SVEditableLabel(const QString &string, const QFont &font, const std::optional<QColor> &color,

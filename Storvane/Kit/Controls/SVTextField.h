@@ -37,7 +37,8 @@ private:
     bool m_editing = false;
 };
 
-// A read-only label drawn in its own colour; never bold, however it was asked for.
+// A read-only label drawn in its own colour; never bold, however it was asked for. A text wider than the
+// label shows its start.
 class SVLabel : public SVTextField
 {
     Q_OBJECT

@@ -152,6 +152,16 @@ bool PaneContainer::show(PaneDescription &description, ChunkUndoManager &chunkUn
     return true;
 }
 
+void PaneContainer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A running slide places both root views on its next tick.
+    if (!m_pane || m_slide)
+        return;
+    QWidget &root = m_pane->rootView();
+    root.setGeometry(root.x(), root.y(), width(), height());
+}
+
 void PaneContainer::tick()
 {
     Slide &slide = *m_slide;

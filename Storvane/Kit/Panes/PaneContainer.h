@@ -27,6 +27,9 @@ class WindowToolbar;
 // that places every view exactly and one that finishes. While any container of the process slides,
 // every container refuses to show a pane (animationInProgress).
 //
+// The shown pane's root view always has the container's size: a resized container resizes it at once
+// (keeping its place), and a slide's ticks take the container's size of the moment.
+//
 // The container owns its panes. When it goes, its panes leave the chunked undo manager and a running
 // slide stops (clearing animationInProgress); the manager given to show() must outlive the container.
 // Main thread only.
@@ -64,6 +67,9 @@ public:
 
     // True from the start of a show until its slide has finished, for every container of the process.
     static bool animationInProgress();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Slide;

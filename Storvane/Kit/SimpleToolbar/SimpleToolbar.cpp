@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 SimpleToolbar::SimpleToolbar(QWidget *parent) : QWidget(parent)
 {
@@ -159,6 +160,13 @@ qreal SimpleToolbar::greedyWidth() const
     return width() - others - (m_items.size() - 1) * dividerWidth();
 }
 
+QSize SimpleToolbar::minimumSizeHint() const
+{
+    if (std::none_of(m_items.cbegin(), m_items.cend(), [](const auto *item) { return item->greedy(); }))
+        return QWidget::minimumSizeHint();
+    return QSize(int(std::ceil(width() - greedyWidth())), 0);
+}
+
 void SimpleToolbar::place(SimpleToolbarItem *item, const QRectF &yUpFrame)
 {
     item->setGeometry(YUp::toQt(yUpFrame, height()).toRect());
@@ -220,6 +228,7 @@ void SimpleToolbar::layoutItems()
 
 void SimpleToolbar::setNeedsLayout()
 {
+    updateGeometry();
     // Posted layout requests are merged by Qt, so a run of adds lays the bar out once.
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }

@@ -75,6 +75,10 @@ public:
     // Places the items in the bar's current size. Runs on every resize and after adds.
     void layoutItems();
 
+    // A bar with a greedy item is never narrower than its other items at their natural widths with the
+    // dividers, so that a layout never lays them over each other; other bars have no minimum of their own.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

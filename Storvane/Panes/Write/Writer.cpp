@@ -3,7 +3,7 @@
 #include "Inspector/InspectorController.h"
 #include "LocationRenameAlert.h"
 #include "PaneView.h"
-
+#include "WhatToShowPopUp.h"
 #include "WriteBackgroundView.h"
 #include "WriteInspectorColumn.h"
 #include "WriteOutlineColumn.h"
@@ -180,8 +180,7 @@ void Writer::buildViews()
     searchRow->setSpacing(0);
     m_searchField = new QLineEdit;
     m_searchField->setClearButtonEnabled(true);
-    m_whatToShow = new QComboBox;
-    m_whatToShow->addItems(whatToShowTitles);
+    m_whatToShow = new WhatToShowPopUp(whatToShowTitles);
     // As wide as its pictures; the open list shows the titles in full.
     m_whatToShow->setFixedWidth(30);
     m_whatToShow->view()->setMinimumWidth(160);

@@ -6,6 +6,7 @@
 #include "Shell/Document/FileManagerReveal.h"
 #include "Shell/Document/PreferencesController.h"
 #include "Kit/Window/SVWindow.h"
+#include "Shell/Document/TemplateFirstPage.h"
 #include "Kit/Toolbar/SVToolbar.h"
 
 #include "Package/PackageManager.h"
@@ -423,13 +424,23 @@ void DocumentController::refreshDocs()
     for (const auto &candidate : std::as_const(m_templates)) {
         if (candidate->name == QStringLiteral("Youtube"))
             continue;
-        QImage cover(QStringLiteral("images:%1.png").arg(candidate->coverFile()));
-        if (cover.isNull())
-            cover = coverEmptyPage();
+        const QImage cover(QStringLiteral("images:%1.png").arg(candidate->coverFile()));
+        TilePicture page(cover);
+        if (cover.isNull()) {
+            // No cover of its own: the first page of a new document of the template, as a recent document
+            // shows its own first page.
+            const QString name = candidate->name;
+            auto [kept, made] = m_templatePages.try_emplace(name);
+            if (made) {
+                const QSizeF paper = PrintInfo::defaultPrintInfo().paperSize.value_or(QSizeF(612, 792));
+                kept->second = TilePicture::drawnLater(paper, [name] { return templateFirstPage(name); });
+            }
+            page = kept->second;
+        }
         QString key = candidate->name;
         key.remove(QLatin1Char(' '));
-        templates.add(std::nullopt, locDirectly(QStringLiteral("TEMPLATE_") + key.toUpper()), false,
-                      TilePicture(cover), [this, candidate] { openTemplate(candidate); });
+        templates.add(std::nullopt, locDirectly(QStringLiteral("TEMPLATE_") + key.toUpper()), false, page,
+                      [this, candidate] { openTemplate(candidate); });
     }
     templates.commit();
 }

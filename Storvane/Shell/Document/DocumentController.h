@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -175,6 +176,9 @@ private:
     std::unique_ptr<PreferencesController> m_preferencesController;
     std::unique_ptr<TemplateParser> m_templateParser;
     QList<std::shared_ptr<Template>> m_templates;
+    // The pictures of the template tiles without a cover image, by template name: each drawn once, when a
+    // tile first shows it, and kept for every later showing of the start window.
+    std::map<QString, TilePicture> m_templatePages;
     std::shared_ptr<Template> m_theTemplate;
     QString m_templateError;
     QStringList m_forbiddenType;

@@ -12,10 +12,13 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -103,6 +106,15 @@ void PreferencesController::buildWindow()
     form->addRow(QString(), m_autosaveEvery5Minutes);
     form->addRow(QString(), m_animatePopup);
     form->addRow(QString(), m_darkModePaper);
+    // Every control writes its key at once, so closing is all that is left to do: the Close button and
+    // Escape both close the window.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, m_window.get(), &QWidget::close);
+    m_closeButton = buttons->button(QDialogButtonBox::Close);
+    form->addRow(buttons);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get());
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_window.get(), &QWidget::close);
     m_window->adjustSize();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLocale;
+class QPushButton;
 class QWidget;
 class SVCheckbox;
 class SVPopUpButton;
@@ -18,7 +19,8 @@ class UserDefaults;
 // stores the first values of "inches", "keyAutoLayout" and "keyAutosave" where they hold nothing (a stored
 // value is never replaced); every control writes its key the moment it changes. The unit, the outline
 // image mode and the dark paper are announced 10 ms later on the main queue ("inches", "outlineRelated",
-// "darkModeRelated"). One per application. Main thread only.
+// "darkModeRelated"). The window's Close button and Escape close it. One per application. Main thread
+// only.
 class PreferencesController final : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     static int shown(UserDefaults &defaults);
 
     QWidget *window() const;
+    QPushButton *closeButton() const { return m_closeButton; }
     SVCheckbox *fastMode() const { return m_fastMode; }
     SVTextField *author() const { return m_author; }
     SVCheckbox *animatePopup() const { return m_animatePopup; }
@@ -63,4 +66,5 @@ private:
     SVCheckbox *m_autolayout = nullptr;
     SVCheckbox *m_autosaveEvery5Minutes = nullptr;
     SVPopUpButton *m_inches = nullptr;
+    QPushButton *m_closeButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,15 +80,32 @@ TilePicture TilePicture::pdf(const QString &path)
     return picture;
 }
 
+TilePicture TilePicture::drawnLater(QSizeF size, std::function<QImage()> draw)
+{
+    TilePicture picture;
+    picture.m_later = std::make_shared<Later>();
+    picture.m_later->draw = std::move(draw);
+    picture.m_laterSize = size;
+    return picture;
+}
+
 QSizeF TilePicture::size() const
 {
     if (!m_pdfPath.isEmpty())
         return m_pdfSize;
+    if (m_later)
+        return m_laterSize;
     return m_image.isNull() ? QSizeF() : QSizeF(m_image.size());
 }
 
 QImage TilePicture::rendered(const QSize &size) const
 {
+    if (m_later) {
+        if (!m_later->drawn)
+            m_later->drawn = m_later->draw();
+        const QImage &drawn = m_later->drawn->isNull() ? coverEmptyPage() : *m_later->drawn;
+        return drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (m_pdfPath.isEmpty())
         return m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPdfDocument document;
@@ -315,13 +333,19 @@ void ChooserPageContainer::place(const Entry &entry)
     tile->showInFileManager = [this](const QString &url) { showInFileManager(url); };
     m_yUpFrames.emplace_back(tile, tileFrame);
 
-    auto *label = new QLabel(caption, m_documentView);
+    // The caption keeps to its cell, a gutter from its neighbours; a caption too long for it is cut in
+    // the middle, and the whole of it is the tool tip.
+    const qreal captionWidth = std::min(maxPageWidth + gap - captionGutter, 180.0);
+    const QRect captionFrame = QRectF(cellX + maxPageWidth / 2 - captionWidth / 2, base - 4, captionWidth, 36).toAlignedRect();
+    const QFont captionFont = systemFont(12);
+    const QString shown = QFontMetrics(captionFont).elidedText(caption, Qt::ElideMiddle, captionFrame.width());
+    auto *label = new QLabel(shown, m_documentView);
     label->setObjectName(QStringLiteral("caption"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(systemFont(12));
+    label->setFont(captionFont);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    label->setWordWrap(true);
-    const QRect captionFrame = QRectF(cellX + maxPageWidth / 2 - 90, base - 4, 180, 36).toAlignedRect();
+    if (shown != caption)
+        label->setToolTip(caption);
     label->setGeometry(captionFrame);
     m_yUpFrames.emplace_back(label, captionFrame);
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,14 +28,17 @@ struct ClickMutex
     bool locked = false;
 };
 
-// A tile's picture: an image, or the first page of a PDF read for its size when the tile is placed and
-// rendered at the tile's size when it is first painted.
+// A tile's picture: an image; the first page of a PDF read for its size when the tile is placed and
+// rendered at the tile's size when it is first painted; or an image drawn when a tile first paints it.
 class TilePicture
 {
 public:
     TilePicture() = default;
     explicit TilePicture(QImage image) : m_image(std::move(image)) {}
     static TilePicture pdf(const QString &path);
+    // `size` in points stands for the picture until `draw` makes it, once for this picture and all its
+    // copies, when a tile first paints it; a null image from `draw` paints the empty page.
+    static TilePicture drawnLater(QSizeF size, std::function<QImage()> draw);
 
     // The size in points; empty for a picture that cannot be shown.
     QSizeF size() const;
@@ -43,9 +47,17 @@ public:
     QImage rendered(const QSize &size) const;
 
 private:
+    struct Later
+    {
+        std::function<QImage()> draw;
+        std::optional<QImage> drawn;
+    };
+
     QImage m_image;
     QString m_pdfPath;
     QSizeF m_pdfSize;
+    std::shared_ptr<Later> m_later;
+    QSizeF m_laterSize;
 };
 
 // A view in which pressing the mouse moves the window (the title image).
@@ -147,6 +159,8 @@ public:
     static constexpr qreal maxPageWidth = 110;
     static constexpr qreal maxPageHeight = 140;
     static constexpr qreal horizontalMargin = 40;
+    // The free space between the captions of two neighbouring tiles.
+    static constexpr qreal captionGutter = 6;
     qreal rowHeight = 192;
 
     // The tile size of a picture: reduced to the cell, never enlarged.

@@ -224,6 +224,34 @@ private Q_SLOTS:
         QCOMPARE(label.text(), QStringLiteral("Other"));
     }
 
+    // A label narrower than its text shows the text's start, however the text was set (the scene
+    // field of the inspector showed "TCHEN - NIGHT" of "INT. KITCHEN - NIGHT").
+    void aNarrowLabelShowsTheStartOfItsText()
+    {
+        const QString heading = QStringLiteral("INT. KITCHEN - NIGHT, THE RAIN STILL FALLING");
+        QWidget window;
+        window.resize(300, 60);
+        auto *label = new SVLabel(heading, false, false, 12, std::nullopt, &window);
+        label->setGeometry(0, 0, 90, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(label->fontMetrics().horizontalAdvance(heading) > label->width());
+        QCOMPARE(label->cursorPosition(), 0);
+        label->set(QStringLiteral("EXT. HARBOUR - DAY, THE BOATS COMING IN"), false);
+        QCOMPARE(label->cursorPosition(), 0);
+        label->setText(heading);
+        QCOMPARE(label->cursorPosition(), 0);
+        {
+            // An owner that sets its controls with their signals blocked.
+            const QSignalBlocker quiet(label);
+            label->set(QStringLiteral("INT. LIGHTHOUSE - NIGHT, THE LAMP TURNING SLOWLY"), true);
+        }
+        QCOMPARE(label->cursorPosition(), 0);
+        // The caret's place is the left edge of the text: nothing before it is scrolled out of sight.
+        const QRect caret = label->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY(caret.left() < label->fontMetrics().horizontalAdvance(QStringLiteral("INT")));
+    }
+
     void checkboxReportsItsState()
     {
         SVCheckbox box;

@@ -11,11 +11,13 @@
 #include <vector>
 
 // A spell checker over a dictionary small enough to read (the words of the tests and nothing else), in a
-// data folder of its own, with its own word list. Without words it has no dictionary at all.
+// data folder of its own, with its own word list. Without words it has no dictionary at all. With the
+// system's dictionary it searches the system's data folders as the application does (no dictionary
+// found: nothing is misspelled), keeping its own word list; for screens that a person looks at.
 class FixtureSpellChecker
 {
 public:
-    enum class Dictionary { fixture, none };
+    enum class Dictionary { fixture, none, system };
 
     explicit FixtureSpellChecker(Dictionary dictionary = Dictionary::fixture)
     {
@@ -26,7 +28,8 @@ public:
                   "9\nhello\nworld\nthe\ncat\nmeets\nand\nStorvane\nint\nday\n");
         }
         SpellCheckerConfiguration configuration;
-        configuration.dataFolders = {m_root.filePath(QStringLiteral("data"))};
+        if (dictionary != Dictionary::system)
+            configuration.dataFolders = {m_root.filePath(QStringLiteral("data"))};
         configuration.localeName = QStringLiteral("en_US");
         configuration.learnedWordsFile = m_root.filePath(QStringLiteral("learned-words.txt"));
         configuration.log = [this](const QString &line) { log << line; };

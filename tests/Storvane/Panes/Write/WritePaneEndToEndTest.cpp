@@ -100,6 +100,8 @@ private Q_SLOTS:
     {
         WriteWorld::Options options;
         options.outline = harbourScript(38);
+        // The screen at the end is for a person: the system's dictionary marks only real misspellings.
+        options.dictionary = FixtureSpellChecker::Dictionary::system;
         WriteWorld world(options);
         SVWindow &window = *world.window;
         Writer &writer = *world.writer();

@@ -285,12 +285,6 @@ private Q_SLOTS:
         QCOMPARE(world.document->secondaryWindows().size(), std::size_t(0));
         QVERIFY(world.writer());
     }
-
-    void screens()
-    {
-        WriteWorld world;
-        QVERIFY(!saveScreen(*world.window, QStringLiteral("WritePaneLight")).isEmpty());
-    }
 };
 
 STORVANE_QTEST(WriterAppearanceTest)

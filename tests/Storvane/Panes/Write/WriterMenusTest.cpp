@@ -346,9 +346,10 @@ private Q_SLOTS:
         QTest::newRow("out from 400 %") << 0 << false << true << 1;
         QTest::newRow("in at 400 %") << 0 << true << false << 0;
         QTest::newRow("out at 25 %") << 8 << false << false << 8;
-        // Fitted to the width of the usual window, the factor lies between 50 % and 75 %.
-        QTest::newRow("in between 50 and 75 %") << -1 << true << true << 6;
-        QTest::newRow("out between 50 and 75 %") << -1 << false << true << 7;
+        // Fitted to the width of the usual window (1280 wide, the pane filling it), the factor lies
+        // between 100 % and 125 %.
+        QTest::newRow("in between 100 and 125 %") << -1 << true << true << 4;
+        QTest::newRow("out between 100 and 125 %") << -1 << false << true << 5;
     }
     void zoomStepsFromAndBetweenTheSteps()
     {
@@ -362,7 +363,7 @@ private Q_SLOTS:
         world.settle();
         const double factor = view.zoomFactor();
         if (start == -1)
-            QVERIFY2(factor > 0.5 && factor < 0.75, qPrintable(QString::number(factor)));
+            QVERIFY2(factor > 1.0 && factor < 1.25, qPrintable(QString::number(factor)));
         QCOMPARE(perform(*world.window, in ? MenuItemId::menuZoomIn : MenuItemId::menuZoomOut), enabled);
         QCOMPARE(view.zoomIndex(), expected);
     }

@@ -178,8 +178,10 @@ private Q_SLOTS:
     {
         QFETCH(int, stored);
         QFETCH(int, expected);
+        // Wide enough for the widest outline beside the editor column and its toolbar.
         WriteWorld::Options options;
         options.settled = false;
+        options.windowSize = QSize(1600, 1000);
         WriteWorld world(options);
         if (stored >= 0)
             UserDefaults::standard().setNumber(defaultLeftSplitViewKey, stored);
@@ -193,7 +195,10 @@ private Q_SLOTS:
 
     void theColumnsKeepTheirWidthsAndTheDraggedOutlineWidthIsStored()
     {
-        WriteWorld world;
+        // Wide enough for the widest outline beside the editor column and its toolbar.
+        WriteWorld::Options options;
+        options.windowSize = QSize(1600, 1000);
+        WriteWorld world(options);
         Writer &writer = *world.writer();
         QSplitter &columns = *writer.splitView();
         const int total = columns.width();
@@ -249,8 +254,6 @@ private Q_SLOTS:
         writer.backgroundView()->updateBackground();
         QCOMPARE(writer.backgroundView()->backgroundColor().rgb(), expected.rgb());
         QCOMPARE(writer.backgroundView()->palette().color(QPalette::Window).rgb(), expected.rgb());
-        if (dark && darkPaper && !paper)
-            QVERIFY(!saveScreen(*world.window, QStringLiteral("WritePaneDark")).isEmpty());
         UserDefaults::standard().remove(QStringLiteral("darkPaper"));
     }
 

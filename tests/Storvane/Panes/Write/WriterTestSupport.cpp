@@ -23,6 +23,7 @@ WriteWorld::WriteWorld()
 }
 
 WriteWorld::WriteWorld(const Options &options)
+    : spelling(options.dictionary)
 {
     UserDefaults::standard().remove(defaultLeftSplitViewKey);
     UserDefaults::standard().remove(QStringLiteral("outlineImage"));
@@ -55,7 +56,8 @@ WriteWorld::WriteWorld(const Options &options)
     }
     document->showWindow();
     window = document->mainWindow();
-    window->resize(options.windowSize);
+    if (options.windowSize.isValid())
+        window->resize(options.windowSize);
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("The document's window was not exposed");
     controller = document->mainEditorController();

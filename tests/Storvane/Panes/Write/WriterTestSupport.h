@@ -18,8 +18,8 @@ class Writer;
 
 // A document as the application shows it, with the Write pane: a generated screenplay or book package
 // read into a Document whose main window has the real toolbar band, on virtual time. The package's
-// background spelling runs inline on the main queue with the fixture dictionary, so the pane's spelling
-// state is the controller's. The outline width default is removed before and after.
+// background spelling runs inline on the main queue with the fixture dictionary (or the one the options
+// name), so the pane's spelling state is the controller's. The outline width default is removed before and after.
 class WriteWorld
 {
 public:
@@ -38,8 +38,10 @@ public:
         bool newDocument = false;
         // The set-up's passes run before the world is handed over (the editors are then in place).
         bool settled = true;
-        // The main window's size.
+        // The main window's size; an invalid size keeps the size the window opened at.
         QSize windowSize = QSize(1280, 860);
+        // The dictionary of the background spelling.
+        FixtureSpellChecker::Dictionary dictionary = FixtureSpellChecker::Dictionary::fixture;
     };
 
     WriteWorld();

@@ -14,7 +14,9 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +172,41 @@ private Q_SLOTS:
         QCOMPARE(PreferencesController::shown(defaults), 0);
     }
 
+    // The window closes by its Close button and by Escape, also while a control has the focus; the text
+    // typed into the author field is kept.
+    void theCloseButtonAndEscapeCloseTheWindow()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath(u"defaults.ini"_s));
+        PreferencesController controller(defaults, QLocale(u"en_US"_s));
+        QWidget &window = *controller.window();
+        QPushButton *close = controller.closeButton();
+        QVERIFY(close);
+        QCOMPARE(close->text().remove(u'&'), u"Close"_s);
+
+        controller.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(close->isVisible());
+        QVERIFY(window.rect().contains(QRect(close->mapTo(&window, QPoint(0, 0)), close->size())));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+
+        controller.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        controller.author()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(controller.author(), u"Ada"_s);
+        QTest::keyClick(controller.author(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(defaults.string(u"author"_s), std::optional<QString>(u"Ada"_s));
+
+        controller.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
     void screen()
     {
         QTemporaryDir folder;
@@ -177,6 +214,17 @@ private Q_SLOTS:
         PreferencesController controller(defaults, QLocale(u"en_US"_s));
         controller.show();
         QVERIFY(!saveScreen(*controller.window(), u"Preferences"_s).isEmpty());
+        // Resized, the form keeps its rows at the top and the Close button at the foot, right.
+        QWidget &window = *controller.window();
+        for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+            window.resize(size);
+            QApplication::processEvents();
+            QCOMPARE(window.size(), size);
+            const QRect close(controller.closeButton()->mapTo(&window, QPoint(0, 0)), controller.closeButton()->size());
+            QVERIFY(window.rect().contains(close));
+            QVERIFY(close.right() > size.width() / 2);
+            QVERIFY(!saveScreen(window, u"Preferences-%1x%2"_s.arg(size.width()).arg(size.height())).isEmpty());
+        }
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +104,44 @@ private Q_SLOTS:
         const auto captions = grid.container.documentView()->findChildren<QLabel *>(u"caption"_s);
         QCOMPARE(captions.front()->text(), u"Tile 0"_s);
         QCOMPARE(grid.container.lastStore().front().label, u"Tile 0.storvane"_s);
+    }
+
+    // Long labels stay in their own cells: no two captions overlap, and each shows what fits of its label
+    // (cut in the middle, the whole label as the tool tip); a short label is shown whole.
+    void captionsKeepToTheirCells()
+    {
+        Grid grid;
+        const QStringList labels = {u"The Longest Title Anyone Ever Gave A Screenplay.storvane"_s, u"Short.storvane"_s,
+                                    u"Another Rather Long Name For A Script.storvane"_s,
+                                    u"Screenplay with Acts"_s, u"Novel"_s};
+        for (const QString &label : labels)
+            grid.container.add(std::nullopt, label, false, TilePicture(picture(110, 140)), [] {});
+        grid.container.commit();
+        auto captions = grid.container.documentView()->findChildren<QLabel *>(u"caption"_s);
+        QCOMPARE(captions.size(), labels.size());
+        std::sort(captions.begin(), captions.end(), [](QLabel *a, QLabel *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            QLabel &caption = *captions[i];
+            const int used = caption.fontMetrics().horizontalAdvance(caption.text());
+            QVERIFY2(used <= caption.width(), qPrintable(caption.text()));
+            for (qsizetype j = i + 1; j < captions.size(); ++j)
+                QVERIFY2(!caption.geometry().intersects(captions[j]->geometry()),
+                         qPrintable(caption.text() + u" / "_s + captions[j]->text()));
+        }
+        const auto shown = [&captions](const QString &start) {
+            for (QLabel *caption : std::as_const(captions))
+                if (caption->text().startsWith(start) || caption->toolTip().startsWith(start))
+                    return caption;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QCOMPARE(shown(u"Short"_s)->text(), u"Short"_s);
+        QCOMPARE(shown(u"Short"_s)->toolTip(), QString());
+        QLabel *longest = shown(u"The Longest"_s);
+        QVERIFY(longest->text() != longest->toolTip());
+        QCOMPARE(longest->toolTip(), u"The Longest Title Anyone Ever Gave A Screenplay"_s);
+        QVERIFY(longest->text().contains(QChar(0x2026)));
     }
 
     void anEmptyGridKeepsItsMinimumHeightAndCleaningKeepsTheLastStore()
@@ -195,6 +234,35 @@ private Q_SLOTS:
         menu->close();
     }
 
+    // A template without a cover picture shows the first page of a new document of it (drawn once, when
+    // its tile first paints): ink inside the page, not the empty white page.
+    void templateTilesShowTheTemplatesFirstPage()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        ChooserPageContainer &templates = *world.controller->chooserWindow()->templatesPageChooser();
+        QVERIFY(!templates.pages().empty());
+        const auto inkInside = [](QWidget &tile) {
+            const QImage image = tile.grab().toImage();
+            int ink = 0;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        ++ink;
+            return ink;
+        };
+        for (std::size_t i = 0; i < templates.pages().size(); ++i) {
+            const QString label = templates.lastStore()[i].label;
+            QVERIFY2(inkInside(*templates.pages()[i]) > 0, qPrintable(label));
+        }
+        // The empty page has none: the count tells the two apart.
+        ClickMutex mutex;
+        ChooserPage empty(std::nullopt, QRect(0, 0, 110, 140), false, TilePicture(coverEmptyPage()), [] {}, &mutex,
+                          nullptr);
+        QCOMPARE(inkInside(empty), 0);
+    }
+
     void screens()
     {
         DocumentWorld documents;
@@ -214,6 +282,14 @@ private Q_SLOTS:
         QApplication::setPalette(dark);
         QVERIFY(!saveScreen(window, u"StartWindow-dark"_s).isEmpty());
         QApplication::setPalette(saved);
+        // The window as a person may size it: the grids and the buttons follow.
+        for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+            window.resize(size);
+            QApplication::processEvents();
+            QCOMPARE(window.recentDocumentsPageChooser()->width(), size.width());
+            QCOMPARE(window.buttonImport()->geometry().right(), size.width() - 11);
+            QVERIFY(!saveScreen(window, u"StartWindow-%1x%2"_s.arg(size.width()).arg(size.height())).isEmpty());
+        }
     }
 };
 
