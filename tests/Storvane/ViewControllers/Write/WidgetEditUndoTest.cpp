@@ -98,6 +98,25 @@ QString castLists(WriteWorld &world)
     return flags;
 }
 
+// A new character "MIA", shown in the characters pane.
+void showCharacter(WriteWorld &world, Scenery &made)
+{
+    made.character = &character(world, u"Mia"_s, 1);
+    world.settle();
+    show<WriteCharaktersPaneController>(world, charactersTab);
+    selectObject(world, SelectionObjectsKind::character, made.character);
+}
+
+// A new prop "Vase", shown in the props pane.
+void showProps(WriteWorld &world, Scenery &made)
+{
+    Revision &revision = world.controller->revision();
+    made.props = newProps(*revision.context(), &revision, u"Vase"_s);
+    world.settle();
+    show<WritePropsViewController>(world, propsTab);
+    selectObject(world, SelectionObjectsKind::props, made.props);
+}
+
 const std::map<QString, WidgetEdit> &widgetEdits()
 {
     static const std::map<QString, WidgetEdit> edits = {
@@ -139,13 +158,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
               },
           .value = [](WriteWorld &, Scenery &made) { return itemText(*made.scene->firstChild()); }}},
         {u"character arc beat"_s,
-         {.setup =
-              [](WriteWorld &world, Scenery &made) {
-                  made.character = &character(world, u"Mia"_s, 1);
-                  world.settle();
-                  show<WriteCharaktersPaneController>(world, charactersTab);
-                  selectObject(world, SelectionObjectsKind::character, made.character);
-              },
+         {.setup = showCharacter,
           .edit =
               [](WriteWorld &world, Scenery &) {
                   SVTextView &field = *shown<WriteCharaktersPaneController>(world)->arcBeatTextView();
@@ -158,13 +171,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   return beat ? beat->content() : u"-"_s;
               }}},
         {u"character description"_s,
-         {.setup =
-              [](WriteWorld &world, Scenery &made) {
-                  made.character = &character(world, u"Mia"_s, 1);
-                  world.settle();
-                  show<WriteCharaktersPaneController>(world, charactersTab);
-                  selectObject(world, SelectionObjectsKind::character, made.character);
-              },
+         {.setup = showCharacter,
           .edit =
               [](WriteWorld &world, Scenery &) {
                   BoundTextView &field = *shown<WriteCharaktersPaneController>(world)->characterDescription();
@@ -174,14 +181,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
               },
           .value = [](WriteWorld &, Scenery &made) { return made.character->details(); }}},
         {u"props name"_s,
-         {.setup =
-              [](WriteWorld &world, Scenery &made) {
-                  Revision &revision = world.controller->revision();
-                  made.props = newProps(*revision.context(), &revision, u"Vase"_s);
-                  world.settle();
-                  show<WritePropsViewController>(world, propsTab);
-                  selectObject(world, SelectionObjectsKind::props, made.props);
-              },
+         {.setup = showProps,
           .edit =
               [](WriteWorld &world, Scenery &) {
                   BoundTextField &field = *shown<WritePropsViewController>(world)->propsName();
@@ -190,13 +190,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
               },
           .value = [](WriteWorld &, Scenery &made) { return made.props->name(); }}},
         {u"character picture"_s,
-         {.setup =
-              [](WriteWorld &world, Scenery &made) {
-                  made.character = &character(world, u"Mia"_s, 1);
-                  world.settle();
-                  show<WriteCharaktersPaneController>(world, charactersTab);
-                  selectObject(world, SelectionObjectsKind::character, made.character);
-              },
+         {.setup = showCharacter,
           .edit = [](WriteWorld &world,
                      Scenery &) { dropPicture(*shown<WriteCharaktersPaneController>(world)->characterImage()); },
           .value = [](WriteWorld &, Scenery &made) { return QString::number(made.character->mediaAsArray().size()); }}},
@@ -232,14 +226,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                      Scenery &) { dropPicture(*shown<WriteLocationsViewController>(world)->locationImage()); },
           .value = [](WriteWorld &, Scenery &made) { return QString::number(made.location->mediaAsArray().size()); }}},
         {u"props picture"_s,
-         {.setup =
-              [](WriteWorld &world, Scenery &made) {
-                  Revision &revision = world.controller->revision();
-                  made.props = newProps(*revision.context(), &revision, u"Vase"_s);
-                  world.settle();
-                  show<WritePropsViewController>(world, propsTab);
-                  selectObject(world, SelectionObjectsKind::props, made.props);
-              },
+         {.setup = showProps,
           .edit = [](WriteWorld &world, Scenery &) { dropPicture(*shown<WritePropsViewController>(world)->propsImage()); },
           .value = [](WriteWorld &, Scenery &made) { return QString::number(made.props->mediaAsArray().size()); }}},
         {u"(MORE) and (CONT'D) box"_s,
