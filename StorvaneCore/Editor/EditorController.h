@@ -187,6 +187,10 @@ public:
     // Runs an edit between two undo records of this window's selection and shown revision, so that Undo
     // and Redo put them back.
     void pushSelection(const std::function<void()> &edit);
+    // The edit as one undo step of its own that puts the selection back: a notch before it, so that it
+    // never joins the typing before it, between the selection records. Every change a widget makes to
+    // the model (the inspector, the sheets) runs through here.
+    void structuralEdit(const std::function<void()> &edit);
     // Shows the revision: rebuilds the proxies and canvases, lays out every page, reports every page to
     // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
     // The main window's controller records the revision's version as "revision-version".
@@ -264,7 +268,8 @@ public:
 
     // Each side is kept between 72 and 14,400 points; when the paper gets too short for its margins,
     // the top and bottom margins shrink in proportion so that 72 points of text height remain. A
-    // revision without geometry is given one first (the template's margins).
+    // revision without geometry is given one first (the template's margins). Each setter here is one
+    // undo step of its own; a value the page already has writes nothing.
     void setPageSize(const QSizeF &size);
     // The shown revision's margins; without geometry those of the template (70 where it has none).
     double topMargin() const;
@@ -859,8 +864,6 @@ private:
     void checkAgainAfterAWordChange(BaseItem *item);
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
-    // The edit as one structural undo step that restores the selection.
-    void structuralEdit(const std::function<void()> &edit);
     std::vector<Page *> chain() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();

@@ -105,6 +105,17 @@ Geometry &writableGeometry(Revision &revision, const PackageManager &packageMana
     return *geometry;
 }
 
+// One margin of the shown revision written as an undo step of its own; a value the frame already has
+// writes nothing and leaves no step (the margins sheet stores every field when it closes).
+void setMargin(EditorController &controller, double shown, double margin, void (Geometry::*store)(const float &))
+{
+    if (float(shown) == float(margin))
+        return;
+    controller.structuralEdit([&] {
+        (writableGeometry(controller.revision(), controller.packageManager()).*store)(float(margin));
+    });
+}
+
 // The selection touches both columns of a dual dialogue: among the items below a DualStatement, one
 // lies in another Statement than the first one met.
 bool spansDualColumns(const Selection &selection)
@@ -242,20 +253,25 @@ void EditorController::setPageSize(const QSizeF &size)
 {
     if (!editable())
         return;
-    Geometry &geometry = writableGeometry(*m_revision, packageManager());
+    const PageFrame frame = pageFrame(*m_revision, packageManager());
     const double height = std::clamp(size.height(), smallestPaperSide, largestPaperSide);
     const double width = std::clamp(size.width(), smallestPaperSide, largestPaperSide);
-    // Paper too short for its margins: both shrink in proportion until an inch of text fits.
-    const double top = geometry.marginTop();
-    const double bottom = geometry.marginBottom();
-    const double room = height - smallestTextHeight;
-    if (top + bottom > room) {
-        const double scale = top + bottom > 0 ? room / (top + bottom) : 0;
-        geometry.setMarginTop(float(top * scale));
-        geometry.setMarginBottom(float(bottom * scale));
-    }
-    geometry.setPaperHeight(float(height));
-    geometry.setPaperWidth(float(width));
+    if (float(frame.paperHeight) == float(height) && float(frame.paperWidth) == float(width))
+        return;
+    structuralEdit([&] {
+        Geometry &geometry = writableGeometry(*m_revision, packageManager());
+        // Paper too short for its margins: both shrink in proportion until an inch of text fits.
+        const double top = geometry.marginTop();
+        const double bottom = geometry.marginBottom();
+        const double room = height - smallestTextHeight;
+        if (top + bottom > room) {
+            const double scale = top + bottom > 0 ? room / (top + bottom) : 0;
+            geometry.setMarginTop(float(top * scale));
+            geometry.setMarginBottom(float(bottom * scale));
+        }
+        geometry.setPaperHeight(float(height));
+        geometry.setPaperWidth(float(width));
+    });
 }
 
 double EditorController::topMargin() const { return pageFrame(*m_revision, packageManager()).top; }
@@ -269,7 +285,7 @@ void EditorController::setMarginTop(double top)
         return;
     const PageFrame frame = pageFrame(*m_revision, packageManager());
     const double largest = std::max(0.0, frame.paperHeight - frame.bottom - smallestTextHeight);
-    writableGeometry(*m_revision, packageManager()).setMarginTop(float(std::clamp(top, 0.0, largest)));
+    setMargin(*this, frame.top, std::clamp(top, 0.0, largest), &Geometry::setMarginTop);
 }
 
 void EditorController::setMarginBottom(double bottom)
@@ -278,21 +294,21 @@ void EditorController::setMarginBottom(double bottom)
         return;
     const PageFrame frame = pageFrame(*m_revision, packageManager());
     const double largest = std::max(0.0, frame.paperHeight - frame.top - smallestTextHeight);
-    writableGeometry(*m_revision, packageManager()).setMarginBottom(float(std::clamp(bottom, 0.0, largest)));
+    setMargin(*this, frame.bottom, std::clamp(bottom, 0.0, largest), &Geometry::setMarginBottom);
 }
 
 void EditorController::setMarginHeader(double header)
 {
     if (!editable())
         return;
-    writableGeometry(*m_revision, packageManager()).setMarginHeader(float(std::max(header, 0.0)));
+    setMargin(*this, headerMargin(), std::max(header, 0.0), &Geometry::setMarginHeader);
 }
 
 void EditorController::setMarginFooter(double footer)
 {
     if (!editable())
         return;
-    writableGeometry(*m_revision, packageManager()).setMarginFooter(float(std::max(footer, smallestFooterMargin)));
+    setMargin(*this, footerMargin(), std::max(footer, smallestFooterMargin), &Geometry::setMarginFooter);
 }
 
 // --- Ruler markers

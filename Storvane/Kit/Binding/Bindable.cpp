@@ -102,6 +102,11 @@ bool Bindable::canWrite() const
 
 void Bindable::write(const QVariant &value)
 {
-    if (canWrite())
-        object->setValue(value, m_row->key);
+    if (!canWrite())
+        return;
+    const auto change = [&] { object->setValue(value, m_row->key); };
+    if (runEdit)
+        runEdit(change);
+    else
+        change();
 }

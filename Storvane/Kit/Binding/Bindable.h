@@ -36,6 +36,10 @@ public:
     // Run after a write by the controls that say so; empty for none.
     std::function<void()> boundMainAction;
     std::optional<bool> oneWay;
+    // Runs each write of the user's edit (the change to the store); empty: the write runs by itself. A
+    // pane that edits a document hands its controls the editor controller's one path for edits, so that
+    // each write is one undo step that puts the caret back.
+    std::function<void(const std::function<void()> &change)> runEdit;
     // The live observation of the bound attribute; the control owns it.
     AttributeObservation current;
 

@@ -502,6 +502,45 @@ TEST_F(PageLockCommandsTest, aRevisionWithoutGeometryUsesTheTemplatesAndGetsOneO
     EXPECT_TRUE(controller.proxies().validate().ok());
 }
 
+// Typing, then a margin: one Undo takes the margin back and leaves the typing and the caret; a margin
+// set to the value it has is no edit, so the next Undo reaches the typing.
+TEST_F(PageLockCommandsTest, aMarginChangeIsAnUndoStepOfItsOwn)
+{
+    EditorController &controller = openScript(2);
+    BaseItem *text = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::general; });
+    ASSERT_TRUE(text);
+    const QString before = text->textString().value_or(QString());
+    controller.select(*text, 0, false);
+    settle();
+    controller.pushSelection([&] {
+        controller.addNotch(NotchKind::insert);
+        text->text()->replace(QStringLiteral("Slowly "), std::nullopt, CharacterRange{0, 0}, std::nullopt);
+        controller.selection().set(*text, 7, *text, 7);
+    });
+    settle();
+    const double top = controller.topMargin();
+
+    controller.setMarginTop(top + 20);
+    controller.setMarginFooter(controller.footerMargin());
+    settle();
+    EXPECT_DOUBLE_EQ(controller.topMargin(), top + 20);
+    controller.undo();
+    settle();
+    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
+    EXPECT_EQ(text->textString(), std::optional<QString>(QStringLiteral("Slowly ") + before));
+    EXPECT_EQ(controller.selection().startItem(), text);
+    EXPECT_EQ(controller.selection().startOffset(), 7);
+    controller.redo();
+    settle();
+    EXPECT_DOUBLE_EQ(controller.topMargin(), top + 20);
+    controller.undo();
+    settle();
+    controller.undo();
+    settle();
+    EXPECT_EQ(text->textString(), std::optional<QString>(before));
+    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
+}
+
 // Ruler markers ----------------------------------------------------------------------------------------------
 
 class RulerMarkersTest : public PageLockCommandsTest

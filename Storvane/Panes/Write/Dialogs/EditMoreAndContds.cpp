@@ -131,12 +131,21 @@ void EditMoreAndContds::apply()
     EditorController *controller = this->controller();
     if (!controller || !m_revision || m_revision->removedFromContext())
         return;
-    m_revision->setShowPersonaContd(characters);
-    m_revision->setShowContd(speeches);
     Revision &now = controller->revision();
-    now.setPersonaContd(charContds->text());
-    now.setMore(mores->text());
-    now.setContd(contds->text());
+    // The sheet applies on opening and at every box and field; only a change is an edit, and each
+    // change is one undo step.
+    const bool same = m_revision->showPersonaContd() == characters && m_revision->showContd() == speeches &&
+                      now.personaContd() == charContds->text() && now.more() == mores->text() &&
+                      now.contd() == contds->text();
+    if (same)
+        return;
+    controller->structuralEdit([&] {
+        m_revision->setShowPersonaContd(characters);
+        m_revision->setShowContd(speeches);
+        now.setPersonaContd(charContds->text());
+        now.setMore(mores->text());
+        now.setContd(contds->text());
+    });
 }
 
 void EditMoreAndContds::refreshAll()

@@ -1,5 +1,7 @@
 #include "InspectorPaneController.h"
 
+#include "Kit/Binding/Bindable.h"
+
 #include "Editor/EditorController.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -52,6 +54,18 @@ SelectionObjects *InspectorPaneController::selectionObjects() const
 EditorController *InspectorPaneController::controller() const
 {
     return m_controller && !m_controllerAlive.expired() ? m_controller : nullptr;
+}
+
+void InspectorPaneController::editThroughController(std::initializer_list<Bindable *> controls)
+{
+    for (Bindable *control : controls) {
+        control->runEdit = [this](const std::function<void()> &change) {
+            if (EditorController *editor = controller())
+                editor->structuralEdit(change);
+            else
+                change();
+        };
+    }
 }
 
 QWidget *InspectorPaneController::view()

@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
 class BaseItem;
+class Bindable;
 class CoreDataNotificationObject;
 class EditorController;
 class EditorViewValve;
@@ -97,6 +99,11 @@ public:
     bool splitViewShouldAdjustSizeOfSubview(const QSplitter &splitView, const QWidget *subview) const;
 
 protected:
+    // Gives the writes of the bound controls to the editor controller's one path for edits
+    // (EditorController::structuralEdit): each is one undo step that puts the caret back. Without a
+    // controller a write runs by itself.
+    void editThroughController(std::initializer_list<Bindable *> controls);
+
     // The view of the pane; a plain widget unless the pane builds its own.
     virtual QWidget *loadView();
     virtual void viewDidLoad() { }

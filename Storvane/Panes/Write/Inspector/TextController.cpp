@@ -97,6 +97,22 @@ bool isGeneral(const BaseItem *item)
     return item && item->type() == ItemType::general;
 }
 
+// The index of the heading's type in the pop-up (interior, exterior, interior/exterior) read from its
+// prefix; -1 when it has none of them. The last test that holds wins: the interior/exterior prefix begins
+// with the interior one.
+int headingTypeIndex(const IntExt &heading)
+{
+    const QString text = heading.textString().value_or(QString()).toUpper();
+    int type = -1;
+    if (text.startsWith(heading._INT()))
+        type = 0;
+    if (text.startsWith(heading._EXT()))
+        type = 1;
+    if (text.startsWith(heading._INTEXT()))
+        type = 2;
+    return type;
+}
+
 } // namespace
 
 TextController::TextController() = default;
@@ -366,16 +382,7 @@ void TextController::selectionChanged(BaseItem *item, BaseItem *)
     auto *heading = dynamic_cast<IntExt *>(item);
     if (heading && !heading->_INT().isEmpty()) {
         intExt->setEnabled(true);
-        const QString text = heading->textString().value_or(QString()).toUpper();
-        // The last test that holds wins: the interior/exterior prefix begins with the interior one.
-        int type = -1;
-        if (text.startsWith(heading->_INT()))
-            type = 0;
-        if (text.startsWith(heading->_EXT()))
-            type = 1;
-        if (text.startsWith(heading->_INTEXT()))
-            type = 2;
-        if (type >= 0)
+        if (const int type = headingTypeIndex(*heading); type >= 0)
             intExt->setCurrentIndex(type);
     } else {
         intExt->setEnabled(false);
@@ -541,10 +548,14 @@ void TextController::changeIntExt()
     if (!m_view || !heading)
         return;
     const int index = intExt->currentIndex();
-    if (index < 0 || index >= headingTypes().size())
+    // Picking the type the heading has is no edit and leaves no undo step.
+    if (index < 0 || index >= headingTypes().size() || index == headingTypeIndex(*heading))
         return;
-    heading->set(headingTypes()[index], editor->revisionId());
-    editor->select(*heading, 0, false);
+    // The caret moves inside the step, so that Redo puts it where the change left it.
+    editor->structuralEdit([&] {
+        heading->set(headingTypes()[index], editor->revisionId());
+        editor->select(*heading, 0, false);
+    });
 }
 
 void TextController::showCastListClicked()
@@ -555,14 +566,17 @@ void TextController::showCastListClicked()
     if (!m_view || !scene || !scene->heading())
         return;
     const bool on = showCastList->isChecked();
-    scene->setShowCastList(on);
+    editor->structuralEdit([&] { scene->setShowCastList(on); });
+    // The answer to the question is a second step: Undo takes back every scene's box, then this one's.
     auto everyScene = [this, on] {
         EditorController *editor = controller();
         if (!editor)
             return;
-        editor->rootItem().forSelfAndEachDescendant([on](BaseItem &each) {
-            if (auto *other = dynamic_cast<Scene *>(&each))
-                other->setShowCastList(on);
+        editor->structuralEdit([&] {
+            editor->rootItem().forSelfAndEachDescendant([on](BaseItem &each) {
+                if (auto *other = dynamic_cast<Scene *>(&each))
+                    other->setShowCastList(on);
+            });
         });
     };
     using enum LocalizedString;

@@ -17,7 +17,6 @@
 #include "Kit/OptionPopUp/Popover.h"
 
 #include "Editor/EditorController.h"
-#include "Editor/NotchKind.h"
 #include "Model/ContextFactories.h"
 #include "Model/BaseItem.h"
 #include "Model/Mood.h"
@@ -164,6 +163,7 @@ void WriteAttributesController::viewDidLoad()
     fillMoodPopUp();
     m_attributesContent =
         WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("attributesContent"));
+    editThroughController({m_attributesContent, m_changeMood});
 
     EditorController *editor = controller();
     if (editor && packageManager()) {
@@ -204,14 +204,7 @@ void WriteAttributesController::selected()
         return;
     Note *note = selectedAttribute();
     m_attributesContent->bind(note, QStringLiteral("content"), packageManager(), {}, false);
-    EditorController *editor = controller();
-    std::weak_ptr<const void> alive = editor ? editor->lifetime() : std::weak_ptr<const void>();
-    m_changeMood->bind(note, QStringLiteral("mood"), packageManager(),
-                       [editor, alive] {
-                           if (!alive.expired())
-                               editor->addNotch(NotchKind::structural);
-                       },
-                       false);
+    m_changeMood->bind(note, QStringLiteral("mood"), packageManager(), {}, false);
     InspectorPaneLayout::showDetails(*m_pView, note != nullptr);
 }
 

@@ -103,6 +103,7 @@ void WriteCharaktersPaneController::viewDidLoad()
     m_characterDescription->setObjectName(QStringLiteral("characterDescription"));
     m_characterDescription->setGeometry(QRect(QPoint(0, 0), m_growableScrollView->size()));
     m_growableScrollView->set(m_characterDescription, m_growableScrollView->height(), true);
+    editThroughController({m_characterDescription, m_characterName});
 
     m_arcBeatTextView = new SVTextView;
     m_arcBeatTextView->setObjectName(QStringLiteral("arcBeatTextView"));
@@ -228,8 +229,15 @@ void WriteCharaktersPaneController::arcBeatModified()
     EditorController *editor = controller();
     if (!charakter || !m_lastScene || !editor)
         return;
-    if (ArcBeat *beat = editor->nonEmptyArcBeatFor(charakter, m_lastScene))
-        beat->setContent(m_arcBeatTextView->toPlainText());
+    const QString content = m_arcBeatTextView->toPlainText();
+    // Leaving the field unchanged is no edit and leaves no undo step.
+    const ArcBeat *shown = editor->arcBeatFor(charakter, m_lastScene);
+    if ((shown ? shown->content() : QString()) == content)
+        return;
+    editor->structuralEdit([&] {
+        if (ArcBeat *beat = editor->nonEmptyArcBeatFor(charakter, m_lastScene))
+            beat->setContent(content);
+    });
 }
 
 void WriteCharaktersPaneController::addImage(const QString &fileName)
@@ -239,9 +247,11 @@ void WriteCharaktersPaneController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!charakter || !editor || !context)
         return;
-    CharakterMedia *media = newCharakterMedia(*context, &editor->revision(), charakter, fileName, QStringLiteral("-"), -1);
-    charakter->addToMedia(media);
-    charakter->orderMedia();
+    editor->structuralEdit([&] {
+        CharakterMedia *media = newCharakterMedia(*context, &editor->revision(), charakter, fileName, QStringLiteral("-"), -1);
+        charakter->addToMedia(media);
+        charakter->orderMedia();
+    });
 }
 
 void WriteCharaktersPaneController::go()

@@ -103,6 +103,7 @@ void WriteLocationsViewController::viewDidLoad()
     m_locationDescription->setObjectName(QStringLiteral("locationDescription"));
     m_locationDescription->setGeometry(QRect(QPoint(0, 0), m_growableScrollViewForDescription->size()));
     m_growableScrollViewForDescription->set(m_locationDescription, m_growableScrollViewForDescription->height(), true);
+    editThroughController({m_locationDescription, m_locationName});
 
     m_scenePopover->inject(
         packageManager(), editor, view(),
@@ -118,8 +119,12 @@ void WriteLocationsViewController::viewDidLoad()
     m_locationaArcTextView->setGeometry(QRect(QPoint(0, 0), m_growableScrollView->size()));
     m_growableScrollView->set(m_locationaArcTextView, m_growableScrollView->height(), true);
     m_locationaArcTextView->mainAction = [this] {
-        if (Scene *scene = m_scenePopover->selectedScene; scene && !scene->removedFromContext())
-            scene->setLocationArc(m_locationaArcTextView->toPlainText());
+        Scene *scene = m_scenePopover->selectedScene;
+        EditorController *editor = controller();
+        const QString arc = m_locationaArcTextView->toPlainText();
+        // Leaving the field unchanged is no edit and leaves no undo step.
+        if (scene && !scene->removedFromContext() && editor && scene->locationArc() != arc)
+            editor->structuralEdit([&] { scene->setLocationArc(arc); });
     };
 
     if (editor && editor->bookBased()) {
@@ -265,9 +270,11 @@ void WriteLocationsViewController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!location || location->removedFromContext() || !editor || !context)
         return;
-    LocationMedia *media = newLocationMedia(*context, &editor->revision(), location, fileName, QStringLiteral("-"), -1);
-    location->addToMedia(media);
-    location->orderMedia();
+    editor->structuralEdit([&] {
+        LocationMedia *media = newLocationMedia(*context, &editor->revision(), location, fileName, QStringLiteral("-"), -1);
+        location->addToMedia(media);
+        location->orderMedia();
+    });
 }
 
 void WriteLocationsViewController::go()

@@ -60,6 +60,7 @@ void WriteNotesController::viewDidLoad()
 {
     InspectorPaneLayout::fillColorPopUp(*m_popupColor);
     m_noteContent = WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("noteContent"));
+    editThroughController({m_noteContent, m_bottomTopLabel, m_popupColor});
 
     EditorController *editor = controller();
     if (editor && packageManager()) {

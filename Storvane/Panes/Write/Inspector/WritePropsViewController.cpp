@@ -67,6 +67,7 @@ void WritePropsViewController::viewDidLoad()
     m_propsDescription->setObjectName(QStringLiteral("propsDescription"));
     m_propsDescription->setGeometry(QRect(QPoint(0, 0), m_growableScrollView->size()));
     m_growableScrollView->set(m_propsDescription, m_growableScrollView->height(), true);
+    editThroughController({m_propsDescription, m_propsName});
 
     m_propsImage->packageManager = packageManager();
     m_propsImage->mainAction = [this](const QString &fileName) { addImage(fileName); };
@@ -148,9 +149,11 @@ void WritePropsViewController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!props || !editor || !context)
         return;
-    PropsMedia *media = newPropsMedia(*context, &editor->revision(), props, fileName, QStringLiteral("-"));
-    props->addToMedia(media);
-    props->orderMedia();
+    editor->structuralEdit([&] {
+        PropsMedia *media = newPropsMedia(*context, &editor->revision(), props, fileName, QStringLiteral("-"));
+        props->addToMedia(media);
+        props->orderMedia();
+    });
 }
 
 void WritePropsViewController::go()

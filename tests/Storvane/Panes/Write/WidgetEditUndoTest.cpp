@@ -1,0 +1,387 @@
+// One Undo takes back one user action: an edit made through a widget of the Write pane (the inspector's
+// panes, the format sheets) is an undo step of its own. Typed text before it stays when the edit is
+// undone, the caret comes back to where the edit found it, and Redo makes the edit again.
+#include "Inspector/PlanningPaneTestSupport.h"
+#include "Inspector/TextPaneFixture.h"
+#include "WriterMenusTestSupport.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Controls/SVCheckbox.h"
+#include "Kit/Controls/SVTextField.h"
+#include "Kit/Controls/SVTextView.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Panes/Write/Dialogs/EditMoreAndContds.h"
+#include "Panes/Write/Dialogs/MarginsDialog.h"
+#include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
+#include "Panes/Write/Inspector/WriteLocationsViewController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
+#include "Panes/Write/WriterFormatSheets.h"
+
+#include "Model/ArcBeat.h"
+#include "Model/ContextFactories.h"
+#include "Model/Location.h"
+#include "Model/Props.h"
+#include "Model/Revision.h"
+#include "Model/Text.h"
+#include "Selection/Selection.h"
+#include "Services/Localization.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace InspectorTestSupport;
+using namespace PlanningPaneTestSupport;
+
+namespace {
+
+constexpr qint64 charactersTab = 0;
+constexpr qint64 locationsTab = 1;
+constexpr qint64 propsTab = 2;
+
+// The objects a row's edit works on, made by its setup.
+struct Scenery
+{
+    Scene *scene = nullptr;
+    Charakter *character = nullptr;
+    Location *location = nullptr;
+    Props *props = nullptr;
+    std::unique_ptr<TextPaneFixture> textPane;
+};
+
+// A widget edit: the setup before the typing (the pane shown, the objects made), an optional step after
+// the typing that belongs to the state the edit starts from, the edit, and the value it changes.
+struct WidgetEdit
+{
+    std::function<void(WriteWorld &, Scenery &)> setup = [](WriteWorld &, Scenery &) {};
+    std::function<void(WriteWorld &, Scenery &)> before = [](WriteWorld &, Scenery &) {};
+    std::function<void(WriteWorld &, Scenery &)> edit;
+    std::function<QString(WriteWorld &, Scenery &)> value;
+};
+
+QString itemText(const BaseItem &item)
+{
+    const Text *text = item.text();
+    return text ? text->string().value_or(QString()) : QString();
+}
+
+void dropPicture(SVImageView &well)
+{
+    QMimeData dropped;
+    dropped.setData(u"image/png"_s, pngOf(Qt::red));
+    well.performDragOperation(dropped);
+}
+
+void selectObject(WriteWorld &world, SelectionObjectsKind kind, ManagedObject *object)
+{
+    selectionOf(world).select(SelectionObjectsCategory::select, kind, SelectedObject(object), true);
+    world.settle();
+}
+
+QString castLists(WriteWorld &world)
+{
+    QString flags;
+    for (Scene *scene : world.controller->allScenes())
+        flags += scene->showCastList() ? u'1' : u'0';
+    return flags;
+}
+
+// A new character "MIA", shown in the characters pane.
+void showCharacter(WriteWorld &world, Scenery &made)
+{
+    made.character = &character(world, u"Mia"_s, 1);
+    world.settle();
+    show<WriteCharaktersPaneController>(world, charactersTab);
+    selectObject(world, SelectionObjectsKind::character, made.character);
+}
+
+// A new prop "Vase", shown in the props pane.
+void showProps(WriteWorld &world, Scenery &made)
+{
+    Revision &revision = world.controller->revision();
+    made.props = newProps(*revision.context(), &revision, u"Vase"_s);
+    world.settle();
+    show<WritePropsViewController>(world, propsTab);
+    selectObject(world, SelectionObjectsKind::props, made.props);
+}
+
+const std::map<QString, WidgetEdit> &widgetEdits()
+{
+    static const std::map<QString, WidgetEdit> edits = {
+        {u"cast list box"_s,
+         {.setup = [](WriteWorld &world, Scenery &made) { made.textPane = std::make_unique<TextPaneFixture>(world); },
+          .edit =
+              [](WriteWorld &, Scenery &made) {
+                  made.textPane->pane->showCastList->click();
+                  QMessageBox *question = made.textPane->pane->shownAlert();
+                  QVERIFY(question);
+                  // Only this scene: the click alone is the edit.
+                  QVERIFY(answer(*question, loc(LocalizedString::WRITE_CAST_LIST_ALERT_HIDE_BUTTON)));
+              },
+          .value = [](WriteWorld &world, Scenery &) { return castLists(world); }}},
+        {u"cast list in every scene"_s,
+         {.setup = [](WriteWorld &world, Scenery &made) { made.textPane = std::make_unique<TextPaneFixture>(world); },
+          .before = [](WriteWorld &world, Scenery &made) {
+              made.textPane->pane->showCastList->click();
+              world.settle();
+          },
+          .edit =
+              [](WriteWorld &, Scenery &made) {
+                  QMessageBox *question = made.textPane->pane->shownAlert();
+                  QVERIFY(question);
+                  QVERIFY(answer(*question, loc(LocalizedString::WRITE_CAST_LIST_ALERT_SHOW_IN_EVERY_SCENE)));
+              },
+          .value = [](WriteWorld &world, Scenery &) { return castLists(world); }}},
+        {u"heading pop-up"_s,
+         {.setup = [](WriteWorld &world, Scenery &made) { made.textPane = std::make_unique<TextPaneFixture>(world); },
+          .before = [](WriteWorld &world, Scenery &made) {
+              made.textPane->caret(*made.scene->firstChild(), 6);
+              world.settle();
+          },
+          .edit =
+              [](WriteWorld &, Scenery &made) {
+                  QComboBox &popUp = *made.textPane->pane->intExt;
+                  popUp.setCurrentIndex(popUp.currentIndex() == 1 ? 0 : 1);
+                  made.textPane->pane->changeIntExt();
+              },
+          .value = [](WriteWorld &, Scenery &made) { return itemText(*made.scene->firstChild()); }}},
+        {u"character arc beat"_s,
+         {.setup = showCharacter,
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  SVTextView &field = *shown<WriteCharaktersPaneController>(world)->arcBeatTextView();
+                  field.setPlainText(u"brave"_s);
+                  field.mainAction();
+              },
+          .value =
+              [](WriteWorld &world, Scenery &made) {
+                  const ArcBeat *beat = world.controller->arcBeatFor(made.character, made.scene);
+                  return beat ? beat->content() : u"-"_s;
+              }}},
+        {u"character description"_s,
+         {.setup = showCharacter,
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  BoundTextView &field = *shown<WriteCharaktersPaneController>(world)->characterDescription();
+                  field.setPlainText(u"Keeps the lighthouse."_s);
+                  // What the view does when its editing ends.
+                  field.controlToObjectState();
+              },
+          .value = [](WriteWorld &, Scenery &made) { return made.character->details(); }}},
+        {u"props name"_s,
+         {.setup = showProps,
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  BoundTextField &field = *shown<WritePropsViewController>(world)->propsName();
+                  field.setStringValue(u"URN"_s);
+                  field.controlToObjectState();
+              },
+          .value = [](WriteWorld &, Scenery &made) { return made.props->name(); }}},
+        {u"character picture"_s,
+         {.setup = showCharacter,
+          .edit = [](WriteWorld &world,
+                     Scenery &) { dropPicture(*shown<WriteCharaktersPaneController>(world)->characterImage()); },
+          .value = [](WriteWorld &, Scenery &made) { return QString::number(made.character->mediaAsArray().size()); }}},
+        {u"location arc"_s,
+         {.setup =
+              [](WriteWorld &world, Scenery &made) {
+                  Revision &revision = world.controller->revision();
+                  made.location = newLocation(*revision.context(), &revision, u"HARBOUR"_s, true, nullptr);
+                  made.location->addToScenes(made.scene);
+                  world.settle();
+                  selectObject(world, SelectionObjectsKind::location, made.location);
+                  auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+                  pane.scenePopover()->sceneSelected(made.scene);
+                  world.settle();
+              },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  SVTextView &field = *shown<WriteLocationsViewController>(world)->locationaArcTextView();
+                  field.setPlainText(u"dry by night"_s);
+                  field.mainAction();
+              },
+          .value = [](WriteWorld &, Scenery &made) { return made.scene->locationArc(); }}},
+        {u"location picture"_s,
+         {.setup =
+              [](WriteWorld &world, Scenery &made) {
+                  Revision &revision = world.controller->revision();
+                  made.location = newLocation(*revision.context(), &revision, u"HARBOUR"_s, true, nullptr);
+                  world.settle();
+                  show<WriteLocationsViewController>(world, locationsTab);
+                  selectObject(world, SelectionObjectsKind::location, made.location);
+              },
+          .edit = [](WriteWorld &world,
+                     Scenery &) { dropPicture(*shown<WriteLocationsViewController>(world)->locationImage()); },
+          .value = [](WriteWorld &, Scenery &made) { return QString::number(made.location->mediaAsArray().size()); }}},
+        {u"props picture"_s,
+         {.setup = showProps,
+          .edit = [](WriteWorld &world, Scenery &) { dropPicture(*shown<WritePropsViewController>(world)->propsImage()); },
+          .value = [](WriteWorld &, Scenery &made) { return QString::number(made.props->mediaAsArray().size()); }}},
+        {u"(MORE) and (CONT'D) box"_s,
+         {.before = [](WriteWorld &world,
+                       Scenery &) { QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuMoreAndContds)); },
+          .edit = [](WriteWorld &world, Scenery &) { world.writer()->formatSheets().editMoreAndContds->showMoreAndContds->click(); },
+          .value =
+              [](WriteWorld &world, Scenery &) {
+                  const Revision &revision = world.controller->revision();
+                  return u"%1 %2 %3 %4 %5"_s.arg(revision.showPersonaContd())
+                      .arg(revision.showContd())
+                      .arg(revision.personaContd(), revision.more(), revision.contd());
+              }}},
+        {u"(MORE) text"_s,
+         {.before =
+              [](WriteWorld &world, Scenery &) {
+                  QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuMoreAndContds));
+                  EditMoreAndContds &sheet = *world.writer()->formatSheets().editMoreAndContds;
+                  if (!sheet.showMoreAndContds->isChecked())
+                      sheet.showMoreAndContds->click();
+                  world.settle();
+              },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  EditMoreAndContds &sheet = *world.writer()->formatSheets().editMoreAndContds;
+                  sheet.mores->setFocus(Qt::OtherFocusReason);
+                  sheet.mores->selectAll();
+                  QTest::keyClicks(sheet.mores, u"(MEHR)"_s);
+                  QTest::keyClick(sheet.mores, Qt::Key_Return);
+              },
+          .value = [](WriteWorld &world, Scenery &) { return world.controller->revision().more(); }}},
+        {u"top margin"_s,
+         {.before = [](WriteWorld &world, Scenery &) { world.writer()->setMargins(); },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  SVTextField &top = *world.writer()->marginsDialog()->top;
+                  top.selectAll();
+                  QTest::keyClick(&top, Qt::Key_Backspace);
+                  QTest::keyClicks(&top, u"90"_s);
+                  QTest::keyClick(&top, Qt::Key_Return);
+              },
+          .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->topMargin()); }}},
+    };
+    return edits;
+}
+
+// The script (kind and text of every item), the caret and the value the edit changes.
+QString state(WriteWorld &world, Scenery &made, const WidgetEdit &edit)
+{
+    QString dump;
+    world.controller->rootItem().forSelfAndEachDescendant(
+        [&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + itemText(item) + u'\n'; });
+    const Selection &caret = world.controller->selection();
+    if (caret.exists())
+        dump += u"caret %1:%2-%3:%4\n"_s.arg(itemText(*caret.startItem()).left(16))
+                    .arg(caret.startOffset())
+                    .arg(itemText(*caret.endItem()).left(16))
+                    .arg(caret.endOffset());
+    return dump + u"value "_s + edit.value(world, made);
+}
+
+void undo(WriteWorld &world)
+{
+    QVERIFY(world.window->validateMenuItem(MenuItemId::undo));
+    world.window->menuAction(MenuItemId::undo).trigger();
+    world.settle();
+}
+
+void redo(WriteWorld &world)
+{
+    QVERIFY(world.window->validateMenuItem(MenuItemId::redo));
+    world.window->menuAction(MenuItemId::redo).trigger();
+    world.settle();
+}
+
+} // namespace
+
+class WidgetEditUndoTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneUndoTakesBackTheWidgetsEditAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const auto &[name, edit] : widgetEdits())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void oneUndoTakesBackTheWidgetsEditAlone()
+    {
+        QFETCH(QString, name);
+        const WidgetEdit &edit = widgetEdits().at(name);
+        WriteWorld::Options options;
+        options.pages = 8;
+        WriteWorld world(options);
+        Scenery made;
+        made.scene = world.controller->allScenes().at(0);
+        edit.setup(world, made);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The writer types into a paragraph of the scene.
+        BaseItem &paragraph = paragraphIn(*made.scene);
+        world.controller->select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&world.editor(), u"Slowly "_s);
+        world.settle();
+        QVERIFY(itemText(paragraph).startsWith(u"Slowly "_s));
+        edit.before(world, made);
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = state(world, made, edit);
+
+        edit.edit(world, made);
+        if (QTest::currentTestFailed())
+            return;
+        world.settle();
+        const QString edited = state(world, made, edit);
+        QVERIFY2(edited != typed, qPrintable(edited));
+
+        undo(world);
+        QCOMPARE(state(world, made, edit), typed);
+        redo(world);
+        QCOMPARE(state(world, made, edit), edited);
+        undo(world);
+        QCOMPARE(state(world, made, edit), typed);
+    }
+
+    // A sheet that opens applies what it shows; with nothing changed that is no edit and no undo step.
+    void openingTheSheetsLeavesNoUndoStep()
+    {
+        WriteWorld world;
+        BaseItem &paragraph = paragraphIn(*world.controller->allScenes().at(0));
+        world.controller->select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&world.editor(), u"Slowly "_s);
+        world.settle();
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuMoreAndContds));
+        world.settle();
+        world.writer()->formatSheets().editMoreAndContds->cancel->click();
+        world.writer()->setMargins();
+        world.writer()->marginsDialog()->close();
+        world.settle();
+        undo(world);
+        QVERIFY2(!itemText(paragraph).startsWith(u"Slowly "_s), "the first Undo takes back the typing");
+    }
+};
+
+STORVANE_QTEST(WidgetEditUndoTest)
+
+#include "WidgetEditUndoTest.moc"
