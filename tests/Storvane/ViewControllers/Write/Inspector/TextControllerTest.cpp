@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
         QCOMPARE(alert->windowModality(), Qt::WindowModal);
-        QCOMPARE(alert->icon(), QMessageBox::Question);
+        QCOMPARE(alert->icon(), QMessageBox::Critical);
         QCOMPARE(alert->text(), loc(LocalizedString::UPDATE_STYLES_MESSAGE_TEXT));
         const QString answers[] = {loc(LocalizedString::UPDATE_STYLES_UPDATE),
                                    loc(LocalizedString::UPDATE_STYLES_UPDATE_AND_APPLY),
