@@ -16,7 +16,7 @@ struct OperationRow
 };
 
 // In the order of ControllerOperation.
-constexpr std::array<OperationRow, 32> operationRows = {{
+constexpr std::array<OperationRow, 34> operationRows = {{
     {ControllerOperation::moveLeft, "moveLeft", &EditorController::moveLeft},
     {ControllerOperation::moveRight, "moveRight", &EditorController::moveRight},
     {ControllerOperation::moveWordLeft, "moveWordLeft", &EditorController::moveWordLeft},
@@ -57,6 +57,10 @@ constexpr std::array<OperationRow, 32> operationRows = {{
      &EditorController::moveParagraphBackwardAndModifySelection},
     {ControllerOperation::moveParagraphForwardAndModifySelection, "moveParagraphForwardAndModifySelection",
      &EditorController::moveParagraphForwardAndModifySelection},
+    {ControllerOperation::moveToBeginningOfDocumentAndModifySelection, "moveToBeginningOfDocumentAndModifySelection",
+     &EditorController::moveToBeginningOfDocumentAndModifySelection},
+    {ControllerOperation::moveToEndOfDocumentAndModifySelection, "moveToEndOfDocumentAndModifySelection",
+     &EditorController::moveToEndOfDocumentAndModifySelection},
     {ControllerOperation::deleteForward, "deleteForward", &EditorController::deleteForward},
     {ControllerOperation::deleteBackward, "deleteBackward", &EditorController::deleteBackward},
     {ControllerOperation::deleteWordForward, "deleteWordForward", &EditorController::deleteWordForward},
@@ -83,7 +87,7 @@ struct CommandRow
     std::optional<ControllerOperation> then;
 };
 
-const std::array<CommandRow, 35> commandRows = {{
+const std::array<CommandRow, 37> commandRows = {{
     {"moveLeft:", ControllerOperation::moveLeft, {}},
     {"moveRight:", ControllerOperation::moveRight, {}},
     {"moveWordLeft:", ControllerOperation::moveWordLeft, {}},
@@ -114,6 +118,8 @@ const std::array<CommandRow, 35> commandRows = {{
     {"moveWordLeftAndModifySelection:", ControllerOperation::moveWordLeftAndModifySelection, {}},
     {"moveWordRightAndModifySelection:", ControllerOperation::moveWordRightAndModifySelection, {}},
     {"moveToBeginningOfDocument:", ControllerOperation::moveToBeginningOfDocument, {}},
+    {"moveToBeginningOfDocumentAndModifySelection:", ControllerOperation::moveToBeginningOfDocumentAndModifySelection, {}},
+    {"moveToEndOfDocumentAndModifySelection:", ControllerOperation::moveToEndOfDocumentAndModifySelection, {}},
     {"moveUp:", ControllerOperation::moveUp, {}},
     {"moveDown:", ControllerOperation::moveDown, {}},
     {"insertTab:", ControllerOperation::toggleTab, {}},

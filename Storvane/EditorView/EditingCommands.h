@@ -32,6 +32,8 @@ enum class ControllerOperation {
     moveToRightEndOfLineAndModifySelection,
     moveParagraphBackwardAndModifySelection,
     moveParagraphForwardAndModifySelection,
+    moveToBeginningOfDocumentAndModifySelection,
+    moveToEndOfDocumentAndModifySelection,
     deleteForward,
     deleteBackward,
     deleteWordForward,

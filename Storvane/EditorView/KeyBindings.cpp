@@ -27,7 +27,6 @@ const std::vector<StandardRow> &standardRows()
         {QKeySequence::SelectNextLine, "moveDownAndModifySelection:"},
         {QKeySequence::SelectStartOfLine, "moveToBeginningOfLineAndModifySelection:"},
         {QKeySequence::SelectEndOfLine, "moveToEndOfLineAndModifySelection:"},
-        // No editing command extends to the document's ends: these are logged as unknown.
         {QKeySequence::SelectStartOfDocument, "moveToBeginningOfDocumentAndModifySelection:"},
         {QKeySequence::SelectEndOfDocument, "moveToEndOfDocumentAndModifySelection:"},
         {QKeySequence::Delete, "deleteForward:"},

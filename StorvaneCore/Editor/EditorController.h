@@ -435,6 +435,9 @@ public:
     void pageDown();
     void moveToBeginningOfDocument();
     void moveToEndOfDocument();
+    // From the document's first caret place to the selection's end; from its start to the last place.
+    void moveToBeginningOfDocumentAndModifySelection();
+    void moveToEndOfDocumentAndModifySelection();
     void moveLeftAndModifySelection();
     void moveRightAndModifySelection();
     void moveWordLeftAndModifySelection();

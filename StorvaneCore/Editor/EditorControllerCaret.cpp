@@ -86,6 +86,19 @@ SelectionInfo settle(const CaretPlace &place, double keptX, const PlaceRects &re
     return SelectionInfo{place.item, place.offset, !isLastCaretPlace(place)};
 }
 
+// The first and the last caret place of the shown script; no item when it has none.
+CaretPlace firstPlace(BaseItem &root)
+{
+    BaseItem *first = root.firstItemWithCaretPlaces();
+    return first ? CaretPlace{first, TextUnits::characterCount(first->staticPrefix())} : CaretPlace{};
+}
+
+CaretPlace lastPlace(BaseItem &root)
+{
+    BaseItem *last = root.lastItemWithCaretPlaces();
+    return last ? CaretPlace{last, last->lastValidCaretOffset()} : CaretPlace{};
+}
+
 // The range of the line that holds the selection's start, in characters of its item; none when no
 // selectable text canvas of the item holds it.
 std::optional<TextRange> lineOfStart(const EditorController &controller)
@@ -359,11 +372,33 @@ void EditorController::moveParagraphForwardAndModifySelection()
 void EditorController::moveToBeginningOfDocument()
 {
     addNotch(NotchKind::arrows);
+    if (const CaretPlace start = firstPlace(rootItem()); start.item)
+        selection().select(*start.item, start.offset);
 }
 
 void EditorController::moveToEndOfDocument()
 {
     addNotch(NotchKind::arrows);
+    if (const CaretPlace end = lastPlace(rootItem()); end.item)
+        selection().select(*end.item, end.offset);
+}
+
+void EditorController::moveToBeginningOfDocumentAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    const CaretPlace start = firstPlace(rootItem());
+    if (current.exists() && start.item)
+        current.set(*start.item, start.offset, *current.endItem(), current.endOffset());
+}
+
+void EditorController::moveToEndOfDocumentAndModifySelection()
+{
+    addNotch(NotchKind::arrows);
+    Selection &current = selection();
+    const CaretPlace end = lastPlace(rootItem());
+    if (current.exists() && end.item)
+        current.set(*current.startItem(), current.startOffset(), *end.item, end.offset);
 }
 
 // --- Page moves

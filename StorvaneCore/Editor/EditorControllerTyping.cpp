@@ -9,6 +9,7 @@
 #include "Model/IntExt.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
@@ -78,6 +79,36 @@ bool usable(const BaseItem *item)
     return item && !item->removedFromContext() && item->attached();
 }
 
+// A scene heading shows its interior/exterior prefix before the writer types a word, and the writer
+// may well type a prefix anyway: one typed at the start of the heading's own text, just completed by
+// the text typed at `typedAt`, replaces the one shown, so "INT. " typed into "INT. " stays "INT. " and
+// "EXT. " typed into it gives "EXT. ". The caret stays after what was typed.
+void replaceShownPrefixByTypedOne(BaseItem &item, qsizetype typedAt, Selection &selection,
+                                  const std::optional<QString> &revisionId)
+{
+    auto *heading = dynamic_cast<IntExt *>(&item);
+    Text *text = heading ? heading->text() : nullptr;
+    const std::optional<QString> string = heading ? heading->textString() : std::nullopt;
+    if (!text || !string)
+        return;
+    const QString shown = heading->staticPrefix();
+    const qsizetype shownCount = TextUnits::characterCount(shown);
+    if (shown.isEmpty() || typedAt < shownCount || !string->startsWith(shown, Qt::CaseInsensitive))
+        return;
+    const QString own = string->sliced(TextUnits::utf16Offset(*string, shownCount));
+    // The combined prefix first: it begins like the interior one in some languages.
+    for (const QString &typed : {heading->_INTEXT(), heading->_INT(), heading->_EXT()}) {
+        if (typed.isEmpty() || !own.startsWith(typed, Qt::CaseInsensitive))
+            continue;
+        if (typedAt >= shownCount + TextUnits::characterCount(typed))
+            return;
+        const qsizetype caret = selection.startOffset();
+        text->replace(QString(), std::nullopt, CharacterRange{0, shownCount}, revisionId);
+        placeCaret(selection, item, std::max(shownCount, caret - shownCount));
+        return;
+    }
+}
+
 } // namespace
 
 void EditorController::insertTextConsideringQuotes(const QString &text)
@@ -136,6 +167,7 @@ void EditorController::insertAtCaret(BaseItem &item, qsizetype offset, const QSt
         }
     }
     StructuralEdits::insert(item, typed, currentTraits, selection(), revision().revisionId());
+    replaceShownPrefixByTypedOne(item, offset, selection(), revision().revisionId());
     lastActionWasADeletion = false;
 }
 

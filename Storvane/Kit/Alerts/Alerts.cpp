@@ -12,10 +12,11 @@ namespace {
 
 const QString doNotAskAgain = QStringLiteral("Do not ask again");
 
-QMessageBox *makeBox(QWidget *window, const QString &messageText, const QString &informativeText)
+QMessageBox *makeBox(QWidget *window, QMessageBox::Icon icon, const QString &messageText,
+                     const QString &informativeText)
 {
     auto *box = new QMessageBox(window);
-    box->setIcon(QMessageBox::Critical);
+    box->setIcon(icon);
     box->setText(messageText);
     box->setInformativeText(informativeText);
     box->setWindowModality(Qt::WindowModal);
@@ -53,7 +54,7 @@ QMessageBox *show(QWidget *window, const QString &messageText, const QString &in
         yesCode();
         return nullptr;
     }
-    QMessageBox *box = makeBox(window, messageText, informativeText);
+    QMessageBox *box = makeBox(window, QMessageBox::Question, messageText, informativeText);
     addSuppressionBox(*box, uniqueCode);
     QPushButton *yes = box->addButton(yesText, QMessageBox::AcceptRole);
     if (!noText.isEmpty())
@@ -74,7 +75,7 @@ QMessageBox *show(QWidget *window, const QString &messageText, const QString &in
 QMessageBox *show(QWidget *window, const QString &messageText, const QString &informativeText, const QString &yesText,
                   const QString &noText, std::function<void()> yesCode, std::function<void()> noCode)
 {
-    QMessageBox *box = makeBox(window, messageText, informativeText);
+    QMessageBox *box = makeBox(window, QMessageBox::Question, messageText, informativeText);
     QPushButton *yes = box->addButton(yesText, QMessageBox::AcceptRole);
     QPushButton *no = noText.isEmpty() ? nullptr : box->addButton(noText, QMessageBox::RejectRole);
     box->setDefaultButton(yes);
@@ -94,7 +95,7 @@ QMessageBox *showNotice(QWidget *window, const QString &messageText, const QStri
 {
     if (uniqueCode && isSuppressed(*uniqueCode))
         return nullptr;
-    QMessageBox *box = makeBox(window, messageText, informativeText);
+    QMessageBox *box = makeBox(window, QMessageBox::Critical, messageText, informativeText);
     addSuppressionBox(*box, uniqueCode);
     QPushButton *ok = box->addButton(okText, QMessageBox::AcceptRole);
     box->setDefaultButton(ok);

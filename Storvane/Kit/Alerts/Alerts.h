@@ -8,12 +8,12 @@
 class QMessageBox;
 class QWidget;
 
-// The questions and notices shown on a window: window-modal message boxes of the critical kind that
-// return at once and call the caller back when the user answers. A question or notice given a unique
-// code offers a "Do not ask again" box; ticked with a yes (or with the notice's one button) it stores
-// true under "XSupressClosingQuestion" + the code, and from then on the question runs its yes action at
-// once and the notice shows nothing. Each operation answers the box it shows (deleted when it closes),
-// or null when nothing is shown. Main thread only.
+// The questions and notices shown on a window: window-modal message boxes, questions with the question icon and
+// notices (mostly of failures) with the critical one, that return at once and call the caller back when the user
+// answers. A question or notice given a unique code offers a "Do not ask again" box; ticked with a yes (or with
+// the notice's one button) it stores true under "XSupressClosingQuestion" + the code, and from then on the
+// question runs its yes action at once and the notice shows nothing. Each operation answers the box it shows
+// (deleted when it closes), or null when nothing is shown. Main thread only.
 namespace Alerts {
 
 // "XSupressClosingQuestion" followed by the code's decimal digits (a minus sign kept).

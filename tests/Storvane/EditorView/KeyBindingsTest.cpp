@@ -154,6 +154,11 @@ private Q_SLOTS:
                                           << "moveToBeginningOfDocument" + after;
         row("moveToEndOfDocument:") << "moveToEndOfDocument:" << false << false << false
                                     << "moveToEndOfDocument" + after;
+        row("moveToBeginningOfDocumentAndModifySelection:") << "moveToBeginningOfDocumentAndModifySelection:" << false
+                                                            << false << false
+                                                            << "moveToBeginningOfDocumentAndModifySelection" + after;
+        row("moveToEndOfDocumentAndModifySelection:") << "moveToEndOfDocumentAndModifySelection:" << false << false
+                                                      << false << "moveToEndOfDocumentAndModifySelection" + after;
         row("moveLeftAndModifySelection:") << "moveLeftAndModifySelection:" << false << false << false
                                            << "moveLeftAndModifySelection" + after;
         row("moveRightAndModifySelection:") << "moveRightAndModifySelection:" << false << false << false

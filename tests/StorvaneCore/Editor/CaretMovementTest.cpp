@@ -115,10 +115,15 @@ TEST_F(CaretMovementTest, CharacterMovesTable)
          &EditorController::moveParagraphBackwardAndModifySelection, u"(softly)@0..Hi.@1"_s},
         {"paragraph forward extends to every character", [&] { range(cue, 1, *firstOf(ItemType::parenthetical), 4); },
          &EditorController::moveParagraphForwardAndModifySelection, u"ANN@1..(softly)@8"_s},
-        {"beginning of document: nothing moves", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToBeginningOfDocument, u"abcdef@1..abcdef@3"_s},
-        {"end of document: nothing moves", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToEndOfDocument, u"abcdef@1..abcdef@3"_s},
+        {"beginning of document: the first place of the script", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToBeginningOfDocument, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
+        {"end of document: the last place of the script", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToEndOfDocument, u"Hi.@3..Hi.@3"_s},
+        {"beginning of document, extending: from the first place to the end", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToBeginningOfDocumentAndModifySelection,
+         u"%1@%2..abcdef@3"_s.arg(textOf(&heading)).arg(headingStart)},
+        {"end of document, extending: from the start to the last place", [&] { range(general, 1, general, 3); },
+         &EditorController::moveToEndOfDocumentAndModifySelection, u"abcdef@1..Hi.@3"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

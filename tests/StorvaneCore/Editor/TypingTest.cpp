@@ -359,6 +359,67 @@ TEST_F(TypingTest, autoIndentMovesTheCaretOfAnEmptyBookParagraph)
     EXPECT_DOUBLE_EQ(indented->canonical.x() - plain->canonical.x(), 25);
 }
 
+// --- A prefix typed into a heading
+
+struct TypedPrefixCase
+{
+    const char *name;
+    QString before;
+    qsizetype caret;
+    QStringList typed; // one insert each, as keys arrive
+    QString after;
+    qsizetype caretAfter;
+};
+
+TEST_F(TypingTest, aPrefixTypedAfterTheShownOneReplacesIt)
+{
+    const TypedPrefixCase cases[] = {
+        {"the same prefix, key by key", QStringLiteral("INT. "), 5,
+         {"I", "N", "T", ".", " ", "K", "I", "T", "C", "H", "E", "N"}, QStringLiteral("INT. KITCHEN"), 12},
+        {"the same prefix at once", QStringLiteral("INT. "), 5, {"INT. KITCHEN"}, QStringLiteral("INT. KITCHEN"), 12},
+        {"in small letters", QStringLiteral("INT. "), 5, {"int. "}, QStringLiteral("Int. "), 5},
+        {"the exterior over the interior", QStringLiteral("INT. "), 5, {"EXT.", " "}, QStringLiteral("EXT. "), 5},
+        {"the combined one", QStringLiteral("INT. "), 5, {"INT./", "EXT. "}, QStringLiteral("INT./EXT. "), 10},
+        {"before a place typed earlier", QStringLiteral("INT. HALL"), 5, {"EXT. "}, QStringLiteral("EXT. HALL"), 5},
+        {"a place only", QStringLiteral("INT. "), 5, {"KITCHEN"}, QStringLiteral("INT. KITCHEN"), 12},
+        {"a prefix not yet complete", QStringLiteral("INT. "), 5, {"INT."}, QStringLiteral("INT. INT."), 9},
+        {"a prefix after the place", QStringLiteral("INT. HALL "), 10, {"EXT. "}, QStringLiteral("INT. HALL EXT. "), 15},
+    };
+    EditorController &controller = openScript();
+    BaseItem &heading = nth(controller, ItemType::intExt);
+    for (const TypedPrefixCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        setText(heading, row.before);
+        caretAt(controller, heading, row.caret);
+        for (const QString &piece : row.typed)
+            controller.insert(piece);
+        EXPECT_EQ(textOf(heading), row.after);
+        EXPECT_EQ(controller.selection().startOffset(), row.caretAfter);
+        settle();
+    }
+}
+
+TEST_F(TypingTest, aRetypedPrefixIsUndoneWithTheTyping)
+{
+    EditorController &controller = openScript();
+    controller.revision().setRevisionMode(true);
+    settle();
+    BaseItem &heading = nth(controller, ItemType::intExt);
+    setText(heading, QStringLiteral("INT. "));
+    caretAt(controller, heading, 5);
+    settle();
+    controller.insert(QStringLiteral("EXT. "));
+    settle();
+    controller.insert(QStringLiteral("YARD"));
+    settle();
+    ASSERT_EQ(textOf(heading), QStringLiteral("EXT. YARD"));
+    EXPECT_TRUE(heading.starIn(TextRange{0, 9}).contains(controller.revision().uniqId()));
+    controller.undo();
+    settle();
+    EXPECT_EQ(textOf(heading), QStringLiteral("INT. "));
+    EXPECT_EQ(caret(controller), QStringLiteral("INT. |5-5"));
+}
+
 // --- Queries about the caret
 
 TEST_F(TypingTest, emptyHeadingsAndEmptyParagraphs)

@@ -6,42 +6,74 @@
 
 #include <QStringList>
 
-OutlineNode::OutlineNode(BaseItem &item, OutlineTree &tree) : item(&item), m_outlineTree(&tree)
+#include <algorithm>
+
+OutlineNode::OutlineNode(BaseItem &item, OutlineTree &tree) : item(&item), m_id(item.objectId()), m_outlineTree(&tree)
 {
 }
 
 OutlineNode::~OutlineNode() = default;
 
+std::vector<OutlineNode *> OutlineNode::resolved(const std::vector<qint64> &ids) const
+{
+    std::vector<OutlineNode *> nodes;
+    nodes.reserve(ids.size());
+    for (const qint64 id : ids) {
+        if (OutlineNode *node = m_outlineTree->node(id))
+            nodes.push_back(node);
+    }
+    return nodes;
+}
+
+OutlineNode *OutlineNode::parent() const
+{
+    return m_parentId ? m_outlineTree->node(*m_parentId) : nullptr;
+}
+
+std::vector<OutlineNode *> OutlineNode::children() const
+{
+    return resolved(m_childIds);
+}
+
+std::vector<OutlineNode *> OutlineNode::filteredChildren() const
+{
+    return resolved(m_filteredChildIds);
+}
+
+void OutlineNode::setChildren(const std::vector<OutlineNode *> &nodes)
+{
+    m_childIds.clear();
+    m_childIds.reserve(nodes.size());
+    for (OutlineNode *child : nodes) {
+        m_childIds.push_back(child->m_id);
+        child->m_parentId = m_id;
+    }
+}
+
 void OutlineNode::reset()
 {
-    children.clear();
-    m_filteredChildren.clear();
+    releaseMe();
     m_passesFilter = true;
     isDirty = true;
 }
 
 void OutlineNode::releaseMe()
 {
-    parent = nullptr;
-    // A child may appear in both lists; each is released once by the guard of its parent link.
-    std::vector<OutlineNode *> all = children;
-    all.insert(all.end(), m_filteredChildren.begin(), m_filteredChildren.end());
-    children.clear();
-    m_filteredChildren.clear();
-    for (OutlineNode *child : all)
-        child->releaseMe();
+    m_parentId.reset();
+    m_childIds.clear();
+    m_filteredChildIds.clear();
 }
 
 void OutlineNode::makeDirty()
 {
-    for (OutlineNode *node = this; node; node = node->parent)
+    for (OutlineNode *node = this; node; node = node->parent())
         node->isDirty = true;
 }
 
 void OutlineNode::makeAllDirty()
 {
     isDirty = true;
-    for (OutlineNode *child : children)
+    for (OutlineNode *child : children())
         child->makeAllDirty();
 }
 
@@ -77,35 +109,33 @@ std::vector<OutlineNode *> OutlineNode::rebuildFiltered()
     if (!isDirty)
         return {};
     isDirty = false;
-    const std::vector<OutlineNode *> old = std::move(m_filteredChildren);
-    m_filteredChildren.clear();
+    const std::vector<qint64> old = std::move(m_filteredChildIds);
+    m_filteredChildIds.clear();
     std::vector<OutlineNode *> changed;
-    for (OutlineNode *child : children) {
+    for (OutlineNode *child : children()) {
         const std::vector<OutlineNode *> below = child->rebuildFiltered();
         changed.insert(changed.end(), below.begin(), below.end());
         if (child->m_passesFilter)
-            m_filteredChildren.push_back(child);
+            m_filteredChildIds.push_back(child->m_id);
     }
-    if (old != m_filteredChildren)
+    if (old != m_filteredChildIds)
         changed = {this};
-    m_passesFilter = !m_filteredChildren.empty() || m_outlineTree->passes(*item) || passesThroughItsParts();
+    m_passesFilter = !m_filteredChildIds.empty() || m_outlineTree->passes(*item) || passesThroughItsParts();
     return changed;
 }
 
 int OutlineNode::index() const
 {
-    if (!parent)
+    const OutlineNode *above = parent();
+    if (!above)
         return 0;
-    if (parent->item && parent->item->type() == ItemType::root) {
-        const auto &shown = parent->m_filteredChildren;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] == this)
-                return int(i);
-        }
+    if (above->item && above->item->type() == ItemType::root) {
+        const auto &shown = above->m_filteredChildIds;
+        const auto found = std::find(shown.begin(), shown.end(), m_id);
         // Not shown (drawn between a change and its commit): the branch counts as the first.
-        return 0;
+        return found == shown.end() ? 0 : int(found - shown.begin());
     }
-    return parent->index();
+    return above->index();
 }
 
 QString OutlineNode::mdescription() const
@@ -117,7 +147,7 @@ QString OutlineNode::mdescription() const
 QString OutlineNode::description() const
 {
     QStringList parts;
-    for (const OutlineNode *child : children)
+    for (const OutlineNode *child : children())
         parts.push_back(child->description());
     return item->miniDescription().value_or(QString()) + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }

@@ -4,15 +4,21 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class BaseItem;
 class OutlineTree;
 
 // One row of the Write outline: the node of a shown item, with the nodes of the item's outline children
-// and the subset of them that passes the outline's filter. Nodes come only from their tree's pool
+// and the subset of them that passes the outline's filter. Nodes come only from their tree
 // (OutlineTree::factory), which hands out the same node object for the same item for as long as the
-// item lives, so the outline keeps a row's expansion across rebuilds. Main thread only.
+// item is shown, so the outline keeps a row's expansion across rebuilds.
+//
+// A node names its parent and children by the items' object ids, which the tree resolves: a node the
+// tree has let go of is never reached through another node's links, and ids without a node are skipped.
+// A node the tree lets go of has no links; a view may still hold it (shared) until it reloads.
+// Main thread only.
 class OutlineNode final : public OutlineRowObject
 {
 public:
@@ -23,18 +29,23 @@ public:
     OutlineNode &operator=(const OutlineNode &) = delete;
 
     BaseItem *item = nullptr;
-    // None for the root node and for a released node.
-    OutlineNode *parent = nullptr;
     // The filtered children must be computed again.
     bool isDirty = true;
-    // The nodes of the item's outline children, in sibling order.
-    std::vector<OutlineNode *> children;
 
-    const std::vector<OutlineNode *> &filteredChildren() const { return m_filteredChildren; }
+    // The item's object id when the node was made: the node's key in its tree.
+    qint64 id() const { return m_id; }
+    // None for the root node and for a node the tree has let go of.
+    OutlineNode *parent() const;
+    // The nodes of the item's outline children, in sibling order.
+    std::vector<OutlineNode *> children() const;
+    // Lists the nodes as the children, in order, and makes this node their parent.
+    void setChildren(const std::vector<OutlineNode *> &nodes);
+    std::vector<OutlineNode *> filteredChildren() const;
+    bool hasFilteredChildren() const { return !m_filteredChildIds.empty(); }
     bool passesFilter() const { return m_passesFilter; }
     OutlineTree &outlineTree() const { return *m_outlineTree; }
 
-    // Breaks the parent and child links of the subtree; the nodes stay in the pool.
+    // Breaks the node's parent and child links; the tree does this to every node it lets go of.
     void releaseMe();
     // Marks the node and every ancestor.
     void makeDirty();
@@ -43,7 +54,7 @@ public:
     // Computes the filtered children of the dirty nodes of the subtree again; answers the topmost nodes
     // whose filtered children changed (nothing for a clean node).
     std::vector<OutlineNode *> rebuildFiltered();
-    // Back to a fresh node's state, as the factory hands a pooled node out again; `parent` stays.
+    // Back to a fresh node's state, without links, as the factory hands a node out again.
     void reset();
 
     // The position of the node's top-level branch among the shown top-level rows (0 without a parent).
@@ -56,8 +67,12 @@ public:
 
 private:
     bool passesThroughItsParts() const;
+    std::vector<OutlineNode *> resolved(const std::vector<qint64> &ids) const;
 
-    std::vector<OutlineNode *> m_filteredChildren;
+    qint64 m_id = 0;
+    std::optional<qint64> m_parentId;
+    std::vector<qint64> m_childIds;
+    std::vector<qint64> m_filteredChildIds;
     bool m_passesFilter = true;
     OutlineTree *m_outlineTree = nullptr;
 };

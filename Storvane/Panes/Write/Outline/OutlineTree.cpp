@@ -37,7 +37,7 @@ OutlineTree::OutlineTree() = default;
 OutlineTree::~OutlineTree()
 {
     // Views may still hold nodes; none of them may reach a tree that is gone.
-    for (auto &[id, node] : m_pool)
+    for (auto &[id, node] : m_nodes)
         node->releaseMe();
 }
 
@@ -65,8 +65,14 @@ bool OutlineTree::isSkipped(const BaseItem &item)
 
 OutlineNode *OutlineTree::nodeFor(const BaseItem &item) const
 {
-    const auto found = m_nodeForItem.find(&item);
-    return found == m_nodeForItem.end() ? nullptr : found->second;
+    OutlineNode *found = node(item.objectId());
+    return found && found->item == &item ? found : nullptr;
+}
+
+OutlineNode *OutlineTree::node(qint64 id) const
+{
+    const auto found = m_nodes.find(id);
+    return found == m_nodes.end() ? nullptr : found->second.get();
 }
 
 OutlineNode *OutlineTree::rootNode() const
@@ -78,53 +84,65 @@ OutlineNode *OutlineTree::rootNode() const
 std::vector<OutlineNode *> OutlineTree::allNodes() const
 {
     std::vector<OutlineNode *> nodes;
-    nodes.reserve(m_nodeForItem.size());
-    for (const auto &[item, node] : m_nodeForItem)
-        nodes.push_back(node);
+    nodes.reserve(m_nodes.size());
+    for (const auto &[id, node] : m_nodes)
+        nodes.push_back(node.get());
     return nodes;
 }
 
 OutlineNode &OutlineTree::factory(BaseItem &item)
 {
-    std::shared_ptr<OutlineNode> &pooled = m_pool[item.objectId()];
-    if (pooled && pooled->item == &item) {
-        pooled->reset();
-        return *pooled;
+    const qint64 id = item.objectId();
+    std::shared_ptr<OutlineNode> made;
+    if (const auto previous = m_previousNodes.find(id);
+        previous != m_previousNodes.end() && previous->second->item == &item) {
+        made = std::move(previous->second);
+        m_previousNodes.erase(previous);
+        made->reset();
+    } else {
+        made = std::make_shared<OutlineNode>(item, *this);
     }
-    pooled = std::make_shared<OutlineNode>(item, *this);
-    return *pooled;
+    // A node left under the id (of an item gone without notice) is let go of first.
+    forget(id);
+    m_nodes[id] = made;
+    return *made;
 }
 
 std::shared_ptr<OutlineNode> OutlineTree::pointerOf(const OutlineNode &node) const
 {
-    const auto found = m_pool.find(node.item->objectId());
-    return found != m_pool.end() && found->second.get() == &node ? found->second : nullptr;
+    const auto found = m_nodes.find(node.id());
+    return found != m_nodes.end() && found->second.get() == &node ? found->second : nullptr;
+}
+
+void OutlineTree::forget(qint64 id)
+{
+    const auto found = m_nodes.find(id);
+    if (found == m_nodes.end())
+        return;
+    found->second->releaseMe();
+    m_nodes.erase(found);
+}
+
+void OutlineTree::reloadTextAtCommit(const OutlineNode &node)
+{
+    m_textsToBeReloaded.push_back(node.id());
 }
 
 OutlineNode &OutlineTree::createSubTreeFor(BaseItem &item)
 {
     OutlineNode *node = nodeFor(item);
-    if (!node) {
+    if (!node)
         node = &factory(item);
-        m_nodeForItem[&item] = node;
-    }
-    node->children.clear();
+    std::vector<OutlineNode *> children;
     for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-        OutlineNode *childNode = nullptr;
         if (isContainer(*child)) {
-            childNode = &createSubTreeFor(*child);
+            children.push_back(&createSubTreeFor(*child));
         } else if (!isSkipped(*child)) {
-            childNode = nodeFor(*child);
-            if (!childNode) {
-                childNode = &factory(*child);
-                m_nodeForItem[child] = childNode;
-            }
-        }
-        if (childNode) {
-            node->children.push_back(childNode);
-            childNode->parent = node;
+            OutlineNode *childNode = nodeFor(*child);
+            children.push_back(childNode ? childNode : &factory(*child));
         }
     }
+    node->setChildren(children);
     return *node;
 }
 
@@ -134,36 +152,25 @@ void OutlineTree::recreateSubTree(OutlineNode &node)
     if (isContainer(item)) {
         createSubTreeFor(item);
     } else if (!isSkipped(item) && !nodeFor(item)) {
-        m_nodeForItem[&item] = &factory(item);
-    }
-}
-
-// Pool entries of items that have no node after a rebuild (deleted, or of another revision) go.
-void OutlineTree::pruneUnusedNodes()
-{
-    for (auto it = m_pool.begin(); it != m_pool.end();) {
-        OutlineNode *node = it->second.get();
-        if (nodeFor(*node->item) == node) {
-            ++it;
-        } else {
-            node->releaseMe();
-            it = m_pool.erase(it);
-        }
+        factory(item);
     }
 }
 
 void OutlineTree::buildFromScratch()
 {
-    for (const auto &[item, node] : m_nodeForItem)
-        node->releaseMe();
-    m_nodeForItem.clear();
+    // The rebuild hands the nodes of the items it still shows out again; the rest (deleted items, another
+    // revision's) go when it is done.
+    m_previousNodes = std::move(m_nodes);
+    m_nodes.clear();
     m_passesTheFilter.clear();
     BaseItem *root = rootItem ? rootItem() : nullptr;
     if (root) {
         root->forSelfAndEachDescendant([this](BaseItem &item) { updatePassesTheFilterFor(item); });
         createSubTreeFor(*root).makeDirty();
     }
-    pruneUnusedNodes();
+    for (auto &[id, node] : m_previousNodes)
+        node->releaseMe();
+    m_previousNodes.clear();
     reload = true;
     commitGroupedChanges();
 }
@@ -193,11 +200,13 @@ void OutlineTree::commitGroupedChanges()
         forceOpenInNextReload.clear();
     }
     reload = false;
-    for (OutlineNode *node : textsToBeReloaded) {
-        if (passes(*node->item))
-            outlineView->reloadItem(node, false);
+    const std::vector<qint64> texts = std::move(m_textsToBeReloaded);
+    m_textsToBeReloaded.clear();
+    for (const qint64 id : texts) {
+        OutlineNode *shown = node(id);
+        if (shown && passes(*shown->item))
+            outlineView->reloadItem(shown, false);
     }
-    textsToBeReloaded.clear();
 }
 
 bool OutlineTree::bigDifferenceWithController() const
@@ -205,13 +214,14 @@ bool OutlineTree::bigDifferenceWithController() const
     OutlineNode *root = rootNode();
     if (!root)
         return true;
+    const std::vector<OutlineNode *> children = root->children();
     BaseItem *child = root->item->firstChild();
     std::size_t position = 0;
-    for (; child && position < root->children.size(); child = child->next(), ++position) {
-        if (root->children[position]->item != child)
+    for (; child && position < children.size(); child = child->next(), ++position) {
+        if (children[position]->item != child)
             return true;
     }
-    return child || position < root->children.size();
+    return child || position < children.size();
 }
 
 // --- The filter
@@ -287,10 +297,8 @@ void OutlineTree::inserted(BaseItem &item)
 void OutlineTree::forgetSubtree(BaseItem &item)
 {
     item.forSelfAndEachDescendant([this](BaseItem &each) {
-        m_nodeForItem.erase(&each);
-        const auto pooled = m_pool.find(each.objectId());
-        if (pooled != m_pool.end() && pooled->second->item == &each)
-            m_pool.erase(pooled);
+        if (nodeFor(each))
+            forget(each.objectId());
     });
 }
 
@@ -300,19 +308,18 @@ void OutlineTree::deleted(BaseItem &item)
     OutlineNode *node = nodeFor(item);
     if (!node)
         return;
-    if (OutlineNode *parent = node->parent) {
+    if (OutlineNode *parent = node->parent()) {
         recreateSubTree(*parent);
         parent->makeDirty();
     }
-    node->releaseMe();
     forgetSubtree(item);
 }
 
 void OutlineTree::changed(const Charakter *)
 {
-    for (const auto &[item, node] : m_nodeForItem) {
-        if (item->type() == ItemType::statement)
-            outlineView->reloadItem(node, false);
+    for (const auto &[id, node] : m_nodes) {
+        if (node->item->type() == ItemType::statement)
+            outlineView->reloadItem(node.get(), false);
     }
 }
 
@@ -321,7 +328,7 @@ void OutlineTree::changed(const Charakter *)
 std::vector<BaseItem *> OutlineTree::serialize() const
 {
     std::vector<BaseItem *> open;
-    for (const auto &[item, node] : m_nodeForItem) {
+    for (const auto &[id, node] : m_nodes) {
         if (outlineView->isItemExpanded(*node))
             open.push_back(node->item);
     }
@@ -340,6 +347,6 @@ void OutlineTree::unserialize(const std::vector<BaseItem *> &openItems)
 
 void OutlineTree::openFirstRec(OutlineNode *node)
 {
-    for (; node; node = node->parent)
+    for (; node; node = node->parent())
         outlineView->expandItem(*node);
 }

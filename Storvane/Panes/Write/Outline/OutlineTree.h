@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <functional>
@@ -32,10 +33,12 @@ public:
 // acts, the scenes and the paragraph items directly inside them, nested as the item tree nests them),
 // the outline filter, and the bookkeeping that reloads only the rows a change touched.
 //
-// The tree owns its nodes: a pool keyed by the item's object id, so a rebuild hands out the same node
-// object again for the same item. Entries of deleted items, and of items a rebuild no longer shows, leave
-// the pool; the pool goes with the tree. The row objects that a view still holds stay valid (shared) until
-// the view is reloaded. Every operation but the constructor needs the root and the view. Main thread only.
+// The tree is the one owner of its nodes, keyed by the item's object id: a rebuild hands out the same node
+// object again for the same item, and nodes link to each other by those ids, so a node the tree has let
+// go of (of a deleted item, or of an item a rebuild no longer shows) cannot be reached from another. The
+// nodes go with the tree; the row objects that a view still holds stay valid (shared), without links,
+// until the view is reloaded. Every operation but the constructor needs the root and the view. Main
+// thread only.
 class OutlineTree
 {
 public:
@@ -49,8 +52,6 @@ public:
     std::function<BaseItem *()> rootItem;
     OutlineTreeView *outlineView = nullptr;
 
-    // Rows redrawn (without their children) at the next commit.
-    std::vector<OutlineNode *> textsToBeReloaded;
     // Items expanded after the next full reload.
     std::vector<BaseItem *> forceOpenInNextReload;
     // The next commit reloads the whole outline.
@@ -61,16 +62,21 @@ public:
     bool passes(const BaseItem &item) const { return m_passesTheFilter.contains(&item); }
     // The node of the item; null when it has none.
     OutlineNode *nodeFor(const BaseItem &item) const;
+    // The node kept under the object id; null when there is none.
+    OutlineNode *node(qint64 id) const;
     OutlineNode *rootNode() const;
-    std::size_t nodeCount() const { return m_nodeForItem.size(); }
-    std::size_t poolSize() const { return m_pool.size(); }
+    std::size_t nodeCount() const { return m_nodes.size(); }
     // Every node of the tree, in no defined order.
     std::vector<OutlineNode *> allNodes() const;
 
-    // The pooled node of the item, reset, or a new one.
+    // The item's node of the last rebuild, reset, or a new one; kept from now on.
     OutlineNode &factory(BaseItem &item);
-    // The shared pointer of a pooled node, which the outline view holds for its row.
+    // The shared pointer of a node of the tree, which the outline view holds for its row.
     std::shared_ptr<OutlineNode> pointerOf(const OutlineNode &node) const;
+
+    // The node's row is redrawn (without its children) at the next commit, when its node is still there.
+    void reloadTextAtCommit(const OutlineNode &node);
+    bool hasTextsToReload() const { return !m_textsToBeReloaded.empty(); }
 
     void buildFromScratch();
     void commitGroupedChanges();
@@ -96,11 +102,13 @@ private:
     OutlineNode &createSubTreeFor(BaseItem &item);
     void recreateSubTree(OutlineNode &node);
     void forgetSubtree(BaseItem &item);
-    void pruneUnusedNodes();
+    void forget(qint64 id);
 
     QString m_currentFilter;
     QStringList m_words;
     std::unordered_set<const BaseItem *> m_passesTheFilter;
-    std::unordered_map<const BaseItem *, OutlineNode *> m_nodeForItem;
-    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_pool;
+    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_nodes;
+    // During a rebuild, the nodes of the one before that the rebuild has not handed out again.
+    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_previousNodes;
+    std::vector<qint64> m_textsToBeReloaded;
 };

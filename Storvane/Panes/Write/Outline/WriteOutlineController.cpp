@@ -118,7 +118,7 @@ std::vector<OutlineRow> WriteOutlineController::childrenWithGaps(OutlineRowObjec
     const OutlineNode *parent = node ? node : tree->rootNode();
     std::vector<OutlineRow> rows;
     if (parent) {
-        const std::vector<OutlineNode *> &children = parent->filteredChildren();
+        const std::vector<OutlineNode *> children = parent->filteredChildren();
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (i == 0 && structural(*children[0]->item))
                 rows.push_back(std::make_shared<Gapi>());
@@ -140,7 +140,7 @@ std::vector<OutlineRow> WriteOutlineController::childrenOf(OutlineRowObject *par
 bool WriteOutlineController::isExpandable(OutlineRowObject &row)
 {
     const auto *node = dynamic_cast<const OutlineNode *>(&row);
-    return node && !node->filteredChildren().empty();
+    return node && node->hasFilteredChildren();
 }
 
 QVariant WriteOutlineController::itemOf(OutlineRowObject &row)
@@ -206,7 +206,7 @@ bool WriteOutlineController::shouldSelect(OutlineRowObject &row, Qt::KeyboardMod
         return false;
     if (OutlineNode *last = lastSelectedNode();
         last && (modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::ControlModifier)))
-        return node->parent == last->parent;
+        return node->parent() == last->parent();
     setLastSelectedNode(node);
     return true;
 }
@@ -447,7 +447,7 @@ OutlineNode *WriteOutlineController::visibleNodeFor(OutlineNode &node) const
     if (&node == root)
         return &node;
     OutlineNode *visible = &node;
-    for (OutlineNode *each = &node; each && each != root; each = each->parent) {
+    for (OutlineNode *each = &node; each && each != root; each = each->parent()) {
         if (!writeOutline->isItemExpanded(each))
             visible = each;
     }
@@ -470,9 +470,9 @@ void WriteOutlineController::selectionWasChanged(BaseItem *item, std::optional<q
         return;
     if (item && std::find(justInserted.begin(), justInserted.end(), item) != justInserted.end()) {
         OutlineNode *node = tree->nodeFor(*item);
-        OutlineNode *parent = node ? node->parent : nullptr;
-        if (parent && parent->children.size() == 1) {
-            if (OutlineNode *grandparent = parent->parent; grandparent && grandparent->children.size() == 1)
+        OutlineNode *parent = node ? node->parent() : nullptr;
+        if (parent && parent->children().size() == 1) {
+            if (OutlineNode *grandparent = parent->parent(); grandparent && grandparent->children().size() == 1)
                 writeOutline->expandItem(grandparent);
             writeOutline->expandItem(parent);
         }
@@ -501,7 +501,7 @@ void WriteOutlineController::locate()
     if (!node)
         return;
     std::vector<OutlineNode *> chain;
-    for (OutlineNode *each = node; each; each = each->parent) {
+    for (OutlineNode *each = node; each; each = each->parent()) {
         if (writeOutline->isExpandable(each) || writeOutline->rowForItem(each) < 0)
             chain.push_back(each);
     }
@@ -521,7 +521,7 @@ void WriteOutlineController::toggleInOutline(BaseItem &item)
         return;
     OutlineNode *expandable = first;
     while (expandable && !writeOutline->isExpandable(expandable))
-        expandable = expandable->parent;
+        expandable = expandable->parent();
     if (!expandable)
         return;
     if (writeOutline->isItemExpanded(expandable))
@@ -622,7 +622,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
                 return;
             if (tree->updatePassesTheFilterFor(item))
                 node->makeDirty();
-            tree->textsToBeReloaded.push_back(node);
+            tree->reloadTextAtCommit(*node);
         };
         const bool actBased = controller->actBased();
         for (ManagedObject *object : info.updated()) {

@@ -108,7 +108,7 @@ void WriteOutlineView::expandNode(OutlineNode &node)
 {
     // The rows above the node are loaded first, so that its row exists.
     std::vector<OutlineNode *> above;
-    for (OutlineNode *each = node.parent; each && each->parent; each = each->parent)
+    for (OutlineNode *each = node.parent(); each && each->parent(); each = each->parent())
         above.push_back(each);
     OutlineModel &model = outlineModel();
     model.rowCount(QModelIndex());

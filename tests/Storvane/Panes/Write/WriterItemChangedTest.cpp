@@ -406,7 +406,7 @@ private Q_SLOTS:
         for (QAbstractButton *button : box->buttons())
             titles << button->text();
         QCOMPARE(titles, (QStringList{u"Rename Everywhere"_s, u"Create DOCKS"_s}));
-        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->icon(), QMessageBox::Question);
         QVERIFY(!saveQuestionScreen(*world.window, *box, u"WriterLocationRenameQuestion"_s).isEmpty());
         QVERIFY(answer(world, u"create"_s));
     }

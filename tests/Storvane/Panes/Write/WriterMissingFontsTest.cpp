@@ -125,7 +125,7 @@ private Q_SLOTS:
         QMessageBox &box = *alerts.front();
         QCOMPARE(box.text(), loc(LocalizedString::MISSING_COURIER_MESSAGE_TITLE));
         QCOMPARE(box.informativeText(), loc(LocalizedString::MISSING_COURIER_INFORMATIVE_TEXT));
-        QCOMPARE(box.icon(), QMessageBox::Critical);
+        QCOMPARE(box.icon(), QMessageBox::Question);
         QCOMPARE(box.windowModality(), Qt::WindowModal);
         QVERIFY(buttonTitled(box, loc(LocalizedString::MISSING_COURIER_YES)));
         QVERIFY(buttonTitled(box, loc(LocalizedString::MISSING_COURIER_NO)));

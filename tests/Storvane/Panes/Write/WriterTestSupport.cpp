@@ -44,6 +44,7 @@ WriteWorld::WriteWorld(const Options &options)
     if (options.newDocument) {
         Document::NewRequest request;
         request.templateName = options.templateName;
+        request.importUrl = options.importUrl;
         auto made = Document::makeNew(request);
         if (!made.ok())
             qFatal("The new document was not made: %s", qPrintable(made.error().message()));

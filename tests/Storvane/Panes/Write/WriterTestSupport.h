@@ -36,6 +36,8 @@ public:
         int furtherRevisions = 0;
         // A new untitled document of the template instead of a generated package.
         bool newDocument = false;
+        // With newDocument: the screenplay file (FDX or Fountain) the new document imports.
+        std::optional<QString> importUrl;
         // The set-up's passes run before the world is handed over (the editors are then in place).
         bool settled = true;
         // The main window's size; an invalid size keeps the size the window opened at.

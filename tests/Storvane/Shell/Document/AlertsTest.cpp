@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->parentWidget(), &window);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
-        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->icon(), QMessageBox::Question);
         QCOMPARE(box->text(), u"Delete the cards?"_s);
         QCOMPARE(box->informativeText(), u"They cannot be restored."_s);
         QCOMPARE(box->checkBox() != nullptr, code.has_value());
@@ -141,6 +141,7 @@ private Q_SLOTS:
         Answers answers;
         QMessageBox *box = Alerts::show(&window, u"Change the item?"_s, QString(), u"Change"_s, u"Leave"_s,
                                         answers.yes(), answers.no());
+        QCOMPARE(box->icon(), QMessageBox::Question);
         QVERIFY(!box->checkBox());
         if (button.isEmpty())
             box->done(-1);
@@ -155,6 +156,8 @@ private Q_SLOTS:
         window.show();
         QMessageBox *notice = Alerts::showNotice(&window, u"The location was deleted"_s, QString(), u"OK"_s, 7);
         QCOMPARE(notice->buttons().size(), 1);
+        // Notices mostly tell of a failure.
+        QCOMPARE(notice->icon(), QMessageBox::Critical);
         QVERIFY(notice->checkBox());
         QTest::mouseClick(notice->buttons().front(), Qt::LeftButton);
         QVERIFY(!Alerts::isSuppressed(7));

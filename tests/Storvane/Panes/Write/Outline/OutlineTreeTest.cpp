@@ -109,6 +109,31 @@ QString shown(const OutlineNode &node)
     return rows.join(QStringLiteral(", "));
 }
 
+// The nodes reached from the root through the children's and filtered children's links, each once;
+// fails the test when a link reaches a node that its tree does not hold.
+std::size_t linkedNodes(const OutlineTree &tree)
+{
+    std::set<const OutlineNode *> seen;
+    std::vector<const OutlineNode *> open;
+    if (const OutlineNode *root = tree.rootNode())
+        open.push_back(root);
+    while (!open.empty()) {
+        const OutlineNode *node = open.back();
+        open.pop_back();
+        if (!tree.pointerOf(*node)) {
+            qWarning("a link reaches a node the tree does not hold");
+            return 0;
+        }
+        if (!seen.insert(node).second)
+            continue;
+        for (const OutlineNode *child : node->children())
+            open.push_back(child);
+        for (const OutlineNode *child : node->filteredChildren())
+            open.push_back(child);
+    }
+    return seen.size();
+}
+
 struct Fixture
 {
     // A template with acts, whose act lines the script uses.
@@ -182,10 +207,11 @@ private Q_SLOTS:
 
         // A changed text is redrawn alone, when it passes the filter.
         world.view.reloads.clear();
-        world.tree.textsToBeReloaded = {world.tree.nodeFor(*more), world.tree.nodeFor(*world.script.hall)};
+        world.tree.reloadTextAtCommit(*world.tree.nodeFor(*more));
+        world.tree.reloadTextAtCommit(*world.tree.nodeFor(*world.script.hall));
         world.tree.commitGroupedChanges();
         QCOMPARE(world.view.reloads, QStringList({QStringLiteral("dog two")}));
-        QVERIFY(world.tree.textsToBeReloaded.empty());
+        QVERIFY(!world.tree.hasTextsToReload());
     }
 
     void overAThousandChangedNodesReloadTheWholeOutlineOnce()
@@ -232,15 +258,15 @@ private Q_SLOTS:
         world.tree.buildFromScratch();
         QCOMPARE(world.tree.nodeFor(*world.script.kitchen), kitchen);
         QCOMPARE(world.tree.nodeFor(*world.script.dog), dog);
-        QCOMPARE(dog->parent, kitchen);
-        QCOMPARE(world.tree.poolSize(), world.tree.nodeCount());
+        QCOMPARE(dog->parent(), kitchen);
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
         QVERIFY(!world.tree.bigDifferenceWithController());
     }
 
     void deletingAnItemPrunesItsNodes()
     {
         Fixture world;
-        const std::size_t before = world.tree.poolSize();
+        const std::size_t before = world.tree.nodeCount();
         BaseItem *kitchen = world.script.kitchen;
         kitchen->unlink();
         QVERIFY(world.tree.bigDifferenceWithController());
@@ -248,10 +274,66 @@ private Q_SLOTS:
         world.tree.commitGroupedChanges();
         QVERIFY(!world.tree.nodeFor(*kitchen));
         QVERIFY(!world.tree.nodeFor(*world.script.dog));
-        QCOMPARE(world.tree.poolSize(), before - 3); // the scene, its paragraph and its block
-        QCOMPARE(world.tree.poolSize(), world.tree.nodeCount());
+        QCOMPARE(world.tree.nodeCount(), before - 3); // the scene, its paragraph and its block
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
         QVERIFY(!shown(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
         QVERIFY(!world.tree.bigDifferenceWithController());
+    }
+
+    // An item deleted before the rebuild that follows it in the same change: its node was freed while
+    // its scene still listed it, and the rebuild walked the scene's list into the freed node.
+    void aRebuildAfterADeletionReachesNoNodeLetGo_data()
+    {
+        QTest::addColumn<bool>("sceneToo");
+        QTest::newRow("a paragraph") << false;
+        QTest::newRow("the paragraph before its scene") << true;
+    }
+
+    void aRebuildAfterADeletionReachesNoNodeLetGo()
+    {
+        QFETCH(bool, sceneToo);
+        Fixture world;
+        BaseItem *kitchen = world.script.kitchen;
+        BaseItem *dog = world.script.dog;
+        std::weak_ptr<OutlineNode> dogNode = world.tree.pointerOf(*world.tree.nodeFor(*dog));
+        if (sceneToo)
+            kitchen->unlink();
+        else
+            dog->unlink();
+        world.tree.deleted(*dog);
+        if (sceneToo)
+            world.tree.deleted(*kitchen);
+        // No view holds the row: the tree was the node's one owner.
+        QVERIFY(dogNode.expired());
+        for (const OutlineNode *node : world.tree.allNodes())
+            QVERIFY(node->item != dog);
+        world.tree.buildFromScratch();
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QCOMPARE(shown(*world.tree.rootNode()),
+                 QString::fromUtf16(sceneToo ? u"INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"
+                                             : u"INT. KITCHEN - DAY(ANNA), INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"));
+    }
+
+    // A rebuild over another root lets go of every node of the old one and links only to nodes it holds.
+    void aRebuildOverAnotherRootPrunesTheOldNodes()
+    {
+        Fixture world;
+        OutlineNode *kept = world.tree.nodeFor(*world.script.hall);
+        TestDocument other;
+        BaseItem *scene = add(other, other.root(), ItemType::scene);
+        add(other, scene, ItemType::intExt, QStringLiteral("ROOF"));
+        add(other, scene, ItemType::general, QStringLiteral("wind"));
+        world.tree.rootItem = [&other]() -> BaseItem * { return other.root(); };
+        world.tree.buildFromScratch();
+        QCOMPARE(world.tree.nodeCount(), std::size_t(3)); // the root, the scene and its paragraph
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(!world.tree.nodeFor(*world.script.hall) || world.tree.nodeFor(*world.script.hall) != kept);
+        QCOMPARE(shown(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
+        // And back: the first document's rows come again, from new nodes.
+        world.tree.rootItem = [&world]() -> BaseItem * { return world.document.root(); };
+        world.tree.buildFromScratch();
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(shown(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
     void nodesAViewStillHoldsOutliveTheirTree()
@@ -262,8 +344,8 @@ private Q_SLOTS:
             held = world.tree.pointerOf(*world.tree.nodeFor(*world.script.dog));
         }
         QVERIFY(held);
-        QVERIFY(!held->parent);
-        QVERIFY(held->children.empty());
+        QVERIFY(!held->parent());
+        QVERIFY(held->children().empty());
     }
 
     void anActLineInsertedInASceneJoinsTheNodeAboveTheScene()

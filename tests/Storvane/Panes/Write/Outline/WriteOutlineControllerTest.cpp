@@ -63,7 +63,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> scenes = childrenOfKind(root, ItemType::scene);
         QVERIFY(scenes.size() >= 3);
         OutlineNode *firstScene = outline.tree().nodeFor(*scenes[0]);
-        BaseItem *paragraph = firstScene->children.front()->item;
+        BaseItem *paragraph = firstScene->children().front()->item;
         const auto dragScene = payloadOf({scenes[2]});
         const auto dragParagraph = payloadOf({paragraph});
         const auto unknown = payload({QStringLiteral("nobody")});
@@ -91,7 +91,7 @@ private Q_SLOTS:
             {"onto itself", dragScene.get(), nullptr, 9, false, nullptr, DraggingPosition::before},
             {"a scene into a scene", dragScene.get(), firstScene, 1, false, nullptr, DraggingPosition::before},
             {"a paragraph into a scene", dragParagraph.get(), outline.tree().nodeFor(*scenes[1]), 0, true,
-             outline.tree().nodeFor(*scenes[1])->children.front()->item, DraggingPosition::before},
+             outline.tree().nodeFor(*scenes[1])->children().front()->item, DraggingPosition::before},
             {"a paragraph to the top", dragParagraph.get(), nullptr, 3, false, nullptr, DraggingPosition::before},
             {"past the rows", dragScene.get(), nullptr, 400, false, nullptr, DraggingPosition::before},
             {"an unknown id", unknown.get(), nullptr, 3, false, nullptr, DraggingPosition::before},
@@ -182,7 +182,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> scenes = childrenOfKind(world.controller->rootItem(), ItemType::scene);
         OutlineNode *first = outline.tree().nodeFor(*scenes[0]);
         OutlineNode *second = outline.tree().nodeFor(*scenes[1]);
-        OutlineNode *inside = first->children.front();
+        OutlineNode *inside = first->children().front();
         QVERIFY(controller.shouldSelect(*first, Qt::NoModifier));
         QCOMPARE(controller.lastSelectedNode(), first);
         QVERIFY(controller.shouldSelect(*second, Qt::ShiftModifier));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         WriteOutline &outline = outlineOf(world);
         WriteOutlineView &view = outline.outlineView();
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
-        BaseItem *paragraph = outline.tree().nodeFor(*scene)->children.back()->item;
+        BaseItem *paragraph = outline.tree().nodeFor(*scene)->children().back()->item;
         world.controller->select(*paragraph, 0, false);
         world.settle();
         QCOMPARE(selectedItem(view), scene);
@@ -238,9 +238,8 @@ private Q_SLOTS:
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[0];
         OutlineNode *sceneNode = outline.tree().nodeFor(*scene);
         // The scene keeps one row below it.
-        while (sceneNode->children.size() > 1)
-            sceneNode->children.pop_back();
-        BaseItem *only = sceneNode->children.front()->item;
+        sceneNode->setChildren({sceneNode->children().front()});
+        BaseItem *only = sceneNode->children().front()->item;
         controller.justInserted = {only};
         controller.selectionWasChanged(only, 0, nullptr, std::nullopt, false);
         QVERIFY(controller.justInserted.empty());

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QSignalSpy resets(&outline.outlineView().outlineModel(), &QAbstractItemModel::modelReset);
         outline.outlineController().coreDataNotification(textUpdates(*world.controller, 500));
         QCOMPARE(resets.size(), 0);
-        QVERIFY(outline.tree().textsToBeReloaded.empty());
+        QVERIFY(!outline.tree().hasTextsToReload());
         const CoreDataNotificationObject large = textUpdates(*world.controller, 501);
         QCOMPARE(large.updated().size(), std::size_t(501));
         outline.outlineController().coreDataNotification(large);
@@ -143,8 +143,9 @@ private Q_SLOTS:
                                          [&](BaseItem &item) { return item.sharedId() == sharedId; });
         QVERIFY(counterpart && counterpart != scene);
         QVERIFY(outline.outlineView().isItemExpanded(outline.tree().nodeFor(*counterpart)));
-        // The nodes of the revision left are no longer pooled.
-        QCOMPARE(outline.tree().poolSize(), outline.tree().nodeCount());
+        // The nodes of the revision left are let go of.
+        for (const OutlineNode *node : outline.tree().allNodes())
+            QCOMPARE(node->item->revision(), earlier);
     }
 };
 

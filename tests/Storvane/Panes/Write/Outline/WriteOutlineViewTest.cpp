@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(view.selectedRowIndexes(), std::vector<int>({1}));
         // Delete removes the last selected row's item.
         BaseItem *scene = scenesOf(*world.controller).back();
-        BaseItem *paragraph = outline.tree().nodeFor(*scene)->children.back()->item;
+        BaseItem *paragraph = outline.tree().nodeFor(*scene)->children().back()->item;
         outline.outlineController().setLastSelectedNode(outline.tree().nodeFor(*paragraph));
         press(2);
         world.settle();

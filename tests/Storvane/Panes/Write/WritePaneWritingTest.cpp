@@ -1,0 +1,230 @@
+// The Write pane as a writer uses it, in a document window: an imported script exported, edited and
+// taken back, and a new scene heading typed over its prefix.
+#include "WriterTestSupport.h"
+
+#include "../../EditorView/EditorInputTestSupport.h"
+#include "support/QtTestRegistry.h"
+
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "Panes/Write/Outline/OutlineNode.h"
+#include "Panes/Write/Outline/OutlineTree.h"
+#include "Panes/Write/Outline/WriteOutline.h"
+#include "Panes/Write/Writer.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Root.h"
+#include "Selection/Selection.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <set>
+
+using namespace Qt::StringLiterals;
+using namespace EditorInputTestSupport;
+
+namespace {
+
+// Four scenes of a short screenplay, each long enough that the outline has rows below it.
+QByteArray fountainScript()
+{
+    QByteArray text = "Title: The Harbour\nAuthor: Ann Writer\n\n";
+    const char *places[] = {"INT. KITCHEN - NIGHT", "EXT. HARBOUR - DAY", "INT. BOAT - DAY", "EXT. PIER - NIGHT"};
+    for (const char *place : places) {
+        text += QByteArray(place) + "\n\n";
+        for (int i = 0; i < 6; ++i) {
+            text += "The tide comes in, slowly, and the boats rise with it while the gulls wait on the posts.\n\n";
+            text += "MAYA\nWe should go before the light changes.\n\n";
+        }
+    }
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The texts of the script's paragraphs, in order: what a writer would read.
+QString scriptText(EditorController &controller)
+{
+    QStringList texts;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.textString())
+            texts << textOf(item);
+    });
+    return texts.join(u'\n');
+}
+
+WriteOutline &outlineOf(WriteWorld &world)
+{
+    return dynamic_cast<WriteOutline &>(*world.writer()->outlineColumn());
+}
+
+// The outline's nodes reached from its root, each linked to a node the tree holds, and the items of the
+// shown revision that should have one (every item but the headings and act lines, down to the
+// paragraphs of scenes).
+bool outlineMatchesTheItems(WriteWorld &world)
+{
+    OutlineTree &tree = outlineOf(world).tree();
+    std::set<const BaseItem *> linked;
+    std::vector<const OutlineNode *> open{tree.rootNode()};
+    while (!open.empty()) {
+        const OutlineNode *node = open.back();
+        open.pop_back();
+        if (!node || !tree.pointerOf(*node) || tree.nodeFor(*node->item) != node)
+            return false;
+        linked.insert(node->item);
+        for (const OutlineNode *child : node->children())
+            open.push_back(child);
+    }
+    std::set<const BaseItem *> expected;
+    const std::function<void(BaseItem &)> visit = [&](BaseItem &item) {
+        expected.insert(&item);
+        if (!OutlineTree::isContainer(item))
+            return;
+        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+            if (!OutlineTree::isSkipped(*child))
+                visit(*child);
+        }
+    };
+    visit(world.controller->rootItem());
+    if (linked != expected)
+        qWarning("The outline has %zu nodes, the item tree %zu", linked.size(), expected.size());
+    return linked == expected && tree.nodeCount() == linked.size();
+}
+
+bool focusEditor(WriteWorld &world)
+{
+    world.window->activateWindow();
+    world.editor().setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == &world.editor();
+}
+
+// A key to whatever has the keyboard (the editor, or the insertor over it), then the passes.
+void key(WriteWorld &world, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &world.editor();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    world.settle();
+}
+
+void type(WriteWorld &world, const QString &text)
+{
+    QTest::keyClicks(&world.editor(), text);
+    world.settle();
+}
+
+} // namespace
+
+class WritePaneWritingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The outline used to free the node of a paragraph that undo took away while its scene still listed
+    // it, and the rebuild that followed walked into the freed node: the application aborted.
+    void undoAfterSplittingAndTypingInAnImportedScript()
+    {
+        QTemporaryDir folder;
+        const QString script = folder.filePath(u"Harbour.fountain"_s);
+        QVERIFY(writeFile(script, fountainScript()));
+        WriteWorld::Options options;
+        options.newDocument = true;
+        options.importUrl = script;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        Writer &writer = *world.writer();
+        const QString imported = scriptText(controller);
+        QVERIFY(imported.contains(u"EXT. PIER - NIGHT"_s));
+        QVERIFY(outlineMatchesTheItems(world));
+
+        // Every export.
+        for (const QString &type : Writer::allowedTypes(false)) {
+            const QString file = folder.filePath(u"Harbour."_s + type);
+            writer.exportTo(file, type);
+            world.settle();
+            QVERIFY2(QFileInfo(file).size() > 0, qPrintable(file));
+        }
+        QCOMPARE(scriptText(controller), imported);
+
+        // A paragraph of the third scene split with Return and the insertor, and a line typed.
+        BaseItem *paragraph = nullptr;
+        int scenes = 0;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::scene)
+                ++scenes;
+            if (scenes == 3 && !paragraph && item.type() == ItemType::general)
+                paragraph = &item;
+        });
+        QVERIFY(paragraph);
+        QVERIFY(focusEditor(world));
+        controller.select(*paragraph, 30, true);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_Space); // the insertor's preselected kind: an action paragraph
+        QVERIFY(controller.startItem() != paragraph);
+        type(world, u"A gull lands."_s);
+        QVERIFY(scriptText(controller).contains(u"A gull lands."_s));
+        QVERIFY(outlineMatchesTheItems(world));
+
+        // Three undos: the line, the split, and nothing more to take back.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);
+            world.settle();
+            QVERIFY(outlineMatchesTheItems(world));
+        }
+        QCOMPARE(scriptText(controller), imported);
+        QVERIFY(world.window->isVisible());
+    }
+
+    // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.
+    void aPrefixTypedIntoANewHeadingReplacesTheShownOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("the same prefix") << u"INT. KITCHEN"_s << u"INT. KITCHEN"_s;
+        QTest::newRow("in small letters") << u"int. kitchen"_s << u"INT. KITCHEN"_s;
+        QTest::newRow("another prefix") << u"EXT. GARDEN"_s << u"EXT. GARDEN"_s;
+        QTest::newRow("the combined prefix") << u"INT./EXT. CAR"_s << u"INT./EXT. CAR"_s;
+        QTest::newRow("a place only") << u"KITCHEN"_s << u"INT. KITCHEN"_s;
+        QTest::newRow("a prefix later in the text stays") << u"HALL INT. "_s << u"INT. HALL INT. "_s;
+    }
+    void aPrefixTypedIntoANewHeadingReplacesTheShownOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, heading);
+        WriteWorld world;
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S); // the insertor's key for a scene heading
+        BaseItem *made = controller.startItem();
+        QVERIFY(made && made->type() == ItemType::intExt);
+        QCOMPARE(textOf(*made), u"INT. "_s);
+        type(world, typed);
+        QCOMPARE(textOf(*made).toUpper(), heading);
+        QCOMPARE(controller.startItem(), made);
+        QCOMPARE(controller.selection().startOffset(), qsizetype(heading.size()));
+        // Undo takes the typing back to the prefilled heading.
+        QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);
+        world.settle();
+        QCOMPARE(textOf(*made), u"INT. "_s);
+    }
+};
+
+STORVANE_QTEST(WritePaneWritingTest)
+
+#include "WritePaneWritingTest.moc"
