@@ -15,10 +15,12 @@
 #include "Editor/EditorController.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
+#include "Model/Fetching.h"
 #include "Model/Image.h"
 #include "Model/Location.h"
 #include "Model/Media.h"
 #include "Model/Props.h"
+#include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "Package/PackageAssetLocator.h"
@@ -28,6 +30,7 @@
 #include "Tree/ItemSplitting.h"
 
 #include "Foundation/UserDefaults.h"
+#include "ObjectStore/ObjectContext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,12 +93,25 @@ void WriteOutlineController::setLastSelectedNode(OutlineNode *node)
     m_lastSelectedNode = node && tree ? tree->pointerOf(*node) : nullptr;
 }
 
+bool WriteOutlineController::shownRevisionHasRoot() const
+{
+    Revision &revision = controller->revision();
+    ObjectContext *context = controller->objectContext();
+    return context && !revision.removedFromContext()
+           && Fetching::fetchFirst<Root>(*context, QStringLiteral("revision == %@"), {&revision});
+}
+
 void WriteOutlineController::setup()
 {
     m_assets = std::make_unique<PackageAssetLocator>(controller->packageManager());
     revisionChanged();
     if (chunkUndoManager) {
         m_undoToken = chunkUndoManager->whenUndoDone([this] {
+            // Between the single steps of one Undo the shown revision can be without a root for a
+            // moment: taking back a new revision removes its items before the revision itself. The
+            // outline then waits for the revision the Undo ends on, which reaches it as a revision change.
+            if (!shownRevisionHasRoot())
+                return;
             if (tree->bigDifferenceWithController())
                 tree->buildFromScratch();
         });

@@ -124,6 +124,9 @@ public:
                              std::optional<qsizetype> oldOffset, bool insideUndo) override;
 
 private:
+    // Whether the revision the window shows has its root now (it has none in the middle of an Undo that
+    // takes the revision back).
+    bool shownRevisionHasRoot() const;
     // The visible row that shows the node: the node, or its highest collapsed ancestor below the root.
     OutlineNode *visibleNodeFor(OutlineNode &node) const;
     void selectRowOf(OutlineNode *node);

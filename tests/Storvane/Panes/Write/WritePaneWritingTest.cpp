@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
+#include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
 
@@ -184,6 +185,51 @@ private Q_SLOTS:
         }
         QCOMPARE(scriptText(controller), imported);
         QVERIFY(world.window->isVisible());
+    }
+
+    // Undo of a new revision used to end the program: the outline looked for the root of the revision
+    // being taken back between the single steps of the Undo, when its items were gone already.
+    void undoOfANewRevisionAfterTypingKeepsTheTyping()
+    {
+        QTemporaryDir folder;
+        const QString script = folder.filePath(u"Harbour.fountain"_s);
+        QVERIFY(writeFile(script, fountainScript()));
+        WriteWorld::Options options;
+        options.newDocument = true;
+        options.importUrl = script;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        const QString imported = scriptText(controller);
+        BaseItem *paragraph = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!paragraph && item.type() == ItemType::general)
+                paragraph = &item;
+        });
+        QVERIFY(paragraph);
+        QVERIFY(focusEditor(world));
+        controller.select(*paragraph, paragraph->textString().value_or(QString()).size(), true);
+        world.settle();
+        type(world, u" Gulls."_s);
+        const QString typed = scriptText(controller);
+        QVERIFY(typed.contains(u"Gulls."_s));
+        Revision &first = controller.revision();
+
+        QVERIFY(controller.newRevision().ok());
+        world.settle();
+        QCOMPARE(first.next(), &controller.revision());
+        QVERIFY(outlineMatchesTheItems(world));
+
+        QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);
+        world.settle();
+        QCOMPARE(&controller.revision(), &first);
+        QCOMPARE(first.next(), nullptr);
+        QCOMPARE(scriptText(controller), typed);
+        QVERIFY(outlineMatchesTheItems(world));
+
+        QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);
+        world.settle();
+        QCOMPARE(scriptText(controller), imported);
+        QVERIFY(outlineMatchesTheItems(world));
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.

@@ -48,21 +48,11 @@ enum class StepKind {
     filter,
 };
 
-// Undo after a new revision ends the program: the outline reads the root of the revision being taken
-// back ("Revision 0 has no root", from OutlineTree::bigDifferenceWithController after an undo step;
-// seed 1). The step kind joins the run once the outline survives it. (Seed 20, reached by the soak pass,
-// still ends the program today: a redo run makes OutlineTree::buildFromScratch release a node list that
-// is no longer alive.)
-constexpr bool newRevisionStepsOn = false;
-
 std::vector<StepKind> stepKinds()
 {
-    std::vector<StepKind> kinds = {StepKind::type,    StepKind::enter,      StepKind::split,  StepKind::deleteRange,
-                                   StepKind::paste,   StepKind::undoRun,    StepKind::redoRun, StepKind::paneSwitch,
-                                   StepKind::resize,  StepKind::filter};
-    if (newRevisionStepsOn)
-        kinds.push_back(StepKind::newRevision);
-    return kinds;
+    return {StepKind::type,    StepKind::enter,       StepKind::split,      StepKind::deleteRange,
+            StepKind::paste,   StepKind::undoRun,     StepKind::redoRun,    StepKind::newRevision,
+            StepKind::paneSwitch, StepKind::resize,   StepKind::filter};
 }
 
 QString nameOf(StepKind kind)
