@@ -7,6 +7,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "Panes/Write/Outline/OutlineNode.h"
 #include "Panes/Write/Outline/OutlineTree.h"
 #include "Panes/Write/Outline/WriteOutline.h"
@@ -14,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
@@ -188,7 +190,8 @@ private Q_SLOTS:
     }
 
     // Undo of a new revision used to end the program: the outline looked for the root of the revision
-    // being taken back between the single steps of the Undo, when its items were gone already.
+    // being taken back between the single steps of the Undo, when its items were gone already. And the
+    // editor kept the views of the pages shown before the new revision, blank above the script.
     void undoOfANewRevisionAfterTypingKeepsTheTyping()
     {
         QTemporaryDir folder;
@@ -218,6 +221,10 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(first.next(), &controller.revision());
         QVERIFY(outlineMatchesTheItems(world));
+        // The editor shows the new revision's pages only: no view of the pages shown before is left.
+        QVERIFY(!world.editor().pageViews().empty());
+        for (PageView *view : world.editor().pageViews())
+            QCOMPARE(view->page().revision(), &controller.revision());
 
         QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);
         world.settle();
