@@ -373,19 +373,26 @@ void EditorView::removeIfMissingFromCurrentRevision(Page &page)
 
 void EditorView::commitModifications()
 {
-    // A change of the shown revision tells only the pages of the revision now shown: the views of the
-    // pages shown before go here, or they would stay above the script as blank pages.
-    std::vector<Page *> stale;
-    for (PageView *view : m_pageViews) {
-        const Page &page = view->page();
-        if (!controllerAlive() || page.removedFromContext() || page.revision() != &m_controller->revision())
-            stale.push_back(&view->page());
-    }
-    for (Page *page : stale)
-        removeIfMissingFromCurrentRevision(*page);
     if (m_shouldCommitAddPages)
         refit();
     m_shouldCommitAddPages = false;
+}
+
+void EditorView::revisionChanged()
+{
+    // A change of the shown revision tells only the pages of the revision now shown: the views of the
+    // pages shown before go here, or they would stay above the script as blank pages.
+    if (!controllerAlive())
+        return;
+    std::vector<Page *> stale;
+    for (PageView *view : m_pageViews)
+        if (view->page().revision() != &m_controller->revision() || view->page().removedFromContext())
+            stale.push_back(&view->page());
+    if (stale.empty())
+        return;
+    for (Page *page : stale)
+        removeIfMissingFromCurrentRevision(*page);
+    commitModifications();
 }
 
 void EditorView::triedToModifyLockedRevision()

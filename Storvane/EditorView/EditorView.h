@@ -192,6 +192,7 @@ public:
     void modified(Page &page) override;
     void triedToModifyLockedRevision() override;
     void commitModifications() override;
+    void revisionChanged() override;
     void bigJump() override;
     void coreDataNotification(const CoreDataNotificationObject &info) override;
 
