@@ -74,6 +74,8 @@ public:
     // Reads only a regular file, opened without waiting: a link, a FIFO or a device fails at once. Fails
     // for a file larger than maximumBytes.
     virtual PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) = 0;
+    // The bytes this user may still write on the file system that holds `path` (an existing entry).
+    virtual PackageResult<qint64> availableBytes(const QString &path) = 0;
 
     // Changing. Each creating operation fails when something exists at the destination, except
     // rename, which replaces a file there.
