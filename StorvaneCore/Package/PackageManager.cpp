@@ -266,24 +266,24 @@ PackageStatus PackageManager::checkPackageEntries()
     switch (database.value().kind) {
     case FileEntryInfo::Kind::file:
         if (database.value().size == 0)
-            return damagedPackage(QStringLiteral("its database is an empty file"));
+            return damagedPackage(QStringLiteral("its database is an empty file")).reportedAs(
+                PackageManagerError::corruptedDatabase);
         break;
     case FileEntryInfo::Kind::directory:
-        return damagedPackage(QStringLiteral("its database is a folder, not a file"));
+        return damagedPackage(QStringLiteral("its database is a folder, not a file"), EISDIR);
     case FileEntryInfo::Kind::other:
         return damagedPackage(QStringLiteral("its database is not an ordinary file"));
     case FileEntryInfo::Kind::missing:
     case FileEntryInfo::Kind::symbolicLink: // one that leads nowhere: a link that leads somewhere is resolved
-        return damagedPackage(QStringLiteral("it has no database"));
+        return damagedPackage(QStringLiteral("it has no database"), ENOENT);
     }
     return {};
 }
 
-PackageError PackageManager::damagedPackage(const QString &what) const
+PackageError PackageManager::damagedPackage(const QString &what, int errorNumber) const
 {
-    return PackageError::technical(QStringLiteral("The package “%1” cannot be opened: %2.").arg(*m_url, what), 0,
-                                   PackageError::Kind::damaged)
-        .reportedAs(PackageManagerError::corruptedDatabase);
+    return PackageError::technical(QStringLiteral("The package “%1” cannot be opened: %2.").arg(*m_url, what),
+                                   errorNumber, PackageError::Kind::damaged);
 }
 
 PackageError PackageManager::missingPackage() const
@@ -300,7 +300,7 @@ PackageStatus PackageManager::readMetadata()
         return info.error();
     ArchiveMap dictionary;
     if (info.value().exists() && info.value().kind != FileEntryInfo::Kind::file)
-        return damagedPackage(QStringLiteral("its metadata is not an ordinary file"));
+        return damagedPackage(QStringLiteral("its metadata is not an ordinary file"), EINVAL);
     if (info.value().exists()) {
         // A file that cannot be read fails the opening, so that a later save cannot replace settings that
         // were only out of reach; one that is not ours is read as empty.

@@ -165,8 +165,9 @@ private:
     // reports); each other case fails with a message that names it.
     PackageStatus checkPackageEntries();
     PackageError missingPackage() const;
-    // The package is not a document that can be opened (`what` says why, for the log).
-    PackageError damagedPackage(const QString &what) const;
+    // The package is not a document that can be opened (`what` says why, for the log): a file failure
+    // with that errno value.
+    PackageError damagedPackage(const QString &what, int errorNumber = 0) const;
     PackageStatus readMetadata();
     PackageStatus openDatabase(const QString &templateName);
     PackageStatus saveWorkingDatabase();

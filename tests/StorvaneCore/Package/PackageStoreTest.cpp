@@ -258,7 +258,7 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              QDir().mkpath(databaseOf(package));
              return package;
          },
-         damaged, corrupted, Kind::damaged, u"The document “Folder.storvane” "_s + damagedAdvice,
+         PackageError::Domain::file, EISDIR, Kind::damaged, u"The document “Folder.storvane” "_s + damagedAdvice,
          u"its database is a folder, not a file"_s},
         {"a database that is a pipe",
          [&] {
@@ -267,7 +267,7 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              EXPECT_EQ(::mkfifo(QFile::encodeName(databaseOf(package)).constData(), 0600), 0);
              return package;
          },
-         damaged, corrupted, Kind::damaged, u"The document “Pipe.storvane” "_s + damagedAdvice,
+         PackageError::Domain::file, 0, Kind::damaged, u"The document “Pipe.storvane” "_s + damagedAdvice,
          u"its database is not an ordinary file"_s},
         {"no database",
          [&] {
@@ -275,7 +275,7 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              QFile::remove(databaseOf(package));
              return package;
          },
-         damaged, corrupted, Kind::damaged, u"The document “Hollow.storvane” "_s + damagedAdvice,
+         PackageError::Domain::file, ENOENT, Kind::damaged, u"The document “Hollow.storvane” "_s + damagedAdvice,
          u"it has no database"_s},
         {"a malformed database",
          [&] {
@@ -294,7 +294,7 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              QDir().mkpath(PackageLocations::metadataUrl(package));
              return package;
          },
-         damaged, corrupted, Kind::damaged, u"The document “Settings.storvane” "_s + damagedAdvice,
+         PackageError::Domain::file, EINVAL, Kind::damaged, u"The document “Settings.storvane” "_s + damagedAdvice,
          u"its metadata is not an ordinary file"_s},
         {"a package that is a file",
          [&] {
@@ -459,6 +459,7 @@ TEST_F(PackageStoreTest, ASaveThatFailsSaysWhatToDo)
         const QString package = makeStorePackage(u"Doc"_s, [](ObjectContext &context) { addScene(context, u"A"_s, 1); });
         writeBytes(package + u"/assets/a.png"_s, "a");
         auto manager = openPackage(package);
+        const QString before = PackageTestModel::describeStorePackage(package);
         addScene(*manager->objectContext(), u"B"_s, 2);
         const LogWatch log;
         const auto saved = row.save(*manager);
@@ -469,8 +470,9 @@ TEST_F(PackageStoreTest, ASaveThatFailsSaysWhatToDo)
         EXPECT_EQ(saved.error().kind(), row.kind) << saved.error();
         EXPECT_EQ(saved.error().message(), row.message) << saved.error();
         expectWordedForTheWriter(saved.error(), row.documentName, row.causePart, log);
-        EXPECT_TRUE(manager->objectContext()->hasChanges()) << "the changes are still open";
+        EXPECT_EQ(PackageTestModel::describeStorePackage(package), before) << "the package keeps its content";
         ASSERT_TRUE(manager->save().ok()) << "once the fault is gone the save succeeds";
+        EXPECT_NE(PackageTestModel::describeStorePackage(package), before) << "the changes were kept for it";
         ASSERT_TRUE(manager->close().ok());
         QDir(package).removeRecursively();
         QDir().rmdir(PackageLock::lockUrl(path(u"Copy.storvane"_s)));
