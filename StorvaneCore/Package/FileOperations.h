@@ -14,7 +14,8 @@
 // single step fail (or the process end) and check what a failure at that moment leaves behind.
 //
 // No operation follows a symbolic link in the last component of a path: a link is reported, listed,
-// renamed and removed as the link itself. Paths are absolute.
+// renamed and removed as the link itself. Paths are absolute. A failure carries its technical text (the
+// path and the system's error) as its cause, and the kind its errno value means (PackageError::technical).
 struct FileEntryInfo
 {
     enum class Kind { missing, file, directory, symbolicLink, other };
@@ -122,5 +123,5 @@ PackageStatus makePath(FileOperations &files, const QString &path);
 
 } // namespace FileTree
 
-// The text of a system error number, for messages.
+// The text of a system error number, for the technical cause of a failure.
 QString systemErrorText(int errorNumber);
