@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -23,13 +24,13 @@ QByteArray encoded(const QString &path)
 
 PackageError failure(const QString &what, const QString &path, int errorNumber)
 {
-    return PackageError::file(QStringLiteral("%1 “%2” failed: %3").arg(what, path, systemErrorText(errorNumber)),
-                              errorNumber);
+    return PackageError::technical(QStringLiteral("%1 “%2” failed: %3").arg(what, path, systemErrorText(errorNumber)),
+                                   errorNumber);
 }
 
 PackageError failure(const QString &what, const QString &from, const QString &to, int errorNumber)
 {
-    return PackageError::file(
+    return PackageError::technical(
         QStringLiteral("%1 “%2” to “%3” failed: %4").arg(what, from, to, systemErrorText(errorNumber)),
         errorNumber);
 }
@@ -205,8 +206,17 @@ public:
         if (bytes)
             return std::move(bytes).value();
         if (bytes.error().kind() == RegularFileError::Kind::notRegularFile)
-            return PackageError::file(QStringLiteral("Reading “%1” failed: it is not a regular file.").arg(path), EINVAL);
+            return PackageError::technical(QStringLiteral("Reading “%1” failed: it is not a regular file.").arg(path),
+                                           EINVAL);
         return failure(QStringLiteral("Reading"), path, bytes.error().errorNumber());
+    }
+
+    PackageResult<qint64> availableBytes(const QString &path) override
+    {
+        struct statvfs status;
+        if (::statvfs(encoded(path).constData(), &status) != 0)
+            return failure(QStringLiteral("Measuring the free space of"), path, errno);
+        return qint64(status.f_bavail) * qint64(status.f_frsize);
     }
 
     PackageStatus makeDirectory(const QString &path) override
@@ -477,7 +487,7 @@ PackageStatus makePath(FileOperations &files, const QString &path)
     if (info.value().isDirectory())
         return {};
     if (info.value().exists())
-        return PackageError::file(QStringLiteral("“%1” is not a folder.").arg(path), ENOTDIR);
+        return PackageError::technical(QStringLiteral("“%1” is not a folder.").arg(path), ENOTDIR);
     const QString parent = QFileInfo(path).path();
     if (parent != path)
         if (auto made = makePath(files, parent); !made.ok())

@@ -14,7 +14,8 @@
 // single step fail (or the process end) and check what a failure at that moment leaves behind.
 //
 // No operation follows a symbolic link in the last component of a path: a link is reported, listed,
-// renamed and removed as the link itself. Paths are absolute.
+// renamed and removed as the link itself. Paths are absolute. A failure carries its technical text (the
+// path and the system's error) as its cause, and the kind its errno value means (PackageError::technical).
 struct FileEntryInfo
 {
     enum class Kind { missing, file, directory, symbolicLink, other };
@@ -74,6 +75,8 @@ public:
     // Reads only a regular file, opened without waiting: a link, a FIFO or a device fails at once. Fails
     // for a file larger than maximumBytes.
     virtual PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) = 0;
+    // The bytes this user may still write on the file system that holds `path` (an existing entry).
+    virtual PackageResult<qint64> availableBytes(const QString &path) = 0;
 
     // Changing. Each creating operation fails when something exists at the destination, except
     // rename, which replaces a file there.
@@ -120,5 +123,5 @@ PackageStatus makePath(FileOperations &files, const QString &path);
 
 } // namespace FileTree
 
-// The text of a system error number, for messages.
+// The text of a system error number, for the technical cause of a failure.
 QString systemErrorText(int errorNumber);

@@ -10,12 +10,24 @@
 namespace {
 
 // A file that cannot be read or written is a file failure; anything else means the store itself is not
-// one of ours or is damaged.
+// one of ours or is damaged. The store's text is technical (it may quote SQLite and name working copies):
+// it stays the cause, and the package operation words the failure for the writer.
 PackageError storeFailure(const StoreError &error)
 {
-    if (error.kind() == StoreError::Kind::FileError || error.kind() == StoreError::Kind::NoStore)
-        return PackageError::file(error.message(), EIO);
-    return PackageError::packageManager(PackageManagerError::corruptedDatabase, error.message());
+    switch (error.kind()) {
+    case StoreError::Kind::FileError:
+    case StoreError::Kind::NoStore:
+        return PackageError::technical(error.message(), EIO);
+    case StoreError::Kind::NewerVersion:
+        return PackageError::technical(error.message(), 0, PackageError::Kind::newerVersion)
+            .reportedAs(PackageManagerError::corruptedDatabase);
+    case StoreError::Kind::NotAStore:
+    case StoreError::Kind::OtherModel:
+    case StoreError::Kind::Damaged:
+        break;
+    }
+    return PackageError::technical(error.message(), 0, PackageError::Kind::damaged)
+        .reportedAs(PackageManagerError::corruptedDatabase);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Package/FileOperations.h"
 #include "Package/PackageLocations.h"
 #include "Package/WorkingCopy.h"
+#include "Services/Log.h"
 #include "Services/ImageAdapter.h"
 
 #include <QBuffer>
@@ -27,6 +28,15 @@ PackageError notBare(const QString &name)
     return PackageError::file(QStringLiteral("“%1” is not the name of an asset.").arg(name), EINVAL);
 }
 
+// A picture that could not be stored, worded for the writer; the cause (paths of the working copy, the
+// system's error) goes to the log.
+PackageError notStored(const PackageError &error)
+{
+    if (!error.isWorded())
+        logw(DebugRealm::important, QStringLiteral("Storing a picture failed: ") + error.cause());
+    return error.worded(PackageError::Operation::addPicture, QString());
+}
+
 } // namespace
 
 PackageAssets::PackageAssets(WorkingCopy &workingCopy, FileOperations &files, PackageUrl packageUrl)
@@ -39,10 +49,10 @@ PackageAssets::PackageAssets(WorkingCopy &workingCopy, FileOperations &files, Pa
 PackageResult<QString> PackageAssets::addFile(const QString &path)
 {
     if (auto made = m_workingCopy.ensureAssetsExists(); !made.ok())
-        return made.error();
+        return notStored(made.error());
     const QString name = newUuidString() + u'.' + QFileInfo(path).suffix();
     if (auto copied = m_files.copyFile(path, m_workingCopy.assetsUrl() + u'/' + name); !copied.ok())
-        return copied.error();
+        return notStored(copied.error());
     return name;
 }
 
@@ -52,10 +62,10 @@ PackageResult<QString> PackageAssets::addImage(const QImage &image)
     if (!png)
         return noPixels();
     if (auto made = m_workingCopy.ensureAssetsExists(); !made.ok())
-        return made.error();
+        return notStored(made.error());
     const QString name = newUuidString() + QStringLiteral(".png");
     if (auto written = m_files.writeFile(m_workingCopy.assetsUrl() + u'/' + name, *png); !written.ok())
-        return written.error();
+        return notStored(written.error());
     return name;
 }
 
@@ -66,7 +76,9 @@ PackageStatus PackageAssets::saveImage(const QImage &image, const QString &name)
     const auto png = ImageAdapter::pngData(image);
     if (!png)
         return noPixels();
-    return writeReplacing(name, *png);
+    if (auto written = writeReplacing(name, *png); !written.ok())
+        return notStored(written.error());
+    return {};
 }
 
 PackageStatus PackageAssets::setPortrait(const QImage &image)
@@ -74,7 +86,9 @@ PackageStatus PackageAssets::setPortrait(const QImage &image)
     const auto pdf = portraitPdf(image);
     if (!pdf)
         return noPixels();
-    return writeReplacing(PackageLocations::portraitName, *pdf);
+    if (auto written = writeReplacing(PackageLocations::portraitName, *pdf); !written.ok())
+        return notStored(written.error());
+    return {};
 }
 
 std::optional<QString> PackageAssets::assetsUrl(const QString &file) const

@@ -47,9 +47,17 @@ PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(FileOperations 
             logw(DebugRealm::lock, QStringLiteral("No lock for the read-only place of ") + packagePath);
             return std::unique_ptr<PackageLock>(new PackageLock(packagePath, nullptr));
         }
-        const QString cause = errorNumber != 0 ? systemErrorText(errorNumber) : taken.error().message();
-        return PackageError::file(QStringLiteral("The document “%1” could not be locked: %2.").arg(name, cause),
-                                  errorNumber);
+        // A folder, a pipe or a link where the lock file goes keeps every program out until someone
+        // removes it; it lies in the writer's own folder, so the writer can.
+        const auto inTheWay = files.entryInfo(lockPath);
+        if (inTheWay.ok() && inTheWay.value().exists() && inTheWay.value().kind != FileEntryInfo::Kind::file) {
+            logw(DebugRealm::lock, taken.error().message());
+            return PackageError::file(QStringLiteral("Storvane could not lock the document “%1”: “%2” is in the way "
+                                                     "of its lock file. Remove “%2”, then try again.")
+                                          .arg(name, lockPath),
+                                      errorNumber, PackageError::Kind::lockFileInTheWay);
+        }
+        return taken.error();
     }
     if (!taken.value())
         return refusal(name, LockFile::holderOf(files, lockPath));

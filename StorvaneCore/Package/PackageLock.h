@@ -19,8 +19,10 @@ public:
     // The lock of the package at `packagePath`. Refused with packageLocked, naming the holder as far as
     // its lock file says, when another running program (or another package of this one) holds it. When
     // the package's folder does not let us open the lock file for writing (a read-only place) the
-    // package is opened without a lock: nothing can be saved there either. Any other failure of the
-    // lock file is a file failure that names its cause. `files` must outlive the lock.
+    // package is opened without a lock: nothing can be saved there either. Something other than a file
+    // where the lock file goes (a folder, a pipe, a link) is a lockFileInTheWay failure that tells the
+    // writer to remove it; any other failure of the lock file is the file failure of its cause, for the
+    // package operation to word. `files` must outlive the lock.
     static PackageResult<std::unique_ptr<PackageLock>> acquire(FileOperations &files, const QString &packagePath);
 
     static QString lockUrl(const QString &packagePath);

@@ -23,6 +23,10 @@ namespace {
 // Metadata larger than this is not a metadata file of ours.
 constexpr qint64 maximumMetadataBytes = 64 * 1024 * 1024;
 
+// A write that failed for no reason it gave, on a file system with less room than this, failed for lack
+// of room: the store reports a full disk no differently from other failures to write.
+constexpr qint64 nearlyFullBytes = 1024 * 1024;
+
 PackageError packageFailure(PackageManagerError error, const QString &message)
 {
     return PackageError::packageManager(error, message);
@@ -123,6 +127,12 @@ PackageManager::~PackageManager() = default;
 
 PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 {
+    const QString path = m_url.value_or(QString());
+    return reported(PackageError::Operation::open, path, openSteps(chosenTemplate));
+}
+
+PackageStatus PackageManager::openSteps(const std::optional<QString> &chosenTemplate)
+{
     if (auto begun = beginOpening(); !begun.ok())
         return begun;
     if (m_new) {
@@ -137,6 +147,11 @@ PackageStatus PackageManager::open(const std::optional<QString> &chosenTemplate)
 }
 
 PackageStatus PackageManager::openAsCopyOf(PackageManager &source)
+{
+    return reported(PackageError::Operation::open, QString(), openCopySteps(source));
+}
+
+PackageStatus PackageManager::openCopySteps(PackageManager &source)
 {
     if (!m_new || !source.m_database || !source.m_metadata || !source.m_url)
         return packageFailure(PackageManagerError::corruptedDatabase,
@@ -220,11 +235,7 @@ PackageStatus PackageManager::openExistingPackage()
     m_identity = saver.identityOf(*m_url);
     // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
     // is never opened as a store.
-    auto copied = m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
-    if (!copied.ok() && copied.error().packageManagerError())
-        return packageFailure(PackageManagerError::corruptedDatabase,
-                           QStringLiteral("The document cannot be opened. %1").arg(copied.error().message()));
-    return copied;
+    return m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
 }
 
 PackageStatus PackageManager::checkPackageEntries()
@@ -255,22 +266,24 @@ PackageStatus PackageManager::checkPackageEntries()
     switch (database.value().kind) {
     case FileEntryInfo::Kind::file:
         if (database.value().size == 0)
-            return packageFailure(PackageManagerError::corruptedDatabase,
-                                  QStringLiteral("The document “%1” cannot be opened: its database is an empty file.")
-                                      .arg(name));
+            return damagedPackage(QStringLiteral("its database is an empty file")).reportedAs(
+                PackageManagerError::corruptedDatabase);
         break;
     case FileEntryInfo::Kind::directory:
-        return PackageError::file(
-            QStringLiteral("The document “%1” cannot be opened: its database is a folder, not a file.").arg(name),
-            EISDIR);
+        return damagedPackage(QStringLiteral("its database is a folder, not a file"), EISDIR);
     case FileEntryInfo::Kind::other:
-        return PackageError::file(
-            QStringLiteral("The document “%1” cannot be opened: its database is not an ordinary file.").arg(name));
+        return damagedPackage(QStringLiteral("its database is not an ordinary file"));
     case FileEntryInfo::Kind::missing:
-    case FileEntryInfo::Kind::symbolicLink:
-        break; // the copy says what it finds
+    case FileEntryInfo::Kind::symbolicLink: // one that leads nowhere: a link that leads somewhere is resolved
+        return damagedPackage(QStringLiteral("it has no database"), ENOENT);
     }
     return {};
+}
+
+PackageError PackageManager::damagedPackage(const QString &what, int errorNumber) const
+{
+    return PackageError::technical(QStringLiteral("The package “%1” cannot be opened: %2.").arg(*m_url, what),
+                                   errorNumber, PackageError::Kind::damaged);
 }
 
 PackageError PackageManager::missingPackage() const
@@ -286,6 +299,8 @@ PackageStatus PackageManager::readMetadata()
     if (!info.ok())
         return info.error();
     ArchiveMap dictionary;
+    if (info.value().exists() && info.value().kind != FileEntryInfo::Kind::file)
+        return damagedPackage(QStringLiteral("its metadata is not an ordinary file"), EINVAL);
     if (info.value().exists()) {
         // A file that cannot be read fails the opening, so that a later save cannot replace settings that
         // were only out of reach; one that is not ours is read as empty.
@@ -306,15 +321,14 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
                                           "missing."));
     auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
     if (!opened.ok())
-        return packageFailure(PackageManagerError::corruptedDatabase,
-                           QStringLiteral("The document cannot be opened. %1").arg(opened.error().message()));
+        return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
     m_database = std::move(opened.value());
     // A new document's store is empty until the application makes its first revision.
     if (!m_new && m_environment.checkIntegrity) {
         if (const ModelResult<void> checked = m_environment.checkIntegrity(*m_database); !checked.ok()) {
             m_database.reset();
-            return packageFailure(PackageManagerError::corruptedDatabase,
-                                  QStringLiteral("The document cannot be opened. %1").arg(checked.error().message()));
+            return PackageError::technical(checked.error().message(), 0, PackageError::Kind::damaged)
+                .reportedAs(PackageManagerError::corruptedDatabase);
         }
     }
 
@@ -409,8 +423,7 @@ PackageStatus PackageManager::saveWorkingDatabase()
     if (!m_database)
         return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     if (auto saved = m_database->save(); !saved.ok())
-        return packageFailure(PackageManagerError::saveWorkingDatabaseFailed,
-                           QStringLiteral("The document could not be saved. %1").arg(saved.error().message()));
+        return saved.error().reportedAs(PackageManagerError::saveWorkingDatabaseFailed);
     return {};
 }
 
@@ -449,6 +462,11 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
 
 PackageStatus PackageManager::save()
 {
+    return reported(PackageError::Operation::save, m_new ? QString() : m_url.value_or(QString()), saveInPlace());
+}
+
+PackageStatus PackageManager::saveInPlace()
+{
     if (!m_url || !m_metadata)
         return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     return saveInto(*m_url, *m_url, PackageSaver::Destination::replaceExisting, true);
@@ -461,7 +479,7 @@ PackageStatus PackageManager::saveAs(const QString &destination, const QString &
         return packageFailure(PackageManagerError::saveWorkingDatabaseFailed, QStringLiteral("The document is not open."));
     const QString target = PackageLocations::canonicalPackagePath(destination);
     if (m_url && target == *m_url)
-        return save();
+        return saveInPlace();
     auto lock = PackageLock::acquire(*m_files, target);
     if (!lock.ok())
         return lock.error();
@@ -482,13 +500,15 @@ PackageStatus PackageManager::saveNewDocToNewPath(const QString &url)
 {
     if (!m_url)
         return {};
-    if (auto saved = save(); !saved.ok())
-        return saved;
-    // The temporary package now holds the saved state; the destination gets the same, in one commit.
-    if (auto saved = saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate); !saved.ok())
-        return saved;
-    m_new = false;
-    return {};
+    return reported(PackageError::Operation::save, url, [&]() -> PackageStatus {
+        if (auto saved = saveInPlace(); !saved.ok())
+            return saved;
+        // The temporary package now holds the saved state; the destination gets the same, in one commit.
+        if (auto saved = saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate); !saved.ok())
+            return saved;
+        m_new = false;
+        return {};
+    }());
 }
 
 PackageStatus PackageManager::saveNewDocToExistingPath(const QString &url)
@@ -498,43 +518,46 @@ PackageStatus PackageManager::saveNewDocToExistingPath(const QString &url)
 
 PackageStatus PackageManager::saveExistingDocToExistingPath(const QString &from, const QString &url)
 {
-    return saveAs(url, PackageLocations::canonicalPackagePath(from), PackageSaver::Destination::replaceOrCreate);
+    return reported(PackageError::Operation::save, url,
+                    saveAs(url, PackageLocations::canonicalPackagePath(from), PackageSaver::Destination::replaceOrCreate));
 }
 
 PackageStatus PackageManager::saveExampleDocToNewPath(const QString &url)
 {
     if (!m_url)
         return {};
-    return saveAs(url, *m_url, PackageSaver::Destination::createNew);
+    return reported(PackageError::Operation::save, url, saveAs(url, *m_url, PackageSaver::Destination::createNew));
 }
 
 PackageStatus PackageManager::saveExampleDocToExistingPath(const QString &url)
 {
     if (!m_url)
         return {};
-    return saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate);
+    return reported(PackageError::Operation::save, url, saveAs(url, *m_url, PackageSaver::Destination::replaceOrCreate));
 }
 
 PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
 {
-    constexpr auto reported = PackageManagerError::movingTemporaryPackageToPackage;
+    constexpr auto reportedError = PackageManagerError::movingTemporaryPackageToPackage;
     const QString target = PackageLocations::canonicalPackagePath(newURL);
-    // The document lives at the new place from now on, whether this save succeeds or not. A save that
-    // could not lock it there tries again the next time.
-    if (!m_url || target != *m_url || !m_packageLock || m_packageLock->packagePath() != target) {
-        auto lock = PackageLock::acquire(*m_files, target);
-        m_url = target;
-        m_packageLock.reset();
-        if (!lock.ok())
-            return lock.error().reportedAs(reported);
-        m_packageLock = std::move(lock.value());
-    }
-    if (!m_metadata)
-        return packageFailure(reported, QStringLiteral("The document is not open."));
-    auto saved = saveInto(target, target, PackageSaver::Destination::replaceExisting, false);
-    if (!saved.ok())
-        return saved.error().reportedAs(reported);
-    return {};
+    return reported(PackageError::Operation::save, target, [&]() -> PackageStatus {
+        // The document lives at the new place from now on, whether this save succeeds or not. A save that
+        // could not lock it there tries again the next time.
+        if (!m_url || target != *m_url || !m_packageLock || m_packageLock->packagePath() != target) {
+            auto lock = PackageLock::acquire(*m_files, target);
+            m_url = target;
+            m_packageLock.reset();
+            if (!lock.ok())
+                return lock.error().reportedAs(reportedError);
+            m_packageLock = std::move(lock.value());
+        }
+        if (!m_metadata)
+            return packageFailure(reportedError, QStringLiteral("The document is not open."));
+        auto saved = saveInto(target, target, PackageSaver::Destination::replaceExisting, false);
+        if (!saved.ok())
+            return saved.error().reportedAs(reportedError);
+        return {};
+    }());
 }
 
 PackageStatus PackageManager::saveExistingDocToOriginalPath()
@@ -543,6 +566,40 @@ PackageStatus PackageManager::saveExistingDocToOriginalPath()
     if (!saved.ok())
         return saved.error().reportedAs(PackageManagerError::movingTemporaryPackageToPackage);
     return {};
+}
+
+// Wording -----------------------------------------------------------------------------------------------------
+
+PackageStatus PackageManager::reported(PackageError::Operation operation, const QString &documentPath,
+                                       PackageStatus status) const
+{
+    if (status.ok())
+        return status;
+    PackageError error = status.error();
+    if (!error.isWorded() && error.kind() == PackageError::Kind::unknown && isNearlyFull(documentPath))
+        error = error.withKind(PackageError::Kind::diskFull);
+    const QString name = documentPath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(documentPath).fileName();
+    error = error.worded(operation, name);
+    const QString what = operation == PackageError::Operation::open ? QStringLiteral("Opening")
+                                                                    : QStringLiteral("Saving");
+    logw(DebugRealm::important, QStringLiteral("%1 “%2” failed: %3").arg(what, documentPath, error.description()));
+    return error;
+}
+
+bool PackageManager::isNearlyFull(const QString &documentPath) const
+{
+    // The places an open or a save writes to: the working copies and the folder of the document.
+    QStringList places{m_workingCopy->folder()};
+    if (!documentPath.isEmpty())
+        places << QFileInfo(documentPath).path();
+    for (const QString &place : places) {
+        if (place.isEmpty())
+            continue;
+        const auto available = m_files->availableBytes(place);
+        if (available.ok() && available.value() < nearlyFullBytes)
+            return true;
+    }
+    return false;
 }
 
 // Assets ---------------------------------------------------------------------------------------------------

@@ -56,6 +56,9 @@ public:
 
     ~PackageManager();
 
+    // Every opening and saving below that fails answers a failure worded for the writer (naming the
+    // document by its file name, "Untitled" before it has one) and logs its technical cause.
+
     // Opens the package: locks it, copies its store into the working copy, reads the metadata, opens the
     // store with the document's template (the metadata's "template", else `chosenTemplate`), applies the
     // package's own template items and wires the editor services. Only the first call does anything; a
@@ -152,6 +155,8 @@ public:
 
 private:
     // The first steps of every opening: the working copy taken and its assets folder made.
+    PackageStatus openSteps(const std::optional<QString> &chosenTemplate);
+    PackageStatus openCopySteps(PackageManager &source);
     PackageStatus beginOpening();
     PackageStatus openExistingPackage();
     // The last steps of every opening, once the package folder and the working store are in place.
@@ -160,9 +165,13 @@ private:
     // reports); each other case fails with a message that names it.
     PackageStatus checkPackageEntries();
     PackageError missingPackage() const;
+    // The package is not a document that can be opened (`what` says why, for the log): a file failure
+    // with that errno value.
+    PackageError damagedPackage(const QString &what, int errorNumber = 0) const;
     PackageStatus readMetadata();
     PackageStatus openDatabase(const QString &templateName);
     PackageStatus saveWorkingDatabase();
+    PackageStatus saveInPlace();
     // Saves the context, then commits the whole package at `destination`, carrying over the assets of
     // `sourcePackage`. On success the working assets that went in are removed and the package identity
     // is updated; `url` is left to the caller.
@@ -171,6 +180,11 @@ private:
     // A save under another location: locks the destination, commits there, then moves `url` and the lock.
     PackageStatus saveAs(const QString &destination, const QString &sourcePackage,
                          PackageSaver::Destination destinationKind);
+    // The failure of an opening or saving of the document at `documentPath` (empty for an untitled one),
+    // worded for the writer; its cause goes to the log. A failure that gave no reason is a full disk when
+    // a place it writes to has almost no room left.
+    PackageStatus reported(PackageError::Operation operation, const QString &documentPath, PackageStatus status) const;
+    bool isNearlyFull(const QString &documentPath) const;
     void adoptLocation(const QString &url, std::unique_ptr<PackageLock> lock);
     void releaseEverything();
 

@@ -11,25 +11,25 @@
 
 namespace {
 
-QString nameOf(const QString &package)
-{
-    return QFileInfo(package).fileName();
-}
-
 QString parentOf(const QString &package)
 {
     return QFileInfo(package).path();
 }
 
-PackageError saveFailure(PackageManagerError error, const QString &package, const QString &reason)
+// A failed step of the save of `package`, under the package manager's error of that step. The package
+// manager words it for the writer: `package` may be the temporary package of an untitled document, whose
+// name no writer should read.
+PackageError saveFailure(PackageManagerError error, const QString &package, const QString &cause, int errorNumber,
+                         PackageError::Kind kind)
 {
-    return PackageError::packageManager(
-        error, QStringLiteral("The document “%1” could not be saved. %2").arg(nameOf(package), reason));
+    return PackageError::technical(QStringLiteral("Saving “%1”: %2").arg(package, cause), errorNumber, kind)
+        .reportedAs(error);
 }
 
 PackageError saveFailure(PackageManagerError error, const QString &package, const PackageError &cause)
 {
-    return saveFailure(error, package, cause.message());
+    const QString text = cause.cause().isEmpty() ? cause.message() : cause.cause();
+    return saveFailure(error, package, text, cause.code(), cause.kind());
 }
 
 PackageSaver::Identity identityFrom(const FileEntryInfo &info)
@@ -81,13 +81,13 @@ PackageStatus PackageSaver::commit(const QString &package, const Content &conten
     case Destination::replaceExisting:
         if (!info.value().isDirectory()
             || (expected && identityFrom(info.value()) != *expected))
-            return saveFailure(placing, package,
-                               QStringLiteral("It was moved, renamed or deleted while it was open. Use Save As to "
-                                              "save it somewhere else."));
+            return saveFailure(placing, package, QStringLiteral("it is not the folder that was opened"), 0,
+                               PackageError::Kind::moved);
         break;
     case Destination::createNew:
         if (exists)
-            return saveFailure(placing, package, PackageError::file(QStringLiteral("Something of that name already exists."), EEXIST));
+            return saveFailure(placing, package, QStringLiteral("something of that name exists"), EEXIST,
+                               PackageError::Kind::exists);
         break;
     case Destination::replaceOrCreate:
         break;
@@ -97,7 +97,8 @@ PackageStatus PackageSaver::commit(const QString &package, const Content &conten
         // A package without any write permission was made read-only on purpose; a save must not undo that
         // by putting a new folder in its place (which the folder's own permissions would not prevent).
         if ((info.value().permissions & 0222) == 0)
-            return saveFailure(placing, package, QStringLiteral("It is read-only."));
+            return saveFailure(placing, package, QStringLiteral("the package has no write permission"), EACCES,
+                               PackageError::Kind::notPermitted);
         permissions = info.value().permissions;
     }
 
@@ -117,7 +118,7 @@ PackageStatus PackageSaver::build(const QString &staging, const Content &content
                                   QStringList &workingAssetFiles)
 {
     const auto failed = [&](PackageManagerError error, const PackageError &cause) -> PackageStatus {
-        return PackageError::packageManager(error, cause.message());
+        return cause.reportedAs(error);
     };
     constexpr auto storeError = PackageManagerError::copyWorkingDatabaseToPackageFailed;
     constexpr auto assetsError = PackageManagerError::moveAssetsToPackageFailed;

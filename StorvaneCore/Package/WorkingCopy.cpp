@@ -40,7 +40,8 @@ PackageResult<QString> WorkingCopy::tmpUrl()
 {
     const QString folder = Paths::path(Paths::Location::WorkingCopies);
     if (folder.isEmpty())
-        return PackageError::file(QStringLiteral("The folder for working copies could not be created."), EACCES);
+        return PackageError::technical(QStringLiteral("The folder for working copies could not be created."), EACCES,
+                                       PackageError::Kind::unknown);
     return folder;
 }
 
@@ -118,15 +119,15 @@ PackageStatus WorkingCopy::acquire()
         return {};
     auto taken = LockFile::take(*m_files, lockUrl());
     if (!taken.ok()) {
-        const int errorNumber = taken.error().code();
-        const QString cause = errorNumber != 0 ? systemErrorText(errorNumber) : taken.error().message();
-        return PackageError::file(QStringLiteral("The working copy “%1” could not be locked: %2.").arg(lockUrl(), cause),
-                                  errorNumber);
+        // Our own private folder: a permission problem there is none of the document's.
+        if (taken.error().kind() == PackageError::Kind::notPermitted)
+            return taken.error().withKind(PackageError::Kind::unknown);
+        return taken.error();
     }
     // Ids are new for every package manager: only a clean-up that is looking at it now holds it.
     if (!taken.value())
-        return PackageError::file(QStringLiteral("The working copy “%1” is in use by another program.").arg(lockUrl()),
-                                  EBUSY);
+        return PackageError::technical(QStringLiteral("The working copy “%1” is in use by another program.").arg(lockUrl()),
+                                       EBUSY);
     m_lock = std::move(taken.value());
     return {};
 }

@@ -295,8 +295,8 @@ int diskFullChecks(const QString &folder, UndoManager &undoManager)
     const auto full = manager->save();
     if (full.ok())
         return fail(u"the save onto a full file system reported success"_s);
-    if (!full.error().message().contains(systemErrorText(ENOSPC)))
-        return fail(u"the failure does not say why: "_s + full.error().message());
+    if (full.error().kind() != PackageError::Kind::diskFull || !full.error().cause().contains(systemErrorText(ENOSPC)))
+        return fail(u"the failure does not say why: "_s + full.error().description());
     if (PackageTestModel::describeStorePackage(package) != oldContent)
         return fail(u"the package changed: "_s + PackageTestModel::describeStorePackage(package));
     if (QFileInfo::exists(PackageSaver::stagingUrl(package)))
@@ -321,8 +321,8 @@ int diskFullChecks(const QString &folder, UndoManager &undoManager)
     const auto opened = reopened->open(u"Screenplay"_s);
     if (opened.ok())
         return fail(u"the open on a full file system could lock the package"_s);
-    if (!opened.error().message().contains(systemErrorText(ENOSPC)))
-        return fail(u"the failed open does not say why: "_s + opened.error().message());
+    if (opened.error().kind() != PackageError::Kind::diskFull || !opened.error().cause().contains(systemErrorText(ENOSPC)))
+        return fail(u"the failed open does not say why: "_s + opened.error().description());
     say(u"DISK-FULL-OK "_s + full.error().message());
     say(u"FULL-OPEN "_s + opened.error().message());
     return 0;

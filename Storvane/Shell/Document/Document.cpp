@@ -650,8 +650,7 @@ void Document::saveDocument(std::function<void(bool saved)> done)
     }
     const auto saved = saveTo(SaveKind::save);
     if (!saved.ok())
-        Alerts::showNotice(m_window.get(), QStringLiteral("The document “%1” could not be saved.").arg(displayName()),
-                           saved.error().message(), QStringLiteral("OK"), std::nullopt);
+        Alerts::showNotice(m_window.get(), saved.error().message(), QString(), QStringLiteral("OK"), std::nullopt);
     if (done)
         done(saved.ok());
 }
@@ -674,8 +673,7 @@ void Document::saveDocumentAs(std::function<void(bool saved)> done)
     }
     const auto saved = saveTo(SaveKind::saveAs, place);
     if (!saved.ok())
-        Alerts::showNotice(m_window.get(), QStringLiteral("The document “%1” could not be saved.").arg(displayName()),
-                           saved.error().message(), QStringLiteral("OK"), std::nullopt);
+        Alerts::showNotice(m_window.get(), saved.error().message(), QString(), QStringLiteral("OK"), std::nullopt);
     if (done)
         done(saved.ok());
 }

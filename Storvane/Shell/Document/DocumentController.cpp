@@ -574,7 +574,7 @@ Result<Document *, Failure> DocumentController::openDocument(const QString &path
     }
     auto opened = Document::read(absolute(path));
     if (!opened.ok()) {
-        reportFailure(opened.error().message());
+        reportOpenFailure(opened.error().message());
         return opened;
     }
     addDocument(opened.value());
@@ -623,6 +623,14 @@ void DocumentController::reportFailure(const QString &message)
     QWidget *window = m_chooser ? static_cast<QWidget *>(m_chooser) : nullptr;
     Alerts::showNotice(window, QStringLiteral("The document could not be opened."), message, QStringLiteral("OK"),
                        std::nullopt);
+}
+
+void DocumentController::reportOpenFailure(const QString &message)
+{
+    if (!m_chooser || (!m_chooser->isVisible() && Document::documents().empty()))
+        showChooser(true);
+    QWidget *window = m_chooser ? static_cast<QWidget *>(m_chooser) : nullptr;
+    Alerts::showNotice(window, message, QString(), QStringLiteral("OK"), std::nullopt);
 }
 
 void DocumentController::openDocumentCommand()
@@ -744,7 +752,7 @@ void DocumentController::openExample(const std::optional<QString> &baseUrl, cons
     m_temporarySourceForImages = baseUrl;
     auto made = Document::openExample(chosenUrl, baseUrl);
     if (!made.ok()) {
-        reportFailure(made.error().message());
+        reportOpenFailure(made.error().message());
         m_clickMutex.locked = false;
         return;
     }

@@ -162,6 +162,8 @@ private:
     void runImportPanel(std::function<void(std::optional<QString>)> chosen);
     void refreshDocs();
     void reportFailure(const QString &message);
+    // A document that did not open: its message names it and says what to do, so it is the notice's text.
+    void reportOpenFailure(const QString &message);
     void showNewsletterHint();
     void delayedShowNewsletterHint();
     void incrementAskCount();

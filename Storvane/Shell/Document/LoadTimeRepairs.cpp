@@ -12,6 +12,7 @@
 #include "Model/SociogramRelation.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Services/Localization.h"
+#include "Services/Log.h"
 #include "Services/StringUtilities.h"
 
 #include "Text/AttributedString.h"
@@ -119,9 +120,15 @@ Result<void, Failure> copyAssets(const QString &examplePackage, const QString &a
         if (QFileInfo::exists(target))
             continue;
         QFile file(entry.filePath());
-        if (!file.copy(target) && !first)
-            first = Failure(QStringLiteral("The picture “%1” of the example could not be copied: %2")
-                                .arg(entry.fileName(), file.errorString()));
+        if (file.copy(target))
+            continue;
+        // The reason names the example's and the working copy's paths: the log's, not the writer's.
+        logw(DebugRealm::important, QStringLiteral("Copying “%1” to “%2” failed: %3")
+                                        .arg(entry.filePath(), target, file.errorString()));
+        if (!first)
+            first = Failure(QStringLiteral("The picture “%1” of the example could not be copied. The example "
+                                           "opens without it; you can put a picture of your own in its place.")
+                                .arg(entry.fileName()));
     }
     if (first)
         return *first;

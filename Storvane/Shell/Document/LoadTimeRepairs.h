@@ -27,7 +27,7 @@ void replaceTemplates(ObjectContext &context, Revision &revision, Root &root);
 
 // Copies the files of the "assets" folder of the package at `examplePackage` into `assetsFolder`. A file
 // of the same name already there is kept. Answers the first failure (a missing "assets" folder, a copy
-// that failed); the files copied before and after it stay.
+// that failed, whose technical reason goes to the log); the files copied before and after it stay.
 Result<void, Failure> copyAssets(const QString &examplePackage, const QString &assetsFolder);
 
 // Upper-cases the names of the characters of every revision. Answers whether any name changed.

@@ -67,12 +67,19 @@ TEST_F(PackageAssetsTest, AddFileKeepsTheExtensionExactly)
 
 TEST_F(PackageAssetsTest, AddingFailsWithoutLeavingAFile)
 {
-    EXPECT_FALSE(manager->assets().addFile(path(u"missing.png"_s)).ok());
+    const auto missing = manager->assets().addFile(path(u"missing.png"_s));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message(), u"The picture could not be added because its file no longer exists."_s);
+    EXPECT_TRUE(missing.error().cause().contains(path(u"missing.png"_s))) << "the log learns which file";
     EXPECT_FALSE(manager->assets().addImage(QImage()).ok()) << "a picture without pixels writes nothing";
     EXPECT_FALSE(manager->assets().saveImage(QImage(), u"x.png"_s).ok());
     EXPECT_FALSE(manager->assets().setPortrait(QImage()).ok());
     files->failMatching(u"write "_s, ENOSPC);
-    EXPECT_FALSE(manager->assets().addImage(picture()).ok());
+    const auto full = manager->assets().addImage(picture());
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().message(), u"The picture could not be added because the disk is full. Free some space "
+                                      u"on the disk, then add it again."_s);
+    EXPECT_FALSE(full.error().message().contains(manager->assetsUrl())) << "no working copy's path";
     EXPECT_FALSE(manager->assets().saveImage(picture(), u"old.png"_s).ok());
     EXPECT_TRUE(entriesOf(manager->assetsUrl()).isEmpty()) << entriesOf(manager->assetsUrl()).join(u' ').toStdString();
 }

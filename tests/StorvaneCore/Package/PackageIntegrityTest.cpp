@@ -120,7 +120,10 @@ TEST_F(PackageIntegrityTest, ATreeThatWouldHangAWalkOrAnItemWithoutRevisionIsRef
         const auto opened = manager->open(u"Screenplay"_s);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().packageManagerError(), PackageManagerError::corruptedDatabase) << opened.error();
-        EXPECT_TRUE(opened.error().message().contains(u"The document is damaged"_s)) << opened.error();
+        EXPECT_TRUE(opened.error().cause().contains(u"The document is damaged"_s)) << opened.error();
+        EXPECT_EQ(opened.error().message(), u"The document “%1” is damaged and cannot be opened. If you have a "
+                                            u"backup copy of it, open that instead."_s.arg(QFileInfo(package).fileName()))
+            << opened.error();
         EXPECT_EQ(manager->objectContext(), nullptr);
         EXPECT_EQ(filesOf(package), before) << "nothing of the package changed";
         ASSERT_TRUE(manager->close().ok());

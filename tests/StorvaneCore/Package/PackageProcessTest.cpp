@@ -210,7 +210,8 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_FALSE(run.line(u"DISK-FULL-OK "_s).isEmpty()) << run.output.toStdString();
-        EXPECT_TRUE(run.line(u"FULL-OPEN "_s).contains(u"could not be locked"_s)) << run.output.toStdString();
+        EXPECT_TRUE(run.line(u"FULL-OPEN "_s).contains(u"could not be opened because the disk is full"_s))
+            << run.output.toStdString();
         return;
     }
     // No file system can be mounted here: the file system's answer is injected instead.
@@ -223,7 +224,9 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
     const auto saved = manager->save();
     files->failMatching(QString(), 0);
     ASSERT_FALSE(saved.ok());
-    EXPECT_TRUE(saved.error().message().contains(systemErrorText(ENOSPC))) << saved.error();
+    EXPECT_EQ(saved.error().kind(), PackageError::Kind::diskFull) << saved.error();
+    EXPECT_TRUE(saved.error().message().contains(u"the disk is full"_s)) << saved.error();
+    EXPECT_TRUE(saved.error().cause().contains(systemErrorText(ENOSPC))) << saved.error();
     EXPECT_EQ(describeStorePackage(package), before);
     EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(package)));
 }

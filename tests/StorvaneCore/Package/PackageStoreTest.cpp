@@ -7,6 +7,7 @@
 #include "Package/PackageLocations.h"
 #include "Package/PackageLock.h"
 #include "Package/PackageMetadata.h"
+#include "Services/Log.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
 #include "support/ResultMessages.h"
@@ -185,20 +186,62 @@ TEST_F(PackageStoreTest, StoresThatAreNotOursOrDamagedAreReportedAsCorrupted)
     EXPECT_EQ(opened.error().packageManagerError(), PackageManagerError::corruptedDatabase) << opened.error();
 }
 
-// What the user reads when a document does not open: each message names what is wrong.
+// The lines that the log gained since the watch began.
+class LogWatch
+{
+public:
+    LogWatch() : m_start(currentText().size()) {}
+    QString newText() const { return currentText().mid(m_start); }
+
+private:
+    static QString currentText()
+    {
+        QFile file(Logx::logger().currentPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    qsizetype m_start;
+};
+
+// What a writer reads: it names the document, and neither the store's own words nor a private
+// working copy's path reach it; the technical cause reaches the log instead.
+void expectWordedForTheWriter(const PackageError &error, const QString &documentName, const QString &causePart,
+                              const LogWatch &log)
+{
+    const QString message = error.message();
+    EXPECT_TRUE(error.isWorded()) << error;
+    EXPECT_TRUE(message.contains(u"“"_s + documentName + u"”"_s)) << error;
+    for (const QString &technical : {u"SQLite"_s, u"sqlite"_s, u"database disk image"_s, u"malformed"_s,
+                                     u"syntax error"_s, u"database or disk"_s, u"failed:"_s, u"Injected"_s})
+        EXPECT_FALSE(message.contains(technical)) << "speaks of " << technical.toStdString() << ": " << error;
+    EXPECT_FALSE(message.contains(PackageManager::tmpUrl().value())) << "names a working copy: " << error;
+    EXPECT_TRUE(error.cause().contains(causePart)) << error;
+    if (!error.cause().isEmpty()) {
+        EXPECT_TRUE(log.newText().contains(error.cause())) << "the cause is not in the log: " << error;
+    }
+}
+
+const QString damagedAdvice = u"is damaged and cannot be opened. If you have a backup copy of it, open that instead."_s;
+
+// What the user reads when a document does not open: each message names the document and what to do.
 TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
 {
     const auto storePackage = [this](const QString &name) {
         return makeStorePackage(name, [](ObjectContext &context) { addScene(context, u"A"_s, 1); });
     };
     const auto databaseOf = [](const QString &package) { return PackageLocations::databaseUrl(package); };
+    const QString readOnlyLock = PackageLock::lockUrl(path(u"ReadOnly.storvane"_s));
+    using Kind = PackageError::Kind;
+    constexpr auto damaged = PackageError::Domain::packageManager;
+    constexpr int corrupted = int(PackageManagerError::corruptedDatabase);
     const struct
     {
         const char *name;
         std::function<QString()> make; // answers the package to open
         PackageError::Domain domain;
         int code;
+        Kind kind;
         QString message; // empty: the package opens
+        QString causePart; // what the log learns
     } cases[] = {
         {"an empty database",
          [&] {
@@ -206,8 +249,8 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              writeBytes(databaseOf(package), QByteArray());
              return package;
          },
-         PackageError::Domain::packageManager, int(PackageManagerError::corruptedDatabase),
-         u"The document “Empty.storvane” cannot be opened: its database is an empty file."_s},
+         damaged, corrupted, Kind::damaged, u"The document “Empty.storvane” "_s + damagedAdvice,
+         u"its database is an empty file"_s},
         {"a database that is a folder",
          [&] {
              const QString package = storePackage(u"Folder"_s);
@@ -215,8 +258,8 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              QDir().mkpath(databaseOf(package));
              return package;
          },
-         PackageError::Domain::file, EISDIR,
-         u"The document “Folder.storvane” cannot be opened: its database is a folder, not a file."_s},
+         PackageError::Domain::file, EISDIR, Kind::damaged, u"The document “Folder.storvane” "_s + damagedAdvice,
+         u"its database is a folder, not a file"_s},
         {"a database that is a pipe",
          [&] {
              const QString package = storePackage(u"Pipe"_s);
@@ -224,44 +267,98 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              EXPECT_EQ(::mkfifo(QFile::encodeName(databaseOf(package)).constData(), 0600), 0);
              return package;
          },
-         PackageError::Domain::file, 0,
-         u"The document “Pipe.storvane” cannot be opened: its database is not an ordinary file."_s},
+         PackageError::Domain::file, 0, Kind::damaged, u"The document “Pipe.storvane” "_s + damagedAdvice,
+         u"its database is not an ordinary file"_s},
+        {"no database",
+         [&] {
+             const QString package = storePackage(u"Hollow"_s);
+             QFile::remove(databaseOf(package));
+             return package;
+         },
+         PackageError::Domain::file, ENOENT, Kind::damaged, u"The document “Hollow.storvane” "_s + damagedAdvice,
+         u"it has no database"_s},
+        {"a malformed database",
+         [&] {
+             const QString package = storePackage(u"Garbled"_s);
+             QByteArray bytes = contentOf(databaseOf(package));
+             bytes.replace(100, 400, QByteArray(400, '\xff'));
+             writeBytes(databaseOf(package), bytes);
+             return package;
+         },
+         damaged, corrupted, Kind::damaged, u"The document “Garbled.storvane” "_s + damagedAdvice,
+         u"The document could not be"_s},
+        {"metadata that is a folder",
+         [&] {
+             const QString package = storePackage(u"Settings"_s);
+             QFile::remove(PackageLocations::metadataUrl(package));
+             QDir().mkpath(PackageLocations::metadataUrl(package));
+             return package;
+         },
+         PackageError::Domain::file, EINVAL, Kind::damaged, u"The document “Settings.storvane” "_s + damagedAdvice,
+         u"its metadata is not an ordinary file"_s},
         {"a package that is a file",
          [&] {
              writeBytes(path(u"Single.storvane"_s), "not a folder");
              return path(u"Single.storvane"_s);
          },
-         PackageError::Domain::file, ENOTDIR,
-         u"The document “Single.storvane” cannot be opened: it is a file, not a Storvane document folder."_s},
-        {"no package", [&] { return path(u"Missing.storvane"_s); }, PackageError::Domain::file, ENOENT,
-         u"The document “Missing.storvane” does not exist."_s},
+         PackageError::Domain::file, ENOTDIR, Kind::missing,
+         u"The document “Single.storvane” cannot be opened: it is a file, not a Storvane document folder."_s,
+         QString()},
+        {"no package", [&] { return path(u"Missing.storvane"_s); }, PackageError::Domain::file, ENOENT, Kind::missing,
+         u"The document “Missing.storvane” does not exist."_s, QString()},
         {"no folder for the package", [&] { return path(u"Gone/Missing.storvane"_s); }, PackageError::Domain::file,
-         ENOENT, u"The document “Missing.storvane” does not exist."_s},
+         ENOENT, Kind::missing, u"The document “Missing.storvane” does not exist."_s, QString()},
         {"no room for the package's lock",
          [&] {
              const QString package = storePackage(u"Full"_s);
              files->failMatching(u"lock-text "_s + PackageLock::lockUrl(package), ENOSPC);
              return package;
          },
-         PackageError::Domain::file, ENOSPC,
-         u"The document “Full.storvane” could not be locked: %1."_s.arg(systemErrorText(ENOSPC))},
+         PackageError::Domain::file, ENOSPC, Kind::diskFull,
+         u"The document “Full.storvane” could not be opened because the disk is full. Free some space on the "
+         u"disk, then open it again."_s,
+         systemErrorText(ENOSPC)},
         {"no room for the working copy's lock",
          [&] {
              files->failMatching(u"lock-text "_s + PackageManager::tmpUrl().value(), ENOSPC);
              return storePackage(u"FullHome"_s);
          },
-         PackageError::Domain::file, ENOSPC, u"could not be locked: %1."_s.arg(systemErrorText(ENOSPC))},
+         PackageError::Domain::file, ENOSPC, Kind::diskFull,
+         u"The document “FullHome.storvane” could not be opened because the disk is full. Free some space on "
+         u"the disk, then open it again."_s,
+         systemErrorText(ENOSPC)},
+        {"a folder where the lock file goes",
+         [&] {
+             const QString package = storePackage(u"LockFolder"_s);
+             QDir().mkpath(PackageLock::lockUrl(package));
+             return package;
+         },
+         PackageError::Domain::file, EISDIR, Kind::lockFileInTheWay,
+         u"Storvane could not lock the document “LockFolder.storvane”: “%1” is in the way of its lock file. "
+         u"Remove “%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"LockFolder.storvane"_s))),
+         QString()},
+        {"a pipe where the lock file goes",
+         [&] {
+             const QString package = storePackage(u"LockPipe"_s);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(PackageLock::lockUrl(package)).constData(), 0600), 0);
+             return package;
+         },
+         PackageError::Domain::file, EINVAL, Kind::lockFileInTheWay,
+         u"Storvane could not lock the document “LockPipe.storvane”: “%1” is in the way of its lock file. "
+         u"Remove “%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"LockPipe.storvane"_s))),
+         QString()},
         {"a read-only place opens without a lock",
          [&] {
              const QString package = storePackage(u"ReadOnly"_s);
-             files->failMatching(u"lock "_s + PackageLock::lockUrl(package), EROFS);
+             files->failMatching(u"lock "_s + readOnlyLock, EROFS);
              return package;
          },
-         PackageError::Domain::file, 0, QString()},
+         PackageError::Domain::file, 0, Kind::unknown, QString(), QString()},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         const QString package = row.make();
+        const LogWatch log;
         auto manager = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = manager->open(u"Screenplay"_s);
         files->failMatching(QString(), 0);
@@ -271,11 +368,114 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
             ASSERT_FALSE(opened.ok());
             EXPECT_EQ(opened.error().domain(), row.domain) << opened.error();
             EXPECT_EQ(opened.error().code(), row.code) << opened.error();
-            EXPECT_TRUE(opened.error().message().endsWith(row.message)) << opened.error();
+            EXPECT_EQ(opened.error().kind(), row.kind) << opened.error();
+            EXPECT_EQ(opened.error().message(), row.message) << opened.error();
+            expectWordedForTheWriter(opened.error(), QFileInfo(package).fileName(), row.causePart, log);
             EXPECT_EQ(manager->objectContext(), nullptr);
         }
         ASSERT_TRUE(manager->close().ok());
-        EXPECT_FALSE(QFileInfo::exists(PackageLock::lockUrl(package))) << "no lock file stays behind";
+        const QFileInfo lock(PackageLock::lockUrl(package));
+        if (row.kind == Kind::lockFileInTheWay) {
+            EXPECT_TRUE(lock.exists() && !lock.isFile()) << "what is in the way is the writer's to remove";
+        } else {
+            EXPECT_FALSE(lock.exists()) << "no lock file stays behind";
+        }
+    }
+}
+
+// What the user reads when a save fails: the document, what happened and what to do.
+TEST_F(PackageStoreTest, ASaveThatFailsSaysWhatToDo)
+{
+    using Kind = PackageError::Kind;
+    const struct
+    {
+        const char *name;
+        // Prepares the fault on the open package and saves; answers the save's result.
+        std::function<PackageStatus(PackageManager &)> save;
+        QString documentName;
+        Kind kind;
+        QString message;
+        QString causePart;
+    } cases[] = {
+        {"no room for a picture",
+         [&](PackageManager &manager) {
+             files->failMatching(u"/assets/"_s, ENOSPC);
+             return manager.save();
+         },
+         u"Doc.storvane"_s, Kind::diskFull,
+         u"The document “Doc.storvane” could not be saved because the disk is full. Your changes are still open: "
+         u"free some space on the disk, then save again."_s,
+         systemErrorText(ENOSPC)},
+        {"a store that cannot be written on a full disk",
+         [&](PackageManager &manager) {
+             // A folder where the store's rollback journal goes: the store's own save fails.
+             QDir().mkpath(manager.workingDatabaseUrl() + u"-journal"_s);
+             files->setAvailableBytes(4096);
+             return manager.save();
+         },
+         u"Doc.storvane"_s, Kind::diskFull,
+         u"The document “Doc.storvane” could not be saved because the disk is full. Your changes are still open: "
+         u"free some space on the disk, then save again."_s,
+         u"The document could not be saved"_s},
+        {"a store that cannot be written with room to spare",
+         [&](PackageManager &manager) {
+             QDir().mkpath(manager.workingDatabaseUrl() + u"-journal"_s);
+             files->setAvailableBytes(qint64(1) << 30);
+             return manager.save();
+         },
+         u"Doc.storvane"_s, Kind::unknown,
+         u"The document “Doc.storvane” could not be saved. Your changes are still open: try again, or use Save "
+         u"As to save them somewhere else."_s,
+         u"The document could not be saved"_s},
+        {"a read-only file system",
+         [&](PackageManager &manager) {
+             files->failMatching(u"mkdir "_s + PackageSaver::stagingUrl(*manager.url()), EROFS);
+             return manager.save();
+         },
+         u"Doc.storvane"_s, Kind::notPermitted,
+         u"The document “Doc.storvane” could not be saved because it or its folder is read-only. Use Save As to "
+         u"save it somewhere else."_s,
+         systemErrorText(EROFS)},
+        {"a folder where the new place's lock file goes",
+         [&](PackageManager &manager) {
+             QDir().mkpath(PackageLock::lockUrl(path(u"Copy.storvane"_s)));
+             return manager.saveExistingDocToExistingPath(*manager.url(), path(u"Copy.storvane"_s));
+         },
+         u"Copy.storvane"_s, Kind::lockFileInTheWay,
+         u"Storvane could not lock the document “Copy.storvane”: “%1” is in the way of its lock file. Remove "
+         u"“%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"Copy.storvane"_s))),
+         QString()},
+        {"a new place whose folder is gone",
+         [&](PackageManager &manager) {
+             return manager.saveExistingDocToExistingPath(*manager.url(), path(u"Gone/Copy.storvane"_s));
+         },
+         u"Copy.storvane"_s, Kind::missing,
+         u"The document “Copy.storvane” could not be saved because the folder it goes into no longer exists. Use "
+         u"Save As to choose another place."_s,
+         systemErrorText(ENOENT)},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString package = makeStorePackage(u"Doc"_s, [](ObjectContext &context) { addScene(context, u"A"_s, 1); });
+        writeBytes(package + u"/assets/a.png"_s, "a");
+        auto manager = openPackage(package);
+        const QString before = PackageTestModel::describeStorePackage(package);
+        addScene(*manager->objectContext(), u"B"_s, 2);
+        const LogWatch log;
+        const auto saved = row.save(*manager);
+        files->failMatching(QString(), 0);
+        files->setAvailableBytes(std::nullopt);
+        QDir().rmdir(manager->workingDatabaseUrl() + u"-journal"_s);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().kind(), row.kind) << saved.error();
+        EXPECT_EQ(saved.error().message(), row.message) << saved.error();
+        expectWordedForTheWriter(saved.error(), row.documentName, row.causePart, log);
+        EXPECT_EQ(PackageTestModel::describeStorePackage(package), before) << "the package keeps its content";
+        ASSERT_TRUE(manager->save().ok()) << "once the fault is gone the save succeeds";
+        EXPECT_NE(PackageTestModel::describeStorePackage(package), before) << "the changes were kept for it";
+        ASSERT_TRUE(manager->close().ok());
+        QDir(package).removeRecursively();
+        QDir().rmdir(PackageLock::lockUrl(path(u"Copy.storvane"_s)));
     }
 }
 

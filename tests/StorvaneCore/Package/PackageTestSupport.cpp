@@ -83,12 +83,13 @@ PackageResult<std::unique_ptr<PackageDatabase>> TextStore::open(const QString &p
     if (QFile::exists(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return PackageError::file(QStringLiteral("The store cannot be read."), EACCES);
+            return PackageError::technical(QStringLiteral("The store cannot be read."), EACCES);
         if (!file.read(header.size()).startsWith(header))
-            return PackageError::file(QStringLiteral("The file is not a store."), EINVAL);
+            return PackageError::technical(QStringLiteral("The file is not a store."), EINVAL,
+                                           PackageError::Kind::damaged);
         const auto read = TextStore::read(path);
         if (!read)
-            return PackageError::file(QStringLiteral("The store is damaged."), EINVAL);
+            return PackageError::technical(QStringLiteral("The store is damaged."), EINVAL, PackageError::Kind::damaged);
         objects = *read;
     }
     return std::unique_ptr<PackageDatabase>(new TextStore(path, files, objects));
@@ -107,7 +108,7 @@ PackageStatus TextStore::save()
 {
     if (m_failNextSave) {
         m_failNextSave = false;
-        return PackageError::file(QStringLiteral("The store refused the save."), EIO);
+        return PackageError::technical(QStringLiteral("The store refused the save."), EIO);
     }
     // In place, like a store with a rollback journal: the working copy is not the package.
     const QString partial = m_path + QStringLiteral(".partial");
@@ -121,7 +122,7 @@ PackageStatus TextStore::copyTo(const QString &path)
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return PackageError::file(QStringLiteral("The working store cannot be read."), EIO);
+        return PackageError::technical(QStringLiteral("The working store cannot be read."), EIO);
     return m_files.writeFile(path, file.readAll());
 }
 
@@ -169,8 +170,8 @@ std::optional<PackageError> FaultyFileOperations::step(const QString &descriptio
     if (error == 0)
         return std::nullopt;
     ++m_failures;
-    return PackageError::file(QStringLiteral("Injected failure of “%1”: %2").arg(description, systemErrorText(error)),
-                              error);
+    return PackageError::technical(
+        QStringLiteral("Injected failure of “%1”: %2").arg(description, systemErrorText(error)), error);
 }
 
 PackageResult<FileEntryInfo> FaultyFileOperations::entryInfo(const QString &path)
@@ -186,6 +187,13 @@ PackageResult<QStringList> FaultyFileOperations::listDirectory(const QString &pa
 PackageResult<QByteArray> FaultyFileOperations::readFile(const QString &path, qint64 maximumBytes)
 {
     return m_system->readFile(path, maximumBytes);
+}
+
+PackageResult<qint64> FaultyFileOperations::availableBytes(const QString &path)
+{
+    if (m_availableBytes)
+        return *m_availableBytes;
+    return m_system->availableBytes(path);
 }
 
 #define STEP(description)                                                                                        \
@@ -250,7 +258,7 @@ PackageStatus FaultyFileOperations::exchange(const QString &first, const QString
 {
     STEP(QStringLiteral("exchange ") + first + QStringLiteral(" ↔ ") + second)
     if (m_exchangeUnsupported)
-        return PackageError::file(QStringLiteral("Exchanging is not supported here."), EINVAL);
+        return PackageError::technical(QStringLiteral("Exchanging is not supported here."), EINVAL);
     return m_system->exchange(first, second);
 }
 

@@ -70,6 +70,8 @@ public:
     // Every step whose description contains the text fails with errorNumber, from now on.
     void failMatching(const QString &text, int errorNumber);
     void setExchangeUnsupported(bool unsupported) { m_exchangeUnsupported = unsupported; }
+    // The free space every file system reports from now on; none asks the system again.
+    void setAvailableBytes(std::optional<qint64> bytes) { m_availableBytes = bytes; }
     // Called before each step is carried out, with its number and description.
     void setStepHook(std::function<void(int step, const QString &description)> hook) { m_hook = std::move(hook); }
 
@@ -80,6 +82,7 @@ public:
     PackageResult<FileEntryInfo> entryInfo(const QString &path) override;
     PackageResult<QStringList> listDirectory(const QString &path) override;
     PackageResult<QByteArray> readFile(const QString &path, qint64 maximumBytes) override;
+    PackageResult<qint64> availableBytes(const QString &path) override;
     PackageStatus makeDirectory(const QString &path) override;
     PackageStatus setPermissions(const QString &path, unsigned permissions) override;
     PackageStatus writeFile(const QString &path, const QByteArray &bytes) override;
@@ -106,6 +109,7 @@ private:
     int m_failMatchingError = 0;
     int m_failures = 0;
     bool m_exchangeUnsupported = false;
+    std::optional<qint64> m_availableBytes;
     QStringList m_log;
     std::function<void(int, const QString &)> m_hook;
 };

@@ -393,7 +393,8 @@ private Q_SLOTS:
         QVERIFY(!world.controller->docClickMutex());
         QMessageBox *notice = shownNotice(world.controller->chooserWindow());
         QVERIFY(notice);
-        QVERIFY(!notice->informativeText().isEmpty());
+        QCOMPARE(notice->text(), u"The document “Damaged.storvane” is damaged and cannot be opened. If you have a "
+                                 u"backup copy of it, open that instead."_s);
         notice->close();
     }
 

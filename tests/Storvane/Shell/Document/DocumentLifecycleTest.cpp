@@ -190,7 +190,10 @@ private Q_SLOTS:
         QVERIFY(!saved);
         QMessageBox *notice = DocumentWorld::shownMessageBox(document);
         QVERIFY(notice);
-        QVERIFY(!notice->informativeText().isEmpty());
+        // The package's message names the place chosen and what to do; nothing repeats it below.
+        QCOMPARE(notice->text(), u"The document “Inside.storvane” could not be saved because the folder it goes "
+                                 u"into no longer exists. Use Save As to choose another place."_s);
+        QVERIFY(notice->informativeText().isEmpty());
         QCOMPARE(notice->buttons().size(), 1);
         QCOMPARE(document.changeCount(), 1);
         QVERIFY(!document.fileUrl());

@@ -288,6 +288,7 @@ private Q_SLOTS:
         const auto unwritable = LoadTimeRepairs::copyAssets(world.path(u"Source.storvane"_s), world.path(u"none"_s));
         QVERIFY(!unwritable.ok());
         QVERIFY(unwritable.error().message().contains(u"a.png"_s));
+        QVERIFY2(!unwritable.error().message().contains(world.path(QString())), "names no path of the working copy");
     }
 };
 
