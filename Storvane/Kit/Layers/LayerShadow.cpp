@@ -43,8 +43,8 @@ void boxPass(uchar *line, int count, int stride, int half, std::vector<int> &scr
 
 QString keyOf(const QPainterPath &shape, const QColor &color, qreal radius, qreal pixelsPerUnit)
 {
-    size_t seed = qHash(color.rgba64());
-    seed = qHashMulti(seed, radius, pixelsPerUnit, shape.fillRule());
+    size_t seed = qHash(color.rgba());
+    seed = qHashMulti(seed, radius, pixelsPerUnit, int(shape.fillRule()));
     for (int i = 0; i < shape.elementCount(); ++i) {
         const QPainterPath::Element element = shape.elementAt(i);
         seed = qHashMulti(seed, int(element.type), element.x, element.y);
