@@ -49,10 +49,10 @@ InfiniteView::InfiniteView(QWidget *parent)
     m_scene->addItem(m_root->item());
     setScene(m_scene);
     setFrameShape(QFrame::NoFrame);
-    // The one flip from the y-up canvas to the screen; a canvas smaller than the view sits at the lower
-    // left, where a y-up document starts.
+    // The one flip from the y-up canvas to the screen. (Qt places a scene aligned to the bottom or the
+    // right one pixel off; resizing makes the frame at least as large as the view anyway.)
     setTransform(QTransform::fromScale(1, -1));
-    setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHint(QPainter::Antialiasing, false);

@@ -95,8 +95,10 @@ private Q_SLOTS:
         QCOMPARE(canvas.mapFromScene(seen->position()), before);
         QVERIFY(near(internalCentre(canvas).x(), centreBefore.x()));
         QVERIFY(near(internalCentre(canvas).y(), centreBefore.y()));
-        // The frame holds the elements and their padding.
-        QCOMPARE(canvas.frameSize().width(), canvas.internalXValToPx(box.right()) + canvas.padding);
+        // The frame holds the elements with their padding, and the visible area around the viewport, here
+        // the larger.
+        QCOMPARE(canvas.frameSize().width(), canvas.internalXValToPx(canvas.viewportX) + 400);
+        QVERIFY(canvas.frameSize().width() > canvas.internalXValToPx(box.right()) + canvas.padding);
     }
 
     void zoomingKeepsTheViewportInTheMiddle()

@@ -6,7 +6,7 @@
 #include "Kit/Layers/LayerTreeCardStripLayer.h"
 #include "Kit/Layers/TextLayer.h"
 
-#include "ScreenGrab.h"
+#include "../ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
 #include <QFontMetricsF>
