@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +29,14 @@ struct Board
     CardCanvas canvas;
     PaintCounter counter;
 
-    explicit Board(bool rasterize)
+    explicit Board(bool rasterize, int count = 200)
     {
         canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         canvas.resize(1920, 1080);
         canvas.show();
-        (void)QTest::qWaitForWindowExposed(&canvas);
-        for (int i = 0; i < 200; ++i) {
+        QCoreApplication::processEvents(); // the window is exposed: repaint() paints
+        for (int i = 0; i < count; ++i) {
             const int column = i % 20;
             const int row = i / 20;
             Layer &card = canvas.addCard(QPointF(column * 91 - 865, row * 104 - 468),
@@ -69,6 +68,18 @@ void fullRepaint(benchmark::State &state, bool rasterize)
     if (board.counter.paints - before < int(state.iterations()))
         state.SkipWithError("the viewport was not painted on every iteration");
 }
+
+// The repaint of the empty 1920 × 1080 viewport: what any widget of that size costs here.
+void BM_LayerCanvasEmptyRepaint(benchmark::State &state)
+{
+    Board board(true, 0);
+    const int before = board.counter.paints;
+    for (auto _ : state)
+        board.canvas.viewport()->repaint();
+    if (board.counter.paints - before < int(state.iterations()))
+        state.SkipWithError("the viewport was not painted on every iteration");
+}
+BENCHMARK(BM_LayerCanvasEmptyRepaint)->Unit(benchmark::kMillisecond);
 
 // The whole 1920 × 1080 viewport painted again: each card's picture kept (shouldRasterize, as the
 // board's cards are), or drawn from scratch (shadow pictures still cached).

@@ -6,6 +6,7 @@
 #include "Foundation/FatalError.h"
 
 #include <QGraphicsScene>
+#include <QPixmapCache>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <utility>
 
 namespace {
+
+constexpr int pixmapCacheKilobytes = 64 * 1024;
 
 bool isFiniteRect(const QRectF &rect)
 {
@@ -56,6 +59,9 @@ InfiniteView::InfiniteView(QWidget *parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHint(QPainter::Antialiasing, false);
+    // The pictures of rasterized layers and of shadows live in QPixmapCache: at its default 10 MB a
+    // board of 200 cards would evict its own pictures on every repaint and draw them all again.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), pixmapCacheKilobytes));
 }
 
 InfiniteView::~InfiniteView()

@@ -175,10 +175,11 @@ public:
     void move(const QPointF &to);
     // Inside t(): the shadow path becomes the rounded rectangle (−1, −1, width + 1, height + 1), radius 10.
     void reshadow(qreal width, qreal height);
-    // The three shadow looks of board elements.
+    // The three shadow looks of board elements. The board applies the selected look to whatever layers
+    // are selected, so a layer class may give itself another.
     void ideaSubtleShadow();
     void unselectedShadow(bool withRadius);
-    void ideaSelectedShadow();
+    virtual void ideaSelectedShadow();
     // A deep copy of the layer and its subtree, its direct sublayers sorted by zPosition (stable). Each
     // class copies what it keeps (copyState()); a class that does not override makeCopy() cannot be
     // copied and stops the program, since a copy of another class would silently lose its drawing.
@@ -230,6 +231,7 @@ private:
         qreal cornerRadius = 0;
         Corners maskedCorners = allCorners;
         bool masksToBounds = false;
+        // Invisible until given an opacity; then it falls 3 down, blurred by 3.
         QColor shadowColor = Qt::black;
         qreal shadowOpacity = 0;
         qreal shadowRadius = 3;

@@ -171,6 +171,23 @@ private Q_SLOTS:
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
 
+    void contentsStandUprightOverTheBounds()
+    {
+        QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+        picture.setPixelColor(0, 0, Qt::red); // the picture's top row
+        picture.setPixelColor(1, 0, Qt::red);
+        picture.setPixelColor(0, 1, Qt::blue);
+        picture.setPixelColor(1, 1, Qt::blue);
+        Layer root;
+        Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+        Layer *layer = addLayer(root, QRectF(20, 20, 100, 100), Qt::white);
+        layer->setContents(picture);
+        const QImage shown = LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), 1, Qt::white);
+        QCOMPARE(pixelAt(shown, QPointF(30, 110)), QColor(Qt::red)); // high on the y-up canvas
+        QCOMPARE(pixelAt(shown, QPointF(110, 30)), QColor(Qt::blue));
+        QCOMPARE(pixelAt(shown, QPointF(130, 30)), QColor(Qt::white)); // stretched over the bounds only
+    }
+
     void hiddenLayersAndTheirSublayersAreNotPainted()
     {
         Layer root;
