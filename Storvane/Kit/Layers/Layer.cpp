@@ -1,0 +1,662 @@
+#include "Kit/Layers/Layer.h"
+
+#include "Kit/Layers/LayerGlides.h"
+#include "Kit/Layers/LayerItem.h"
+#include "Kit/Layers/LayerShadow.h"
+
+#include "Foundation/FatalError.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+using LayerInternal::Glides;
+using LayerInternal::LayerItem;
+
+namespace {
+
+// A rectangle whose chosen corners are rounded by `radius`, at most half the smaller side.
+QPainterPath roundedPath(const QRectF &rect, qreal radius, Layer::Corners corners)
+{
+    QPainterPath path;
+    const qreal r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    if (r <= 0 || corners == Layer::Corners()) {
+        path.addRect(rect);
+        return path;
+    }
+    const auto at = [&](Layer::Corner corner) { return corners.testFlag(corner) ? r : 0.0; };
+    const qreal minMin = at(Layer::Corner::MinXMinY);
+    const qreal maxMin = at(Layer::Corner::MaxXMinY);
+    const qreal maxMax = at(Layer::Corner::MaxXMaxY);
+    const qreal minMax = at(Layer::Corner::MinXMaxY);
+    const qreal minX = rect.left(), maxX = rect.right(), minY = rect.top(), maxY = rect.bottom();
+    path.moveTo(minX + minMin, minY);
+    path.lineTo(maxX - maxMin, minY);
+    if (maxMin > 0)
+        path.arcTo(QRectF(maxX - 2 * maxMin, minY, 2 * maxMin, 2 * maxMin), 90, -90);
+    path.lineTo(maxX, maxY - maxMax);
+    if (maxMax > 0)
+        path.arcTo(QRectF(maxX - 2 * maxMax, maxY - 2 * maxMax, 2 * maxMax, 2 * maxMax), 0, -90);
+    path.lineTo(minX + minMax, maxY);
+    if (minMax > 0)
+        path.arcTo(QRectF(minX, maxY - 2 * minMax, 2 * minMax, 2 * minMax), 270, -90);
+    path.lineTo(minX, minY + minMin);
+    if (minMin > 0)
+        path.arcTo(QRectF(minX, minY, 2 * minMin, 2 * minMin), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+QPointF anchorIn(const QRectF &bounds, const QPointF &anchor)
+{
+    return {bounds.x() + anchor.x() * bounds.width(), bounds.y() + anchor.y() * bounds.height()};
+}
+
+// The pixels per unit the painter draws at, in steps of a half so that shadow pictures are shared.
+qreal pixelsPerUnit(const QPainter &painter)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    if (!std::isfinite(scale) || scale <= 1)
+        return 1;
+    return std::min(4.0, std::ceil(scale * 2) / 2);
+}
+
+} // namespace
+
+// ---- transactions -------------------------------------------------------------------------------------
+
+void Layer::t(const std::function<void()> &block)
+{
+    if (intran > 0 || doAnimation) {
+        block();
+        return;
+    }
+    ++intran;
+    const auto close = qScopeGuard([] { --intran; });
+    block();
+}
+
+const QSet<QString> &Layer::noActions()
+{
+    static const QSet<QString> keys{QStringLiteral("onOrderIn"), QStringLiteral("onOrderOut"),
+                                    QStringLiteral("sublayers"), QStringLiteral("contents"),
+                                    QStringLiteral("bounds"),    QStringLiteral("position")};
+    return keys;
+}
+
+bool Layer::glides(const QString &key) const
+{
+    return doAnimation && intran == 0 && !m_state.actions.contains(key);
+}
+
+// ---- life and tree ------------------------------------------------------------------------------------
+
+Layer::Layer()
+    : m_item(std::make_unique<LayerItem>(*this))
+{
+    updatePaintedRect();
+}
+
+Layer::~Layer()
+{
+    Glides::shared().forget(*this);
+    // The sublayers' items are children of ours: they go first, while this layer is whole.
+    auto sublayers = std::move(m_sublayers);
+    sublayers.clear();
+}
+
+Layer *Layer::fromItem(const QGraphicsItem *item)
+{
+    if (!item || item->type() != LayerItem::Type)
+        return nullptr;
+    return &static_cast<const LayerItem *>(item)->layer();
+}
+
+QGraphicsItem *Layer::item() const
+{
+    return m_item.get();
+}
+
+Layer *Layer::addSublayer(std::unique_ptr<Layer> layer)
+{
+    return insertSublayer(std::move(layer), qsizetype(m_sublayers.size()));
+}
+
+Layer *Layer::insertSublayer(std::unique_ptr<Layer> layer, qsizetype index)
+{
+    if (!layer)
+        return nullptr;
+    if (layer->m_superlayer)
+        fatalError(QStringLiteral("a layer was added while it still had a superlayer"));
+    Layer *added = layer.get();
+    index = std::clamp<qsizetype>(index, 0, qsizetype(m_sublayers.size()));
+    if (QGraphicsScene *scene = added->m_item->scene(); scene && scene != m_item->scene())
+        scene->removeItem(added->m_item.get());
+    m_sublayers.insert(m_sublayers.begin() + index, std::move(layer));
+    attach(added, index);
+    return added;
+}
+
+void Layer::attach(Layer *layer, qsizetype index)
+{
+    layer->m_superlayer = this;
+    layer->m_item->setParentItem(m_item.get());
+    // Qt stacks equal z values in the order children were added; one inserted before others must be
+    // moved down to its place.
+    if (index + 1 < qsizetype(m_sublayers.size()))
+        layer->m_item->stackBefore(m_sublayers[size_t(index + 1)]->m_item.get());
+    layer->placeItem();
+}
+
+std::unique_ptr<Layer> Layer::removeFromSuperlayer()
+{
+    if (!m_superlayer)
+        return nullptr;
+    auto &siblings = m_superlayer->m_sublayers;
+    const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto &s) { return s.get() == this; });
+    if (found == siblings.end())
+        fatalError(QStringLiteral("a layer is missing from its superlayer's sublayers"));
+    std::unique_ptr<Layer> removed = std::move(*found);
+    siblings.erase(found);
+    m_superlayer = nullptr;
+    m_item->setParentItem(nullptr);
+    if (QGraphicsScene *scene = m_item->scene())
+        scene->removeItem(m_item.get());
+    placeItem();
+    return removed;
+}
+
+void Layer::removeAllSublayers()
+{
+    auto sublayers = std::move(m_sublayers);
+    m_sublayers.clear();
+    sublayers.clear();
+}
+
+// ---- geometry -----------------------------------------------------------------------------------------
+
+void Layer::setBounds(const QRectF &bounds)
+{
+    m_state.bounds = bounds;
+    if (glides(QStringLiteral("bounds"))) {
+        Glides::shared().start(*this, Glides::Key::bounds, m_shown.bounds, bounds);
+        return;
+    }
+    Glides::shared().stop(*this, Glides::Key::bounds);
+    showBounds(bounds);
+}
+
+void Layer::setPosition(const QPointF &position)
+{
+    m_state.position = position;
+    if (glides(QStringLiteral("position"))) {
+        Glides::shared().start(*this, Glides::Key::position, m_shown.position, position);
+        return;
+    }
+    Glides::shared().stop(*this, Glides::Key::position);
+    showPosition(position);
+}
+
+void Layer::setOpacity(qreal opacity)
+{
+    m_state.opacity = opacity;
+    if (glides(QStringLiteral("opacity"))) {
+        Glides::shared().start(*this, Glides::Key::opacity, m_shown.opacity, opacity);
+        return;
+    }
+    Glides::shared().stop(*this, Glides::Key::opacity);
+    showOpacity(opacity);
+}
+
+void Layer::showBounds(const QRectF &bounds)
+{
+    if (bounds == m_shown.bounds)
+        return;
+    m_item->prepareGeometryChange();
+    m_shown.bounds = bounds;
+    updatePaintedRect();
+    placeItem();
+    placeSublayerItems();
+    boundsDidChange();
+    m_item->update();
+}
+
+void Layer::showPosition(const QPointF &position)
+{
+    m_shown.position = position;
+    placeItem();
+}
+
+void Layer::showOpacity(qreal opacity)
+{
+    m_shown.opacity = opacity;
+    m_item->setOpacity(opacity);
+}
+
+void Layer::setAnchorPoint(const QPointF &anchor)
+{
+    m_state.anchorPoint = anchor;
+    placeItem();
+    placeSublayerItems();
+}
+
+QRectF Layer::frame() const
+{
+    const QPointF anchor = anchorIn(m_state.bounds, m_state.anchorPoint);
+    const QTransform toSuperlayer = QTransform::fromTranslate(-anchor.x(), -anchor.y()) * m_state.transform
+        * QTransform::fromTranslate(m_state.position.x(), m_state.position.y());
+    return toSuperlayer.mapRect(m_state.bounds);
+}
+
+void Layer::setFrame(const QRectF &frame)
+{
+    const QRectF normal = frame.normalized();
+    setPosition(normal.topLeft()
+                + QPointF(m_state.anchorPoint.x() * normal.width(), m_state.anchorPoint.y() * normal.height()));
+    setBounds(QRectF(m_state.bounds.topLeft(), normal.size()));
+}
+
+void Layer::setZPosition(qreal z)
+{
+    m_state.zPosition = z;
+    m_item->setZValue(z);
+}
+
+void Layer::setAffineTransform(const QTransform &transform)
+{
+    m_state.transform = transform;
+    placeItem();
+}
+
+void Layer::setSublayerTransform(const QTransform &transform)
+{
+    m_state.sublayerTransform = transform;
+    placeSublayerItems();
+}
+
+QTransform Layer::shownTransformToSuperlayer() const
+{
+    const QPointF anchor = anchorIn(m_shown.bounds, m_state.anchorPoint);
+    QTransform toSuperlayer = QTransform::fromTranslate(-anchor.x(), -anchor.y()) * m_state.transform
+        * QTransform::fromTranslate(m_shown.position.x(), m_shown.position.y());
+    if (m_superlayer && !m_superlayer->m_state.sublayerTransform.isIdentity()) {
+        const QPointF around = anchorIn(m_superlayer->m_shown.bounds, m_superlayer->m_state.anchorPoint);
+        toSuperlayer = toSuperlayer * QTransform::fromTranslate(-around.x(), -around.y())
+            * m_superlayer->m_state.sublayerTransform * QTransform::fromTranslate(around.x(), around.y());
+    }
+    return toSuperlayer;
+}
+
+void Layer::placeItem()
+{
+    const QTransform toSuperlayer = shownTransformToSuperlayer();
+    if (toSuperlayer.type() <= QTransform::TxTranslate) {
+        if (!m_item->transform().isIdentity())
+            m_item->setTransform(QTransform());
+        m_item->setPos(toSuperlayer.dx(), toSuperlayer.dy());
+    } else {
+        m_item->setPos(0, 0);
+        m_item->setTransform(toSuperlayer);
+    }
+}
+
+void Layer::placeSublayerItems()
+{
+    for (const auto &sublayer : m_sublayers)
+        sublayer->placeItem();
+}
+
+QPointF Layer::convertToSuperlayer(const QPointF &point) const
+{
+    return shownTransformToSuperlayer().map(point);
+}
+
+QPointF Layer::convertFromSuperlayer(const QPointF &point) const
+{
+    bool invertible = false;
+    const QTransform back = shownTransformToSuperlayer().inverted(&invertible);
+    return invertible ? back.map(point) : QPointF(qQNaN(), qQNaN());
+}
+
+bool Layer::containsPoint(const QPointF &pointInLayer) const
+{
+    return m_shown.bounds.contains(pointInLayer);
+}
+
+Layer *Layer::hitTest(const QPointF &pointInSuperlayer)
+{
+    if (m_state.hidden)
+        return nullptr;
+    const QPointF point = convertFromSuperlayer(pointInSuperlayer);
+    const bool inside = containsPoint(point);
+    if (m_state.masksToBounds && !inside)
+        return nullptr;
+    // Top first: the highest z, and among equal z the later sublayer.
+    std::vector<Layer *> order;
+    order.reserve(m_sublayers.size());
+    for (const auto &sublayer : m_sublayers)
+        order.push_back(sublayer.get());
+    std::stable_sort(order.begin(), order.end(), [](Layer *a, Layer *b) { return a->zPosition() < b->zPosition(); });
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (Layer *hit = (*it)->hitTest(point))
+            return hit;
+    return inside ? this : nullptr;
+}
+
+// ---- look ---------------------------------------------------------------------------------------------
+
+void Layer::setBackgroundColor(std::optional<QColor> color)
+{
+    m_state.backgroundColor = color;
+    lookChanged(false);
+}
+
+void Layer::setBorderColor(std::optional<QColor> color)
+{
+    m_state.borderColor = color;
+    lookChanged(false);
+}
+
+void Layer::setBorderWidth(qreal width)
+{
+    m_state.borderWidth = width;
+    lookChanged(false);
+}
+
+void Layer::setCornerRadius(qreal radius)
+{
+    m_state.cornerRadius = radius;
+    lookChanged(true);
+}
+
+void Layer::setMaskedCorners(Corners corners)
+{
+    m_state.maskedCorners = corners;
+    lookChanged(true);
+}
+
+void Layer::setMasksToBounds(bool masks)
+{
+    m_state.masksToBounds = masks;
+    m_item->setFlag(QGraphicsItem::ItemClipsToShape, masks);
+    m_item->setFlag(QGraphicsItem::ItemClipsChildrenToShape, masks);
+}
+
+void Layer::setShadowColor(const QColor &color)
+{
+    m_state.shadowColor = color;
+    lookChanged(true);
+}
+
+void Layer::setShadowOpacity(qreal opacity)
+{
+    m_state.shadowOpacity = opacity;
+    lookChanged(true);
+}
+
+void Layer::setShadowRadius(qreal radius)
+{
+    m_state.shadowRadius = radius;
+    lookChanged(true);
+}
+
+void Layer::setShadowOffset(const QPointF &offset)
+{
+    m_state.shadowOffset = offset;
+    lookChanged(true);
+}
+
+void Layer::setShadowPath(std::optional<QPainterPath> path)
+{
+    m_state.shadowPath = std::move(path);
+    lookChanged(true);
+}
+
+void Layer::setContents(const QImage &image)
+{
+    m_state.contents = image;
+    lookChanged(false);
+}
+
+void Layer::setContentsScale(qreal scale)
+{
+    m_state.contentsScale = scale;
+    lookChanged(false);
+}
+
+void Layer::setHidden(bool hidden)
+{
+    m_state.hidden = hidden;
+    m_item->setVisible(!hidden);
+}
+
+void Layer::setShouldRasterize(bool rasterize)
+{
+    m_state.shouldRasterize = rasterize;
+    m_item->setCacheMode(rasterize ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+}
+
+void Layer::setNeedsDisplay()
+{
+    m_item->update();
+}
+
+void Layer::lookChanged(bool geometry)
+{
+    if (geometry) {
+        m_item->prepareGeometryChange();
+        updatePaintedRect();
+    }
+    m_item->update();
+}
+
+QPainterPath Layer::boundsShape() const
+{
+    return roundedPath(m_shown.bounds, m_state.cornerRadius, m_state.maskedCorners);
+}
+
+void Layer::updatePaintedRect()
+{
+    QRectF painted = m_shown.bounds;
+    if (m_state.shadowOpacity > 0 && m_state.shadowColor.alpha() > 0) {
+        const QRectF shape = m_state.shadowPath ? m_state.shadowPath->boundingRect() : m_shown.bounds;
+        const qreal reach = LayerShadow::reach(m_state.shadowRadius * 4) + 1; // room for drawing at 4×
+        painted |= shape.translated(m_state.shadowOffset).adjusted(-reach, -reach, reach, reach);
+    }
+    m_paintedRect = painted;
+}
+
+// ---- painting -----------------------------------------------------------------------------------------
+
+void Layer::drawUpright(QPainter &painter, const QRectF &rect, const std::function<void()> &paint)
+{
+    painter.save();
+    painter.translate(0, rect.top() + rect.bottom());
+    painter.scale(1, -1);
+    paint();
+    painter.restore();
+}
+
+void Layer::draw(QPainter &) const
+{
+}
+
+void Layer::paintSelf(QPainter &painter) const
+{
+    const QRectF bounds = m_shown.bounds;
+    const bool rounded = m_state.cornerRadius > 0 && m_state.maskedCorners != Corners();
+    if (m_state.shadowOpacity > 0 && m_state.shadowColor.alpha() > 0) {
+        const QPainterPath shape = m_state.shadowPath ? *m_state.shadowPath : boundsShape();
+        const LayerShadow::Picture shadow =
+            LayerShadow::picture(shape, m_state.shadowColor, m_state.shadowRadius, pixelsPerUnit(painter));
+        const QRectF target(shadow.origin + m_state.shadowOffset, QSizeF(shadow.pixmap.size()) * shadow.unitsPerPixel);
+        const qreal opacity = painter.opacity();
+        painter.setOpacity(opacity * std::clamp(m_state.shadowOpacity, 0.0, 1.0));
+        painter.drawPixmap(target, shadow.pixmap, QRectF(shadow.pixmap.rect()));
+        painter.setOpacity(opacity);
+    }
+    if (m_state.backgroundColor && m_state.backgroundColor->alpha() > 0) {
+        if (rounded) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(boundsShape(), *m_state.backgroundColor);
+            painter.restore();
+        } else {
+            painter.fillRect(bounds, *m_state.backgroundColor);
+        }
+    }
+    if (!m_state.contents.isNull()) {
+        drawUpright(painter, bounds, [&] {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(bounds, m_state.contents);
+        });
+    }
+    draw(painter);
+    if (m_state.borderWidth > 0 && m_state.borderColor && m_state.borderColor->alpha() > 0) {
+        // Inside the bounds: the stroke's middle lies half a width in.
+        const qreal inset = m_state.borderWidth / 2;
+        const QRectF line = bounds.adjusted(inset, inset, -inset, -inset);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, rounded);
+        painter.setPen(QPen(*m_state.borderColor, m_state.borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        if (rounded)
+            painter.drawPath(roundedPath(line, m_state.cornerRadius - inset, m_state.maskedCorners));
+        else
+            painter.drawRect(line);
+        painter.restore();
+    }
+}
+
+// ---- vocabulary of the canvases -----------------------------------------------------------------------
+
+void Layer::move(const QPointF &to)
+{
+    t([&] { setPosition(to); });
+}
+
+void Layer::reshadow(qreal width, qreal height)
+{
+    t([&] {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(-1, -1, width + 1, height + 1), 10, 10);
+        setShadowPath(path);
+    });
+}
+
+void Layer::ideaSubtleShadow()
+{
+    t([&] {
+        setShadowColor(QColor::fromRgbF(0.5, 0.5, 0.5));
+        setShadowRadius(2);
+        setShadowOpacity(0.2);
+        setShadowOffset(QPointF(-2, -2));
+        reshadow(m_state.bounds.width(), m_state.bounds.height());
+    });
+}
+
+void Layer::ideaSelectedShadow()
+{
+    t([&] {
+        setShadowColor(QColor::fromRgbF(0.2, 0.2, 0.2, 1));
+        setShadowRadius(5);
+        setShadowOpacity(0.6);
+        setShadowOffset(QPointF(-2, -2));
+        reshadow(m_state.bounds.width(), m_state.bounds.height());
+    });
+}
+
+void Layer::unselectedShadow(bool withRadius)
+{
+    t([&] {
+        setShadowColor(QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3));
+        setShadowRadius(2);
+        setShadowOpacity(1);
+        setShadowOffset(QPointF(0, 0));
+        setBorderWidth(0.5);
+        setCornerRadius(withRadius ? 6 : 0);
+    });
+}
+
+std::unique_ptr<Layer> Layer::makeCopy() const
+{
+    return std::make_unique<Layer>();
+}
+
+void Layer::copyState(Layer &copy) const
+{
+    // A copy shows its model values at once: glides are not part of what is kept.
+    copy.name = name;
+    copy.m_item->prepareGeometryChange();
+    copy.m_state = m_state;
+    copy.m_shown = Shown{m_state.bounds, m_state.position, m_state.opacity};
+    copy.updatePaintedRect();
+    copy.m_item->setOpacity(m_state.opacity);
+    copy.m_item->setZValue(m_state.zPosition);
+    copy.setMasksToBounds(m_state.masksToBounds);
+    copy.setHidden(m_state.hidden);
+    copy.setShouldRasterize(m_state.shouldRasterize);
+    copy.placeItem();
+    copy.boundsDidChange();
+    copy.m_item->update();
+}
+
+std::unique_ptr<Layer> Layer::clone() const
+{
+    const auto copyTree = [](const Layer &original, const auto &self) -> std::unique_ptr<Layer> {
+        std::unique_ptr<Layer> copy = original.makeCopy();
+        if (!copy || typeid(*copy) != typeid(original))
+            fatalError(QStringLiteral("a layer of a class that keeps no copy of itself was cloned"));
+        original.copyState(*copy);
+        for (const auto &sublayer : original.m_sublayers)
+            copy->addSublayer(self(*sublayer, self));
+        return copy;
+    };
+    std::unique_ptr<Layer> copy = copyTree(*this, copyTree);
+    std::vector<std::unique_ptr<Layer>> sublayers;
+    while (!copy->m_sublayers.empty())
+        sublayers.push_back(copy->m_sublayers.front()->removeFromSuperlayer());
+    std::stable_sort(sublayers.begin(), sublayers.end(),
+                     [](const auto &a, const auto &b) { return a->zPosition() < b->zPosition(); });
+    for (auto &sublayer : sublayers)
+        copy->addSublayer(std::move(sublayer));
+    return copy;
+}
+
+void Layer::forSelfAndEachChild(const std::function<void(Layer &)> &visit)
+{
+    visit(*this);
+    for (size_t i = 0; i < m_sublayers.size(); ++i)
+        m_sublayers[i]->forSelfAndEachChild(visit);
+}
+
+// ---- the item -----------------------------------------------------------------------------------------
+
+namespace LayerInternal {
+
+QRectF LayerItem::boundingRect() const
+{
+    return m_layer.paintedRect();
+}
+
+QPainterPath LayerItem::shape() const
+{
+    return m_layer.boundsShape();
+}
+
+bool LayerItem::contains(const QPointF &point) const
+{
+    return m_layer.containsPoint(point);
+}
+
+void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    m_layer.paintSelf(*painter);
+}
+
+} // namespace LayerInternal

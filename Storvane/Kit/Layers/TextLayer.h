@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Kit/Layers/Layer.h"
+
+#include "Text/AttributedString.h"
+#include "Text/Font.h"
+
+#include <memory>
+#include <variant>
+
+class QTextLayout;
+
+// A layer that draws a string upright from the top of its bounds, clipped to them: a plain string in
+// one font, size and colour, or an attributed string in its own fonts, colours and paragraph styles
+// (the colour then stands for runs without one). Sizes are in points, one point a unit of the canvas.
+class TextLayer : public Layer
+{
+public:
+    enum class Alignment { natural, left, right, center, justified };
+    enum class Truncation { none, end };
+
+    TextLayer();
+    ~TextLayer() override;
+
+    void setString(const QString &text);
+    void setAttributedString(const AttributedString &text);
+    // The plain string, or the attributed string's text.
+    QString string() const;
+    bool isAttributed() const { return std::holds_alternative<AttributedString>(m_text); }
+
+    // The family and traits of plain strings; the size comes from fontSize().
+    Font font() const { return m_font; }
+    void setFont(const Font &font);
+    qreal fontSize() const { return m_fontSize; }
+    void setFontSize(qreal size);
+    QColor foregroundColor() const { return m_foregroundColor; }
+    void setForegroundColor(const QColor &color);
+    // For plain strings; attributed strings align by their paragraph styles.
+    Alignment alignmentMode() const { return m_alignment; }
+    void setAlignmentMode(Alignment alignment);
+    // End truncation puts "…" at the end of the last line that fits when the text does not (plain
+    // strings; attributed strings keep the lines that fit).
+    Truncation truncationMode() const { return m_truncation; }
+    void setTruncationMode(Truncation truncation);
+    bool isWrapped() const { return m_wrapped; }
+    void setWrapped(bool wrapped);
+
+    // The lines drawn, as laid out (for tests and callers that size a layer to its text).
+    QStringList shownLines() const;
+
+protected:
+    void draw(QPainter &painter) const override;
+    std::unique_ptr<Layer> makeCopy() const override;
+    void copyState(Layer &copy) const override;
+    void boundsDidChange() override;
+
+private:
+    struct Laid;
+    void textChanged();
+    const Laid &laid() const;
+
+    std::variant<QString, AttributedString> m_text;
+    Font m_font = Font::systemFont(12);
+    qreal m_fontSize = 12;
+    QColor m_foregroundColor = Qt::white;
+    Alignment m_alignment = Alignment::natural;
+    Truncation m_truncation = Truncation::none;
+    bool m_wrapped = false;
+    mutable std::unique_ptr<Laid> m_laid;
+};
