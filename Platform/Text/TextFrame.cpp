@@ -113,16 +113,60 @@ struct TextFrame::Data
     QSizeF size;
     // No line was left out for want of height.
     bool complete = false;
+    // The line left out for want of height ends before the laid-out text does.
+    bool stoppedBeforeEnd = false;
+    qsizetype unitsLaidOut = 0;
 };
+
+namespace {
+
+// The first stretch of a long range laid out into a limited height; it grows twofold while its lines all fit.
+constexpr qsizetype firstWindow = 4096;
+
+// Where a stretch of about `wanted` units from the range's start ends: never between the two units of a
+// surrogate pair or of a CR LF pair, which lay out differently when cut apart.
+qsizetype windowEnd(const QString &string, qsizetype wanted, qsizetype to)
+{
+    qsizetype end = std::min(wanted, to);
+    while (end < to && end > 0 && (string[end - 1].isHighSurrogate() || string[end - 1] == u'\r'))
+        ++end;
+    return end;
+}
+
+} // namespace
 
 TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
 {
-    auto data = std::make_shared<Data>();
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
     const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
-    data->base = from;
-    data->range = {from, to - from};
-    d = data;
+    // Lines break greedily from the range's start, so the lines of a stretch that end before the last one
+    // it makes are the lines of the whole range. A long range cut off by a height is laid out in growing
+    // stretches until one holds a line beyond the height, so that cutting a long paragraph page by page
+    // lays out about a page of text each time rather than the whole rest.
+    qsizetype end = to;
+    if (size.height() < unlimited && size.height() >= 0 && to - from > firstWindow)
+        end = windowEnd(text.string(), from + firstWindow, to);
+    qsizetype unitsLaidOut = 0;
+    for (;;) {
+        auto data = std::make_shared<Data>();
+        layOut(*data, text, TextRange{from, end - from}, size);
+        unitsLaidOut += end - from;
+        if (end == to || (!data->complete && data->stoppedBeforeEnd)) {
+            data->range = {from, to - from};
+            data->unitsLaidOut = unitsLaidOut;
+            d = std::move(data);
+            return;
+        }
+        end = windowEnd(text.string(), from + 2 * (end - from), to);
+    }
+}
+
+void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size)
+{
+    const qsizetype from = range.location;
+    const qsizetype to = range.end();
+    data.base = from;
+    data.range = range;
     if (size.height() < 0)
         return;
 
@@ -134,17 +178,20 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     const Font baseFont = first.font.value_or(defaultFont());
     const bool wraps = size.width() < unlimited;
 
-    QTextLayout &layout = data->layout;
-    layout.setText(layoutString(text, data->range));
+    QTextLayout &layout = data.layout;
+    layout.setText(layoutString(text, range));
     layout.setFont(qFontFor(baseFont));
     std::vector<FontStretch> stretches;
     QList<QTextLayout::FormatRange> formats;
     if (from == to) {
         stretches.push_back({0, 0, linePitch(baseFont)});
     } else {
-        for (const AttributedString::Run &run : text.runs()) {
+        // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
+        for (qsizetype at = from; at < to;) {
+            const AttributedString::Run run = text.runAt(at);
             const qsizetype start = std::max(run.range.location, from);
             const qsizetype end = std::min(run.range.end(), to);
+            at = std::max(end, at + 1);
             if (start >= end)
                 continue;
             const Font font = run.attributes.font.value_or(defaultFont());
@@ -176,15 +223,23 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
 
     double y = 0;
     double widest = 0;
-    data->complete = true;
+    data.complete = true;
+    // Lines come in order, and so do the stretches that set their pitch: the search resumes where the
+    // line before began.
+    std::size_t firstStretch = 0;
+    double passedPitch = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        const double indent = data->lines.empty() ? style.firstLineHeadIndent : style.headIndent;
+        const double indent = data.lines.empty() ? style.firstLineHeadIndent : style.headIndent;
         line.setLineWidth(wraps ? std::max(size.width() - indent - style.tailIndent + widthTolerance, 1.0) : 1e7);
         const qsizetype start = line.textStart();
         const qsizetype end = start + line.textLength();
-        double pitch = 0;
-        for (const FontStretch &stretch : stretches) {
+        while (firstStretch + 1 < stretches.size() && stretches[firstStretch].end < start)
+            passedPitch = std::max(passedPitch, stretches[firstStretch++].pitch);
+        // An empty line takes the largest pitch of every stretch up to it, the passed ones included.
+        double pitch = start == end ? passedPitch : 0;
+        for (std::size_t i = firstStretch; i < stretches.size() && stretches[i].start <= end; ++i) {
+            const FontStretch &stretch = stretches[i];
             if ((stretch.start < end && stretch.end > start) || (start == end && stretch.start <= start))
                 pitch = std::max(pitch, stretch.pitch);
         }
@@ -192,7 +247,8 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
             pitch = stretches.empty() ? linePitch(baseFont) : stretches.back().pitch;
         const double fitBottom = y + pitch;
         if (fitBottom > size.height() + heightTolerance) {
-            data->complete = false;
+            data.complete = false;
+            data.stoppedBeforeEnd = end < to - from;
             break;
         }
         const double ascent = line.ascent();
@@ -204,12 +260,12 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
         const double right = natural.x() + line.horizontalAdvance();
         widest = std::max(widest, right);
         y += pitch + style.lineSpacing;
-        data->lines.push_back({TextRange{from + start, end - start}, origin,
-                               QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch), fitBottom,
-                               y, right});
+        data.lines.push_back({TextRange{from + start, end - start}, origin,
+                              QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch), fitBottom,
+                              y, right});
     }
     layout.endLayout();
-    data->size = QSizeF(widest, y);
+    data.size = QSizeF(widest, y);
 }
 
 qsizetype TextFrame::lineCount() const
@@ -256,6 +312,11 @@ qsizetype TextFrame::offsetForX(qsizetype line, double x) const
     const Data::LineData &data = d->lines.at(std::size_t(line));
     const QTextLine textLine = d->layout.lineAt(int(line));
     return d->base + textLine.xToCursor(x + data.origin.x(), QTextLine::CursorBetweenCharacters);
+}
+
+qsizetype TextFrame::unitsLaidOut() const
+{
+    return d->unitsLaidOut;
 }
 
 std::shared_ptr<const TextFrameLines> TextFrame::completeLines() const

@@ -69,9 +69,13 @@ public:
     // The lines as plain values, when the frame holds every line of its range (its height stopped none);
     // none otherwise.
     std::shared_ptr<const TextFrameLines> completeLines() const;
+    // How many UTF-16 units the text layout was handed to make the frame: about the fitted text for a
+    // long range cut off by a height, the whole range otherwise.
+    qsizetype unitsLaidOut() const;
 
 private:
     struct Data;
+    static void layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size);
     std::shared_ptr<const Data> d;
 };
 

@@ -246,6 +246,7 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
                               QSizeF(width, TextFrame::unlimited));
         size = frame.size();
         lines = frame.completeLines();
+        m_unitsLaidOut += frame.unitsLaidOut();
     }
     ++m_measurements;
 
@@ -357,6 +358,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
         made = Fit{fitted.lines, fitted.lines ? fitted.visible : TextRange{slice.range.location, 0}, fitted.size};
     } else {
         const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
+        m_unitsLaidOut += frame.unitsLaidOut();
         made = Fit{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
                    frame.size()};
     }
@@ -391,6 +393,7 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
         take(*measured);
     } else {
         const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
+        m_unitsLaidOut += frame.unitsLaidOut();
         take(*frame.completeLines());
     }
     if (m_linesCache.size() >= fitCacheLimit)
@@ -468,5 +471,6 @@ std::optional<TextRange> TextMetrics::lineRange(const TextSlice &slice, const QR
 TextMetrics::CacheStatistics TextMetrics::cacheStatistics() const
 {
     const std::lock_guard<std::mutex> guard(heightCacheLock());
-    return {qsizetype(m_heightForCache.size()), m_cacheBytes, m_measurements.load(), m_hits.load()};
+    return {qsizetype(m_heightForCache.size()), m_cacheBytes, m_measurements.load(), m_hits.load(),
+            m_unitsLaidOut.load()};
 }
