@@ -123,6 +123,9 @@ namespace {
 // The first stretch of a long range laid out into a limited height; it grows twofold while its lines all fit.
 constexpr qsizetype firstWindow = 4096;
 
+// The stretch a long range is measured in without height limit.
+constexpr qsizetype measureStretch = 65536;
+
 // Where a stretch of about `wanted` units from the range's start ends: never between the two units of a
 // surrogate pair or of a CR LF pair, which lay out differently when cut apart.
 qsizetype windowEnd(const QString &string, qsizetype wanted, qsizetype to)
@@ -149,7 +152,7 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     qsizetype unitsLaidOut = 0;
     for (;;) {
         auto data = std::make_shared<Data>();
-        layOut(*data, text, TextRange{from, end - from}, size);
+        layOut(*data, text, TextRange{from, end - from}, size, Continuation{});
         unitsLaidOut += end - from;
         if (end == to || (!data->complete && data->stoppedBeforeEnd)) {
             data->range = {from, to - from};
@@ -161,7 +164,74 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     }
 }
 
-void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size)
+std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedString &text, TextRange range,
+                                                              double width, qsizetype *unitsLaidOut)
+{
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
+    const QSizeF size(width, unlimited);
+    // Characters outside the basic plane come from fallback fonts, whose runs the text layout shapes
+    // differently when a stretch begins elsewhere than the range: such a text is laid out whole.
+    const auto outsideBasicPlane = [&text, from, to] {
+        const QStringView units = QStringView(text.string()).mid(from, to - from);
+        return std::any_of(units.begin(), units.end(), [](QChar unit) { return unit.isSurrogate(); });
+    };
+    if (to - from <= measureStretch || outsideBasicPlane()) {
+        const TextFrame frame(text, range, size);
+        if (unitsLaidOut)
+            *unitsLaidOut += frame.unitsLaidOut();
+        return frame.completeLines();
+    }
+
+    auto lines = std::make_shared<TextFrameLines>();
+    lines->m_range = {from, to - from};
+    double y = 0;
+    double widest = 0;
+    Continuation continuation;
+    qsizetype stretch = measureStretch;
+    for (qsizetype start = from; start < to;) {
+        const qsizetype end = windowEnd(text.string(), start + stretch, to);
+        Data data;
+        layOut(data, text, TextRange{start, end - start}, size, continuation);
+        if (unitsLaidOut)
+            *unitsLaidOut += end - start;
+        // The last line of a stretch that ends before the range does may go on past it: laid out again
+        // at the start of the next stretch.
+        const std::size_t kept =
+            end == to ? data.lines.size() : data.lines.size() - std::min<std::size_t>(1, data.lines.size());
+        if (kept == 0) {
+            stretch *= 2;
+            continue;
+        }
+        for (std::size_t index = 0; index < kept; ++index) {
+            const Data::LineData &line = data.lines[index];
+            lines->m_lines.push_back(
+                {line.range.end(), line.origin.y() + line.bounds.top(), line.fitBottom, line.nextY, line.right});
+            widest = std::max(widest, line.right);
+        }
+        if (end == to) {
+            y = data.size.height();
+            break;
+        }
+        y = continuation.y = data.lines[kept - 1].nextY;
+        const qsizetype next = data.lines[kept].range.location;
+        // An empty line takes the pitch of every stretch of fonts before it, those left behind included.
+        for (qsizetype at = start; at < next;) {
+            const AttributedString::Run run = text.runAt(at);
+            continuation.passedPitch =
+                std::max(continuation.passedPitch, linePitch(run.attributes.font.value_or(defaultFont())));
+            at = std::max(run.range.end(), at + 1);
+        }
+        continuation.continues = true;
+        start = next;
+        stretch = measureStretch;
+    }
+    lines->m_size = QSizeF(widest, y);
+    return lines;
+}
+
+void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size,
+                       const Continuation &continuation)
 {
     const qsizetype from = range.location;
     const qsizetype to = range.end();
@@ -221,16 +291,17 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
 
-    double y = 0;
+    double y = continuation.y;
     double widest = 0;
     data.complete = true;
     // Lines come in order, and so do the stretches that set their pitch: the search resumes where the
     // line before began.
     std::size_t firstStretch = 0;
-    double passedPitch = 0;
+    double passedPitch = continuation.passedPitch;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        const double indent = data.lines.empty() ? style.firstLineHeadIndent : style.headIndent;
+        const double indent =
+            data.lines.empty() && !continuation.continues ? style.firstLineHeadIndent : style.headIndent;
         line.setLineWidth(wraps ? std::max(size.width() - indent - style.tailIndent + widthTolerance, 1.0) : 1e7);
         const qsizetype start = line.textStart();
         const qsizetype end = start + line.textLength();

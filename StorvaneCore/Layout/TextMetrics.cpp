@@ -242,11 +242,10 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     if (line) {
         size = *line;
     } else {
-        const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range,
-                              QSizeF(width, TextFrame::unlimited));
-        size = frame.size();
-        lines = frame.completeLines();
-        m_unitsLaidOut += frame.unitsLaidOut();
+        qsizetype laidOut = 0;
+        lines = TextFrame::measureLines(alignedForMeasuring(text.text, text.range), text.range, width, &laidOut);
+        size = lines->size();
+        m_unitsLaidOut += laidOut;
     }
     ++m_measurements;
 
@@ -392,9 +391,9 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
     if (const std::shared_ptr<const TextFrameLines> measured = measuredLines(slice.text, slice.range, width)) {
         take(*measured);
     } else {
-        const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
-        m_unitsLaidOut += frame.unitsLaidOut();
-        take(*frame.completeLines());
+        qsizetype laidOut = 0;
+        take(*TextFrame::measureLines(alignedForMeasuring(slice.text, slice.range), slice.range, width, &laidOut));
+        m_unitsLaidOut += laidOut;
     }
     if (m_linesCache.size() >= fitCacheLimit)
         m_linesCache.clear();

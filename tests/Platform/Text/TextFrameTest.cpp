@@ -292,3 +292,65 @@ TEST(TextFrameTest, AFewLinesOfALongRangeLayOutAboutThemOnly)
     EXPECT_LE(page.unitsLaidOut(), 3 * page.visibleRange().length) << "a page's stretch, grown once at most";
     EXPECT_EQ(TextFrame(text, text.wholeRange(), QSizeF(433, TextFrame::unlimited)).unitsLaidOut(), text.length());
 }
+
+// A long range measured without height limit is laid out a stretch at a time; its lines, their places
+// and the size must be those of one frame of the whole range.
+TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");
+    MutableAttributedString indented = inFont(wordsOf(150000), courier);
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 24;
+    style.headIndent = 6;
+    style.lineSpacing = 2;
+    indented.setParagraphStyle(style, indented.wholeRange());
+    // Blank lines under lines of a larger font: an empty line takes the pitch of every font before it.
+    MutableAttributedString blankLines = inFont(wordsOf(150000, QStringLiteral("\n\n\n"), 40), courier);
+    for (qsizetype at = 0; at < blankLines.length(); at += 70001) {
+        TextAttributes large;
+        large.font = Font{QStringLiteral("Courier New"), 30};
+        blankLines.setAttributes(large, TextRange{at, std::min<qsizetype>(50, blankLines.length() - at)});
+    }
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+        qsizetype from;
+        double width;
+    } cases[] = {
+        {"plain words", inFont(wordsOf(200000), courier), 0, 300},
+        {"from the middle", inFont(wordsOf(200000), courier), 12345, 433},
+        {"indents and line spacing", AttributedString(indented), 0, 300},
+        {"CR LF pairs", inFont(wordsOf(150000, QStringLiteral("\r\n"), 3), courier), 0, 300},
+        {"surrogate pairs, laid out whole", inFont(wordsOf(150000, emoji, 1), courier), 0, 300},
+        {"fonts of other pitches", inFonts(wordsOf(150000), courier, Font{QStringLiteral("Courier New"), 20}, 97), 0,
+         300},
+        {"blank lines under a larger font", AttributedString(blankLines), 0, 300},
+        {"proportional", inFont(wordsOf(150000), charter), 0, 300},
+        {"one word longer than a stretch", inFont(QString(140000, u'x'), courier), 0, 300},
+        {"unlimited width", inFont(wordsOf(150000, QStringLiteral("\n"), 9), courier), 0, TextFrame::unlimited},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRange range{c.from, c.text.length() - c.from};
+        const std::shared_ptr<const TextFrameLines> whole =
+            TextFrame(c.text, range, QSizeF(c.width, TextFrame::unlimited)).completeLines();
+        qsizetype laidOut = 0;
+        const std::shared_ptr<const TextFrameLines> measured = TextFrame::measureLines(c.text, range, c.width, &laidOut);
+        ASSERT_TRUE(whole && measured);
+        ASSERT_EQ(measured->lineCount(), whole->lineCount());
+        EXPECT_EQ(measured->size(), whole->size());
+        for (qsizetype line = 0; line < whole->lineCount(); ++line) {
+            ASSERT_EQ(measured->lineEnd(line), whole->lineEnd(line)) << "line " << line;
+            ASSERT_DOUBLE_EQ(measured->lineTop(line), whole->lineTop(line)) << "line " << line;
+        }
+        for (const double height : {0.0, 100.0, 12345.0, 1e9}) {
+            const TextFrameLines::Fitted a = measured->fittedInto(height);
+            const TextFrameLines::Fitted b = whole->fittedInto(height);
+            EXPECT_EQ(a.lines, b.lines) << height;
+            EXPECT_EQ(a.visible, b.visible) << height;
+            EXPECT_EQ(a.size, b.size) << height;
+        }
+        EXPECT_LE(laidOut, 2 * range.length) << "each line laid out about once";
+    }
+}
