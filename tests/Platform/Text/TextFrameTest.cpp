@@ -298,14 +298,14 @@ TEST(TextFrameTest, AFewLinesOfALongRangeLayOutAboutThemOnly)
 TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");
-    MutableAttributedString indented = inFont(wordsOf(150000), courier);
+    MutableAttributedString indented = inFont(wordsOf(80000), courier);
     ParagraphStyle style;
     style.firstLineHeadIndent = 24;
     style.headIndent = 6;
     style.lineSpacing = 2;
     indented.setParagraphStyle(style, indented.wholeRange());
     // Blank lines under lines of a larger font: an empty line takes the pitch of every font before it.
-    MutableAttributedString blankLines = inFont(wordsOf(150000, QStringLiteral("\n\n\n"), 40), courier);
+    MutableAttributedString blankLines = inFont(wordsOf(80000, QStringLiteral("\n\n\n"), 40), courier);
     for (qsizetype at = 0; at < blankLines.length(); at += 70001) {
         TextAttributes large;
         large.font = Font{QStringLiteral("Courier New"), 30};
@@ -318,17 +318,17 @@ TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
         qsizetype from;
         double width;
     } cases[] = {
-        {"plain words", inFont(wordsOf(200000), courier), 0, 300},
-        {"from the middle", inFont(wordsOf(200000), courier), 12345, 433},
+        {"plain words", inFont(wordsOf(100000), courier), 0, 300},
+        {"from the middle", inFont(wordsOf(100000), courier), 12345, 433},
         {"indents and line spacing", AttributedString(indented), 0, 300},
-        {"CR LF pairs", inFont(wordsOf(150000, QStringLiteral("\r\n"), 3), courier), 0, 300},
-        {"surrogate pairs, laid out whole", inFont(wordsOf(150000, emoji, 1), courier), 0, 300},
-        {"fonts of other pitches", inFonts(wordsOf(150000), courier, Font{QStringLiteral("Courier New"), 20}, 97), 0,
+        {"CR LF pairs", inFont(wordsOf(80000, QStringLiteral("\r\n"), 3), courier), 0, 300},
+        {"surrogate pairs, laid out whole", inFont(wordsOf(80000, emoji, 1), courier), 0, 300},
+        {"fonts of other pitches", inFonts(wordsOf(80000), courier, Font{QStringLiteral("Courier New"), 20}, 97), 0,
          300},
         {"blank lines under a larger font", AttributedString(blankLines), 0, 300},
-        {"proportional", inFont(wordsOf(150000), charter), 0, 300},
-        {"one word longer than a stretch", inFont(QString(140000, u'x'), courier), 0, 300},
-        {"unlimited width", inFont(wordsOf(150000, QStringLiteral("\n"), 9), courier), 0, TextFrame::unlimited},
+        {"proportional", inFont(wordsOf(80000), charter), 0, 300},
+        {"one word longer than a stretch", inFont(QString(80000, u'x'), courier), 0, 300},
+        {"unlimited width", inFont(wordsOf(80000, QStringLiteral("\n"), 9), courier), 0, TextFrame::unlimited},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -432,10 +432,10 @@ private Q_SLOTS:
 
         QVERIFY(shown);
         QVERIFY(!world.controller->isImportRunning());
-        QVERIFY(!shownProgressDialog()) << "the dialog goes with the import";
+        QVERIFY2(!shownProgressDialog(), "the dialog goes with the import");
         QVERIFY(Document::documents().empty());
         QCOMPARE(workingCopies(), copiesBefore);
-        QVERIFY(!showsAMessageBox()) << "a cancel is no failure to report";
+        QVERIFY2(!showsAMessageBox(), "a cancel is no failure to report");
         QVERIFY(world.controller->isChooserVisible());
 
         // Without a cancel the same file becomes a document, and nothing waits on a dialog.
@@ -443,7 +443,7 @@ private Q_SLOTS:
         world.chooser->answer(script);
         documents.settle();
         QCOMPARE(Document::documents().size(), std::size_t(1));
-        QVERIFY(tree(*Document::documents().front()).contains(u"ROOM 2999"_s));
+        QVERIFY(tree(*Document::documents().front()).contains(u"ROOM_2999_-_DAY"_s));
         QVERIFY(!shownProgressDialog());
     }
 

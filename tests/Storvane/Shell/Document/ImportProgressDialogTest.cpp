@@ -30,7 +30,7 @@ private Q_SLOTS:
         QCOMPARE(progress.dialog()->value(), 400);
         QCOMPARE(progress.dialog()->maximum(), 1000);
         progress.report(1);
-        QVERIFY(progress.dialog()->isVisible()) << "kept until the import ends";
+        QVERIFY2(progress.dialog()->isVisible(), "kept until the import ends");
         QVERIFY(!progress.isCancelled());
     }
 
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(progress.isCancelled());
         progress.report(0.9);
-        QVERIFY(progress.isCancelled()) << "stays cancelled while the import winds down";
+        QVERIFY2(progress.isCancelled(), "stays cancelled while the import winds down");
         QVERIFY(progress.dialog()->isVisible());
     }
 };
