@@ -712,7 +712,12 @@ void DocumentController::runImportPanel(std::function<void(std::optional<QString
         } else {
             m_url = absolute(*path);
         }
-        chosen(path);
+        // The file panel answers from inside its own closing, and the panel is deleted once it has closed;
+        // an import, whose progress dialog runs the event loop, must not run in there: it runs next.
+        MainQueue::shared().post([controller = QPointer<DocumentController>(this), chosen, path] {
+            if (controller)
+                chosen(path);
+        });
     });
 }
 

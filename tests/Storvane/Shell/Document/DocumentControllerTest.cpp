@@ -426,6 +426,8 @@ private Q_SLOTS:
         clicker.start();
         world.controller->importFile();
         world.chooser->answer(script);
+        QVERIFY2(!world.controller->isImportRunning(), "the import waits until the panel has closed");
+        documents.settle();
         clicker.stop();
         MainQueue::shared().setClock(std::make_shared<DriverClock>(documents.queue));
         documents.settle();
