@@ -1,14 +1,25 @@
 #include "Import/Importer.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/PageContainer.h"
+#include "Layout/ProxyContainer.h"
+#include "Layout/TextMetrics.h"
 #include "Import/ScriptBuilder.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "BenchDocument.h"
+#include "BenchLayoutHost.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <optional>
@@ -205,3 +216,81 @@ static void readingOfOneLongParagraphWithEmphasis(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 BENCHMARK(readingOfOneLongParagraphWithEmphasis)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The most memory the process has held so far, in megabytes.
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+// A Fountain file of one line of 20 MB of plain words, imported into a new document and laid out in
+// pages as the editor's first layout does (measuring on two threads). The time is the whole of it, file
+// read included; the page count shows that the layout was done, and the peak memory of the process is a
+// counter (run the benchmark alone for it to be this one's).
+static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("OneLine.fountain"));
+    qint64 size = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the script could not be written");
+            return;
+        }
+        QByteArray words;
+        for (int i = 0; words.size() < 1024 * 1024; ++i)
+            words += QByteArray("and the words ") + QByteArray::number(i) + " go on across the page ";
+        for (int chunk = 0; chunk < 20; ++chunk)
+            file.write(words);
+        file.write("\n");
+        size = file.size();
+    }
+    // About 61 characters on a line of action and 55 lines on a page.
+    const double pagesAbout = double(size) / (61.0 * 55.0);
+    int pages = 0;
+    std::optional<BenchDocument> document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ObjectContext &context = freshDocument(document);
+        state.ResumeTiming();
+
+        const ImportResult<ImportedDocument> imported = importScript(path, context, {612, 792});
+        if (!imported) {
+            state.SkipWithError(imported.error().message().toStdString().c_str());
+            break;
+        }
+        Revision *revision = imported.value().revision;
+        BenchLayoutHost host;
+        host.revision = revision;
+        TextMetrics metrics;
+        CanvasContainer canvases{host};
+        PageContainer pageContainer{host};
+        ProxyContainer proxies{host, canvases, pageContainer, metrics};
+        pageContainer.readFromRevision();
+        proxies.setMeasuringThreads(2);
+        proxies.recreateProxiesAndRebootCanvases();
+        proxies.relayout();
+        canvases.refreshArea();
+        pages = 0;
+        for (Page *page = revision->firstPage(); page; page = page->next())
+            ++pages;
+        state.PauseTiming();
+        if (pages < pagesAbout * 0.8 || pages > pagesAbout * 1.25) {
+            state.SkipWithError("the paragraph was not laid out in the pages it needs");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    document.reset();
+    state.SetBytesProcessed(qint64(state.iterations()) * size);
+    state.counters["pages"] = pages;
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+}
+BENCHMARK(importAndLayoutOfOneParagraphOf20MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -113,16 +113,130 @@ struct TextFrame::Data
     QSizeF size;
     // No line was left out for want of height.
     bool complete = false;
+    // The line left out for want of height ends before the laid-out text does.
+    bool stoppedBeforeEnd = false;
+    qsizetype unitsLaidOut = 0;
 };
+
+namespace {
+
+// The first stretch of a long range laid out into a limited height; it grows twofold while its lines all fit.
+constexpr qsizetype firstWindow = 4096;
+
+// The stretch a long range is measured in without height limit.
+constexpr qsizetype measureStretch = 65536;
+
+// Where a stretch of about `wanted` units from the range's start ends: never between the two units of a
+// surrogate pair or of a CR LF pair, which lay out differently when cut apart.
+qsizetype windowEnd(const QString &string, qsizetype wanted, qsizetype to)
+{
+    qsizetype end = std::min(wanted, to);
+    while (end < to && end > 0 && (string[end - 1].isHighSurrogate() || string[end - 1] == u'\r'))
+        ++end;
+    return end;
+}
+
+} // namespace
 
 TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
 {
-    auto data = std::make_shared<Data>();
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
     const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
-    data->base = from;
-    data->range = {from, to - from};
-    d = data;
+    // Lines break greedily from the range's start, so the lines of a stretch that end before the last one
+    // it makes are the lines of the whole range. A long range cut off by a height is laid out in growing
+    // stretches until one holds a line beyond the height, so that cutting a long paragraph page by page
+    // lays out about a page of text each time rather than the whole rest.
+    qsizetype end = to;
+    if (size.height() < unlimited && size.height() >= 0 && to - from > firstWindow)
+        end = windowEnd(text.string(), from + firstWindow, to);
+    qsizetype unitsLaidOut = 0;
+    for (;;) {
+        auto data = std::make_shared<Data>();
+        layOut(*data, text, TextRange{from, end - from}, size, Continuation{});
+        unitsLaidOut += end - from;
+        if (end == to || (!data->complete && data->stoppedBeforeEnd)) {
+            data->range = {from, to - from};
+            data->unitsLaidOut = unitsLaidOut;
+            d = std::move(data);
+            return;
+        }
+        end = windowEnd(text.string(), from + 2 * (end - from), to);
+    }
+}
+
+std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedString &text, TextRange range,
+                                                              double width, qsizetype *unitsLaidOut)
+{
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
+    const QSizeF size(width, unlimited);
+    // Characters outside the basic plane come from fallback fonts, whose runs the text layout shapes
+    // differently when a stretch begins elsewhere than the range: such a text is laid out whole.
+    const auto outsideBasicPlane = [&text, from, to] {
+        const QStringView units = QStringView(text.string()).mid(from, to - from);
+        return std::any_of(units.begin(), units.end(), [](QChar unit) { return unit.isSurrogate(); });
+    };
+    if (to - from <= measureStretch || outsideBasicPlane()) {
+        const TextFrame frame(text, range, size);
+        if (unitsLaidOut)
+            *unitsLaidOut += frame.unitsLaidOut();
+        return frame.completeLines();
+    }
+
+    auto lines = std::make_shared<TextFrameLines>();
+    lines->m_range = {from, to - from};
+    double y = 0;
+    double widest = 0;
+    Continuation continuation;
+    qsizetype stretch = measureStretch;
+    for (qsizetype start = from; start < to;) {
+        const qsizetype end = windowEnd(text.string(), start + stretch, to);
+        Data data;
+        layOut(data, text, TextRange{start, end - start}, size, continuation);
+        if (unitsLaidOut)
+            *unitsLaidOut += end - start;
+        // The last line of a stretch that ends before the range does may go on past it: laid out again
+        // at the start of the next stretch.
+        const std::size_t kept =
+            end == to ? data.lines.size() : data.lines.size() - std::min<std::size_t>(1, data.lines.size());
+        if (kept == 0) {
+            stretch *= 2;
+            continue;
+        }
+        for (std::size_t index = 0; index < kept; ++index) {
+            const Data::LineData &line = data.lines[index];
+            lines->m_lines.push_back(
+                {line.range.end(), line.origin.y() + line.bounds.top(), line.fitBottom, line.nextY, line.right});
+            widest = std::max(widest, line.right);
+        }
+        if (end == to) {
+            y = data.size.height();
+            break;
+        }
+        y = continuation.y = data.lines[kept - 1].nextY;
+        const qsizetype next = data.lines[kept].range.location;
+        // An empty line takes the pitch of every stretch of fonts before it, those left behind included.
+        for (qsizetype at = start; at < next;) {
+            const AttributedString::Run run = text.runAt(at);
+            continuation.passedPitch =
+                std::max(continuation.passedPitch, linePitch(run.attributes.font.value_or(defaultFont())));
+            at = std::max(run.range.end(), at + 1);
+        }
+        continuation.continues = true;
+        start = next;
+        stretch = measureStretch;
+    }
+    lines->m_size = QSizeF(widest, y);
+    return lines;
+}
+
+void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size,
+                       const Continuation &continuation)
+{
+    const qsizetype from = range.location;
+    const qsizetype to = range.end();
+    data.base = from;
+    data.range = range;
     if (size.height() < 0)
         return;
 
@@ -134,17 +248,20 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     const Font baseFont = first.font.value_or(defaultFont());
     const bool wraps = size.width() < unlimited;
 
-    QTextLayout &layout = data->layout;
-    layout.setText(layoutString(text, data->range));
+    QTextLayout &layout = data.layout;
+    layout.setText(layoutString(text, range));
     layout.setFont(qFontFor(baseFont));
     std::vector<FontStretch> stretches;
     QList<QTextLayout::FormatRange> formats;
     if (from == to) {
         stretches.push_back({0, 0, linePitch(baseFont)});
     } else {
-        for (const AttributedString::Run &run : text.runs()) {
+        // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
+        for (qsizetype at = from; at < to;) {
+            const AttributedString::Run run = text.runAt(at);
             const qsizetype start = std::max(run.range.location, from);
             const qsizetype end = std::min(run.range.end(), to);
+            at = std::max(end, at + 1);
             if (start >= end)
                 continue;
             const Font font = run.attributes.font.value_or(defaultFont());
@@ -174,17 +291,26 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
 
-    double y = 0;
+    double y = continuation.y;
     double widest = 0;
-    data->complete = true;
+    data.complete = true;
+    // Lines come in order, and so do the stretches that set their pitch: the search resumes where the
+    // line before began.
+    std::size_t firstStretch = 0;
+    double passedPitch = continuation.passedPitch;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        const double indent = data->lines.empty() ? style.firstLineHeadIndent : style.headIndent;
+        const double indent =
+            data.lines.empty() && !continuation.continues ? style.firstLineHeadIndent : style.headIndent;
         line.setLineWidth(wraps ? std::max(size.width() - indent - style.tailIndent + widthTolerance, 1.0) : 1e7);
         const qsizetype start = line.textStart();
         const qsizetype end = start + line.textLength();
-        double pitch = 0;
-        for (const FontStretch &stretch : stretches) {
+        while (firstStretch + 1 < stretches.size() && stretches[firstStretch].end < start)
+            passedPitch = std::max(passedPitch, stretches[firstStretch++].pitch);
+        // An empty line takes the largest pitch of every stretch up to it, the passed ones included.
+        double pitch = start == end ? passedPitch : 0;
+        for (std::size_t i = firstStretch; i < stretches.size() && stretches[i].start <= end; ++i) {
+            const FontStretch &stretch = stretches[i];
             if ((stretch.start < end && stretch.end > start) || (start == end && stretch.start <= start))
                 pitch = std::max(pitch, stretch.pitch);
         }
@@ -192,7 +318,8 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
             pitch = stretches.empty() ? linePitch(baseFont) : stretches.back().pitch;
         const double fitBottom = y + pitch;
         if (fitBottom > size.height() + heightTolerance) {
-            data->complete = false;
+            data.complete = false;
+            data.stoppedBeforeEnd = end < to - from;
             break;
         }
         const double ascent = line.ascent();
@@ -204,12 +331,12 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
         const double right = natural.x() + line.horizontalAdvance();
         widest = std::max(widest, right);
         y += pitch + style.lineSpacing;
-        data->lines.push_back({TextRange{from + start, end - start}, origin,
-                               QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch), fitBottom,
-                               y, right});
+        data.lines.push_back({TextRange{from + start, end - start}, origin,
+                              QRectF(natural.x() - indent, -baseline, line.naturalTextWidth(), pitch), fitBottom,
+                              y, right});
     }
     layout.endLayout();
-    data->size = QSizeF(widest, y);
+    data.size = QSizeF(widest, y);
 }
 
 qsizetype TextFrame::lineCount() const
@@ -256,6 +383,11 @@ qsizetype TextFrame::offsetForX(qsizetype line, double x) const
     const Data::LineData &data = d->lines.at(std::size_t(line));
     const QTextLine textLine = d->layout.lineAt(int(line));
     return d->base + textLine.xToCursor(x + data.origin.x(), QTextLine::CursorBetweenCharacters);
+}
+
+qsizetype TextFrame::unitsLaidOut() const
+{
+    return d->unitsLaidOut;
 }
 
 std::shared_ptr<const TextFrameLines> TextFrame::completeLines() const

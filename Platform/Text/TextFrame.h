@@ -69,9 +69,30 @@ public:
     // The lines as plain values, when the frame holds every line of its range (its height stopped none);
     // none otherwise.
     std::shared_ptr<const TextFrameLines> completeLines() const;
+    // How many UTF-16 units the text layout was handed to make the frame: about the fitted text for a
+    // long range cut off by a height, the whole range otherwise.
+    qsizetype unitsLaidOut() const;
+
+    // The lines of `range` at the width without height limit: the completeLines() of a frame of unlimited
+    // height. A long range is laid out a stretch at a time, each going on from the start of the last line
+    // of the one before, so that the text layout never holds more than a stretch of a long paragraph. Adds
+    // the units handed to the text layout to `unitsLaidOut` when given.
+    static std::shared_ptr<const TextFrameLines> measureLines(const AttributedString &text, TextRange range,
+                                                              double width, qsizetype *unitsLaidOut = nullptr);
 
 private:
     struct Data;
+    // Where a stretch of a longer range begins: on a later line than the range's first (so with the head
+    // indent), at the y where the lines before it end, below stretches of fonts whose largest pitch is
+    // `passedPitch`.
+    struct Continuation
+    {
+        bool continues = false;
+        double passedPitch = 0;
+        double y = 0;
+    };
+    static void layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size,
+                       const Continuation &continuation);
     std::shared_ptr<const Data> d;
 };
 

@@ -36,6 +36,9 @@ QString ImportError::message() const
     case Kind::cannotBuild:
         text = QStringLiteral("The imported screenplay cannot be made into a document.");
         break;
+    case Kind::cancelled:
+        text = QStringLiteral("The import was cancelled.");
+        break;
     }
     return m_detail.isEmpty() ? text : text + QLatin1Char(' ') + m_detail;
 }

@@ -18,6 +18,7 @@ public:
         tooDeep,           // elements nested past the limit
         tooManyParagraphs, // more paragraphs than the limit
         cannotBuild,       // the document refused the new revision
+        cancelled,         // the user stopped the import
     };
 
     ImportError(Kind kind, QString detail = QString());

@@ -2,6 +2,7 @@
 
 #include "Import/FdxReader.h"
 #include "Import/FountainReader.h"
+#include "Import/ImportProgress.h"
 #include "Import/ScriptBuilder.h"
 
 #include <QFile>
@@ -34,8 +35,18 @@ ImportFormat importFormatFor(const QString &fileName)
                                                                                 : ImportFormat::fdx;
 }
 
-ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat format,
-                                        const ImportVocabulary &vocabulary)
+namespace {
+
+class NoProgress final : public ImportProgress
+{
+public:
+    void report(double) override {}
+    bool isCancelled() const override { return false; }
+};
+
+// readScript, telling when a Fountain file is decoded and stopping there when cancelled.
+ImportResult<ImportedScript> readTold(const QByteArray &bytes, ImportFormat format, const ImportVocabulary &vocabulary,
+                                      ImportProgress &progress, double decodedShare)
 {
     if (bytes.size() > maximumFileSize)
         return ImportError(ImportError::Kind::tooLarge);
@@ -44,21 +55,57 @@ ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat fo
     ImportResult<DecodedFountain> decoded = decodeFountain(bytes);
     if (!decoded)
         return decoded.error();
+    progress.report(decodedShare);
+    if (progress.isCancelled())
+        return ImportError(ImportError::Kind::cancelled);
     ImportedScript script = readFountain(decoded.value().text, vocabulary);
     script.warnings = decoded.value().warnings + script.warnings;
     return script;
 }
 
-ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize)
+} // namespace
+
+ImportResult<ImportedScript> readScript(const QByteArray &bytes, ImportFormat format,
+                                        const ImportVocabulary &vocabulary)
 {
+    NoProgress none;
+    return readTold(bytes, format, vocabulary, none, 0);
+}
+
+ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize,
+                                            ImportProgress *progress)
+{
+    NoProgress none;
+    ImportProgress &told = progress ? *progress : none;
+    // Where each step ends, as a share of the whole import, after a run of generated screenplays.
+    constexpr double read = 0.05;
+    constexpr double decoded = 0.15;
+    constexpr double classified = 0.35;
+    constexpr double built = 0.85;
+
+    told.report(0);
+    if (told.isCancelled())
+        return ImportError(ImportError::Kind::cancelled);
     ImportResult<QByteArray> bytes = readFile(path);
     if (!bytes)
         return bytes.error();
-    ImportResult<ImportedScript> script = readScript(bytes.value(), importFormatFor(path), importVocabulary(context));
+    told.report(read);
+    if (told.isCancelled())
+        return ImportError(ImportError::Kind::cancelled);
+    ImportResult<ImportedScript> script =
+        readTold(bytes.value(), importFormatFor(path), importVocabulary(context), told, decoded);
     if (!script)
         return script.error();
-    ModelResult<Revision *> built = buildImportedScript(context, script.value(), defaultPaperSize);
-    if (!built)
-        return ImportError(ImportError::Kind::cannotBuild, built.error().message());
-    return ImportedDocument{built.value(), script.value().warnings};
+    bytes = QByteArray(); // the file's bytes are not needed past the classified script
+    told.report(classified);
+    if (told.isCancelled())
+        return ImportError(ImportError::Kind::cancelled);
+    const auto building = [&told](double done) { told.report(classified + (built - classified) * done); };
+    ModelResult<Revision *> tree = buildImportedTree(context, script.value(), defaultPaperSize, building);
+    if (!tree)
+        return ImportError(ImportError::Kind::cannotBuild, tree.error().message());
+    told.report(built);
+    repairAndLinkImportedTree(*tree.value());
+    told.report(1);
+    return ImportedDocument{tree.value(), script.value().warnings};
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class ImportProgress;
 class ObjectContext;
 class Revision;
 
@@ -33,4 +34,11 @@ struct ImportedDocument
 // services installed, undo off): reads it, then builds a new revision of version 1 with the whole tree.
 // The paper size is the file's own when it gives one, else `defaultPaperSize` (points). Files past
 // 64 MB are refused unread. On failure nothing is made in the context.
-ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize);
+//
+// With a progress, the import reports how far it is in its steps (reading the file, decoding, classifying,
+// building the tree, linking it) and asks whether to stop before each step that comes before the tree is
+// built: a cancel there fails with `cancelled` and nothing made. Building and linking, once begun, run to
+// their end while still reporting, so that the tree is never left half made; a caller that was cancelled
+// meanwhile discards the document the import succeeded in.
+ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize,
+                                            ImportProgress *progress = nullptr);

@@ -38,10 +38,16 @@ public:
         m_container = m_root;
     }
 
-    BaseItem *run(const ImportedScript &script)
+    BaseItem *run(const ImportedScript &script, const std::function<void(double)> &progress)
     {
+        // Often enough for a progress bar to move and a Cancel button to answer, seldom enough to cost nothing.
+        constexpr std::size_t paragraphsPerReport = 256;
+        const std::size_t count = script.paragraphs.size();
         std::vector<std::pair<BaseItem *, qint64>> aligned;
-        for (const ImportedParagraph &paragraph : script.paragraphs) {
+        for (std::size_t index = 0; index < count; ++index) {
+            const ImportedParagraph &paragraph = script.paragraphs[index];
+            if (progress && index % paragraphsPerReport == 0)
+                progress(double(index) / double(count));
             BaseItem *item = add(paragraph);
             if (!paragraph.emphasis.empty()) {
                 if (const std::optional<AttributedString> text = item->attributedString())
@@ -207,7 +213,7 @@ void linkScript(BaseItem &root, Revision &revision)
 } // namespace
 
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
-                                          const QSizeF &defaultPaperSize)
+                                          const QSizeF &defaultPaperSize, const std::function<void(double)> &progress)
 {
     ModelResult<Revision *> made =
         requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
@@ -221,7 +227,9 @@ ModelResult<Revision *> buildImportedTree(ObjectContext &context, const Imported
     } else {
         newDocumentHeaderAndFooter(context, revision);
     }
-    Builder(context, revision).run(script);
+    Builder(context, revision).run(script, progress);
+    if (progress)
+        progress(1);
     return revision;
 }
 

@@ -3,6 +3,8 @@
 #include "Import/ImportedScript.h"
 #include "Model/ModelError.h"
 
+#include <functional>
+
 class ObjectContext;
 class Revision;
 
@@ -14,11 +16,13 @@ class Revision;
 ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
                                             const QSizeF &defaultPaperSize);
 
-// The two steps of buildImportedScript, apart for a caller that times them. The first makes the
-// revision and its tree with the default margins, not yet repaired nor linked: a tree that only the
-// second step may be given, which repairs it and links scenes and cues.
+// The two steps of buildImportedScript, apart for a caller that times them or tells their progress. The
+// first makes the revision and its tree with the default margins, not yet repaired nor linked: a tree that
+// only the second step may be given, which repairs it and links scenes and cues. The first tells the share
+// of the paragraphs made (0 to 1) every few hundred paragraphs to `progress` when given.
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
-                                          const QSizeF &defaultPaperSize);
+                                          const QSizeF &defaultPaperSize,
+                                          const std::function<void(double)> &progress = {});
 void repairAndLinkImportedTree(Revision &revision);
 
 // The vocabulary of the context's document template.

@@ -14,6 +14,7 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
+#include "Text/ParagraphStyle.h"
 
 #include <algorithm>
 #include <optional>
@@ -78,6 +79,17 @@ std::optional<Ruler> besideLockedPage(PageContainer &pages, const Ruler &start)
     if (!next || next->managedLocked())
         next = pages.newPage(&locked);
     return next->top();
+}
+
+// Whether the slice's lines may overlap (a negative line spacing), so that a text whose lines do not all
+// fit a height may still measure no taller than it.
+bool overlapsLines(const TextSlice &slice)
+{
+    if (slice.text.isEmpty())
+        return false;
+    const qsizetype from = std::clamp<qsizetype>(slice.range.location, 0, slice.text.length() - 1);
+    const std::optional<ParagraphStyle> style = slice.text.attributesAt(from).paragraphStyle;
+    return style && style->lineSpacing < 0;
 }
 
 } // namespace
@@ -217,23 +229,37 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
         return placeClipped(start, slice, width, left, !staticText);
     }
 
-    // The measured height (cached) tells when the whole slice fits; only a split lays its text out.
-    const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
+    // The measured height (cached) tells when the whole item text fits. Any other slice, mostly the rest
+    // of a paragraph cut on the page before, is first asked what fits, which lays out about a page of it,
+    // and measured whole only when every line fits: laying a long rest out to its end on every page would
+    // make cutting a paragraph quadratic in its length. Lines that do not all fit are taller than the room
+    // unless lines overlap (negative line spacing), so both ways decide alike.
+    std::optional<QSizeF> whole;
+    std::optional<TextMetrics::Fit> fit;
+    if (isMeasuredItemText(slice, width)) {
+        whole = *naturalSize;
+    } else if (start.available <= 0 || overlapsLines(slice)) {
+        whole = metrics.heightFor(slice, width);
+    } else {
+        fit = metrics.fit(slice, QSizeF(width, start.available));
+        if (fit->visible.end() == slice.range.end())
+            whole = metrics.heightFor(slice, width);
+    }
     TextRange visible;
     QSizeF used;
-    if (start.available > 0 && whole.height() <= start.available) {
+    if (start.available > 0 && whole && whole->height() <= start.available) {
         visible = slice.range;
-        used = whole;
+        used = *whole;
     } else {
-        const TextMetrics::Fit fit = start.available > 0 ? metrics.fit(slice, QSizeF(width, start.available))
-                                                         : TextMetrics::Fit{};
-        if (fit.lines < 1) {
+        if (!fit)
+            fit = start.available > 0 ? metrics.fit(slice, QSizeF(width, start.available)) : TextMetrics::Fit{};
+        if (fit->lines < 1) {
             const Ruler moved = moveRulerToNextPage(start.text);
             const std::optional<TextSlice> flat = withoutFirstLineIndent(slice);
             return cutStandard(considerSpaceBefore, flat ? *flat : slice, moved, attempt + 1, false, leftMargin);
         }
-        visible = fit.visible;
-        used = fit.size;
+        visible = fit->visible;
+        used = fit->size;
     }
 
     const QRectF rect(left, start.text.y, width, used.height());

@@ -242,10 +242,10 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     if (line) {
         size = *line;
     } else {
-        const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range,
-                              QSizeF(width, TextFrame::unlimited));
-        size = frame.size();
-        lines = frame.completeLines();
+        qsizetype laidOut = 0;
+        lines = TextFrame::measureLines(alignedForMeasuring(text.text, text.range), text.range, width, &laidOut);
+        size = lines->size();
+        m_unitsLaidOut += laidOut;
     }
     ++m_measurements;
 
@@ -357,6 +357,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
         made = Fit{fitted.lines, fitted.lines ? fitted.visible : TextRange{slice.range.location, 0}, fitted.size};
     } else {
         const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
+        m_unitsLaidOut += frame.unitsLaidOut();
         made = Fit{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
                    frame.size()};
     }
@@ -390,8 +391,9 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
     if (const std::shared_ptr<const TextFrameLines> measured = measuredLines(slice.text, slice.range, width)) {
         take(*measured);
     } else {
-        const TextFrame frame(alignedForMeasuring(slice.text, slice.range), slice.range, size);
-        take(*frame.completeLines());
+        qsizetype laidOut = 0;
+        take(*TextFrame::measureLines(alignedForMeasuring(slice.text, slice.range), slice.range, width, &laidOut));
+        m_unitsLaidOut += laidOut;
     }
     if (m_linesCache.size() >= fitCacheLimit)
         m_linesCache.clear();
@@ -468,5 +470,6 @@ std::optional<TextRange> TextMetrics::lineRange(const TextSlice &slice, const QR
 TextMetrics::CacheStatistics TextMetrics::cacheStatistics() const
 {
     const std::lock_guard<std::mutex> guard(heightCacheLock());
-    return {qsizetype(m_heightForCache.size()), m_cacheBytes, m_measurements.load(), m_hits.load()};
+    return {qsizetype(m_heightForCache.size()), m_cacheBytes, m_measurements.load(), m_hits.load(),
+            m_unitsLaidOut.load()};
 }

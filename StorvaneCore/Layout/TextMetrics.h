@@ -118,6 +118,9 @@ public:
         qsizetype bytes = 0;      // an estimate of what the cached texts and sizes take
         qint64 measurements = 0;  // texts laid out by heightFor
         qint64 hits = 0;
+        // UTF-16 units handed to the text layout by heightFor, fit and lines: the work of measuring
+        // and cutting, which for one paragraph cut page by page grows with its length, not its square.
+        qint64 unitsLaidOut = 0;
     };
     CacheStatistics cacheStatistics() const;
 
@@ -178,6 +181,7 @@ private:
     qsizetype m_cacheBytes = 0;
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
+    std::atomic<qint64> m_unitsLaidOut = 0;
 
     // The text laid out, the slice's range and the size; an empty slice's text is "|" in its traits.
     struct FitKey

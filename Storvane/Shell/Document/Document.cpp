@@ -20,6 +20,7 @@
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Import/ImportProgress.h"
 #include "Import/Importer.h"
 #include "Model/Mood.h"
 #include "Model/Root.h"
@@ -207,9 +208,13 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
     context.setUndoManager(nullptr);
     Origin origin;
     if (request.importUrl) {
-        const auto imported = importScript(*request.importUrl, context, package.metadata()->size());
+        const auto imported =
+            importScript(*request.importUrl, context, package.metadata()->size(), request.importProgress);
         if (!imported.ok())
             return Failure(imported.error().message()); // the session closes the package
+        // Cancelled while the tree was built: the whole new package goes, the working copy with it.
+        if (request.importProgress && request.importProgress->isCancelled())
+            return Failure(ImportError(ImportError::Kind::cancelled).message());
         origin.importWarnings = imported.value().warnings;
     } else {
         DocumentFactory(package).createData(request.titleFacts);

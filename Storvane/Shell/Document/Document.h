@@ -25,6 +25,7 @@ class Charakter;
 class Dispatcher;
 class DocumentSession;
 class EditorController;
+class ImportProgress;
 class Location;
 class PackageManager;
 class PaneContainer;
@@ -74,6 +75,9 @@ public:
         QString templateName;
         // A screenplay file (FDX or Fountain) to import instead of the first content.
         std::optional<QString> importUrl;
+        // Told how the import goes; a cancel, even one that comes while the tree is built, fails the
+        // request with the import's "cancelled" message.
+        ImportProgress *importProgress = nullptr;
         DocumentFactory::TitleFacts titleFacts;
     };
 

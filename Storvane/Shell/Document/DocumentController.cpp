@@ -4,6 +4,7 @@
 #include "Shell/Document/Document.h"
 #include "Shell/Document/FileChooser.h"
 #include "Shell/Document/FileManagerReveal.h"
+#include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
 #include "Kit/Window/SVWindow.h"
 #include "Shell/Document/TemplateFirstPage.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -39,6 +41,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -598,19 +602,35 @@ void DocumentController::openPaths(const QStringList &paths)
 
 Result<Document *, Failure> DocumentController::makeUntitledDocument()
 {
+    // The progress dialog of an import runs the event loop: a file handed over by a second instance then
+    // must wait for no import, it is refused.
+    if (m_importRunning) {
+        m_isImporting = false;
+        m_url.reset();
+        return Failure(QStringLiteral("Another screenplay is being imported."));
+    }
     Document::NewRequest request;
+    std::optional<ImportProgressDialog> progress;
     if (m_isImporting) {
-        if (m_url)
+        if (m_url) {
             request.importUrl = *m_url;
-        else
+            QWidget *parent = isChooserVisible() ? static_cast<QWidget *>(m_chooser.data()) : QApplication::activeWindow();
+            progress.emplace(parent, QStringLiteral("Importing “%1”…").arg(QFileInfo(*m_url).fileName()));
+            request.importProgress = &*progress;
+        } else {
             request.templateName = QStringLiteral("Screenplay");
+        }
     } else {
         request.templateName = m_theTemplate ? m_theTemplate->name : QStringLiteral("Screenplay");
     }
     // The flags describe this one document.
     m_isImporting = false;
     m_url.reset();
+    m_importRunning = progress.has_value();
     auto made = Document::makeNew(request);
+    m_importRunning = false;
+    // A cancelled import is what the user asked for: no failure to tell of.
+    m_importCancelled = progress && progress->isCancelled();
     if (made.ok())
         addDocument(made.value());
     return made;
@@ -618,6 +638,8 @@ Result<Document *, Failure> DocumentController::makeUntitledDocument()
 
 void DocumentController::reportFailure(const QString &message)
 {
+    if (std::exchange(m_importCancelled, false))
+        return;
     if (!m_chooser || (!m_chooser->isVisible() && Document::documents().empty()))
         showChooser(true);
     QWidget *window = m_chooser ? static_cast<QWidget *>(m_chooser) : nullptr;
@@ -698,7 +720,12 @@ void DocumentController::runImportPanel(std::function<void(std::optional<QString
         } else {
             m_url = absolute(*path);
         }
-        chosen(path);
+        // The file panel answers from inside its own closing, and the panel is deleted once it has closed;
+        // an import, whose progress dialog runs the event loop, must not run in there: it runs next.
+        MainQueue::shared().post([controller = QPointer<DocumentController>(this), chosen, path] {
+            if (controller)
+                chosen(path);
+        });
     });
 }
 

@@ -135,6 +135,8 @@ public:
     bool docClickMutex() const { return m_clickMutex.locked; }
     void setDocClickMutex(bool locked) { m_clickMutex.locked = locked; }
     bool isImporting() const { return m_isImporting; }
+    // An import runs (its progress dialog may show): a second one is refused meanwhile.
+    bool isImportRunning() const { return m_importRunning; }
     const std::optional<QString> &url() const { return m_url; }
     const QStringList &forbiddenType() const { return m_forbiddenType; }
     const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
@@ -190,6 +192,10 @@ private:
     bool m_alreadyInitialised = false;
     bool m_example = false;
     bool m_isImporting = false;
+    // An import's progress dialog runs the event loop while the import holds the main thread.
+    bool m_importRunning = false;
+    // The last untitled document was an import the user cancelled; its failure is not reported.
+    bool m_importCancelled = false;
     bool m_quitting = false;
     bool m_active = false;
     bool m_resignedActive = false;

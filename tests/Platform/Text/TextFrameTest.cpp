@@ -216,3 +216,141 @@ TEST(TextFrameTest, ThreadsLayOutAlike)
         thread.join();
     EXPECT_EQ(parallel, serial);
 }
+
+namespace {
+
+// Words of one to eleven letters, `units` long; every `breakEvery` words a break of `lineBreak`.
+QString wordsOf(qsizetype units, const QString &lineBreak = QString(), int breakEvery = 0)
+{
+    QString text;
+    for (int word = 0; text.size() < units; ++word) {
+        text += QString(1 + (word * 7) % 11, QChar(u'a' + word % 26));
+        text += breakEvery && word % breakEvery == breakEvery - 1 ? lineBreak : QStringLiteral(" ");
+    }
+    text.truncate(units);
+    return text;
+}
+
+// Alternates the font every `runLength` units between the two.
+AttributedString inFonts(const QString &text, const Font &one, const Font &other, qsizetype runLength)
+{
+    MutableAttributedString made = inFont(text, one);
+    for (qsizetype at = runLength; at < text.size(); at += 2 * runLength) {
+        TextAttributes attributes;
+        attributes.font = other;
+        made.setAttributes(attributes, TextRange{at, std::min(runLength, text.size() - at)});
+    }
+    return AttributedString(made);
+}
+
+} // namespace
+
+// A long range fitted into a height is laid out a stretch at a time; its lines must be those of the whole
+// range, wherever a stretch ends: inside a CR LF pair, a surrogate pair or a run of another font.
+TEST(TextFrameTest, ALongRangeCutOffByAHeightBreaksAsTheWholeRange)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+        qsizetype from;
+        double height;
+    } cases[] = {
+        {"a few lines of a long paragraph", inFont(wordsOf(60000), courier), 0, 36},
+        {"a page from the middle", inFont(wordsOf(60000), courier), 20011, 660},
+        {"more lines than the first stretch holds", inFont(wordsOf(60000), courier), 5, 12 * 400},
+        {"CR LF pairs everywhere", inFont(wordsOf(60000, QStringLiteral("\r\n"), 3), courier), 1, 12 * 300},
+        {"surrogate pairs everywhere", inFont(wordsOf(30000, emoji, 1), courier), 0, 12 * 500},
+        {"fonts of other pitches", inFonts(wordsOf(60000), courier, Font{QStringLiteral("Courier New"), 20}, 97), 3,
+         2000},
+        {"proportional lines", inFont(wordsOf(60000), charter), 100, 14.4 * 200},
+        {"a height that holds the whole rest", inFont(wordsOf(9000), courier), 1000, 1e6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRange range{c.from, c.text.length() - c.from};
+        const TextFrame cut(c.text, range, QSizeF(300, c.height));
+        const TextFrame whole(c.text, range, QSizeF(300, TextFrame::unlimited));
+        const TextFrameLines::Fitted expected = whole.completeLines()->fittedInto(c.height);
+        ASSERT_EQ(cut.lineCount(), expected.lines);
+        EXPECT_EQ(cut.visibleRange(), expected.visible);
+        EXPECT_EQ(cut.size(), expected.size);
+        for (qsizetype line = 0; line < cut.lineCount(); ++line) {
+            ASSERT_EQ(cut.lineRange(line), whole.lineRange(line)) << "line " << line;
+            ASSERT_EQ(cut.lineOrigin(line), whole.lineOrigin(line)) << "line " << line;
+        }
+        EXPECT_EQ(cut.completeLines() != nullptr, expected.lines == whole.lineCount());
+    }
+}
+
+TEST(TextFrameTest, AFewLinesOfALongRangeLayOutAboutThemOnly)
+{
+    const AttributedString text = inFont(wordsOf(200000), courier);
+    const TextFrame page(text, text.wholeRange(), QSizeF(433, 660));
+    ASSERT_EQ(page.lineCount(), 55);
+    EXPECT_LE(page.unitsLaidOut(), 3 * page.visibleRange().length) << "a page's stretch, grown once at most";
+    EXPECT_EQ(TextFrame(text, text.wholeRange(), QSizeF(433, TextFrame::unlimited)).unitsLaidOut(), text.length());
+}
+
+// A long range measured without height limit is laid out a stretch at a time; its lines, their places
+// and the size must be those of one frame of the whole range.
+TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");
+    MutableAttributedString indented = inFont(wordsOf(80000), courier);
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 24;
+    style.headIndent = 6;
+    style.lineSpacing = 2;
+    indented.setParagraphStyle(style, indented.wholeRange());
+    // Blank lines under lines of a larger font: an empty line takes the pitch of every font before it.
+    MutableAttributedString blankLines = inFont(wordsOf(80000, QStringLiteral("\n\n\n"), 40), courier);
+    for (qsizetype at = 0; at < blankLines.length(); at += 70001) {
+        TextAttributes large;
+        large.font = Font{QStringLiteral("Courier New"), 30};
+        blankLines.setAttributes(large, TextRange{at, std::min<qsizetype>(50, blankLines.length() - at)});
+    }
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+        qsizetype from;
+        double width;
+    } cases[] = {
+        {"plain words", inFont(wordsOf(100000), courier), 0, 300},
+        {"from the middle", inFont(wordsOf(100000), courier), 12345, 433},
+        {"indents and line spacing", AttributedString(indented), 0, 300},
+        {"CR LF pairs", inFont(wordsOf(80000, QStringLiteral("\r\n"), 3), courier), 0, 300},
+        {"surrogate pairs, laid out whole", inFont(wordsOf(80000, emoji, 1), courier), 0, 300},
+        {"fonts of other pitches", inFonts(wordsOf(80000), courier, Font{QStringLiteral("Courier New"), 20}, 97), 0,
+         300},
+        {"blank lines under a larger font", AttributedString(blankLines), 0, 300},
+        {"proportional", inFont(wordsOf(80000), charter), 0, 300},
+        {"one word longer than a stretch", inFont(QString(80000, u'x'), courier), 0, 300},
+        {"unlimited width", inFont(wordsOf(80000, QStringLiteral("\n"), 9), courier), 0, TextFrame::unlimited},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRange range{c.from, c.text.length() - c.from};
+        const std::shared_ptr<const TextFrameLines> whole =
+            TextFrame(c.text, range, QSizeF(c.width, TextFrame::unlimited)).completeLines();
+        qsizetype laidOut = 0;
+        const std::shared_ptr<const TextFrameLines> measured = TextFrame::measureLines(c.text, range, c.width, &laidOut);
+        ASSERT_TRUE(whole && measured);
+        ASSERT_EQ(measured->lineCount(), whole->lineCount());
+        EXPECT_EQ(measured->size(), whole->size());
+        for (qsizetype line = 0; line < whole->lineCount(); ++line) {
+            ASSERT_EQ(measured->lineEnd(line), whole->lineEnd(line)) << "line " << line;
+            ASSERT_DOUBLE_EQ(measured->lineTop(line), whole->lineTop(line)) << "line " << line;
+        }
+        for (const double height : {0.0, 100.0, 12345.0, 1e9}) {
+            const TextFrameLines::Fitted a = measured->fittedInto(height);
+            const TextFrameLines::Fitted b = whole->fittedInto(height);
+            EXPECT_EQ(a.lines, b.lines) << height;
+            EXPECT_EQ(a.visible, b.visible) << height;
+            EXPECT_EQ(a.size, b.size) << height;
+        }
+        EXPECT_LE(laidOut, 2 * range.length) << "each line laid out about once";
+    }
+}

@@ -1,14 +1,20 @@
 #include "Import/FountainReader.h"
+#include "Import/ImportProgress.h"
 #include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "ObjectStore/FetchRequest.h"
+#include "ObjectStore/ObjectContext.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +314,80 @@ TEST(ImportErrors, unreadableFileMakesNothing)
         importScript(ownFixture(QStringLiteral("Malformed.fdx")), document.context(), TestDocumentServices::letterPaper);
     ASSERT_FALSE(malformed.ok());
     EXPECT_EQ(malformed.error().kind(), ImportError::Kind::notWellFormed);
+}
+
+namespace {
+
+// Cancels when asked for the `cancelAt`-th time (counted from 1; never at 0), and keeps what it was told.
+class ScriptedProgress final : public ImportProgress
+{
+public:
+    explicit ScriptedProgress(int cancelAt)
+        : m_cancelAt(cancelAt)
+    {
+    }
+
+    void report(double fraction) override { reports.push_back(fraction); }
+    bool isCancelled() const override { return ++m_asked == m_cancelAt; }
+    int asked() const { return m_asked; }
+
+    std::vector<double> reports;
+
+private:
+    int m_cancelAt;
+    mutable int m_asked = 0;
+};
+
+// How many objects of the kinds an import makes the context holds.
+std::vector<std::size_t> importedObjects(const ObjectContext &context)
+{
+    std::vector<std::size_t> counts;
+    for (const char *entity : {"Revision", "Revisionable", "Charakter", "Location"})
+        counts.push_back(context.count(FetchRequest(QString::fromLatin1(entity))));
+    return counts;
+}
+
+} // namespace
+
+TEST(ImportProgressTest, aCancelAtEveryStepMakesNothingAndAnUncancelledImportReportsToTheEnd)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Scenes.fountain"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int scene = 0; scene < 600; ++scene)
+            file.write(QStringLiteral("INT. ROOM %1 - DAY\n\nAnna waits.\n\nANNA\nHello.\n\n").arg(scene).toUtf8());
+    }
+    ScriptedProgress uncancelled(0);
+    {
+        TestDocument document;
+        const std::vector<std::size_t> before = importedObjects(document.context());
+        const ImportResult<ImportedDocument> imported =
+            importScript(path, document.context(), TestDocumentServices::letterPaper, &uncancelled);
+        ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
+        const std::vector<std::size_t> after = importedObjects(document.context());
+        EXPECT_EQ(after[0], before[0] + 1) << "one revision";
+        EXPECT_GE(after[1], before[1] + 3000) << "a scene of a heading, an action and a speech 600 times";
+    }
+    ASSERT_GE(uncancelled.asked(), 4) << "before reading, decoding, classifying and building";
+    EXPECT_TRUE(std::is_sorted(uncancelled.reports.begin(), uncancelled.reports.end()));
+    EXPECT_EQ(uncancelled.reports.front(), 0);
+    EXPECT_EQ(uncancelled.reports.back(), 1);
+    EXPECT_GT(uncancelled.reports.size(), std::size_t(8)) << "the tree of 3,000 paragraphs reports as it grows";
+
+    for (int step = 1; step <= uncancelled.asked(); ++step) {
+        SCOPED_TRACE(step);
+        TestDocument document;
+        const std::vector<std::size_t> before = importedObjects(document.context());
+        ScriptedProgress progress(step);
+        const ImportResult<ImportedDocument> imported =
+            importScript(path, document.context(), TestDocumentServices::letterPaper, &progress);
+        ASSERT_FALSE(imported.ok());
+        EXPECT_EQ(imported.error().kind(), ImportError::Kind::cancelled);
+        EXPECT_EQ(progress.asked(), step) << "stops at the first step told to";
+        EXPECT_EQ(importedObjects(document.context()), before);
+    }
 }
 
 struct BuildCase

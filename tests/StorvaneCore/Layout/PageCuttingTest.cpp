@@ -9,6 +9,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Text/TextFrame.h"
 
 #include <algorithm>
 #include <vector>
@@ -311,4 +312,73 @@ TEST(PageCuttingTest, TheRestOfALockedItemLooksForALockedPageAndStopsAtTheLast)
     EXPECT_EQ(proxy.cutStart(false, Ruler{chain[1], 300}).text, (Ruler{chain[2], 72}));
     chain[2]->setManagedLocked(true);
     EXPECT_EQ(proxy.cutStart(false, Ruler{chain[1], 300}).text, (Ruler{chain[2], 72}));
+}
+
+namespace {
+
+// One paragraph of words of one to nine letters, without line breaks, about `units` long.
+QString flowingWords(qsizetype units)
+{
+    QString text;
+    for (int word = 0; text.size() < units; ++word)
+        text += QString(1 + (word * 5) % 9, QChar(u'a' + word % 26)) + QLatin1Char(' ');
+    text.chop(1);
+    return text;
+}
+
+// The pieces the cutter made before it laid out a page's worth of a rest at a time: every rest measured
+// whole, its lines fitted into a page's room. The paragraph starts at the top of the first page, so every
+// piece has the room of a whole page.
+std::vector<TextRange> piecesLaidOutWhole(const AttributedString &text, double width, double room)
+{
+    std::vector<TextRange> pieces;
+    for (qsizetype from = 0; from < text.length();) {
+        const TextFrame rest(text, TextRange{from, text.length() - from}, QSizeF(width, TextFrame::unlimited));
+        const TextRange visible = rest.completeLines()->fittedInto(room).visible;
+        if (visible.length <= 0)
+            break;
+        pieces.push_back(visible);
+        from = visible.end();
+    }
+    return pieces;
+}
+
+} // namespace
+
+TEST(PageCuttingTest, ALongParagraphIsCutWhereLayingOutEveryRestWholeCutIt)
+{
+    constexpr double room = 732 - 72;
+    // A page holds 55 lines of about 60 units; lengths around whole pages and far beyond one stretch.
+    for (const qsizetype units : {3000, 3300, 3400, 9000, 20000, 61000}) {
+        SCOPED_TRACE(units);
+        EngineFixture fixture;
+        BaseItem *paragraph = fixture.add(nullptr, ItemType::general, flowingWords(units));
+        fixture.layout();
+        const std::vector<CanvasPointer> pieces = textCanvases(fixture, *paragraph);
+        ASSERT_FALSE(pieces.empty());
+        const TextSlice &first = pieces.front()->textSlice();
+        const std::vector<TextRange> expected =
+            piecesLaidOutWhole(first.text, pieces.front()->pageRect().width(), room);
+        ASSERT_EQ(pieces.size(), expected.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i]->textSlice().range, expected[i]) << "piece " << i;
+            EXPECT_EQ(pieces[i]->page(), fixture.chain().at(i)) << "piece " << i;
+        }
+        EXPECT_EQ(fixture.pageCount(), int(expected.size()));
+    }
+}
+
+// The work of cutting one paragraph grows with its length: a rest is laid out about a page at a time,
+// never to its end on every page (which made it grow with the square of the length).
+TEST(PageCuttingTest, CuttingALongParagraphLaysOutEachPageOnce)
+{
+    for (const qsizetype units : {33000, 132000}) {
+        SCOPED_TRACE(units);
+        EngineFixture fixture;
+        fixture.add(nullptr, ItemType::general, flowingWords(units));
+        fixture.layout();
+        ASSERT_GE(fixture.pageCount(), int(units / 3500));
+        EXPECT_LE(fixture.metrics.cacheStatistics().unitsLaidOut, 4 * units)
+            << "the whole measured once, each page's stretch at most once more and a half";
+    }
 }

@@ -14,9 +14,11 @@
 #include "Editor/EditorController.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
+#include "Package/WorkingCopy.h"
 #include "Services/Bundle.h"
 #include "Templates/ShippedTemplates.h"
 
+#include "Foundation/MainQueue.h"
 #include "Foundation/UserDefaults.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
@@ -28,7 +30,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +98,70 @@ public:
 private:
     QLocale m_saved;
 };
+
+// A screenplay of many short scenes, long enough for its import to report many times.
+QByteArray longFountainScript(int scenes)
+{
+    QByteArray script;
+    for (int scene = 0; scene < scenes; ++scene)
+        script += "INT. ROOM " + QByteArray::number(scene) + " - DAY\n\nAnna waits by the window.\n\nANNA\nHello.\n\n";
+    return script;
+}
+
+// The queue's time as the test driver keeps it, moved on by `stepMs` every time it is read: an import,
+// which holds the main thread, sees time pass as it goes.
+class TickingClock final : public MainQueueClock
+{
+public:
+    TickingClock(const MainQueueTestDriver &driver, qint64 stepMs)
+        : m_driver(driver)
+        , m_stepMs(stepMs)
+    {
+    }
+    qint64 nowMs() const override { return m_driver.nowMs() + (m_ticks += m_stepMs); }
+
+private:
+    const MainQueueTestDriver &m_driver;
+    qint64 m_stepMs;
+    mutable qint64 m_ticks = 0;
+};
+
+// The driver's own time again: what its clock answers.
+class DriverClock final : public MainQueueClock
+{
+public:
+    explicit DriverClock(const MainQueueTestDriver &driver)
+        : m_driver(driver)
+    {
+    }
+    qint64 nowMs() const override { return m_driver.nowMs(); }
+
+private:
+    const MainQueueTestDriver &m_driver;
+};
+
+QProgressDialog *shownProgressDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool showsAMessageBox()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+        return qobject_cast<QMessageBox *>(widget) && widget->isVisible();
+    });
+}
+
+QStringList workingCopies()
+{
+    const auto folder = WorkingCopy::tmpUrl();
+    return folder.ok() ? QDir(folder.value()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) : QStringList();
+}
 
 } // namespace
 
@@ -330,6 +398,55 @@ private Q_SLOTS:
         QCOMPARE(Document::documents().size(), std::size_t(1));
         QVERIFY(tree(*Document::documents().front()).contains(u"KITCHEN"_s));
         QVERIFY(!world.controller->isImporting());
+    }
+
+    void aLongImportShowsItsProgressAndCancelLeavesNoDocument()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Long.fountain"_s);
+        writeFile(script, longFountainScript(3000));
+        world.controller->showChooser(true);
+        const QStringList copiesBefore = workingCopies();
+
+        // Each reading of the clock moves it 100 ms on; the dialog's Cancel is clicked as soon as it shows.
+        MainQueue::shared().setClock(std::make_shared<TickingClock>(documents.queue, 100));
+        bool shown = false;
+        QTimer clicker;
+        clicker.setInterval(0);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            QProgressDialog *dialog = shownProgressDialog();
+            if (!dialog || shown)
+                return;
+            shown = true;
+            QVERIFY(world.controller->isImportRunning());
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        });
+        clicker.start();
+        world.controller->importFile();
+        world.chooser->answer(script);
+        QVERIFY2(!world.controller->isImportRunning(), "the import waits until the panel has closed");
+        documents.settle();
+        clicker.stop();
+        MainQueue::shared().setClock(std::make_shared<DriverClock>(documents.queue));
+        documents.settle();
+
+        QVERIFY(shown);
+        QVERIFY(!world.controller->isImportRunning());
+        QVERIFY2(!shownProgressDialog(), "the dialog goes with the import");
+        QVERIFY(Document::documents().empty());
+        QCOMPARE(workingCopies(), copiesBefore);
+        QVERIFY2(!showsAMessageBox(), "a cancel is no failure to report");
+        QVERIFY(world.controller->isChooserVisible());
+
+        // Without a cancel the same file becomes a document, and nothing waits on a dialog.
+        world.controller->importFileFromMenu();
+        world.chooser->answer(script);
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QVERIFY(tree(*Document::documents().front()).contains(u"ROOM_2999_-_DAY"_s));
+        QVERIFY(!shownProgressDialog());
     }
 
     void screenplaysFromTheCommandLineBecomeUntitledImports_data()
