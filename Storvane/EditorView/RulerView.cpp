@@ -201,6 +201,7 @@ void RulerView::mousePressEvent(QMouseEvent *event)
         m_markerRightInPts = (x - m_startX) / z;
         m_moving = right;
     }
+    m_dragMoved = false;
     // Always a new guide line, of no width until a marker moves; the release takes it away.
     if (EditorView *view = activeView()) {
         auto *line = new VerticalYellowLine;
@@ -231,12 +232,16 @@ void RulerView::mouseMoveEvent(QMouseEvent *event)
     x = std::min(x, m_startX + highest * z);
     const double position = (x - m_startX) / z;
     view->moved(m_moving, x, true);
+    // The whole drag is one undo step: only its first move begins one.
+    const auto move = m_dragMoved ? EditorController::MarkerMove::continuesDrag
+                                  : EditorController::MarkerMove::beginsDrag;
+    m_dragMoved = true;
     if (rightMarker) {
         m_markerRightInPts = position;
-        owner->right(position);
+        owner->right(position, move);
     } else {
         m_markerLeftInPts = position;
-        owner->left(position);
+        owner->left(position, move);
     }
     view->showCaret();
     view->centerCaretIfNotVisible();

@@ -20,7 +20,7 @@ class EditorViewValve;
 // default "inches": ticks and numbers for the active editor's zoom and the paper width, aligned with the
 // first page's left edge (startX), and the left and right indent markers of the paragraph at the caret.
 // Dragging a marker changes the indents of the selected paragraphs live, within the controller's
-// bounds, while a yellow guide line runs down the active editor at the marker.
+// bounds, while a yellow guide line runs down the active editor at the marker; one drag is one undo step.
 //
 // The ruler is drawn y-up, as the marks are given (a line at y = 0.5 along its bottom edge, ticks rising
 // from y = 1), converted at its edge. It works on the valve's active editor and the controller given to
@@ -86,5 +86,7 @@ private:
     double m_markerLeftInPts = 0;
     double m_markerRightInPts = initialRightMarker;
     Moving m_moving = none;
+    // Whether the marker being dragged has moved yet since the press.
+    bool m_dragMoved = false;
     ObserverRegistration m_inchesObserver;
 };

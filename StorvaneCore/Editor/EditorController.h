@@ -245,9 +245,9 @@ public:
 
     // --- Page locks, paper, margins and ruler markers (EditorControllerLocks.cpp)
     //
-    // Every command that changes something does nothing where edits are not allowed (editable()). The
-    // lock commands set one structural notch and lay out again; the paper, margin and marker setters
-    // leave the layout to the "Main" observer.
+    // Every command that changes something does nothing where edits are not allowed (editable()). Each
+    // lock command is one undo step that puts the caret back (structuralEdit) and lays out again inside
+    // it; the paper, margin and marker setters leave the layout to the "Main" observer.
 
     void lockPages();
     // A-pages: pages labelled as pages of their own ("12A").
@@ -286,8 +286,13 @@ public:
     // Set the left indent of the selected items to x, or their right indent so that their right edge
     // lies at x (a caret's item too), after unlocking their pages. When the selection touches both
     // columns of a dual dialogue, the other column keeps its indents.
-    void left(double x);
-    void right(double x);
+    //
+    // A drag of a ruler marker is one undo step that puts the caret back: its first move begins the
+    // step with a notch, so that it never joins the typing before it; the later moves of the same drag
+    // join that step.
+    enum class MarkerMove { beginsDrag, continuesDrag };
+    void left(double x, MarkerMove move = MarkerMove::beginsDrag);
+    void right(double x, MarkerMove move = MarkerMove::beginsDrag);
     // How far the ruler's markers may be dragged; 0 without a selection.
     double minXForLeftMarker() const;
     double maxXForLeftMarker() const;
@@ -868,6 +873,8 @@ private:
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
     std::vector<Page *> chain() const;
+    // One move of a ruler marker: a new undo step at the drag's first move, within it after that.
+    void moveMarker(MarkerMove move, const std::function<void()> &edit);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
     // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends

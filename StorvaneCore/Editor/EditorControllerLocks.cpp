@@ -148,71 +148,80 @@ bool withinOneDualColumn(const Selection &selection)
 } // namespace
 
 // --- Page locks
+//
+// Each command is one undo step that puts the caret back; the relayout runs inside it, so that the
+// pages it makes or drops go with the lock.
 
 void EditorController::lockPages()
 {
     if (!editable())
         return;
-    for (Page *page : chain())
-        pages().lock(*page);
-    addNotch(NotchKind::structural);
-    proxies().relayout();
+    structuralEdit([this] {
+        for (Page *page : chain())
+            pages().lock(*page);
+        proxies().relayout();
+    });
 }
 
 void EditorController::lockAPages()
 {
     if (!editable())
         return;
-    addNotch(NotchKind::structural);
-    for (Page *page : chain())
-        if (page->isAPage())
-            pages().lock(*page);
-    proxies().relayout();
+    structuralEdit([this] {
+        for (Page *page : chain())
+            if (page->isAPage())
+                pages().lock(*page);
+        proxies().relayout();
+    });
 }
 
 void EditorController::unlockAPages()
 {
     if (!editable())
         return;
-    addNotch(NotchKind::structural);
-    for (Page *page : chain())
-        if (page->isAPage())
-            pages().unlock(*page);
-    proxies().relayout();
+    structuralEdit([this] {
+        for (Page *page : chain())
+            if (page->isAPage())
+                pages().unlock(*page);
+        proxies().relayout();
+    });
 }
 
 void EditorController::unlockPages(bool inAllRevisions)
 {
     if (!editable())
         return;
-    addNotch(NotchKind::structural);
-    for (Page *page : chain())
-        pages().unlock(*page);
-    if (inAllRevisions)
-        pages().eachIncludingAllRevisions([this](Page &page) { pages().unlock(page); });
-    proxies().relayout();
+    structuralEdit([this, inAllRevisions] {
+        for (Page *page : chain())
+            pages().unlock(*page);
+        if (inAllRevisions)
+            pages().eachIncludingAllRevisions([this](Page &page) { pages().unlock(page); });
+        proxies().relayout();
+    });
 }
 
 void EditorController::lockPage()
 {
     if (!editable())
         return;
-    if (Page *page = selection().page())
-        pages().lock(*page);
-    addNotch(NotchKind::structural);
-    proxies().relayout();
+    structuralEdit([this] {
+        if (Page *page = selection().page())
+            pages().lock(*page);
+        proxies().relayout();
+    });
 }
 
 void EditorController::unlockPage()
 {
     if (!editable())
         return;
-    for (Proxy *proxy : proxies().allProxies())
-        markForMeasuring(*proxy);
-    if (Page *page = selection().page())
-        pages().unlock(*page);
-    addNotch(NotchKind::structural);
-    proxies().relayout();
+    structuralEdit([this] {
+        for (Proxy *proxy : proxies().allProxies())
+            markForMeasuring(*proxy);
+        if (Page *page = selection().page())
+            pages().unlock(*page);
+        proxies().relayout();
+    });
 }
 
 bool EditorController::pageIsLocked() const
@@ -313,31 +322,44 @@ void EditorController::setMarginFooter(double footer)
 
 // --- Ruler markers
 
-void EditorController::left(double x)
+void EditorController::left(double x, MarkerMove move)
 {
-    if (!editable())
+    // Without a selection there is nothing to indent, and no undo step to leave.
+    if (!editable() || !selection().exists())
         return;
-    const WalkOptions withCaret{.includeCollapsed = true};
-    selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
-    const bool spans = spansDualColumns(selection());
-    selection().walk(withCaret, [&](BaseItem &item) {
-        if (!(spans && item.inside(1)))
-            item.setLeft(x);
+    moveMarker(move, [this, x] {
+        const WalkOptions withCaret{.includeCollapsed = true};
+        selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
+        const bool spans = spansDualColumns(selection());
+        selection().walk(withCaret, [&](BaseItem &item) {
+            if (!(spans && item.inside(1)))
+                item.setLeft(x);
+        });
     });
 }
 
-void EditorController::right(double x)
+void EditorController::right(double x, MarkerMove move)
 {
-    if (!editable())
+    if (!editable() || !selection().exists())
         return;
-    const WalkOptions withCaret{.includeCollapsed = true};
-    selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
-    const bool spans = spansDualColumns(selection());
-    const double paperWidth = paperWidthPts();
-    selection().walk(withCaret, [&](BaseItem &item) {
-        if (!(spans && item.inside(0)))
-            item.setRight(paperWidth - x);
+    moveMarker(move, [this, x] {
+        const WalkOptions withCaret{.includeCollapsed = true};
+        selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
+        const bool spans = spansDualColumns(selection());
+        const double paperWidth = paperWidthPts();
+        selection().walk(withCaret, [&](BaseItem &item) {
+            if (!(spans && item.inside(0)))
+                item.setRight(paperWidth - x);
+        });
     });
+}
+
+void EditorController::moveMarker(MarkerMove move, const std::function<void()> &edit)
+{
+    if (move == MarkerMove::beginsDrag)
+        structuralEdit(edit);
+    else
+        pushSelection(edit);
 }
 
 double EditorController::minXForRightMarker() const

@@ -6,7 +6,6 @@
 #include "Kit/Lists/ScenePopover.h"
 
 #include "Editor/EditorController.h"
-#include "Editor/NotchKind.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ManagedObject.h"
 #include "ObjectStore/ObjectContext.h"
@@ -20,6 +19,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,9 +72,11 @@ AggregatorContainer::AggregatorContainer(EditorController *editorController)
     : editorController(editorController)
     , fileChooser(makeDialogInspectorFileChooser())
 {
-    addNotch = [this](NotchKind kind) {
+    runEdit = [this](const std::function<void()> &change) {
         if (this->editorController)
-            this->editorController->addNotch(kind);
+            this->editorController->structuralEdit(change);
+        else
+            change();
     };
 }
 
@@ -188,15 +191,18 @@ void Aggregator::connectComponent()
     }
 }
 
-void Aggregator::xobjSetter(const SelectedObject &object, const std::optional<QString> &newValue)
+bool Aggregator::changes(const SelectedObject &object, const std::optional<QString> &newValue) const
 {
     if (orEmpty(m_objGetter(object)) == orEmpty(newValue))
-        return;
-    if (const ManagedObject *m = managed(object); m && (m->removedFromContext() || !m->context()))
-        return;
-    m_objSetter(object, newValue);
-    if (m_container.addNotch)
-        m_container.addNotch(NotchKind::structural);
+        return false;
+    const ManagedObject *m = managed(object);
+    return !(m && (m->removedFromContext() || !m->context()));
+}
+
+void Aggregator::xobjSetter(const SelectedObject &object, const std::optional<QString> &newValue)
+{
+    if (changes(object, newValue))
+        m_objSetter(object, newValue);
 }
 
 void Aggregator::writeToAll(const std::optional<QString> &newValue, bool callAfterAnyChange)
@@ -205,13 +211,21 @@ void Aggregator::writeToAll(const std::optional<QString> &newValue, bool callAft
     const SelectedObjects objects = m_container.objects;
     AggregatorContainer &container = m_container;
     QPointer<Aggregator> self(this);
-    for (const SelectedObject &object : objects) {
-        if (!self)
-            return;
-        xobjSetter(object, newValue);
-        if (callAfterAnyChange && container.afterAnyChange)
-            container.afterAnyChange(object);
-    }
+    const auto writeEach = [&] {
+        for (const SelectedObject &object : objects) {
+            if (!self)
+                return;
+            xobjSetter(object, newValue);
+            if (callAfterAnyChange && container.afterAnyChange)
+                container.afterAnyChange(object);
+        }
+    };
+    const bool anyChange = std::any_of(objects.begin(), objects.end(),
+                                       [&](const SelectedObject &object) { return changes(object, newValue); });
+    if (anyChange && container.runEdit)
+        container.runEdit(writeEach);
+    else
+        writeEach();
 }
 
 void Aggregator::scenePopOverUpdated(Scene *value)

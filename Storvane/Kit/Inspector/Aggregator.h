@@ -24,7 +24,6 @@ class SVFormatter;
 class Scene;
 class ScenePopover;
 class Validator;
-enum class NotchKind : int;
 
 // Asks the user for one file (the forms' file rows). Window-modal in the application; tests script it.
 class InspectorFileChooser
@@ -60,9 +59,11 @@ public:
     SelectedObjects objects;
     std::function<void(const SelectedObject &)> afterAnyChange = [](const SelectedObject &) {};
     EditorController *editorController = nullptr;
-    // Receives the undo notch of every write: by default the editor controller's addNotch. The one seam
-    // through which tests see the notches.
-    std::function<void(NotchKind)> addNotch;
+    // Runs the writes of one user edit (all objects at once), the same hook as Bindable::runEdit: by
+    // default the editor controller's structuralEdit, so that the edit is one undo step of its own that
+    // puts the caret back; without a controller the writes run by themselves. It is called only when
+    // some object changes. The one seam through which tests see the undo steps.
+    std::function<void(const std::function<void()> &change)> runEdit;
     // Asks for the path of a file row.
     std::shared_ptr<InspectorFileChooser> fileChooser;
 
@@ -85,7 +86,8 @@ private:
 
 // Binds one control of a form to one attribute of all the container's objects, read and written as a
 // string. Shows the common value when the objects agree and the mixed state when they differ; every edit
-// is written into every object (a write that changes nothing is skipped) with a structural notch each.
+// is written into every object (a write that changes nothing is skipped), all of them through one
+// runEdit of the container.
 class Aggregator : public QObject, public LocalTextViewDelegate
 {
     Q_OBJECT
@@ -103,7 +105,8 @@ public:
     // What the control last showed; none after differing values.
     const std::optional<QString> &value() const { return m_value; }
 
-    // The write rule for one object.
+    // The write rule for one object; writes nothing when the object holds the value already or has left
+    // its context.
     void xobjSetter(const SelectedObject &object, const std::optional<QString> &newValue);
 
     // The edit handlers.
@@ -124,7 +127,10 @@ public:
 
 private:
     void connectComponent();
-    // Applies the write rule with the value to every object, then `afterAnyChange` when asked.
+    // Whether the write rule would change the object.
+    bool changes(const SelectedObject &object, const std::optional<QString> &newValue) const;
+    // Applies the write rule with the value to every object, each followed by `afterAnyChange` when
+    // asked; inside one runEdit when any object changes.
     void writeToAll(const std::optional<QString> &newValue, bool callAfterAnyChange);
     void showMultiple(TextViewLocalUndo &view);
     void showScene(ScenePopover &popover, const SelectedObjects &objects);

@@ -217,6 +217,98 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
     EXPECT_FALSE(older.atLeastOnePageLocked());
 }
 
+// A lock command: what stands before the typing (`setup`), an optional step after it that belongs to
+// the state the command starts from (`before`), and the command.
+struct LockCommand
+{
+    const char *name;
+    std::function<void(EditorController &)> setup;
+    std::function<void(EditorController &)> before;
+    std::function<void(EditorController &)> command;
+};
+
+void PrintTo(const LockCommand &lockCommand, std::ostream *out)
+{
+    *out << lockCommand.name;
+}
+
+class LockCommandUndoTest : public PageLockCommandsTest, public ::testing::WithParamInterface<LockCommand>
+{
+protected:
+    // The labels and locks of the pages, the typed paragraph's text and where the caret is.
+    QString state(EditorController &controller, BaseItem &typed) const
+    {
+        const Selection &caret = controller.selection();
+        const std::vector<Page *> pages = chain(controller);
+        const auto page = std::find(pages.begin(), pages.end(), caret.page());
+        return labels(controller).join(u' ') + u'\n' + typed.textString().value_or(QString()) + u'\n'
+               + QStringLiteral("caret on page %1 at %2").arg(page - pages.begin()).arg(caret.startOffset());
+    }
+};
+
+// Typing, then the caret moved to another page, then the command: one Undo takes back the command alone
+// and puts the caret back where the command found it, also when it was moved since; Redo makes the
+// command again.
+TEST_P(LockCommandUndoTest, isOneUndoStepThatPutsTheCaretBack)
+{
+    EditorController &controller = openScript(12);
+    if (GetParam().setup)
+        GetParam().setup(controller);
+    settle();
+    const std::vector<Page *> pages = chain(controller);
+    ASSERT_GE(pages.size(), 9u);
+    BaseItem *typed = paragraphOn(controller, *pages[5]);
+    BaseItem *locked = paragraphOn(controller, *pages[1]);
+    BaseItem *elsewhere = paragraphOn(controller, *pages[8]);
+    ASSERT_TRUE(typed && locked && elsewhere);
+    const QString untyped = typed->textString().value_or(QString());
+    caretAt(controller, *typed, 0);
+    controller.insert(QStringLiteral("Slowly "));
+    settle();
+    ASSERT_EQ(typed->textString(), std::optional<QString>(QStringLiteral("Slowly ") + untyped));
+    caretAt(controller, *locked, 2);
+    if (GetParam().before)
+        GetParam().before(controller);
+    settle();
+    const QString before = state(controller, *typed);
+
+    GetParam().command(controller);
+    settle();
+    const QString after = state(controller, *typed);
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(controller.proxies().validate().ok());
+
+    caretAt(controller, *elsewhere, 1);
+    controller.undo();
+    settle();
+    EXPECT_EQ(state(controller, *typed), before);
+    controller.redo();
+    settle();
+    EXPECT_EQ(state(controller, *typed), after);
+    controller.undo();
+    settle();
+    EXPECT_EQ(state(controller, *typed), before);
+    EXPECT_TRUE(controller.proxies().validate().ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LockCommandUndoTest,
+    ::testing::Values(
+        LockCommand{"lockPages", {}, {}, [](EditorController &c) { c.lockPages(); }},
+        LockCommand{"lockPage", {}, {}, [](EditorController &c) { c.lockPage(); }},
+        LockCommand{"unlockPages", [](EditorController &c) { c.lockPages(); }, {},
+                    [](EditorController &c) { c.unlockPages(false); }},
+        LockCommand{"unlockPagesInAllRevisions", [](EditorController &c) { c.lockPages(); }, {},
+                    [](EditorController &c) { c.unlockPages(true); }},
+        LockCommand{"unlockPage", [](EditorController &c) { c.lockPages(); }, {},
+                    [](EditorController &c) { c.unlockPage(); }},
+        // The typing unlocked its page of the locked script: an A page.
+        LockCommand{"lockAPages", [](EditorController &c) { c.lockPages(); }, {},
+                    [](EditorController &c) { c.lockAPages(); }},
+        LockCommand{"unlockAPages", [](EditorController &c) { c.lockPages(); },
+                    [](EditorController &c) { c.lockAPages(); }, [](EditorController &c) { c.unlockAPages(); }}),
+    [](const ::testing::TestParamInfo<LockCommand> &info) { return info.param.name; });
+
 TEST_F(PageLockCommandsTest, aPagesAreThoseWithALabelOfTheirOwn)
 {
     EditorController &controller = openScript(4);
@@ -664,6 +756,60 @@ TEST_F(RulerMarkersTest, withinOneColumnTheBoundsKeepTheColumnsApart)
     settle();
     EXPECT_EQ(controller.minXForLeftMarker(), rightSpeech->dualMin());
     EXPECT_GT(controller.minXForLeftMarker(), 72) << "right of the left column and its gap";
+}
+
+// The moves of one marker drag make one undo step, which never joins the typing before it and puts the
+// caret back also when it was moved since; the next drag is a step of its own.
+TEST_F(RulerMarkersTest, aMarkerDragIsOneUndoStepThatPutsTheCaretBack)
+{
+    using Move = EditorController::MarkerMove;
+    EditorController &controller = openScript(3);
+    BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
+    BaseItem *elsewhere = paragraphOn(controller, *chain(controller).at(2));
+    ASSERT_TRUE(item && elsewhere && item != elsewhere);
+    const QString untyped = item->textString().value_or(QString());
+    const double left = item->left();
+    const double right = item->right();
+    caretAt(controller, *item, 0);
+    controller.insert(QStringLiteral("Slowly "));
+    settle();
+    const auto caretIsBack = [&] {
+        EXPECT_EQ(controller.selection().startItem(), item);
+        EXPECT_EQ(controller.selection().startOffset(), 7);
+    };
+
+    controller.left(150, Move::beginsDrag);
+    settle();
+    controller.left(160, Move::continuesDrag);
+    controller.left(170, Move::continuesDrag);
+    settle();
+    controller.right(400, Move::beginsDrag);
+    controller.right(420, Move::continuesDrag);
+    settle();
+    const double paperWidth = controller.paperWidthPts();
+    ASSERT_EQ(item->left(), 170);
+    ASSERT_EQ(item->right(), paperWidth - 420);
+
+    caretAt(controller, *elsewhere, 1);
+    controller.undo();
+    settle();
+    EXPECT_EQ(item->right(), right);
+    EXPECT_EQ(item->left(), 170) << "the drag before is a step of its own";
+    caretIsBack();
+    caretAt(controller, *elsewhere, 1);
+    controller.undo();
+    settle();
+    EXPECT_EQ(item->left(), left) << "every move of the drag is taken back";
+    EXPECT_EQ(item->textString(), std::optional<QString>(QStringLiteral("Slowly ") + untyped));
+    caretIsBack();
+    controller.redo();
+    settle();
+    EXPECT_EQ(item->left(), 170);
+    controller.undo();
+    settle();
+    controller.undo();
+    settle();
+    EXPECT_EQ(item->textString(), std::optional<QString>(untyped));
 }
 
 TEST_F(RulerMarkersTest, anOlderRevisionKeepsItsIndents)

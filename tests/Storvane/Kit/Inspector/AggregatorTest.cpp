@@ -11,7 +11,6 @@
 #include "../BindingTestSupport.h"
 #include "../Lists/SceneChooserTestSupport.h"
 
-#include "Editor/NotchKind.h"
 #include "Model/Charakter.h"
 #include "Text/AttributedString.h"
 #include "Services/AttributedStringUtilities.h"
@@ -53,13 +52,13 @@ QStringList storedValues(const std::vector<Charakter *> &characters, const QStri
     return result;
 }
 
-// Characters of a real document context, a container over them with recorded notches and after-change
-// calls, and the name attribute read and written by key.
+// Characters of a real document context, a container over them with recorded edits (the names as
+// each edit left them) and after-change calls, and the name attribute read and written by key.
 struct Form
 {
     BindingStore store;
     AggregatorContainer container;
-    QStringList notches;
+    QList<QStringList> edits;
     std::vector<const ManagedObject *> afterChange;
     std::vector<Charakter *> characters;
     std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>();
@@ -67,7 +66,10 @@ struct Form
 
     explicit Form(const std::vector<std::optional<QString>> &names)
     {
-        container.addNotch = [this](NotchKind kind) { notches << QString::number(int(kind)); };
+        container.runEdit = [this](const std::function<void()> &change) {
+            change();
+            edits << names();
+        };
         container.afterAnyChange = [this](const SelectedObject &object) {
             afterChange.push_back(std::get<ManagedObject *>(object));
         };
@@ -99,13 +101,16 @@ struct SceneForm
     ScenePopover popover;
     std::vector<Charakter *> characters;
     std::vector<const ManagedObject *> afterChange;
-    int notches = 0;
+    int edits = 0;
 
     // "#n": the uniqueId of scene n; "-": missing; any other text is stored as it stands.
     explicit SceneForm(const QStringList &stored)
         : popover(&document.packageManager(), document.controller, nullptr, {}, [] { return nullptr; }, {}, {})
     {
-        container.addNotch = [this](NotchKind) { ++notches; };
+        container.runEdit = [this](const std::function<void()> &change) {
+            change();
+            ++edits;
+        };
         container.afterAnyChange = [this](const SelectedObject &object) {
             afterChange.push_back(std::get<ManagedObject *>(object));
         };
@@ -159,20 +164,19 @@ private Q_SLOTS:
         QLineEdit field;
         form.bind(&field);
         typeInto(field, QStringLiteral("Anna"));
-        QCOMPARE(form.notches.size(), 0);
+        QCOMPARE(form.edits.size(), 0);
         QCOMPARE(form.afterChange.size(), size_t(3));
         QCOMPARE(form.names(), QStringList({"Anna", "Anna", "Anna"}));
     }
 
-    void onlyDifferingObjectsAreWrittenEachWithANotch()
+    void onlyDifferingObjectsAreWrittenAllInOneEdit()
     {
         Form form({QStringLiteral("Bo"), QStringLiteral("Anna"), std::nullopt});
         QLineEdit field;
         form.bind(&field);
         typeInto(field, QStringLiteral("Anna"));
         QCOMPARE(form.names(), QStringList({"Anna", "Anna", "Anna"}));
-        QCOMPARE(form.notches, QStringList({QString::number(int(NotchKind::structural)),
-                                            QString::number(int(NotchKind::structural))}));
+        QCOMPARE(form.edits, QList<QStringList>({QStringList({"Anna", "Anna", "Anna"})}));
         const std::vector<const ManagedObject *> inOrder(form.characters.begin(), form.characters.end());
         QCOMPARE(form.afterChange, inOrder);
     }
@@ -183,7 +187,7 @@ private Q_SLOTS:
         QLineEdit field;
         form.bind(&field);
         typeInto(field, QString());
-        QCOMPARE(form.notches.size(), 0);
+        QCOMPARE(form.edits.size(), 0);
         QCOMPARE(form.names(), QStringList({"<none>"}));
     }
 
@@ -197,7 +201,7 @@ private Q_SLOTS:
         Q_EMIT box.clicked(true);
         QCOMPARE(form.characters[0]->value(form.key).toString(), QStringLiteral("1"));
         QCOMPARE(form.characters[1]->value(form.key).toString(), QStringLiteral("B"));
-        QCOMPARE(form.notches.size(), 1);
+        QCOMPARE(form.edits.size(), 1);
         QCOMPARE(form.afterChange.size(), size_t(2));
     }
 
@@ -388,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(stored.has_value());
         QCOMPARE(stored->string(), QStringLiteral("new"));
         QCOMPARE(form.names()[1], form.names()[0]);
-        QCOMPARE(form.notches.size(), 2);
+        QCOMPARE(form.edits.size(), 1);
         QCOMPARE(form.afterChange.size(), size_t(0));
         aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
         QVERIFY(!view->multiple);
@@ -411,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         view->setFocus();
         other->setFocus(); // no edit: nothing is written
-        QCOMPARE(form.notches.size(), 0);
+        QCOMPARE(form.edits.size(), 0);
         view->setFocus();
         view->selectAll();
         QTest::keyClicks(view, QStringLiteral("  two  "));
@@ -457,7 +461,7 @@ private Q_SLOTS:
         const QPoint third(int(2 * ColorPicker::separation + ColorPicker::diameter / 2), int(1 + ColorPicker::diameter / 2));
         QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, third);
         QCOMPARE(form.names(), QStringList({"2", "2", "2"}));
-        QCOMPARE(form.notches.size(), 2);
+        QCOMPARE(form.edits, QList<QStringList>({QStringList({"2", "2", "2"})}));
         QCOMPARE(form.afterChange.size(), size_t(3));
         aggregator.objectsPossiblyUpdatedElsewhere(form.container.objects);
         QVERIFY(picker.enabled);
@@ -509,13 +513,13 @@ private Q_SLOTS:
         Scene *picked = form.scene(1);
         form.popover.sceneSelected(picked);
         QCOMPARE(form.stored(), QStringList({picked->uniqueId(), picked->uniqueId()}));
-        QCOMPARE(form.notches, 1);
+        QCOMPARE(form.edits, 1);
         const std::vector<const ManagedObject *> inOrder(form.characters.begin(), form.characters.end());
         QCOMPARE(form.afterChange, inOrder);
         // No scene writes a missing value.
         aggregator.scenePopOverUpdated(nullptr);
         QCOMPARE(form.stored(), QStringList({"<none>", "<none>"}));
-        QCOMPARE(form.notches, 3);
+        QCOMPARE(form.edits, 2);
         // Once the aggregators are gone a pick writes nothing.
         form.container.clearAggregators();
         form.popover.sceneSelected(picked);
@@ -559,7 +563,7 @@ private Q_SLOTS:
         box.click();
         lines.action(QStringLiteral("y"));
         QCOMPARE(form.names(), QStringList({"a"}));
-        QCOMPARE(form.notches.size(), 0);
+        QCOMPARE(form.edits.size(), 0);
     }
 };
 

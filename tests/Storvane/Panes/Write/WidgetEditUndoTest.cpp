@@ -9,6 +9,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/RulerView.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Binding/BoundTextView.h"
 #include "Kit/Controls/ImageViews.h"
@@ -33,9 +34,11 @@
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <map>
@@ -115,6 +118,27 @@ void showProps(WriteWorld &world, Scenery &made)
     world.settle();
     show<WritePropsViewController>(world, propsTab);
     selectObject(world, SelectionObjectsKind::props, made.props);
+}
+
+// Drags a marker of the Write pane's ruler by `by` pixels in three moves, each followed by the passes a
+// hand leaves time for.
+void dragRulerMarker(WriteWorld &world, RulerView::Moving marker, double by)
+{
+    RulerView &ruler = *world.writer()->ruler();
+    const double at = marker == RulerView::left ? ruler.markerLeftInPts() : ruler.markerRightInPts();
+    const double from = ruler.startX() + at * ruler.zoom();
+    const auto send = [&ruler](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF point(x, ruler.height() / 2.0);
+        QMouseEvent event(type, point, ruler.mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&ruler, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(ruler.moving(), marker);
+    for (int step = 1; step <= 3; ++step) {
+        send(QEvent::MouseMove, from + by * step / 3, Qt::NoButton, Qt::LeftButton);
+        world.settle();
+    }
+    send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
 }
 
 const std::map<QString, WidgetEdit> &widgetEdits()
@@ -258,6 +282,12 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   QTest::keyClick(sheet.mores, Qt::Key_Return);
               },
           .value = [](WriteWorld &world, Scenery &) { return world.controller->revision().more(); }}},
+        {u"ruler's left marker"_s,
+         {.edit = [](WriteWorld &world, Scenery &) { dragRulerMarker(world, RulerView::left, 30); },
+          .value = [](WriteWorld &, Scenery &made) { return QString::number(paragraphIn(*made.scene).left()); }}},
+        {u"ruler's right marker"_s,
+         {.edit = [](WriteWorld &world, Scenery &) { dragRulerMarker(world, RulerView::right, -30); },
+          .value = [](WriteWorld &, Scenery &made) { return QString::number(paragraphIn(*made.scene).right()); }}},
         {u"top margin"_s,
          {.before = [](WriteWorld &world, Scenery &) { world.writer()->setMargins(); },
           .edit =

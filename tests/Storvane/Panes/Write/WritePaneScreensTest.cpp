@@ -1,7 +1,8 @@
 // Screens of the Write pane for a person to look at: a real new screenplay (the template's page and
-// indents, as the new-document factory makes it), a scene typed through the keys as a writer types it,
-// spelled with the system's dictionary (when none is found, nothing is underlined), in a window of
-// 1024 × 768 and, after a resize, of 1600 × 1000, in the light and the dark appearance.
+// indents, as the new-document factory makes it), a scene typed through the keys as a writer types it
+// (with two speakers side by side at its end), spelled with the system's dictionary (when none is found,
+// nothing is underlined), in a window of 1024 × 768 and, after a resize, of 1600 × 1000, in the light
+// and the dark appearance.
 #include "WriterTestSupport.h"
 
 #include "../../Kit/ScreenGrab.h"
@@ -45,7 +46,8 @@ QStringList markedWords(EditorController &controller)
     return words;
 }
 
-// Types a short scene into the new screenplay's first heading: an action, two speeches, an action.
+// Types a short scene into the new screenplay's first heading: an action, two speeches, an action and a
+// dual dialogue.
 // One word is misspelled on purpose ("recieved"), to show what the spelling marks.
 void typeScene(WriteWorld &world)
 {
@@ -77,6 +79,19 @@ void typeScene(WriteWorld &world)
     key(Qt::Key_Return);
     key(Qt::Key_A);
     type(u"She opens the door. They look at each other and speak at once."_s);
+    // Return, then U for a dual dialogue: the caret stands in its left cue. The right column's cue
+    // follows the left column's speech, one step to the right.
+    key(Qt::Key_Return);
+    key(Qt::Key_U);
+    type(u"Anna"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_D);
+    type(u"You came back."_s);
+    key(Qt::Key_Right);
+    type(u"Ben"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_D);
+    type(u"I never left."_s);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The Write pane as a writer uses it, in a document window: an imported script exported, edited and
 // taken back, and a new scene heading typed over its prefix.
+#include "WriterMenusTestSupport.h"
 #include "WriterTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
@@ -19,6 +21,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
+#include "Services/Localization.h"
 
 #include <QApplication>
 #include <QFile>
@@ -237,6 +240,72 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(scriptText(controller), imported);
         QVERIFY(outlineMatchesTheItems(world));
+    }
+
+    // The window names the revision it shows: after New Revision the new one's name, after Undo the
+    // title from before it, after Redo the new one's name again.
+    void theTitleFollowsTheShownRevisionThroughUndoAndRedo()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        QVERIFY(world.window->svToolbar());
+        const auto title = [&] {
+            return world.window->windowTitle() + u" | "_s + world.window->svToolbar()->toolbarTitle().text();
+        };
+        QVERIFY(focusEditor(world));
+        type(world, u"A gull lands."_s);
+        const QString before = title();
+        Revision &first = controller.revision();
+
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
+        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        QVERIFY(&controller.revision() != &first);
+        const QString revised = title();
+        const QString name = controller.revision().revisionLabel().remove(u"(MM/DD/YY)"_s).trimmed();
+        QVERIFY2(!name.isEmpty() && revised.contains(name), qPrintable(revised + u" / "_s + name));
+        QVERIFY2(revised != before, qPrintable(revised));
+
+        QVERIFY(focusEditor(world));
+        key(world, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(&controller.revision(), &first);
+        QCOMPARE(title(), before);
+        key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(&controller.revision() != &first);
+        QCOMPARE(title(), revised);
+    }
+
+    // The keys of the Edit menu: Ctrl+Z takes the typing back and Ctrl+Shift+Z brings it again, with the
+    // caret behind it.
+    void theRedoKeyBringsBackWhatTheUndoKeyTookBack()
+    {
+        WriteWorld world;
+        EditorController &controller = *world.controller;
+        QVERIFY(world.window->menuAction(MenuItemId::redo).shortcuts().contains(
+            QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z)));
+        BaseItem *paragraph = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!paragraph && item.type() == ItemType::general)
+                paragraph = &item;
+        });
+        QVERIFY(paragraph);
+        const QString before = scriptText(controller);
+        const qsizetype end = paragraph->textString().value_or(QString()).size();
+        controller.select(*paragraph, end, true);
+        world.settle();
+        QVERIFY(focusEditor(world));
+        type(world, u" Gulls."_s);
+        const QString typed = scriptText(controller);
+        QVERIFY(typed != before);
+
+        key(world, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(scriptText(controller), before);
+        key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(scriptText(controller), typed);
+        QCOMPARE(controller.selection().startItem(), paragraph);
+        QCOMPARE(controller.selection().startOffset(), end + 7);
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.
