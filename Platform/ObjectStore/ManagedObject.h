@@ -87,6 +87,10 @@ public:
     // reopening, and kept by a deleted object that undo brings back.
     qint64 objectId() const { return m_id; }
 
+    // True while the object's stored values have not been read (a store opened on demand); touching any
+    // of its properties reads them.
+    bool isFault() const { return m_state & faultState; }
+
     // True once the object has been deleted (and until an undo brings it back).
     bool removedFromContext() const;
     // Deletes the object from its context; nothing when it has been deleted already.

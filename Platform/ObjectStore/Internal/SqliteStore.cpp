@@ -254,29 +254,37 @@ std::optional<StoreError> SqliteStore::readRow(const ManagedObject &object, std:
         row->reset();
         return error;
     }
+    // A damaged value or link is left empty; the rest of the row is still read.
+    std::optional<StoreError> failure;
+    const auto note = [&](const QString &what) {
+        if (!failure)
+            failure = StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1.").arg(what)};
+    };
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnSchema &column = table.columns[i];
         const int index = int(i) + 1;
         if (column.attribute) {
             std::optional<QVariant> value = readStoredValue(*row, index, column);
-            if (!value)
-                return damaged(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
-                                   .arg(table.name, column.name)
-                                   .arg(object.objectId()));
+            if (!value) {
+                note(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
+                         .arg(table.name, column.name)
+                         .arg(object.objectId()));
+                continue;
+            }
             values[std::size_t(column.attribute->slot())] = std::move(*value);
             continue;
         }
         const int type = row->columnType(index);
         if (type == SQLITE_NULL)
             continue;
-        if (type != SQLITE_INTEGER || row->columnInt64(index) <= 0)
-            return damaged(QStringLiteral("the link \"%1.%2\" of object %3 is not valid")
-                               .arg(table.name, column.name)
-                               .arg(object.objectId()));
+        if (type != SQLITE_INTEGER || row->columnInt64(index) <= 0) {
+            note(QStringLiteral("the link \"%1.%2\" of object %3 is not valid").arg(table.name, column.name).arg(object.objectId()));
+            continue;
+        }
         links[std::size_t(column.relationship->slot())] = row->columnInt64(index);
     }
     row->reset();
-    return std::nullopt;
+    return failure;
 }
 
 std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &storedToOne, qint64 id,
