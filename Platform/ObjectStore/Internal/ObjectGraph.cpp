@@ -422,8 +422,10 @@ void ObjectGraph::fire(ManagedObject &object)
         return;
     Access::state(object) &= ~Fault;
     const EntityDescription &entity = object.entity();
-    std::vector<QVariant> values(entity.attributes().size());
-    std::vector<qint64> links(std::size_t(entity.toOneCount()), 0);
+    std::vector<QVariant> &values = m_rowValues;
+    std::vector<qint64> &links = m_rowLinks;
+    values.assign(entity.attributes().size(), QVariant());
+    links.assign(std::size_t(entity.toOneCount()), 0);
     if (std::optional<StoreError> error = m_source->readRow(object, values, links))
         noteLoadFailure(std::move(*error));
     for (const AttributeDescription *attribute : entity.attributes())

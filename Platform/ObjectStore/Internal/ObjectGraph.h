@@ -141,6 +141,8 @@ private:
     std::unordered_map<qint64, ManagedObject *> m_byId; // every object, when loading on demand
     std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
     std::optional<StoreError> m_loadFailure;
+    std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity
+    std::vector<qint64> m_rowLinks;
 };
 
 } // namespace ObjectStoreInternal

@@ -1,6 +1,7 @@
 #include "ObjectStore/Internal/SqliteStore.h"
 
 #include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
 #include "ObjectStore/ObjectContext.h"
@@ -152,10 +153,48 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
     return store;
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore()
+{
+    endReading();
+}
+
+// Reads on demand come in bursts of many small statements: one read transaction spans a pass of the
+// event loop, so that SQLite takes and checks its file lock once instead of once per statement.
+bool SqliteStore::beginReading()
+{
+    if (m_reading)
+        return true;
+    if (!m_db.exec(QStringLiteral("BEGIN")))
+        return false;
+    m_reading = true;
+    m_endReadingTask = MainQueue::shared().post([this] {
+        m_endReadingTask = 0;
+        endReading();
+    });
+    return true;
+}
+
+void SqliteStore::endReading()
+{
+    if (m_endReadingTask) {
+        MainQueue::shared().cancel(m_endReadingTask);
+        m_endReadingTask = 0;
+    }
+    if (!m_reading)
+        return;
+    m_reading = false;
+    for (auto &[sql, statement] : m_readStatements)
+        statement.reset();
+    for (std::vector<SqliteStatement> *statements : {&m_rowStatements, &m_probeStatements})
+        for (SqliteStatement &statement : *statements)
+            statement.reset();
+    m_db.exec(QStringLiteral("COMMIT"));
+}
 
 std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
 {
+    // Room for the pages of the revision in use and of the indexes that lead to it.
+    m_db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
     // Reading on demand finds objects by their links: a store without the indexes gets them now.
     QSet<QString> present;
     SqliteStatement names = m_db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
@@ -204,6 +243,8 @@ StoreError SqliteStore::readFailure() const
 
 SqliteStatement *SqliteStore::cachedStatement(const QString &sql)
 {
+    if (!beginReading())
+        return nullptr;
     auto found = m_readStatements.find(sql);
     if (found == m_readStatements.end() || !found->second.isValid())
         found = m_readStatements.insert_or_assign(sql, m_db.prepare(sql)).first;
@@ -212,6 +253,22 @@ SqliteStatement *SqliteStore::cachedStatement(const QString &sql)
         return nullptr;
     statement->reset();
     return statement;
+}
+
+SqliteStatement *SqliteStore::tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
+                                            const std::function<QString()> &sql)
+{
+    if (!beginReading())
+        return nullptr;
+    if (statements.empty())
+        statements.resize(m_schema.tables().size());
+    SqliteStatement &statement = statements[std::size_t(&table - m_schema.tables().data())];
+    if (!statement.isValid())
+        statement = m_db.prepare(sql());
+    if (!statement.isValid())
+        return nullptr;
+    statement.reset();
+    return &statement;
 }
 
 namespace {
@@ -235,11 +292,12 @@ std::optional<StoreError> SqliteStore::readRow(const ManagedObject &object, std:
                                                std::vector<qint64> &links)
 {
     const TableSchema &table = m_schema.tableOf(object.entity());
-    QString sql = QStringLiteral("SELECT ") + quotedName(StoreSchema::idColumn);
-    for (const ColumnSchema &column : table.columns)
-        sql += QStringLiteral(", ") + quotedName(column.name);
-    sql += QStringLiteral(" FROM %1 WHERE %2 = ?").arg(quotedName(table.name), quotedName(StoreSchema::idColumn));
-    SqliteStatement *row = cachedStatement(sql);
+    SqliteStatement *row = tableStatement(m_rowStatements, table, [&table] {
+        QString sql = QStringLiteral("SELECT ") + quotedName(StoreSchema::idColumn);
+        for (const ColumnSchema &column : table.columns)
+            sql += QStringLiteral(", ") + quotedName(column.name);
+        return sql + QStringLiteral(" FROM %1 WHERE %2 = ?").arg(quotedName(table.name), quotedName(StoreSchema::idColumn));
+    });
     if (!row || !row->bindInt64(1, object.objectId()))
         return readFailure();
     const int step = row->step();
@@ -342,8 +400,9 @@ const EntityDescription *SqliteStore::entityOf(const EntityDescription &kind, qi
 {
     for (const EntityDescription *concrete : kind.concreteKinds()) {
         const TableSchema &table = m_schema.tableOf(*concrete);
-        SqliteStatement *probe = cachedStatement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                                     .arg(quotedName(table.name), quotedName(StoreSchema::idColumn)));
+        SqliteStatement *probe = tableStatement(m_probeStatements, table, [&table] {
+            return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedName(table.name), quotedName(StoreSchema::idColumn));
+        });
         if (!probe || !probe->bindInt64(1, id))
             return nullptr;
         const bool found = probe->step() == SQLITE_ROW;
@@ -636,6 +695,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
 {
     if (objects.empty())
         return std::nullopt;
+    endReading();
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
     for (ManagedObject *object : objects) {

@@ -6,6 +6,7 @@
 #include "ObjectStore/Internal/StoreSchema.h"
 #include "ObjectStore/StoreError.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -63,6 +64,10 @@ private:
     SqliteStore(const QString &path, const ObjectModel &model);
     std::optional<StoreError> prepareOnDemand(ObjectGraph &graph);
     SqliteStatement *cachedStatement(const QString &sql);
+    SqliteStatement *tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
+                                    const std::function<QString()> &sql);
+    bool beginReading();
+    void endReading();
     StoreError readFailure() const;
     std::optional<StoreError> create();
     std::optional<StoreError> openForWriting(const MigrationPlan &plan);
@@ -91,6 +96,10 @@ private:
     std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
     std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
     std::unordered_map<QString, SqliteStatement> m_readStatements; // by their text
+    std::vector<SqliteStatement> m_rowStatements;   // by table, made on first use
+    std::vector<SqliteStatement> m_probeStatements; // by table, made on first use
+    bool m_reading = false;        // a read transaction is open
+    quint64 m_endReadingTask = 0;
 };
 
 // Reads a store: checks that it is ours, intact and of a model we can read, then loads every object.
