@@ -245,14 +245,14 @@ std::vector<Revision *> generate(ObjectContext &context, const Shape &shape)
     return revisions;
 }
 
-std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path)
+std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path, const Shape &shape)
 {
     auto opened = ObjectContext::open(path, model());
     if (!opened)
         qFatal("StoreBench: %s", qPrintable(opened.error().message()));
     auto context = std::move(opened).value();
     context->setUndoManager(nullptr);
-    generate(*context);
+    generate(*context, shape);
     if (!context->save().ok())
         qFatal("StoreBench: the generated document could not be saved");
     return context;

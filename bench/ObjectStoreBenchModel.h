@@ -130,6 +130,6 @@ std::vector<Revision *> generate(ObjectContext &context, const Shape &shape = {}
 
 // Writes the generated document to a new store file at `path`, without undo, and answers its saved
 // context. Ends the program when the store cannot be written.
-std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path);
+std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path, const Shape &shape = {});
 
 } // namespace StoreBench

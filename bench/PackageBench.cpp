@@ -16,6 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <map>
+
 // The document package on a generated document shaped like five revisions of a 120-page screenplay
 // (the object store benchmarks' model), with metadata and a few pictures: opening (the store copied
 // into a working copy and loaded), saving (the whole package committed anew), and the sweep of unused
@@ -28,7 +32,7 @@ struct PackageFixture
     QTemporaryDir folder;
     QString package;
 
-    PackageFixture()
+    explicit PackageFixture(int revisions = 5)
     {
         PackageEnvironment environment;
         environment.objectModel = StoreBench::model();
@@ -36,7 +40,9 @@ struct PackageFixture
 
         package = folder.filePath(QStringLiteral("Screenplay.storvane"));
         QDir().mkpath(PackageLocations::packageAssetsUrl(package));
-        StoreBench::writeGeneratedStore(PackageLocations::databaseUrl(package));
+        StoreBench::Shape shape;
+        shape.revisions = revisions;
+        StoreBench::writeGeneratedStore(PackageLocations::databaseUrl(package), shape);
         QFile metadata(PackageLocations::metadataUrl(package));
         metadata.open(QIODevice::WriteOnly);
         metadata.write(KeyedArchive::encode({{PackageMetadata::templateKey, QStringLiteral("Screenplay")},
@@ -55,9 +61,19 @@ PackageFixture &fixture()
     return shared;
 }
 
-std::shared_ptr<PackageManager> openPackage(UndoManager &undoManager)
+// A package of the screenplay with that many revisions, made once per run.
+PackageFixture &fixtureWith(int revisions)
 {
-    auto manager = PackageManager::instanceFor(fixture().package, &undoManager, nullptr);
+    static std::map<int, std::unique_ptr<PackageFixture>> made;
+    std::unique_ptr<PackageFixture> &fixture = made[revisions];
+    if (!fixture)
+        fixture = std::make_unique<PackageFixture>(revisions);
+    return *fixture;
+}
+
+std::shared_ptr<PackageManager> openPackage(UndoManager &undoManager, const PackageFixture &package = fixture())
+{
+    auto manager = PackageManager::instanceFor(package.package, &undoManager, nullptr);
     if (const auto opened = manager->open(QStringLiteral("Screenplay")); !opened.ok())
         qFatal("PackageBench: %s", qPrintable(opened.error().message()));
     return manager;
@@ -80,6 +96,123 @@ static void PackageOpen(benchmark::State &state)
     }
 }
 BENCHMARK(PackageOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+namespace {
+
+// What a window needs of the shown revision: every object of it, each read.
+std::size_t readRevision(ObjectContext &context, StoreBench::Revision *revision)
+{
+    TypedFetchRequest<StoreBench::Revisionable> request = StoreBench::Revisionable::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
+    std::size_t characters = 0;
+    for (StoreBench::Revisionable *object : context.fetch(request))
+        characters += std::size_t(object->uniqueId().size());
+    return characters;
+}
+
+StoreBench::Revision *lastRevision(ObjectContext &context)
+{
+    TypedFetchRequest<StoreBench::Revision> request = StoreBench::Revision::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("next == nil")));
+    const std::vector<StoreBench::Revision *> found = context.fetch(request);
+    if (found.size() != 1)
+        qFatal("PackageBench: the revisions do not form one chain");
+    return found.front();
+}
+
+// Resident memory of the process in kB: now, and its peak since resetPeakMemory().
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+// Open a package of a 120-page screenplay with 5, 10 or 20 revisions until its last revision's objects
+// are read. Budget: 150 ms each, and the same within 20 % whatever the number of revisions. Counters:
+// the process's peak resident memory during the last open (peakMB; the benchmark's own memory and
+// fixtures included) and what the open added to the resident memory before it (addedMB). Budget: 40 MB.
+static void PackageOpenRevisions(benchmark::State &state)
+{
+    const int revisions = int(state.range(0));
+    PackageFixture &package = fixtureWith(revisions);
+    UndoManager undoManager;
+    qint64 before = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeakMemory();
+        before = statusKilobytes("VmRSS:");
+        state.ResumeTiming();
+        auto manager = openPackage(undoManager, package);
+        benchmark::DoNotOptimize(readRevision(*manager->objectContext(), lastRevision(*manager->objectContext())));
+        state.PauseTiming();
+        peak = statusKilobytes("VmHWM:");
+        (void)manager->close();
+        state.ResumeTiming();
+    }
+    state.counters["peakMB"] = double(peak) / 1024.0;
+    state.counters["addedMB"] = double(peak - before) / 1024.0;
+}
+BENCHMARK(PackageOpenRevisions)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A step from the shown revision to the one before it, never read until then: its objects are read as
+// the shown revision's were. Budget: 150 ms.
+static void PackageStepToOlderRevision(benchmark::State &state)
+{
+    PackageFixture &package = fixtureWith(int(state.range(0)));
+    UndoManager undoManager;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto manager = openPackage(undoManager, package);
+        ObjectContext &context = *manager->objectContext();
+        StoreBench::Revision *shown = lastRevision(context);
+        readRevision(context, shown);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(readRevision(context, shown->previous()));
+        state.PauseTiming();
+        (void)manager->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PackageStepToOlderRevision)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Save of the store after a one-word change in the shown revision of 20. Budget: 30 ms.
+static void PackageStoreSaveOneWord(benchmark::State &state)
+{
+    PackageFixture &package = fixtureWith(int(state.range(0)));
+    UndoManager undoManager;
+    auto manager = openPackage(undoManager, package);
+    ObjectContext &context = *manager->objectContext();
+    TypedFetchRequest<StoreBench::Text> request = StoreBench::Text::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {lastRevision(context)}));
+    const std::vector<StoreBench::Text *> texts = context.fetch(request);
+    qint64 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreBench::Text *text = texts[std::size_t(++edit * 7919) % texts.size()];
+        text->setAttributedString(text->attributedString() + QStringLiteral(" word"));
+        state.ResumeTiming();
+        if (const auto saved = context.save(); !saved.ok())
+            qFatal("PackageBench: %s", qPrintable(saved.error().message()));
+    }
+    (void)manager->close();
+}
+BENCHMARK(PackageStoreSaveOneWord)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Save after a small edit: the context's changes, then the whole package committed anew (store copy,
 // carried-over assets, metadata, syncs, exchange). Budget: 0.5 s.

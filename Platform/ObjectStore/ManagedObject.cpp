@@ -112,10 +112,10 @@ QVariant ManagedObject::value(const QString &key) const
     if (!property)
         unknownKey(*this, key);
     if (property->isAttribute())
-        return m_values[static_cast<const AttributeDescription *>(property)->slot()];
+        return attributeVariant(static_cast<const AttributeDescription *>(property)->slot());
     const auto *relationship = static_cast<const RelationshipDescription *>(property);
     if (!relationship->isToMany()) {
-        ManagedObject *target = m_toOne[relationship->slot()].target;
+        ManagedObject *target = toOneValue(relationship->slot());
         return target ? QVariant::fromValue(target) : QVariant();
     }
     const ObjectSetView<ManagedObject> members = toManyView<ManagedObject>(relationship->slot());
@@ -146,7 +146,7 @@ void ManagedObject::setValue(const QVariant &value, const QString &key)
 
 ManagedObject *ManagedObject::relatedObject(const QString &key) const
 {
-    return m_toOne[relationshipFor(*this, key, Cardinality::ToOne).slot()].target;
+    return toOneValue(relationshipFor(*this, key, Cardinality::ToOne).slot());
 }
 
 void ManagedObject::setRelatedObject(ManagedObject *object, const QString &key)
@@ -162,6 +162,21 @@ ObjectSetView<ManagedObject> ManagedObject::relatedObjects(const QString &key) c
 void ManagedObject::addRelatedObject(ManagedObject *object, const QString &key)
 {
     addToManyValue(relationshipFor(*this, key, Cardinality::ToMany).slot(), object);
+}
+
+void ManagedObject::fire() const
+{
+    m_context->graph().fire(const_cast<ManagedObject &>(*this));
+}
+
+void ManagedObject::loadToOne(int slot) const
+{
+    m_context->graph().loadToOne(const_cast<ManagedObject &>(*this), slot);
+}
+
+void ManagedObject::loadToMany(int slot) const
+{
+    m_context->graph().loadToMany(const_cast<ManagedObject &>(*this), slot);
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant value)

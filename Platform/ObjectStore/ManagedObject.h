@@ -87,6 +87,10 @@ public:
     // reopening, and kept by a deleted object that undo brings back.
     qint64 objectId() const { return m_id; }
 
+    // True while the object's stored values have not been read (a store opened on demand); touching any
+    // of its properties reads them.
+    bool isFault() const { return m_state & faultState; }
+
     // True once the object has been deleted (and until an undo brings it back).
     bool removedFromContext() const;
     // Deletes the object from its context; nothing when it has been deleted already.
@@ -114,10 +118,15 @@ protected:
     template<class T>
     T attributeValue(int slot) const
     {
+        fireIfFault();
         return qvariant_cast<T>(m_values[slot]);
     }
     // The stored value itself, for readers that look at it without a copy; valid until the slot is set.
-    const QVariant &attributeVariant(int slot) const { return m_values[slot]; }
+    const QVariant &attributeVariant(int slot) const
+    {
+        fireIfFault();
+        return m_values[slot];
+    }
     template<class T>
     void setAttributeValue(int slot, const T &value)
     {
@@ -128,11 +137,18 @@ protected:
         else
             setAttributeVariant(slot, QVariant::fromValue(value));
     }
-    ManagedObject *toOneValue(int slot) const { return m_toOne[slot].target; }
+    ManagedObject *toOneValue(int slot) const
+    {
+        if (m_state & faultState || m_unloaded)
+            loadToOne(slot);
+        return m_toOne[slot].target;
+    }
     void setToOneValue(int slot, ManagedObject *value);
     template<class T>
     ObjectSetView<T> toManyView(int slot) const
     {
+        if (m_unloaded)
+            loadToMany(slot);
         return ObjectSetView<T>(m_toMany[slot], this, inverseToOneSlot(slot));
     }
     void addToManyValue(int slot, ManagedObject *value);
@@ -141,6 +157,18 @@ protected:
 private:
     friend struct ObjectStoreInternal::ManagedObjectAccess;
 
+    // An object of a store opened on demand may still be a fault: known by identity and entity only,
+    // its stored values read when first touched. Some of its relationships may be unread as well (one
+    // bit each in m_unloaded: to-one slots first, then to-many slots).
+    static constexpr quint16 faultState = 1 << 9;
+    void fireIfFault() const
+    {
+        if (m_state & faultState)
+            fire();
+    }
+    void fire() const;
+    void loadToOne(int slot) const;
+    void loadToMany(int slot) const;
     void setAttributeVariant(int slot, QVariant value);
     int inverseToOneSlot(int toManySlot) const;
 
@@ -150,6 +178,7 @@ private:
     ObjectStoreInternal::ToOneLink *m_toOne = nullptr;
     ObjectStoreInternal::ObjectSetStorage **m_toMany = nullptr;
     qint64 m_id = 0;
+    quint64 m_unloaded = 0;
     quint32 m_registryPosition = 0; // in the context's list of live objects of the entity
     quint32 m_pendingIndex = 0;     // in the change tracker's list of changed keys of this pass
     quint16 m_state = 0;            // ObjectStoreInternal::ObjectState flags

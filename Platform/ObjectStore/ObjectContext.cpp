@@ -182,6 +182,16 @@ bool ObjectContext::hasChanges() const
     return !m_graph->tracker().saveList().empty();
 }
 
+std::optional<StoreError> ObjectContext::loadFailure() const
+{
+    return m_graph->loadFailure();
+}
+
+std::optional<StoreError> ObjectContext::takeLoadFailure()
+{
+    return m_graph->takeLoadFailure();
+}
+
 UndoManager *ObjectContext::undoManager() const
 {
     return m_undoManager;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EntityDescription;
@@ -29,6 +30,12 @@ struct StoreOpenOptions
 {
     enum class IfMissing { Create, Fail };
     IfMissing ifMissing = IfMissing::Create;
+    // Everything: every object is read (and the whole file checked) at open, so that a damaged store is
+    // refused at once. OnDemand: objects come as faults, read when first touched (ManagedObject.h); open
+    // checks the file's identity and tables only, and what is found damaged later is reported by
+    // loadFailure().
+    enum class Loading { Everything, OnDemand };
+    Loading loading = Loading::Everything;
 };
 
 // Owns the objects of one document: creates, deletes and fetches them, keeps both sides of every
@@ -50,7 +57,7 @@ public:
     explicit ObjectContext(std::shared_ptr<const ObjectModel> model);
     ~ObjectContext();
 
-    // Opens the store file at `path` and loads every object. A missing file becomes a new, empty store
+    // Opens the store file at `path` and loads every object (or, as the options say, each when needed). A missing file becomes a new, empty store
     // (unless the options say otherwise); any other file must be a store of this model, of this or an
     // older version, and intact. A failed open leaves the file exactly as it was.
     static Result<std::unique_ptr<ObjectContext>, StoreError>
@@ -105,6 +112,12 @@ public:
                                                std::function<void()> callback);
     // Something was inserted, changed or deleted since the last save.
     bool hasChanges() const;
+
+    // Of a store read on demand: the first damage found in what was read since open (or since the last
+    // take), if any. The objects concerned keep what could be read (nil in place of a damaged value or
+    // link).
+    std::optional<StoreError> loadFailure() const;
+    std::optional<StoreError> takeLoadFailure();
 
     // Undo. The context starts with an undo manager of its own; a document installs its own (which must
     // outlive the context or be replaced first). Null switches registration off. Replacing a manager

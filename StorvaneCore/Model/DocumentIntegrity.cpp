@@ -17,6 +17,27 @@ ModelError damaged(const QString &reason)
 
 } // namespace
 
+ModelResult<void> checkRevisionIntegrity(const ObjectContext &context, const Revision &revision)
+{
+    TypedFetchRequest<Root> request = Root::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+    const std::vector<Root *> roots = context.fetch(request);
+    if (roots.empty())
+        return damaged(QStringLiteral("revision %1 has no script").arg(revision.version()));
+    // The walks over the tree follow the sibling chain to its end: a chain that runs in a circle
+    // would never end them.
+    for (const Root *root : roots) {
+        if (const ModelResult<void> fault = root->validate(); !fault.ok()) {
+            logw(DebugRealm::tree, fault.error().message());
+            return damaged(QStringLiteral("the paragraphs of revision %1 are not linked as one tree")
+                               .arg(revision.version()));
+        }
+    }
+    if (const std::optional<StoreError> failure = context.loadFailure())
+        return ModelError{failure->message()};
+    return {};
+}
+
 ModelResult<void> checkDocumentIntegrity(const ObjectContext &context)
 {
     const std::vector<Revision *> revisions = context.fetch(Revision::fetchRequest());
@@ -31,33 +52,24 @@ ModelResult<void> checkDocumentIntegrity(const ObjectContext &context)
     if (firsts.size() != 1)
         return damaged(QStringLiteral("its revisions do not form one chain"));
     std::unordered_set<const Revision *> visited;
+    const Revision *shown = nullptr;
     for (const Revision *revision = firsts.front(); revision; revision = revision->next()) {
         if (!visited.insert(revision).second)
             return damaged(QStringLiteral("its revisions do not form one chain"));
+        shown = revision;
     }
     if (visited.size() != revisions.size())
         return damaged(QStringLiteral("its revisions do not form one chain"));
 
-    for (const Revision *revision : revisions) {
-        TypedFetchRequest<Root> request = Root::fetchRequest();
-        request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-        const std::vector<Root *> roots = context.fetch(request);
-        if (roots.empty())
-            return damaged(QStringLiteral("revision %1 has no script").arg(revision->version()));
-        // The walks over the tree follow the sibling chain to its end: a chain that runs in a circle
-        // would never end them.
-        for (const Root *root : roots) {
-            if (const ModelResult<void> fault = root->validate(); !fault.ok()) {
-                logw(DebugRealm::tree, fault.error().message());
-                return damaged(QStringLiteral("the paragraphs of revision %1 are not linked as one tree")
-                                   .arg(revision->version()));
-            }
-        }
-    }
+    // Only the shown (last) revision is read at open; the others are read when something reaches them.
+    if (const ModelResult<void> checked = checkRevisionIntegrity(context, *shown); !checked.ok())
+        return checked;
 
     TypedFetchRequest<BaseItem> withoutRevision = BaseItem::fetchRequest();
     withoutRevision.setPredicate(Predicate(QStringLiteral("revision == nil")));
     if (context.count(withoutRevision) != 0)
         return damaged(QStringLiteral("some of its paragraphs belong to no revision"));
+    if (const std::optional<StoreError> failure = context.loadFailure())
+        return ModelError{failure->message()};
     return {};
 }

@@ -176,8 +176,8 @@ Page *Revision::lastPage() const
 
 void Revision::fetchEverythingEagerly()
 {
-    // The store keeps every object in memory: nothing is left to load, so only the root is fetched
-    // again and the first page forgotten.
+    // The store reads the revision's objects as they are first touched, starting with the root: the
+    // root is fetched again and the first page forgotten.
     m_firstPage = nullptr;
     m_cachedRoot = nullptr;
     root();

@@ -35,7 +35,10 @@ PackageError storeFailure(const StoreError &error)
 PackageDatabaseOpener ObjectStoreDatabase::opener(std::shared_ptr<const ObjectModel> model)
 {
     return [model](const QString &path) -> PackageResult<std::unique_ptr<PackageDatabase>> {
-        auto opened = ObjectContext::open(path, model);
+        // A window shows one revision: the others are read when something reaches them.
+        StoreOpenOptions options;
+        options.loading = StoreOpenOptions::Loading::OnDemand;
+        auto opened = ObjectContext::open(path, model, options);
         if (!opened)
             return storeFailure(opened.error());
         return std::unique_ptr<PackageDatabase>(new ObjectStoreDatabase(std::move(opened).value()));

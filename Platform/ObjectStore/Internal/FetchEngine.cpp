@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace ObjectStoreInternal {
 
@@ -165,22 +166,36 @@ CompiledNode compile(const PredicateNode &node, const EntityDescription &entity,
     return compiled;
 }
 
-Value evaluate(const CompiledOperand &operand, const ManagedObject &object)
+// The target of a to-one relationship, read from the store first when it is not known yet. A fault
+// whose link its partner's side has already made known is not fired.
+const ManagedObject *toOneOf(ObjectGraph &graph, const ManagedObject &object, const RelationshipDescription &relationship)
+{
+    auto &mutableObject = const_cast<ManagedObject &>(object);
+    const int slot = relationship.slot();
+    if ((Access::unloaded(object) & Access::toOneBit(slot))
+        || (Access::isFault(object) && relationship.isStoredSide() && !Access::toOneTarget(object, slot)))
+        graph.loadToOne(mutableObject, slot);
+    return Access::toOneTarget(object, slot);
+}
+
+Value evaluate(ObjectGraph &graph, const CompiledOperand &operand, const ManagedObject &object)
 {
     if (!operand.isPath)
         return operand.value;
     const ManagedObject *current = &object;
     for (const RelationshipDescription *hop : operand.hops) {
-        current = Access::toOneTarget(*current, hop->slot());
+        current = toOneOf(graph, *current, *hop);
         if (!current)
             return {};
     }
-    if (operand.last->isAttribute())
+    if (operand.last->isAttribute()) {
+        graph.fire(const_cast<ManagedObject &>(*current));
         return Value::of(Access::value(*current, static_cast<const AttributeDescription *>(operand.last)->slot()));
-    return Value::of(Access::toOneTarget(*current, static_cast<const RelationshipDescription *>(operand.last)->slot()));
+    }
+    return Value::of(toOneOf(graph, *current, *static_cast<const RelationshipDescription *>(operand.last)));
 }
 
-bool matches(const CompiledNode &node, const ManagedObject &object)
+bool matches(ObjectGraph &graph, const CompiledNode &node, const ManagedObject &object)
 {
     switch (node.kind) {
     case PredicateNode::Kind::True:
@@ -188,17 +203,17 @@ bool matches(const CompiledNode &node, const ManagedObject &object)
     case PredicateNode::Kind::False:
         return false;
     case PredicateNode::Kind::Not:
-        return !matches(node.children.front(), object);
+        return !matches(graph, node.children.front(), object);
     case PredicateNode::Kind::And:
         return std::all_of(node.children.begin(), node.children.end(),
-                           [&](const CompiledNode &child) { return matches(child, object); });
+                           [&](const CompiledNode &child) { return matches(graph, child, object); });
     case PredicateNode::Kind::Or:
         return std::any_of(node.children.begin(), node.children.end(),
-                           [&](const CompiledNode &child) { return matches(child, object); });
+                           [&](const CompiledNode &child) { return matches(graph, child, object); });
     case PredicateNode::Kind::Comparison:
         break;
     }
-    const std::optional<int> order = compareValues(evaluate(node.left, object), evaluate(node.right, object));
+    const std::optional<int> order = compareValues(evaluate(graph, node.left, object), evaluate(graph, node.right, object));
     switch (node.op) {
     case ComparisonOperator::Equal:
         return order && *order == 0;
@@ -241,16 +256,81 @@ std::optional<IndexTerm> findIndexTerm(const CompiledNode &node)
     return IndexTerm{static_cast<const RelationshipDescription *>(path->last), value->value.object};
 }
 
+// The equality terms of a predicate's top-level conjunction that the store can check on its rows as
+// exactly as memory would: a plain attribute or stored link against a constant of the attribute's kind.
+// Other terms are left to the judgement in memory.
+void collectStoredTerms(const CompiledNode &node, std::vector<StoredTerm> &terms)
+{
+    if (node.kind == PredicateNode::Kind::And) {
+        for (const CompiledNode &child : node.children)
+            collectStoredTerms(child, terms);
+        return;
+    }
+    if (node.kind != PredicateNode::Kind::Comparison || node.op != ComparisonOperator::Equal)
+        return;
+    const CompiledOperand &path = node.left.isPath ? node.left : node.right;
+    const CompiledOperand &constant = node.left.isPath ? node.right : node.left;
+    if (!path.isPath || constant.isPath || !path.hops.empty())
+        return;
+    const Value &value = constant.value;
+    StoredTerm term;
+    if (!path.last->isAttribute()) {
+        const auto *relationship = static_cast<const RelationshipDescription *>(path.last);
+        if (!relationship->isStoredSide() || value.type == Value::Type::Variant)
+            return;
+        term.relationship = relationship;
+        if (value.type == Value::Type::Object)
+            term.value = QVariant(value.object->objectId());
+        terms.push_back(term);
+        return;
+    }
+    term.attribute = static_cast<const AttributeDescription *>(path.last);
+    if (value.type == Value::Type::Object)
+        return;
+    if (value.type == Value::Type::Variant) {
+        const QVariant &v = *value.variant;
+        switch (term.attribute->type()) {
+        case AttributeType::Integer64:
+        case AttributeType::Boolean:
+            if (!isIntegral(v))
+                return;
+            term.value = QVariant(v.toLongLong());
+            break;
+        case AttributeType::Double:
+        case AttributeType::Float:
+            if (!isNumeric(v))
+                return;
+            term.value = QVariant(v.toDouble());
+            break;
+        case AttributeType::String:
+            if (v.metaType() != QMetaType::fromType<QString>())
+                return;
+            term.value = v;
+            break;
+        case AttributeType::Date:
+            if (v.metaType() != QMetaType::fromType<QDateTime>())
+                return;
+            term.value = v;
+            break;
+        case AttributeType::Binary:
+        case AttributeType::Transformable:
+            return;
+        }
+    }
+    terms.push_back(term);
+}
+
 struct Sorter
 {
+    ObjectGraph *graph = nullptr;
     std::vector<CompiledOperand> keys;
     std::vector<bool> ascending;
 
     bool operator()(const ManagedObject *a, const ManagedObject *b) const
     {
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const Value x = evaluate(keys[i], *a);
-            const Value y = evaluate(keys[i], *b);
+            const Value x = evaluate(*graph, keys[i], *a);
+            const Value y = evaluate(*graph, keys[i], *b);
             int order = 0;
             if (x.type == Value::Type::Nil || y.type == Value::Type::Nil)
                 order = (x.type == Value::Type::Nil ? 0 : 1) - (y.type == Value::Type::Nil ? 0 : 1);
@@ -265,7 +345,7 @@ struct Sorter
 
 } // namespace
 
-FetchEngine::FetchEngine(const ObjectModel &model, const ObjectGraph &graph)
+FetchEngine::FetchEngine(const ObjectModel &model, ObjectGraph &graph)
     : m_model(model)
     , m_graph(graph)
 {
@@ -295,7 +375,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
 
     std::vector<ManagedObject *> result;
     const auto consider = [&](ManagedObject *object) {
-        if (!predicate || matches(*predicate, *object))
+        if (!predicate || matches(m_graph, *predicate, *object))
             result.push_back(object);
         return limit == 0 || result.size() < limit;
     };
@@ -303,9 +383,13 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
     const std::optional<IndexTerm> term = predicate ? findIndexTerm(*predicate) : std::nullopt;
     if (term) {
         const RelationshipDescription &inverse = term->relationship->inverse();
-        const ManagedObject &target = *term->target;
+        auto &target = const_cast<ManagedObject &>(*term->target);
         if (!target.entity().isKindOf(term->relationship->destination()))
             return result;
+        if (inverse.isToMany())
+            m_graph.loadToMany(target, inverse.slot());
+        else
+            m_graph.loadToOne(target, inverse.slot());
         if (inverse.isToMany()) {
             if (const ObjectSetStorage *members = Access::toMany(target, inverse.slot())) {
                 for (const auto &bucket : members->buckets()) {
@@ -320,6 +404,32 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
             if (partner->entity().isKindOf(*entity))
                 consider(partner);
         }
+    } else if (FaultSource *source = m_graph.faultSource()) {
+        std::vector<StoredTerm> terms;
+        if (predicate)
+            collectStoredTerms(*predicate, terms);
+        // What changed since the last save may no longer be what the store holds: judged as it is now.
+        const std::vector<ManagedObject *> &changed = m_graph.tracker().saveList();
+        std::unordered_set<const ManagedObject *> seen;
+        std::vector<qint64> identities;
+        for (const EntityDescription *kind : entity->concreteKinds()) {
+            for (ManagedObject *object : changed) {
+                if (&object->entity() != kind || Access::isDeleted(*object) || !seen.insert(object).second)
+                    continue;
+                if (!consider(object))
+                    return result;
+            }
+            identities.clear();
+            if (std::optional<StoreError> error = source->identities(*kind, terms, identities))
+                m_graph.noteLoadFailure(std::move(*error));
+            for (const qint64 id : identities) {
+                ManagedObject *object = m_graph.objectFor(*kind, id);
+                if (!object || Access::isDeleted(*object) || (!seen.empty() && seen.count(object)))
+                    continue;
+                if (!consider(object))
+                    return result;
+            }
+        }
     } else {
         for (const EntityDescription *kind : entity->concreteKinds())
             for (ManagedObject *object : m_graph.liveObjects(*kind))
@@ -329,6 +439,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
 
     if (sorted) {
         Sorter sorter;
+        sorter.graph = &m_graph;
         for (const SortDescriptor &descriptor : request.sortDescriptors()) {
             PredicateOperand operand;
             operand.kind = PredicateOperand::Kind::KeyPath;

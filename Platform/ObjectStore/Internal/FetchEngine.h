@@ -14,11 +14,13 @@ class ObjectGraph;
 // Runs fetch requests over the objects in memory. A request whose predicate requires a to-one
 // relationship to equal an object ("revision == %@", also as one term of an AND) starts from that
 // object's side of the relationship (its inverse set, limited to the fetched entity's kinds) instead of
-// visiting every object of the entity.
+// visiting every object of the entity. Over a store read on demand, the other requests start from the
+// stored rows (narrowed in SQL by the predicate's equality terms) and the objects changed since the
+// last save; every candidate is then judged in memory, firing what the predicate reads.
 class FetchEngine
 {
 public:
-    FetchEngine(const ObjectModel &model, const ObjectGraph &graph);
+    FetchEngine(const ObjectModel &model, ObjectGraph &graph);
 
     std::vector<ManagedObject *> fetch(const FetchRequest &request) const;
     std::size_t count(const FetchRequest &request) const;
@@ -30,7 +32,7 @@ private:
     std::vector<ManagedObject *> collect(const FetchRequest &request, Order order) const;
 
     const ObjectModel &m_model;
-    const ObjectGraph &m_graph;
+    ObjectGraph &m_graph;
 };
 
 } // namespace ObjectStoreInternal

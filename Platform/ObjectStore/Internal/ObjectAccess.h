@@ -15,6 +15,7 @@ enum ObjectState : quint16 {
     PassDeleted = 1 << 6,   // deleted in the current pass
     PassListed = 1 << 7,    // present in the tracker's list of objects of this pass
     PassInsertedThenDeleted = 1 << 8,
+    Fault = 1 << 9, // its stored values are not read yet
 };
 
 // The store's own access to an object's storage.
@@ -29,11 +30,19 @@ struct ManagedObjectAccess
     static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot].target; }
     static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }
     static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.m_toMany[slot]; }
+    static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
+    static bool isFault(const ManagedObject &object) { return object.m_state & Fault; }
+    static quint64 &unloaded(ManagedObject &object) { return object.m_unloaded; }
+    static quint64 unloaded(const ManagedObject &object) { return object.m_unloaded; }
+    static quint64 toOneBit(int slot) { return quint64(1) << slot; }
+    static quint64 toManyBit(const ManagedObject &object, int slot);
     static quint32 &registryPosition(ManagedObject &object) { return object.m_registryPosition; }
     static quint32 &pendingIndex(ManagedObject &object) { return object.m_pendingIndex; }
 
     // Gives a new object its context, entity, identity and storage.
     static void attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity, qint64 id);
 };
+
+static_assert(Fault == ManagedObjectAccess::faultStateForCheck());
 
 } // namespace ObjectStoreInternal

@@ -3,6 +3,7 @@
 #include "Foundation/FatalError.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
+#include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
 
 #include <QDebug>
@@ -23,6 +24,11 @@ ObjectSetStorage &setFor(ManagedObject &object, int slot)
 }
 
 } // namespace
+
+quint64 ManagedObjectAccess::toManyBit(const ManagedObject &object, int slot)
+{
+    return quint64(1) << (object.entity().toOneCount() + slot);
+}
 
 ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::function<void()> firstChangeOfPass)
     : m_context(context)
@@ -80,6 +86,8 @@ ManagedObject *ObjectGraph::materialize(const EntityDescription &entity, qint64 
 ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
 {
     ManagedObject *object = create(entity, m_nextId++);
+    if (m_source)
+        m_byId.emplace(object->objectId(), object);
     for (const AttributeDescription *attribute : entity.attributes())
         Access::value(*object, attribute->slot()) = attribute->defaultValue();
     m_tracker.inserted(*object);
@@ -92,6 +100,11 @@ void ObjectGraph::deleteObject(ManagedObject &object)
 {
     if (Access::isDeleted(object))
         return;
+    if (m_source) {
+        fire(object);
+        for (const RelationshipDescription *relationship : object.entity().relationships())
+            loadRelationship(object, *relationship);
+    }
     for (const RelationshipDescription *relationship : object.entity().relationships()) {
         if (!relationship->isToMany()) {
             if (Access::toOneTarget(object, relationship->slot()))
@@ -143,6 +156,7 @@ void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription
 {
     if (refuseChangeOf(object, "an attribute"))
         return;
+    fire(object);
     QVariant &slot = Access::value(object, attribute.slot());
     if (slot.isValid() == value.isValid() && slot == value)
         return;
@@ -176,10 +190,22 @@ void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription 
     if (target && !target->entity().isKindOf(relationship.destination()))
         fatalError(QStringLiteral("%1.%2 cannot hold a %3")
                        .arg(relationship.entity().name(), relationship.name(), target->entityName()));
+    const RelationshipDescription &inverse = relationship.inverse();
+    if (m_source) {
+        loadToOne(object, relationship.slot());
+        ManagedObject *current = Access::toOneTarget(object, relationship.slot());
+        for (ManagedObject *side : {current, target}) {
+            if (!side || (side == current && side == target))
+                continue;
+            if (inverse.isToMany())
+                loadToMany(*side, inverse.slot());
+            else
+                loadToOne(*side, inverse.slot());
+        }
+    }
     ManagedObject *old = Access::toOneTarget(object, relationship.slot());
     if (old == target)
         return;
-    const RelationshipDescription &inverse = relationship.inverse();
     if (inverse.isToMany()) {
         if (old) {
             detachFromInverseSet(object, relationship);
@@ -246,6 +272,12 @@ void ObjectGraph::addToMany(ManagedObject &owner, const RelationshipDescription 
     if (!member.entity().isKindOf(relationship.destination()))
         fatalError(QStringLiteral("%1.%2 cannot hold a %3")
                        .arg(relationship.entity().name(), relationship.name(), member.entityName()));
+    if (m_source) {
+        fire(owner);
+        fire(member);
+        loadToMany(owner, relationship.slot());
+        loadToMany(member, inverse.slot());
+    }
     const ObjectSetStorage *set = Access::toMany(owner, relationship.slot());
     if (set && set->containsMember(&member))
         return;
@@ -261,9 +293,17 @@ void ObjectGraph::removeFromMany(ManagedObject &owner, const RelationshipDescrip
 {
     const RelationshipDescription &inverse = relationship.inverse();
     if (!inverse.isToMany()) {
+        if (m_source)
+            loadToOne(member, inverse.slot());
         if (Access::toOneTarget(member, inverse.slot()) == &owner)
             setToOne(member, inverse, nullptr);
         return;
+    }
+    if (m_source) {
+        fire(owner);
+        fire(member);
+        loadToMany(owner, relationship.slot());
+        loadToMany(member, inverse.slot());
     }
     const ObjectSetStorage *set = Access::toMany(owner, relationship.slot());
     if (!set || !set->containsMember(&member))
@@ -300,6 +340,208 @@ bool ObjectGraph::linkLoaded(ManagedObject &object, const RelationshipDescriptio
     return true;
 }
 
+void ObjectGraph::setFaultSource(FaultSource *source)
+{
+    m_source = source;
+    m_faultMasks.clear();
+    if (!source)
+        return;
+    for (const std::vector<ManagedObject *> &live : m_live)
+        for (ManagedObject *object : live)
+            m_byId.emplace(object->objectId(), object);
+    const ObjectModel &model = m_context.model();
+    for (const EntityDescription *entity : model.entities()) {
+        if (entity->toOneCount() + entity->toManyCount() > 64)
+            fatalError(QStringLiteral("Entity \"%1\" has more relationships than a store read on demand can track")
+                           .arg(entity->name()));
+        quint64 mask = 0;
+        for (const RelationshipDescription *relationship : entity->relationships()) {
+            if (relationship->isToMany())
+                mask |= quint64(1) << (entity->toOneCount() + relationship->slot());
+            else if (!relationship->isStoredSide())
+                mask |= quint64(1) << relationship->slot();
+        }
+        m_faultMasks.push_back(mask);
+    }
+}
+
+void ObjectGraph::noteLoadFailure(StoreError error)
+{
+    qWarning() << "ObjectContext:" << error.message();
+    if (!m_loadFailure)
+        m_loadFailure = std::move(error);
+}
+
+ManagedObject *ObjectGraph::objectFor(const EntityDescription &entity, qint64 id)
+{
+    const auto found = m_byId.find(id);
+    if (found != m_byId.end()) {
+        if (&found->second->entity() == &entity)
+            return found->second;
+        noteLoadFailure(StoreError{StoreError::Kind::Damaged,
+                                   QStringLiteral("The document is damaged: two objects share the identity %1.").arg(id)});
+        return nullptr;
+    }
+    ManagedObject *object = create(entity, id);
+    Access::state(*object) |= Persisted | Fault;
+    Access::unloaded(*object) = m_faultMasks[std::size_t(entity.index())];
+    m_byId.emplace(id, object);
+    if (id >= m_nextId)
+        m_nextId = id + 1;
+    return object;
+}
+
+ManagedObject *ObjectGraph::resolve(const RelationshipDescription &relationship, qint64 id, const ManagedObject &from)
+{
+    const auto where = [&] {
+        return QStringLiteral("\"%1.%2\" of object %3")
+            .arg(relationship.entity().name(), relationship.name())
+            .arg(from.objectId());
+    };
+    const auto found = m_byId.find(id);
+    if (found != m_byId.end()) {
+        if (found->second->entity().isKindOf(relationship.destination()))
+            return found->second;
+        noteLoadFailure(StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1 names a %2.")
+                                                                   .arg(where(), found->second->entityName())});
+        return nullptr;
+    }
+    const EntityDescription *entity = m_source->entityOf(relationship.destination(), id);
+    if (!entity) {
+        noteLoadFailure(StoreError{StoreError::Kind::Damaged,
+                                   QStringLiteral("The document is damaged: %1 names an object that does not exist.")
+                                       .arg(where())});
+        return nullptr;
+    }
+    return objectFor(*entity, id);
+}
+
+void ObjectGraph::fire(ManagedObject &object)
+{
+    if (!Access::isFault(object))
+        return;
+    Access::state(object) &= ~Fault;
+    const EntityDescription &entity = object.entity();
+    std::vector<QVariant> &values = m_rowValues;
+    std::vector<qint64> &links = m_rowLinks;
+    values.assign(entity.attributes().size(), QVariant());
+    links.assign(std::size_t(entity.toOneCount()), 0);
+    if (std::optional<StoreError> error = m_source->readRow(object, values, links))
+        noteLoadFailure(std::move(*error));
+    for (const AttributeDescription *attribute : entity.attributes())
+        Access::value(object, attribute->slot()) = std::move(values[std::size_t(attribute->slot())]);
+    for (const RelationshipDescription *relationship : entity.relationships()) {
+        if (relationship->isToMany() || !relationship->isStoredSide())
+            continue;
+        ToOneLink &link = Access::toOne(object, relationship->slot());
+        const qint64 id = links[std::size_t(relationship->slot())];
+        if (link.target || id == 0)
+            continue; // already known from the other side
+        ManagedObject *target = resolve(*relationship, id, object);
+        if (!target || Access::isDeleted(*target))
+            continue;
+        const RelationshipDescription &inverse = relationship->inverse();
+        if (inverse.isToMany()) {
+            Access::toOne(object, relationship->slot()).target = target;
+            // The target's set, once read, holds every object that names it.
+            if (!(Access::unloaded(*target) & Access::toManyBit(*target, inverse.slot())))
+                attachToInverseSet(object, *relationship);
+            continue;
+        }
+        const quint64 bit = Access::toOneBit(inverse.slot());
+        if (!(Access::unloaded(*target) & bit)) {
+            if (Access::toOneTarget(*target, inverse.slot()) != &object)
+                noteLoadFailure(StoreError{StoreError::Kind::Damaged,
+                                           QStringLiteral("The document is damaged: \"%1.%2\" links two objects to one partner.")
+                                               .arg(entity.name(), relationship->name())});
+            else
+                Access::toOne(object, relationship->slot()).target = target;
+            continue;
+        }
+        Access::toOne(object, relationship->slot()).target = target;
+        Access::toOne(*target, inverse.slot()).target = &object;
+        Access::unloaded(*target) &= ~bit;
+    }
+}
+
+void ObjectGraph::loadToOne(ManagedObject &object, int slot)
+{
+    if (!m_source)
+        return;
+    fire(object);
+    const quint64 bit = Access::toOneBit(slot);
+    if (!(Access::unloaded(object) & bit))
+        return;
+    Access::unloaded(object) &= ~bit;
+    const RelationshipDescription &stored = object.entity().toOneRelationship(slot).inverse();
+    std::vector<StoredIdentity> found;
+    if (std::optional<StoreError> error = m_source->linkedTo(stored, object.objectId(), found))
+        noteLoadFailure(std::move(*error));
+    for (const StoredIdentity &identity : found) {
+        ManagedObject *other = objectFor(*identity.entity, identity.id);
+        if (!other || Access::isDeleted(*other))
+            continue;
+        ToOneLink &back = Access::toOne(*other, stored.slot());
+        if (Access::isFault(*other) && !back.target)
+            back.target = &object;
+        if (back.target != &object)
+            continue;
+        ToOneLink &link = Access::toOne(object, slot);
+        if (link.target && link.target != other) {
+            noteLoadFailure(StoreError{StoreError::Kind::Damaged,
+                                       QStringLiteral("The document is damaged: \"%1.%2\" links two objects to one partner.")
+                                           .arg(stored.entity().name(), stored.name())});
+            back.target = nullptr;
+            continue;
+        }
+        link.target = other;
+    }
+}
+
+void ObjectGraph::loadToMany(ManagedObject &object, int slot)
+{
+    if (!m_source)
+        return;
+    const quint64 bit = Access::toManyBit(object, slot);
+    if (!(Access::unloaded(object) & bit))
+        return;
+    Access::unloaded(object) &= ~bit;
+    const RelationshipDescription &relationship = object.entity().toManyRelationship(slot);
+    const RelationshipDescription &inverse = relationship.inverse();
+    std::vector<StoredIdentity> found;
+    std::optional<StoreError> error = inverse.isToMany() ? m_source->partnersOf(relationship, object.objectId(), found)
+                                                         : m_source->linkedTo(inverse, object.objectId(), found);
+    if (error)
+        noteLoadFailure(std::move(*error));
+    for (const StoredIdentity &identity : found) {
+        ManagedObject *other = objectFor(*identity.entity, identity.id);
+        if (!other || Access::isDeleted(*other))
+            continue;
+        if (!inverse.isToMany()) {
+            ToOneLink &link = Access::toOne(*other, inverse.slot());
+            if (Access::isFault(*other) && !link.target)
+                link.target = &object;
+            if (link.target == &object)
+                link.position = setFor(object, slot).append(other);
+            continue;
+        }
+        if (!(Access::unloaded(*other) & Access::toManyBit(*other, inverse.slot()))) {
+            const ObjectSetStorage *theirs = Access::toMany(*other, inverse.slot());
+            if (!theirs || !theirs->containsMember(&object))
+                continue;
+        }
+        setFor(object, slot).append(other);
+    }
+}
+
+void ObjectGraph::loadRelationship(ManagedObject &object, const RelationshipDescription &relationship)
+{
+    if (relationship.isToMany())
+        loadToMany(object, relationship.slot());
+    else
+        loadToOne(object, relationship.slot());
+}
+
 Result<void, Failure> ObjectGraph::validate() const
 {
     const auto name = [](const ManagedObject *o) { return QStringLiteral("%1#%2").arg(o->entityName()).arg(o->objectId()); };
@@ -322,6 +564,8 @@ Result<void, Failure> ObjectGraph::validate() const
                 if (deleted || Access::isDeleted(*link.target))
                     return Failure(where + QStringLiteral(" links a deleted object"));
                 if (inverse.isToMany()) {
+                    if (Access::unloaded(*link.target) & Access::toManyBit(*link.target, inverse.slot()))
+                        continue;
                     const ObjectSetStorage *set = Access::toMany(*link.target, inverse.slot());
                     bool found = false;
                     if (set)
@@ -330,7 +574,9 @@ Result<void, Failure> ObjectGraph::validate() const
                                 found = link.position < bucket.members.size() && bucket.members[link.position] == &object;
                     if (!found)
                         return Failure(where + QStringLiteral(" is missing from its inverse set at its position"));
-                } else if (Access::toOneTarget(*link.target, inverse.slot()) != &object) {
+                } else if (!(Access::unloaded(*link.target) & Access::toOneBit(inverse.slot()))
+                           && !(Access::isFault(*link.target) && inverse.isStoredSide())
+                           && Access::toOneTarget(*link.target, inverse.slot()) != &object) {
                     return Failure(where + QStringLiteral(" is not matched by its inverse"));
                 }
                 continue;
@@ -346,8 +592,12 @@ Result<void, Failure> ObjectGraph::validate() const
                         return Failure(where + QStringLiteral(" keeps a member in the wrong bucket"));
                     if (deleted || Access::isDeleted(*member))
                         return Failure(where + QStringLiteral(" holds a deleted object"));
+                    const bool unread = inverse.isToMany()
+                        && (Access::unloaded(*member) & Access::toManyBit(*member, inverse.slot()));
                     const bool back = inverse.isToMany()
-                        ? Access::toMany(*member, inverse.slot()) && Access::toMany(*member, inverse.slot())->containsMember(&object)
+                        ? unread
+                            || (Access::toMany(*member, inverse.slot())
+                                && Access::toMany(*member, inverse.slot())->containsMember(&object))
                         : Access::toOneTarget(*member, inverse.slot()) == &object;
                     if (!back)
                         return Failure(where + QStringLiteral(" holds %1, which does not link back").arg(name(member)));

@@ -2,11 +2,14 @@
 
 #include "Foundation/Result.h"
 #include "ObjectStore/Internal/ChangeTracker.h"
+#include "ObjectStore/StoreError.h"
 
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AttributeDescription;
@@ -18,6 +21,45 @@ class RelationshipDescription;
 class UndoManager;
 
 namespace ObjectStoreInternal {
+
+// An object as its store knows it: its concrete entity and identity.
+struct StoredIdentity
+{
+    const EntityDescription *entity;
+    qint64 id;
+};
+
+// A condition on stored rows: the column of an attribute or of a stored to-one link equals a value (an
+// invalid QVariant: is empty; a link's value is the target's identity).
+struct StoredTerm
+{
+    const AttributeDescription *attribute = nullptr;
+    const RelationshipDescription *relationship = nullptr;
+    QVariant value;
+};
+
+// What the store reads for a graph whose objects load on demand. It answers stored values and
+// identities only; the graph makes the objects and links them.
+class FaultSource
+{
+public:
+    virtual ~FaultSource() = default;
+    // The stored attribute values (by slot) and stored to-one links (target identities by slot, 0 for
+    // none) of an object.
+    virtual std::optional<StoreError> readRow(const ManagedObject &object, std::vector<QVariant> &values,
+                                              std::vector<qint64> &links) = 0;
+    // The objects whose stored to-one link names the identity.
+    virtual std::optional<StoreError> linkedTo(const RelationshipDescription &storedToOne, qint64 id,
+                                               std::vector<StoredIdentity> &found) = 0;
+    // The partners of the identity through a many-to-many relationship (either side).
+    virtual std::optional<StoreError> partnersOf(const RelationshipDescription &relationship, qint64 id,
+                                                 std::vector<StoredIdentity> &found) = 0;
+    // The concrete entity of `kind` whose table holds the identity; null when none does.
+    virtual const EntityDescription *entityOf(const EntityDescription &kind, qint64 id) = 0;
+    // The identities of a concrete entity's stored rows that meet every term.
+    virtual std::optional<StoreError> identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                                 std::vector<qint64> &found) = 0;
+};
 
 // The objects of one context and every change to them. Each change keeps the inverse side of its
 // relationship in step, registers its own inverse with the undo manager (so undo and redo run through
@@ -49,6 +91,25 @@ public:
     bool linkLoaded(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject &target);
     void setNextId(qint64 id) { m_nextId = id; }
 
+    // Loading on demand. With a source, objects of the store come into the graph as faults (identity
+    // and entity only) and are read when touched: fire() reads the row, loadToOne() and loadToMany()
+    // make one relationship known (firing the object first for a to-one). Every change first loads what
+    // it touches on both sides, so a relationship that is still unread has no changes in memory, and a
+    // fault is never written.
+    void setFaultSource(FaultSource *source);
+    FaultSource *faultSource() const { return m_source; }
+    void fire(ManagedObject &object);
+    void loadToOne(ManagedObject &object, int slot);
+    void loadToMany(ManagedObject &object, int slot);
+    // The object of a stored identity of a concrete entity: the one in memory, or a new fault. Null when
+    // the identity belongs to an object of another entity.
+    ManagedObject *objectFor(const EntityDescription &entity, qint64 id);
+    // The first store failure met while loading on demand (a damaged row or link): the object keeps what
+    // could be read, and the failure stays until taken.
+    const std::optional<StoreError> &loadFailure() const { return m_loadFailure; }
+    std::optional<StoreError> takeLoadFailure() { return std::exchange(m_loadFailure, std::nullopt); }
+    void noteLoadFailure(StoreError error);
+
     // The first broken invariant found, if any: every link is matched by its inverse, set positions and
     // registry positions are right, and no live object links to a deleted one.
     Result<void, Failure> validate() const;
@@ -67,6 +128,8 @@ private:
     void attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship);
     void addMutual(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member);
     void removeMutual(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member);
+    ManagedObject *resolve(const RelationshipDescription &relationship, qint64 id, const ManagedObject &from);
+    void loadRelationship(ManagedObject &object, const RelationshipDescription &relationship);
 
     ObjectContext &m_context;
     ChangeTracker m_tracker;
@@ -74,6 +137,12 @@ private:
     std::vector<std::unique_ptr<ManagedObject>> m_objects;
     std::vector<std::vector<ManagedObject *>> m_live; // by entity index
     qint64 m_nextId = 1;
+    FaultSource *m_source = nullptr;
+    std::unordered_map<qint64, ManagedObject *> m_byId; // every object, when loading on demand
+    std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
+    std::optional<StoreError> m_loadFailure;
+    std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity
+    std::vector<qint64> m_rowLinks;
 };
 
 } // namespace ObjectStoreInternal

@@ -1,6 +1,7 @@
 #include "ObjectStore/Internal/SqliteStore.h"
 
 #include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
 #include "ObjectStore/ObjectContext.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -122,6 +124,8 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
             return StoreError{StoreError::Kind::FileError, QStringLiteral("The document's store does not exist.")};
         if (std::optional<StoreError> error = store->create())
             return *error;
+        if (options.loading == StoreOpenOptions::Loading::OnDemand)
+            graph.setFaultSource(store.get());
         return store;
     }
     if (!info.isFile())
@@ -134,13 +138,317 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
     if (std::optional<StoreError> error =
             openForReading(reader, path, recovery, QStringLiteral("The document could not be opened")))
         return *error;
-    const Result<MigrationPlan, StoreError> loaded = StoreLoader(reader, model, store->m_schema, graph).load();
+    const bool onDemand = options.loading == StoreOpenOptions::Loading::OnDemand;
+    StoreLoader loader(reader, model, store->m_schema, graph);
+    const Result<MigrationPlan, StoreError> loaded = onDemand ? loader.inspect() : loader.load();
     reader.close();
     if (!loaded)
         return loaded.error();
     if (std::optional<StoreError> error = store->openForWriting(loaded.value()))
         return *error;
+    if (onDemand) {
+        if (std::optional<StoreError> error = store->prepareOnDemand(graph))
+            return *error;
+    }
     return store;
+}
+
+SqliteStore::~SqliteStore()
+{
+    endReading();
+}
+
+// Reads on demand come in bursts of many small statements: one read transaction spans a pass of the
+// event loop, so that SQLite takes and checks its file lock once instead of once per statement.
+bool SqliteStore::beginReading()
+{
+    if (m_reading)
+        return true;
+    if (!m_db.exec(QStringLiteral("BEGIN")))
+        return false;
+    m_reading = true;
+    m_endReadingTask = MainQueue::shared().post([this] {
+        m_endReadingTask = 0;
+        endReading();
+    });
+    return true;
+}
+
+void SqliteStore::endReading()
+{
+    if (m_endReadingTask) {
+        MainQueue::shared().cancel(m_endReadingTask);
+        m_endReadingTask = 0;
+    }
+    if (!m_reading)
+        return;
+    m_reading = false;
+    for (auto &[sql, statement] : m_readStatements)
+        statement.reset();
+    for (std::vector<SqliteStatement> *statements : {&m_rowStatements, &m_probeStatements})
+        for (SqliteStatement &statement : *statements)
+            statement.reset();
+    m_db.exec(QStringLiteral("COMMIT"));
+}
+
+std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
+{
+    // Room for the pages of the revision in use and of the indexes that lead to it.
+    m_db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    // Reading on demand finds objects by their links: a store without the indexes gets them now.
+    QSet<QString> present;
+    SqliteStatement names = m_db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    if (!names.isValid())
+        return readFailure();
+    int step = SQLITE_ROW;
+    while ((step = names.step()) == SQLITE_ROW)
+        present.insert(names.columnText(0));
+    if (step != SQLITE_DONE)
+        return readFailure();
+    names = SqliteStatement();
+    std::vector<IndexSchema> missing;
+    for (IndexSchema &index : m_schema.indexes())
+        if (!present.contains(index.name))
+            missing.push_back(std::move(index));
+    if (!missing.empty()) {
+        if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
+        bool ok = true;
+        for (const IndexSchema &index : missing)
+            ok = ok && m_db.exec(index.createSql);
+        if (!ok || !m_db.exec(QStringLiteral("COMMIT"))) {
+            StoreError error = errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
+            m_db.exec(QStringLiteral("ROLLBACK"));
+            return error;
+        }
+    }
+
+    qint64 largest = 0;
+    for (const TableSchema &table : m_schema.tables()) {
+        SqliteStatement maximum = m_db.prepare(
+            QStringLiteral("SELECT max(%1) FROM %2").arg(quotedName(StoreSchema::idColumn), quotedName(table.name)));
+        if (!maximum.isValid() || maximum.step() != SQLITE_ROW)
+            return readFailure();
+        largest = std::max(largest, maximum.columnInt64(0));
+    }
+    graph.setNextId(largest + 1);
+    graph.setFaultSource(this);
+    return std::nullopt;
+}
+
+StoreError SqliteStore::readFailure() const
+{
+    return errorFromSqlite(m_db, QStringLiteral("The document could not be read"));
+}
+
+SqliteStatement *SqliteStore::cachedStatement(const QString &sql)
+{
+    if (!beginReading())
+        return nullptr;
+    auto found = m_readStatements.find(sql);
+    if (found == m_readStatements.end() || !found->second.isValid())
+        found = m_readStatements.insert_or_assign(sql, m_db.prepare(sql)).first;
+    SqliteStatement *statement = &found->second;
+    if (!statement->isValid())
+        return nullptr;
+    statement->reset();
+    return statement;
+}
+
+SqliteStatement *SqliteStore::tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
+                                            const std::function<QString()> &sql)
+{
+    if (!beginReading())
+        return nullptr;
+    if (statements.empty())
+        statements.resize(m_schema.tables().size());
+    SqliteStatement &statement = statements[std::size_t(&table - m_schema.tables().data())];
+    if (!statement.isValid())
+        statement = m_db.prepare(sql());
+    if (!statement.isValid())
+        return nullptr;
+    statement.reset();
+    return &statement;
+}
+
+namespace {
+
+// Runs a statement whose first column holds identities; answers the SQLite result of the last step.
+template<class Each>
+int collectIdentities(SqliteStatement &statement, Each each)
+{
+    int step = SQLITE_ROW;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        if (statement.columnType(0) == SQLITE_INTEGER)
+            each(statement.columnInt64(0));
+    }
+    statement.reset();
+    return step;
+}
+
+} // namespace
+
+std::optional<StoreError> SqliteStore::readRow(const ManagedObject &object, std::vector<QVariant> &values,
+                                               std::vector<qint64> &links)
+{
+    const TableSchema &table = m_schema.tableOf(object.entity());
+    SqliteStatement *row = tableStatement(m_rowStatements, table, [&table] {
+        QString sql = QStringLiteral("SELECT ") + quotedName(StoreSchema::idColumn);
+        for (const ColumnSchema &column : table.columns)
+            sql += QStringLiteral(", ") + quotedName(column.name);
+        return sql + QStringLiteral(" FROM %1 WHERE %2 = ?").arg(quotedName(table.name), quotedName(StoreSchema::idColumn));
+    });
+    if (!row || !row->bindInt64(1, object.objectId()))
+        return readFailure();
+    const int step = row->step();
+    const auto damaged = [&](const QString &what) {
+        row->reset();
+        return StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1.").arg(what)};
+    };
+    if (step == SQLITE_DONE)
+        return damaged(QStringLiteral("object %1 of \"%2\" is missing").arg(object.objectId()).arg(table.name));
+    if (step != SQLITE_ROW) {
+        StoreError error = readFailure();
+        row->reset();
+        return error;
+    }
+    // A damaged value or link is left empty; the rest of the row is still read.
+    std::optional<StoreError> failure;
+    const auto note = [&](const QString &what) {
+        if (!failure)
+            failure = StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1.").arg(what)};
+    };
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnSchema &column = table.columns[i];
+        const int index = int(i) + 1;
+        if (column.attribute) {
+            std::optional<QVariant> value = readStoredValue(*row, index, column);
+            if (!value) {
+                note(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
+                         .arg(table.name, column.name)
+                         .arg(object.objectId()));
+                continue;
+            }
+            values[std::size_t(column.attribute->slot())] = std::move(*value);
+            continue;
+        }
+        const int type = row->columnType(index);
+        if (type == SQLITE_NULL)
+            continue;
+        if (type != SQLITE_INTEGER || row->columnInt64(index) <= 0) {
+            note(QStringLiteral("the link \"%1.%2\" of object %3 is not valid").arg(table.name, column.name).arg(object.objectId()));
+            continue;
+        }
+        links[std::size_t(column.relationship->slot())] = row->columnInt64(index);
+    }
+    row->reset();
+    return failure;
+}
+
+std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &storedToOne, qint64 id,
+                                                std::vector<StoredIdentity> &found)
+{
+    for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
+        const TableSchema &table = m_schema.tableOf(*kind);
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+            return c.relationship && c.relationship->slot() == storedToOne.slot();
+        });
+        if (column == table.columns.end())
+            continue;
+        SqliteStatement *rows = cachedStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                    .arg(quotedName(StoreSchema::idColumn), quotedName(table.name),
+                                                         quotedName(column->name)));
+        if (!rows || !rows->bindInt64(1, id))
+            return readFailure();
+        if (collectIdentities(*rows, [&](qint64 member) { found.push_back(StoredIdentity{kind, member}); }) != SQLITE_DONE)
+            return readFailure();
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::partnersOf(const RelationshipDescription &relationship, qint64 id,
+                                                  std::vector<StoredIdentity> &found)
+{
+    const RelationshipDescription &stored = relationship.isStoredSide() ? relationship : relationship.inverse();
+    const auto join = std::find_if(m_schema.joinTables().begin(), m_schema.joinTables().end(),
+                                   [&](const JoinTableSchema &j) { return j.relationship == &stored; });
+    if (join == m_schema.joinTables().end())
+        return std::nullopt;
+    const bool owner = &stored == &relationship;
+    SqliteStatement *rows = cachedStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(quotedName(owner ? StoreSchema::memberColumn : StoreSchema::ownerColumn), quotedName(join->name),
+                 quotedName(owner ? StoreSchema::ownerColumn : StoreSchema::memberColumn)));
+    if (!rows || !rows->bindInt64(1, id))
+        return readFailure();
+    std::vector<qint64> partners;
+    if (collectIdentities(*rows, [&](qint64 partner) { partners.push_back(partner); }) != SQLITE_DONE)
+        return readFailure();
+    std::optional<StoreError> failure;
+    for (const qint64 partner : partners) {
+        if (const EntityDescription *entity = entityOf(relationship.destination(), partner))
+            found.push_back(StoredIdentity{entity, partner});
+        else if (!failure)
+            failure = StoreError{StoreError::Kind::Damaged,
+                                 QStringLiteral("The document is damaged: a row of \"%1\" names objects that cannot be linked.")
+                                     .arg(join->name)};
+    }
+    return failure;
+}
+
+const EntityDescription *SqliteStore::entityOf(const EntityDescription &kind, qint64 id)
+{
+    for (const EntityDescription *concrete : kind.concreteKinds()) {
+        const TableSchema &table = m_schema.tableOf(*concrete);
+        SqliteStatement *probe = tableStatement(m_probeStatements, table, [&table] {
+            return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedName(table.name), quotedName(StoreSchema::idColumn));
+        });
+        if (!probe || !probe->bindInt64(1, id))
+            return nullptr;
+        const bool found = probe->step() == SQLITE_ROW;
+        probe->reset();
+        if (found)
+            return concrete;
+    }
+    return nullptr;
+}
+
+std::optional<StoreError> SqliteStore::identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                                  std::vector<qint64> &found)
+{
+    const TableSchema &table = m_schema.tableOf(entity);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedName(StoreSchema::idColumn), quotedName(table.name));
+    std::vector<std::pair<const ColumnSchema *, const QVariant *>> bound;
+    bool first = true;
+    for (const StoredTerm &term : terms) {
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+            return term.attribute ? c.attribute && c.attribute->slot() == term.attribute->slot()
+                                  : c.relationship && c.relationship->slot() == term.relationship->slot();
+        });
+        if (column == table.columns.end())
+            continue;
+        sql += first ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        first = false;
+        if (!term.value.isValid()) {
+            sql += quotedName(column->name) + QStringLiteral(" IS NULL");
+            continue;
+        }
+        sql += quotedName(column->name) + QStringLiteral(" = ?");
+        bound.emplace_back(&*column, &term.value);
+    }
+    SqliteStatement *rows = cachedStatement(sql);
+    if (!rows)
+        return readFailure();
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        const auto &[column, value] = bound[i];
+        const bool ok = column->relationship ? rows->bindInt64(int(i) + 1, value->toLongLong())
+                                             : bindAttributeValue(*rows, int(i) + 1, *column, *value) == BindResult::Bound;
+        if (!ok)
+            return readFailure();
+    }
+    if (collectIdentities(*rows, [&](qint64 id) { found.push_back(id); }) != SQLITE_DONE)
+        return readFailure();
+    return std::nullopt;
 }
 
 std::optional<StoreError> SqliteStore::create()
@@ -175,6 +483,8 @@ std::optional<StoreError> SqliteStore::create()
         ok = ok && m_db.exec(StoreSchema::createTableSql(table));
     for (const JoinTableSchema &join : m_schema.joinTables())
         ok = ok && m_db.exec(StoreSchema::createJoinTableSql(join));
+    for (const IndexSchema &index : m_schema.indexes())
+        ok = ok && m_db.exec(index.createSql);
     metadata = SqliteStatement();
     if (!ok || !m_db.exec(QStringLiteral("COMMIT")))
         return fail();
@@ -385,6 +695,7 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
 {
     if (objects.empty())
         return std::nullopt;
+    endReading();
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
     for (ManagedObject *object : objects) {

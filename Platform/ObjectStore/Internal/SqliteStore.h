@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Foundation/Result.h"
+#include "ObjectStore/Internal/ObjectGraph.h"
 #include "ObjectStore/Internal/SqliteDatabase.h"
 #include "ObjectStore/Internal/StoreSchema.h"
 #include "ObjectStore/StoreError.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -15,8 +17,6 @@ class ObjectModel;
 struct StoreOpenOptions;
 
 namespace ObjectStoreInternal {
-
-class ObjectGraph;
 
 // What must be added to an intact store of an older model before it can be written.
 struct MigrationPlan
@@ -33,10 +33,12 @@ struct MigrationPlan
 };
 
 // The store file of a context: opened (checked and loaded without writing), migrated, saved to and
-// copied.
-class SqliteStore
+// copied; for a store opened on demand, also the source of its graph's faults.
+class SqliteStore : public FaultSource
 {
 public:
+    ~SqliteStore() override;
+
     static Result<std::unique_ptr<SqliteStore>, StoreError>
     open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
 
@@ -48,8 +50,25 @@ public:
     // file at `destination` with the backup API.
     static std::optional<StoreError> backup(SqliteDatabase &source, const QString &destination);
 
+    std::optional<StoreError> readRow(const ManagedObject &object, std::vector<QVariant> &values,
+                                      std::vector<qint64> &links) override;
+    std::optional<StoreError> linkedTo(const RelationshipDescription &storedToOne, qint64 id,
+                                       std::vector<StoredIdentity> &found) override;
+    std::optional<StoreError> partnersOf(const RelationshipDescription &relationship, qint64 id,
+                                         std::vector<StoredIdentity> &found) override;
+    const EntityDescription *entityOf(const EntityDescription &kind, qint64 id) override;
+    std::optional<StoreError> identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                         std::vector<qint64> &found) override;
+
 private:
     SqliteStore(const QString &path, const ObjectModel &model);
+    std::optional<StoreError> prepareOnDemand(ObjectGraph &graph);
+    SqliteStatement *cachedStatement(const QString &sql);
+    SqliteStatement *tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
+                                    const std::function<QString()> &sql);
+    bool beginReading();
+    void endReading();
+    StoreError readFailure() const;
     std::optional<StoreError> create();
     std::optional<StoreError> openForWriting(const MigrationPlan &plan);
     std::optional<StoreError> migrate(const MigrationPlan &plan);
@@ -76,6 +95,11 @@ private:
     SqliteDatabase m_db; // declared before the statements, which are finalized before it closes
     std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
     std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
+    std::unordered_map<QString, SqliteStatement> m_readStatements; // by their text
+    std::vector<SqliteStatement> m_rowStatements;   // by table, made on first use
+    std::vector<SqliteStatement> m_probeStatements; // by table, made on first use
+    bool m_reading = false;        // a read transaction is open
+    quint64 m_endReadingTask = 0;
 };
 
 // Reads a store: checks that it is ours, intact and of a model we can read, then loads every object.
@@ -87,9 +111,12 @@ public:
 
     // The migration the store needs, or why it cannot be read.
     Result<MigrationPlan, StoreError> load();
+    // The same without loading the objects (nor checking every page of the file): for a store read on
+    // demand.
+    Result<MigrationPlan, StoreError> inspect();
 
 private:
-    std::optional<StoreError> checkIdentity();
+    std::optional<StoreError> checkIdentity(bool wholeFile);
     std::optional<StoreError> inspectTables(MigrationPlan &plan);
     std::optional<StoreError> loadObjects(const MigrationPlan &plan);
     std::optional<StoreError> loadJoins(const MigrationPlan &plan);
@@ -110,6 +137,9 @@ private:
     std::unordered_map<qint64, ManagedObject *> m_objects;
     std::vector<PendingLink> m_links;
 };
+
+// The stored value as the attribute's type; nothing when the stored value cannot be one.
+std::optional<QVariant> readStoredValue(const SqliteStatement &row, int column, const ColumnSchema &schema);
 
 // A message for a failed SQLite call, and the kind of failure its result code means.
 StoreError errorFromSqlite(int code, const QString &message, const QString &what);

@@ -69,7 +69,7 @@ std::optional<qint64> pragmaValue(SqliteDatabase &db, const QString &pragma)
 
 } // namespace
 
-std::optional<StoreError> StoreLoader::checkIdentity()
+std::optional<StoreError> StoreLoader::checkIdentity(bool wholeFile)
 {
     const std::optional<qint64> applicationId = pragmaValue(m_db, QStringLiteral("application_id"));
     if (!applicationId)
@@ -93,15 +93,17 @@ std::optional<StoreError> StoreLoader::checkIdentity()
     if (*userVersion < 1)
         return damaged(QStringLiteral("it has no format version"));
 
-    SqliteStatement check = m_db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
-    if (!check.isValid())
-        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
-    const int checked = check.step();
-    if (checked != SQLITE_ROW)
-        return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
-    const QString verdict = check.columnText(0);
-    if (verdict != QLatin1String("ok"))
-        return damaged(QStringLiteral("its integrity check failed (%1)").arg(verdict));
+    if (wholeFile) {
+        SqliteStatement check = m_db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
+        if (!check.isValid())
+            return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
+        const int checked = check.step();
+        if (checked != SQLITE_ROW)
+            return errorFromSqlite(m_db, QStringLiteral("The document could not be checked"));
+        const QString verdict = check.columnText(0);
+        if (verdict != QLatin1String("ok"))
+            return damaged(QStringLiteral("its integrity check failed (%1)").arg(verdict));
+    }
 
     SqliteStatement metadata = m_db.prepare(
         QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = ?").arg(quotedName(StoreSchema::metadataTable)));
@@ -199,10 +201,7 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
     return std::nullopt;
 }
 
-namespace {
-
-// The stored value as the attribute's type; nothing when the stored value cannot be one.
-std::optional<QVariant> readValue(const SqliteStatement &row, int column, const ColumnSchema &schema)
+std::optional<QVariant> readStoredValue(const SqliteStatement &row, int column, const ColumnSchema &schema)
 {
     const AttributeDescription &attribute = *schema.attribute;
     const int type = row.columnType(column);
@@ -263,8 +262,6 @@ std::optional<QVariant> readValue(const SqliteStatement &row, int column, const 
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
 {
     for (const TableSchema &table : m_schema.tables()) {
@@ -297,7 +294,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                 const ColumnSchema &column = *present[i];
                 const int index = int(i) + 1;
                 if (column.attribute) {
-                    std::optional<QVariant> value = readValue(rows, index, column);
+                    std::optional<QVariant> value = readStoredValue(rows, index, column);
                     if (!value)
                         return damaged(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
                                            .arg(table.name, column.name)
@@ -372,9 +369,20 @@ std::optional<StoreError> StoreLoader::loadJoins(const MigrationPlan &plan)
     return std::nullopt;
 }
 
+Result<MigrationPlan, StoreError> StoreLoader::inspect()
+{
+    if (std::optional<StoreError> error = checkIdentity(false))
+        return *error;
+    MigrationPlan plan;
+    if (std::optional<StoreError> error = inspectTables(plan))
+        return *error;
+    plan.versionChanges = m_userVersion != m_model.version();
+    return plan;
+}
+
 Result<MigrationPlan, StoreError> StoreLoader::load()
 {
-    if (std::optional<StoreError> error = checkIdentity())
+    if (std::optional<StoreError> error = checkIdentity(true))
         return *error;
     MigrationPlan plan;
     if (std::optional<StoreError> error = inspectTables(plan))

@@ -78,6 +78,23 @@ std::vector<const JoinTableSchema *> StoreSchema::joinTablesOwnedBy(const Entity
     return result;
 }
 
+std::vector<IndexSchema> StoreSchema::indexes() const
+{
+    std::vector<IndexSchema> indexes;
+    const auto add = [&indexes](const QString &table, const QString &column) {
+        const QString name = QStringLiteral("_index_%1_%2").arg(table, column);
+        indexes.push_back(IndexSchema{name, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                                .arg(quotedName(name), quotedName(table), quotedName(column))});
+    };
+    for (const TableSchema &table : m_tables)
+        for (const ColumnSchema &column : table.columns)
+            if (column.relationship)
+                add(table.name, column.name);
+    for (const JoinTableSchema &join : m_joinTables)
+        add(join.name, memberColumn);
+    return indexes;
+}
+
 QString StoreSchema::createTableSql(const TableSchema &table)
 {
     QString sql = QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY").arg(quotedName(table.name), quotedName(idColumn));

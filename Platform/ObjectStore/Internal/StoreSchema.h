@@ -44,6 +44,12 @@ struct JoinTableSchema
     QString name;
 };
 
+struct IndexSchema
+{
+    QString name;
+    QString createSql; // creates it when missing
+};
+
 class StoreSchema
 {
 public:
@@ -61,6 +67,10 @@ public:
     const TableSchema &tableOf(const EntityDescription &entity) const;
     // The stored many-to-many relationships whose owner side the entity's objects are.
     std::vector<const JoinTableSchema *> joinTablesOwnedBy(const EntityDescription &entity) const;
+
+    // The indexes by which a store read on demand finds objects through their links: one per stored
+    // link column and one per member column of a link table.
+    std::vector<IndexSchema> indexes() const;
 
     static QString createTableSql(const TableSchema &table);
     static QString createJoinTableSql(const JoinTableSchema &table);

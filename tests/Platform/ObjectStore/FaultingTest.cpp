@@ -1,0 +1,310 @@
+#include "StoreTestSupport.h"
+
+#include "Foundation/MainQueue.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UndoManager.h"
+#include "support/ResultMessages.h"
+
+#include <algorithm>
+
+using namespace StoreTestSupport;
+
+namespace {
+
+// A store read on demand behaves like one read whole: these tests open the same file both ways.
+class FaultingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestModel::registerTransformers();
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("store"));
+        auto context = openStore(path);
+        ASSERT_TRUE(context);
+        context->setUndoManager(nullptr);
+        Shelf *left = context->insert<Shelf>();
+        left->setName(QStringLiteral("left"));
+        Shelf *right = context->insert<Shelf>();
+        right->setName(QStringLiteral("right"));
+        left->setNext(right);
+        Tag *red = context->insert<Tag>();
+        red->setName(QStringLiteral("red"));
+        Tag *blue = context->insert<Tag>();
+        blue->setName(QStringLiteral("blue"));
+        Note *top = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            Item *item = i % 2 ? static_cast<Item *>(context->insert<Task>()) : context->insert<Note>();
+            item->setLabel(QStringLiteral("item %1").arg(i));
+            item->setCount(i);
+            item->setShelf(i < 4 ? left : right);
+            if (auto *task = dynamic_cast<Task *>(item))
+                task->setPriority(i % 3);
+            if (i == 0)
+                top = static_cast<Note *>(item);
+            else
+                item->setParent(top);
+            item->addToTags(i % 2 ? red : blue);
+            if (i == 5)
+                item->addToTags(blue);
+        }
+        right->setFavourite(top);
+        ASSERT_EQ(failureMessage(context->save()), QString());
+        whole = TestModel::snapshot(*context);
+    }
+
+    std::unique_ptr<ObjectContext> openOnDemand()
+    {
+        StoreOpenOptions options;
+        options.loading = StoreOpenOptions::Loading::OnDemand;
+        auto opened = ObjectContext::open(path, TestModel::current(), options);
+        if (!opened) {
+            ADD_FAILURE() << opened.error().message().toStdString();
+            return nullptr;
+        }
+        return std::move(opened).value();
+    }
+
+    template<class T>
+    static T *named(ObjectContext &context, const QString &key, const QString &name)
+    {
+        TypedFetchRequest<T> request = T::fetchRequest();
+        request.setPredicate(Predicate(key + QStringLiteral(" == %@"), {name}));
+        const std::vector<T *> found = context.fetch(request);
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+
+    MainQueueTestDriver queue;
+    QTemporaryDir folder;
+    QString path;
+    QString whole; // the snapshot of the store as written
+};
+
+} // namespace
+
+TEST_F(FaultingTest, OpenReadsNothingAndEveryObjectReadsAsItWasWritten)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    const std::vector<Item *> items = context->fetch(Item::fetchRequest());
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_TRUE(std::all_of(items.begin(), items.end(), [](const Item *item) { return item->isFault(); }))
+        << "a fetch without predicate answers faults";
+    EXPECT_EQ(TestModel::snapshot(*context), whole);
+    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const Item *item) { return item->isFault(); }));
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(context->loadFailure());
+}
+
+TEST_F(FaultingTest, EachKindOfPropertyFiresTheFaultWithTheStoredValue)
+{
+    const struct
+    {
+        const char *what;
+        std::function<QString(Item &)> touch;
+        QString expected;
+    } cases[] = {
+        {"an attribute", [](Item &item) { return item.label(); }, QStringLiteral("item 2")},
+        {"an attribute by key", [](Item &item) { return item.value(QStringLiteral("count")).toString(); }, QStringLiteral("2")},
+        {"a to-one", [](Item &item) { return item.shelf()->name(); }, QStringLiteral("left")},
+        {"a to-one by key",
+         [](Item &item) { return static_cast<Item *>(item.relatedObject(QStringLiteral("parent")))->label(); },
+         QStringLiteral("item 0")},
+        {"a many-to-many", [](Item &item) { return item.tags().toVector().front()->name(); }, QStringLiteral("blue")},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        auto context = openOnDemand();
+        ASSERT_TRUE(context);
+        TypedFetchRequest<Item> request = Item::fetchRequest();
+        request.setPredicate(Predicate(QStringLiteral("count == 2")));
+        const std::vector<Item *> found = context->fetch(request);
+        ASSERT_EQ(found.size(), 1u) << "the predicate runs on stored rows";
+        Item &item = *found.front();
+        EXPECT_EQ(test.touch(item), test.expected);
+        EXPECT_FALSE(item.isFault());
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+    }
+}
+
+TEST_F(FaultingTest, ToManyRelationshipsAndInversesReadTheirMembersAsFaults)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    Shelf *left = named<Shelf>(*context, QStringLiteral("name"), QStringLiteral("left"));
+    ASSERT_NE(left, nullptr);
+    const std::vector<Item *> onLeft = left->items().toVector();
+    ASSERT_EQ(onLeft.size(), 4u);
+    EXPECT_TRUE(std::all_of(onLeft.begin(), onLeft.end(), [](const Item *item) { return item->isFault(); }));
+    for (Item *item : onLeft)
+        EXPECT_EQ(item->shelf(), left);
+
+    // The unstored side of a one-to-one pair, read from the side that stores it.
+    Shelf *right = left->next();
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->previous(), left);
+    EXPECT_EQ(right->favourite()->label(), QStringLiteral("item 0"));
+    EXPECT_EQ(right->favourite()->favouriteOf(), right);
+    EXPECT_EQ(left->previous(), nullptr);
+
+    // A to-many inverse of a to-one within one entity, and the inverse side of a many-to-many.
+    Item *top = right->favourite();
+    EXPECT_EQ(top->children().size(), 5u);
+    Tag *blue = named<Tag>(*context, QStringLiteral("name"), QStringLiteral("blue"));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->items().size(), 4u);
+    EXPECT_TRUE(blue->items().contains(top));
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+}
+
+TEST_F(FaultingTest, ChangesThroughUnreadSidesKeepEveryInverseRight)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    std::vector<Item *> items = context->fetch(Item::fetchRequest());
+    std::vector<Shelf *> shelves = context->fetch(Shelf::fetchRequest());
+    std::vector<Tag *> tags = context->fetch(Tag::fetchRequest());
+    ASSERT_EQ(shelves.size(), 2u);
+    ASSERT_EQ(tags.size(), 2u);
+    // Nothing is read before the changes: each one must read the sides it touches.
+    Item *moved = items.front();
+    Shelf *from = moved->shelf();
+    Shelf *to = from == shelves[0] ? shelves[1] : shelves[0];
+    Item *other = items.back();
+    other->setShelf(to);
+    moved->setShelf(to);
+    to->setFavourite(items[1]);
+    tags[0]->addToItems(items[2]);
+    items[3]->removeFromTags(items[3]->tags().toVector().front());
+    items[4]->setParent(nullptr);
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+    EXPECT_TRUE(to->items().contains(moved));
+    EXPECT_FALSE(from->items().contains(moved));
+    EXPECT_EQ(items[1]->favouriteOf(), to);
+    EXPECT_TRUE(items[2]->tags().contains(tags[0]));
+
+    const QString changed = TestModel::snapshot(*context);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    const auto reopened = openStore(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(TestModel::snapshot(*reopened), changed);
+    EXPECT_NE(changed, whole);
+}
+
+TEST_F(FaultingTest, DeletingAFaultUnlinksItSavesAndUndoBringsBackTheSameObject)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    TypedFetchRequest<Note> request = Note::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("count == 0")));
+    std::vector<Note *> found = context->fetch(request);
+    ASSERT_EQ(found.size(), 1u);
+    Note *top = found.front();
+    context->deleteObject(top);
+    EXPECT_TRUE(top->removedFromContext());
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    const QString afterDelete = TestModel::snapshot(*context);
+    {
+        const auto reopened = openStore(path);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(TestModel::snapshot(*reopened), afterDelete);
+        const std::vector<Item *> items = reopened->fetch(Item::fetchRequest());
+        EXPECT_EQ(items.size(), 5u);
+        for (Item *item : items)
+            EXPECT_EQ(item->parent(), nullptr);
+        EXPECT_EQ(named<Shelf>(*reopened, QStringLiteral("name"), QStringLiteral("right"))->favourite(), nullptr);
+    }
+
+    context->undoManager()->undo();
+    EXPECT_FALSE(top->removedFromContext());
+    EXPECT_EQ(top->label(), QStringLiteral("item 0"));
+    EXPECT_EQ(top->children().size(), 5u);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    const auto reopened = openStore(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(TestModel::snapshot(*reopened), whole);
+}
+
+TEST_F(FaultingTest, SavingWritesWhatChangedAndNeverAFault)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    Task *task = named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(task, nullptr);
+    const std::vector<Item *> siblings = task->shelf()->items().toVector(); // faults, linked in memory
+    task->setDone(true);
+    ASSERT_TRUE(context->hasChanges());
+    ObjectChangesPointer saved;
+    ObserverRegistration registration(NotificationCenter::defaultCenter(),
+                                       NotificationCenter::defaultCenter().addObserver(
+                                           ObjectContext::didSaveNotification, context.get(),
+                                           [&](const Notification &n) { saved = ObjectContext::changesIn(n); }));
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->updated, std::vector<ManagedObject *>{task});
+    EXPECT_TRUE(saved->inserted.empty());
+    EXPECT_EQ(std::count_if(siblings.begin(), siblings.end(), [](const Item *item) { return item->isFault(); }), 3);
+
+    const auto reopened = openStore(path);
+    ASSERT_TRUE(reopened);
+    Task *stored = named<Task>(*reopened, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->done());
+    stored->setDone(false);
+    EXPECT_EQ(TestModel::snapshot(*reopened), whole) << "nothing else was written";
+}
+
+TEST_F(FaultingTest, FetchesSeeUnsavedChangesAndNewObjects)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    const auto priorityOne = [&] {
+        TypedFetchRequest<Task> request = Task::fetchRequest();
+        request.setPredicate(Predicate(QStringLiteral("priority == 1 AND flag == nil")));
+        request.setSortDescriptors({{QStringLiteral("count"), true}});
+        std::vector<qint64> counts;
+        for (Task *task : context->fetch(request))
+            counts.push_back(task->count());
+        return counts;
+    };
+    EXPECT_EQ(priorityOne(), (std::vector<qint64>{1})); // tasks 1, 3, 5 have priorities 1, 0, 2
+    named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 5"))->setPriority(1);
+    named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 1"))->setPriority(0);
+    Task *added = context->insert<Task>();
+    added->setPriority(1);
+    added->setCount(9);
+    EXPECT_EQ(priorityOne(), (std::vector<qint64>{5, 9}));
+    TypedFetchRequest<Item> withoutShelf = Item::fetchRequest();
+    withoutShelf.setPredicate(Predicate(QStringLiteral("shelf == nil")));
+    EXPECT_EQ(context->count(withoutShelf), 1u);
+    context->deleteObject(added);
+    EXPECT_EQ(priorityOne(), (std::vector<qint64>{5}));
+    EXPECT_EQ(context->count(withoutShelf), 0u);
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+}
+
+TEST_F(FaultingTest, ADamagedRowIsReportedWhenReadAndEndsNothing)
+{
+    runSql(path, QStringLiteral("UPDATE Task SET count = 'many' WHERE label = 'item 3'"));
+    runSql(path, QStringLiteral("UPDATE Note SET shelf = 999999 WHERE label = 'item 4'"));
+    auto context = openOnDemand();
+    ASSERT_TRUE(context) << "open reads no row";
+    EXPECT_FALSE(context->loadFailure());
+    Task *task = named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->value(QStringLiteral("count")), QVariant());
+    ASSERT_TRUE(context->loadFailure());
+    EXPECT_EQ(context->loadFailure()->kind(), StoreError::Kind::Damaged);
+    EXPECT_TRUE(context->loadFailure()->message().contains(QStringLiteral("Task.count"))) << context->loadFailure()->message().toStdString();
+    ASSERT_TRUE(context->takeLoadFailure());
+    EXPECT_FALSE(context->loadFailure());
+
+    Note *note = named<Note>(*context, QStringLiteral("label"), QStringLiteral("item 4"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->shelf(), nullptr);
+    ASSERT_TRUE(context->loadFailure());
+    EXPECT_TRUE(context->loadFailure()->message().contains(QStringLiteral("does not exist")));
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+}
