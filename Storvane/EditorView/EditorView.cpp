@@ -278,7 +278,27 @@ void EditorView::correctPageFrames()
     m_overlay->setGeometry(rect());
     m_overlay->raise();
     m_settingFrames = false;
+    showPagesNearVisibleArea();
     updateRulerOrigin(widestPage);
+}
+
+// Qt walks the shown children of a widget on every repaint and every move of one of them, and a long
+// script has a thousand pages: shown, they would make a keystroke cost more the longer the script. So only
+// the pages in sight are shown, and those one visible height above and below it, so that scrolling finds
+// them painted. A hidden page keeps its frame, so hit tests, the caret and the jumps work as before.
+bool EditorView::nearVisibleArea(const QRect &frame) const
+{
+    const QRect visible = visibleRect();
+    return frame.intersects(visible.adjusted(0, -visible.height(), 0, visible.height()));
+}
+
+void EditorView::showPagesNearVisibleArea()
+{
+    for (PageView *view : m_pageViews) {
+        const bool near = nearVisibleArea(view->geometry());
+        if (view->isHidden() == near)
+            view->setVisible(near);
+    }
 }
 
 void EditorView::refit()
@@ -357,7 +377,7 @@ void EditorView::addIfMissingFromCurrentRevision(Page &page)
     auto *view = new PageView(*m_controller, this, frame, page, *this, this);
     m_pageViews.push_back(view);
     m_viewForPage[&page] = view;
-    view->show();
+    view->setVisible(nearVisibleArea(frame));
     m_overlay->raise();
     view->update();
     m_shouldCommitAddPages = true;

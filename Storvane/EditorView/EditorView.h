@@ -11,6 +11,7 @@
 #include "Foundation/MainQueue.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -183,6 +184,9 @@ public:
 
     // Run on every tick (caret blink, binder). The tick runs while the view is shown.
     std::function<void()> onTick;
+    // Run at the end of every page's painting with the area just painted, in this view's coordinates:
+    // how a test or a benchmark learns that a change has reached the screen.
+    std::function<void(const QRegion &painted)> onPagePainted;
     bool tickRunning() const { return m_tickTask.has_value(); }
 
     // --- EditorDelegate
@@ -296,6 +300,9 @@ protected:
 
 private:
     void addIfMissingFromCurrentRevision(Page &page);
+    // Shows the page views in and next to the visible area and hides the others.
+    void showPagesNearVisibleArea();
+    bool nearVisibleArea(const QRect &frame) const;
     void removeIfMissingFromCurrentRevision(Page &page);
     void updateZoomLabel();
     void updateRulerOrigin(int widestPage);

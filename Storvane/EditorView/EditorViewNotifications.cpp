@@ -6,8 +6,10 @@
 #include "Editor/EditorController.h"
 #include "Model/Charakter.h"
 #include "Model/CharakterMedia.h"
+#include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
+#include "Model/Text.h"
 #include "Kit/Lists/ImageCache.h"
 
 #include <QScrollArea>
@@ -16,6 +18,25 @@
 #include <cmath>
 
 // What the view follows besides its pages: pictures, the selection, the ruler, undo.
+
+namespace {
+
+// Texts and paragraphs updated, no paragraph changing its kind, nothing else in the change.
+bool changesOnlyText(const CoreDataNotificationObject &info)
+{
+    if (!info.inserted().empty() || !info.deleted().empty())
+        return false;
+    const QString kind = QStringLiteral("templateItem");
+    for (const ManagedObject *object : info.updated()) {
+        if (dynamic_cast<const Text *>(object))
+            continue;
+        if (!dynamic_cast<const BaseItem *>(object) || info.changes().value(object).contains(kind))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
 {
@@ -29,8 +50,11 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
         if (owner)
             ImageCache::shared().clear(static_cast<const void *>(owner));
     }
-    // The bar shows names and pictures of the document's objects.
-    if (dropTouchBar)
+    // The bar shows names and pictures of the document's objects, and the kinds the caret's paragraph
+    // can turn into. Typing changes only texts and paragraphs, which leaves it right (a cue's prefix
+    // changes with the selection, which drops it there); building it anew on every keystroke cost more
+    // than the rest of the keystroke.
+    if (dropTouchBar && !changesOnlyText(info))
         dropTouchBar();
 }
 

@@ -49,9 +49,11 @@ void EditorView::setRuleLine(QWidget *line)
     line->raise();
 }
 
-// The scroll area moves the view as it scrolls: the ruler and the guide line follow.
+// The scroll area moves the view as it scrolls: the pages that come near are shown, and the ruler and the
+// guide line follow.
 void EditorView::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    showPagesNearVisibleArea();
     adjustRuler();
 }

@@ -91,6 +91,8 @@ void PageView::paintEvent(QPaintEvent *event)
                              dark());
     painter.restore();
     drawBorderLines(painter);
+    if (m_editorView && m_editorView->onPagePainted)
+        m_editorView->onPagePainted(event->region().translated(pos()));
 }
 
 void PageView::drawBorderLines(QPainter &painter) const

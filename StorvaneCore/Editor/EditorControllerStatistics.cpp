@@ -164,6 +164,10 @@ void EditorController::setDocumentEdited(bool edited)
 
 void EditorController::setDisplayName(const QString &name)
 {
+    // The document sets its name after every undo group, that is after every keystroke; only a new
+    // name can change what the pages show.
+    if (name == displayName)
+        return;
     displayName = name;
     redisplayAllPagesDelegateMajor();
 }

@@ -1,3 +1,4 @@
+#include "EditorInputTestSupport.h"
 #include "EditorViewTestSupport.h"
 
 #include "../Kit/ScreenGrab.h"
@@ -17,6 +18,9 @@
 
 #include "Foundation/UserDefaults.h"
 
+#include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -153,6 +157,80 @@ private Q_SLOTS:
         for (const auto &flash : flashes)
             QVERIFY(!flash.path.contains(third.center()));
         QCOMPARE(world.view->inTransaction(), general);
+    }
+
+    // A long script must not make a keystroke dearer: only the pages in and next to the visible area are
+    // shown. Every page in sight is shown wherever the view scrolls to, and no frame moves for it.
+    void onlyThePagesNearTheVisibleAreaAreShown()
+    {
+        EditorViewWorld world(20, QSize(1000, 700), 5);
+        const std::vector<PageView *> pages = world.orderedPageViews();
+        QVERIFY(pages.size() >= 10);
+        std::vector<QRect> frames;
+        for (PageView *page : pages)
+            frames.push_back(page->geometry());
+        // The pages shown, and those in sight that are not, by number.
+        const auto shownAndMissing = [&] {
+            const QRect visible = world.view->visibleRect();
+            QStringList shown;
+            QStringList missing;
+            for (PageView *page : pages) {
+                const QString number = QString::number(page->page().managedNumber());
+                if (!page->isHidden())
+                    shown << number;
+                else if (page->geometry().intersects(visible))
+                    missing << number;
+            }
+            return std::pair(shown, missing);
+        };
+        QScrollBar *bar = world.view->scrollArea()->verticalScrollBar();
+        for (const int value : {0, bar->maximum() / 2, bar->maximum(), 0}) {
+            bar->setValue(value);
+            world.settle();
+            const auto [shown, missing] = shownAndMissing();
+            QCOMPARE(missing, QStringList());
+            QVERIFY2(!shown.isEmpty() && shown.size() <= 4, qPrintable(shown.join(u' ')));
+            const bool atTop = value == 0;
+            const bool atEnd = value == bar->maximum();
+            QCOMPARE(pages.front()->isHidden(), !atTop);
+            QCOMPARE(pages.back()->isHidden(), !atEnd);
+        }
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            QCOMPARE(pages[i]->geometry(), frames[i]);
+    }
+
+    // A letter repaints the part of the page its paragraph takes, seen through the page paint observer,
+    // not the page.
+    void aLetterRepaintsItsParagraphNotThePage()
+    {
+        EditorViewWorld world(2, QSize(1000, 700), 5);
+        QVERIFY(EditorInputTestSupport::focus(world));
+        EditorController &controller = *world.controller;
+        BaseItem *action = EditorInputTestSupport::firstOf(controller, ItemType::general, 20);
+        QVERIFY(action);
+        controller.select(*action, EditorInputTestSupport::textOf(*action).size(), false);
+        world.view->centerCaretIfNotVisible();
+        world.settle();
+        const std::optional<QRect> before = world.view->caretRectInView();
+        QVERIFY(before);
+        std::vector<QRect> painted;
+        QRegion all;
+        world.view->onPagePainted = [&](const QRegion &region) {
+            painted.push_back(region.boundingRect());
+            all += region;
+        };
+        QTest::keyClick(world.view, Qt::Key_A);
+        world.settle();
+        world.view->onPagePainted = nullptr;
+        const std::optional<QRect> after = world.view->caretRectInView();
+        QVERIFY(after);
+        QCOMPARE(after->y(), before->y());
+        QVERIFY(after->x() > before->x());
+        const QRect letter(before->x(), before->y(), after->x() - before->x(), before->height());
+        QCOMPARE(all.intersected(letter), QRegion(letter));
+        const int pageHeight = world.orderedPageViews().front()->height();
+        for (const QRect &rect : painted)
+            QVERIFY2(rect.height() < pageHeight / 3, qPrintable(QStringLiteral("%1 high").arg(rect.height())));
     }
 };
 

@@ -185,6 +185,19 @@ TEST_F(StatisticsTest, ANewNameRedrawsEveryPageForEachDelegate)
     controller->remove(*second);
 }
 
+// The document gives its name again after every keystroke: that redrew every page of a long script.
+TEST_F(StatisticsTest, TheSameNameAgainRedrawsNothing)
+{
+    EditorTestSupport::DocumentSpec spec;
+    spec.script = ScriptOptions{2, 2, 4};
+    controller = &open(spec);
+    controller->setDisplayName(u"Same.storvane"_s);
+    log->clear();
+    controller->setDisplayName(u"Same.storvane"_s);
+    EXPECT_EQ(controller->displayName, u"Same.storvane"_s);
+    EXPECT_EQ(*log, QStringList());
+}
+
 // --- The Courier check and repair
 
 // Sets the whole text of the item in the font.

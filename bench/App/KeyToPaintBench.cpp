@@ -1,0 +1,279 @@
+// Key to paint in the real document window: a generated Fountain screenplay of 120 or 1,000 pages is
+// imported as the application imports one (Document::makeNew with the file), its window shown offscreen
+// with the Write pane (outline, editor, inspector) and the toolbar band, and the layout left to finish.
+// The caret stands at the end of an action paragraph on the middle page. Each iteration is one key:
+// from sending it to the editor until the end of the first page paint that covers what the key changed
+// (the typed letter; the place of the erased one; the line of the new paragraph), the main queue on the
+// clock, so the dispatcher's delays are in the numbers. A key whose paint does not come within a second
+// fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
+// it, and a new paragraph is joined again untimed, so the script keeps its length.
+#include "BenchPaintProbe.h"
+#include "BenchDocument.h"
+
+#include "Shell/Document/Document.h"
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "Panes/Write/Writer.h"
+
+#include "StorvaneCore/support/ScriptGenerator.h"
+
+#include "Editor/EditingEnvironment.h"
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemType.h"
+#include "Model/Page.h"
+#include "Model/Root.h"
+#include "Package/PackageEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr qint64 paintTimeoutMs = 1000;
+
+enum class Stroke { letter, backspace, enter };
+
+// Runs the event loop until the dispatcher has been idle for two checks in a row, at most `limitMs`.
+void settle(EditorController &controller, qint64 limitMs = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int idle = 0;
+    while (idle < 2 && elapsed.elapsed() < limitMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        idle = controller.inExecution() ? 0 : idle + 1;
+    }
+    QApplication::processEvents();
+}
+
+class ShownScript
+{
+public:
+    explicit ShownScript(int pages)
+    {
+        PackageEnvironment::setCurrent(editingEnvironment());
+        Document::setEnvironment({});
+        const QString file = m_folder.filePath(QStringLiteral("Generated.fountain"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) {
+            m_failure = QStringLiteral("the script could not be written");
+            return;
+        }
+        out.write(generateFountainScript(*makeBenchDocument().context, ScriptOptions{7, pages, 12}).toUtf8());
+        out.close();
+        Document::NewRequest request;
+        request.importUrl = file;
+        auto made = Document::makeNew(request);
+        if (!made.ok()) {
+            m_failure = made.error().message();
+            return;
+        }
+        m_document = made.value();
+        m_document->showWindow();
+        SVWindow *window = m_document->mainWindow();
+        QApplication::setActiveWindow(window);
+        auto *writer = dynamic_cast<Writer *>(m_document->shownPane());
+        m_view = writer && !writer->editorViews().empty() ? writer->editorViews().front() : nullptr;
+        if (!m_view) {
+            m_failure = QStringLiteral("the window shows no editor");
+            return;
+        }
+        EditorController &controller = *m_document->mainEditorController();
+        settle(controller, 120'000);
+        if (!placeCaret(controller)) {
+            m_failure = QStringLiteral("no action paragraph on the middle page");
+            return;
+        }
+        m_view->setFocus(Qt::OtherFocusReason);
+        m_view->centerCaretIfNotVisible();
+        settle(controller);
+        if (!m_view->hasFocus())
+            m_failure = QStringLiteral("the editor has no keyboard focus");
+    }
+
+    ~ShownScript()
+    {
+        if (m_document)
+            m_document->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        Document::setEnvironment({});
+        PackageEnvironment::setCurrent({});
+    }
+
+    const QString &failure() const { return m_failure; }
+    EditorView &view() const { return *m_view; }
+    EditorController &controller() const { return *m_document->mainEditorController(); }
+
+private:
+    // The end of the longest action paragraph that starts on the middle page.
+    bool placeCaret(EditorController &controller)
+    {
+        const qint64 middle = qint64(controller.numberOfPages() / 2);
+        BaseItem *chosen = nullptr;
+        qsizetype longest = 0;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() != ItemType::general)
+                return;
+            const qsizetype length = item.textString().value_or(QString()).size();
+            if (length <= longest)
+                return;
+            const std::vector<PageRect> rects = controller.pageRectsFor(item);
+            if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() == middle) {
+                chosen = &item;
+                longest = length;
+            }
+        });
+        if (!chosen)
+            return false;
+        controller.select(*chosen, longest, false);
+        return true;
+    }
+
+    QTemporaryDir m_folder;
+    Document *m_document = nullptr;
+    EditorView *m_view = nullptr;
+    QString m_failure;
+};
+
+void press(EditorView &view, Qt::Key key, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&view, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&view, &up);
+}
+
+// What the key changed on the screen, from the caret's bar before it and the bar now; none while the
+// caret has not moved yet. Typing covers the letter left of the caret, Backspace the place the erased
+// letter held, Enter the start of the new paragraph's line.
+std::optional<QRect> changedArea(Stroke stroke, const QRect &before, const std::optional<QRect> &now)
+{
+    constexpr int narrow = 3;
+    if (!now || *now == before)
+        return std::nullopt;
+    const bool sameLine = now->y() == before.y();
+    switch (stroke) {
+    case Stroke::letter:
+        if (sameLine && now->x() > before.x())
+            return QRect(before.x(), now->y(), now->x() - before.x(), now->height());
+        return QRect(now->x() - narrow, now->y(), narrow, now->height());
+    case Stroke::backspace:
+        if (sameLine && now->x() < before.x())
+            return QRect(now->x(), now->y(), before.x() - now->x(), now->height());
+        return QRect(now->x(), now->y(), narrow, now->height());
+    case Stroke::enter:
+        if (now->y() <= before.y())
+            return std::nullopt;
+        return QRect(now->x(), now->y(), 8, now->height());
+    }
+    return std::nullopt;
+}
+
+struct KeyOf
+{
+    Qt::Key key;
+    QString text;
+};
+
+KeyOf keyOf(Stroke stroke)
+{
+    switch (stroke) {
+    case Stroke::letter:
+        return {Qt::Key_A, QStringLiteral("a")};
+    case Stroke::backspace:
+        return {Qt::Key_Backspace, QString()};
+    case Stroke::enter:
+        return {Qt::Key_Return, QStringLiteral("\r")};
+    }
+    return {Qt::Key_A, QStringLiteral("a")};
+}
+
+// One key and the wait for its paint: the time in ms, or none when the paint did not come.
+std::optional<double> strokeToPaint(ShownScript &shown, BenchPaintProbe &probe, Stroke stroke)
+{
+    EditorView &view = shown.view();
+    const std::optional<QRect> before = view.caretRectInView();
+    if (!before)
+        return std::nullopt;
+    const KeyOf key = keyOf(stroke);
+    const auto start = BenchPaintProbe::Clock::now();
+    press(view, key.key, key.text);
+    const auto painted = probe.waitFor([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); },
+                                       paintTimeoutMs);
+    if (!painted)
+        return std::nullopt;
+    return std::chrono::duration<double, std::milli>(*painted - start).count();
+}
+
+void runKeyToPaint(benchmark::State &state, Stroke stroke)
+{
+    ShownScript shown(int(state.range(0)));
+    if (!shown.failure().isEmpty()) {
+        state.SkipWithError(qPrintable(shown.failure()));
+        return;
+    }
+    EditorController &controller = shown.controller();
+    BenchPaintProbe probe(shown.view());
+    std::vector<double> samples;
+    samples.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        if (stroke == Stroke::backspace) {
+            if (!strokeToPaint(shown, probe, Stroke::letter)) {
+                state.SkipWithError("the letter before the Backspace was not painted");
+                break;
+            }
+            settle(controller);
+        }
+        const std::optional<double> ms = strokeToPaint(shown, probe, stroke);
+        if (!ms) {
+            state.SkipWithError("a key's change was not painted within a second");
+            break;
+        }
+        samples.push_back(*ms);
+        state.SetIterationTime(*ms / 1000);
+        settle(controller);
+        if (stroke == Stroke::enter) {
+            if (!strokeToPaint(shown, probe, Stroke::backspace)) {
+                state.SkipWithError("joining the new paragraph again was not painted");
+                break;
+            }
+            settle(controller);
+        }
+    }
+    reportLatencyPercentiles(state.counters, samples);
+    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["paints"] = probe.paints();
+}
+
+void BM_KeyToPaintLetter(benchmark::State &state)
+{
+    runKeyToPaint(state, Stroke::letter);
+}
+BENCHMARK(BM_KeyToPaintLetter)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_KeyToPaintBackspace(benchmark::State &state)
+{
+    runKeyToPaint(state, Stroke::backspace);
+}
+BENCHMARK(BM_KeyToPaintBackspace)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_KeyToPaintEnter(benchmark::State &state)
+{
+    runKeyToPaint(state, Stroke::enter);
+}
+BENCHMARK(BM_KeyToPaintEnter)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
