@@ -10,6 +10,25 @@ target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
 add_library(storvane_test_flags INTERFACE)
 target_compile_options(storvane_test_flags INTERFACE -O1 -g1)
 
+# Unity builds: the sources of a target are compiled a batch at a time, so that the Qt, GoogleTest and
+# standard headers they share are parsed once per batch instead of once per file. Most of a file's compile
+# time is those headers. A batch is small enough that two batches keep two cores busy and that a change to
+# one file recompiles a handful of others, not the whole target.
+option(STORVANE_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(STORVANE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# storvane_unity(<target> [batch size]): a unity build of the target, when STORVANE_UNITY is on.
+function(storvane_unity target)
+  if(NOT STORVANE_UNITY)
+    return()
+  endif()
+  set(batch ${STORVANE_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
+
 if(STORVANE_SANITIZE)
   set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${STORVANE_SANITIZER_FLAGS})
@@ -50,6 +69,7 @@ function(storvane_add_library name kind)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  storvane_unity(${name})
   # A shared library resolves every symbol it uses from the libraries it links: a call into a layer it
   # does not link fails here. (A sanitizer's runtime lives in the executables, so sanitizer builds skip it.)
   if(kind STREQUAL "SHARED" AND NOT STORVANE_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -136,6 +156,7 @@ function(storvane_add_test name)
   storvane_autogen_tracks_sources(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings
     storvane_test_flags)
+  storvane_unity(${name})
   set(others "")
   while(ARG_ENTRY)
     list(POP_FRONT ARG_ENTRY entry filter)
