@@ -29,6 +29,26 @@ function(storvane_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
 endfunction()
 
+# Precompiled Qt and standard headers for the targets named here, to measure them against the unity build
+# alone target by target. None by default: see the README's paragraph on build time.
+set(STORVANE_PCH_TARGETS "" CACHE STRING "Targets whose Qt and standard headers are precompiled")
+
+# storvane_pch(<target>): the target's most shared outside headers precompiled, when STORVANE_PCH_TARGETS
+# names it.
+function(storvane_pch target)
+  if(NOT target IN_LIST STORVANE_PCH_TARGETS)
+    return()
+  endif()
+  set(headers <QList> <QObject> <QPointer> <QString> <QStringList> <algorithm> <functional> <memory> <optional>
+    <vector>)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(links MATCHES "Qt6::Widgets|StorvaneKit|StorvaneEditorView|StorvaneWrite|StorvaneShell|kit_test_support"
+     OR links MATCHES "editor_view_test_support|write_test_support|shell_test_support|test_main_qtest")
+    list(APPEND headers <QPainter> <QWidget>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 if(STORVANE_SANITIZE)
   set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${STORVANE_SANITIZER_FLAGS})
@@ -70,6 +90,7 @@ function(storvane_add_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   storvane_unity(${name})
+  storvane_pch(${name})
   # A shared library resolves every symbol it uses from the libraries it links: a call into a layer it
   # does not link fails here. (A sanitizer's runtime lives in the executables, so sanitizer builds skip it.)
   if(kind STREQUAL "SHARED" AND NOT STORVANE_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -157,6 +178,7 @@ function(storvane_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings
     storvane_test_flags)
   storvane_unity(${name})
+  storvane_pch(${name})
   set(others "")
   while(ARG_ENTRY)
     list(POP_FRONT ARG_ENTRY entry filter)
