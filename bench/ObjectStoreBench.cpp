@@ -49,7 +49,7 @@ struct Fixture
     }
 };
 
-const Fixture &fixture()
+const Fixture &storeFixture()
 {
     static const Fixture shared;
     return shared;
@@ -116,10 +116,10 @@ std::size_t allocatedBytes()
 
 static void ObjectStoreSqliteStepBaseline(benchmark::State &state)
 {
-    const QString path = fixture().store;
+    const QString path = storeFixture().store;
     for (auto _ : state)
         stepThroughRows(path);
-    state.counters["objects"] = double(fixture().objects);
+    state.counters["objects"] = double(storeFixture().objects);
 }
 BENCHMARK(ObjectStoreSqliteStepBaseline)->Unit(benchmark::kMillisecond);
 
@@ -127,21 +127,21 @@ BENCHMARK(ObjectStoreSqliteStepBaseline)->Unit(benchmark::kMillisecond);
 // both measured here (target: at most 5).
 static void ObjectStoreOpen(benchmark::State &state)
 {
-    const QString path = fixture().store;
+    const QString path = storeFixture().store;
     const double baseline = secondsOf([&] { stepThroughRows(path); }, 5);
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto context = fixture().open(path);
+        auto context = storeFixture().open(path);
         total += double(timer.nsecsElapsed()) / 1e9;
         ++runs;
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
     }
-    state.counters["objects"] = double(fixture().objects);
+    state.counters["objects"] = double(storeFixture().objects);
     state.counters["sqliteMs"] = baseline * 1000;
     state.counters["timesSqlite"] = runs ? total / runs / baseline : 0;
 }
@@ -150,19 +150,19 @@ BENCHMARK(ObjectStoreOpen)->Unit(benchmark::kMillisecond);
 // Bytes allocated for the loaded graph (target: at most 200 MB for the 100,000 objects).
 static void ObjectStoreMemory(benchmark::State &state)
 {
-    const QString path = fixture().store;
+    const QString path = storeFixture().store;
     double megabytes = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const std::size_t before = allocatedBytes();
-        auto context = fixture().open(path);
+        auto context = storeFixture().open(path);
         megabytes = double(allocatedBytes() - before) / (1024.0 * 1024.0);
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
     }
     state.counters["MB"] = megabytes;
-    state.counters["bytesPerObject"] = megabytes * 1024 * 1024 / double(fixture().objects);
+    state.counters["bytesPerObject"] = megabytes * 1024 * 1024 / double(storeFixture().objects);
 }
 BENCHMARK(ObjectStoreMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -172,7 +172,7 @@ static void ObjectStoreSaveWholeGraph(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = fixture().folder.filePath(QStringLiteral("whole-%1").arg(round++));
+        const QString path = storeFixture().folder.filePath(QStringLiteral("whole-%1").arg(round++));
         auto opened = ObjectContext::open(path, StoreBench::model());
         auto context = std::move(opened).value();
         context->setUndoManager(nullptr);
@@ -191,7 +191,7 @@ BENCHMARK(ObjectStoreSaveWholeGraph)->Unit(benchmark::kMillisecond)->Iterations(
 // Save of 100 changed objects (target: at most 20 ms).
 static void ObjectStoreIncrementalSave100(benchmark::State &state)
 {
-    auto context = fixture().open(fixture().copy(QStringLiteral("incremental")));
+    auto context = storeFixture().open(storeFixture().copy(QStringLiteral("incremental")));
     context->setUndoManager(nullptr);
     std::vector<StoreBench::Text *> texts = context->fetch(StoreBench::Text::fetchRequest());
     int round = 0;
@@ -211,7 +211,7 @@ BENCHMARK(ObjectStoreIncrementalSave100)->Unit(benchmark::kMillisecond);
 // The characters of one revision (target: at most 50 µs), the request built as callers build it.
 static void ObjectStoreFetchCharaktersOfRevision(benchmark::State &state)
 {
-    auto context = fixture().open(fixture().store);
+    auto context = storeFixture().open(storeFixture().store);
     std::vector<StoreBench::Revision *> revisions = context->fetch(StoreBench::Revision::fetchRequest());
     std::size_t found = 0;
     std::size_t round = 0;
@@ -228,7 +228,7 @@ BENCHMARK(ObjectStoreFetchCharaktersOfRevision)->Unit(benchmark::kMicrosecond);
 // Undo of one group of 1,000 attribute changes (target: at most 10 ms).
 static void ObjectStoreUndoOf1000Changes(benchmark::State &state)
 {
-    auto context = fixture().open(fixture().store);
+    auto context = storeFixture().open(storeFixture().store);
     UndoManager undo;
     undo.setGroupsByEvent(false);
     context->setUndoManager(&undo);

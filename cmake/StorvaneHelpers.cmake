@@ -10,6 +10,45 @@ target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
 add_library(storvane_test_flags INTERFACE)
 target_compile_options(storvane_test_flags INTERFACE -O1 -g1)
 
+# Unity builds: the sources of a target are compiled a batch at a time, so that the Qt, GoogleTest and
+# standard headers they share are parsed once per batch instead of once per file. Most of a file's compile
+# time is those headers. A batch is small enough that two batches keep two cores busy and that a change to
+# one file recompiles a handful of others, not the whole target.
+option(STORVANE_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(STORVANE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# storvane_unity(<target> [batch size]): a unity build of the target, when STORVANE_UNITY is on.
+function(storvane_unity target)
+  if(NOT STORVANE_UNITY)
+    return()
+  endif()
+  set(batch ${STORVANE_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
+
+# Precompiled Qt and standard headers for the targets named here, to measure them against the unity build
+# alone target by target. None by default: see the README's paragraph on build time.
+set(STORVANE_PCH_TARGETS "" CACHE STRING "Targets whose Qt and standard headers are precompiled")
+
+# storvane_pch(<target>): the target's most shared outside headers precompiled, when STORVANE_PCH_TARGETS
+# names it.
+function(storvane_pch target)
+  if(NOT target IN_LIST STORVANE_PCH_TARGETS)
+    return()
+  endif()
+  set(headers <QList> <QObject> <QPointer> <QString> <QStringList> <algorithm> <functional> <memory> <optional>
+    <vector>)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(links MATCHES "Qt6::Widgets|StorvaneKit|StorvaneEditorView|StorvaneWrite|StorvaneShell|kit_test_support"
+     OR links MATCHES "editor_view_test_support|write_test_support|shell_test_support|test_main_qtest")
+    list(APPEND headers <QPainter> <QWidget>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 if(STORVANE_SANITIZE)
   set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${STORVANE_SANITIZER_FLAGS})
@@ -50,6 +89,8 @@ function(storvane_add_library name kind)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE storvane_warnings ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  storvane_unity(${name})
+  storvane_pch(${name})
   # A shared library resolves every symbol it uses from the libraries it links: a call into a layer it
   # does not link fails here. (A sanitizer's runtime lives in the executables, so sanitizer builds skip it.)
   if(kind STREQUAL "SHARED" AND NOT STORVANE_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -136,6 +177,8 @@ function(storvane_add_test name)
   storvane_autogen_tracks_sources(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} storvane_test_main_${ARG_MAIN} storvane_warnings
     storvane_test_flags)
+  storvane_unity(${name})
+  storvane_pch(${name})
   set(others "")
   while(ARG_ENTRY)
     list(POP_FRONT ARG_ENTRY entry filter)

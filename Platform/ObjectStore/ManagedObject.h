@@ -279,8 +279,9 @@ private:
 #define STORVANE_CONCAT(a, b) STORVANE_CONCAT_INNER(a, b)
 
 // In the entity's source file: adds the entity to the model of that name (ObjectModel::fromRegistry).
+// The flag's name is unique in the translation unit even when a unity build joins several entity files.
 #define STORVANE_REGISTER_ENTITY(ModelName, Class)                                                            \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool STORVANE_CONCAT(storvaneEntityRegistered, __LINE__) =                        \
+    [[maybe_unused]] const bool STORVANE_CONCAT(storvaneEntityRegistered, __COUNTER__) =                     \
         EntityRegistry::add(ModelName, &Class::staticDeclaration);                                           \
     }

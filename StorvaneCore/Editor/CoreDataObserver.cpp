@@ -420,7 +420,7 @@ void CoreDataObserver::removeScenelessPropLinks(const CoreDataNotificationObject
 
 // Debugging aids -----------------------------------------------------------------------------------------------
 
-static QString describe(const ManagedObject *object)
+static QString describeObject(const ManagedObject *object)
 {
     return QStringLiteral("%1 %2").arg(object->entityName()).arg(quintptr(object), 0, 16);
 }
@@ -445,7 +445,7 @@ QString notificationDumpText(const Notification &notification)
         lines << title;
         if (changes)
             for (const ManagedObject *object : (*changes).*list)
-                lines << QStringLiteral("    --- ") + describe(object);
+                lines << QStringLiteral("    --- ") + describeObject(object);
     };
     section(QStringLiteral("   INSERTIONS"), &ObjectChanges::inserted);
     section(QStringLiteral("   UPDATES"), &ObjectChanges::updated);

@@ -82,7 +82,7 @@ QString plain(const QString &text)
     return htmlText(StringUtilities::clean(text));
 }
 
-struct Page
+struct BookPage
 {
     int number = 0;
     QString title;   // plain, escaped
@@ -106,7 +106,7 @@ public:
         BaseItem *root = m_source.rootItem();
         m_title = bookTitle(root);
         m_identifier = epubIdentifier(root ? root->sharedId() : QString());
-        std::vector<Page> pages = buildPages(root);
+        std::vector<BookPage> pages = buildPages(root);
 
         EpubBook book;
         auto add = [&book](const QString &name, QByteArray bytes = {}) {
@@ -123,7 +123,7 @@ public:
                 add(QStringLiteral("OEBPS/images/"));
             add(QStringLiteral("OEBPS/images/") + name, bytes);
         };
-        for (const Page &page : pages) {
+        for (const BookPage &page : pages) {
             add(QStringLiteral("OEBPS/body_split_%1.html").arg(page.number), pageText(page).toUtf8());
             for (const auto &[name, bytes] : page.images)
                 addImage(name, bytes);
@@ -156,15 +156,15 @@ private:
     }
 
     // One page per act; the whole script on one page when the root has no act.
-    std::vector<Page> buildPages(BaseItem *root)
+    std::vector<BookPage> buildPages(BaseItem *root)
     {
-        std::vector<Page> pages;
+        std::vector<BookPage> pages;
         if (root)
             for (BaseItem *child = root->firstChild(); child; child = child->next())
                 if (child->type() == ItemType::act)
                     pages.push_back(actPage(*child, int(pages.size()) + 1));
         if (pages.empty()) {
-            Page page;
+            BookPage page;
             page.number = 1;
             page.title = m_title;
             page.heading = m_title;
@@ -175,9 +175,9 @@ private:
         return pages;
     }
 
-    Page actPage(const BaseItem &act, int number)
+    BookPage actPage(const BaseItem &act, int number)
     {
-        Page page;
+        BookPage page;
         page.number = number;
         const BaseItem *info = ExportText::firstChildOfType(act, ItemType::actInfo);
         const QString infoText = info ? plain(ExportText::plainText(*info)).trimmed() : QString();
@@ -191,7 +191,7 @@ private:
         return page;
     }
 
-    void fillScenes(const BaseItem &parent, Page &page)
+    void fillScenes(const BaseItem &parent, BookPage &page)
     {
         int sceneEntries = 0;
         for (BaseItem *child = parent.firstChild(); child; child = child->next()) {
@@ -210,7 +210,7 @@ private:
         }
     }
 
-    void paragraph(const BaseItem &item, Page &page)
+    void paragraph(const BaseItem &item, BookPage &page)
     {
         switch (item.type()) {
         case ItemType::general: {
@@ -239,7 +239,7 @@ private:
     }
 
     // Cue, parentheticals and dialogue, one paragraph each.
-    static void speech(const BaseItem &statement, Page &page)
+    static void speech(const BaseItem &statement, BookPage &page)
     {
         for (BaseItem *child = statement.firstChild(); child; child = child->next()) {
             QString name;
@@ -261,7 +261,7 @@ private:
         }
     }
 
-    void figure(const BaseItem &figure, Page &page)
+    void figure(const BaseItem &figure, BookPage &page)
     {
         const BaseItem *first = figure.firstChild();
         const auto *image = first && first->type() == ItemType::image ? static_cast<const Image *>(first) : nullptr;
@@ -293,32 +293,32 @@ private:
         page.images.emplace_back(name, picture->bytes);
     }
 
-    QString pageText(const Page &page) const
+    QString pageText(const BookPage &page) const
     {
         return fill(EpubTemplates::page, {{u"PAGE_TITLE", page.title}, {u"HEADING", page.heading}, {u"TEXT", page.body}});
     }
 
-    QString tocText(const std::vector<Page> &pages) const
+    QString tocText(const std::vector<BookPage> &pages) const
     {
         QString items;
-        for (const Page &page : pages)
+        for (const BookPage &page : pages)
             items += page.tocEntries;
         return fill(EpubTemplates::toc, {{u"TITLE", m_title}, {u"ITEMS", items}});
     }
 
-    QString ncxText(const std::vector<Page> &pages) const
+    QString ncxText(const std::vector<BookPage> &pages) const
     {
         QString points;
-        for (const Page &page : pages)
+        for (const BookPage &page : pages)
             points += fill(EpubTemplates::ncxPoint, {{u"N", QString::number(page.number)}, {u"LABEL", page.title}});
         return fill(EpubTemplates::ncx, {{u"UUID", m_identifier}, {u"TITLE", m_title}, {u"NAV_POINTS", points}});
     }
 
-    QString opfText(const std::vector<Page> &pages) const
+    QString opfText(const std::vector<BookPage> &pages) const
     {
         QString splits;
         QString spine;
-        for (const Page &page : pages) {
+        for (const BookPage &page : pages) {
             splits += QStringLiteral("    <item href=\"OEBPS/body_split_%1.html\" id=\"act%1\" "
                                      "media-type=\"application/xhtml+xml\"/>\n")
                           .arg(page.number);

@@ -4,6 +4,7 @@
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/StructureProxies.h"
+#include "Layout/TextMetrics.h"
 #include "Layout/TextRenderer.h"
 #include "Layout/TocProxies.h"
 #include "Model/BaseItem.h"

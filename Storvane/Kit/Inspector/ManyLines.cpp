@@ -25,7 +25,7 @@ SVButton *imageButton(const QImage &picture, QWidget *parent)
     return new SVButton(options, parent);
 }
 
-int whole(qreal value)
+int wholeNumber(qreal value)
 {
     return int(std::lround(value));
 }
@@ -72,19 +72,19 @@ void ManyLines::addRow(const QString &string)
     QFont font = field->font();
     font.setPointSizeF(11);
     field->setFont(font);
-    field->setGeometry(0, whole(y), 195, 20);
+    field->setGeometry(0, wholeNumber(y), 195, 20);
     field->installEventFilter(this);
     connect(field, &QLineEdit::editingFinished, this, &ManyLines::oneTextFieldChanged);
     field->show();
     textFields << field;
 
     SVButton *can = imageButton(FormPictures::deleteLine(), this);
-    can->setGeometry(200, whole(y - 1.5), 30, 23);
+    can->setGeometry(200, wholeNumber(y - 1.5), 30, 23);
     can->mainAction = [this, can] { garbaged(can); };
     can->show();
     garbageCans << can;
 
-    resize(width(), whole((n + 1) * delta + 30));
+    resize(width(), wholeNumber((n + 1) * delta + 30));
 
     QWidget *parent = parentWidget();
     if (!parent)
@@ -97,7 +97,7 @@ void ManyLines::addRow(const QString &string)
             continue;
         if (!t)
             t = sibling->geometry().top();
-        sibling->move(sibling->x(), sibling->y() + whole(delta));
+        sibling->move(sibling->x(), sibling->y() + wholeNumber(delta));
     }
     if (t) {
         const int by = (geometry().bottom() + 1) - *t - 10;

@@ -12,7 +12,7 @@ namespace {
 // Makes the sheet with the window and the controller, keeps it in its place (the one before goes) and
 // shows it; nothing before the pane has appeared or once the window or the controller has gone.
 template<class Sheet, class... Arguments>
-void open(QPointer<Sheet> &place, QWidget *window, EditorController *controller, Arguments &...arguments)
+void openFormatSheet(QPointer<Sheet> &place, QWidget *window, EditorController *controller, Arguments &...arguments)
 {
     if (!window || !controller)
         return;
@@ -33,37 +33,37 @@ const WriterFormatSheets &Writer::formatSheets()
 void Writer::setWatermark()
 {
     formatSheets();
-    open(m_formatSheets->watermarkDialog, m_window, editorController());
+    openFormatSheet(m_formatSheets->watermarkDialog, m_window, editorController());
 }
 
 void Writer::showWordCount()
 {
     formatSheets();
-    open(m_formatSheets->wordCountDialog, m_window, editorController());
+    openFormatSheet(m_formatSheets->wordCountDialog, m_window, editorController());
 }
 
 void Writer::setPageHeader()
 {
     formatSheets();
-    open(m_formatSheets->pageHeaderDialog, m_window, editorController());
+    openFormatSheet(m_formatSheets->pageHeaderDialog, m_window, editorController());
 }
 
 void Writer::setPageFooter()
 {
     formatSheets();
-    open(m_formatSheets->pageFooterDialog, m_window, editorController());
+    openFormatSheet(m_formatSheets->pageFooterDialog, m_window, editorController());
 }
 
 void Writer::setMoreAndContds()
 {
     formatSheets();
-    open(m_formatSheets->editMoreAndContds, m_window, editorController(), *this);
+    openFormatSheet(m_formatSheets->editMoreAndContds, m_window, editorController(), *this);
 }
 
 void Writer::setNumber(IntExt &numberClicked)
 {
     formatSheets();
-    open(m_formatSheets->editNumberDialog, m_window, editorController(), numberClicked);
+    openFormatSheet(m_formatSheets->editNumberDialog, m_window, editorController(), numberClicked);
 }
 
 void Writer::sceneNumberClicked(BaseItem &sceneHeading)

@@ -15,7 +15,7 @@ namespace {
 
 // Replaces the sheet of one kind with a new one on the window and shows it.
 template <class Sheet>
-void open(QPointer<Sheet> &slot, QWidget *window, EditorController *controller)
+void openPageSheet(QPointer<Sheet> &slot, QWidget *window, EditorController *controller)
 {
     if (!window || !controller)
         return;
@@ -28,32 +28,32 @@ void open(QPointer<Sheet> &slot, QWidget *window, EditorController *controller)
 
 void Writer::setQuotes()
 {
-    open(m_quotesDialog, m_window, editorController());
+    openPageSheet(m_quotesDialog, m_window, editorController());
 }
 
 void Writer::setMargins()
 {
-    open(m_marginsDialog, m_window, editorController());
+    openPageSheet(m_marginsDialog, m_window, editorController());
 }
 
 void Writer::setSceneNumbers()
 {
-    open(m_sceneNumbersDialog, m_window, editorController());
+    openPageSheet(m_sceneNumbersDialog, m_window, editorController());
 }
 
 void Writer::setSectionNumbers()
 {
-    open(m_sectionNumbersDialog, m_window, editorController());
+    openPageSheet(m_sectionNumbersDialog, m_window, editorController());
 }
 
 void Writer::setEditRevision()
 {
-    open(m_editRevisionDialog, m_window, editorController());
+    openPageSheet(m_editRevisionDialog, m_window, editorController());
 }
 
 void Writer::setColors()
 {
-    open(m_colors, m_window, editorController());
+    openPageSheet(m_colors, m_window, editorController());
 }
 
 QuotesDialog *Writer::quotesDialog() const

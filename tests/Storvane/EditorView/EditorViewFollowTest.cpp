@@ -39,7 +39,7 @@
 
 namespace {
 
-BaseItem *firstOf(EditorController &controller, ItemType type)
+BaseItem *firstOfFollowed(EditorController &controller, ItemType type)
 {
     BaseItem *found = nullptr;
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -102,7 +102,7 @@ private Q_SLOTS:
         EditorViewWorld world(1);
         QStringList said;
         world.view->setSpeechSynthesizer(std::make_unique<RecordingSpeech>(said));
-        BaseItem *action = firstOf(*world.controller, ItemType::general);
+        BaseItem *action = firstOfFollowed(*world.controller, ItemType::general);
         QVERIFY(action);
         world.controller->select(*action, 0, true);
         world.controller->insert(QStringLiteral("ZEBRA "));
@@ -287,7 +287,7 @@ private Q_SLOTS:
         EditorViewWorld world(6, QSize(1000, 600), 5);
         world.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(world.window.get()));
-        BaseItem *heading = firstOf(*world.controller, ItemType::general);
+        BaseItem *heading = firstOfFollowed(*world.controller, ItemType::general);
         world.controller->select(*heading, 0, true);
         world.view->setFocus();
         world.settle();

@@ -28,7 +28,7 @@
 
 namespace {
 
-BaseItem *firstOf(EditorController &controller, ItemType type)
+BaseItem *firstOfPages(EditorController &controller, ItemType type)
 {
     BaseItem *found = nullptr;
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void anItemOverThreePagesFlashesOnItsFirstTwo()
     {
         EditorViewWorld world(1, QSize(1000, 700), 7);
-        BaseItem *general = firstOf(*world.controller, ItemType::general);
+        BaseItem *general = firstOfPages(*world.controller, ItemType::general);
         QVERIFY(general);
         world.controller->select(*general, 0, true);
         QString longText;

@@ -37,7 +37,7 @@ using namespace EditorInputTestSupport;
 
 namespace {
 
-EditorTestSupport::DocumentSpec book()
+EditorTestSupport::DocumentSpec binderBook()
 {
     EditorTestSupport::DocumentSpec spec;
     spec.templateName = QStringLiteral("Novel");
@@ -125,7 +125,7 @@ private Q_SLOTS:
             EditorViewWorld screenplay(2, QSize(900, 600), 5);
             QVERIFY(!screenplay.view->binderLayer());
         }
-        EditorViewWorld books(book(), QSize(900, 600), 5);
+        EditorViewWorld books(binderBook(), QSize(900, 600), 5);
         QVERIFY(books.view->binderLayer());
         QCOMPARE(books.view->binderLayer()->controller(), books.controller);
     }
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void itStandsFiftyPointsInOnTheCaretsLine()
     {
         QFETCH(int, zoomIndex);
-        EditorViewWorld world(book(), QSize(900, 600), zoomIndex);
+        EditorViewWorld world(binderBook(), QSize(900, 600), zoomIndex);
         QVERIFY(focus(world));
         EditorController &controller = *world.controller;
         BaseItem *text = firstOf(controller, ItemType::general, 30);
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, place);
         QFETCH(bool, visible);
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         auto *field = new QLineEdit(world.window.get());
         field->move(0, 0);
         field->show();
@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         QFETCH(int, characters);
         QFETCH(bool, heading);
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         for (Charakter *existing : Charakter::find(&controller.revision()))
             existing->setName(QStringLiteral("OLD"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void boundObjectsMoveToTheRemovalEntries()
     {
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         addCharacters(controller, 2);
         Props *unnamed = Props::create(controller.revision());
@@ -337,7 +337,7 @@ private Q_SLOTS:
 
     void everyBindingIsUndoneAlone()
     {
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         for (Charakter *existing : Charakter::find(&controller.revision()))
             existing->setName(QStringLiteral("OLD"));
@@ -366,7 +366,7 @@ private Q_SLOTS:
 
     void theIconFollowsPaperAndPageColour()
     {
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         ParagraphBinderLayer &binder = *world.view->binderLayer();
         QCOMPARE(binder.imageName(), QStringLiteral("WriteLink"));
@@ -400,7 +400,7 @@ private Q_SLOTS:
 
     void aClosedEditorsBinderHearsNoAppearanceChange()
     {
-        auto world = std::make_unique<EditorViewWorld>(book(), QSize(900, 600), 5);
+        auto world = std::make_unique<EditorViewWorld>(binderBook(), QSize(900, 600), 5);
         QPointer<ParagraphBinderLayer> binder = world->view->binderLayer();
         QVERIFY(binder);
         world.reset();
@@ -413,7 +413,7 @@ private Q_SLOTS:
 
     void aClickOnTheBinderOpensTheMenuOnceShown()
     {
-        EditorViewWorld world(book(), QSize(900, 600), 5);
+        EditorViewWorld world(binderBook(), QSize(900, 600), 5);
         QVERIFY(focus(world));
         EditorController &controller = *world.controller;
         addCharacters(controller, 3);

@@ -19,7 +19,7 @@
 
 namespace {
 
-QImage filled(int w, int h, const QColor &color = Qt::red)
+QImage filledTouchBar(int w, int h, const QColor &color = Qt::red)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         TouchBarBuilder builder(QStringLiteral("writerCards"), false);
         QStringList ran;
         builder.add(QStringLiteral("Title"), std::nullopt, std::nullopt, [&ran] { ran << QStringLiteral("title"); });
-        builder.add(QStringLiteral("Hidden"), filled(10, 10), std::nullopt, [&ran] { ran << QStringLiteral("icon"); });
+        builder.add(QStringLiteral("Hidden"), filledTouchBar(10, 10), std::nullopt, [&ran] { ran << QStringLiteral("icon"); });
         builder.add(std::nullopt, std::nullopt, std::nullopt, [&ran] { ran << QStringLiteral("empty"); });
         TouchBar &bar = builder.touchbar();
         TouchBarButton &title = itemOf<CustomTouchBarItem>(bar, QStringLiteral("writerCards0"))->button();
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QList<MiniAction> actions;
         for (const QString &label : {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")})
             actions << MiniAction(label, [&ran, label] { ran << label; });
-        const QImage icon = filled(16, 16);
+        const QImage icon = filledTouchBar(16, 16);
         builder.addMany(std::nullopt, icon, Qt::green, actions);
         auto *master = itemOf<PopoverTouchBarItem>(builder.touchbar(), QStringLiteral("writerCards0"));
         QVERIFY(master != nullptr);
@@ -241,8 +241,8 @@ private Q_SLOTS:
         const qreal w = std::ceil(titleWidth(title));
         QVERIFY2(titleWidth(title) != w, "the case needs a title whose width has a fraction");
         scrubber.addButton(title, std::nullopt, std::nullopt, [] {});
-        scrubber.addButton(title, filled(20, 20), std::nullopt, [] {});
-        scrubber.addButton(std::nullopt, filled(20, 20), std::nullopt, [] {});
+        scrubber.addButton(title, filledTouchBar(20, 20), std::nullopt, [] {});
+        scrubber.addButton(std::nullopt, filledTouchBar(20, 20), std::nullopt, [] {});
         scrubber.addButton(std::nullopt, std::nullopt, std::nullopt, [] {});
         Scrubber &s = scrubber.theScrubber();
         QCOMPARE(s.numberOfItems(), 4);
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QFETCH(bool, rounded);
         QFETCH(QSize, stored);
         SVScrubberBuilder scrubber(editorView1);
-        scrubber.deprecatedAddButton(QStringLiteral("t"), filled(icon.width(), icon.height()), std::nullopt, rounded,
+        scrubber.deprecatedAddButton(QStringLiteral("t"), filledTouchBar(icon.width(), icon.height()), std::nullopt, rounded,
                                      [] {});
         const QImage &prepared = *scrubber.buttons().first().icon;
         QCOMPARE(prepared.size(), stored);
@@ -286,8 +286,8 @@ private Q_SLOTS:
     void scrubberItemViews()
     {
         SVScrubberBuilder scrubber(editorView1);
-        scrubber.addButton(QStringLiteral("Both"), filled(10, 10), Qt::yellow, [] {});
-        scrubber.addButton(std::nullopt, filled(10, 10), std::nullopt, [] {});
+        scrubber.addButton(QStringLiteral("Both"), filledTouchBar(10, 10), Qt::yellow, [] {});
+        scrubber.addButton(std::nullopt, filledTouchBar(10, 10), std::nullopt, [] {});
         Scrubber &s = scrubber.theScrubber();
 
         auto *both = dynamic_cast<SVScrubberItemView *>(s.itemViewAt(0));

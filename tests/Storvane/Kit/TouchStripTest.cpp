@@ -55,7 +55,7 @@ private:
     std::function<void(TouchBarBuilder &)> m_fill;
 };
 
-QImage disc(const QColor &color)
+QImage stripDisc(const QColor &color)
 {
     return ViewExtensions::circle(color, 9);
 }
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QStringList ran;
         auto *provider = w.add(new Provider(false, [&ran](TouchBarBuilder &b) {
             labelled(b, QStringLiteral("Up"), &ran);
-            b.add(std::nullopt, disc(Qt::blue), std::nullopt, [&ran] { ran << QStringLiteral("icon"); });
+            b.add(std::nullopt, stripDisc(Qt::blue), std::nullopt, [&ran] { ran << QStringLiteral("icon"); });
         }));
         w.makeStrip();
         QVERIFY(w.showActive());
@@ -316,8 +316,8 @@ private Q_SLOTS:
                                                        {QStringLiteral("Action"), QColor(52, 199, 89)},
                                                        {QStringLiteral("Character"), QColor(255, 149, 0)}};
             for (const auto &[title, colour] : buttons)
-                b.deprecatedAdd(title, disc(colour), std::nullopt, false, [] {});
-            b.deprecatedAdd(std::nullopt, disc(Qt::gray), std::nullopt, true, [] {});
+                b.deprecatedAdd(title, stripDisc(colour), std::nullopt, false, [] {});
+            b.deprecatedAdd(std::nullopt, stripDisc(Qt::gray), std::nullopt, true, [] {});
             b.addSlider(0.3, [](qreal) {});
             b.addColor(QStringLiteral("Colour"), color(2, CGColorSet::backgroundColors), [](int) {});
         }));

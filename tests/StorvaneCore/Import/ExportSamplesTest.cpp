@@ -41,7 +41,7 @@ QString samplesFolder(QTemporaryDir &fallback)
     return QString::fromLocal8Bit(folder);
 }
 
-QByteArray encoded(const char *format)
+QByteArray samplePicture(const char *format)
 {
     QImage image(9, 7, QImage::Format_RGB32);
     image.fill(Qt::darkYellow);
@@ -113,7 +113,7 @@ TEST(ExportSamples, htmlAndRtfForTheOutsideCheckers)
     for (const auto &[name, format] : pictures) {
         QFile file(assetsFolder + u'/' + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(encoded(format));
+        file.write(samplePicture(format));
     }
     FolderAssets assets(assetsFolder);
 

@@ -29,7 +29,7 @@ using namespace ExportTestSupport;
 namespace {
 
 // One line per paragraph: code, template item and title key in brackets, then the tagged text.
-std::string dump(const ImportedScript &script)
+std::string fidelityDump(const ImportedScript &script)
 {
     QStringList lines;
     for (const ImportedParagraph &paragraph : script.paragraphs) {
@@ -67,7 +67,7 @@ class FountainReading : public testing::TestWithParam<ReadCase>
 TEST_P(FountainReading, keepsLinesKeysAndEmphasis)
 {
     const ImportedScript script = fountain(GetParam().input);
-    EXPECT_EQ(dump(script), GetParam().expected);
+    EXPECT_EQ(fidelityDump(script), GetParam().expected);
     EXPECT_TRUE(script.warnings.isEmpty()) << script.warnings.join(u'\n').toStdString();
 }
 
@@ -125,7 +125,7 @@ TEST_P(ImportWarnings, nameTheLinesLeftOutOrGuessed)
 {
     const ImportResult<ImportedScript> script = readScript(GetParam().bytes, ImportFormat::fountain, ImportVocabulary{});
     ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
-    EXPECT_EQ(dump(script.value()), GetParam().expected);
+    EXPECT_EQ(fidelityDump(script.value()), GetParam().expected);
     if (!*GetParam().warning) {
         EXPECT_TRUE(script.value().warnings.isEmpty()) << script.value().warnings.join(u'\n').toStdString();
         return;

@@ -8,6 +8,7 @@
 #include "Text/TextFrame.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 class EngineFixture::Listener : public PageListener
 {
@@ -218,4 +219,12 @@ QStringList pageContents(EngineFixture &fixture, const Page &page)
             contents << QStringLiteral("[%1]").arg(canvas->textSlice().text.string());
     }
     return contents;
+}
+
+Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item)
+{
+    Proxy *proxy = fixture.proxies.proxyFor(item);
+    if (!proxy)
+        throw std::runtime_error("no proxy");
+    return *proxy;
 }

@@ -73,3 +73,6 @@ QString pageBreakDump(EngineFixture &fixture);
 // "+" when it continues its item, and its first line; each marker (MORE, the continuation line, a
 // scene's continuation header) as its text in brackets.
 QStringList pageContents(EngineFixture &fixture, const Page &page);
+
+// The proxy that lays out the item; throws when it has none, so that a test fails rather than crashes.
+Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item);

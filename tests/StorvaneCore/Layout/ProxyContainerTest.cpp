@@ -14,14 +14,6 @@
 
 namespace {
 
-Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item)
-{
-    Proxy *proxy = fixture.proxies.proxyFor(item);
-    if (!proxy)
-        throw std::runtime_error("no proxy");
-    return *proxy;
-}
-
 } // namespace
 
 TEST(ProxyContainerTest, AnEmptyRevisionIsOneRootProxyOnOneEmptyPage)

@@ -15,14 +15,6 @@
 
 namespace {
 
-Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item)
-{
-    Proxy *proxy = fixture.proxies.proxyFor(item);
-    if (!proxy)
-        throw std::runtime_error("no proxy");
-    return *proxy;
-}
-
 // The texts of the proxy's canvases that hold text but carry no attribute (headers, markers).
 QStringList plainTexts(EngineFixture &fixture, const Proxy &proxy)
 {

@@ -16,14 +16,6 @@
 
 namespace {
 
-Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item)
-{
-    Proxy *proxy = fixture.proxies.proxyFor(item);
-    if (!proxy)
-        throw std::runtime_error("no proxy");
-    return *proxy;
-}
-
 // The assets folder of a package: bare names inside a temporary folder.
 class FolderAssets : public AssetLocator
 {

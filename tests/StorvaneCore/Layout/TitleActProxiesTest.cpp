@@ -13,14 +13,6 @@
 
 namespace {
 
-Proxy &proxyOf(EngineFixture &fixture, const BaseItem &item)
-{
-    Proxy *proxy = fixture.proxies.proxyFor(item);
-    if (!proxy)
-        throw std::runtime_error("no proxy");
-    return *proxy;
-}
-
 // The first "page:y" of the item's text pieces.
 QString firstPlace(EngineFixture &fixture, const BaseItem &item)
 {

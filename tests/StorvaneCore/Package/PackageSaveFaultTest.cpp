@@ -14,13 +14,13 @@ using PackageTestSupport::describePackage;
 // gives the new content.
 namespace {
 
-const QString absent = u"<absent>"_s;
+const QString absentMark = u"<absent>"_s;
 
 struct Scenario
 {
     std::shared_ptr<PackageManager> manager;
     QString checked;     // the package that the save writes
-    QString oldContent;  // its content before, or `absent`
+    QString oldContent;  // its content before, or `absentMark`
     QString newContent;  // its content after a successful save
     QString original;    // a package that must keep its content whatever happens (may be empty)
     QString originalContent;
@@ -64,7 +64,7 @@ public:
         assets.sort();
         scenario.newContent = u"store[%1] metadata[k=2] assets[%2]"_s.arg(objects.objects().join(u','), assets.join(u','));
         scenario.checked = package;
-        scenario.oldContent = newDocument ? absent : u"store[A] metadata[k=1] assets[a.png=a]"_s;
+        scenario.oldContent = newDocument ? absentMark : u"store[A] metadata[k=1] assets[a.png=a]"_s;
         return scenario;
     }
 
@@ -72,7 +72,7 @@ public:
     QString contentAfterReopening(const QString &package)
     {
         if (!QFileInfo::exists(package))
-            return QFileInfo::exists(PackageSaver::stagingUrl(package)) ? u"<only a staging folder>"_s : absent;
+            return QFileInfo::exists(PackageSaver::stagingUrl(package)) ? u"<only a staging folder>"_s : absentMark;
         auto reopened = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = reopened->open(u"Screenplay"_s);
         QString content = opened.ok() ? describePackage(package) : u"<fails to open: %1>"_s.arg(opened.error().message());
@@ -123,7 +123,7 @@ TEST_P(SaveFaultTest, EveryStepMayFail)
             ++failedSaves;
             EXPECT_FALSE(result.error().message().isEmpty());
             EXPECT_EQ(leftoversBeside(scenario.checked), QStringList()) << "a failed save leaves nothing behind";
-            const QString content = QFileInfo::exists(scenario.checked) ? describePackage(scenario.checked) : absent;
+            const QString content = QFileInfo::exists(scenario.checked) ? describePackage(scenario.checked) : absentMark;
             EXPECT_EQ(content, scenario.oldContent) << "a save that says it failed did not change the package";
             // The working copy still has every edit: a save without the fault writes them all.
             const auto retried = saveCase.save(*scenario.manager, scenario);
@@ -202,7 +202,7 @@ const SaveCase saveCases[] = {
          scenario.original = scenario.checked;
          scenario.originalContent = scenario.oldContent;
          scenario.checked = folder + u"/Mine.storvane"_s;
-         scenario.oldContent = absent;
+         scenario.oldContent = absentMark;
          return scenario;
      },
      [](PackageManager &manager, const Scenario &scenario) {

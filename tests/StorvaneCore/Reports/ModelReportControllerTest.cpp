@@ -19,7 +19,7 @@
 
 namespace {
 
-using Kind = ReportController::ItemKind;
+using ItemKind = ReportController::ItemKind;
 
 QList<BaseItem *> childrenOfType(const BaseItem *parent, ItemType type)
 {
@@ -213,19 +213,19 @@ TEST_F(ModelReportControllerTest, ShowsTheRevisionsTreeInSiblingOrder)
     const ModelReportController reportController = controller();
     const ReportItem *root = reportController.root();
     ASSERT_EQ(ModelReportController::baseItem(root), document.root());
-    EXPECT_EQ(reportController.kind(root), Kind::root);
+    EXPECT_EQ(reportController.kind(root), ItemKind::root);
     EXPECT_EQ(reportController.parent(root), nullptr);
 
-    QList<Kind> kinds;
+    QList<ItemKind> kinds;
     for (const ReportItem *child : reportController.children(root)) {
         kinds.append(reportController.kind(child));
         EXPECT_EQ(reportController.parent(child), root);
     }
-    EXPECT_EQ(kinds, (QList<Kind>{Kind::other, Kind::act, Kind::act})) << "title page, two chapters";
+    EXPECT_EQ(kinds, (QList<ItemKind>{ItemKind::other, ItemKind::act, ItemKind::act})) << "title page, two chapters";
 
     const QList<const ReportItem *> inSection = reportController.children(ModelReportController::item(letterSection));
     ASSERT_GE(inSection.size(), 3);
-    EXPECT_EQ(reportController.kind(inSection[0]), Kind::sceneHeading);
+    EXPECT_EQ(reportController.kind(inSection[0]), ItemKind::sceneHeading);
     EXPECT_EQ(reportController.text(inSection[0]), QStringLiteral("The Letter"));
     EXPECT_EQ(reportController.text(inSection[2]), QStringLiteral("Anna reads the letter."));
     EXPECT_EQ(reportController.text(ModelReportController::item(letterSection)), std::nullopt)

@@ -33,7 +33,7 @@ SVButton *button(const QString &title, QWidget *panel)
     return new SVButton(options, panel);
 }
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildEditMoreAndContdsInterface(QObject *owner)
 {
     auto *sheet = dynamic_cast<EditMoreAndContds *>(owner);
     if (!sheet)
@@ -91,7 +91,7 @@ void EditMoreAndContds::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(QStringLiteral("EditMoreContinueds"), build);
+    registerInterface(QStringLiteral("EditMoreContinueds"), buildEditMoreAndContdsInterface);
     loadInterface(QStringLiteral("EditMoreContinueds"));
     m_revision = &controller->revision();
     showCharsContds->setChecked(m_revision->showPersonaContd());

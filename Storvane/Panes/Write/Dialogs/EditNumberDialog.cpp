@@ -17,7 +17,7 @@
 
 namespace {
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildEditNumberInterface(QObject *owner)
 {
     auto *sheet = dynamic_cast<EditNumberDialog *>(owner);
     if (!sheet)
@@ -62,7 +62,7 @@ void EditNumberDialog::show()
 {
     if (!controller() || !mainWindow() || m_intExt->removedFromContext())
         return;
-    registerInterface(QStringLiteral("EditNumber"), build);
+    registerInterface(QStringLiteral("EditNumber"), buildEditNumberInterface);
     loadInterface(QStringLiteral("EditNumber"));
     startingNumber->setText(m_intExt->number());
     beginSheet();

@@ -16,15 +16,15 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("EditRevision");
+const QString editRevisionInterfaceName = QStringLiteral("EditRevision");
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildEditRevisionInterface(QObject *owner)
 {
     auto *sheet = qobject_cast<EditRevisionDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The EditRevision interface needs its sheet as the owner"));
     auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(interfaceName);
+    panel->setObjectName(editRevisionInterfaceName);
     panel->setWindowTitle(QStringLiteral("Edit Revision"));
     auto *layout = new QVBoxLayout(panel);
     auto *form = new QFormLayout;
@@ -89,8 +89,8 @@ void EditRevisionDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(interfaceName, build);
-    loadInterface(interfaceName);
+    registerInterface(editRevisionInterfaceName, buildEditRevisionInterface);
+    loadInterface(editRevisionInterfaceName);
     m_opened = {controller->revisionPageColor(), controller->showingRevisionPageColor(), controller->revisionMark(),
                 controller->revisionLabel()};
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("Margins");
+const QString marginsInterfaceName = QStringLiteral("Margins");
 
 // One row of the form: the field and its unit.
 SVTextField *addField(QFormLayout &form, QWidget &panel, const QString &label)
@@ -33,13 +33,13 @@ SVTextField *addField(QFormLayout &form, QWidget &panel, const QString &label)
     return field;
 }
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildMarginsInterface(QObject *owner)
 {
     auto *sheet = qobject_cast<MarginsDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The Margins interface needs its sheet as the owner"));
     auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(interfaceName);
+    panel->setObjectName(marginsInterfaceName);
     panel->setWindowTitle(QStringLiteral("Margins"));
     auto *layout = new QVBoxLayout(panel);
     auto *form = new QFormLayout;
@@ -101,8 +101,8 @@ void MarginsDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(interfaceName, build);
-    loadInterface(interfaceName);
+    registerInterface(marginsInterfaceName, buildMarginsInterface);
+    loadInterface(marginsInterfaceName);
 
     struct Row
     {

@@ -13,18 +13,18 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("Quotes");
+const QString quotesInterfaceName = QStringLiteral("Quotes");
 const QString singleKey = QStringLiteral("single");
 const QString doubleKey = QStringLiteral("double");
 constexpr int styleCount = 7;
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildQuotesInterface(QObject *owner)
 {
     auto *sheet = qobject_cast<QuotesDialog *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The Quotes interface needs its sheet as the owner"));
     auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(interfaceName);
+    panel->setObjectName(quotesInterfaceName);
     panel->setWindowTitle(QStringLiteral("Quotes"));
     auto *layout = new QVBoxLayout(panel);
     auto *form = new QFormLayout;
@@ -71,8 +71,8 @@ void QuotesDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(interfaceName, build);
-    loadInterface(interfaceName);
+    registerInterface(quotesInterfaceName, buildQuotesInterface);
+    loadInterface(quotesInterfaceName);
     const auto store = [this](const QString &key) {
         return [this, key](int index) {
             if (EditorController *controller = this->controller(); controller && index >= 0)

@@ -22,7 +22,7 @@ const QString sectionNumbersName = QStringLiteral("SectionNumbers");
 
 // Mode radio buttons on top, the options in the container, the buttons at the bottom. The container
 // is the only part that may grow or shrink, so a collapsed panel keeps the modes and the buttons.
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildSceneNumbersInterface(QObject *owner)
 {
     QDialog &panel = NumbersSheetInterfaces::makeControls(owner, sceneNumbersName);
     auto &sheet = *static_cast<NumbersSheet *>(owner);
@@ -64,7 +64,7 @@ QList<QObject *> build(QObject *owner)
 
 void NumbersSheetInterfaces::registerSceneNumbers()
 {
-    PageSheetBase::registerInterface(sceneNumbersName, build);
+    PageSheetBase::registerInterface(sceneNumbersName, buildSceneNumbersInterface);
 }
 
 SceneNumbersDialog::SceneNumbersDialog(QWidget &mainWindow, EditorController &controller)

@@ -12,13 +12,13 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("SectionNumbers");
+const QString sectionNumbersInterfaceName = QStringLiteral("SectionNumbers");
 
 // The two style groups in the container and the buttons below. The mode radio buttons, the first
 // number, the two check boxes and the fourth chapter style carry nothing in a book and stay hidden.
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildSectionNumbersInterface(QObject *owner)
 {
-    QDialog &panel = NumbersSheetInterfaces::makeControls(owner, interfaceName);
+    QDialog &panel = NumbersSheetInterfaces::makeControls(owner, sectionNumbersInterfaceName);
     auto &sheet = *static_cast<NumbersSheet *>(owner);
     panel.setWindowTitle(QStringLiteral("Section Numbers"));
     for (QWidget *unused : std::initializer_list<QWidget *>{sheet.numberRenumber, sheet.removeNumbers, sheet.startingNumber,
@@ -57,7 +57,7 @@ QList<QObject *> build(QObject *owner)
 
 void NumbersSheetInterfaces::registerSectionNumbers()
 {
-    PageSheetBase::registerInterface(interfaceName, build);
+    PageSheetBase::registerInterface(sectionNumbersInterfaceName, buildSectionNumbersInterface);
 }
 
 SectionNumbersDialog::SectionNumbersDialog(QWidget &mainWindow, EditorController &controller)
@@ -73,7 +73,7 @@ void SectionNumbersDialog::show()
     if (!controller)
         return;
     NumbersSheetInterfaces::registerSectionNumbers();
-    loadInterface(interfaceName);
+    loadInterface(sectionNumbersInterfaceName);
     radio1A1->setChecked(true);
     startingNumber->setText(QStringLiteral("1"));
     switch (controller->numbering()) {

@@ -21,17 +21,17 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("SetColors");
+const QString setColorsInterfaceName = QStringLiteral("SetColors");
 const QString backgroundColorKey = QStringLiteral("bgColor");
 const QString textColorKey = QStringLiteral("textColor");
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildSetColorsInterface(QObject *owner)
 {
     auto *sheet = qobject_cast<SetColors *>(owner);
     if (!sheet)
         fatalError(QStringLiteral("The SetColors interface needs its sheet as the owner"));
     auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(interfaceName);
+    panel->setObjectName(setColorsInterfaceName);
     panel->setWindowTitle(QStringLiteral("Colors"));
     auto *layout = new QVBoxLayout(panel);
     auto *grid = new QGridLayout;
@@ -117,8 +117,8 @@ void SetColors::show()
 {
     if (!controller())
         return;
-    registerInterface(interfaceName, build);
-    loadInterface(interfaceName);
+    registerInterface(setColorsInterfaceName, buildSetColorsInterface);
+    loadInterface(setColorsInterfaceName);
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const Swatch &swatch = swatches[index];
         buttons[index]->color = QColor::fromRgbF(float(swatch.red), float(swatch.green), float(swatch.blue), 1);

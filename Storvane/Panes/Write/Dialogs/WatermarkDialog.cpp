@@ -22,7 +22,7 @@ namespace {
 const QString textKey = QStringLiteral("watermark");
 const QString enabledKey = QStringLiteral("watermark-enabled");
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildWatermarkInterface(QObject *owner)
 {
     auto *sheet = dynamic_cast<WatermarkDialog *>(owner);
     if (!sheet)
@@ -52,7 +52,7 @@ void WatermarkDialog::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(QStringLiteral("Watermark"), build);
+    registerInterface(QStringLiteral("Watermark"), buildWatermarkInterface);
     loadInterface(QStringLiteral("Watermark"));
     const std::optional<ArchiveValue> text = controller->metadata(textKey);
     const std::optional<QString> stored = text ? text->toString() : std::nullopt;

@@ -39,7 +39,7 @@ qsizetype count(const EditorController &controller, int row)
     }
 }
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildWordCountInterface(QObject *owner)
 {
     auto *sheet = dynamic_cast<WordCountDialog *>(owner);
     if (!sheet)
@@ -98,7 +98,7 @@ void WordCountDialog::show()
 {
     if (!controller() || !mainWindow())
         return;
-    registerInterface(QStringLiteral("WordCount"), build);
+    registerInterface(QStringLiteral("WordCount"), buildWordCountInterface);
     loadInterface(QStringLiteral("WordCount"));
     table->setRowCount(numberOfRows());
     int height = 0;

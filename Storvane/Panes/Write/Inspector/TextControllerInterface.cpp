@@ -63,7 +63,7 @@ QPushButton *button(QWidget &parent, const QString &text, const QString &name)
     return made;
 }
 
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildTextControllerInterface(QObject *owner)
 {
     auto *pane = qobject_cast<TextController *>(owner);
     if (!pane)
@@ -225,7 +225,7 @@ QList<QObject *> build(QObject *owner)
 void registerInterface()
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(TextController::interfaceName, build);
+        cachedBundle().registerInterface(TextController::interfaceName, buildTextControllerInterface);
         return true;
     }();
     Q_UNUSED(registered);

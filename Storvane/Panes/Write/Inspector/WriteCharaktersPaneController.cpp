@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int pictureSide = 64;
+constexpr int charakterPictureSide = 64;
 
 // Shows the picture in the well, fitted into its square.
 void showPicture(SVImageView &well, const QImage &image)
@@ -45,7 +45,7 @@ void showPicture(SVImageView &well, const QImage &image)
         well.clear();
         return;
     }
-    well.setPixmap(QPixmap::fromImage(image.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    well.setPixmap(QPixmap::fromImage(image.scaled(charakterPictureSide, charakterPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace
@@ -61,7 +61,7 @@ QWidget *WriteCharaktersPaneController::loadView()
     m_pView = parts.details;
     m_characterImage = new SVImageView(m_pView);
     m_characterImage->setObjectName(QStringLiteral("characterImage"));
-    m_characterImage->setFixedSize(pictureSide, pictureSide);
+    m_characterImage->setFixedSize(charakterPictureSide, charakterPictureSide);
     m_characterImage->setAlignment(Qt::AlignCenter);
     m_characterName = new BoundTextField(m_pView);
     m_characterName->setObjectName(QStringLiteral("characterName"));

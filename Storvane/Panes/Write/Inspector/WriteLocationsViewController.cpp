@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int pictureSide = 64;
+constexpr int locationPictureSide = 64;
 
 } // namespace
 
@@ -66,7 +66,7 @@ QWidget *WriteLocationsViewController::loadView()
 
     m_locationImage = new SVImageView(m_innerView);
     m_locationImage->setObjectName(QStringLiteral("locationImage"));
-    m_locationImage->setFixedSize(pictureSide, pictureSide);
+    m_locationImage->setFixedSize(locationPictureSide, locationPictureSide);
     m_locationImage->setAlignment(Qt::AlignCenter);
     m_locationName = new BoundTextField(m_innerView);
     m_locationName->setObjectName(QStringLiteral("locationName"));
@@ -229,7 +229,7 @@ void WriteLocationsViewController::refreshBottom()
         picture = EntityPictures::picture(*location, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
     const QImage shown = picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location));
     m_locationImage->setPixmap(
-        QPixmap::fromImage(shown.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(shown.scaled(locationPictureSide, locationPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 
     InspectorPaneLayout::showDetails(*m_innerView, location != nullptr);
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int pictureSide = 64;
+constexpr int propPictureSide = 64;
 
 } // namespace
 
@@ -42,7 +42,7 @@ QWidget *WritePropsViewController::loadView()
     m_scrollView = parts.details;
     m_propsImage = new SVImageView(m_scrollView);
     m_propsImage->setObjectName(QStringLiteral("propsImage"));
-    m_propsImage->setFixedSize(pictureSide, pictureSide);
+    m_propsImage->setFixedSize(propPictureSide, propPictureSide);
     m_propsImage->setAlignment(Qt::AlignCenter);
     m_propsName = new BoundTextField(m_scrollView);
     m_propsName->setObjectName(QStringLiteral("propsName"));
@@ -136,7 +136,7 @@ void WritePropsViewController::refreshBottom()
         picture = EntityPictures::picture(*props, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
     const QImage shown = picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::props));
     m_propsImage->setPixmap(
-        QPixmap::fromImage(shown.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(shown.scaled(propPictureSide, propPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     InspectorPaneLayout::showDetails(*m_scrollView, props != nullptr);
     if (EditorController *editor = controller())
         PlanningPaneParts::setEditable(*view(), PlanningPaneParts::newestRevisionShown(*editor));

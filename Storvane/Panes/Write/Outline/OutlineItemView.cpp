@@ -33,7 +33,7 @@ constexpr qreal textInset = 10;
 constexpr qreal figureMaxWidth = 140;
 constexpr qreal figureMaxHeight = globalOutlineImageHeight - 4;
 // A character's picture in a dialogue row.
-constexpr qreal pictureSide = 24;
+constexpr qreal outlinePictureSide = 24;
 
 std::optional<QString> textOf(const BaseItem *item)
 {
@@ -114,7 +114,7 @@ public:
     {
         OutlineRowPiece piece;
         piece.kind = Kind::picture;
-        piece.rect = QRectF(x, 1, pictureSide, pictureSide);
+        piece.rect = QRectF(x, 1, outlinePictureSide, outlinePictureSide);
         piece.image = image;
         pieces.push_back(piece);
         x += 30;

@@ -23,7 +23,7 @@
 namespace {
 
 // The document as the toolbar reaches it: it records the clicks and refuses switches when told to.
-class FakeDocument : public QObject, public ToolbarDocument
+class FakeToolbarDocument : public QObject, public ToolbarDocument
 {
 public:
     QStringList log;
@@ -60,7 +60,7 @@ struct BandWindow
         window.show();
     }
 
-    FakeDocument document;
+    FakeToolbarDocument document;
     SVWindow window;
     PaneContainer *container;
     SVToolbar *toolbar;
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
     void callbacksDoNothingOnceTheDocumentIsGone()
     {
-        auto document = std::make_unique<FakeDocument>();
+        auto document = std::make_unique<FakeToolbarDocument>();
         SVWindow window;
         auto *band = new ToolbarBackgroundView(window);
         auto *toolbar = new SVToolbar(window, document.get(), false, *band, AttributedString(QStringLiteral("x")));

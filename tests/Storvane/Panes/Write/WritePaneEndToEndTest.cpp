@@ -71,7 +71,7 @@ QString locationOf(BaseItem &scene)
 }
 
 // The two headings with their scenes' locations, and the revision's locations by name.
-QString state(EditorController &controller)
+QString endToEndState(EditorController &controller)
 {
     QStringList parts;
     for (BaseItem *scene : scenes(controller))
@@ -84,7 +84,7 @@ QString state(EditorController &controller)
 }
 
 // The widget's frame in the window's coordinates.
-QRect frameIn(const QWidget &widget, const QWidget &window)
+QRect frameInWindow(const QWidget &widget, const QWidget &window)
 {
     return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
@@ -113,9 +113,9 @@ private Q_SLOTS:
         auto &outline = dynamic_cast<WriteOutline &>(*writer.outlineColumn());
         WriteOutlineView &outlineView = outline.outlineView();
         QVERIFY(outlineView.isVisible() && editor.isVisible() && writer.inspectorPaneView()->isVisible());
-        const QRect left = frameIn(outlineView, window);
-        const QRect middle = frameIn(*editor.scrollArea(), window);
-        const QRect right = frameIn(*writer.inspectorParentView(), window);
+        const QRect left = frameInWindow(outlineView, window);
+        const QRect middle = frameInWindow(*editor.scrollArea(), window);
+        const QRect right = frameInWindow(*writer.inspectorParentView(), window);
         QVERIFY(left.width() > 100 && middle.width() > 300 && right.width() > 100);
         QVERIFY2(left.right() < middle.left() && middle.right() < right.left(),
                  qPrintable(u"%1 %2 %3"_s.arg(left.x()).arg(middle.x()).arg(right.x())));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         for (BaseItem *scene : both)
             controller.updateLocations(headingOf(*scene), [] {});
         world.settle();
-        QCOMPARE(state(controller), u"INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY"
+        QCOMPARE(endToEndState(controller), u"INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY"
                                     u"; L: HARBOUR, HARBOUR - DAY"_s);
 
         // A click on a scene's row puts the caret in that scene after the outline's 1 ms step.
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QTest::mouseClick(rename, Qt::LeftButton);
         world.settle();
         QVERIFY(!writer.locationRenameAlert()->shownBox());
-        QCOMPARE(state(controller),
+        QCOMPARE(endToEndState(controller),
                  u"INT. DOCKS - DAY @DOCKS - DAY | EXT. DOCKS - DAY @DOCKS - DAY; L: DOCKS, DOCKS - DAY"_s);
 
         // One undo takes the rename back; the typed heading stays.
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(window.validateMenuItem(MenuItemId::undo));
         undo.trigger();
         world.settle();
-        QCOMPARE(state(controller),
+        QCOMPARE(endToEndState(controller),
                  u"INT. DOCKS - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY; L: HARBOUR, HARBOUR - DAY"_s);
         QVERIFY(!writer.locationRenameAlert()->shownBox());
         QVERIFY(!saveScreen(window, u"WritePaneEndToEnd"_s).isEmpty());

@@ -54,7 +54,7 @@ InspectorController &inspector(Writer &writer)
     return dynamic_cast<InspectorController &>(*writer.inspectorColumn());
 }
 
-QStringList titles(const QComboBox &box)
+QStringList toolbarTitles(const QComboBox &box)
 {
     QStringList list;
     for (int i = 0; i < box.count(); ++i)
@@ -213,7 +213,7 @@ private Q_SLOTS:
             if (name != free->templateItem())
                 expected << locDirectlyItemName(name);
         }
-        QCOMPARE(titles(*writer.transformButton()), expected);
+        QCOMPARE(toolbarTitles(*writer.transformButton()), expected);
         QVERIFY(writer.transformButton()->isEnabled());
 
         // Choosing an entry transforms the paragraph at the caret.

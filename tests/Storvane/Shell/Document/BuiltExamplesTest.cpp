@@ -99,11 +99,11 @@ QStringList sortedNames(const std::vector<QString> &names)
     return list;
 }
 
-class LocaleScope
+class LocaleForExamples
 {
 public:
-    explicit LocaleScope(const QString &name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
+    explicit LocaleForExamples(const QString &name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleForExamples() { QLocale::setDefault(m_saved); }
 
 private:
     QLocale m_saved;
@@ -242,7 +242,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(QString, suffix);
-        LocaleScope scope(locale);
+        LocaleForExamples scope(locale);
         DocumentWorld documents;
         ControllerWorld world;
         world.services->exampleFolder = QStringLiteral(STORVANE_EXAMPLES_DIR);

@@ -40,7 +40,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeExampleFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -140,7 +140,7 @@ private:
         if (!source.saveTo(Document::SaveKind::saveAs, url).ok())
             qFatal("the example was not saved");
         source.close([](bool) {});
-        writeFile(url + u"/assets/picture.png"_s, "example");
+        writeExampleFile(url + u"/assets/picture.png"_s, "example");
         return url;
     }
 
@@ -172,8 +172,8 @@ private Q_SLOTS:
     {
         DocumentWorld world;
         const QString example = makeExample(world);
-        writeFile(world.path(u"Images.storvane/assets/picture.png"_s), "image source");
-        writeFile(world.path(u"Images.storvane/assets/other.png"_s), "other");
+        writeExampleFile(world.path(u"Images.storvane/assets/picture.png"_s), "image source");
+        writeExampleFile(world.path(u"Images.storvane/assets/other.png"_s), "other");
 
         auto opened = Document::openExample(example, world.path(u"Images.storvane"_s));
         QVERIFY2(opened.ok(), opened.ok() ? "" : qPrintable(opened.error().message()));
@@ -271,9 +271,9 @@ private Q_SLOTS:
         DocumentWorld world;
         const QString target = world.path(u"working"_s);
         QDir().mkpath(target);
-        writeFile(world.path(u"Source.storvane/assets/a.png"_s), "new a");
-        writeFile(world.path(u"Source.storvane/assets/b.png"_s), "b");
-        writeFile(target + u"/a.png"_s, "old a");
+        writeExampleFile(world.path(u"Source.storvane/assets/a.png"_s), "new a");
+        writeExampleFile(world.path(u"Source.storvane/assets/b.png"_s), "b");
+        writeExampleFile(target + u"/a.png"_s, "old a");
         QVERIFY(LoadTimeRepairs::copyAssets(world.path(u"Source.storvane"_s), target).ok());
         QCOMPARE(readFile(target + u"/a.png"_s), QByteArray("old a"));
         QCOMPARE(readFile(target + u"/b.png"_s), QByteArray("b"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-EditorView *editorOf(Document &document)
+EditorView *windowEditorOf(Document &document)
 {
     auto *pane = dynamic_cast<Writer *>(document.shownPane());
     return pane ? pane->editorViews().front() : nullptr;
@@ -45,7 +45,7 @@ private Q_SLOTS:
         Document *document = world.newDocument();
         SVWindow *window = document->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        EditorView *editor = editorOf(*document);
+        EditorView *editor = windowEditorOf(*document);
         QVERIFY(editor);
         QCOMPARE(window->focusWidget(), editor);
         EditorController &controller = *document->mainEditorController();
@@ -91,7 +91,7 @@ private Q_SLOTS:
         Document *document = world.newDocument();
         SVWindow *window = document->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        EditorView *editor = editorOf(*document);
+        EditorView *editor = windowEditorOf(*document);
         QVERIFY(editor);
         QStringList said;
         editor->setSpeechSynthesizer(std::make_unique<RecordingSpeech>(said));

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EditRevisionDialog &openSheet(WriteWorld &world)
+EditRevisionDialog &openEditRevision(WriteWorld &world)
 {
     world.writer()->setEditRevision();
     EditRevisionDialog *sheet = world.writer()->editRevisionDialog();
@@ -98,7 +98,7 @@ private Q_SLOTS:
         controller.toggleShowRevisionPageColor(true);
         controller.toggleRevisionMark(u"#"_s);
         controller.toggleRevisionLabel(u"Yellow Revision"_s);
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         checkSheet(*sheet.window, *world.window, u"EditRevision"_s);
         QVERIFY(sheet.showRevisionPageColor->isChecked());
         QCOMPARE(sheet.revisionPageColor->currentIndex(), 3);
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void theColourEntriesAreTheLocalizedListInOrder()
     {
         WriteWorld world;
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         const QStringList names = loc(LocalizedString::REVISION_COLORS).split(u',');
         QCOMPARE(names.size(), 9);
         QStringList entries;
@@ -131,7 +131,7 @@ private Q_SLOTS:
         BaseItem &paragraph = *paragraphs.front();
         const RevisionValues opened = valuesOf(controller);
 
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         controller.select(paragraph, 0, false);
         // The pass between the click and the key: the heading the caret left gets its locations.
         world.settle();
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QString, mark);
         WriteWorld world;
         world.controller->toggleRevisionMark(u"#"_s);
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         typeCommitted(*sheet.revisionMark, typed);
         QCOMPARE(sheet.revisionMark->text(), mark);
         QCOMPARE(world.controller->revisionMark(), mark);
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void typingTheMarkKeyByKeyKeepsTheFirst()
     {
         WriteWorld world;
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         sheet.revisionMark->selectAll();
         QTest::keyClicks(sheet.revisionMark, u"AB"_s);
         QCOMPARE(sheet.revisionMark->text(), u"A"_s);
@@ -200,7 +200,7 @@ private Q_SLOTS:
         WriteWorld world;
         EditorController &controller = *world.controller;
         const RevisionValues opened = valuesOf(controller);
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         changeEverything(sheet, opened);
         const RevisionValues changed = valuesOf(controller);
         QVERIFY(changed.pageColor != opened.pageColor);
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         const RevisionValues opened = valuesOf(*world.controller);
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         changeEverything(sheet, opened);
         QTest::keyClick(sheet.window, Qt::Key_Escape);
         QVERIFY(!sheet.window->isVisible());
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         const RevisionValues opened = valuesOf(*world.controller);
-        EditRevisionDialog &sheet = openSheet(world);
+        EditRevisionDialog &sheet = openEditRevision(world);
         changeEverything(sheet, opened);
         const RevisionValues changed = valuesOf(*world.controller);
         sheet.ok->click();

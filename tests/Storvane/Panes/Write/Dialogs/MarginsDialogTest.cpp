@@ -31,7 +31,7 @@ const Field fields[] = {
     {"footer", &MarginsDialog::footer, &EditorController::footerMargin},
 };
 
-MarginsDialog &openSheet(WriteWorld &world)
+MarginsDialog &openMargins(WriteWorld &world)
 {
     world.writer()->setMargins();
     MarginsDialog *sheet = world.writer()->marginsDialog();
@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         world.controller->setMarginTop(60.5);
-        MarginsDialog &sheet = openSheet(world);
+        MarginsDialog &sheet = openMargins(world);
         checkSheet(*sheet.window, *world.window, QStringLiteral("Margins"));
         QCOMPARE(sheet.top->text(), QStringLiteral("60.5"));
         for (const Field &field : fields) {
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(double, stored);
         WriteWorld world;
-        MarginsDialog &sheet = openSheet(world);
+        MarginsDialog &sheet = openMargins(world);
         for (const Field &field : fields) {
             SVTextField &textField = *(sheet.*field.outlet);
             type(textField, typed);
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void closeStoresTheFieldsClampedAndDefaultsForText()
     {
         WriteWorld world;
-        MarginsDialog &sheet = openSheet(world);
+        MarginsDialog &sheet = openMargins(world);
         sheet.top->setText(u"-500"_s);
         sheet.bottom->setText(u"abc"_s);
         sheet.header->setText(u"500"_s);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(world.controller->footerMargin(), 54.0);
 
         // The next sheet shows what was stored.
-        MarginsDialog &next = openSheet(world);
+        MarginsDialog &next = openMargins(world);
         QCOMPARE(next.top->text(), u"24.0"_s);
         QCOMPARE(next.header->text(), u"104.0"_s);
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void restoringTheDefaultsChangesNothingUntilTheSheetCloses()
     {
         WriteWorld world;
-        MarginsDialog &sheet = openSheet(world);
+        MarginsDialog &sheet = openMargins(world);
         for (const Field &field : fields)
             type(*(sheet.*field.outlet), u"90"_s);
         sheet.window->findChild<QPushButton *>(u"restoreDefaults"_s)->click();
@@ -147,10 +147,10 @@ private Q_SLOTS:
     void anOpenerReplacesTheSheetOfItsKind()
     {
         WriteWorld world;
-        QPointer<MarginsDialog> first = &openSheet(world);
+        QPointer<MarginsDialog> first = &openMargins(world);
         QPointer<QDialog> firstPanel = first->window;
         first->close();
-        MarginsDialog &second = openSheet(world);
+        MarginsDialog &second = openMargins(world);
         QVERIFY(!first);
         QVERIFY(!firstPanel);
         QVERIFY(second.window->isVisible());
@@ -177,7 +177,7 @@ private Q_SLOTS:
     void escapeStoresTheFieldsAsCloseDoes()
     {
         WriteWorld world;
-        MarginsDialog &sheet = openSheet(world);
+        MarginsDialog &sheet = openMargins(world);
         sheet.bottom->setText(u"80"_s);
         QTest::keyClick(sheet.window, Qt::Key_Escape);
         QVERIFY(!sheet.window->isVisible());

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-WriteWorld::Options script(const QString &templateName, std::optional<qint64> numbering = std::nullopt)
+WriteWorld::Options numbersScript(const QString &templateName, std::optional<qint64> numbering = std::nullopt)
 {
     WriteWorld::Options options;
     options.templateName = templateName;
@@ -92,7 +92,7 @@ class NumbersDialogsTest : public QObject
 private Q_SLOTS:
     void aScreenplayGetsTheSceneNumbersInterface()
     {
-        WriteWorld world(script(u"Screenplay"_s));
+        WriteWorld world(numbersScript(u"Screenplay"_s));
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         checkSheet(*sheet.window, *world.window, u"SceneNumbers"_s);
         QVERIFY(sheet.numberRenumber->isChecked());
@@ -113,7 +113,7 @@ private Q_SLOTS:
     // The two groups of style radio buttons are each one choice.
     void eachStyleGroupIsOneChoice()
     {
-        WriteWorld world(script(u"Novel"_s));
+        WriteWorld world(numbersScript(u"Novel"_s));
         SectionNumbersDialog &sheet = openSectionNumbers(world);
         sheet.radio1A3->click();
         sheet.radio1B2->click();
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, option);
         QFETCH(QString, selected);
-        WriteWorld world(script(u"Screenplay"_s, option));
+        WriteWorld world(numbersScript(u"Screenplay"_s, option));
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         QRadioButton *chosen = sheet.window->findChild<QRadioButton *>(selected);
         QVERIFY(chosen);
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void removingCollapsesThePanelKeepingItsTopEdgeAndNumberingExpandsIt()
     {
-        WriteWorld world(script(u"Screenplay"_s));
+        WriteWorld world(numbersScript(u"Screenplay"_s));
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         QApplication::processEvents();
         const QRect full = sheet.window->geometry();
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(bool, fromCurrent);
         QFETCH(bool, keepExisting);
         QFETCH(int, countingFrom);
-        WriteWorld world(script(u"Screenplay"_s));
+        WriteWorld world(numbersScript(u"Screenplay"_s));
         EditorController &controller = *world.controller;
         const std::vector<IntExt *> found = headings(controller);
         QVERIFY(found.size() >= 3);
@@ -240,7 +240,7 @@ private Q_SLOTS:
 
     void closeChangesNothing()
     {
-        WriteWorld world(script(u"Screenplay"_s));
+        WriteWorld world(numbersScript(u"Screenplay"_s));
         const QStringList before = headingNumbers(*world.controller);
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         sheet.startingNumber->setText(u"40"_s);
@@ -253,7 +253,7 @@ private Q_SLOTS:
     // style and renumbers.
     void theBookBranchStoresTheOptionAndRenumbers()
     {
-        WriteWorld world(script(u"Novel"_s, 20));
+        WriteWorld world(numbersScript(u"Novel"_s, 20));
         QVERIFY(world.controller->bookBased());
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         checkSheet(*sheet.window, *world.window, u"SectionNumbers"_s);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(qint64, option);
         QFETCH(QString, chapters);
         QFETCH(QString, sections);
-        WriteWorld world(script(u"Novel"_s, option));
+        WriteWorld world(numbersScript(u"Novel"_s, option));
         SectionNumbersDialog &sheet = openSectionNumbers(world);
         checkSheet(*sheet.window, *world.window, u"SectionNumbers"_s);
         QVERIFY(sheet.window->findChild<QRadioButton *>(chapters)->isChecked());
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QFETCH(qint64, option);
         QFETCH(QString, chapterNumber);
         QFETCH(QString, firstSection);
-        WriteWorld world(script(u"Novel"_s, 13));
+        WriteWorld world(numbersScript(u"Novel"_s, 13));
         SectionNumbersDialog &sheet = openSectionNumbers(world);
         sheet.window->findChild<QRadioButton *>(chapters)->click();
         sheet.window->findChild<QRadioButton *>(sections)->click();
@@ -327,7 +327,7 @@ private Q_SLOTS:
 
     void theSectionSheetOfABook()
     {
-        WriteWorld world(script(u"Novel"_s, 21));
+        WriteWorld world(numbersScript(u"Novel"_s, 21));
         SectionNumbersDialog &sheet = openSectionNumbers(world);
         for (QWidget *hidden : std::initializer_list<QWidget *>{sheet.numberRenumber, sheet.removeNumbers, sheet.startingNumber,
                                                                 sheet.fromCurrent, sheet.keepExisting, sheet.radio1A4})

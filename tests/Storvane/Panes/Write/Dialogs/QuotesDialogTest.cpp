@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QuotesDialog &openSheet(WriteWorld &world)
+QuotesDialog &openQuotes(WriteWorld &world)
 {
     world.writer()->setQuotes();
     QuotesDialog *sheet = world.writer()->quotesDialog();
@@ -28,7 +28,7 @@ QuotesDialog &openSheet(WriteWorld &world)
 }
 
 // The user chooses the entry of the pop-up.
-void choose(SVPopUpButton &popUp, int index)
+void chooseQuotes(SVPopUpButton &popUp, int index)
 {
     popUp.setCurrentIndex(index);
     Q_EMIT popUp.activated(index);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         options.metadata.insert(u"double"_s, ArchiveValue(qint64(3)));
         options.metadata.insert(u"single"_s, ArchiveValue(qint64(5)));
         WriteWorld world(options);
-        QuotesDialog &sheet = openSheet(world);
+        QuotesDialog &sheet = openQuotes(world);
         checkSheet(*sheet.window, *world.window, u"Quotes"_s);
         for (const bool isDouble : {true, false}) {
             SVPopUpButton &popUp = *(isDouble ? sheet.double_ : sheet.single);
@@ -74,7 +74,7 @@ private Q_SLOTS:
         WriteWorld::Options options;
         options.metadata.insert(u"double"_s, ArchiveValue(qint64(12)));
         WriteWorld world(options);
-        QuotesDialog &sheet = openSheet(world);
+        QuotesDialog &sheet = openQuotes(world);
         QCOMPARE(sheet.double_->currentIndex(), 0);
         QCOMPARE(sheet.single->currentIndex(), 0);
     }
@@ -82,11 +82,11 @@ private Q_SLOTS:
     void eachChoiceIsStoredAtOnce()
     {
         WriteWorld world;
-        QuotesDialog &sheet = openSheet(world);
+        QuotesDialog &sheet = openQuotes(world);
         for (int index = 6; index >= 0; --index) {
-            choose(*sheet.double_, index);
+            chooseQuotes(*sheet.double_, index);
             QCOMPARE(stored(*world.controller, u"double"_s), std::optional<qint64>(index));
-            choose(*sheet.single, (index + 3) % 7);
+            chooseQuotes(*sheet.single, (index + 3) % 7);
             QCOMPARE(stored(*world.controller, u"single"_s), std::optional<qint64>((index + 3) % 7));
             QCOMPARE(stored(*world.controller, u"double"_s), std::optional<qint64>(index));
         }
@@ -111,8 +111,8 @@ private Q_SLOTS:
         QFETCH(int, style);
         WriteWorld world;
         EditorController &controller = *world.controller;
-        QuotesDialog &sheet = openSheet(world);
-        choose(*(isDouble ? sheet.double_ : sheet.single), style);
+        QuotesDialog &sheet = openQuotes(world);
+        chooseQuotes(*(isDouble ? sheet.double_ : sheet.single), style);
         sheet.close();
 
         const std::vector<BaseItem *> paragraphs = items(controller, [](BaseItem &item) { return item.type() == ItemType::general; });

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SetColors &openSheet(WriteWorld &world)
+SetColors &openSetColors(WriteWorld &world)
 {
     world.writer()->setColors();
     SetColors *sheet = world.writer()->colors();
@@ -35,7 +35,7 @@ SetColors &openSheet(WriteWorld &world)
 }
 
 // The colour text stored under the key; none when there is none.
-std::optional<QString> stored(EditorController &controller, const QString &key)
+std::optional<QString> storedColor(EditorController &controller, const QString &key)
 {
     const std::optional<ArchiveValue> value = controller.metadata(key);
     return value ? value->toString() : std::nullopt;
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void theSheetSetsUpItsTenSwatches()
     {
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         checkSheet(*sheet.window, *world.window, u"SetColors"_s);
         const QColor expected[] = {rgb(0.35, 0.43, 0.46), rgb(0.40, 0.48, 0.51), rgb(0.51, 0.58, 0.59),
                                    rgb(0.58, 0.63, 0.63), rgb(0.01, 0.17, 0.21), rgb(0.04, 0.21, 0.25),
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void aSwatchDrawsItsColourInsideADarkerBorder()
     {
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         SetColorsButton &swatch = *sheet.buttons[6];
         const QImage picture = swatch.grab().toImage();
         const QColor colour = *swatch.color;
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         SetColorsButton &swatch = *sheet.buttons[std::size_t(index)];
         const QColor colour = *swatch.color;
         const bool paper = *swatch.back;
@@ -107,8 +107,8 @@ private Q_SLOTS:
         QCOMPARE(announced.count, 1);
         const QString key = paper ? u"bgColor"_s : u"textColor"_s;
         const QString other = paper ? u"textColor"_s : u"bgColor"_s;
-        QCOMPARE(stored(*world.controller, key), std::optional<QString>(stringFromColor(colour)));
-        QCOMPARE(stored(*world.controller, other), std::optional<QString>());
+        QCOMPARE(storedColor(*world.controller, key), std::optional<QString>(stringFromColor(colour)));
+        QCOMPARE(storedColor(*world.controller, other), std::optional<QString>());
         const std::optional<QColor> set = paper ? world.controller->backgroundColor() : world.controller->textColor();
         QCOMPARE(set, std::optional<QColor>(colour));
         QCOMPARE((paper ? sheet.bgColor : sheet.textColor)->color(), colour);
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void aWellPicksAColourInAPicker()
     {
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         const QColor chosen(128, 64, 191);
         struct Case
         {
@@ -137,7 +137,7 @@ private Q_SLOTS:
             NotificationCount announced(darkModeRelatedNotification);
             picker->reject();
             QCOMPARE(announced.count, 0);
-            QCOMPARE(stored(*world.controller, row.key), std::optional<QString>());
+            QCOMPARE(storedColor(*world.controller, row.key), std::optional<QString>());
 
             QTest::mouseClick(row.well, Qt::LeftButton);
             picker = row.well->picker();
@@ -146,7 +146,7 @@ private Q_SLOTS:
             picker->accept();
             QCOMPARE(announced.count, 1);
             QCOMPARE(row.well->color(), chosen);
-            QCOMPARE(stored(*world.controller, row.key), std::optional<QString>(stringFromColor(chosen)));
+            QCOMPARE(storedColor(*world.controller, row.key), std::optional<QString>(stringFromColor(chosen)));
         }
         QCOMPARE(world.controller->textColor(), std::optional<QColor>(chosen));
         QCOMPARE(world.controller->backgroundColor(), std::optional<QColor>(chosen));
@@ -155,10 +155,10 @@ private Q_SLOTS:
     void defaultsRemoveBothColoursAndShowBlackOnWhite()
     {
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         QTest::mouseClick(sheet.buttons[0], Qt::LeftButton);
         QTest::mouseClick(sheet.buttons[4], Qt::LeftButton);
-        QVERIFY(stored(*world.controller, u"bgColor"_s));
+        QVERIFY(storedColor(*world.controller, u"bgColor"_s));
         NotificationCount announced(darkModeRelatedNotification);
         sheet.window->findChild<QPushButton *>(u"defaults"_s)->click();
         QCOMPARE(announced.count, 1);
@@ -178,7 +178,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         world.controller->setTextColor(rgb(0.2, 0.3, 0.4));
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         QCOMPARE(sheet.textColor->color(), rgb(0.2, 0.3, 0.4));
         QCOMPARE(sheet.bgColor->color(), QColor(Qt::white));
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void aSecondControllerOfTheDocumentReadsTheColoursBack()
     {
         WriteWorld world;
-        SetColors &sheet = openSheet(world);
+        SetColors &sheet = openSetColors(world);
         QTest::mouseClick(sheet.buttons[1], Qt::LeftButton);
         QTest::mouseClick(sheet.buttons[6], Qt::LeftButton);
         sheet.close->click();

@@ -47,7 +47,7 @@ namespace {
 
 constexpr qint64 charactersTab = 0;
 
-WriteWorld::Options script(const QString &templateName = QStringLiteral("Screenplay"))
+WriteWorld::Options charactersScript(const QString &templateName = QStringLiteral("Screenplay"))
 {
     WriteWorld::Options options;
     options.templateName = templateName;
@@ -115,7 +115,7 @@ private Q_SLOTS:
     // because of its creation time.
     void charactersSortByPresenceMarkNameAndCreation()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Scene &scene = sceneWithCues(world, 2);
         Charakter &bob = character(world, QStringLiteral("Bob"), 2);
         Charakter &zed = character(world, QStringLiteral("Zed"), 6);
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     void linkedCharactersLeadInBooks()
     {
-        WriteWorld world(script(QStringLiteral("Novel")));
+        WriteWorld world(charactersScript(QStringLiteral("Novel")));
         Scene *scene = world.controller->allScenes().at(0);
         BaseItem &paragraph = paragraphIn(*scene);
         Charakter &amy = character(world, QStringLiteral("Amy"), 1);
@@ -180,7 +180,7 @@ private Q_SLOTS:
 
     void emphasisAndSecondaryIconsFollowTheCaretsScene()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Scene &scene = sceneWithCues(world, 1);
         Charakter &speaker = character(world, QStringLiteral("Speaker"), 1);
         Charakter &silent = character(world, QStringLiteral("Silent"), 2);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         QFETCH(QString, state);
         QFETCH(QStringList, expected);
-        WriteWorld world(script(templateName));
+        WriteWorld world(charactersScript(templateName));
         Scene &scene = *world.controller->allScenes().at(0);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void sceneEntriesJumpToTheLastCueOrTheScene()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Scene &withCues = sceneWithCues(world, 2);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         const std::vector<Persona *> cues = cuesIn(withCues);
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QStringList, missing);
         QFETCH(bool, cue);
         QFETCH(bool, dialogue);
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, withCues);
         QFETCH(bool, deleted);
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, name, 1);
         if (withCues) {
             for (Persona *cue : cuesIn(sceneWithCues(world, 2)))
@@ -412,7 +412,7 @@ private Q_SLOTS:
 
     void anOlderRevisionIsReadOnly()
     {
-        WriteWorld::Options options = script();
+        WriteWorld::Options options = charactersScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, QStringLiteral("Mia Long"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -470,7 +470,7 @@ private Q_SLOTS:
 
     void theArcBeatFollowsTheCaretAndTheChooser()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         QVERIFY(scenes.size() >= 3);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
@@ -498,7 +498,7 @@ private Q_SLOTS:
 
     void theArcBeatIsMadeOnTheFirstEditAndNotRewrittenWhenEqual()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Scene *scene = world.controller->allScenes().at(0);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
@@ -528,7 +528,7 @@ private Q_SLOTS:
 
     void booksShowNoChooserAndNoArc()
     {
-        WriteWorld world(script(QStringLiteral("Novel")));
+        WriteWorld world(charactersScript(QStringLiteral("Novel")));
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -547,7 +547,7 @@ private Q_SLOTS:
 
     void theChooserIsAsHighAsItsSceneName()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -564,7 +564,7 @@ private Q_SLOTS:
 
     void aDroppedPictureBecomesTheFirstOne()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -595,7 +595,7 @@ private Q_SLOTS:
 
     void noSelectionHidesTheDetails()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         select(world, nullptr);
         QVERIFY(!pane.selectedCharakter());
@@ -609,7 +609,7 @@ private Q_SLOTS:
 
     void theListsScrubberOffersEveryCharacter()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         pane.listView()->reload();
         const std::shared_ptr<TouchBarBuilder> bar = pane.listView()->makeTouchBar();
@@ -634,7 +634,7 @@ private Q_SLOTS:
     // The jumps act on the document of the pane's own window.
     void jumpingToOrganizeShowsTheCharactersPage()
     {
-        WriteWorld world(script());
+        WriteWorld world(charactersScript());
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -658,7 +658,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world(script());
+            WriteWorld world(charactersScript());
             Scene &scene = sceneWithCues(world, 1);
             Charakter *speaker = cuesIn(scene).front()->charakter();
             QVERIFY(speaker);
@@ -677,7 +677,7 @@ private Q_SLOTS:
                 QVERIFY(!saveScreen(*menu, QStringLiteral("inspector-characters-menu")).isEmpty());
             }
         }
-        WriteWorld book(script(QStringLiteral("Novel")));
+        WriteWorld book(charactersScript(QStringLiteral("Novel")));
         Charakter &elena = character(book, QStringLiteral("Elena Voss"), 1);
         elena.setDetails(QStringLiteral("Narrator; keeps the lighthouse log."));
         character(book, QStringLiteral("Tomas Reyes"), 2);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr qint64 locationsTab = 1;
 
-WriteWorld::Options script(const QString &templateName = QStringLiteral("Screenplay"))
+WriteWorld::Options locationsScript(const QString &templateName = QStringLiteral("Screenplay"))
 {
     WriteWorld::Options options;
     options.templateName = templateName;
@@ -89,7 +89,7 @@ class WriteLocationsTest : public QObject
 private Q_SLOTS:
     void theFirstTopLevelLocationIsSelected()
     {
-        WriteWorld world(script());
+        WriteWorld world(locationsScript());
         places(world);
         selectLocation(world, nullptr);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void aClickInTheTreeSelectsTheLocation()
     {
-        WriteWorld world(script());
+        WriteWorld world(locationsScript());
         places(world);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         OutlineView &tree = *pane.outline()->outline();
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
     void theEmptyStatesCreateFocusesTheName()
     {
-        WriteWorld::Options options = script();
+        WriteWorld::Options options = locationsScript();
         options.pages = 0;
         WriteWorld world(options);
         for (Location *location : Location::find(world.controller->revision()))
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     void theChooserOffersTheLocationsScenesAndClearsOnAChange()
     {
-        WriteWorld world(script());
+        WriteWorld world(locationsScript());
         const Places made = places(world);
         selectLocation(world, made.harbour);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     void theArcBelongsToTheScene()
     {
-        WriteWorld world(script());
+        WriteWorld world(locationsScript());
         // The office's scene is also the harbour's: both show that scene's arc.
         const Places made = places(world);
         Location *parent = made.harbour;
@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void aRenameRewritesTheHeadingsOfTheScenes()
     {
-        WriteWorld world(script());
+        WriteWorld world(locationsScript());
         const Places made = places(world);
         selectLocation(world, made.lighthouse);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void booksShowNoArcAndAShortDetailArea()
     {
-        WriteWorld world(script(QStringLiteral("Novel")));
+        WriteWorld world(locationsScript(QStringLiteral("Novel")));
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         if (!pane.selectedLocation()) {
             Location *made = Location::create(world.controller->revision());
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
     void anOlderRevisionIsReadOnly()
     {
-        WriteWorld::Options options = script();
+        WriteWorld::Options options = locationsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
         world.controller->previousRevision();
@@ -270,7 +270,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world(script());
+            WriteWorld world(locationsScript());
             const Places made = places(world);
             made.harbour->setDetails(QStringLiteral("Salt-stained windows over the quay."));
             Scene *scene = made.scenes[2];

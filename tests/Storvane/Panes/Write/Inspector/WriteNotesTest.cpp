@@ -38,7 +38,7 @@ WriteWorld::Options withScenes()
     return options;
 }
 
-ObjectContext &contextOf(WriteWorld &world)
+ObjectContext &notesContextOf(WriteWorld &world)
 {
     return *world.writer()->paneDescription()->context();
 }
@@ -59,7 +59,7 @@ BaseItem &paragraphIn(Scene &scene)
 Note *note(WriteWorld &world, BaseItem *item, NoteType type, const QString &title, int createdSecond,
            const QString &content = QString())
 {
-    Note *made = Note::create(contextOf(world), item, &world.controller->revision(), type);
+    Note *made = Note::create(notesContextOf(world), item, &world.controller->revision(), type);
     made->setTitle(title);
     made->setContent(content);
     made->setCreatedAt(QDateTime(QDate(2026, 1, 1), QTime(12, 0, createdSecond), QTimeZone::utc()));

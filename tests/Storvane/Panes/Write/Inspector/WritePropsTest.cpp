@@ -28,7 +28,7 @@ namespace {
 
 constexpr qint64 propsTab = 2;
 
-WriteWorld::Options script()
+WriteWorld::Options propsScript()
 {
     WriteWorld::Options options;
     options.pages = 6;
@@ -71,7 +71,7 @@ class WritePropsTest : public QObject
 private Q_SLOTS:
     void appearingWithoutASelectionSelectsTheFirstProp()
     {
-        WriteWorld world(script());
+        WriteWorld world(propsScript());
         prop(world, QStringLiteral("Anchor"), 1);
         prop(world, QStringLiteral("Zither"), 2);
         world.settle();
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
     void linkedPropsLeadThenNamesAsStored()
     {
-        WriteWorld world(script());
+        WriteWorld world(propsScript());
         Props &beta = prop(world, QStringLiteral("beta"), 1);
         Props &upper = prop(world, QStringLiteral("Alpha"), 2);
         Props &lower = prop(world, QStringLiteral("alpha"), 3);
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
     void movingTheCaretReloadsButKeepsTheSelectedProp()
     {
-        WriteWorld world(script());
+        WriteWorld world(propsScript());
         Props &kept = prop(world, QStringLiteral("Lamp"), 1);
         Props &linked = prop(world, QStringLiteral("Rope"), 2);
         world.settle();
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void createAndDeleteOnlyInTheNewestRevision()
     {
         QFETCH(bool, older);
-        WriteWorld::Options options = script();
+        WriteWorld::Options options = propsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     void theNameIsWrittenAsTyped()
     {
-        WriteWorld world(script());
+        WriteWorld world(propsScript());
         Props &vase = prop(world, QStringLiteral("Vase"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void aDroppedPictureBecomesTheFirstOne()
     {
-        WriteWorld world(script());
+        WriteWorld world(propsScript());
         Props &vase = prop(world, QStringLiteral("Vase"), 1);
         PropsMedia *old = newPropsMedia(*world.controller->revision().context(), &world.controller->revision(),
                                         QStringLiteral("old.png"), &vase, 0);
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void aRevisionChangeSelectsTheFirstPropOfTheRevision()
     {
-        WriteWorld::Options options = script();
+        WriteWorld::Options options = propsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world(script());
+            WriteWorld world(propsScript());
             Props &lamp = prop(world, QStringLiteral("Brass lamp"), 1);
             lamp.setDetails(QStringLiteral("Dented; lit in every night scene."));
             prop(world, QStringLiteral("Ferry ticket"), 2);

@@ -29,14 +29,14 @@ using namespace InspectorTestSupport;
 namespace {
 
 // A script long enough for several scenes.
-WriteWorld::Options withScenes()
+WriteWorld::Options cardsWithScenes()
 {
     WriteWorld::Options options;
     options.pages = 8;
     return options;
 }
 
-ObjectContext &contextOf(WriteWorld &world)
+ObjectContext &cardsContextOf(WriteWorld &world)
 {
     return *world.writer()->paneDescription()->context();
 }
@@ -50,7 +50,7 @@ Card *card(WriteWorld &world, Scene *scene, CardKind kind, const QString &title,
     values.width = width;
     values.height = height;
     values.ideaCollection = board;
-    Card *made = newCard(contextOf(world), &world.controller->revision(), values);
+    Card *made = newCard(cardsContextOf(world), &world.controller->revision(), values);
     made->setScene(scene);
     return made;
 }
@@ -126,7 +126,7 @@ class WriterCardsTest : public QObject
 private Q_SLOTS:
     void aSceneWithoutCardsShowsThePlaceholder()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         auto &pane = show<WriterCardsController>(world, 7);
         NothingToSeeHereView *placeholder = placeholderOf(pane);
         QVERIFY(placeholder);
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void theColumnIsRebuiltOnlyWhenTheCaretEntersAnotherScene()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         card(world, scenes[1], CardKind::vanilla, QStringLiteral("two"), 8, 100);
         world.settle();
@@ -171,7 +171,7 @@ private Q_SLOTS:
 
     void cardsStackInOneColumnScaledToItsWidth()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         Scene *scene = world.controller->allScenes().at(0);
         card(world, scene, CardKind::image, QStringLiteral("image"), 420, 300);
         card(world, scene, CardKind::vanilla, QStringLiteral("text"), 8, 120);
@@ -196,7 +196,7 @@ private Q_SLOTS:
 
     void onlyTitleCardsGiveAnEmptyColumnWithoutPlaceholder()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         Scene *scene = world.controller->allScenes().at(0);
         card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
         world.settle();
@@ -209,10 +209,10 @@ private Q_SLOTS:
 
     void aDoubleClickOpensTheCardOnItsBoard()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         Scene *scene = world.controller->allScenes().at(0);
         IdeaCollection *board =
-            newIdeaCollection(contextOf(world), &world.controller->revision(), QStringLiteral("Board"), 0);
+            newIdeaCollection(cardsContextOf(world), &world.controller->revision(), QStringLiteral("Board"), 0);
         Card *onBoard = card(world, scene, CardKind::vanilla, QStringLiteral("on board"), 8, 100, board);
         world.settle();
         moveCaretInto(world, *scene);
@@ -238,7 +238,7 @@ private Q_SLOTS:
     // resized on the way (the scroll view's range and its scroll bar stay as they are).
     void aRebuildOfTheSameCardsLeavesTheColumnsGeometry()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         Scene *scene = world.controller->allScenes().at(0);
         card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
         card(world, scene, CardKind::image, QStringLiteral("two"), 420, 300);
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
-            WriteWorld world(withScenes());
+            WriteWorld world(cardsWithScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
             card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
             card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
