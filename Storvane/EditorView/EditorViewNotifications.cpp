@@ -29,8 +29,9 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
         if (owner)
             ImageCache::shared().clear(static_cast<const void *>(owner));
     }
-    // The bar shows names and pictures of the document's objects.
-    if (dropTouchBar)
+    // A bar of characters shows names and pictures of the document's objects and is made again; a bar of
+    // kinds is kept while it would show the same (typing in a paragraph).
+    if (dropTouchBar && !(m_touchbarBuilder && m_touchBarContent && touchBarContent() == m_touchBarContent))
         dropTouchBar();
 }
 
