@@ -14,16 +14,24 @@
 
 namespace {
 
-// Makes the packages opened while it lives without background tasks: a picture of a first page needs no
-// spelling, and a session with them starts a thread that reads the dictionary, which its close then
-// waits for (the start window's first showing waited for it).
+// Background tasks that never run: the editor controller asks for a manager, and a picture of a first page
+// needs none of its spelling.
+class IdleBackgroundTasks final : public PackageBackgroundTasks
+{
+};
+
+// Makes the packages opened while it lives with idle background tasks: the real ones start a thread that
+// reads the dictionary, which the preview's close then waits for (the start window's first showing
+// waited for it).
 class WithoutBackgroundTasks
 {
 public:
     WithoutBackgroundTasks() : m_kept(PackageEnvironment::current())
     {
         PackageEnvironment quiet = m_kept;
-        quiet.editorServices.makeBackgroundTaskManager = nullptr;
+        quiet.editorServices.makeBackgroundTaskManager = [](PackageManager &) -> std::unique_ptr<PackageBackgroundTasks> {
+            return std::make_unique<IdleBackgroundTasks>();
+        };
         PackageEnvironment::setCurrent(std::move(quiet));
     }
     ~WithoutBackgroundTasks() { PackageEnvironment::setCurrent(std::move(m_kept)); }

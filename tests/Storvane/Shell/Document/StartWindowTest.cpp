@@ -6,6 +6,7 @@
 #include "Shell/Document/StartWindow.h"
 #include "Shell/Document/TemplateFirstPage.h"
 
+#include "Editor/BackgroundTaskManager.h"
 #include "Editor/DocumentSession.h"
 #include "Package/PackageEnvironment.h"
 
@@ -275,9 +276,9 @@ private Q_SLOTS:
         const PackageEnvironment kept = PackageEnvironment::current();
         PackageEnvironment counting = kept;
         int started = 0;
-        counting.editorServices.makeBackgroundTaskManager = [&started](PackageManager &) {
+        counting.editorServices.makeBackgroundTaskManager = [&started](PackageManager &manager) {
             ++started;
-            return std::unique_ptr<PackageBackgroundTasks>();
+            return makeBackgroundTaskManager(manager);
         };
         PackageEnvironment::setCurrent(counting);
         QVERIFY(!templateFirstPage(u"Screenplay"_s).isNull());
