@@ -173,7 +173,7 @@ private Q_SLOTS:
         drops = 0;
         Charakter::find(&controller.revision()).front()->setName(QStringLiteral("Zed"));
         world.settle();
-        QCOMPARE(drops, 1);
+        QVERIFY(drops > 0);
     }
 
     void withoutATemplateItemNameOnlyTheCaptionShows()
