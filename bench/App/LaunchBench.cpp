@@ -11,6 +11,7 @@
 
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
+#include "Package/PackageEnvironment.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QElapsedTimer>
@@ -127,10 +128,12 @@ void BM_LaunchWithA120PageScriptToItsWindowPainted(benchmark::State &state)
 {
     QTemporaryDir home;
     const QString package = home.filePath(QStringLiteral("Script.storvane"));
+    SavedScreenplay::installIdleEditingEnvironment();
     const QString failure = SavedScreenplay::save(package, [](ObjectContext &context, Revision &revision, BaseItem &root) {
         generateScript(context, &revision, &root, ScriptOptions{7, 120, 12});
         root.assignDefaultMarginsRec();
     });
+    PackageEnvironment::setCurrent({});
     if (!failure.isEmpty()) {
         state.SkipWithError(qPrintable(failure));
         return;
