@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -261,6 +262,9 @@ public:
     // Lets the bar go; the window's touch strip, when it shows it, asks for a new one. The set-up makes
     // this the view's dropTouchBar.
     void releaseTouchBar();
+    // What the kinds bar at the caret shows: its first label, then the kinds offered. None in a cue, whose
+    // bar of characters follows every change.
+    std::optional<QStringList> touchBarContent() const;
 
     // --- The pointer (EditorViewPointer.cpp)
 
@@ -363,4 +367,6 @@ private:
     QPointer<QMenu> m_shownMenu;
     QPointer<QWidget> m_ruleLine;
     std::shared_ptr<TouchBarBuilder> m_touchbarBuilder;
+    // What the kept bar was made to show (touchBarContent()).
+    std::optional<QStringList> m_touchBarContent;
 };

@@ -50,11 +50,9 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
         if (owner)
             ImageCache::shared().clear(static_cast<const void *>(owner));
     }
-    // The bar shows names and pictures of the document's objects, and the kinds the caret's paragraph
-    // can turn into. Typing changes only texts and paragraphs, which leaves it right (a cue's prefix
-    // changes with the selection, which drops it there); building it anew on every keystroke cost more
-    // than the rest of the keystroke.
-    if (dropTouchBar && !changesOnlyText(info))
+    // A bar of characters shows names and pictures of the document's objects and is made again; a bar of
+    // kinds is kept while it would show the same (typing in a paragraph).
+    if (dropTouchBar && !(m_touchbarBuilder && m_touchBarContent && touchBarContent() == m_touchBarContent))
         dropTouchBar();
 }
 

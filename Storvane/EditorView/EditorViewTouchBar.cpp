@@ -23,11 +23,29 @@ const QString barIdentifier = QStringLiteral("writerCards");
 
 } // namespace
 
+std::optional<QStringList> EditorView::touchBarContent() const
+{
+    BaseItem *start = controllerAlive() ? m_controller->selection().startItem() : nullptr;
+    if (start && start->type() == ItemType::persona)
+        return std::nullopt;
+    const bool atEnd = start && m_controller->atEnd();
+    QStringList content{loc(atEnd ? LocalizedString::TOUCHBAR_INSERT : LocalizedString::TOUCHBAR_UPDATE)};
+    if (!start || start->templateItem().isEmpty())
+        return content;
+    const QString current = start->templateItem();
+    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->templateItems()) {
+        if (templateItem && templateItem->transformable() && templateItem->name != current)
+            content << templateItem->name;
+    }
+    return content;
+}
+
 std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
 {
     BaseItem *start = controllerAlive() ? m_controller->selection().startItem() : nullptr;
     if (start && start->type() == ItemType::persona)
         return charactersTouchBar();
+    m_touchBarContent = touchBarContent();
     m_touchbarBuilder = std::make_shared<TouchBarBuilder>(barIdentifier, true);
     TouchBarBuilder &builder = *m_touchbarBuilder;
     const bool atEnd = start && m_controller->atEnd();
@@ -57,6 +75,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
 
 std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
 {
+    m_touchBarContent.reset();
     m_touchbarBuilder = std::make_shared<TouchBarBuilder>(barIdentifier, true);
     auto *cue = controllerAlive() ? dynamic_cast<Persona *>(m_controller->selection().startItem()) : nullptr;
     // Outside a cue there is nothing to complete: the bar stays empty.
@@ -85,6 +104,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
 void EditorView::releaseTouchBar()
 {
     m_touchbarBuilder.reset();
+    m_touchBarContent.reset();
     // The document window's strip; other windows have none.
     if (auto *documentWindow = qobject_cast<SVWindow *>(window()))
         documentWindow->touchStrip().providerDroppedBar(this);

@@ -18,7 +18,6 @@
 #include "Panes/Write/Writer.h"
 #include "Panes/Write/WriterDescription.h"
 
-#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -155,11 +154,14 @@ struct InspectorBench
     EditorController &controller() const { return *document->mainEditorController(); }
     SelectionObjects &selection() const { return writer->paneDescription()->selectionObjects(); }
 
-    // The dispatcher's pass, the retired pane's destruction, the posted widget events and the painting.
+    // The whole chain: the dispatcher's passes until it is idle (the delivery, the post-actions, the redraw
+    // areas), the retired pane's destruction, the posted widget events and the painting.
     void settle()
     {
-        queue.advance(Dispatcher::flushDelayMs);
-        QApplication::processEvents();
+        do {
+            queue.advance(1);
+            QApplication::processEvents();
+        } while (document->mainEditorController() && document->mainEditorController()->inExecution());
     }
 
     // As the inspector's tab bar selects a tab.

@@ -1,7 +1,9 @@
-// The Write pane's part of a caret move to another item, on a generated 120-page screenplay laid out on
-// two threads and shown: the reaction for the item left (a cue whose character stands, or a heading whose
-// location stands), then the page buttons, the editor toolbar and the ruler. Each iteration leaves the
-// next of many cues or headings spread over the script.
+// A caret move out of an item in the Write pane, on a generated 120-page screenplay laid out on two
+// threads and shown: the controller moves the caret, every delegate hears of it (the Write pane's reaction
+// for the item left, a cue whose character stands or a heading whose location stands, then the page
+// buttons, the editor toolbar and the ruler; the outline; the inspector), the dispatcher runs until it is
+// idle and the window is painted. Each iteration leaves the next of many cues or headings spread over the
+// script; putting the caret into it is not timed.
 #include "BenchSilentToolbar.h"
 #include "BenchEditorDocument.h"
 
@@ -67,10 +69,13 @@ public:
     Writer *writer() const { return dynamic_cast<Writer *>(m_container->pane()); }
     EditorController &controller() { return m_controller; }
 
+    // The dispatcher's passes until it is idle, the posted widget events and the painting.
     void settle()
     {
-        m_document.queue->advance(1);
-        QApplication::processEvents();
+        do {
+            m_document.queue->advance(1);
+            QApplication::processEvents();
+        } while (m_controller.inExecution());
     }
 
 private:
@@ -135,7 +140,12 @@ void leaving(benchmark::State &state, ItemType type)
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        writer.selectionWasChanged(following[i], 0, items[i], 0, false);
+        state.PauseTiming();
+        controller.select(*items[i], 0, false);
+        window.settle();
+        state.ResumeTiming();
+        controller.select(*following[i], 0, false);
+        window.settle();
         i = (i + 1) % items.size();
     }
     state.counters["items"] = double(items.size());

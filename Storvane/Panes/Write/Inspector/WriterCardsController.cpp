@@ -9,12 +9,14 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 #include "Panes/Write/WriterDescription.h"
 
+#include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "Model/Text.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
 #include "Services/NamedColors.h"
@@ -22,6 +24,7 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +43,38 @@ CardServices &cardServices()
     static FetchOrderCardOrdering fetchOrder;
     static CardServices services{&sizedLayers, &fetchOrder};
     return services;
+}
+
+// The paragraphs of the script: what a writer types into between scene headings. Nothing of them is
+// on a card.
+bool isScriptParagraph(const BaseItem *item)
+{
+    if (!item)
+        return false;
+    switch (item->type()) {
+    case ItemType::persona:
+    case ItemType::dialog:
+    case ItemType::general:
+    case ItemType::parenthetical:
+    case ItemType::statement:
+    case ItemType::dualStatement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the change can alter the column. Only a change of nothing but script paragraphs and their texts
+// (typing, most edits of the script) cannot; anything else (the cards, their contents and pictures, the
+// scene, its heading) might.
+bool changesTheColumn(const CoreDataNotificationObject &info)
+{
+    const std::vector<ManagedObject *> &all = info.all();
+    return std::any_of(all.begin(), all.end(), [](ManagedObject *object) {
+        if (auto *text = dynamic_cast<Text *>(object))
+            return !isScriptParagraph(text->parent());
+        return !isScriptParagraph(dynamic_cast<BaseItem *>(object));
+    });
 }
 
 } // namespace
@@ -108,9 +143,10 @@ void WriterCardsController::revisionChanged()
     refresh();
 }
 
-void WriterCardsController::coreDataChanged(const CoreDataNotificationObject &)
+void WriterCardsController::coreDataChanged(const CoreDataNotificationObject &info)
 {
-    refresh();
+    if (changesTheColumn(info))
+        refresh();
 }
 
 void WriterCardsController::refresh()

@@ -20,7 +20,8 @@ class WriterCardsView;
 // The cards pane of the inspector ("WriterCards"): the idea cards linked to the scene of the caret,
 // stacked in one 250-point column (text cards 216 wide, image cards scaled to the 210-point width), or
 // a placeholder that leads to the Creative Corner when the scene has none. The column is rebuilt on every
-// appearance, scene change, revision change and forwarded object-store change; a double click on a text
+// appearance, scene change, revision change and forwarded object-store change, except a change of
+// nothing but script paragraphs and their texts (typing), which no card shows; a double click on a text
 // card opens it on its board in the Creative Corner.
 //
 // The card layers and the order of the cards come from the idea board (CardStripLayers, CardOrdering);

@@ -160,6 +160,7 @@ void OutlineTree::buildFromScratch()
 {
     // The rebuild hands the nodes of the items it still shows out again; the rest (deleted items, another
     // revision's) go when it is done.
+    ++m_refreshes.rebuilds;
     m_previousNodes = std::move(m_nodes);
     m_nodes.clear();
     m_passesTheFilter.clear();
@@ -186,13 +187,16 @@ void OutlineTree::commitGroupedChanges()
     if (!reload) {
         if (changed.size() > 1000) {
             reload = true;
-        } else {
+        } else if (!changed.empty()) {
             for (OutlineNode *node : changed)
                 outlineView->reloadItem(node == root ? nullptr : node, true);
+            // Rows below an insertion or removal move, and the stripes of the top-level branches with them.
             outlineView->setNeedsDisplay();
+            ++m_refreshes.wholeRedraws;
         }
     }
     if (reload) {
+        ++m_refreshes.reloads;
         const std::vector<int> selected = outlineView->selectedRowIndexes();
         outlineView->reloadData();
         outlineView->selectRowIndexes(selected, false);
@@ -200,12 +204,17 @@ void OutlineTree::commitGroupedChanges()
         forceOpenInNextReload.clear();
     }
     reload = false;
-    const std::vector<qint64> texts = std::move(m_textsToBeReloaded);
+    std::vector<qint64> texts = std::move(m_textsToBeReloaded);
     m_textsToBeReloaded.clear();
+    // A paragraph's item and its text change together: one redraw of their row.
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     for (const qint64 id : texts) {
         OutlineNode *shown = node(id);
-        if (shown && passes(*shown->item))
+        if (shown && passes(*shown->item)) {
             outlineView->reloadItem(shown, false);
+            ++m_refreshes.rowRedraws;
+        }
     }
 }
 

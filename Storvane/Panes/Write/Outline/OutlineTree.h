@@ -78,7 +78,22 @@ public:
     void reloadTextAtCommit(const OutlineNode &node);
     bool hasTextsToReload() const { return !m_textsToBeReloaded.empty(); }
 
+    // How the tree has brought its view up to date so far: every node made again, the whole outline
+    // reloaded, the whole outline redrawn (rows came or went), single rows redrawn. For tests and
+    // benchmarks, which check that typing redraws rows and nothing more.
+    struct Refreshes
+    {
+        int rebuilds = 0;
+        int reloads = 0;
+        int wholeRedraws = 0;
+        int rowRedraws = 0;
+    };
+    const Refreshes &refreshes() const { return m_refreshes; }
+
     void buildFromScratch();
+    // Brings the view to the tree: the branches whose rows came or went are reloaded (the whole outline
+    // past a thousand of them, or when `reload` is set), and the rows whose text changed are redrawn
+    // alone.
     void commitGroupedChanges();
     bool bigDifferenceWithController() const;
     void filter(const QString &string);
@@ -111,4 +126,5 @@ private:
     // During a rebuild, the nodes of the one before that the rebuild has not handed out again.
     std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_previousNodes;
     std::vector<qint64> m_textsToBeReloaded;
+    Refreshes m_refreshes;
 };

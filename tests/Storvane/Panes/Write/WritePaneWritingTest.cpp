@@ -10,9 +10,11 @@
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
+#include "Panes/Write/Outline/OutlineItemView.h"
 #include "Panes/Write/Outline/OutlineNode.h"
 #include "Panes/Write/Outline/OutlineTree.h"
 #include "Panes/Write/Outline/WriteOutline.h"
+#include "Panes/Write/Outline/WriteOutlineView.h"
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +130,31 @@ void type(WriteWorld &world, const QString &text)
 {
     QTest::keyClicks(&world.editor(), text);
     world.settle();
+}
+
+// The regions painted on a widget while it is watched.
+class PaintRecorder final : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
+    std::vector<QRegion> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent *>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The texts an outline row shows for the item.
+QString rowText(const BaseItem &item)
+{
+    QStringList texts;
+    for (const OutlineRowPiece &piece : OutlineItemView::layout(item, OutlineRowContext{}))
+        texts << piece.text;
+    return texts.join(u'|');
 }
 
 } // namespace
@@ -306,6 +334,71 @@ private Q_SLOTS:
         QCOMPARE(scriptText(controller), typed);
         QCOMPARE(controller.selection().startItem(), paragraph);
         QCOMPARE(controller.selection().startOffset(), end + 7);
+    }
+
+    // A character typed into a paragraph, or into a scene heading, redraws the one outline row that shows
+    // it (the paragraph's, the scene's), which then shows the new text; the outline is neither rebuilt
+    // nor reloaded nor redrawn as a whole. A new paragraph changes the outline's shape and gets its row.
+    void typingRedrawsTheRowOfTheEditedItemOnly()
+    {
+        WriteWorld world;
+        EditorController &controller = *world.controller;
+        WriteOutline &outline = outlineOf(world);
+        OutlineTree &tree = outline.tree();
+        WriteOutlineView &view = outline.outlineView();
+        BaseItem *heading = firstOf(controller, ItemType::intExt);
+        QVERIFY(heading && heading->parent() && heading->parent()->type() == ItemType::scene);
+        BaseItem *scene = heading->parent();
+        BaseItem *paragraph = nullptr;
+        for (BaseItem *child = scene->firstChild(); child && !paragraph; child = child->next()) {
+            if (child->type() == ItemType::general || child->type() == ItemType::dialog)
+                paragraph = child;
+        }
+        QVERIFY(paragraph);
+        QVERIFY(tree.nodeFor(*scene) && tree.nodeFor(*paragraph));
+        view.expandNode(*tree.nodeFor(*scene));
+        world.settle();
+        QVERIFY(focusEditor(world));
+
+        const struct
+        {
+            const char *name;
+            BaseItem *edited;
+            BaseItem *row;
+        } cases[] = {{"a paragraph", paragraph, paragraph}, {"a scene heading", heading, scene}};
+        for (const auto &each : cases) {
+            controller.select(*each.edited, textOf(*each.edited).size(), true);
+            world.settle();
+            const int row = view.rowForItem(tree.nodeFor(*each.row));
+            QVERIFY2(row >= 0, each.name);
+            const QRect rowRect = view.rectOfRow(row);
+            const OutlineTree::Refreshes before = tree.refreshes();
+            PaintRecorder paints(*view.viewport());
+
+            type(world, u"Q"_s);
+            QVERIFY2(textOf(*each.edited).endsWith(u'Q'), each.name);
+            QVERIFY2(rowText(*each.row).contains(textOf(*each.edited)), qPrintable(rowText(*each.row)));
+            QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
+            QCOMPARE(tree.refreshes().reloads, before.reloads);
+            QCOMPARE(tree.refreshes().wholeRedraws, before.wholeRedraws);
+            QVERIFY2(tree.refreshes().rowRedraws > before.rowRedraws, each.name);
+            QVERIFY2(!paints.painted.empty(), each.name);
+            for (const QRegion &region : paints.painted)
+                QVERIFY2(rowRect.contains(region.boundingRect()), each.name);
+            QVERIFY(outlineMatchesTheItems(world));
+        }
+
+        // A new paragraph after the first one: rows come, so the outline is brought to the tree.
+        const OutlineTree::Refreshes before = tree.refreshes();
+        controller.select(*paragraph, textOf(*paragraph).size(), true);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_Space); // the insertor's preselected kind
+        BaseItem *made = controller.startItem();
+        QVERIFY(made && made != paragraph);
+        QVERIFY(tree.refreshes().wholeRedraws + tree.refreshes().reloads > before.wholeRedraws + before.reloads);
+        QVERIFY(outlineMatchesTheItems(world));
+        QVERIFY(view.rowForItem(tree.nodeFor(*made)) >= 0);
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.

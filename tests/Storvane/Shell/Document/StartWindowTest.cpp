@@ -4,6 +4,11 @@
 #include "../../Kit/ScreenGrab.h"
 
 #include "Shell/Document/StartWindow.h"
+#include "Shell/Document/TemplateFirstPage.h"
+
+#include "Editor/BackgroundTaskManager.h"
+#include "Editor/DocumentSession.h"
+#include "Package/PackageEnvironment.h"
 
 #include "support/QtTestRegistry.h"
 
@@ -261,6 +266,31 @@ private Q_SLOTS:
         ChooserPage empty(std::nullopt, QRect(0, 0, 110, 140), false, TilePicture(coverEmptyPage()), [] {}, &mutex,
                           nullptr);
         QCOMPARE(inkInside(empty), 0);
+    }
+
+    // A template's first page is drawn without the background tasks (the spelling): they start a thread
+    // that reads the dictionary, and the start window waited for it. Other documents keep them.
+    void aTemplatesFirstPageStartsNoBackgroundTasks()
+    {
+        DocumentWorld documents;
+        const PackageEnvironment kept = PackageEnvironment::current();
+        PackageEnvironment counting = kept;
+        int started = 0;
+        counting.editorServices.makeBackgroundTaskManager = [&started](PackageManager &manager) {
+            ++started;
+            return makeBackgroundTaskManager(manager);
+        };
+        PackageEnvironment::setCurrent(counting);
+        QVERIFY(!templateFirstPage(u"Screenplay"_s).isNull());
+        QCOMPARE(started, 0);
+        DocumentSession::Options options;
+        options.chosenTemplate = u"Screenplay"_s;
+        auto opened = DocumentSession::openNew(std::move(options));
+        QVERIFY(opened.ok());
+        QCOMPARE(started, 1);
+        const std::unique_ptr<DocumentSession> session = std::move(opened).value();
+        (void)session->close();
+        PackageEnvironment::setCurrent(kept);
     }
 
     void screens()

@@ -139,6 +139,43 @@ private Q_SLOTS:
         QCOMPARE(textOf(*controller.startItem()), before);
     }
 
+    // A change of the document lets the kinds bar go only when the bar would show something else; the bar
+    // of characters goes on every change.
+    void aChangeReplacesTheBarOnlyWhenItShowsSomethingElse()
+    {
+        EditorViewWorld world(2, QSize(900, 600), 5);
+        EditorController &controller = *world.controller;
+        BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
+        BaseItem *cue = firstOf(controller, ItemType::persona);
+        QVERIFY(dialogue && cue);
+        QString otherKind;
+        for (const std::shared_ptr<TemplateItem> &item : controller.templateItems()) {
+            if (item && item->transformable() && item->name != dialogue->templateItem())
+                otherKind = item->name;
+        }
+        QVERIFY(!otherKind.isEmpty());
+        controller.select(*dialogue, 3, false);
+        world.settle();
+        int drops = 0;
+        world.view->dropTouchBar = [&drops] { ++drops; };
+        world.view->makeTouchBar();
+
+        controller.insert(QStringLiteral("x"));
+        world.settle();
+        QCOMPARE(drops, 0);
+        dialogue->setTemplateItem(otherKind);
+        world.settle();
+        QCOMPARE(drops, 1);
+
+        controller.select(*cue);
+        world.settle();
+        world.view->makeTouchBar();
+        drops = 0;
+        Charakter::find(&controller.revision()).front()->setName(QStringLiteral("Zed"));
+        world.settle();
+        QVERIFY(drops > 0);
+    }
+
     void withoutATemplateItemNameOnlyTheCaptionShows()
     {
         EditorViewWorld world(2, QSize(900, 600), 5);

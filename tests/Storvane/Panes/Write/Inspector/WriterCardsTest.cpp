@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
+
 using namespace InspectorTestSupport;
 
 namespace {
@@ -232,6 +234,51 @@ private Q_SLOTS:
         pane.jumpToCard = [&opened](Card *card) { opened.push_back(card); };
         pane.doubleClicked(QPointF(2, 2));
         QVERIFY(opened.empty());
+    }
+
+    // What the column shows decides whether a change rebuilds it: typing into a paragraph of the script
+    // leaves it, typing into the scene's heading or a change of a card rebuilds it.
+    void onlyAChangeTheColumnMayShowRebuildsIt()
+    {
+        WriteWorld world(withScenes());
+        EditorController &controller = *world.controller;
+        Scene *scene = controller.allScenes().at(0);
+        Card *shown = card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        BaseItem *heading = nullptr;
+        BaseItem *paragraph = nullptr;
+        for (BaseItem *child = scene->firstChild(); child; child = child->next()) {
+            if (!heading && child->type() == ItemType::intExt)
+                heading = child;
+            if (!paragraph && (child->type() == ItemType::general || child->type() == ItemType::dialog))
+                paragraph = child;
+        }
+        QVERIFY(heading && paragraph);
+        const auto typeInto = [&](BaseItem &item) {
+            controller.select(item, item.textString().value_or(QString()).size(), true);
+            world.settle();
+            controller.insert(QStringLiteral("x"));
+        };
+        const struct
+        {
+            const char *change;
+            std::function<void()> make;
+            int rebuilds;
+        } cases[] = {
+            {"a character typed into a paragraph", [&] { typeInto(*paragraph); }, 0},
+            {"a character typed into the heading", [&] { typeInto(*heading); }, 1},
+            {"the card's title", [&] { shown->setTitle(QStringLiteral("renamed")); }, 1},
+        };
+        for (const auto &each : cases) {
+            const int before = pane.refreshCount();
+            each.make();
+            world.settle();
+            QVERIFY2(pane.refreshCount() - before == each.rebuilds, each.change);
+            QCOMPARE(pane.lastScene(), scene);
+            QCOMPARE(titlesTopDown(pane), QStringList{shown->title()});
+        }
     }
 
     // Typing in the scene rebuilds the column with the same cards: its height stays, so the view is not
