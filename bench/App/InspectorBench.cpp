@@ -5,7 +5,6 @@
 #include "Kit/LocalUndo/TextViewLocalUndo.h"
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
 
-#include "Editor/NotchKind.h"
 #include "Foundation/MainQueue.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentModel.h"
@@ -20,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 // The form inspector over many selected characters: showing a tab (rows, aggregators, the common
@@ -114,8 +114,11 @@ void BM_OneEditWrittenTo500Objects(benchmark::State &state)
 {
     Characters characters(500);
     AggregatorContainer container;
-    int notches = 0;
-    container.addNotch = [&notches](NotchKind) { ++notches; };
+    int edits = 0;
+    container.runEdit = [&edits](const std::function<void()> &change) {
+        change();
+        ++edits;
+    };
     container.objects = characters.selected;
     QLineEdit field;
     container.add(std::nullopt, &field, getter(QStringLiteral("name")), setter(QStringLiteral("name")),
@@ -126,7 +129,7 @@ void BM_OneEditWrittenTo500Objects(benchmark::State &state)
         Q_EMIT field.editingFinished();
         characters.context.processPendingChanges();
     }
-    state.counters["notches"] = benchmark::Counter(double(notches), benchmark::Counter::kAvgIterations);
+    state.counters["edits"] = benchmark::Counter(double(edits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneEditWrittenTo500Objects)->Unit(benchmark::kMillisecond);
 

@@ -763,9 +763,9 @@ TEST_F(RulerMarkersTest, withinOneColumnTheBoundsKeepTheColumnsApart)
 TEST_F(RulerMarkersTest, aMarkerDragIsOneUndoStepThatPutsTheCaretBack)
 {
     using Move = EditorController::MarkerMove;
-    EditorController &controller = openScript(3);
+    EditorController &controller = openScript(8);
     BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
-    BaseItem *elsewhere = paragraphOn(controller, *chain(controller).at(2));
+    BaseItem *elsewhere = paragraphOn(controller, *chain(controller).at(4));
     ASSERT_TRUE(item && elsewhere && item != elsewhere);
     const QString untyped = item->textString().value_or(QString());
     const double left = item->left();

@@ -68,7 +68,7 @@ struct Form
     {
         container.runEdit = [this](const std::function<void()> &change) {
             change();
-            edits << names();
+            edits << this->names();
         };
         container.afterAnyChange = [this](const SelectedObject &object) {
             afterChange.push_back(std::get<ManagedObject *>(object));

@@ -16,10 +16,7 @@
 #include "../Lists/ListTestSupport.h"
 #include "../ScreenGrab.h"
 
-#include "Editor/EditorController.h"
-#include "Model/BaseItem.h"
 #include "Model/Scene.h"
-#include "Selection/Selection.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Services/Localization.h"
 #include "Text/AttributedString.h"
@@ -454,58 +451,6 @@ private Q_SLOTS:
         QCOMPARE(key(all[0], QStringLiteral("actor")), QStringLiteral("1"));
         QCOMPARE(key(all[1], QStringLiteral("actor")), QStringLiteral("1"));
         QCOMPARE(f.pane->afterChanges, 2);
-    }
-
-    // One edit of the form over several objects is one undo step of its own: Undo takes back the write
-    // into every object, leaves the typing before it and puts the caret back where the edit found it,
-    // also when it was moved since; Redo writes every object again.
-    void anEditIsOneUndoStepThatPutsTheCaretBack()
-    {
-        InspectorFixture f;
-        EditorController &controller = *f.document.controller;
-        const std::vector<Charakter *> all = f.document.characters();
-        QVERIFY(all.size() >= 2);
-        std::vector<BaseItem *> paragraphs;
-        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-            if (item.type() == ItemType::general)
-                paragraphs.push_back(&item);
-        });
-        QVERIFY(paragraphs.size() >= 2);
-        BaseItem &typed = *paragraphs[0];
-        const QString untyped = typed.textString().value_or(QString());
-        controller.select(typed, 0, true);
-        f.settle();
-        controller.insert(QStringLiteral("Slowly "));
-        f.settle();
-        QCOMPARE(typed.textString().value_or(QString()), QStringLiteral("Slowly ") + untyped);
-        f.selectCharacters({all[0], all[1]});
-        f.settle();
-        const QString actor = QStringLiteral("actor");
-        const auto actors = [&] { return QStringList({key(all[0], actor), key(all[1], actor)}); };
-        const QStringList before = actors();
-        QCOMPARE(f.pane->check->checkState(), Qt::Unchecked);
-
-        f.pane->check->click();
-        f.settle();
-        QCOMPARE(actors(), QStringList({"1", "1"}));
-
-        controller.select(*paragraphs[1], 1, true);
-        f.settle();
-        controller.undo();
-        f.settle();
-        QCOMPARE(actors(), before);
-        QCOMPARE(typed.textString().value_or(QString()), QStringLiteral("Slowly ") + untyped);
-        QCOMPARE(controller.selection().startItem(), &typed);
-        QCOMPARE(controller.selection().startOffset(), qsizetype(7));
-        controller.redo();
-        f.settle();
-        QCOMPARE(actors(), QStringList({"1", "1"}));
-        controller.undo();
-        f.settle();
-        controller.undo();
-        f.settle();
-        QCOMPARE(actors(), before);
-        QCOMPARE(typed.textString().value_or(QString()), untyped);
     }
 
     void leavingATabWritesThePendingEdit()

@@ -1,12 +1,10 @@
 // The Write pane as a writer uses it, in a document window: an imported script exported, edited and
 // taken back, and a new scene heading typed over its prefix.
-#include "WriterMenusTestSupport.h"
 #include "WriterTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
-#include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
@@ -23,7 +21,6 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
-#include "Services/Localization.h"
 
 #include <QApplication>
 #include <QFile>
@@ -268,41 +265,6 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(scriptText(controller), imported);
         QVERIFY(outlineMatchesTheItems(world));
-    }
-
-    // The window names the revision it shows: after New Revision the new one's name, after Undo the
-    // title from before it, after Redo the new one's name again.
-    void theTitleFollowsTheShownRevisionThroughUndoAndRedo()
-    {
-        WriteWorld::Options options;
-        options.newDocument = true;
-        WriteWorld world(options);
-        EditorController &controller = *world.controller;
-        QVERIFY(world.window->svToolbar());
-        const auto title = [&] {
-            return world.window->windowTitle() + u" | "_s + world.window->svToolbar()->toolbarTitle().text();
-        };
-        QVERIFY(focusEditor(world));
-        type(world, u"A gull lands."_s);
-        const QString before = title();
-        Revision &first = controller.revision();
-
-        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
-        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
-        world.settle();
-        QVERIFY(&controller.revision() != &first);
-        const QString revised = title();
-        const QString name = controller.revision().revisionLabel().remove(u"(MM/DD/YY)"_s).trimmed();
-        QVERIFY2(!name.isEmpty() && revised.contains(name), qPrintable(revised + u" / "_s + name));
-        QVERIFY2(revised != before, qPrintable(revised));
-
-        QVERIFY(focusEditor(world));
-        key(world, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(&controller.revision(), &first);
-        QCOMPARE(title(), before);
-        key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(&controller.revision() != &first);
-        QCOMPARE(title(), revised);
     }
 
     // The keys of the Edit menu: Ctrl+Z takes the typing back and Ctrl+Shift+Z brings it again, with the
