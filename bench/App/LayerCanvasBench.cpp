@@ -117,8 +117,14 @@ BENCHMARK(BM_LayerCanvasMoveOneCard)->Unit(benchmark::kMillisecond);
 void BM_LayerCanvasGridRebuild(benchmark::State &state)
 {
     Board board(true);
-    for (auto _ : state)
+    for (auto _ : state) {
         board.canvas.updateGridLines(true);
+        // The scene tidies its index in a later pass of the event loop, which a user's rebuilds always
+        // leave between them; without it, dead entries pile up over thousands of iterations.
+        state.PauseTiming();
+        board.settlePaint();
+        state.ResumeTiming();
+    }
     state.counters["lines"] = double(board.canvas.gridLines().size());
     if (board.canvas.gridLines().empty())
         state.SkipWithError("no grid was built");

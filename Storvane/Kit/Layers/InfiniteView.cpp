@@ -198,8 +198,7 @@ void InfiniteView::resizeEvent(QResizeEvent *event)
 
 void InfiniteView::updateGridLines(std::optional<bool> grid)
 {
-    for (Layer *line : m_gridLines)
-        line->removeFromSuperlayer();
+    m_root->removeSublayers(QSet<const Layer *>(m_gridLines.begin(), m_gridLines.end()));
     m_gridLines.clear();
     if (!grid.value_or(false))
         return;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 using LayerInternal::Glides;
@@ -176,6 +177,19 @@ void Layer::removeAllSublayers()
     auto sublayers = std::move(m_sublayers);
     m_sublayers.clear();
     sublayers.clear();
+}
+
+void Layer::removeSublayers(const QSet<const Layer *> &which)
+{
+    std::vector<std::unique_ptr<Layer>> removed;
+    const auto kept = std::stable_partition(m_sublayers.begin(), m_sublayers.end(),
+                                            [&which](const auto &sublayer) { return !which.contains(sublayer.get()); });
+    std::move(kept, m_sublayers.end(), std::back_inserter(removed));
+    m_sublayers.erase(kept, m_sublayers.end());
+    for (auto &layer : removed)
+        layer->m_superlayer = nullptr;
+    // Their items leave the scene and our item as they are deleted.
+    removed.clear();
 }
 
 // ---- geometry -----------------------------------------------------------------------------------------

@@ -81,6 +81,8 @@ public:
     // Hands the layer to the caller; null when it has no superlayer.
     std::unique_ptr<Layer> removeFromSuperlayer();
     void removeAllSublayers();
+    // Removes and destroys the sublayers among `which` in one pass (a grid of many lines, say).
+    void removeSublayers(const QSet<const Layer *> &which);
 
     // Geometry.
     QRectF bounds() const { return m_state.bounds; }

@@ -354,6 +354,13 @@ private Q_SLOTS:
         QCOMPARE(a->item()->parentItem(), nullptr);
         QCOMPARE(namesOf(root), QStringList({"b"}));
         QCOMPARE(a->removeFromSuperlayer(), nullptr);
+
+        Layer *c = root.addSublayer(named(QStringLiteral("c")));
+        Layer *d = root.addSublayer(named(QStringLiteral("d")));
+        root.removeSublayers({b, d, a}); // a is no sublayer: left alone
+        QCOMPARE(namesOf(root), QStringList({"c"}));
+        QCOMPARE(root.item()->childItems(), QList<QGraphicsItem *>({c->item()}));
+        QCOMPARE(c->superlayer(), &root);
     }
 };
 
