@@ -3,9 +3,9 @@
 // with the Write pane (outline, editor, inspector) and the toolbar band, and the layout left to finish.
 // The caret stands at the end of an action paragraph on the middle page. Each iteration is one key:
 // from sending it to the editor until the end of the first page paint that covers what the key changed
-// (the typed letter; the place of the erased one; the line of the new paragraph), the main queue on the
-// clock, so the dispatcher's delays are in the numbers. A key whose paint does not come within a second
-// fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
+// (the typed letter; the place of the erased one; the line of the new paragraph, Return set to put the
+// next paragraph at once), the main queue on the clock, so the dispatcher's delays are in the numbers. A
+// key whose paint does not come within a second fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
 // it, and a new paragraph is joined again by an untimed Backspace, so the script keeps its length.
 #include "BenchPaintProbe.h"
 #include "BenchDocument.h"
@@ -24,6 +24,8 @@
 #include "Model/Page.h"
 #include "Model/Root.h"
 #include "Package/PackageEnvironment.h"
+
+#include "Foundation/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -190,8 +192,25 @@ std::optional<double> strokeToPaint(ShownScript &shown, BenchPaintProbe &probe, 
     return std::chrono::duration<double, std::milli>(*painted - start).count();
 }
 
+// The insertor's "fast" preference for the object's lifetime: Return after a paragraph with text puts
+// the next paragraph at once instead of opening the list of kinds, whose popover would cover the line.
+class FastInsert
+{
+public:
+    FastInsert() { UserDefaults::standard().setString(key, QStringLiteral("1")); }
+    ~FastInsert() { UserDefaults::standard().remove(key); }
+    FastInsert(const FastInsert &) = delete;
+    FastInsert &operator=(const FastInsert &) = delete;
+
+private:
+    const QString key = QStringLiteral("fast");
+};
+
 void runKeyToPaint(benchmark::State &state, Stroke stroke)
 {
+    std::optional<FastInsert> fastInsert;
+    if (stroke == Stroke::enter)
+        fastInsert.emplace();
     ShownScript shown(int(state.range(0)));
     if (!shown.failure().isEmpty()) {
         state.SkipWithError(qPrintable(shown.failure()));
