@@ -44,6 +44,8 @@ struct RulerOverEditor
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
         document.controller->goTo(60);
+        // A line down, where the caret has a place on the page.
+        document.controller->moveDown();
         probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }

@@ -11,6 +11,10 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemType.h"
+#include "Model/Page.h"
+#include "Model/Root.h"
 #include "Services/Constants.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
@@ -105,10 +109,27 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         state.SkipWithError("the editor has no keyboard focus");
         return;
     }
-    // Backspace needs text before the caret: the strokes start at the end of the page's paragraphs.
-    if (key == Qt::Key_Backspace) {
-        for (int i = 0; i < 8; ++i)
-            editor.stroke(Qt::Key_Down, Qt::NoModifier, QString(), std::nullopt);
+    // The strokes start a few lines down the page, where the caret has a place on it and Backspace has
+    // text before it; a letter is typed at the end of an action paragraph, where no completion list
+    // covers it.
+    for (int i = 0; i < 8; ++i)
+        editor.stroke(Qt::Key_Down, Qt::NoModifier, QString(), std::nullopt);
+    if (key == Qt::Key_A) {
+        EditorController &controller = *document.controller;
+        BaseItem *item = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &candidate) {
+            if (item || candidate.type() != ItemType::general || candidate.textString().value_or(QString()).isEmpty())
+                return;
+            const std::vector<PageRect> rects = controller.pageRectsFor(candidate);
+            if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() >= 59)
+                item = &candidate;
+        });
+        if (!item) {
+            state.SkipWithError("no action paragraph from page 60 on");
+            return;
+        }
+        document.controller->select(*item, item->textString().value_or(QString()).size(), false);
+        editor.settle();
     }
     const qsizetype charactersBefore = document.controller->numberOfCharacters();
     std::vector<double> samples;
