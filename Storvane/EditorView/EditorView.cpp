@@ -295,7 +295,9 @@ bool EditorView::nearVisibleArea(const QRect &frame) const
 void EditorView::showPagesNearVisibleArea()
 {
     for (PageView *view : m_pageViews) {
-        const bool near = nearVisibleArea(view->geometry());
+        // The page a drag started on stays shown while the drag scrolls away from it: hidden, it would
+        // lose the pointer and never hear the release.
+        const bool near = view->waitingForMouseUp() || nearVisibleArea(view->geometry());
         if (view->isHidden() == near)
             view->setVisible(near);
     }

@@ -24,6 +24,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,18 @@ class ViewCommandTarget final : public EditingCommandTarget
 public:
     ViewCommandTarget(EditorView &view, EditorController &controller) : m_view(view), m_controller(controller) { }
 
-    void perform(ControllerOperation operation) override { ::perform(m_controller, operation); }
+    void perform(ControllerOperation operation) override
+    {
+        // Numbering the scenes walks the whole script. A delete follows with it, but one that only took
+        // letters out of the caret's paragraph cannot change the order of headings and acts.
+        if (operation == ControllerOperation::updateSectionNumbers && std::exchange(m_onlyLettersDeleted, false))
+            return;
+        const Paragraph before = caretParagraph();
+        ::perform(m_controller, operation);
+        const Paragraph after = caretParagraph();
+        m_onlyLettersDeleted = before.item && before.item == after.item && before.previous == after.previous
+                               && before.next == after.next && after.length < before.length;
+    }
     void insert(const QString &text) override { m_controller.insert(text); }
     bool atEnd() const override { return m_controller.selection().exists() && m_controller.atEnd(); }
     bool insideTOC() const override { return m_controller.insideTOC(); }
@@ -64,8 +76,25 @@ public:
     void logUnknown(const QString &line) override { logw(line); }
 
 private:
+    // The paragraph of a collapsed selection, its neighbours and its length; no item otherwise.
+    struct Paragraph
+    {
+        const BaseItem *item = nullptr;
+        const BaseItem *previous = nullptr;
+        const BaseItem *next = nullptr;
+        qsizetype length = 0;
+    };
+    Paragraph caretParagraph() const
+    {
+        BaseItem *item = m_controller.collapsed() ? m_controller.startItem() : nullptr;
+        if (!item)
+            return {};
+        return {item, item->previous(), item->next(), item->textString().value_or(QString()).size()};
+    }
+
     EditorView &m_view;
     EditorController &m_controller;
+    bool m_onlyLettersDeleted = false;
 };
 
 // Types the missing rest of a name so that one Backspace takes it back as a whole, and links the

@@ -37,6 +37,8 @@ public:
     // first dropped file, when usable, becomes a figure paragraph before the caret's paragraph (the caret
     // at its start) or after it. Answers whether the drop was taken; a refused one changes no text.
     bool performDrop(const QMimeData &mime, const QPointF &position);
+    // A left press on the view waits for its release.
+    bool waitingForMouseUp() const { return m_waitingForMouseUp; }
     // After a press its owner handled, pointer moves are not passed on until the next press.
     bool ignoresPointerMoves() const { return m_ignore; }
 

@@ -42,21 +42,38 @@ public:
     BenchPaintProbe(const BenchPaintProbe &) = delete;
     BenchPaintProbe &operator=(const BenchPaintProbe &) = delete;
 
-    // Runs the event loop (the main queue on the clock) until a page paint covered the target, or
-    // timeoutMs passed. Answers when that paint ended; none on a timeout.
-    std::optional<Clock::time_point> waitFor(Target target, qint64 timeoutMs)
+    // Runs `pass` until a page paint covered the target, or timeoutMs passed. Answers when that paint
+    // ended; none on a timeout. Without a pass the event loop runs, the main queue on the clock.
+    std::optional<Clock::time_point> waitFor(Target target, qint64 timeoutMs, const std::function<void()> &pass = {})
     {
-        m_target = std::move(target);
-        m_paintedAt.reset();
+        watch(std::move(target));
         QElapsedTimer elapsed;
         elapsed.start();
         // The caret's blink wakes the loop as well; this one makes sure of the timeout.
         QTimer wake;
         wake.start(20);
-        while (!m_paintedAt && elapsed.elapsed() < timeoutMs)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!m_paintedAt && elapsed.elapsed() < timeoutMs) {
+            if (pass)
+                pass();
+            else
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const std::optional<Clock::time_point> painted = m_paintedAt;
+        stopWatching();
+        return painted;
+    }
+
+    // The same in steps: from watch() on, the first paint that covers the target is noted.
+    void watch(Target target)
+    {
+        m_target = std::move(target);
+        m_paintedAt.reset();
+    }
+    const std::optional<Clock::time_point> &paintedAt() const { return m_paintedAt; }
+    void stopWatching()
+    {
         m_target = nullptr;
-        return m_paintedAt;
+        m_paintedAt.reset();
     }
 
     int paints() const { return m_paints; }
@@ -72,7 +89,12 @@ private:
         if (!m_target || m_paintedAt)
             return;
         const std::optional<QRect> wanted = m_target();
-        if (wanted && !wanted->isEmpty() && painted.intersected(*wanted) == QRegion(*wanted))
+        // The caret bar is a widget of its own above the page: Qt leaves its column out of the page's
+        // paint, and the bar shows there.
+        QRegion shown = painted;
+        if (const std::optional<QRect> caret = m_view->caretRectInView())
+            shown += *caret;
+        if (wanted && !wanted->isEmpty() && shown.intersected(*wanted) == QRegion(*wanted))
             m_paintedAt = Clock::now();
     }
 
@@ -82,6 +104,34 @@ private:
     int m_paints = 0;
     qint64 m_widest = 0;
 };
+
+enum class Stroke { letter, backspace, enter };
+
+// What the key changed on the screen, from the caret's bar before it and the bar now; none while the
+// caret has not moved yet. Typing covers the letter left of the caret, Backspace the place the erased
+// letter held, Enter the start of the new paragraph's line.
+inline std::optional<QRect> changedArea(Stroke stroke, const QRect &before, const std::optional<QRect> &now)
+{
+    constexpr int narrow = 3;
+    if (!now || *now == before)
+        return std::nullopt;
+    const bool sameLine = now->y() == before.y();
+    switch (stroke) {
+    case Stroke::letter:
+        if (sameLine && now->x() > before.x())
+            return QRect(before.x(), now->y(), now->x() - before.x(), now->height());
+        return QRect(now->x() - narrow, now->y(), narrow, now->height());
+    case Stroke::backspace:
+        if (sameLine && now->x() < before.x())
+            return QRect(now->x(), now->y(), before.x() - now->x(), now->height());
+        return QRect(now->x(), now->y(), narrow, now->height());
+    case Stroke::enter:
+        if (now->y() <= before.y())
+            return std::nullopt;
+        return QRect(now->x(), now->y(), 8, now->height());
+    }
+    return std::nullopt;
+}
 
 // The median, 90th and 99th percentile of the samples (ms) as counters.
 inline void reportLatencyPercentiles(benchmark::UserCounters &counters, std::vector<double> samples)

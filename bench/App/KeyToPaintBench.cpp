@@ -3,10 +3,10 @@
 // with the Write pane (outline, editor, inspector) and the toolbar band, and the layout left to finish.
 // The caret stands at the end of an action paragraph on the middle page. Each iteration is one key:
 // from sending it to the editor until the end of the first page paint that covers what the key changed
-// (the typed letter; the place of the erased one; the line of the new paragraph), the main queue on the
-// clock, so the dispatcher's delays are in the numbers. A key whose paint does not come within a second
-// fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
-// it, and a new paragraph is joined again untimed, so the script keeps its length.
+// (the typed letter; the place of the erased one; the line of the new paragraph, Return set to put the
+// next paragraph at once), the main queue on the clock, so the dispatcher's delays are in the numbers. A
+// key whose paint does not come within a second fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
+// it, and a new paragraph is joined again by an untimed Backspace, so the script keeps its length.
 #include "BenchPaintProbe.h"
 #include "BenchDocument.h"
 
@@ -25,6 +25,8 @@
 #include "Model/Root.h"
 #include "Package/PackageEnvironment.h"
 
+#include "Foundation/UserDefaults.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -42,8 +44,6 @@
 namespace {
 
 constexpr qint64 paintTimeoutMs = 1000;
-
-enum class Stroke { letter, backspace, enter };
 
 // Runs the event loop until the dispatcher has been idle for two checks in a row, at most `limitMs`.
 void settle(EditorController &controller, qint64 limitMs = 5000)
@@ -156,32 +156,6 @@ void press(EditorView &view, Qt::Key key, const QString &text)
     QApplication::sendEvent(&view, &up);
 }
 
-// What the key changed on the screen, from the caret's bar before it and the bar now; none while the
-// caret has not moved yet. Typing covers the letter left of the caret, Backspace the place the erased
-// letter held, Enter the start of the new paragraph's line.
-std::optional<QRect> changedArea(Stroke stroke, const QRect &before, const std::optional<QRect> &now)
-{
-    constexpr int narrow = 3;
-    if (!now || *now == before)
-        return std::nullopt;
-    const bool sameLine = now->y() == before.y();
-    switch (stroke) {
-    case Stroke::letter:
-        if (sameLine && now->x() > before.x())
-            return QRect(before.x(), now->y(), now->x() - before.x(), now->height());
-        return QRect(now->x() - narrow, now->y(), narrow, now->height());
-    case Stroke::backspace:
-        if (sameLine && now->x() < before.x())
-            return QRect(now->x(), now->y(), before.x() - now->x(), now->height());
-        return QRect(now->x(), now->y(), narrow, now->height());
-    case Stroke::enter:
-        if (now->y() <= before.y())
-            return std::nullopt;
-        return QRect(now->x(), now->y(), 8, now->height());
-    }
-    return std::nullopt;
-}
-
 struct KeyOf
 {
     Qt::Key key;
@@ -218,8 +192,25 @@ std::optional<double> strokeToPaint(ShownScript &shown, BenchPaintProbe &probe, 
     return std::chrono::duration<double, std::milli>(*painted - start).count();
 }
 
+// The insertor's "fast" preference for the object's lifetime: Return after a paragraph with text puts
+// the next paragraph at once instead of opening the list of kinds, whose popover would cover the line.
+class FastInsert
+{
+public:
+    FastInsert() { UserDefaults::standard().setString(key, QStringLiteral("1")); }
+    ~FastInsert() { UserDefaults::standard().remove(key); }
+    FastInsert(const FastInsert &) = delete;
+    FastInsert &operator=(const FastInsert &) = delete;
+
+private:
+    const QString key = QStringLiteral("fast");
+};
+
 void runKeyToPaint(benchmark::State &state, Stroke stroke)
 {
+    std::optional<FastInsert> fastInsert;
+    if (stroke == Stroke::enter)
+        fastInsert.emplace();
     ShownScript shown(int(state.range(0)));
     if (!shown.failure().isEmpty()) {
         state.SkipWithError(qPrintable(shown.failure()));
@@ -246,10 +237,7 @@ void runKeyToPaint(benchmark::State &state, Stroke stroke)
         state.SetIterationTime(*ms / 1000);
         settle(controller);
         if (stroke == Stroke::enter) {
-            if (!strokeToPaint(shown, probe, Stroke::backspace)) {
-                state.SkipWithError("joining the new paragraph again was not painted");
-                break;
-            }
+            press(shown.view(), Qt::Key_Backspace, QString());
             settle(controller);
         }
     }

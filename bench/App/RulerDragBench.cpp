@@ -1,8 +1,11 @@
 // One step of a ruler marker drag on a generated 120-page screenplay laid out before the clock runs, the
 // caret on page 60, offscreen: from the pointer's move on the ruler until the indent has changed, the
 // dispatcher's pass has laid the page out again, the page views have painted and the caret stands in
-// place. The dispatcher's pass runs on virtual time, so its 1 ms scheduling delay is not in the numbers.
+// place: the step waits for the page paint that covers the caret's old and new places (a step that
+// moved the indent without it fails the run), then until the dispatcher is idle. The dispatcher's passes
+// run on virtual time, so their scheduling delays are not in the numbers.
 #include "BenchEditorDocument.h"
+#include "BenchPaintProbe.h"
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
@@ -41,13 +44,36 @@ struct RulerOverEditor
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
         document.controller->goTo(60);
+        // A line down, where the caret has a place on the page.
+        document.controller->moveDown();
+        probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }
 
+    void pass()
+    {
+        document.queue->advance(1);
+        QApplication::processEvents();
+    }
+
+    // Until the dispatcher is idle and the window has handled what that posted (the paints among it).
     void settle()
     {
-        document.queue->advance(Dispatcher::flushDelayMs);
+        do
+            pass();
+        while (document.controller->inExecution());
         QApplication::processEvents();
+    }
+
+    // The caret's old and new places, once the caret has moved.
+    BenchPaintProbe::Target caretMove(const std::optional<QRect> &before) const
+    {
+        return [this, before]() -> std::optional<QRect> {
+            const std::optional<QRect> now = view->caretRectInView();
+            if (!before || !now || *now == *before)
+                return std::nullopt;
+            return before->united(*now);
+        };
     }
 
     void send(QEvent::Type type, double x, Qt::MouseButtons buttons)
@@ -65,6 +91,7 @@ struct RulerOverEditor
     std::unique_ptr<QWidget> window;
     RulerView *ruler = nullptr;
     EditorView *view = nullptr;
+    std::unique_ptr<BenchPaintProbe> probe;
 };
 
 void BM_RulerDragStep(benchmark::State &state)
@@ -83,11 +110,19 @@ void BM_RulerDragStep(benchmark::State &state)
     double steps = 0;
     bool right = true;
     for (auto _ : state) {
+        shown.probe->watch(shown.caretMove(shown.view->caretRectInView()));
         shown.send(QEvent::MouseMove, start + (right ? 12 : 0), Qt::LeftButton);
         shown.settle();
+        const bool painted = shown.probe->paintedAt().has_value();
+        shown.probe->stopWatching();
         right = !right;
         state.PauseTiming();
         const double now = document.controller->leftMarkerPos();
+        if (now != indent && !painted) {
+            state.ResumeTiming();
+            state.SkipWithError("an indent change was not painted");
+            break;
+        }
         changed += now != indent ? 1 : 0;
         steps += 1;
         indent = now;

@@ -1,12 +1,20 @@
-// Typing latency of the page editor on a generated 120-page screenplay laid out before the clock runs,
-// the caret on page 60, offscreen: from sending a key event to the view until the dispatcher's pass has
-// run and the page views have painted what it marked. Each iteration is one keystroke; the median and
-// the 99th percentile of the keystrokes are reported as counters (ms). The dispatcher's pass runs on
-// virtual time, so its 1 ms scheduling delay is not part of the numbers.
+// Typing latency of the page editor alone (no window around it) on a generated 120-page screenplay laid
+// out before the clock runs, the caret on page 60, offscreen. A letter or Backspace is timed from sending
+// the key to the view until the end of the first page paint that covers the changed character (checked:
+// a key whose paint does not come fails the run); a word move, which paints no page, until the
+// dispatcher is idle and the window's events are handled. Each iteration is one keystroke; the median,
+// 90th and 99th percentile are reported as counters (ms). The dispatcher's passes run on virtual time,
+// so their scheduling delays are not part of the numbers; bench/App/KeyToPaintBench.cpp times the whole
+// document window on the clock.
 #include "BenchEditorDocument.h"
+#include "BenchPaintProbe.h"
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/ItemType.h"
+#include "Model/Page.h"
+#include "Model/Root.h"
 #include "Services/Constants.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
@@ -21,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,43 +50,57 @@ struct FocusedEditor
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
         document.controller->goTo(60);
+        probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }
 
-    void settle()
+    // One millisecond of virtual time and the window's events.
+    void pass()
     {
-        document.queue->advance(Dispatcher::flushDelayMs);
+        document.queue->advance(1);
         QApplication::processEvents();
     }
 
-    // One keystroke, timed in ms.
-    double stroke(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+    // Until the dispatcher is idle and the window has handled what that posted (the paints among it).
+    void settle()
     {
-        const auto start = std::chrono::steady_clock::now();
+        do
+            pass();
+        while (document.controller->inExecution());
+        QApplication::processEvents();
+    }
+
+    // One keystroke, timed in ms as the file's comment says; none when its paint did not come.
+    std::optional<double> stroke(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text,
+                                 std::optional<Stroke> paints)
+    {
+        const std::optional<QRect> before = view->caretRectInView();
+        const auto start = BenchPaintProbe::Clock::now();
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(view, &press);
-        settle();
-        const auto end = std::chrono::steady_clock::now();
-        return std::chrono::duration<double, std::milli>(end - start).count();
+        std::optional<BenchPaintProbe::Clock::time_point> end;
+        if (paints && before) {
+            end = probe->waitFor([this, paints, before] { return changedArea(*paints, *before, view->caretRectInView()); },
+                                 1000, [this] { pass(); });
+            settle();
+        } else if (!paints) {
+            settle();
+            end = BenchPaintProbe::Clock::now();
+        }
+        if (!end)
+            return std::nullopt;
+        return std::chrono::duration<double, std::milli>(*end - start).count();
     }
 
     BenchEditorDocument &document;
     EditorViewValve valve;
     std::unique_ptr<QWidget> window;
     EditorView *view = nullptr;
+    std::unique_ptr<BenchPaintProbe> probe;
 };
 
-void reportPercentiles(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2];
-    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-    state.counters["max_ms"] = samples.back();
-}
-
-void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text,
+                std::optional<Stroke> paints)
 {
     BenchQuietStdout quiet;
     BenchEditorDocument document;
@@ -86,18 +109,39 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         state.SkipWithError("the editor has no keyboard focus");
         return;
     }
-    // Backspace needs text before the caret: the strokes start at the end of the page's paragraphs.
-    if (key == Qt::Key_Backspace) {
-        for (int i = 0; i < 8; ++i)
-            editor.stroke(Qt::Key_Down, Qt::NoModifier, QString());
+    // The strokes start a few lines down the page, where the caret has a place on it and Backspace has
+    // text before it; a letter is typed at the end of an action paragraph, where no completion list
+    // covers it.
+    for (int i = 0; i < 8; ++i)
+        editor.stroke(Qt::Key_Down, Qt::NoModifier, QString(), std::nullopt);
+    if (key == Qt::Key_A) {
+        EditorController &controller = *document.controller;
+        BaseItem *item = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &candidate) {
+            if (item || candidate.type() != ItemType::general || candidate.textString().value_or(QString()).isEmpty())
+                return;
+            const std::vector<PageRect> rects = controller.pageRectsFor(candidate);
+            if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() >= 59)
+                item = &candidate;
+        });
+        if (!item) {
+            state.SkipWithError("no action paragraph from page 60 on");
+            return;
+        }
+        document.controller->select(*item, item->textString().value_or(QString()).size(), false);
+        editor.settle();
     }
     const qsizetype charactersBefore = document.controller->numberOfCharacters();
     std::vector<double> samples;
     samples.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
-        const double ms = editor.stroke(key, modifiers, text);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000);
+        const std::optional<double> ms = editor.stroke(key, modifiers, text, paints);
+        if (!ms) {
+            state.SkipWithError("a key's change was not painted within a second");
+            return;
+        }
+        samples.push_back(*ms);
+        state.SetIterationTime(*ms / 1000);
     }
     // The keys must have reached the text: typing adds, Backspace removes.
     const qsizetype change = document.controller->numberOfCharacters() - charactersBefore;
@@ -105,24 +149,25 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         state.SkipWithError("the keys did not change the text");
         return;
     }
-    reportPercentiles(state, samples);
+    reportLatencyPercentiles(state.counters, samples);
+    state.counters["paints"] = editor.probe->paints();
 }
 
 void BM_TypingLatencyLetter(benchmark::State &state)
 {
-    runStrokes(state, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    runStrokes(state, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), Stroke::letter);
 }
 BENCHMARK(BM_TypingLatencyLetter)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TypingLatencyBackspace(benchmark::State &state)
 {
-    runStrokes(state, Qt::Key_Backspace, Qt::NoModifier, QString());
+    runStrokes(state, Qt::Key_Backspace, Qt::NoModifier, QString(), Stroke::backspace);
 }
 BENCHMARK(BM_TypingLatencyBackspace)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TypingLatencyWordRight(benchmark::State &state)
 {
-    runStrokes(state, Qt::Key_Right, Qt::ControlModifier, QString());
+    runStrokes(state, Qt::Key_Right, Qt::ControlModifier, QString(), std::nullopt);
 }
 BENCHMARK(BM_TypingLatencyWordRight)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 

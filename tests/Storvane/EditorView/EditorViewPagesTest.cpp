@@ -199,6 +199,26 @@ private Q_SLOTS:
             QCOMPARE(pages[i]->geometry(), frames[i]);
     }
 
+    // A drag that scrolls far from the page it began on keeps that page shown: hidden, it would lose the
+    // pointer and never hear the release.
+    void thePageADragBeganOnStaysShownUntilTheRelease()
+    {
+        EditorViewWorld world(20, QSize(1000, 700), 5);
+        PageView *first = world.orderedPageViews().front();
+        const QPoint inside(first->width() / 2, 150);
+        QTest::mousePress(first, Qt::LeftButton, {}, inside);
+        QVERIFY(first->waitingForMouseUp());
+        QScrollBar *bar = world.view->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        world.settle();
+        QVERIFY(!first->isHidden());
+        QTest::mouseRelease(first, Qt::LeftButton, {}, inside);
+        QVERIFY(!first->waitingForMouseUp());
+        bar->setValue(bar->maximum() - 1);
+        world.settle();
+        QVERIFY(first->isHidden());
+    }
+
     // A letter repaints the part of the page its paragraph takes, seen through the page paint observer,
     // not the page.
     void aLetterRepaintsItsParagraphNotThePage()

@@ -6,6 +6,9 @@
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/IntExt.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "EditorView/EditingCommands.h"
 #include "EditorView/EditorCaret.h"
@@ -87,6 +90,33 @@ private Q_SLOTS:
             QCOMPARE(controller.startOffset(), at + 1);
         }
         QCOMPARE(typing.insertor.shown, 0);
+    }
+
+    // Numbering the scenes walks the whole script: a Backspace that only takes a letter out of the
+    // caret's paragraph leaves the numbers alone; one over a selected range numbers them again.
+    void onlyABackspaceBeyondTheParagraphNumbersTheScenes()
+    {
+        Typing typing;
+        EditorViewWorld &world = typing.world;
+        QVERIFY(focus(world));
+        EditorController &controller = *world.controller;
+        controller.packageManager().metadata()->setAutoNumbering(10);
+        auto *heading = dynamic_cast<IntExt *>(firstOf(controller, ItemType::intExt));
+        BaseItem *action = firstOf(controller, ItemType::general, 10);
+        QVERIFY(heading && action);
+        heading->setNumber(QStringLiteral("99"));
+        controller.select(*action, 5, false);
+        const QString text = textOf(*action);
+        typing.key(Qt::Key_Backspace);
+        world.settle();
+        QCOMPARE(textOf(*action), text.left(4) + text.mid(5));
+        QCOMPARE(heading->number(), QStringLiteral("99"));
+
+        controller.select(*action, 1, *action, 3);
+        typing.key(Qt::Key_Backspace);
+        world.settle();
+        QCOMPARE(textOf(*action).size(), text.size() - 3);
+        QCOMPARE(heading->number(), QStringLiteral("1"));
     }
 
     void returnAsksForTheNextParagraph()

@@ -6,6 +6,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Kit/Window/SVWindow.h"
+#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -184,6 +185,33 @@ private Q_SLOTS:
         controller.select(*dialogue, 3, false);
         dialogue->setTemplateItem(QString());
         QCOMPARE(describe(*world.view->makeTouchBar()), loc(LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black"));
+    }
+
+    // Typing changes only texts and leaves the bar as it is: building it again on every keystroke cost
+    // more than the keystroke. A character's new name drops it, and so does a paragraph of a new kind.
+    void typingKeepsTheBarWhileOtherChangesDropIt()
+    {
+        EditorViewWorld world(2, QSize(900, 600), 5);
+        EditorController &controller = *world.controller;
+        BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
+        QVERIFY(dialogue);
+        controller.select(*dialogue, 3, false);
+        world.settle();
+        const std::shared_ptr<TouchBarBuilder> bar = world.view->makeTouchBar();
+        controller.insert(QStringLiteral("x"));
+        world.settle();
+        QCOMPARE(world.view->touchbarBuilder(), bar);
+
+        Charakter::find(&controller.revision()).front()->setName(QStringLiteral("Somebody Else"));
+        controller.dispatcher().processPendingChanges();
+        world.settle();
+        QCOMPARE(world.view->touchbarBuilder(), nullptr);
+
+        world.view->makeTouchBar();
+        dialogue->setTemplateItem(QStringLiteral("Parenthetical"));
+        controller.dispatcher().processPendingChanges();
+        world.settle();
+        QCOMPARE(world.view->touchbarBuilder(), nullptr);
     }
 
     void theCharacterBarCompletesTheCue()
