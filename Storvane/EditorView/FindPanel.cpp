@@ -65,7 +65,7 @@ QPushButton *button(QWidget &panel, const QString &title)
 }
 
 // The controls sit where the Find's two modes put them; here they only get their sizes.
-QList<QObject *> build(QObject *owner)
+QList<QObject *> buildFindInterface(QObject *owner)
 {
     auto *find = qobject_cast<Find *>(owner);
     if (!find || !find->editorView())
@@ -125,7 +125,7 @@ QList<QObject *> build(QObject *owner)
 void registerInterface()
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(QString::fromLatin1(interfaceName), build);
+        cachedBundle().registerInterface(QString::fromLatin1(interfaceName), buildFindInterface);
         return true;
     }();
     (void)registered;

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString assistantInterfaceName = QStringLiteral("FormatAssistant");
+const QString formatAssistantInterfaceName = QStringLiteral("FormatAssistant");
 
 // The paragraph kinds the assistant assigns.
 bool offered(const TemplateItem &item)
@@ -43,13 +43,13 @@ QCheckBox *checkBox(QGridLayout &grid, int row, int column, const QString &title
     return box;
 }
 
-QList<QObject *> buildAssistant(QObject *owner)
+QList<QObject *> buildFormatAssistantInterface(QObject *owner)
 {
     auto *assistant = qobject_cast<FormatAssistant *>(owner);
     if (!assistant)
         fatalError(QStringLiteral("The FormatAssistant interface needs its format assistant as the owner"));
     auto *window = new QDialog(&assistant->editorView(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->setObjectName(assistantInterfaceName);
+    window->setObjectName(formatAssistantInterfaceName);
     window->setWindowTitle(QStringLiteral("Format Assistant"));
     window->setModal(false);
     auto *layout = new QVBoxLayout(window);
@@ -124,11 +124,11 @@ QList<QObject *> buildAssistant(QObject *owner)
 void load(FormatAssistant &assistant)
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(assistantInterfaceName, buildAssistant);
+        cachedBundle().registerInterface(formatAssistantInterfaceName, buildFormatAssistantInterface);
         return true;
     }();
     (void)registered;
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(assistantInterfaceName, &assistant);
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(formatAssistantInterfaceName, &assistant);
     if (!objects || !assistant.formatAssistantWindow)
         fatalError(QStringLiteral("The interface \"FormatAssistant\" cannot be loaded"));
 }

@@ -18,15 +18,15 @@
 
 namespace {
 
-const QString problemsInterfaceName = QStringLiteral("FormatProblems");
+const QString formatProblemsInterfaceName = QStringLiteral("FormatProblems");
 
-QList<QObject *> buildProblems(QObject *owner)
+QList<QObject *> buildFormatProblemsInterface(QObject *owner)
 {
     auto *finder = qobject_cast<FormatProblems *>(owner);
     if (!finder)
         fatalError(QStringLiteral("The FormatProblems interface needs its problem finder as the owner"));
     auto *window = new QDialog(&finder->editorView(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->setObjectName(problemsInterfaceName);
+    window->setObjectName(formatProblemsInterfaceName);
     window->setWindowTitle(QStringLiteral("Format Problems"));
     window->setModal(false);
     auto *layout = new QVBoxLayout(window);
@@ -55,11 +55,11 @@ QList<QObject *> buildProblems(QObject *owner)
 void load(FormatProblems &finder)
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(problemsInterfaceName, buildProblems);
+        cachedBundle().registerInterface(formatProblemsInterfaceName, buildFormatProblemsInterface);
         return true;
     }();
     (void)registered;
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(problemsInterfaceName, &finder);
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(formatProblemsInterfaceName, &finder);
     if (!objects || !finder.findFormatProblemsWindow)
         fatalError(QStringLiteral("The interface \"FormatProblems\" cannot be loaded"));
 }

@@ -29,7 +29,7 @@ int whole(double value)
     return int(std::trunc(value));
 }
 
-BaseItem *firstOf(EditorController &controller, ItemType type)
+BaseItem *firstItemOf(EditorController &controller, ItemType type)
 {
     BaseItem *found = nullptr;
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -268,7 +268,7 @@ private Q_SLOTS:
     void aJumpFlashesOnceAndClearsAtItsEnd()
     {
         EditorViewWorld world(3, QSize(1000, 700), 5);
-        BaseItem *heading = firstOf(*world.controller, ItemType::intExt);
+        BaseItem *heading = firstItemOf(*world.controller, ItemType::intExt);
         QVERIFY(heading);
         world.view->centerAndHighlightAndPutCaret(*heading, true);
         QCOMPARE(world.view->inTransaction(), heading);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(ticks, 3);
 
         // A closed view hears nothing of later changes and ticks.
-        BaseItem *heading = firstOf(*world->controller, ItemType::intExt);
+        BaseItem *heading = firstItemOf(*world->controller, ItemType::intExt);
         world->view->centerAndHighlightAndPutCaret(*heading, true);
         delete world->view->scrollArea();
         world->controller->insert(QStringLiteral("x"));
@@ -319,7 +319,7 @@ private Q_SLOTS:
     void undoWhileBusyRunsOnceFree()
     {
         EditorViewWorld world(1, QSize(800, 600));
-        BaseItem *heading = firstOf(*world.controller, ItemType::intExt);
+        BaseItem *heading = firstItemOf(*world.controller, ItemType::intExt);
         world.controller->select(*heading, 0, true);
         world.controller->insert(QStringLiteral("Q"));
         world.settle();

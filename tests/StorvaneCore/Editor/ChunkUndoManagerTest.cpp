@@ -42,10 +42,10 @@ public:
     }
 };
 
-class RecordingDelegate final : public ChunkUndoManagerDelegate
+class RecordingUndoDelegate final : public ChunkUndoManagerDelegate
 {
 public:
-    RecordingDelegate(QString name, QStringList &log)
+    RecordingUndoDelegate(QString name, QStringList &log)
         : m_name(std::move(name))
         , m_log(log)
     {
@@ -305,8 +305,8 @@ TEST_F(ChunkUndoTest, anUndoAskedForWhileTheDispatcherIsBusyRunsOnceItIsFree)
 TEST_F(ChunkUndoTest, delegatesHearBothPartsAroundTheSecondPartPostAction)
 {
     QStringList log;
-    RecordingDelegate first(QStringLiteral("first"), log);
-    RecordingDelegate second(QStringLiteral("second"), log);
+    RecordingUndoDelegate first(QStringLiteral("first"), log);
+    RecordingUndoDelegate second(QStringLiteral("second"), log);
     chunks.addDelegate(first);
     chunks.addDelegate(second);
     chunks.addDelegate(first); // listed once
@@ -329,8 +329,8 @@ TEST_F(ChunkUndoTest, delegatesHearBothPartsAroundTheSecondPartPostAction)
 TEST_F(ChunkUndoTest, aDelegateRemovedDuringTheWalkIsNotCalledAgain)
 {
     QStringList log;
-    RecordingDelegate first(QStringLiteral("first"), log);
-    RecordingDelegate second(QStringLiteral("second"), log);
+    RecordingUndoDelegate first(QStringLiteral("first"), log);
+    RecordingUndoDelegate second(QStringLiteral("second"), log);
     first.onWillUndo = [&] { chunks.removeDelegate(second); };
     chunks.addDelegate(first);
     chunks.addDelegate(second);

@@ -48,7 +48,7 @@ QString describe(const std::optional<ItemFormatProblem> &found)
         .arg(found->problem.length);
 }
 
-const QString script = uR"x(
+const QString problemScript = uR"x(
 S
   H "KITCHEN"
   G "fine."
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(FormatProblemTest, TheWalkVisitsEveryProblemInDocumentOrder)
 {
-    openOutline(script);
+    openOutline(problemScript);
     EXPECT_EQ(walkFrom(itemWithText(u"KITCHEN"_s)),
               QStringList({u"Orphan line.: dialogue 0+0"_s, u"   : empty 0+0"_s, u" lead and trail : border 0+1"_s,
                            u"double  space: double 6+2"_s, u"One.Two: dot 5+1"_s, u"BEN: cue 0+0"_s}));
@@ -96,7 +96,7 @@ TEST_F(FormatProblemTest, TheWalkVisitsEveryProblemInDocumentOrder)
 
 TEST_F(FormatProblemTest, FindCountsTheCaretsOwnItemAndNextDoesNot)
 {
-    openOutline(script);
+    openOutline(problemScript);
     caretAt(itemWithText(u"   "_s), 0);
     EXPECT_EQ(describe(controller->findFormatProblem()), u"   : empty 0+0"_s);
     EXPECT_EQ(describe(controller->nextFormatProblem()), u" lead and trail : border 0+1"_s);
@@ -106,7 +106,7 @@ TEST_F(FormatProblemTest, FindCountsTheCaretsOwnItemAndNextDoesNot)
 // and on to the next sibling's first leaf.
 TEST_F(FormatProblemTest, TheWalkIsPostOrderAndEndsAfterTheRoot)
 {
-    openOutline(script);
+    openOutline(problemScript);
     caretAt(itemWithText(u"Hello there."_s), 0);
     EXPECT_EQ(describe(controller->nextFormatProblem()), u"Orphan line.: dialogue 0+0"_s);
     caretAt(itemWithText(u"BEN"_s), 0);

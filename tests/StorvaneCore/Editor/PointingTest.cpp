@@ -28,7 +28,7 @@ QString describe(const std::optional<SelectionInfo> &place)
     return u"%1@%2"_s.arg(textOf(place->item)).arg(*place->offset);
 }
 
-const std::vector<Paragraph> fourParagraphs = {
+const std::vector<PointingTestSupport::Paragraph> fourParagraphs = {
     {ItemType::general, u"one"_s}, {ItemType::general, u"two"_s},
     {ItemType::general, u"three"_s}, {ItemType::general, u"four"_s}};
 
