@@ -6,6 +6,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Log.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -43,6 +44,12 @@ ModelResult<void> checkDocumentIntegrity(const ObjectContext &context)
     const std::vector<Revision *> revisions = context.fetch(Revision::fetchRequest());
     if (revisions.empty())
         return damaged(QStringLiteral("it has no revision"));
+    // A store read on demand answers revisions nobody has read yet as faults: of those documents only
+    // the shown revision is walked now, the others when something reads them. A document held whole in
+    // memory has every revision walked.
+    const bool readOnDemand = std::any_of(revisions.begin(), revisions.end(), [](const Revision *revision) {
+        return revision->isFault();
+    });
 
     std::vector<Revision *> firsts;
     for (Revision *revision : revisions) {
@@ -61,9 +68,12 @@ ModelResult<void> checkDocumentIntegrity(const ObjectContext &context)
     if (visited.size() != revisions.size())
         return damaged(QStringLiteral("its revisions do not form one chain"));
 
-    // Only the shown (last) revision is read at open; the others are read when something reaches them.
-    if (const ModelResult<void> checked = checkRevisionIntegrity(context, *shown); !checked.ok())
-        return checked;
+    for (const Revision *revision : revisions) {
+        if (readOnDemand && revision != shown)
+            continue;
+        if (const ModelResult<void> checked = checkRevisionIntegrity(context, *revision); !checked.ok())
+            return checked;
+    }
 
     TypedFetchRequest<BaseItem> withoutRevision = BaseItem::fetchRequest();
     withoutRevision.setPredicate(Predicate(QStringLiteral("revision == nil")));

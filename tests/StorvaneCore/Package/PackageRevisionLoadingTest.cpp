@@ -37,19 +37,22 @@ protected:
         QDir().mkpath(PackageLocations::packageAssetsUrl(package));
         auto opened = ObjectContext::open(PackageLocations::databaseUrl(package), documentModel());
         auto &context = *opened.value();
-        auto *revision = context.insert<Revision>();
-        revision->setVersion(1);
-        auto *root = context.insert<Root>();
-        auto *scene = context.insert<Scene>();
-        std::vector<BaseItem *> items{root, scene, context.insert<IntExt>(), context.insert<General>(),
-                                      context.insert<General>()};
-        for (BaseItem *item : items)
-            item->setRevision(revision);
-        for (std::size_t i = 2; i < items.size(); ++i)
-            scene->append(*items[i]);
-        root->append(*scene);
-        const auto copied = revision->copyToNewRevision(QSizeF(612, 792));
-        EXPECT_TRUE(copied.ok());
+        Revision *previous = nullptr;
+        for (qint64 version : {1, 2}) {
+            auto *revision = context.insert<Revision>();
+            revision->setVersion(version);
+            revision->setPrevious(previous);
+            previous = revision;
+            auto *root = context.insert<Root>();
+            auto *scene = context.insert<Scene>();
+            std::vector<BaseItem *> items{root, scene, context.insert<IntExt>(), context.insert<General>(),
+                                          context.insert<General>()};
+            for (BaseItem *item : items)
+                item->setRevision(revision);
+            for (std::size_t i = 2; i < items.size(); ++i)
+                scene->append(*items[i]);
+            root->append(*scene);
+        }
         EXPECT_EQ(failureMessage(context.save()), QString());
         return package;
     }
