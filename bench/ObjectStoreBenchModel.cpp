@@ -5,6 +5,9 @@
 #include "ObjectStore/ValueTransformer.h"
 
 #include <QDateTime>
+#include <QFile>
+
+#include <malloc.h>
 
 namespace StoreBench {
 
@@ -256,6 +259,45 @@ std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path, const Sh
     if (!context->save().ok())
         qFatal("StoreBench: the generated document could not be saved");
     return context;
+}
+
+Revision *lastRevision(ObjectContext &context)
+{
+    TypedFetchRequest<Revision> request = Revision::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("next == nil")));
+    const std::vector<Revision *> found = context.fetch(request);
+    if (found.size() != 1)
+        qFatal("StoreBench: the revisions do not form one chain");
+    return found.front();
+}
+
+std::size_t readRevision(ObjectContext &context, Revision *revision)
+{
+    TypedFetchRequest<Revisionable> request = Revisionable::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
+    std::size_t characters = 0;
+    for (Revisionable *object : context.fetch(request))
+        characters += std::size_t(object->uniqueId().size());
+    return characters;
+}
+
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace StoreBench

@@ -132,4 +132,17 @@ std::vector<Revision *> generate(ObjectContext &context, const Shape &shape = {}
 // context. Ends the program when the store cannot be written.
 std::unique_ptr<ObjectContext> writeGeneratedStore(const QString &path, const Shape &shape = {});
 
+// The shown revision: the one no other follows. Ends the program when the revisions form no one chain.
+Revision *lastRevision(ObjectContext &context);
+
+// What a window needs of a revision: every object of it, each read. Answers the characters of their
+// ids, so that the reading cannot be left out.
+std::size_t readRevision(ObjectContext &context, Revision *revision);
+
+// A field of /proc/self/status in kB ("VmRSS:" now, "VmHWM:" the peak since resetPeakMemory()).
+qint64 statusKilobytes(const char *field);
+
+// Resets the process's peak resident memory (VmHWM) to what is resident now.
+void resetPeakMemory();
+
 } // namespace StoreBench

@@ -2,12 +2,9 @@
 
 #include "ObjectStore/ObjectContext.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <map>
 
@@ -31,7 +28,7 @@ struct RevisionsFixture
     }
 };
 
-const RevisionsFixture &fixtureWith(int revisions)
+const RevisionsFixture &storeWith(int revisions)
 {
     static std::map<int, std::unique_ptr<RevisionsFixture>> made;
     std::unique_ptr<RevisionsFixture> &fixture = made[revisions];
@@ -52,47 +49,6 @@ std::unique_ptr<ObjectContext> openOnDemand(const QString &path)
     return context;
 }
 
-StoreBench::Revision *lastRevision(ObjectContext &context)
-{
-    TypedFetchRequest<StoreBench::Revision> request = StoreBench::Revision::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("next == nil")));
-    const std::vector<StoreBench::Revision *> found = context.fetch(request);
-    if (found.size() != 1)
-        qFatal("ObjectStoreLazyBench: the revisions do not form one chain");
-    return found.front();
-}
-
-// Every object of the revision, each read.
-std::size_t readRevision(ObjectContext &context, StoreBench::Revision *revision)
-{
-    TypedFetchRequest<StoreBench::Revisionable> request = StoreBench::Revisionable::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-    std::size_t characters = 0;
-    for (StoreBench::Revisionable *object : context.fetch(request))
-        characters += std::size_t(object->uniqueId().size());
-    return characters;
-}
-
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toLongLong();
-    return 0;
-}
-
-// Resets the process's peak resident memory (VmHWM) to what is resident now.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 } // namespace
 
 // Budget: 150 ms for each number of revisions, the same within 20 %. Counters: the process's peak
@@ -100,20 +56,20 @@ void resetPeakMemory()
 // added to it (addedMB). Budget: 40 MB.
 static void StoreOpenOnDemand(benchmark::State &state)
 {
-    const RevisionsFixture &fixture = fixtureWith(int(state.range(0)));
+    const RevisionsFixture &fixture = storeWith(int(state.range(0)));
     qint64 before = 0;
     qint64 peak = 0;
     std::size_t read = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeakMemory();
-        before = statusKilobytes("VmRSS:");
+        StoreBench::resetPeakMemory();
+        before = StoreBench::statusKilobytes("VmRSS:");
         state.ResumeTiming();
         auto context = openOnDemand(fixture.store);
-        read = readRevision(*context, lastRevision(*context));
+        read = StoreBench::readRevision(*context, StoreBench::lastRevision(*context));
         benchmark::DoNotOptimize(read);
         state.PauseTiming();
-        peak = statusKilobytes("VmHWM:");
+        peak = StoreBench::statusKilobytes("VmHWM:");
         context.reset();
         state.ResumeTiming();
     }
@@ -127,14 +83,14 @@ BENCHMARK(StoreOpenOnDemand)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillise
 // A step from the shown revision to the one before it, never read until then. Budget: 150 ms.
 static void StoreStepToOlderRevision(benchmark::State &state)
 {
-    const RevisionsFixture &fixture = fixtureWith(int(state.range(0)));
+    const RevisionsFixture &fixture = storeWith(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto context = openOnDemand(fixture.store);
-        StoreBench::Revision *shown = lastRevision(*context);
-        readRevision(*context, shown);
+        StoreBench::Revision *shown = StoreBench::lastRevision(*context);
+        StoreBench::readRevision(*context, shown);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(readRevision(*context, shown->previous()));
+        benchmark::DoNotOptimize(StoreBench::readRevision(*context, shown->previous()));
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
@@ -145,10 +101,10 @@ BENCHMARK(StoreStepToOlderRevision)->Arg(20)->Unit(benchmark::kMillisecond)->Ite
 // A save after a one-word change in the shown revision. Budget: 30 ms at 20 revisions.
 static void StoreSaveOneWord(benchmark::State &state)
 {
-    const RevisionsFixture &fixture = fixtureWith(int(state.range(0)));
+    const RevisionsFixture &fixture = storeWith(int(state.range(0)));
     auto context = openOnDemand(fixture.store);
     TypedFetchRequest<StoreBench::Text> request = StoreBench::Text::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {lastRevision(*context)}));
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {StoreBench::lastRevision(*context)}));
     const std::vector<StoreBench::Text *> texts = context->fetch(request);
     qint64 edit = 0;
     for (auto _ : state) {

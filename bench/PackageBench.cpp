@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <map>
 
 // The document package on a generated document shaped like five revisions of a 120-page screenplay
@@ -62,7 +60,7 @@ PackageFixture &fixture()
 }
 
 // A package of the screenplay with that many revisions, made once per run.
-PackageFixture &fixtureWith(int revisions)
+PackageFixture &packageWith(int revisions)
 {
     static std::map<int, std::unique_ptr<PackageFixture>> made;
     std::unique_ptr<PackageFixture> &fixture = made[revisions];
@@ -97,51 +95,6 @@ static void PackageOpen(benchmark::State &state)
 }
 BENCHMARK(PackageOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-namespace {
-
-// What a window needs of the shown revision: every object of it, each read.
-std::size_t readRevision(ObjectContext &context, StoreBench::Revision *revision)
-{
-    TypedFetchRequest<StoreBench::Revisionable> request = StoreBench::Revisionable::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {revision}));
-    std::size_t characters = 0;
-    for (StoreBench::Revisionable *object : context.fetch(request))
-        characters += std::size_t(object->uniqueId().size());
-    return characters;
-}
-
-StoreBench::Revision *lastRevision(ObjectContext &context)
-{
-    TypedFetchRequest<StoreBench::Revision> request = StoreBench::Revision::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("next == nil")));
-    const std::vector<StoreBench::Revision *> found = context.fetch(request);
-    if (found.size() != 1)
-        qFatal("PackageBench: the revisions do not form one chain");
-    return found.front();
-}
-
-// Resident memory of the process in kB: now, and its peak since resetPeakMemory().
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toLongLong();
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-} // namespace
-
 // Open a package of a 120-page screenplay with 5, 10 or 20 revisions until its last revision's objects
 // are read. Budget: 150 ms each, and the same within 20 % whatever the number of revisions. Counters:
 // the process's peak resident memory during the last open (peakMB; the benchmark's own memory and
@@ -149,19 +102,19 @@ void resetPeakMemory()
 static void PackageOpenRevisions(benchmark::State &state)
 {
     const int revisions = int(state.range(0));
-    PackageFixture &package = fixtureWith(revisions);
+    PackageFixture &package = packageWith(revisions);
     UndoManager undoManager;
     qint64 before = 0;
     qint64 peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeakMemory();
-        before = statusKilobytes("VmRSS:");
+        StoreBench::resetPeakMemory();
+        before = StoreBench::statusKilobytes("VmRSS:");
         state.ResumeTiming();
         auto manager = openPackage(undoManager, package);
-        benchmark::DoNotOptimize(readRevision(*manager->objectContext(), lastRevision(*manager->objectContext())));
+        benchmark::DoNotOptimize(StoreBench::readRevision(*manager->objectContext(), StoreBench::lastRevision(*manager->objectContext())));
         state.PauseTiming();
-        peak = statusKilobytes("VmHWM:");
+        peak = StoreBench::statusKilobytes("VmHWM:");
         (void)manager->close();
         state.ResumeTiming();
     }
@@ -174,16 +127,16 @@ BENCHMARK(PackageOpenRevisions)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMill
 // the shown revision's were. Budget: 150 ms.
 static void PackageStepToOlderRevision(benchmark::State &state)
 {
-    PackageFixture &package = fixtureWith(int(state.range(0)));
+    PackageFixture &package = packageWith(int(state.range(0)));
     UndoManager undoManager;
     for (auto _ : state) {
         state.PauseTiming();
         auto manager = openPackage(undoManager, package);
         ObjectContext &context = *manager->objectContext();
-        StoreBench::Revision *shown = lastRevision(context);
-        readRevision(context, shown);
+        StoreBench::Revision *shown = StoreBench::lastRevision(context);
+        StoreBench::readRevision(context, shown);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(readRevision(context, shown->previous()));
+        benchmark::DoNotOptimize(StoreBench::readRevision(context, shown->previous()));
         state.PauseTiming();
         (void)manager->close();
         state.ResumeTiming();
@@ -194,12 +147,12 @@ BENCHMARK(PackageStepToOlderRevision)->Arg(20)->Unit(benchmark::kMillisecond)->I
 // Save of the store after a one-word change in the shown revision of 20. Budget: 30 ms.
 static void PackageStoreSaveOneWord(benchmark::State &state)
 {
-    PackageFixture &package = fixtureWith(int(state.range(0)));
+    PackageFixture &package = packageWith(int(state.range(0)));
     UndoManager undoManager;
     auto manager = openPackage(undoManager, package);
     ObjectContext &context = *manager->objectContext();
     TypedFetchRequest<StoreBench::Text> request = StoreBench::Text::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {lastRevision(context)}));
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {StoreBench::lastRevision(context)}));
     const std::vector<StoreBench::Text *> texts = context.fetch(request);
     qint64 edit = 0;
     for (auto _ : state) {
