@@ -24,10 +24,10 @@
 
 namespace {
 
-class BenchSource final : public ExportSource
+class ExportBenchSource final : public ExportSource
 {
 public:
-    explicit BenchSource(BaseItem *root) : m_root(root) {}
+    explicit ExportBenchSource(BaseItem *root) : m_root(root) {}
     BaseItem *rootItem() const override { return m_root; }
     bool actBased() const override { return false; }
     const AssetLocator *assets() const override { return nullptr; }
@@ -54,7 +54,7 @@ const GeneratedBenchDocument &screenplay(int pages)
 template <class Build>
 void exportBytes(benchmark::State &state, Build build)
 {
-    const BenchSource source(screenplay(int(state.range(0))).root);
+    const ExportBenchSource source(screenplay(int(state.range(0))).root);
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray data = build(source);
@@ -94,7 +94,7 @@ void BM_ExportToFile(benchmark::State &state)
 {
     static const char *formats[] = {"fdx", "html", "txt", "rtf", "fountain"};
     const char *format = formats[state.range(1)];
-    const BenchSource source(screenplay(int(state.range(0))).root);
+    const ExportBenchSource source(screenplay(int(state.range(0))).root);
     QTemporaryDir folder;
     Exporter exporter(folder.filePath(QStringLiteral("script.") + QLatin1String(format)), source);
     for (auto _ : state) {

@@ -1,3 +1,4 @@
+#include "BenchPaintCounter.h"
 #include "CardCanvas.h"
 
 #include "Kit/Layers/Layer.h"
@@ -9,25 +10,12 @@
 
 namespace {
 
-// Counts the viewport's paint events, to be sure every timing includes painting.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A shown 1920 × 1080 canvas (offscreen) with 200 card-sized layers in view, each rounded, bordered and
 // shadowed with a text sublayer, 20 columns by 10 rows.
 struct Board
 {
     CardCanvas canvas;
-    PaintCounter counter;
+    BenchPaintCounter counter;
 
     explicit Board(bool rasterize, int count = 200)
     {

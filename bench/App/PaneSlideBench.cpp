@@ -1,3 +1,4 @@
+#include "BenchPaintCounter.h"
 #include "BenchSilentToolbar.h"
 #include "Kit/Panes/Pane.h"
 #include "Kit/Panes/PaneContainer.h"
@@ -27,19 +28,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Counts the paint events of the views it watches, to be sure the timing includes painting.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // One placing tick of the pane container's slide between the Write and Organize stand-in panes in a
 // shown 1,000 × 700 window: the two root views and the separator moved, then the window painted again
@@ -85,7 +73,7 @@ void BM_PaneSlideTick(benchmark::State &state)
     PaneDescription *descriptions[] = {&write, &organize};
     int next = 0;
     bool shown = container->show(write, chunkUndo, dispatcher, toolbar, 0);
-    PaintCounter counter;
+    BenchPaintCounter counter;
     for (const auto &[name, pane] : container->reusablePane())
         pane->rootView().installEventFilter(&counter);
     window.repaint();

@@ -11,6 +11,13 @@
 #include <optional>
 #include <vector>
 
+// A canvas whose elements the test places itself.
+class PlainCanvas : public InfiniteView
+{
+public:
+    void moveElementsToTheirPositions() override { }
+};
+
 // A small board for the tests and benchmarks of the canvas: cards of a fixed size at internal centres,
 // each a rounded, bordered, shadowed layer with a text sublayer, placed by the canvas's conversions.
 class CardCanvas : public InfiniteView

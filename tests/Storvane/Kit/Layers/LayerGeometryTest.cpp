@@ -1,3 +1,4 @@
+#include "CardCanvas.h"
 #include "Kit/Layers/InfiniteView.h"
 #include "Kit/Layers/Layer.h"
 
@@ -22,13 +23,6 @@ QString text(const QRectF &r)
 {
     return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
-
-// A canvas whose elements the test places itself.
-class PlainCanvas : public InfiniteView
-{
-public:
-    void moveElementsToTheirPositions() override { }
-};
 
 } // namespace
 

@@ -24,12 +24,6 @@ namespace {
 constexpr int canvasWidth = 200;
 constexpr int canvasHeight = 150;
 
-class PlainCanvas : public InfiniteView
-{
-public:
-    void moveElementsToTheirPositions() override { }
-};
-
 Layer *addLayer(Layer &parent, const QRectF &frame, const QColor &fill)
 {
     auto layer = std::make_unique<Layer>();

@@ -240,7 +240,7 @@ private Q_SLOTS:
     // leaves it, typing into the scene's heading or a change of a card rebuilds it.
     void onlyAChangeTheColumnMayShowRebuildsIt()
     {
-        WriteWorld world(withScenes());
+        WriteWorld world(cardsWithScenes());
         EditorController &controller = *world.controller;
         Scene *scene = controller.allScenes().at(0);
         Card *shown = card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
