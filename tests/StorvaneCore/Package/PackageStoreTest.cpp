@@ -286,7 +286,7 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              return package;
          },
          damaged, corrupted, Kind::damaged, u"The document “Garbled.storvane” "_s + damagedAdvice,
-         u"The document could not be"_s},
+         u"The document is damaged"_s},
         {"metadata that is a folder",
          [&] {
              const QString package = storePackage(u"Settings"_s);

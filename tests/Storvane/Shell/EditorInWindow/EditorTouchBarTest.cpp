@@ -188,7 +188,8 @@ private Q_SLOTS:
     }
 
     // Typing changes only texts and leaves the bar as it is: building it again on every keystroke cost
-    // more than the keystroke. A character's new name drops it, and so does a paragraph of a new kind.
+    // more than the keystroke. A character's new name leaves a bar of kinds too (it shows no names); a
+    // paragraph of a new kind drops it.
     void typingKeepsTheBarWhileOtherChangesDropIt()
     {
         EditorViewWorld world(2, QSize(900, 600), 5);
@@ -205,9 +206,8 @@ private Q_SLOTS:
         Charakter::find(&controller.revision()).front()->setName(QStringLiteral("Somebody Else"));
         controller.dispatcher().processPendingChanges();
         world.settle();
-        QCOMPARE(world.view->touchbarBuilder(), nullptr);
+        QCOMPARE(world.view->touchbarBuilder(), bar);
 
-        world.view->makeTouchBar();
         dialogue->setTemplateItem(QStringLiteral("Parenthetical"));
         controller.dispatcher().processPendingChanges();
         world.settle();
