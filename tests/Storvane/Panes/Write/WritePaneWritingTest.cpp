@@ -1,10 +1,14 @@
 // The Write pane as a writer uses it, in a document window: an imported script exported, edited and
 // taken back, and a new scene heading typed over its prefix.
 #include "WriterTestSupport.h"
+#include "WriterMenusTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Kit/ElidedLabel.h"
+#include "Kit/Menu/MenuDescription.h"
+#include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
@@ -19,6 +23,8 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,6 +59,12 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The document's title as the window's toolbar band shows it, with the revision shown.
+QString shownTitle(WriteWorld &world)
+{
+    return world.window->svToolbar()->toolbarTitle().text();
 }
 
 // The texts of the script's paragraphs, in order: what a writer would read.
@@ -237,6 +249,63 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(scriptText(controller), imported);
         QVERIFY(outlineMatchesTheItems(world));
+    }
+
+    // In a document made new, not imported, Undo of New Revision from the menu goes back to the revision
+    // typed in, with its text, caret and title; Redo shows the new revision again.
+    void undoOfANewRevisionInANewDocumentShowsThePreviousRevision()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        type(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        type(world, u"Gulls cry."_s);
+        world.settle();
+        const QString typed = scriptText(controller);
+        QVERIFY(typed.contains(u"KITCHEN"_s));
+        QVERIFY(typed.contains(u"Gulls cry."_s));
+        Revision &first = controller.revision();
+        const QString caretText = textOf(*controller.startItem());
+        const qsizetype caretOffset = controller.selection().startOffset();
+        const QString titleBefore = shownTitle(world);
+
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
+        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        Revision *made = first.next();
+        QCOMPARE(made, &controller.revision());
+        const QString titleAfter = shownTitle(world);
+        QVERIFY(titleAfter != titleBefore);
+
+        // The question has closed and the window is active again; Ctrl+Z reaches whatever has the focus.
+        world.window->activateWindow();
+        QApplication::processEvents();
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        world.settle();
+        QCOMPARE(&controller.revision(), &first);
+        QCOMPARE(first.next(), nullptr);
+        QCOMPARE(scriptText(controller), typed);
+        QCOMPARE(textOf(*controller.startItem()), caretText);
+        QCOMPARE(controller.selection().startOffset(), caretOffset);
+        QCOMPARE(shownTitle(world), titleBefore);
+
+        QVERIFY(world.window->validateMenuItem(MenuItemId::redo));
+        world.window->menuAction(MenuItemId::redo).trigger();
+        world.settle();
+        QVERIFY(first.next());
+        QCOMPARE(&controller.revision(), first.next());
+        QCOMPARE(scriptText(controller), typed);
+        QCOMPARE(shownTitle(world), titleAfter);
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.
