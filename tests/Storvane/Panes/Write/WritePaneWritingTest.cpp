@@ -23,6 +23,11 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/ItemType.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
@@ -32,7 +37,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +72,50 @@ bool writeFile(const QString &path, const QByteArray &content)
 QString shownTitle(WriteWorld &world)
 {
     return world.window->svToolbar()->toolbarTitle().text();
+}
+
+// The leftmost and rightmost x of the canvases the item's text is drawn in.
+std::pair<double, double> drawnSpan(EditorController &controller, const BaseItem &item)
+{
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    if (Proxy *proxy = controller.proxies().forItem(item)) {
+        for (const auto &canvas : controller.canvases().canvasesForProxy(*proxy).toVector()) {
+            left = std::min(left, canvas->rectMinX());
+            right = std::max(right, canvas->rectMaxX());
+        }
+    }
+    return {left, right};
+}
+
+// In the script's dual dialogue BEN speaks in the first column and ANNA in the second: each cue is
+// drawn within its own column, the second right of the first column's speech.
+void verifyCuesInTheirColumns(EditorController &controller)
+{
+    std::vector<const BaseItem *> cues;
+    std::vector<const BaseItem *> speeches;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!item.insideDualStatement())
+            return;
+        if (item.type() == ItemType::persona)
+            cues.push_back(&item);
+        else if (item.type() == ItemType::dialog)
+            speeches.push_back(&item);
+    });
+    QCOMPARE(cues.size(), std::size_t(2));
+    QCOMPARE(speeches.size(), std::size_t(2));
+    QCOMPARE(textOf(*cues[0]), u"BEN"_s);
+    QCOMPARE(textOf(*cues[1]), u"ANNA"_s);
+    const auto [firstLeft, firstRight] = drawnSpan(controller, *cues[0]);
+    const auto [secondLeft, secondRight] = drawnSpan(controller, *cues[1]);
+    const auto [speechLeft, speechRight] = drawnSpan(controller, *speeches[0]);
+    QVERIFY(firstLeft < firstRight);
+    QVERIFY(secondLeft < secondRight);
+    QVERIFY(speechLeft < speechRight);
+    QVERIFY2(firstRight <= secondLeft, qPrintable(u"first cue %1-%2, second cue %3-%4"_s.arg(firstLeft)
+                                                      .arg(firstRight).arg(secondLeft).arg(secondRight)));
+    QVERIFY(firstRight <= speechRight);
+    QVERIFY(secondLeft >= speechRight);
 }
 
 // The texts of the script's paragraphs, in order: what a writer would read.
@@ -306,6 +357,51 @@ private Q_SLOTS:
         QCOMPARE(&controller.revision(), first.next());
         QCOMPARE(scriptText(controller), typed);
         QCOMPARE(shownTitle(world), titleAfter);
+    }
+
+    // A dual dialogue typed the way a writer does it: each cue stands over its own column.
+    void aTypedDualDialogueKeepsEachCueInItsColumn()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        type(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        type(world, u"Gulls."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_U); // the insertor's key for a dual dialogue
+        type(world, u"BEN"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        type(world, u"Hello."_s);
+        key(world, Qt::Key_Right);
+        type(world, u"ANNA"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        type(world, u"Hi."_s);
+        world.settle();
+        verifyCuesInTheirColumns(controller);
+    }
+
+    // The same for a dual dialogue imported from Fountain's "^".
+    void anImportedDualDialogueKeepsEachCueInItsColumn()
+    {
+        QTemporaryDir folder;
+        const QString script = folder.filePath(u"Kitchen.fountain"_s);
+        QVERIFY(writeFile(script, "INT. KITCHEN - DAY\n\nGulls.\n\nBEN\nHello.\n\nANNA ^\nHi.\n"));
+        WriteWorld::Options options;
+        options.newDocument = true;
+        options.importUrl = script;
+        WriteWorld world(options);
+        verifyCuesInTheirColumns(*world.controller);
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.
