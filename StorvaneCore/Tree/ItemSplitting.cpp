@@ -121,10 +121,6 @@ DualStatement *insertDualStatement(BaseItem &item)
         statement->append(*persona);
         dual->append(*statement);
     }
-    // Each cue takes the geometry of its column now that it stands inside the block.
-    for (BaseItem *statement = dual->firstChild(); statement; statement = statement->next())
-        statement->firstChild()->assignDefaultMarginsRec();
-
     BaseItem *statement = nullptr;
     if (item.attached()) {
         for (BaseItem *above = item.parent(); above && above->type() != ItemType::root; above = above->parent()) {
@@ -145,6 +141,11 @@ DualStatement *insertDualStatement(BaseItem &item)
     } else {
         statement->prependSibling(*dual);
     }
+    // Each cue takes the geometry of its column once the block hangs in the tree: a detached block does
+    // not count as a dual statement for the template's indents, which would put both cues at the place of
+    // a single cue.
+    for (BaseItem *column = dual->firstChild(); column; column = column->next())
+        column->firstChild()->assignDefaultMarginsRec();
     return dual;
 }
 

@@ -1,10 +1,14 @@
 // The Write pane as a writer uses it, in a document window: an imported script exported, edited and
 // taken back, and a new scene heading typed over its prefix.
 #include "WriterTestSupport.h"
+#include "WriterMenusTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Kit/ElidedLabel.h"
+#include "Kit/Menu/MenuDescription.h"
+#include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
@@ -21,6 +25,13 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
+#include "Model/ItemType.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +40,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +69,56 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The document's title as the window's toolbar band shows it, with the revision shown.
+QString shownTitle(WriteWorld &world)
+{
+    return world.window->svToolbar()->toolbarTitle().text();
+}
+
+// The leftmost and rightmost x of the canvases the item's text is drawn in.
+std::pair<double, double> drawnSpan(EditorController &controller, const BaseItem &item)
+{
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    if (Proxy *proxy = controller.proxies().forItem(item)) {
+        for (const auto &canvas : controller.canvases().canvasesForProxy(*proxy).toVector()) {
+            left = std::min(left, canvas->rectMinX());
+            right = std::max(right, canvas->rectMaxX());
+        }
+    }
+    return {left, right};
+}
+
+// In the script's dual dialogue BEN speaks in the first column and ANNA in the second: each cue is
+// drawn within its own column, the second right of the first column's speech.
+void verifyCuesInTheirColumns(EditorController &controller)
+{
+    std::vector<const BaseItem *> cues;
+    std::vector<const BaseItem *> speeches;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!item.insideDualStatement())
+            return;
+        if (item.type() == ItemType::persona)
+            cues.push_back(&item);
+        else if (item.type() == ItemType::dialog)
+            speeches.push_back(&item);
+    });
+    QCOMPARE(cues.size(), std::size_t(2));
+    QCOMPARE(speeches.size(), std::size_t(2));
+    QCOMPARE(textOf(*cues[0]), u"BEN"_s);
+    QCOMPARE(textOf(*cues[1]), u"ANNA"_s);
+    const auto [firstLeft, firstRight] = drawnSpan(controller, *cues[0]);
+    const auto [secondLeft, secondRight] = drawnSpan(controller, *cues[1]);
+    const auto [speechLeft, speechRight] = drawnSpan(controller, *speeches[0]);
+    QVERIFY(firstLeft < firstRight);
+    QVERIFY(secondLeft < secondRight);
+    QVERIFY(speechLeft < speechRight);
+    QVERIFY2(firstRight <= secondLeft, qPrintable(u"first cue %1-%2, second cue %3-%4"_s.arg(firstLeft)
+                                                      .arg(firstRight).arg(secondLeft).arg(secondRight)));
+    QVERIFY(firstRight <= speechRight);
+    QVERIFY(secondLeft >= speechRight);
 }
 
 // The texts of the script's paragraphs, in order: what a writer would read.
@@ -361,6 +424,108 @@ private Q_SLOTS:
         QVERIFY(tree.refreshes().wholeRedraws + tree.refreshes().reloads > before.wholeRedraws + before.reloads);
         QVERIFY(outlineMatchesTheItems(world));
         QVERIFY(view.rowForItem(tree.nodeFor(*made)) >= 0);
+    }
+
+    // In a document made new, not imported, Undo of New Revision from the menu goes back to the revision
+    // typed in, with its text, caret and title; Redo shows the new revision again.
+    void undoOfANewRevisionInANewDocumentShowsThePreviousRevision()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        type(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        type(world, u"Gulls cry."_s);
+        world.settle();
+        const QString typed = scriptText(controller);
+        QVERIFY(typed.contains(u"KITCHEN"_s));
+        QVERIFY(typed.contains(u"Gulls cry."_s));
+        Revision &first = controller.revision();
+        const QString caretText = textOf(*controller.startItem());
+        const qsizetype caretOffset = controller.selection().startOffset();
+        const QString titleBefore = shownTitle(world);
+
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
+        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        Revision *made = first.next();
+        QCOMPARE(made, &controller.revision());
+        const QString titleAfter = shownTitle(world);
+        QVERIFY(titleAfter != titleBefore);
+
+        // The question has closed and the window is active again; Ctrl+Z reaches whatever has the focus.
+        world.window->activateWindow();
+        QApplication::processEvents();
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        world.settle();
+        QCOMPARE(&controller.revision(), &first);
+        QCOMPARE(first.next(), nullptr);
+        QCOMPARE(scriptText(controller), typed);
+        QCOMPARE(textOf(*controller.startItem()), caretText);
+        QCOMPARE(controller.selection().startOffset(), caretOffset);
+        QCOMPARE(shownTitle(world), titleBefore);
+
+        QVERIFY(world.window->validateMenuItem(MenuItemId::redo));
+        world.window->menuAction(MenuItemId::redo).trigger();
+        world.settle();
+        QVERIFY(first.next());
+        QCOMPARE(&controller.revision(), first.next());
+        QCOMPARE(scriptText(controller), typed);
+        QCOMPARE(shownTitle(world), titleAfter);
+    }
+
+    // A dual dialogue typed the way a writer does it: each cue stands over its own column.
+    void aTypedDualDialogueKeepsEachCueInItsColumn()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        type(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        type(world, u"Gulls."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_U); // the insertor's key for a dual dialogue
+        type(world, u"BEN"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        type(world, u"Hello."_s);
+        key(world, Qt::Key_Right);
+        type(world, u"ANNA"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        type(world, u"Hi."_s);
+        world.settle();
+        verifyCuesInTheirColumns(controller);
+    }
+
+    // The same for a dual dialogue imported from Fountain's "^".
+    void anImportedDualDialogueKeepsEachCueInItsColumn()
+    {
+        QTemporaryDir folder;
+        const QString script = folder.filePath(u"Kitchen.fountain"_s);
+        QVERIFY(writeFile(script, "INT. KITCHEN - DAY\n\nGulls.\n\nBEN\nHello.\n\nANNA ^\nHi.\n"));
+        WriteWorld::Options options;
+        options.newDocument = true;
+        options.importUrl = script;
+        WriteWorld world(options);
+        verifyCuesInTheirColumns(*world.controller);
     }
 
     // A new scene heading shows "INT. " before a word is typed; a prefix typed there replaces it.
