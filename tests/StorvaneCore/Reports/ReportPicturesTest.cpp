@@ -30,7 +30,7 @@ private:
     QString m_folder;
 };
 
-class ReportPictures : public testing::Test
+class ReportPicturesTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -78,7 +78,7 @@ QString box(const QString &path)
 
 } // namespace
 
-TEST_F(ReportPictures, MediaBlocksShowTheAssetFile)
+TEST_F(ReportPicturesTest, MediaBlocksShowTheAssetFile)
 {
     const MediaPicture media{QStringLiteral("red.png"), QStringLiteral("U1"), 0, 0};
     const QString url = QStringLiteral("file://") + assetsFolder.filePath(QStringLiteral("red.png"));
@@ -93,7 +93,7 @@ TEST_F(ReportPictures, MediaBlocksShowTheAssetFile)
     EXPECT_EQ(withoutPackage.mediaImage(media), QString());
 }
 
-TEST_F(ReportPictures, AnAssetNameCannotLeaveItsAttribute)
+TEST_F(ReportPicturesTest, AnAssetNameCannotLeaveItsAttribute)
 {
     const MediaPicture media{QStringLiteral("it's (a) \"pic\" & <b>\\.png"), QStringLiteral("U1"), 0, 0};
     const QString block = reporter().mediaImage2(media);
@@ -104,7 +104,7 @@ TEST_F(ReportPictures, AnAssetNameCannotLeaveItsAttribute)
                                        .toStdString());
 }
 
-TEST_F(ReportPictures, ACharacterPictureIsAFramedCopyInTheCacheFolder)
+TEST_F(ReportPicturesTest, ACharacterPictureIsAFramedCopyInTheCacheFolder)
 {
     const QList<MediaPicture> media = {{QStringLiteral("red.png"), QStringLiteral("U1"), 0, 0},
                                        {QStringLiteral("red.png"), QStringLiteral("U2"), 0, 0}};
@@ -116,7 +116,7 @@ TEST_F(ReportPictures, ACharacterPictureIsAFramedCopyInTheCacheFolder)
     EXPECT_FALSE(QFileInfo::exists(copyPath(QStringLiteral("U2")))) << "only the first media shows";
 }
 
-TEST_F(ReportPictures, NoCharacterPictureWithoutTheOptionAMediaOrAUniqueId)
+TEST_F(ReportPicturesTest, NoCharacterPictureWithoutTheOptionAMediaOrAUniqueId)
 {
     const QList<MediaPicture> media = {{QStringLiteral("red.png"), QStringLiteral("U1"), 0, 0}};
     EXPECT_EQ(reporter(false).mediaImage(media), QString());
@@ -127,7 +127,7 @@ TEST_F(ReportPictures, NoCharacterPictureWithoutTheOptionAMediaOrAUniqueId)
     EXPECT_TRUE(QDir(cacheFolder.path()).isEmpty());
 }
 
-TEST_F(ReportPictures, TheCopyIsMadeAgainOnlyWhenItsSourceChanged)
+TEST_F(ReportPicturesTest, TheCopyIsMadeAgainOnlyWhenItsSourceChanged)
 {
     const QString copy = copyPath(QStringLiteral("U1"));
     MediaPicture media{QStringLiteral("red.png"), QStringLiteral("U1"), 0, 0};
@@ -162,7 +162,7 @@ TEST_F(ReportPictures, TheCopyIsMadeAgainOnlyWhenItsSourceChanged)
     EXPECT_EQ(QImage(copy, "png").pixelColor(70, 70), QColor(Qt::green)) << "a damaged copy is made again";
 }
 
-TEST_F(ReportPictures, AnOutdatedCopyGoesWhenItsAssetIsGone)
+TEST_F(ReportPicturesTest, AnOutdatedCopyGoesWhenItsAssetIsGone)
 {
     const QString copy = copyPath(QStringLiteral("U1"));
     const QList<MediaPicture> media = {{QStringLiteral("red.png"), QStringLiteral("U1"), 0, 0}};
@@ -180,7 +180,7 @@ TEST_F(ReportPictures, AnOutdatedCopyGoesWhenItsAssetIsGone)
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
-TEST_F(ReportPictures, AnyUniqueIdNamesOneFileInsideTheCacheFolder)
+TEST_F(ReportPicturesTest, AnyUniqueIdNamesOneFileInsideTheCacheFolder)
 {
     const QList<MediaPicture> media = {{QStringLiteral("red.png"), QStringLiteral("../x/y"), 0, 0}};
     // The file name holds "%", which its URL encodes in turn.
