@@ -50,7 +50,10 @@ function(storvane_pch target)
 endfunction()
 
 if(STORVANE_SANITIZE)
-  set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # The dynamic type check alone is recoverable, so that tests/sanitizers/ubsan.supp can name the one
+  # third-party case it misjudges; UBSAN_OPTIONS=halt_on_error=1 still ends a test at any other report.
+  set(STORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize-recover=vptr
+    -fno-omit-frame-pointer)
   add_compile_options(${STORVANE_SANITIZER_FLAGS})
   add_link_options(${STORVANE_SANITIZER_FLAGS})
 endif()

@@ -486,6 +486,15 @@ void AbstractEditorPane::layout(const std::vector<Row> &rows, const std::vector<
         }
     }
     innerView->resize(innerView->width(), whole(y + 18));
+    // A row refused above keeps its controls unplaced: parked, they belong to the pane like the others.
+    for (const Row &row : currentRows) {
+        for (QWidget *control : {row.comp.data(), row.comp2.data()}) {
+            if (control && !control->parentWidget()) {
+                control->setParent(m_parking);
+                control->hide();
+            }
+        }
+    }
 
     // The focus chain follows the rows, once the new controls are in place.
     QPointer<QWidget> form(innerView);

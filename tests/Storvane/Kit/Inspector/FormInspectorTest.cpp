@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 
@@ -367,7 +369,9 @@ private Q_SLOTS:
     void sceneRowWithoutItsLabelLaysNothingOut()
     {
         InspectorFixture f;
-        auto *bare = new ScenePopover;
+        // Deleted before the fixture: a child that goes first leaves its parent cleanly.
+        const auto owned = std::make_unique<ScenePopover>();
+        ScenePopover *bare = owned.get();
         QTest::ignoreMessage(QtWarningMsg, "AbstractEditorPane: a scene row's chooser has no scene label.");
         f.pane->layout({Rows::scene(bare), Rows::title(QStringLiteral("After"))}, {});
         QVERIFY(bare->parentWidget() != f.pane->innerView);
