@@ -192,6 +192,11 @@ public:
     // Paints this layer alone (no sublayers) in its own coordinates: shadow, fill, contents, draw(),
     // border. The item and LayerRenderer both paint through it.
     void paintSelf(QPainter &painter) const;
+    // Prints this layer alone (no sublayers) in its own coordinates (y-up) for vector output: the box
+    // (shadow, fill, a 1-point border), draw(), then the contents stretched over the bounds. Transforms,
+    // masks and opacities between 0 and 1 are not applied; a hidden layer or one of opacity 0 prints
+    // nothing. LayerPrinting::drawForPrinting() places each layer of a tree and calls this.
+    virtual void print(QPainter &painter) const;
     // The superlayer's coordinates of this layer's own: position, anchor, transform and the
     // superlayer's sublayer transform, as shown (glides included).
     QTransform shownTransformToSuperlayer() const;

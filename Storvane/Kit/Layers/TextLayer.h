@@ -48,6 +48,11 @@ public:
     // The lines drawn, as laid out (for tests and callers that size a layer to its text).
     QStringList shownLines() const;
 
+    // A plain string prints centred and wrapped in the application font at 12 points, black, from the
+    // top of the bounds; the layer's own font, size, colour, alignment and box are not used. An
+    // attributed string prints nothing.
+    void print(QPainter &painter) const override;
+
 protected:
     void draw(QPainter &painter) const override;
     std::unique_ptr<Layer> makeCopy() const override;

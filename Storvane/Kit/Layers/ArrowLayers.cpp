@@ -1,0 +1,140 @@
+#include "Kit/Layers/ArrowLayers.h"
+
+#include "Foundation/FatalError.h"
+#include "Services/ColorExtensions.h"
+#include "Text/Font.h"
+
+#include <QFontMetricsF>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcArrowLayers, "storvane.layers.arrows")
+
+std::optional<QTransform> LayerWithTransformations::printTransform() const
+{
+    if (!printX || !printY || !printAngle || !printScaleX || !printScaleY)
+        return std::nullopt;
+    QTransform transform;
+    transform.translate(*printX, *printY);
+    transform.rotateRadians(*printAngle);
+    transform.scale(*printScaleX, *printScaleY);
+    return transform;
+}
+
+void LayerWithTransformations::print(QPainter &painter) const
+{
+    // The caller saves and restores the painter around each layer, so the transform stays with this one.
+    if (const std::optional<QTransform> transform = printTransform())
+        painter.setWorldTransform(*transform, true);
+    Layer::print(painter);
+}
+
+std::unique_ptr<Layer> LayerWithTransformations::makeCopy() const
+{
+    return std::make_unique<LayerWithTransformations>();
+}
+
+ArrowBody::ArrowBody(qreal w, qreal h, const QColor &color)
+{
+    t([&] { setBounds(QRectF(0, -h / 2, w, h)); });
+    setBackgroundColor(color);
+}
+
+std::unique_ptr<Layer> ArrowBody::makeCopy() const
+{
+    return std::make_unique<ArrowBody>();
+}
+
+Triangle::Triangle(qreal d)
+    : m_d(d)
+    , m_color(QColor::fromRgbF(0.5, 0.5, 0.5))
+{
+}
+
+void Triangle::setD(std::optional<qreal> d)
+{
+    m_d = d;
+    setNeedsDisplay();
+}
+
+void Triangle::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    setNeedsDisplay();
+}
+
+void Triangle::draw(QPainter &painter) const
+{
+    if (!m_d || !m_color) {
+        qCWarning(lcArrowLayers) << "an arrow head without a size or colour was drawn";
+        return;
+    }
+    const qreal d = *m_d;
+    QPainterPath head;
+    head.setFillRule(Qt::WindingFill);
+    head.moveTo(0, 0);
+    head.lineTo(0, 2 * d);
+    head.lineTo(d, d);
+    head.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(head, *m_color);
+    painter.restore();
+}
+
+std::unique_ptr<Layer> Triangle::makeCopy() const
+{
+    return std::make_unique<Triangle>();
+}
+
+void Triangle::copyState(Layer &copy) const
+{
+    LayerWithTransformations::copyState(copy);
+    auto &head = static_cast<Triangle &>(copy);
+    head.m_d = m_d;
+    head.m_color = m_color ? colorFromString(stringFromColor(*m_color)) : std::optional<QColor>(QColor(Qt::red));
+    head.setNeedsDisplay();
+}
+
+ArrowLabel::ArrowLabel(const QString &label)
+    : m_realLabel(label)
+{
+    setString(label);
+    applyLabelLook();
+}
+
+void ArrowLabel::applyLabelLook()
+{
+    setFontSize(labelFontSize);
+    setAlignmentMode(Alignment::left);
+    setForegroundColor(Qt::black);
+}
+
+qreal ArrowLabel::preferredWidth() const
+{
+    const QString label = m_realLabel.value_or(QString());
+    if (label.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(Font::systemFont(fontSize()).toQFont());
+    return metrics.horizontalAdvance(label) * 1.1;
+}
+
+std::unique_ptr<Layer> ArrowLabel::makeCopy() const
+{
+    return std::make_unique<ArrowLabel>();
+}
+
+void ArrowLabel::copyState(Layer &copy) const
+{
+    // A label that was never given its text has nothing a copy could show as the relation.
+    if (!m_realLabel)
+        fatalError(QStringLiteral("an arrow label without its label was copied"));
+    TextLayer::copyState(copy);
+    auto &label = static_cast<ArrowLabel &>(copy);
+    label.m_realLabel = m_realLabel;
+    label.setString(*m_realLabel);
+    label.applyLabelLook();
+}

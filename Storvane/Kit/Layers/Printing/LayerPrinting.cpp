@@ -1,0 +1,151 @@
+#include "Kit/Layers/Printing/LayerPrinting.h"
+
+#include "Kit/Layers/Layer.h"
+#include "Kit/Layers/TextLayer.h"
+
+#include "Services/Drawing.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+bool printsAtAll(const Layer &layer)
+{
+    return !layer.isHidden() && layer.opacity() != 0;
+}
+
+void collectShown(const Layer &layer, std::vector<const Layer *> &into)
+{
+    if (!printsAtAll(layer))
+        return;
+    into.push_back(&layer);
+    for (const auto &sublayer : layer.sublayers())
+        collectShown(*sublayer, into);
+}
+
+// Qt draws text and pictures y-down: flip the painter over `rect` so they come out upright in the
+// tree's y-up coordinates.
+void uprightOver(QPainter &painter, const QRectF &rect)
+{
+    painter.translate(0, rect.top() + rect.bottom());
+    painter.scale(1, -1);
+}
+
+// A page prints the whole tree under a clip: what lies wholly outside it is left out, so a tile costs
+// what is on it and a PDF page holds only its own text.
+bool outsideTheClip(const QPainter &painter, const QRectF &area)
+{
+    return painter.hasClipping() && !painter.clipBoundingRect().intersects(area);
+}
+
+Drawing::RectCorners drawingCorners(Layer::Corners corners)
+{
+    // Both enums name the corners by the same bits.
+    return Drawing::RectCorners(int(corners));
+}
+
+} // namespace
+
+namespace LayerPrinting {
+
+std::vector<const Layer *> printOrder(const Layer &root)
+{
+    std::vector<const Layer *> order;
+    collectShown(root, order);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Layer *a, const Layer *b) { return a->zPosition() < b->zPosition(); });
+    return order;
+}
+
+QPointF printOffset(const Layer &layer, const Layer &root)
+{
+    QPointF offset;
+    for (const Layer *at = &layer; at && at != &root; at = at->superlayer())
+        offset += at->frame().topLeft();
+    return offset;
+}
+
+void drawForPrinting(QPainter &painter, const Layer &root)
+{
+    for (const Layer *layer : printOrder(root)) {
+        painter.save();
+        if (layer != &root)
+            painter.translate(printOffset(*layer, root));
+        layer->print(painter);
+        painter.restore();
+    }
+}
+
+} // namespace LayerPrinting
+
+void Layer::print(QPainter &painter) const
+{
+    if (isHidden() || opacity() == 0 || outsideTheClip(painter, paintedRect()))
+        return;
+    const QRectF box = bounds();
+    Drawing::RoundedRectStyle style;
+    style.withBorder = borderWidth() != 0;
+    style.borderColor = borderColor();
+    style.fillColor = backgroundColor();
+    style.corners = drawingCorners(maskedCorners());
+    style.cornerRadius = cornerRadius();
+    style.shadowOpacity = shadowOpacity();
+    style.shadowRadius = shadowRadius();
+    Drawing::drawRoundedRect(painter, box, style);
+
+    painter.save();
+    draw(painter);
+    painter.restore();
+
+    if (!contents().isNull()) {
+        painter.save();
+        uprightOver(painter, box);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, contents());
+        painter.restore();
+    }
+}
+
+void TextLayer::print(QPainter &painter) const
+{
+    const QRectF box = bounds();
+    if (isHidden() || opacity() == 0 || isAttributed() || outsideTheClip(painter, box))
+        return;
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    const QString text = string();
+    // Laid out against a device of 72 dots per inch so that 12 points are 12 units of the tree,
+    // whatever the resolution of the printer.
+    QTextLayout layout(text, Font::fromQFont(font).toQFont());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(Qt::AlignHCenter);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    int fitting = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(0, box.width()));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        // Like a text frame, only the lines that fit wholly are shown.
+        if (y <= box.height() + 0.01)
+            ++fitting;
+    }
+    layout.endLayout();
+
+    painter.save();
+    uprightOver(painter, box);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < fitting; ++i)
+        layout.lineAt(i).draw(&painter, box.topLeft());
+    painter.restore();
+}
