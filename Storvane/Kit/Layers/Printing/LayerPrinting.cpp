@@ -6,10 +6,12 @@
 #include "Services/Drawing.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +48,71 @@ Drawing::RectCorners drawingCorners(Layer::Corners corners)
 {
     // Both enums name the corners by the same bits.
     return Drawing::RectCorners(int(corners));
+}
+
+// A shadow is a blurred picture whatever the device. Boards repeat one card shape many times, and a
+// printer or PDF of 1200 dots per inch would blur each at eight times its size: the picture is made
+// once per shape, at no more than four pixels a point (ample for a soft edge), and the same picture
+// drawn for every card, which a PDF also stores once.
+struct ShadowPicture
+{
+    QImage image;
+    QRectF area; // layer coordinates covered, y-up
+};
+
+const ShadowPicture &shadowPicture(const QRectF &box, const Drawing::RoundedRectStyle &style, qreal pixelsPerUnit)
+{
+    static QHash<QString, ShadowPicture> cache;
+    constexpr qsizetype cacheLimit = 64;
+    const qreal scale = std::clamp(std::ceil(pixelsPerUnit * 2) / 2, 0.5, 4.0);
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(int(style.corners))
+                            .arg(style.cornerRadius)
+                            .arg(style.shadowRadius)
+                            .arg(style.withBorder && style.borderColor.has_value())
+                            .arg(scale);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= cacheLimit)
+        cache.clear();
+
+    const qreal margin = 2 * std::max<qreal>(0, style.shadowRadius) + 4;
+    const QRectF local(QPointF(0, 0), box.size());
+    ShadowPicture picture;
+    picture.area = local.adjusted(-margin, -margin, margin, margin);
+    picture.image = QImage(std::max(1, int(std::ceil(picture.area.width() * scale))),
+                           std::max(1, int(std::ceil(picture.area.height() * scale))),
+                           QImage::Format_ARGB32_Premultiplied);
+    picture.image.fill(Qt::transparent);
+    {
+        // y-up as the tree, so that the picture drawn upright lands the right way round.
+        QPainter painter(&picture.image);
+        painter.translate(0, picture.image.height());
+        painter.scale(scale, -scale);
+        painter.translate(-picture.area.left(), -picture.area.top());
+        // Only the shadow: what casts it is drawn as vectors over it.
+        Drawing::RoundedRectStyle shadowOnly = style;
+        if (shadowOnly.fillColor)
+            shadowOnly.fillColor = QColor(Qt::transparent);
+        if (shadowOnly.borderColor)
+            shadowOnly.borderColor = QColor(Qt::transparent);
+        Drawing::drawRoundedRect(painter, local, shadowOnly);
+    }
+    return *cache.insert(key, picture);
+}
+
+void printShadow(QPainter &painter, const QRectF &box, const Drawing::RoundedRectStyle &style)
+{
+    const qreal pixelsPerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    const ShadowPicture &picture = shadowPicture(box, style, pixelsPerUnit);
+    const QRectF area = picture.area.translated(box.topLeft());
+    painter.save();
+    uprightOver(painter, area);
+    painter.drawImage(area, picture.image);
+    painter.restore();
 }
 
 } // namespace
@@ -95,6 +162,10 @@ void Layer::print(QPainter &painter) const
     style.cornerRadius = cornerRadius();
     style.shadowOpacity = shadowOpacity();
     style.shadowRadius = shadowRadius();
+    if (style.shadowOpacity > 0 && (style.fillColor || (style.withBorder && style.borderColor))) {
+        printShadow(painter, box, style);
+        style.shadowOpacity = 0;
+    }
     Drawing::drawRoundedRect(painter, box, style);
 
     painter.save();

@@ -49,7 +49,11 @@ inline BoardArrow addBoardArrow(Layer &root, const QPointF &from, const QPointF 
         head->setPosition(to);
         head->setAffineTransform(QTransform().rotateRadians(angle));
         const qreal width = label->preferredWidth();
-        label->setFrame(QRectF(line.center().x() - width / 2, line.center().y() + 4, width, 14));
+        // Above a lying arrow, beside a standing one, so that the text never crosses the body.
+        const bool standing = std::abs(to.y() - from.y()) > std::abs(to.x() - from.x());
+        const QPointF corner = standing ? QPointF(line.center().x() + 6, line.center().y() - 7)
+                                        : QPointF(line.center().x() - width / 2, line.center().y() + 4);
+        label->setFrame(QRectF(corner, QSizeF(width, 14)));
     });
     // Printing places each layer at its frame's corner and applies no layer transforms: the same
     // placement as numbers, relative to that corner.

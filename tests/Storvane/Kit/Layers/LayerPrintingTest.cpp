@@ -36,7 +36,7 @@ void rootAtOrigin(Layer &root, const QSizeF &size)
 
 using PrintedCalls = std::vector<PrintRecorder::Call>;
 
-PrintedCalls printTree(const Layer &root)
+PrintedCalls printLayerTree(const Layer &root)
 {
     PrintRecorder recorder;
     {
@@ -64,7 +64,7 @@ QStringList fillOrder(const PrintedCalls &calls)
     return names;
 }
 
-bool sameBox(const QPolygonF &printed, const QRectF &expected)
+bool printedBoxIs(const QPolygonF &printed, const QRectF &expected)
 {
     const QRectF box = printed.boundingRect();
     const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 0.01; };
@@ -72,7 +72,7 @@ bool sameBox(const QPolygonF &printed, const QRectF &expected)
         && near(box.height(), expected.height());
 }
 
-QString boxText(const QPolygonF &printed)
+QString printedBoxText(const QPolygonF &printed)
 {
     const QRectF box = printed.boundingRect();
     return QStringLiteral("(%1, %2, %3, %4)").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
@@ -118,7 +118,7 @@ private Q_SLOTS:
             addPrintedLayer(*parent, QRectF(40, 10, 20, 20), Qt::yellow, 0);
             addPrintedLayer(root, QRectF(200, 10, 20, 20), Qt::cyan, 1);
         }
-        QCOMPARE(fillOrder(printTree(root)), expected);
+        QCOMPARE(fillOrder(printLayerTree(root)), expected);
     }
 
     void placesEachLayerByTheSumOfFrameOrigins()
@@ -132,10 +132,10 @@ private Q_SLOTS:
         QCOMPARE(LayerPrinting::printOffset(root, root), QPointF(0, 0));
         outer->setSublayerTransform(QTransform::fromScale(2, 2));
 
-        const auto fills = printedOf(printTree(root), PrintRecorder::Kind::fill);
+        const auto fills = printedOf(printLayerTree(root), PrintRecorder::Kind::fill);
         QCOMPARE(int(fills.size()), 2);
-        QVERIFY2(sameBox(fills[0].outline, QRectF(100, 200, 300, 300)), qPrintable(boxText(fills[0].outline)));
-        QVERIFY2(sameBox(fills[1].outline, QRectF(110, 220, 30, 40)), qPrintable(boxText(fills[1].outline)));
+        QVERIFY2(printedBoxIs(fills[0].outline, QRectF(100, 200, 300, 300)), qPrintable(printedBoxText(fills[0].outline)));
+        QVERIFY2(printedBoxIs(fills[1].outline, QRectF(110, 220, 30, 40)), qPrintable(printedBoxText(fills[1].outline)));
     }
 
     void borderPrintsOnePointWide()
@@ -145,14 +145,14 @@ private Q_SLOTS:
         Layer *box = addPrintedLayer(root, QRectF(20, 30, 100, 50), Qt::white);
         box->setBorderColor(QColor(Qt::blue));
         box->setBorderWidth(3);
-        const auto strokes = printedOf(printTree(root), PrintRecorder::Kind::stroke);
+        const auto strokes = printedOf(printLayerTree(root), PrintRecorder::Kind::stroke);
         QCOMPARE(int(strokes.size()), 1);
         QCOMPARE(strokes[0].penWidth, 1.0);
         QCOMPARE(strokes[0].color, QColor(Qt::blue));
-        QVERIFY2(sameBox(strokes[0].outline, QRectF(20, 30, 100, 50)), qPrintable(boxText(strokes[0].outline)));
+        QVERIFY2(printedBoxIs(strokes[0].outline, QRectF(20, 30, 100, 50)), qPrintable(printedBoxText(strokes[0].outline)));
 
         box->setBorderWidth(0);
-        QVERIFY(printedOf(printTree(root), PrintRecorder::Kind::stroke).empty());
+        QVERIFY(printedOf(printLayerTree(root), PrintRecorder::Kind::stroke).empty());
     }
 
     void contentsAreStretchedOverTheBounds()
@@ -163,9 +163,40 @@ private Q_SLOTS:
         QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::red);
         pictured->setContents(picture);
-        const auto images = printedOf(printTree(root), PrintRecorder::Kind::image);
+        const auto images = printedOf(printLayerTree(root), PrintRecorder::Kind::image);
         QCOMPARE(int(images.size()), 1);
-        QVERIFY2(sameBox(images[0].outline, QRectF(10, 20, 100, 50)), qPrintable(boxText(images[0].outline)));
+        QVERIFY2(printedBoxIs(images[0].outline, QRectF(10, 20, 100, 50)), qPrintable(printedBoxText(images[0].outline)));
+    }
+
+    void shadowPrintsUnderTheBoxAndIsMadeOncePerShape()
+    {
+        Layer root;
+        rootAtOrigin(root, QSizeF(600, 600));
+        const QRectF frames[] = {QRectF(10, 10, 150, 100), QRectF(300, 200, 150, 100), QRectF(10, 300, 80, 80)};
+        for (const QRectF &frame : frames) {
+            Layer *card = addPrintedLayer(root, frame, Qt::yellow);
+            card->setCornerRadius(10);
+            card->setShadowOpacity(0.6);
+            card->setShadowRadius(5);
+        }
+        const PrintedCalls printed = printLayerTree(root);
+        QCOMPARE(int(printed.size()), 6);
+        std::vector<qint64> keys;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const PrintRecorder::Call &shadow = printed[2 * i];
+            const PrintRecorder::Call &fill = printed[2 * i + 1];
+            QVERIFY(shadow.kind == PrintRecorder::Kind::image);
+            QVERIFY(fill.kind == PrintRecorder::Kind::fill);
+            QVERIFY2(printedBoxIs(fill.outline, frames[i]), qPrintable(printedBoxText(fill.outline)));
+            // The blur reaches beyond the box on every side, evenly: the shadow falls straight under it.
+            const QRectF reach = shadow.outline.boundingRect();
+            QVERIFY2(reach.contains(frames[i].adjusted(-5, -5, 5, 5)), qPrintable(printedBoxText(shadow.outline)));
+            QVERIFY(std::abs(reach.center().x() - frames[i].center().x()) < 0.01);
+            QVERIFY(std::abs(reach.center().y() - frames[i].center().y()) < 0.01);
+            keys.push_back(shadow.imageKey);
+        }
+        QCOMPARE(keys[0], keys[1]);
+        QVERIFY(keys[2] != keys[0]);
     }
 
     void whatIsNotShownPrintsNothing_data()
@@ -200,7 +231,7 @@ private Q_SLOTS:
         layer->setHidden(hidden);
         Layer::t([&] { layer->setOpacity(opacity); });
 
-        const PrintedCalls printed = printTree(root);
+        const PrintedCalls printed = printLayerTree(root);
         QCOMPARE(int(printedOf(printed, PrintRecorder::Kind::fill).size()), printedFills);
         const bool shown = printedFills > 1;
         QCOMPARE(printedOf(printed, PrintRecorder::Kind::image).size(), std::size_t(shown ? 1 : 0));
@@ -255,7 +286,7 @@ private Q_SLOTS:
         Layer::t([&] { text->setFrame(QRectF(50, 100, 200, 60)); });
         root.addSublayer(std::move(owned));
 
-        const auto runs = printedOf(printTree(root), PrintRecorder::Kind::text);
+        const auto runs = printedOf(printLayerTree(root), PrintRecorder::Kind::text);
         QCOMPARE(int(runs.size()), 1);
         const PrintRecorder::Call &run = runs.front();
         QCOMPARE(run.text, QStringLiteral("Harbour"));
@@ -267,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(run.baseline.y() < 160 && run.baseline.y() > 160 - 14, qPrintable(QString::number(run.baseline.y())));
 
         text->setAttributedString(AttributedString(QStringLiteral("Harbour")));
-        QVERIFY(printTree(root).empty());
+        QVERIFY(printLayerTree(root).empty());
     }
 };
 

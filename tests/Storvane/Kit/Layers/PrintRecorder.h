@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QString>
 #include <QTextItem>
@@ -31,6 +32,7 @@ public:
         QFont font;
         QPointF baseline;  // text: where the run starts, on the device
         qreal width = 0;   // text: the run's advance, unscaled
+        qint64 imageKey = 0; // image: the picture's cache key, the same for the same picture
     };
 
     std::vector<Call> calls;
@@ -107,10 +109,13 @@ private:
                 polygon << points[i];
             recordShape(polygon.boundingRect());
         }
-        void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override { recordImage(target); }
-        void drawImage(const QRectF &target, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+        void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &) override
         {
-            recordImage(target);
+            recordImage(target, pixmap.cacheKey());
+        }
+        void drawImage(const QRectF &target, const QImage &image, const QRectF &, Qt::ImageConversionFlags) override
+        {
+            recordImage(target, image.cacheKey());
         }
         void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
@@ -127,9 +132,9 @@ private:
             if (m_pen.style() != Qt::NoPen)
                 m_recorder.calls.push_back(Call{Kind::stroke, outline, m_pen.color(), m_pen.widthF(), {}, {}, {}, 0});
         }
-        void recordImage(const QRectF &target)
+        void recordImage(const QRectF &target, qint64 key)
         {
-            m_recorder.calls.push_back(Call{Kind::image, m_transform.map(QPolygonF(target)), {}, 0, {}, {}, {}, 0});
+            m_recorder.calls.push_back(Call{Kind::image, m_transform.map(QPolygonF(target)), {}, 0, {}, {}, {}, 0, key});
         }
 
         PrintRecorder &m_recorder;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr QSizeF letterPaper(612, 792);
+constexpr QSizeF viewTestLetterPaper(612, 792);
 
 // A root at the origin with sublayers of the given frames.
 std::unique_ptr<Layer> printableRoot(const std::vector<QRectF> &frames)
@@ -192,8 +192,8 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("expected");
         QTest::newRow("fixed") << std::optional<QSizeF>(QSizeF(300, 400)) << std::optional<QSizeF>() << QSizeF(300, 400);
         QTest::newRow("fixed before the paper") << std::optional<QSizeF>(QSizeF(300, 400))
-                                                << std::optional<QSizeF>(letterPaper) << QSizeF(300, 400);
-        QTest::newRow("paper less an inch") << std::optional<QSizeF>() << std::optional<QSizeF>(letterPaper)
+                                                << std::optional<QSizeF>(viewTestLetterPaper) << QSizeF(300, 400);
+        QTest::newRow("paper less an inch") << std::optional<QSizeF>() << std::optional<QSizeF>(viewTestLetterPaper)
                                             << QSizeF(540, 720);
         QTest::newRow("paper of an inch") << std::optional<QSizeF>() << std::optional<QSizeF>(QSizeF(72, 800))
                                           << QSizeF(500, 500);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         PrintableViewWithLayers view(*root, std::nullopt, nullptr);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("marks.pdf"));
-        QCOMPARE(printToPdf(view, file, letterPaper), QString());
+        QCOMPARE(printToPdf(view, file, viewTestLetterPaper), QString());
         QVERIFY(!view.printingPaperSize()); // the running print is over
 
         QPdfDocument document;
@@ -265,16 +265,16 @@ private Q_SLOTS:
         const QStringList expected{QStringLiteral("upperleft"), QStringLiteral("upperright"),
                                    QStringLiteral("lowerleft"), QStringLiteral("lowerright")};
         for (int page = 0; page < 4; ++page) {
-            QCOMPARE(document.pagePointSize(page), letterPaper);
+            QCOMPARE(document.pagePointSize(page), viewTestLetterPaper);
             const QString text = document.getAllText(page).text();
             for (int other = 0; other < 4; ++other)
                 QCOMPARE(text.contains(expected[other]), other == page);
         }
         // On its sheet, the upper left mark's text lies where the mapping puts the layer's top.
-        view.setPrintingPaperSize(letterPaper);
+        view.setPrintingPaperSize(viewTestLetterPaper);
         const QPdfSelection found = document.getAllText(0);
         const QRectF textBox = found.boundingRectangle();
-        const QPointF top = sheetPoint(view, view.rectForPage(1), letterPaper, QPointF(100, 940));
+        const QPointF top = sheetPoint(view, view.rectForPage(1), viewTestLetterPaper, QPointF(100, 940));
         QVERIFY2(std::abs(textBox.center().x() - top.x()) < 3 && textBox.top() >= top.y() - 1
                      && textBox.top() < top.y() + 6,
                  qPrintable(QStringLiteral("text at %1, %2; layer top at %3, %4")
@@ -293,7 +293,7 @@ private Q_SLOTS:
         view.setOverlap(50);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("board.pdf"));
-        QCOMPARE(printToPdf(view, file, letterPaper), QString());
+        QCOMPARE(printToPdf(view, file, viewTestLetterPaper), QString());
 
         QPdfDocument document;
         QCOMPARE(document.load(file), QPdfDocument::Error::None);
@@ -306,14 +306,14 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 
         // The first card (lower left on the board) lies on the bottom row, first column: page 9.
-        view.setPrintingPaperSize(letterPaper);
+        view.setPrintingPaperSize(viewTestLetterPaper);
         const QRectF area = view.rectForPage(9);
         const QRectF card = board.canvas.cards.front().layer->frame();
         QVERIFY(area.contains(card));
-        const QPointF inCard = sheetPoint(view, area, letterPaper, card.topLeft() + QPointF(6, 6));
-        const QImage page = renderedOnWhite(document, 8, letterPaper.toSize());
+        const QPointF inCard = sheetPoint(view, area, viewTestLetterPaper, card.topLeft() + QPointF(6, 6));
+        const QImage page = renderedOnWhite(document, 8, viewTestLetterPaper.toSize());
         QVERIFY2(nearCardColour(page.pixelColor(inCard.toPoint())), qPrintable(page.pixelColor(inCard.toPoint()).name()));
-        const QPointF outside = sheetPoint(view, area, letterPaper, card.topLeft() + QPointF(-10, -10));
+        const QPointF outside = sheetPoint(view, area, viewTestLetterPaper, card.topLeft() + QPointF(-10, -10));
         QCOMPARE(page.pixelColor(outside.toPoint()), QColor(Qt::white));
     }
 
@@ -326,7 +326,7 @@ private Q_SLOTS:
         view.setOnePage(true);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("board.pdf"));
-        QCOMPARE(printToPdf(view, file, letterPaper), QString());
+        QCOMPARE(printToPdf(view, file, viewTestLetterPaper), QString());
 
         QPdfDocument document;
         QCOMPARE(document.load(file), QPdfDocument::Error::None);
@@ -338,14 +338,14 @@ private Q_SLOTS:
                 missing.append(label);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 
-        view.setPrintingPaperSize(letterPaper);
+        view.setPrintingPaperSize(viewTestLetterPaper);
         view.setOnePage(true);
         // The board is wider than the page for its height: its width fills the page.
         QCOMPARE(view.drawingScale(), 540 / view.contentBox().width());
         const QRectF area = view.rectForPage(1);
-        const QImage page = renderedOnWhite(document, 0, letterPaper.toSize() * 2);
+        const QImage page = renderedOnWhite(document, 0, viewTestLetterPaper.toSize() * 2);
         for (const auto &card : {board.canvas.cards.front(), board.canvas.cards.back()}) {
-            const QPointF inCard = sheetPoint(view, area, letterPaper, card.layer->frame().topLeft() + QPointF(8, 8)) * 2;
+            const QPointF inCard = sheetPoint(view, area, viewTestLetterPaper, card.layer->frame().topLeft() + QPointF(8, 8)) * 2;
             QVERIFY2(nearCardColour(page.pixelColor(inCard.toPoint())), qPrintable(page.pixelColor(inCard.toPoint()).name()));
         }
     }
@@ -356,7 +356,7 @@ private Q_SLOTS:
         PrintableViewWithLayers view(*root, std::nullopt, nullptr);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("missing folder/board.pdf"));
-        QVERIFY(!printToPdf(view, file, letterPaper).isEmpty());
+        QVERIFY(!printToPdf(view, file, viewTestLetterPaper).isEmpty());
         QVERIFY(!QFile::exists(file));
         // Paper that cannot be: nothing is written either, and an existing file stays as it was.
         const QString existing = folder.filePath(QStringLiteral("kept.pdf"));
@@ -415,12 +415,12 @@ private Q_SLOTS:
             view.setOnePage(onePage);
             QTemporaryDir folder;
             const QString file = folder.filePath(QStringLiteral("board.pdf"));
-            QCOMPARE(printToPdf(view, file, letterPaper), QString());
+            QCOMPARE(printToPdf(view, file, viewTestLetterPaper), QString());
             QPdfDocument document;
             QCOMPARE(document.load(file), QPdfDocument::Error::None);
             QLabel sheet;
-            sheet.setPixmap(QPixmap::fromImage(renderedOnWhite(document, 0, letterPaper.toSize() * 1.25)));
-            sheet.adjustSize();
+            sheet.setPixmap(QPixmap::fromImage(renderedOnWhite(document, 0, viewTestLetterPaper.toSize() * 1.25)));
+            sheet.resize(sheet.pixmap().size());
             QVERIFY(!saveScreen(sheet, onePage ? QStringLiteral("LayersPrintOnePage") : QStringLiteral("LayersPrintTiledPage1"))
                          .isEmpty());
         }
