@@ -144,6 +144,9 @@ bool printPages(PrintableViewWithLayers &view, QPagedPaintDevice &device)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Raster devices (a preview, a raster printer) would otherwise drop lines thinner than a pixel,
+    // such as the arrows and grid of a board scaled onto one page.
+    painter.setRenderHint(QPainter::Antialiasing);
     // The painter's origin is the corner of the device's paint rectangle; the layout is in points.
     const qreal pixelsPerPoint = device.logicalDpiX() / 72.0;
     const int resolution = device.logicalDpiX();

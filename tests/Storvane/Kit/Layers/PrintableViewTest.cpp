@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,25 @@ std::unique_ptr<Layer> printableRoot(const std::vector<QRectF> &frames)
         Layer::t([&] { layer->setFrame(frame); });
         layer->setBackgroundColor(QColor(Qt::gray));
         root->addSublayer(std::move(layer));
+    }
+    return root;
+}
+
+// Four marked text layers, one in each corner of a content box of 2 × 2 pages of 540 × 720.
+std::unique_ptr<Layer> markedCornersRoot()
+{
+    auto root = printableRoot({});
+    const std::vector<std::pair<QRectF, QString>> marks{
+        {QRectF(0, 900, 200, 40), QStringLiteral("upperleft")},
+        {QRectF(800, 900, 200, 40), QStringLiteral("upperright")},
+        {QRectF(0, 0, 200, 40), QStringLiteral("lowerleft")},
+        {QRectF(800, 0, 200, 40), QStringLiteral("lowerright")},
+    };
+    for (const auto &[frame, text] : marks) {
+        auto mark = std::make_unique<TextLayer>();
+        mark->setString(text);
+        Layer::t([&] { mark->setFrame(frame); });
+        root->addSublayer(std::move(mark));
     }
     return root;
 }
@@ -238,20 +259,7 @@ private Q_SLOTS:
 
     void pageLoopMapsEachPageOntoItsSheet()
     {
-        // Four marked layers, one in each corner of a content box of 2 × 2 pages of 540 × 720.
-        const auto root = printableRoot({});
-        const std::vector<std::pair<QRectF, QString>> marks{
-            {QRectF(0, 900, 200, 40), QStringLiteral("upperleft")},
-            {QRectF(800, 900, 200, 40), QStringLiteral("upperright")},
-            {QRectF(0, 0, 200, 40), QStringLiteral("lowerleft")},
-            {QRectF(800, 0, 200, 40), QStringLiteral("lowerright")},
-        };
-        for (const auto &[frame, text] : marks) {
-            auto mark = std::make_unique<TextLayer>();
-            mark->setString(text);
-            Layer::t([&] { mark->setFrame(frame); });
-            root->addSublayer(std::move(mark));
-        }
+        const auto root = markedCornersRoot();
         PrintableViewWithLayers view(*root, std::nullopt, nullptr);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("marks.pdf"));
@@ -282,6 +290,64 @@ private Q_SLOTS:
                                 .arg(textBox.top())
                                 .arg(top.x())
                                 .arg(top.y())));
+    }
+
+    void printerWithMarginsGetsTheSameSheets()
+    {
+        // A printer paints inside its own margins; the sheets must not move with them.
+        const auto root = markedCornersRoot();
+        PrintableViewWithLayers view(*root, std::nullopt, nullptr);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("printer.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                              QMarginsF(50, 30, 20, 60), QPageLayout::Point));
+            QVERIFY(printPages(view, printer));
+        }
+        QPdfDocument document;
+        QCOMPARE(document.load(file), QPdfDocument::Error::None);
+        QCOMPARE(document.pageCount(), 4);
+        view.setPrintingPaperSize(viewTestLetterPaper);
+        const QRectF textBox = document.getAllText(3).boundingRectangle();
+        QVERIFY(document.getAllText(3).text().contains(QStringLiteral("lowerright")));
+        const QPointF top = sheetPoint(view, view.rectForPage(4), viewTestLetterPaper, QPointF(900, 40));
+        QVERIFY2(std::abs(textBox.center().x() - top.x()) < 3 && textBox.top() >= top.y() - 1 && textBox.top() < top.y() + 6,
+                 qPrintable(QStringLiteral("text at %1, %2; layer top at %3, %4")
+                                .arg(textBox.center().x())
+                                .arg(textBox.top())
+                                .arg(top.x())
+                                .arg(top.y())));
+    }
+
+    void previewWidgetShowsEveryPage_data()
+    {
+        QTest::addColumn<bool>("onePage");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("tiled") << false << 4;
+        QTest::newRow("one page") << true << 1;
+    }
+    void previewWidgetShowsEveryPage()
+    {
+        QFETCH(bool, onePage);
+        QFETCH(int, pages);
+        const auto root = markedCornersRoot();
+        PrintableViewWithLayers view(*root, std::nullopt, nullptr);
+        view.setOnePage(onePage);
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        QPrintPreviewWidget preview(&printer);
+        bool printed = false;
+        connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
+                [&](QPrinter *target) { printed = printPages(view, *target); });
+        preview.resize(600, 800);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.updatePreview();
+        QVERIFY(printed);
+        QCOMPARE(preview.pageCount(), pages);
     }
 
     void boardPrintsTiledWithOverlap()
@@ -406,6 +472,22 @@ private Q_SLOTS:
             for (std::size_t i = 0; i < around.size(); ++i)
                 connectBoardCards(root, centre, card(around[i].first, around[i].second), relations[int(i)]);
             QVERIFY(!saveScreen(canvas, QStringLiteral("ArrowsFourDirections")).isEmpty());
+        }
+        {
+            PrintBoard board;
+            PrintableViewWithLayers view(board.canvas.rootLayer(), std::nullopt,
+                                         [&board](const Layer &layer) { return board.includes(layer); });
+            view.setOnePage(true);
+            QPrinter printer;
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            QPrintPreviewWidget preview(&printer);
+            connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
+                    [&view](QPrinter *target) { QVERIFY(printPages(view, *target)); });
+            preview.resize(640, 820);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.updatePreview();
+            QVERIFY(!saveScreen(preview, QStringLiteral("LayersPrintPreviewOnePage")).isEmpty());
         }
         for (const bool onePage : {false, true}) {
             PrintBoard board;
