@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcArrowLayers, "storvane.layers.arrows")
 
