@@ -1,6 +1,5 @@
 #include "Kit/Layers/ArrowLayers.h"
 
-#include "Foundation/FatalError.h"
 #include "Services/ColorExtensions.h"
 #include "Text/Font.h"
 
@@ -128,12 +127,11 @@ std::unique_ptr<Layer> ArrowLabel::makeCopy() const
 
 void ArrowLabel::copyState(Layer &copy) const
 {
-    // A label that was never given its text has nothing a copy could show as the relation.
-    if (!m_realLabel)
-        fatalError(QStringLiteral("an arrow label without its label was copied"));
     TextLayer::copyState(copy);
     auto &label = static_cast<ArrowLabel &>(copy);
+    // A label never given its text copies as one without text: a copy made for printing must not end
+    // the program over a relation that has no label.
     label.m_realLabel = m_realLabel;
-    label.setString(*m_realLabel);
+    label.setString(m_realLabel.value_or(QString()));
     label.applyLabelLook();
 }

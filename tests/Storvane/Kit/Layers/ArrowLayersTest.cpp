@@ -275,6 +275,18 @@ private Q_SLOTS:
         QCOMPARE(copied->frame(), QRectF(10, 20, 80, 14));
     }
 
+    void labelWithoutTextCopiesWithoutText()
+    {
+        ArrowLabel label;
+        label.setFontSize(20);
+        const std::unique_ptr<Layer> copy = label.clone();
+        const auto *copied = dynamic_cast<const ArrowLabel *>(copy.get());
+        QVERIFY(copied);
+        QCOMPARE(copied->realLabel(), std::nullopt);
+        QCOMPARE(copied->string(), QString());
+        QCOMPARE(copied->fontSize(), 11.0);
+    }
+
     void preferredWidthFitsTheLabelOnOneLine_data()
     {
         QTest::addColumn<QString>("text");
