@@ -1,9 +1,9 @@
 #include "WriterCardsController.h"
 
 #include "CardOrdering.h"
-#include "SizedCardLayers.h"
 #include "WriterCardsView.h"
 
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/CardStrip/CardStripLayers.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
@@ -39,9 +39,8 @@ struct CardServices
 
 CardServices &cardServices()
 {
-    static SizedCardLayers sizedLayers;
     static FetchOrderCardOrdering fetchOrder;
-    static CardServices services{&sizedLayers, &fetchOrder};
+    static CardServices services{&IdeaCardStripLayers::shared(), &fetchOrder};
     return services;
 }
 
