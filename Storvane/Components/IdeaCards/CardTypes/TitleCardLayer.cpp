@@ -17,6 +17,14 @@ namespace {
 
 constexpr qreal titleRuleSpacing = 15;
 
+// The first text colour of the palette; the paper stays white in the dark appearance too, where that
+// colour is light, so there the title takes its dark counterpart.
+QColor titleInk()
+{
+    const QColor ink = color(0, CGColorSet::textColors);
+    return ink.lightnessF() > 0.5 ? inverted(ink) : ink;
+}
+
 AttributedString styledTitle(const QString &title)
 {
     TextAttributes attributes;
@@ -24,7 +32,7 @@ AttributedString styledTitle(const QString &title)
     ParagraphStyle centred;
     centred.alignment = TextAlignment::Center;
     attributes.paragraphStyle = centred;
-    attributes.foregroundColor = color(0, CGColorSet::textColors);
+    attributes.foregroundColor = titleInk();
     return AttributedString(title, attributes);
 }
 

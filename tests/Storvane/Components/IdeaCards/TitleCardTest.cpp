@@ -5,6 +5,7 @@
 
 #include "Text/TextFrame.h"
 
+#include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
 #include <QTest>
@@ -123,6 +124,19 @@ private Q_SLOTS:
         }
         QCOMPARE(SimpleAttributedStringLayer::shownTitle(QStringLiteral("Anything at all"), 180, 10).text.string(),
                  QStringLiteral("..."));
+    }
+
+    // The paper is white in both appearances: the title must not take the dark appearance's light ink.
+    void theTitleIsDarkOnTheWhitePaperInEitherAppearance()
+    {
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            ApplicationAppearance look(appearance);
+            const SimpleAttributedStringLayer::Shown shown =
+                SimpleAttributedStringLayer::shownTitle(QStringLiteral("Act one"), 180, 118);
+            const std::optional<QColor> ink = shown.text.attributesAt(0).foregroundColor;
+            QVERIFY(ink);
+            QVERIFY(ink->lightnessF() < 0.5);
+        }
     }
 
     void aShortenedTitleMatchesTakingOneCharacterOffAtATime()
