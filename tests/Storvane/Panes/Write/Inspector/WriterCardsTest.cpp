@@ -15,6 +15,7 @@
 #include "Editor/EditorController.h"
 #include "Layout/TextMetrics.h"
 #include "Model/Card.h"
+#include "Model/CardContent.h"
 #include "Model/ContextFactories.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Scene.h"
@@ -359,9 +360,17 @@ private Q_SLOTS:
             ApplicationAppearance look(appearance);
             WriteWorld world(cardsWithScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
-            card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
-            card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
-            card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);
+            Card *alibi = card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
+            Card *harbour = card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
+            Card *lies = card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);
+            // As the board makes them: titles shown, text on the text cards.
+            for (Card *each : {alibi, harbour, lies})
+                each->setShowTitle(true);
+            alibi->setCardContent(newCardContent(cardsContextOf(world), &world.controller->revision(),
+                                                 QStringLiteral("The waiter saw him leave at ten, an hour before "
+                                                                "the shot. The timetable says otherwise.")));
+            lies->setCardContent(newCardContent(cardsContextOf(world), &world.controller->revision(),
+                                                QStringLiteral("She tells the inspector she was home all night.")));
             world.settle();
             const QString suffix = appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
             moveCaretInto(world, *scenes[0]);
