@@ -7,6 +7,7 @@
 #include "Components/IdeaCards/Misc/IdeaComponent.h"
 #include "Components/IdeaCards/Misc/ImageLayer.h"
 #include "Components/IdeaCards/Misc/LayerWalk.h"
+#include "Kit/Layers/LayerRenderer.h"
 #include "Kit/Layers/TextLayer.h"
 
 #include "support/QtTestRegistry.h"
@@ -252,6 +253,34 @@ private Q_SLOTS:
         QVERIFY(inner->affineTransform().isIdentity());
         QVERIFY(plain->affineTransform().isIdentity());
         QCOMPARE(card.frame().size(), QSizeF(400, 400));
+    }
+
+    // An opaque picture layer lays grey under its picture; the disc's transparent one shows what lies below.
+    void aPictureLayerIsGreyUnderItsPictureUnlessTransparent()
+    {
+        QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        picture.setPixelColor(0, 0, Qt::red);
+        const struct
+        {
+            bool transparent;
+            QColor underPicture;
+        } cases[] = {
+            {false, QColor::fromRgbF(0.7, 0.7, 0.7)},
+            {true, QColor(Qt::transparent)},
+        };
+        for (const auto &each : cases) {
+            ImageLayer layer(picture, each.transparent);
+            layer.setBounds(QRectF(0, 0, 40, 40));
+            layer.setPosition(QPointF(20, 20));
+            const QImage painted = LayerRenderer::image(layer, layer.frame(), 1, Qt::transparent);
+            QCOMPARE(painted.size(), QSize(40, 40));
+            const QColor under = painted.pixelColor(30, 30);
+            QVERIFY(qAbs(under.red() - each.underPicture.red()) <= 1);
+            QCOMPARE(under.alpha(), each.underPicture.alpha());
+            // The picture stands upright: its first pixel at the top left.
+            QCOMPARE(painted.pixelColor(4, 4), QColor(Qt::red));
+        }
     }
 
     void theWalkVisitsDepthFirstWithDepths()
