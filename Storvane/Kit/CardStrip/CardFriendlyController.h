@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kit/CardStrip/CardStripLayers.h"
 #include "Kit/Controls/AutogrowFriendlyNSViewController.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class Card;
-class CardStripLayers;
 class CharactersCardView;
 class PackageManager;
 class QLabel;
@@ -36,8 +36,8 @@ public:
     QPointer<CharactersCardView> cardsView;
     QPointer<QLabel> cardsTitle;
     PackageManager *packageManager = nullptr;
-    // Not owned; outlives the controller.
-    CardStripLayers *layers = nullptr;
+    // Not owned; outlives the controller. The application's installed layers unless the page sets others.
+    CardStripLayers *layers = CardStripLayers::installed();
     // Opens a card in the Creative Corner; none switches to it only. The current document's jump to a
     // card unless the page sets another.
     std::function<void(Card *)> jumpToCard;

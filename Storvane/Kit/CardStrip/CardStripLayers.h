@@ -54,6 +54,11 @@ class CardStripLayers
 public:
     virtual ~CardStripLayers() = default;
 
+    // The layers the application installs for the pages that show card strips (the Kit cannot make the
+    // board's layers itself); none until it does. Not owned; outlives every page.
+    static CardStripLayers *installed();
+    static void install(CardStripLayers *layers);
+
     // The picture every card layer gets as its arrow-source image; none when it cannot be made.
     virtual std::optional<QImage> targetImage() const = 0;
     // A text card's layer, `forcedWidth` wide.

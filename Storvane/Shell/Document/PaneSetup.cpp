@@ -1,5 +1,6 @@
 #include "Shell/Document/PaneSetup.h"
 
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Panes/Write/Writer.h"
 
 void registerPanes()
@@ -8,5 +9,7 @@ void registerPanes()
     if (registered)
         return;
     registered = true;
+    // The strips of the Organize pages draw their cards with the idea board's layers.
+    CardStripLayers::install(&IdeaCardStripLayers::shared());
     Writer::registerPane();
 }

@@ -1,9 +1,9 @@
 #include "WriterCardsController.h"
 
 #include "CardOrdering.h"
-#include "SizedCardLayers.h"
 #include "WriterCardsView.h"
 
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/CardStrip/CardStripLayers.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
@@ -39,9 +39,8 @@ struct CardServices
 
 CardServices &cardServices()
 {
-    static SizedCardLayers sizedLayers;
     static FetchOrderCardOrdering fetchOrder;
-    static CardServices services{&sizedLayers, &fetchOrder};
+    static CardServices services{&IdeaCardStripLayers::shared(), &fetchOrder};
     return services;
 }
 
@@ -222,8 +221,10 @@ std::optional<qreal> WriterCardsController::layOutColumn(const std::vector<Card 
             const qreal scale = usableWidth / width;
             layer.scale = scale;
             layer.zoom(scale);
-            layer.position = QPointF(width * scale / 2 + gap, y + card->height() * scale / 2);
-            y += card->height() * scale + gap;
+            // The card's picture decides its height, not the height stored with the card.
+            const qreal height = layer.frame().height();
+            layer.position = QPointF(width * scale / 2 + gap, y + height / 2);
+            y += height + gap;
         }
     }
     return y;

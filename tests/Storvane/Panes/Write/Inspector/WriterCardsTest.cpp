@@ -13,17 +13,21 @@
 #include "Panes/Write/Inspector/WriterCardsView.h"
 
 #include "Editor/EditorController.h"
+#include "Layout/TextMetrics.h"
 #include "Model/Card.h"
+#include "Model/CardContent.h"
 #include "Model/ContextFactories.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Tree/TextSlice.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <cmath>
 #include <functional>
 
 using namespace InspectorTestSupport;
@@ -78,6 +82,14 @@ QStringList titlesTopDown(WriterCardsController &pane)
     for (const auto &entry : placed)
         titles << entry.second;
     return titles;
+}
+
+// A text card without text in the column: one empty line of the default text at the column's text
+// width, and the title bar and margins around it.
+qreal emptyTextCardHeight()
+{
+    TextMetrics metrics;
+    return 50 + metrics.heightFor(TextSlice(AttributedString(), std::nullopt, Traits()), 216 - 10).height();
 }
 
 // A layer of the given y-up frame that writes its name down each time it is drawn.
@@ -187,13 +199,17 @@ private Q_SLOTS:
         const CardStripLayer &image = *layers[0];
         QCOMPARE(image.scale, 0.5);
         QCOMPARE(image.contentsScale, WriterCardsController::layerContentsScale);
-        QCOMPARE(image.frame(), QRectF(20, 20, 210, 150));
+        // Without a picture the card shows the square placeholder, as wide as the column.
+        QCOMPARE(image.frame(), QRectF(20, 20, 210, 210));
         const CardStripLayer &text = *layers[1];
-        QCOMPARE(text.frame(), QRectF(125 - 216 / 2.0, 20 + 150 + 20, 216, 120));
-        QCOMPARE(pane.cardsView()->size(), QSize(250, 20 + 150 + 20 + 120 + 20));
+        const qreal textHeight = emptyTextCardHeight();
+        QCOMPARE(text.frame(), QRectF(125 - 216 / 2.0, 20 + 210 + 20, 216, textHeight));
+        QCOMPARE(pane.cardsView()->size(), QSize(250, int(std::ceil(20 + 210 + 20 + textHeight + 20))));
         // The view is not flipped: the last card in the order shows on top.
         QCOMPARE(titlesTopDown(pane), QStringList({QStringLiteral("text"), QStringLiteral("image")}));
-        QCOMPARE(pane.cardsView()->toView(text.frame()).top(), 20.0);
+        // The view's height is the column's rounded up to whole pixels: the top margin takes the fraction.
+        QCOMPARE(pane.cardsView()->toView(text.frame()).top(),
+                 pane.cardsView()->height() - (20 + 210 + 20 + textHeight));
     }
 
     void onlyTitleCardsGiveAnEmptyColumnWithoutPlaceholder()
@@ -293,7 +309,7 @@ private Q_SLOTS:
         moveCaretInto(world, *scene);
         auto &pane = show<WriterCardsController>(world, 7);
         const QRect before = pane.cardsView()->geometry();
-        QCOMPARE(before, QRect(0, 0, 250, 20 + 120 + 20 + 150 + 20));
+        QCOMPARE(before, QRect(0, 0, 250, int(std::ceil(20 + emptyTextCardHeight() + 20 + 210 + 20))));
         ResizeCounter resizes;
         pane.cardsView()->installEventFilter(&resizes);
         const int refreshed = pane.refreshCount();
@@ -344,9 +360,17 @@ private Q_SLOTS:
             ApplicationAppearance look(appearance);
             WriteWorld world(cardsWithScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
-            card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
-            card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
-            card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);
+            Card *alibi = card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
+            Card *harbour = card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
+            Card *lies = card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);
+            // As the board makes them: titles shown, text on the text cards.
+            for (Card *each : {alibi, harbour, lies})
+                each->setShowTitle(true);
+            alibi->setCardContent(newCardContent(cardsContextOf(world), &world.controller->revision(),
+                                                 QStringLiteral("The waiter saw him leave at ten, an hour before "
+                                                                "the shot. The timetable says otherwise.")));
+            lies->setCardContent(newCardContent(cardsContextOf(world), &world.controller->revision(),
+                                                QStringLiteral("She tells the inspector she was home all night.")));
             world.settle();
             const QString suffix = appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
             moveCaretInto(world, *scenes[0]);

@@ -1,0 +1,111 @@
+#include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
+
+#include "Services/ColorExtensions.h"
+#include "Text/TextFrame.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qreal singleLineSpacing = -15;
+constexpr qreal ruleBelowBaseline = 2;
+
+AttributedString laidText(const std::optional<AttributedString> &string)
+{
+    if (!string || string->string().isEmpty())
+        return AttributedString(QStringLiteral(" "));
+    return *string;
+}
+
+} // namespace
+
+AttributedStringWithLinesLayer::AttributedStringWithLinesLayer(const std::optional<AttributedString> &string,
+                                                               std::optional<QColor> color)
+    : color(color)
+{
+    setAttString(string);
+}
+
+AttributedStringWithLinesLayer::~AttributedStringWithLinesLayer() = default;
+
+void AttributedStringWithLinesLayer::setAttString(const std::optional<AttributedString> &string)
+{
+    m_string = string && string->string().isEmpty() ? std::optional(AttributedString(QStringLiteral(" "))) : string;
+    m_frame.reset();
+    setNeedsDisplay();
+}
+
+void AttributedStringWithLinesLayer::boundsDidChange()
+{
+    m_frame.reset();
+}
+
+const TextFrame &AttributedStringWithLinesLayer::laidFrame() const
+{
+    if (!m_frame) {
+        const AttributedString text = laidText(m_string);
+        const QRectF box = presentedBounds();
+        m_frame = std::make_unique<TextFrame>(text, text.wholeRange(), box.size());
+    }
+    return *m_frame;
+}
+
+qsizetype AttributedStringWithLinesLayer::shownLength() const
+{
+    return laidFrame().visibleRange().length;
+}
+
+std::vector<QLineF> AttributedStringWithLinesLayer::rules() const
+{
+    const QRectF box = presentedBounds();
+    const qreal width = box.width();
+    const qreal height = box.height();
+    const TextFrame &laid = laidFrame();
+    std::vector<QLineF> lines;
+    qreal spacing = singleLineSpacing;
+    qreal previous = 0;
+    for (qsizetype i = 0; i < laid.lineCount(); ++i) {
+        const QPointF origin = laid.lineOrigin(i);
+        const qreal baseline = height - origin.y();
+        lines.emplace_back(origin.x(), baseline - ruleBelowBaseline, width, baseline - ruleBelowBaseline);
+        if (i > 0)
+            spacing = baseline - previous;
+        previous = baseline;
+    }
+    // Lines that share a baseline would never reach the bottom.
+    if (!(spacing < 0))
+        spacing = singleLineSpacing;
+    if (laid.lineCount() == 0)
+        return lines;
+    for (qreal y = previous + spacing; y > 0; y += spacing)
+        lines.emplace_back(0, y - ruleBelowBaseline, width, y - ruleBelowBaseline);
+    return lines;
+}
+
+void AttributedStringWithLinesLayer::draw(QPainter &painter) const
+{
+    const QRectF box = presentedBounds();
+    painter.save();
+    drawUpright(painter, box, [&] {
+        painter.setPen(Qt::black);
+        laidFrame().draw(painter, box.topLeft());
+    });
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FixedColors::gray(), 1));
+    for (const QLineF &rule : rules())
+        painter.drawLine(rule.translated(box.topLeft()));
+    painter.restore();
+}
+
+std::unique_ptr<Layer> AttributedStringWithLinesLayer::makeCopy() const
+{
+    return std::make_unique<AttributedStringWithLinesLayer>();
+}
+
+void AttributedStringWithLinesLayer::copyState(Layer &copy) const
+{
+    Layer::copyState(copy);
+    auto &lines = static_cast<AttributedStringWithLinesLayer &>(copy);
+    lines.color = color;
+    lines.setAttString(m_string);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Kit/Layers/Layer.h"
+
+#include "Text/AttributedString.h"
+
+#include <QColor>
+#include <QLineF>
+
+#include <optional>
+#include <vector>
+
+class TextFrame;
+
+// A text card's body: the text laid out from the top of the bounds in the lines that fit wholly (the rest
+// is cut off at the last whole line), on paper ruled 2 below every baseline and on down to the bottom at
+// the spacing of the last two lines (15 for a single line).
+class AttributedStringWithLinesLayer : public Layer
+{
+public:
+    // An empty text is laid out as one blank, so that one line is always ruled.
+    explicit AttributedStringWithLinesLayer(const std::optional<AttributedString> &string = std::nullopt,
+                                            std::optional<QColor> color = std::nullopt);
+    ~AttributedStringWithLinesLayer() override;
+
+    const std::optional<AttributedString> &attString() const { return m_string; }
+    void setAttString(const std::optional<AttributedString> &string);
+    std::optional<QColor> color;
+
+    // The rules drawn under the text, in the layer's coordinates (y up), top down.
+    std::vector<QLineF> rules() const;
+    // The UTF-16 count of the text laid out (what fits).
+    qsizetype shownLength() const;
+
+protected:
+    void draw(QPainter &painter) const override;
+    std::unique_ptr<Layer> makeCopy() const override;
+    void copyState(Layer &copy) const override;
+    void boundsDidChange() override;
+
+private:
+    const TextFrame &laidFrame() const;
+
+    std::optional<AttributedString> m_string;
+    mutable std::unique_ptr<TextFrame> m_frame;
+};

@@ -1,0 +1,130 @@
+#include "Components/IdeaCards/CardTypes/CardLayer.h"
+
+#include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
+
+#include "Layout/TextMetrics.h"
+#include "Model/Card.h"
+#include "Model/CardContent.h"
+#include "Services/AttributedStringUtilities.h"
+#include "Services/ColorExtensions.h"
+#include "Tree/TextSlice.h"
+
+#include <cmath>
+
+QRectF integralRect(const QRectF &rect)
+{
+    const qreal left = std::floor(rect.left());
+    const qreal top = std::floor(rect.top());
+    return {left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top};
+}
+
+std::optional<AttributedString> CardLayer::textOf(const Card *card)
+{
+    const CardContent *content = card ? card->cardContent() : nullptr;
+    if (!content)
+        return std::nullopt;
+    return AttributedStringUtilities::toAttributedString(content->text());
+}
+
+CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
+                     const QImage &targetImage, std::optional<qreal> forceWidth)
+    : IdeaComponent(ideaView, card, parentViewContentsScale, size)
+{
+    m_titleBehaviour =
+        std::make_unique<TitledCardBehaviour>(card, *this, ideaView, true, parentViewContentsScale, true);
+    m_arrowSourceBehaviour = std::make_unique<ArrowSourceBehaviour>(card, *this, ideaView, targetImage);
+    if (forceWidth) {
+        const AttributedString text = cardText().value_or(AttributedString());
+        static TextMetrics metrics;
+        const qreal height = metrics.heightFor(TextSlice(text, std::nullopt, Traits()), *forceWidth - 2 * margin).height();
+        m_forceSize = QSizeF(*forceWidth, 50 + height);
+    }
+    const QSizeF shown = m_forceSize.value_or(card ? QSizeF(card->width(), card->height()) : QSizeF());
+    t([&] { setBounds(QRectF(QPointF(0, 0), shown)); });
+    auto body = bodyTextLayer();
+    body->setContentsScale(2 * parentViewContentsScale);
+    m_bodyText = static_cast<AttributedStringWithLinesLayer *>(addSublayer(std::move(body)));
+    refresh(parentViewContentsScale);
+    setUpCardFrame();
+    setZPositionForSelfAndChildren(card ? card->zPosition() : 0);
+    m_bodyText->setActions(Layer::noActions());
+    t([&] {
+        setMasksToBounds(false);
+        setMaskedCorners(Layer::allCorners);
+        setCornerRadius(cardCornerRadius);
+    });
+}
+
+CardLayer::~CardLayer() = default;
+
+std::optional<AttributedString> CardLayer::cardText()
+{
+    const CardContent *content = card() ? card()->cardContent() : nullptr;
+    if (!content) {
+        m_readRtf.clear();
+        m_readText.reset();
+        return std::nullopt;
+    }
+    const QString rtf = content->text();
+    if (!m_readText || rtf != m_readRtf) {
+        m_readRtf = rtf;
+        m_readText = AttributedStringUtilities::toAttributedString(rtf);
+    }
+    return m_readText;
+}
+
+std::unique_ptr<AttributedStringWithLinesLayer> CardLayer::bodyTextLayer() const
+{
+    auto layer = std::make_unique<AttributedStringWithLinesLayer>(textOf(card()), titleBackgroundColorOf(card()));
+    layer->setNeedsDisplay();
+    return layer;
+}
+
+void CardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize,
+                        const AttributedString *parentString)
+{
+    const QSizeF size = m_forceSize ? *m_forceSize
+        : forceSize                  ? *forceSize
+        : card()                     ? QSizeF(card()->width(), card()->height())
+                                     : bounds().size();
+    const qreal w = size.width();
+    const qreal h = size.height();
+    refreshCardBorder(w, h);
+    if (!forceSize)
+        t([&] { setBounds(QRectF(0, 0, w, h)); });
+    m_titleBehaviour->refresh(w, h, parentViewContentsScale);
+    m_arrowSourceBehaviour->width = w;
+    m_arrowSourceBehaviour->height = h;
+    m_arrowSourceBehaviour->refresh();
+    const qreal tH = m_titleBehaviour->titleHeight();
+    t([&] {
+        m_bodyText->setBackgroundColor(QColor(Qt::white));
+        m_bodyText->color = titleBackgroundColorOf(card());
+        m_bodyText->setAnchorPoint(QPointF(0.5, 0.5));
+        QRectF body(2 * margin, 2 * margin, w - 4 * margin, h - tH - 4 * margin);
+        // Whole units keep text sharp on screens of one pixel a point.
+        if (parentViewContentsScale == 1)
+            body = integralRect(body);
+        m_bodyText->setFrame(body);
+        m_bodyText->setAttString(parentString ? std::optional(*parentString) : cardText());
+    });
+    setZPositionForSelfAndChildren(zPosition());
+}
+
+bool CardLayer::targetDiscContains(const QPointF &pointInPx) const
+{
+    return m_arrowSourceBehaviour->targetDiscContains(pointInPx);
+}
+
+void CardLayer::setZPositionForSelfAndChildren(qreal zPosition)
+{
+    t([&] { setZPosition(zPosition); });
+    m_titleBehaviour->setZPosition(zPosition);
+    m_arrowSourceBehaviour->setZPosition(zPosition);
+    t([&] { m_bodyText->setZPosition(zPosition + ZOffset::bodyText); });
+}
+
+std::vector<Handle> CardLayer::handle() const
+{
+    return m_titleBehaviour->handle();
+}

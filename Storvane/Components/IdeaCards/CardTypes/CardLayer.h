@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
+#include "Components/IdeaCards/Misc/IdeaComponent.h"
+
+#include "Text/AttributedString.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+class AttributedStringWithLinesLayer;
+
+// A text card: the title bar over the card's formatted text on ruled paper. A host that stacks cards
+// in a strip forces a width; the card then takes the height its text needs at that width plus 50.
+class CardLayer : public IdeaComponent
+{
+public:
+    static constexpr qreal margin = 5;
+
+    CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
+              const QImage &targetImage, std::optional<qreal> forceWidth = std::nullopt);
+    ~CardLayer() override;
+
+    TitledCardBehaviour &titleBehaviour() const { return *m_titleBehaviour; }
+    ArrowSourceBehaviour &arrowSourceBehaviour() const { return *m_arrowSourceBehaviour; }
+    AttributedStringWithLinesLayer &bodyText() const { return *m_bodyText; }
+    std::optional<QSizeF> forceSize() const { return m_forceSize; }
+
+    void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
+                 const AttributedString *parentString = nullptr) override;
+    bool targetDiscContains(const QPointF &pointInPx) const override;
+    void setZPositionForSelfAndChildren(qreal zPosition) override;
+    std::vector<Handle> handle() const override;
+
+    // The card's text read from its RTF; none when it has no content or the content cannot be read.
+    static std::optional<AttributedString> textOf(const Card *card);
+
+private:
+    std::unique_ptr<AttributedStringWithLinesLayer> bodyTextLayer() const;
+    // The card's text, read again only when its RTF changed.
+    std::optional<AttributedString> cardText();
+
+    std::unique_ptr<TitledCardBehaviour> m_titleBehaviour;
+    std::unique_ptr<ArrowSourceBehaviour> m_arrowSourceBehaviour;
+    AttributedStringWithLinesLayer *m_bodyText = nullptr;
+    std::optional<QSizeF> m_forceSize;
+    QString m_readRtf;
+    std::optional<AttributedString> m_readText;
+};
+
+// The smallest rectangle with whole-unit edges that holds the rectangle.
+QRectF integralRect(const QRectF &rect);

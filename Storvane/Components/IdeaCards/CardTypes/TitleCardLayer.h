@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
+#include "Components/IdeaCards/Misc/IdeaComponent.h"
+
+#include "Text/AttributedString.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+// Draws a card's title large and centred on ruled paper; a title too high for the bounds is shortened
+// by whole characters and ends in "...".
+class SimpleAttributedStringLayer : public Layer
+{
+public:
+    static constexpr qreal fontSize = 20;
+
+    explicit SimpleAttributedStringLayer(Card *card = nullptr);
+
+    Card *card() const { return m_card; }
+
+    // The title as drawn into bounds of that size, and the height it is centred by.
+    struct Shown
+    {
+        AttributedString text;
+        qreal height = 0;
+        bool shortened = false;
+    };
+    static Shown shownTitle(const QString &title, qreal width, qreal height);
+    // The rules in the layer's coordinates (y up), top down: every 15 from the top edge.
+    std::vector<QLineF> rules() const;
+
+protected:
+    void draw(QPainter &painter) const override;
+    std::unique_ptr<Layer> makeCopy() const override;
+    void copyState(Layer &copy) const override;
+
+private:
+    Card *m_card;
+};
+
+// A title card: the title bar's colour over the card's title on ruled paper. Report pictures force it
+// to 216 × 100.
+class TitleCardLayer : public IdeaComponent
+{
+public:
+    static constexpr qreal margin = 5;
+    static constexpr qreal forcedHeight = 100;
+
+    TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
+                   const QImage &targetImage, std::optional<qreal> forceWidth = std::nullopt);
+    ~TitleCardLayer() override;
+
+    TitledCardBehaviour &titleBehaviour() const { return *m_titleBehaviour; }
+    ArrowSourceBehaviour &arrowSourceBehaviour() const { return *m_arrowSourceBehaviour; }
+    SimpleAttributedStringLayer &bodyText() const { return *m_bodyText; }
+    std::optional<QSizeF> forceSize() const { return m_forceSize; }
+
+    void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
+                 const AttributedString *parentString = nullptr) override;
+    bool targetDiscContains(const QPointF &pointInPx) const override;
+    void setZPositionForSelfAndChildren(qreal zPosition) override;
+    std::vector<Handle> handle() const override;
+
+private:
+    std::unique_ptr<TitledCardBehaviour> m_titleBehaviour;
+    std::unique_ptr<ArrowSourceBehaviour> m_arrowSourceBehaviour;
+    SimpleAttributedStringLayer *m_bodyText = nullptr;
+    std::optional<QSizeF> m_forceSize;
+};
