@@ -40,8 +40,8 @@ struct CardServices
 CardServices &cardServices()
 {
     static SizedCardLayers sizedLayers;
-    static FetchOrderCardOrdering fetchOrder;
-    static CardServices services{&sizedLayers, &fetchOrder};
+    static CardOrdererOrdering boardOrder;
+    static CardServices services{&sizedLayers, &boardOrder};
     return services;
 }
 
