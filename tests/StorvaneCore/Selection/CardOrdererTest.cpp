@@ -291,12 +291,14 @@ TEST_F(CardOrdererTest, GridSetsRowsTopDownAndColumnsFromTheirFirstCard)
 {
     const std::vector<Card *> cards = select({{"A", 0, 100, 100, 40},
                                               {"B", 150, 100, 100, 40},
+                                              {"bad", 50, nan, 100, 40},
                                               {"C", 0, 0, 60, 60},
                                               {"D", 150, 0, 200, 60}});
     orderer.groupGrid();
     // The top row's upper edge is at its first card's former y (100); the next row's 40 + 10 lower.
-    // Column one starts at A's left edge, column two 100 + 10 right of it; B's width sets D's x.
-    EXPECT_EQ(spots(cards), (std::vector<Spot>{{0, 80}, {110, 80}, {0, 20}, {110, 20}}));
+    // Column one starts at A's left edge, column two 100 + 10 right of it; B's width sets D's x. The
+    // damaged card stays out of it.
+    EXPECT_EQ(spots(cards), (std::vector<Spot>{{0, 80}, {110, 80}, {50, float(nan)}, {0, 20}, {110, 20}}));
 }
 
 TEST_F(CardOrdererTest, GridOfNothingOrOnlyTimeLinesChangesNothing)
@@ -412,6 +414,16 @@ TEST_F(CardOrdererTest, ASingleCardKeepsItsPlace)
     const std::vector<Card *> cards = select({{"A", 12.5, -7.25, 216, 160}});
     orderer.groupKeepingAspectRatio();
     EXPECT_EQ(spots(cards), (std::vector<Spot>{{12.5f, -7.25f}}));
+}
+
+// So wide a card that the lengths no longer step by 10 (the search as written would not end): the
+// search ends, with every card on one line.
+TEST_F(CardOrdererTest, AHugeCardDoesNotMakeTheSearchEndless)
+{
+    const float huge = 1e30f;
+    const std::vector<Card *> cards = select({{"A", 0, 0, huge, 100}, {"B", 10, -500, 100, 100}});
+    orderer.groupKeepingAspectRatio();
+    EXPECT_EQ(spots(cards), (std::vector<Spot>{{0, 0}, {huge / 2, 0}}));
 }
 
 // Random selections, half of them of a few repeated sizes so that many lengths tie: the search that
