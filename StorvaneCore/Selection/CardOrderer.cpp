@@ -9,6 +9,8 @@
 #include <limits>
 #include <optional>
 
+// Named, so that a unity batch joining this file with another keeps the helpers apart.
+namespace CardOrdererInternal {
 namespace {
 
 // A card's geometry as the arrangements move it: double-precision copies, written back once at the end.
@@ -41,6 +43,11 @@ PlacedCard placedCardOf(Card *card)
     return placed;
 }
 
+bool fitsAFloat(double value)
+{
+    return std::abs(value) <= double(std::numeric_limits<float>::max());
+}
+
 // The cards' copies, and the indices of the sound ones in list order.
 struct CardSheet
 {
@@ -61,12 +68,11 @@ struct CardSheet
     void writeBack() const
     {
         for (const PlacedCard &placed : cards) {
-            if (!placed.sound)
+            // Checked in double: converting a value beyond the float range is undefined.
+            if (!placed.sound || !fitsAFloat(placed.x) || !fitsAFloat(placed.y))
                 continue;
             const float x = float(placed.x);
             const float y = float(placed.y);
-            if (!std::isfinite(x) || !std::isfinite(y))
-                continue;
             if (x != placed.card->x())
                 placed.card->setX(x);
             if (y != placed.card->y())
@@ -322,6 +328,7 @@ void keepAspectRatio(std::vector<PlacedCard> &cards, const std::vector<std::size
 }
 
 } // namespace
+} // namespace CardOrdererInternal
 
 CardOrderer::CardOrderer(const SelectionObjects &selectionObjects)
     : m_selectionObjects(selectionObjects)
@@ -337,8 +344,8 @@ void CardOrderer::subset(const std::vector<Card *> &cards, std::size_t first, st
 
 double CardOrderer::aspectRatio(const std::vector<Card *> &cards) const
 {
-    const CardSheet sheet(cards);
-    return aspectRatioOf(sheet.cards, sheet.sound);
+    const CardOrdererInternal::CardSheet sheet(cards);
+    return CardOrdererInternal::aspectRatioOf(sheet.cards, sheet.sound);
 }
 
 std::vector<Card *> CardOrderer::selectedCards() const
@@ -367,12 +374,12 @@ CardOrderer::Row CardOrderer::line(const std::vector<Card *> &cards, Card &card)
 {
     std::vector<Card *> list{&card};
     list.insert(list.end(), cards.begin(), cards.end());
-    const CardSheet sheet(list);
+    const CardOrdererInternal::CardSheet sheet(list);
     if (!sheet.cards.front().sound)
         return {&card};
     std::vector<std::size_t> candidates(sheet.sound.begin() + 1, sheet.sound.end());
     Row row;
-    for (std::size_t index : rowThrough(sheet.cards, candidates, 0))
+    for (std::size_t index : CardOrdererInternal::rowThrough(sheet.cards, candidates, 0))
         row.push_back(sheet.cards[index].card);
     return row;
 }
@@ -382,7 +389,7 @@ Card *CardOrderer::most(const std::vector<Row> &communist) const
     Card *found = nullptr;
     for (const Row &row : communist) {
         for (Card *card : row) {
-            if (placedCardOf(card).sound && (!found || card->x() < found->x()))
+            if (CardOrdererInternal::placedCardOf(card).sound && (!found || card->x() < found->x()))
                 found = card;
         }
     }
@@ -393,7 +400,7 @@ Card *CardOrderer::topCard(const std::vector<Card *> &cards) const
 {
     Card *found = nullptr;
     for (Card *card : cards) {
-        if (placedCardOf(card).sound && (!found || card->y() > found->y()))
+        if (CardOrdererInternal::placedCardOf(card).sound && (!found || card->y() > found->y()))
             found = card;
     }
     return found;
@@ -401,9 +408,9 @@ Card *CardOrderer::topCard(const std::vector<Card *> &cards) const
 
 std::vector<CardOrderer::Row> CardOrderer::getCardRows() const
 {
-    const CardSheet sheet(selectedCardsWithoutTimeLine());
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
     std::vector<Row> rows;
-    for (const IndexRow &indices : rowsOf(sheet.cards, sheet.sound)) {
+    for (const CardOrdererInternal::IndexRow &indices : CardOrdererInternal::rowsOf(sheet.cards, sheet.sound)) {
         Row row;
         row.reserve(indices.size());
         for (std::size_t index : indices)
@@ -415,44 +422,44 @@ std::vector<CardOrderer::Row> CardOrderer::getCardRows() const
 
 bool CardOrderer::overlaps(const Card &card, const std::vector<Card *> &cards) const
 {
-    const PlacedCard placed = placedCardOf(const_cast<Card *>(&card));
+    const CardOrdererInternal::PlacedCard placed = CardOrdererInternal::placedCardOf(const_cast<Card *>(&card));
     if (!placed.sound)
         return false;
     return std::any_of(cards.begin(), cards.end(), [&](Card *other) {
         if (other == &card)
             return false;
-        const PlacedCard otherPlaced = placedCardOf(other);
+        const CardOrdererInternal::PlacedCard otherPlaced = CardOrdererInternal::placedCardOf(other);
         return otherPlaced.sound && placed.overlaps(otherPlaced);
     });
 }
 
 QPointF CardOrderer::gravityCenter() const
 {
-    const CardSheet sheet(selectedCardsWithoutTimeLine());
-    return averageOf(sheet.cards, sheet.sound);
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    return CardOrdererInternal::averageOf(sheet.cards, sheet.sound);
 }
 
 void CardOrderer::separateCards()
 {
-    CardSheet sheet(selectedCardsWithoutTimeLine());
-    separate(sheet.cards, sheet.sound);
+    CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    CardOrdererInternal::separate(sheet.cards, sheet.sound);
     sheet.writeBack();
 }
 
 void CardOrderer::groupGrid()
 {
-    CardSheet sheet(selectedCardsWithoutTimeLine());
-    grid(sheet.cards, sheet.sound);
+    CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    CardOrdererInternal::grid(sheet.cards, sheet.sound);
     sheet.writeBack();
 }
 
 void CardOrderer::groupComponentsForGiven(double maxLength, const std::vector<Card *> &lines)
 {
-    CardSheet sheet(lines);
+    CardOrdererInternal::CardSheet sheet(lines);
     if (sheet.sound.empty())
         return;
-    const PlacedCard &first = sheet.cards[sheet.sound.front()];
-    layOutLines(sheet.cards, sheet.sound, maxLength, QPointF(first.left(), first.top()));
+    const CardOrdererInternal::PlacedCard &first = sheet.cards[sheet.sound.front()];
+    CardOrdererInternal::layOutLines(sheet.cards, sheet.sound, maxLength, QPointF(first.left(), first.top()));
     sheet.writeBack();
 }
 
@@ -461,24 +468,24 @@ void CardOrderer::groupKeepingAspectRatio()
     std::vector<Card *> list;
     for (const Row &row : getCardRows())
         list.insert(list.end(), row.begin(), row.end());
-    CardSheet sheet(list);
-    keepAspectRatio(sheet.cards, sheet.sound);
+    CardOrdererInternal::CardSheet sheet(list);
+    CardOrdererInternal::keepAspectRatio(sheet.cards, sheet.sound);
     sheet.writeBack();
 }
 
 std::vector<Card *> CardOrderer::cardsOrderedByRowAndCol() const
 {
-    const CardSheet sheet(selectedCardsWithoutTimeLine());
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
     std::vector<Card *> ordered;
     ordered.reserve(sheet.cards.size());
-    for (IndexRow &row : rowsOf(sheet.cards, sheet.sound)) {
+    for (CardOrdererInternal::IndexRow &row : CardOrdererInternal::rowsOf(sheet.cards, sheet.sound)) {
         std::stable_sort(row.begin(), row.end(),
                          [&sheet](std::size_t a, std::size_t b) { return sheet.cards[a].x < sheet.cards[b].x; });
         for (std::size_t index : row)
             ordered.push_back(sheet.cards[index].card);
     }
     std::reverse(ordered.begin(), ordered.end());
-    for (const PlacedCard &placed : sheet.cards) {
+    for (const CardOrdererInternal::PlacedCard &placed : sheet.cards) {
         if (!placed.sound)
             ordered.push_back(placed.card);
     }

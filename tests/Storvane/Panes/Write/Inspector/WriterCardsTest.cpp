@@ -389,7 +389,9 @@ private Q_SLOTS:
             QVERIFY(frame.top() >= previousBottom + WriterCardsController::gap);
             previousBottom = frame.bottom();
         }
-        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-cards-board-order-before")).isEmpty());
+        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(),
+                            QStringLiteral("inspector-cards-board-order-before"))
+                     .isEmpty());
 
         const int refreshed = pane.refreshCount();
         // Down to the right end of the lower row.
@@ -400,7 +402,9 @@ private Q_SLOTS:
         QCOMPARE(titlesTopDown(pane), QStringList({QStringLiteral("The hotel"), QStringLiteral("The call"),
                                                    QStringLiteral("Night"), QStringLiteral("Dawn"),
                                                    QStringLiteral("Arrival")}));
-        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(), QStringLiteral("inspector-cards-board-order-after")).isEmpty());
+        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(),
+                            QStringLiteral("inspector-cards-board-order-after"))
+                     .isEmpty());
     }
 
     void screens()
