@@ -1,14 +1,12 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 class Card;
 class SelectionObjects;
 
 // Orders the idea cards selected in a selection by their rows and columns on the idea board, timeline
-// cards left out. The card orderer of the idea board fills it; until then FetchOrderCardOrdering keeps
-// the order in which the cards were selected.
+// cards left out.
 class CardOrdering
 {
 public:
@@ -16,8 +14,9 @@ public:
     virtual std::vector<Card *> cardsOrderedByRowAndCol(const SelectionObjects &selection) = 0;
 };
 
-// The stand-in: the cards selected under ideaCard, in selection order, timeline cards left out.
-class FetchOrderCardOrdering final : public CardOrdering
+// The idea board's reading order, from the card orderer: the bottom row's right-most card first, the top
+// row's left-most last (the column stacks them upwards, so it reads like the board).
+class CardOrdererOrdering final : public CardOrdering
 {
 public:
     std::vector<Card *> cardsOrderedByRowAndCol(const SelectionObjects &selection) override;

@@ -39,8 +39,8 @@ struct CardServices
 
 CardServices &cardServices()
 {
-    static FetchOrderCardOrdering fetchOrder;
-    static CardServices services{&IdeaCardStripLayers::shared(), &fetchOrder};
+    static CardOrdererOrdering boardOrder;
+    static CardServices services{&IdeaCardStripLayers::shared(), &boardOrder};
     return services;
 }
 

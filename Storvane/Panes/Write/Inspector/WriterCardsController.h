@@ -25,7 +25,8 @@ class WriterCardsView;
 // card opens it on its board in the Creative Corner.
 //
 // The card layers and the order of the cards come from the idea board (CardStripLayers, CardOrdering);
-// until it provides them, sized stand-in layers and the fetch order serve.
+// until it provides the layers, sized stand-in layers serve. The order is the board's reading order, so
+// the column shows the board's top row left to right, then the rows below.
 class WriterCardsController final : public InspectorPaneController
 {
     Q_OBJECT

@@ -61,6 +61,20 @@ Card *card(WriteWorld &world, Scene *scene, CardKind kind, const QString &title,
     return made;
 }
 
+// A text card 216 × 100 at (x, y) on the idea board.
+Card *cardOnBoardAt(WriteWorld &world, Scene *scene, const QString &title, double x, double y)
+{
+    NewCard values;
+    values.title = title;
+    values.x = x;
+    values.y = y;
+    values.width = WriterCardsController::textCardWidth;
+    values.height = 100;
+    Card *made = newCard(cardsContextOf(world), &world.controller->revision(), values);
+    made->setScene(scene);
+    return made;
+}
+
 void moveCaretInto(WriteWorld &world, Scene &scene)
 {
     world.controller->select(scene, 0, true);
@@ -90,6 +104,16 @@ qreal emptyTextCardHeight()
 {
     TextMetrics metrics;
     return 50 + metrics.heightFor(TextSlice(AttributedString(), std::nullopt, Traits()), 216 - 10).height();
+}
+
+// The layers' frames as the view shows them, top first.
+std::vector<QRectF> framesTopDown(WriterCardsController &pane)
+{
+    std::vector<QRectF> frames;
+    for (const auto &layer : pane.cardsView()->sublayers())
+        frames.push_back(pane.cardsView()->toView(layer->frame()));
+    std::sort(frames.begin(), frames.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    return frames;
 }
 
 // A layer of the given y-up frame that writes its name down each time it is drawn.
@@ -352,6 +376,51 @@ private Q_SLOTS:
         QCOMPARE(view.internalValToPx(2, 3), QPointF(60, 90));
         QCOMPARE(view.pxToInternalXVal(60), 2.0);
         QCOMPARE(view.pxToInternalYVal(90), 3.0);
+    }
+
+    // The column reads like the board: its top row left to right, then the row below; a card moved on
+    // the board to another row takes its new place with the next change.
+    void cardsFollowTheBoardsRowsTopDown()
+    {
+        WriteWorld world(cardsWithScenes());
+        Scene *scene = world.controller->allScenes().at(1);
+        // Made in an order that is neither the board's nor its reverse; y grows upwards on the board.
+        cardOnBoardAt(world, scene, QStringLiteral("Dawn"), 250, 5);
+        cardOnBoardAt(world, scene, QStringLiteral("The call"), 520, 310);
+        cardOnBoardAt(world, scene, QStringLiteral("Night"), 0, -10);
+        Card *moved = cardOnBoardAt(world, scene, QStringLiteral("Arrival"), 0, 300);
+        cardOnBoardAt(world, scene, QStringLiteral("The hotel"), 260, 290);
+        world.settle();
+        moveCaretInto(world, *scene);
+        auto &pane = show<WriterCardsController>(world, 7);
+        world.settle();
+        const QStringList before{QStringLiteral("Arrival"), QStringLiteral("The hotel"), QStringLiteral("The call"),
+                                 QStringLiteral("Night"), QStringLiteral("Dawn")};
+        QCOMPARE(titlesTopDown(pane), before);
+        // The cards stand apart in one column, each below the last.
+        qreal previousBottom = 0;
+        for (const QRectF &frame : framesTopDown(pane)) {
+            QCOMPARE(frame.left(), WriterCardsController::gap + WriterCardsController::usableWidth / 2
+                                       - WriterCardsController::textCardWidth / 2);
+            QVERIFY(frame.top() >= previousBottom + WriterCardsController::gap);
+            previousBottom = frame.bottom();
+        }
+        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(),
+                            QStringLiteral("inspector-cards-board-order-before"))
+                     .isEmpty());
+
+        const int refreshed = pane.refreshCount();
+        // Down to the right end of the lower row.
+        moved->setX(520);
+        moved->setY(0);
+        world.settle();
+        QCOMPARE(pane.refreshCount(), refreshed + 1);
+        QCOMPARE(titlesTopDown(pane), QStringList({QStringLiteral("The hotel"), QStringLiteral("The call"),
+                                                   QStringLiteral("Night"), QStringLiteral("Dawn"),
+                                                   QStringLiteral("Arrival")}));
+        QVERIFY(!saveScreen(*world.writer()->inspectorParentView(),
+                            QStringLiteral("inspector-cards-board-order-after"))
+                     .isEmpty());
     }
 
     void screens()

@@ -1,0 +1,493 @@
+#include "Selection/CardOrderer.h"
+
+#include "Model/Card.h"
+#include "Model/SelectionObjectsKind.h"
+#include "Selection/SelectionObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+// Named, so that a unity batch joining this file with another keeps the helpers apart.
+namespace CardOrdererInternal {
+namespace {
+
+// A card's geometry as the arrangements move it: double-precision copies, written back once at the end.
+struct PlacedCard
+{
+    Card *card = nullptr;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    // All four values are finite; a card that is not takes part in nothing.
+    bool sound = false;
+
+    double midx() const { return x + width / 2; }
+    double left() const { return x - width / 2; }
+    double top() const { return y + height / 2; }
+    bool overlapsX(const PlacedCard &other) const { return other.x <= x + width && other.x + other.width >= x; }
+    bool overlapsY(const PlacedCard &other) const
+    {
+        return other.y - other.height / 2 <= y + height / 2 && other.y + other.height / 2 >= y - height / 2;
+    }
+    bool overlaps(const PlacedCard &other) const { return overlapsX(other) && overlapsY(other); }
+};
+
+PlacedCard placedCardOf(Card *card)
+{
+    PlacedCard placed{card, card->x(), card->y(), card->width(), card->height(), false};
+    placed.sound = std::isfinite(placed.x) && std::isfinite(placed.y) && std::isfinite(placed.width)
+        && std::isfinite(placed.height);
+    return placed;
+}
+
+bool fitsAFloat(double value)
+{
+    return std::abs(value) <= double(std::numeric_limits<float>::max());
+}
+
+// The cards' copies, and the indices of the sound ones in list order.
+struct CardSheet
+{
+    std::vector<PlacedCard> cards;
+    std::vector<std::size_t> sound;
+
+    explicit CardSheet(const std::vector<Card *> &list)
+    {
+        cards.reserve(list.size());
+        for (Card *card : list) {
+            cards.push_back(placedCardOf(card));
+            if (cards.back().sound)
+                sound.push_back(cards.size() - 1);
+        }
+    }
+
+    // Each moved card gets its new x and y, once; unmoved ones are not touched.
+    void writeBack() const
+    {
+        for (const PlacedCard &placed : cards) {
+            // Checked in double: converting a value beyond the float range is undefined.
+            if (!placed.sound || !fitsAFloat(placed.x) || !fitsAFloat(placed.y))
+                continue;
+            const float x = float(placed.x);
+            const float y = float(placed.y);
+            if (x != placed.card->x())
+                placed.card->setX(x);
+            if (y != placed.card->y())
+                placed.card->setY(y);
+        }
+    }
+};
+
+using IndexRow = std::vector<std::size_t>;
+
+// The row through `through` among `candidates` (which do not hold it).
+IndexRow rowThrough(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &candidates,
+                    std::size_t through)
+{
+    const PlacedCard &card = cards[through];
+    const double midx = card.midx();
+    IndexRow left;
+    IndexRow right;
+    for (std::size_t index : candidates) {
+        const PlacedCard &other = cards[index];
+        if (!card.overlapsY(other))
+            continue;
+        if (other.midx() < midx)
+            left.push_back(index);
+        else if (other.midx() > midx)
+            right.push_back(index);
+    }
+    const auto byMidx = [&cards](std::size_t a, std::size_t b) { return cards[a].midx() < cards[b].midx(); };
+    std::stable_sort(left.begin(), left.end(), byMidx);
+    std::stable_sort(right.begin(), right.end(), byMidx);
+    IndexRow row = std::move(left);
+    row.push_back(through);
+    row.insert(row.end(), right.begin(), right.end());
+    return row;
+}
+
+// The rows of the sound cards, top row first.
+std::vector<IndexRow> rowsOf(const std::vector<PlacedCard> &cards, std::vector<std::size_t> remaining)
+{
+    std::vector<IndexRow> rows;
+    std::vector<char> taken(cards.size(), 0);
+    while (!remaining.empty()) {
+        std::size_t topAt = 0;
+        for (std::size_t at = 1; at < remaining.size(); ++at) {
+            if (cards[remaining[at]].y > cards[remaining[topAt]].y)
+                topAt = at;
+        }
+        const std::size_t top = remaining[topAt];
+        remaining.erase(remaining.begin() + std::ptrdiff_t(topAt));
+        IndexRow row = rowThrough(cards, remaining, top);
+        for (std::size_t index : row)
+            taken[index] = 1;
+        std::erase_if(remaining, [&taken](std::size_t index) { return taken[index] != 0; });
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The overlap test of the separation: some other card of the list overlaps the card.
+bool overlapsAnother(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list, std::size_t card)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](std::size_t other) { return other != card && cards[card].overlaps(cards[other]); });
+}
+
+QPointF averageOf(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+{
+    if (list.empty())
+        return {};
+    double x = 0;
+    double y = 0;
+    for (std::size_t index : list) {
+        x += cards[index].x;
+        y += cards[index].y;
+    }
+    return {x / double(list.size()), y / double(list.size())};
+}
+
+void separate(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+{
+    for (std::size_t index : list) {
+        PlacedCard &card = cards[index];
+        for (int step = 0; step < CardOrderer::maximumSeparationSteps && overlapsAnother(cards, list, index); ++step) {
+            const QPointF centre = averageOf(cards, list);
+            const double x = centre.x() >= card.x ? card.x - 1 : card.x + 1;
+            const double y = centre.y() >= card.y ? card.y - 1 : card.y + 1;
+            // Far out a unit is below the resolution of a double: no later step would move the card.
+            if (x == card.x && y == card.y)
+                break;
+            card.x = x;
+            card.y = y;
+        }
+    }
+}
+
+// The card with the smallest x among the rows' cards from each row's head on; the first of equal ones.
+std::optional<std::size_t> leftmostOf(const std::vector<PlacedCard> &cards, const std::vector<IndexRow> &rows,
+                                      const std::vector<std::size_t> &heads)
+{
+    std::optional<std::size_t> found;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t at = heads[row]; at < rows[row].size(); ++at) {
+            const std::size_t index = rows[row][at];
+            if (!found || cards[index].x < cards[*found].x)
+                found = index;
+        }
+    }
+    return found;
+}
+
+void grid(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+{
+    separate(cards, list);
+    const std::vector<IndexRow> rows = rowsOf(cards, list);
+    if (rows.empty())
+        return;
+    double top = cards[rows.front().front()].y;
+    for (const IndexRow &row : rows) {
+        double height = cards[row.front()].height;
+        for (std::size_t index : row) {
+            cards[index].y = top - cards[index].height / 2;
+            height = std::max(height, cards[index].height);
+        }
+        top -= height + CardOrderer::gap;
+    }
+
+    std::vector<std::size_t> heads(rows.size(), 0);
+    std::optional<std::size_t> start = leftmostOf(cards, rows, heads);
+    if (!start)
+        return;
+    double left = cards[*start].left();
+    for (; start; start = leftmostOf(cards, rows, heads)) {
+        // The column's card may itself be placed in it: later rows compare with where it went.
+        const PlacedCard &column = cards[*start];
+        std::optional<double> widest;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (heads[row] == rows[row].size())
+                continue;
+            PlacedCard &head = cards[rows[row][heads[row]]];
+            if (!column.overlapsX(head))
+                continue;
+            head.x = left + column.width / 2;
+            ++heads[row];
+            widest = widest ? std::max(*widest, head.width) : head.width;
+        }
+        // Only a card of negative width can leave a column empty; the rest keep their x.
+        if (!widest)
+            return;
+        left += *widest + CardOrderer::gap;
+    }
+}
+
+// Lays the cards out in lines of at most about maxLength from the origin (the first card's upper-left
+// corner, where the first card stays). Answers the greatest sum of widths that did not close a line, the
+// bound below which a shorter length changes a line break; minus infinity when every card closed one.
+double layOutLines(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list, double maxLength,
+                   QPointF origin)
+{
+    double longestKept = -std::numeric_limits<double>::infinity();
+    double cursor = origin.x();
+    double top = origin.y();
+    double sum = 0;
+    std::optional<double> tallest;
+    bool first = true;
+    for (std::size_t index : list) {
+        PlacedCard &card = cards[index];
+        // The first card's place is the origin; computing it back could round it away from there.
+        if (!first) {
+            card.x = cursor + card.width / 2;
+            card.y = top - card.height / 2;
+        }
+        first = false;
+        tallest = tallest ? std::max(*tallest, card.height) : card.height;
+        const double reached = sum + card.width;
+        if (reached > maxLength) {
+            top -= *tallest + CardOrderer::gap;
+            cursor = origin.x();
+            sum = 0;
+            tallest.reset();
+        } else {
+            longestKept = std::max(longestKept, reached);
+            sum = reached;
+            cursor += card.width + CardOrderer::gap;
+        }
+    }
+    return longestKept;
+}
+
+double aspectRatioOf(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+{
+    if (list.empty())
+        return 0;
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -minX;
+    double minY = minX;
+    double maxY = -minX;
+    for (std::size_t index : list) {
+        const PlacedCard &card = cards[index];
+        const double left = card.left();
+        const double right = left + card.width;
+        const double bottom = card.y - card.height / 2;
+        const double top = bottom + card.height;
+        minX = std::min({minX, left, right});
+        maxX = std::max({maxX, left, right});
+        minY = std::min({minY, bottom, top});
+        maxY = std::max({maxY, bottom, top});
+    }
+    return (maxY - minY) / (maxX - minX);
+}
+
+// The lengths total − 10 k, k = 0, 1, …, while positive; the first that comes closest to the target wins.
+// Every length from one layout's down to the bound its layout answers gives that same layout, so only
+// the first length below the bound is tried next.
+void keepAspectRatio(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+{
+    if (list.empty())
+        return;
+    const double target = aspectRatioOf(cards, list);
+    double total = 0;
+    for (std::size_t index : list)
+        total += cards[index].width + CardOrderer::gap;
+    if (!(total > 0))
+        return;
+    const PlacedCard &first = cards[list.front()];
+    const QPointF origin(first.left(), first.top());
+    const auto lengthAt = [total](double k) { return total - CardOrderer::gap * k; };
+
+    double bestDifference = std::numeric_limits<double>::max();
+    double bestLength = total;
+    double k = 0;
+    while (lengthAt(k) > 0) {
+        const double length = lengthAt(k);
+        const double bound = layOutLines(cards, list, length, origin);
+        const double difference = std::abs(aspectRatioOf(cards, list) - target);
+        if (difference < bestDifference) {
+            bestDifference = difference;
+            bestLength = length;
+        }
+        if (bound == -std::numeric_limits<double>::infinity())
+            break;
+        // The smallest next k whose length lies below the bound; the estimate is off by a step at most.
+        double next = std::max(k + 1, std::floor((total - bound) / CardOrderer::gap));
+        for (int nudge = 0; nudge < 4 && lengthAt(next) >= bound; ++nudge)
+            next += 1;
+        for (int nudge = 0; nudge < 4 && next - 1 > k && lengthAt(next - 1) < bound; ++nudge)
+            next -= 1;
+        // Lengths this large no longer step by 10: the search cannot go on as it would.
+        if (!(lengthAt(next) < length))
+            break;
+        k = next;
+    }
+    layOutLines(cards, list, bestLength, origin);
+}
+
+} // namespace
+} // namespace CardOrdererInternal
+
+CardOrderer::CardOrderer(const SelectionObjects &selectionObjects)
+    : m_selectionObjects(selectionObjects)
+{
+}
+
+void CardOrderer::subset(const std::vector<Card *> &cards, std::size_t first, std::size_t last,
+                         const std::function<void(Card *)> &fn) const
+{
+    for (std::size_t index = first; index <= last && index < cards.size(); ++index)
+        fn(cards[index]);
+}
+
+double CardOrderer::aspectRatio(const std::vector<Card *> &cards) const
+{
+    const CardOrdererInternal::CardSheet sheet(cards);
+    return CardOrdererInternal::aspectRatioOf(sheet.cards, sheet.sound);
+}
+
+std::vector<Card *> CardOrderer::selectedCards() const
+{
+    std::vector<Card *> cards;
+    for (SelectionObjectsKind kind : {SelectionObjectsKind::ideaCard, SelectionObjectsKind::ideaImage,
+                                      SelectionObjectsKind::ideaTimeline, SelectionObjectsKind::ideaTitleCard}) {
+        for (const SelectedObject &object : m_selectionObjects.selected(kind)) {
+            const auto *managed = std::get_if<ManagedObject *>(&object);
+            auto *card = managed ? dynamic_cast<Card *>(*managed) : nullptr;
+            if (card && std::find(cards.begin(), cards.end(), card) == cards.end())
+                cards.push_back(card);
+        }
+    }
+    return cards;
+}
+
+std::vector<Card *> CardOrderer::selectedCardsWithoutTimeLine() const
+{
+    std::vector<Card *> cards = selectedCards();
+    std::erase_if(cards, [](const Card *card) { return card->isOf(CardKind::timeline); });
+    return cards;
+}
+
+CardOrderer::Row CardOrderer::line(const std::vector<Card *> &cards, Card &card) const
+{
+    std::vector<Card *> list{&card};
+    list.insert(list.end(), cards.begin(), cards.end());
+    const CardOrdererInternal::CardSheet sheet(list);
+    if (!sheet.cards.front().sound)
+        return {&card};
+    std::vector<std::size_t> candidates(sheet.sound.begin() + 1, sheet.sound.end());
+    Row row;
+    for (std::size_t index : CardOrdererInternal::rowThrough(sheet.cards, candidates, 0))
+        row.push_back(sheet.cards[index].card);
+    return row;
+}
+
+Card *CardOrderer::most(const std::vector<Row> &communist) const
+{
+    Card *found = nullptr;
+    for (const Row &row : communist) {
+        for (Card *card : row) {
+            if (CardOrdererInternal::placedCardOf(card).sound && (!found || card->x() < found->x()))
+                found = card;
+        }
+    }
+    return found;
+}
+
+Card *CardOrderer::topCard(const std::vector<Card *> &cards) const
+{
+    Card *found = nullptr;
+    for (Card *card : cards) {
+        if (CardOrdererInternal::placedCardOf(card).sound && (!found || card->y() > found->y()))
+            found = card;
+    }
+    return found;
+}
+
+std::vector<CardOrderer::Row> CardOrderer::getCardRows() const
+{
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    std::vector<Row> rows;
+    for (const CardOrdererInternal::IndexRow &indices : CardOrdererInternal::rowsOf(sheet.cards, sheet.sound)) {
+        Row row;
+        row.reserve(indices.size());
+        for (std::size_t index : indices)
+            row.push_back(sheet.cards[index].card);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool CardOrderer::overlaps(const Card &card, const std::vector<Card *> &cards) const
+{
+    const CardOrdererInternal::PlacedCard placed = CardOrdererInternal::placedCardOf(const_cast<Card *>(&card));
+    if (!placed.sound)
+        return false;
+    return std::any_of(cards.begin(), cards.end(), [&](Card *other) {
+        if (other == &card)
+            return false;
+        const CardOrdererInternal::PlacedCard otherPlaced = CardOrdererInternal::placedCardOf(other);
+        return otherPlaced.sound && placed.overlaps(otherPlaced);
+    });
+}
+
+QPointF CardOrderer::gravityCenter() const
+{
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    return CardOrdererInternal::averageOf(sheet.cards, sheet.sound);
+}
+
+void CardOrderer::separateCards()
+{
+    CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    CardOrdererInternal::separate(sheet.cards, sheet.sound);
+    sheet.writeBack();
+}
+
+void CardOrderer::groupGrid()
+{
+    CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    CardOrdererInternal::grid(sheet.cards, sheet.sound);
+    sheet.writeBack();
+}
+
+void CardOrderer::groupComponentsForGiven(double maxLength, const std::vector<Card *> &lines)
+{
+    CardOrdererInternal::CardSheet sheet(lines);
+    if (sheet.sound.empty())
+        return;
+    const CardOrdererInternal::PlacedCard &first = sheet.cards[sheet.sound.front()];
+    CardOrdererInternal::layOutLines(sheet.cards, sheet.sound, maxLength, QPointF(first.left(), first.top()));
+    sheet.writeBack();
+}
+
+void CardOrderer::groupKeepingAspectRatio()
+{
+    std::vector<Card *> list;
+    for (const Row &row : getCardRows())
+        list.insert(list.end(), row.begin(), row.end());
+    CardOrdererInternal::CardSheet sheet(list);
+    CardOrdererInternal::keepAspectRatio(sheet.cards, sheet.sound);
+    sheet.writeBack();
+}
+
+std::vector<Card *> CardOrderer::cardsOrderedByRowAndCol() const
+{
+    const CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    std::vector<Card *> ordered;
+    ordered.reserve(sheet.cards.size());
+    for (CardOrdererInternal::IndexRow &row : CardOrdererInternal::rowsOf(sheet.cards, sheet.sound)) {
+        std::stable_sort(row.begin(), row.end(),
+                         [&sheet](std::size_t a, std::size_t b) { return sheet.cards[a].x < sheet.cards[b].x; });
+        for (std::size_t index : row)
+            ordered.push_back(sheet.cards[index].card);
+    }
+    std::reverse(ordered.begin(), ordered.end());
+    for (const CardOrdererInternal::PlacedCard &placed : sheet.cards) {
+        if (!placed.sound)
+            ordered.push_back(placed.card);
+    }
+    return ordered;
+}
