@@ -63,11 +63,8 @@ AnalyzeGenericReporterViewController::AnalyzeGenericReporterViewController(std::
     // The pages follow the viewport's width: a scroll bar that came and went with the height would change
     // that width, and with it the height, again and again.
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = m_scrollArea->palette();
-    palette.setColor(QPalette::Window, namedColorWriterBackground().current());
-    m_scrollArea->setPalette(palette);
     m_scrollArea->viewport()->setAutoFillBackground(true);
-    m_scrollArea->viewport()->setPalette(palette);
+    applyBackground();
     layout->addWidget(m_scrollArea);
     printPanel = [](QPrinter &printer, QWidget *window) {
         QPrintDialog dialog(&printer, window);
@@ -82,6 +79,13 @@ AnalyzeGenericReporterViewController::~AnalyzeGenericReporterViewController()
     if (m_registered && !m_controllerAlive.expired())
         m_controller->remove(*this);
     Tempinator::forget(this);
+}
+
+void AnalyzeGenericReporterViewController::applyBackground()
+{
+    QPalette palette = m_scrollArea->viewport()->palette();
+    palette.setColor(QPalette::Window, namedColorWriterBackground().current());
+    m_scrollArea->viewport()->setPalette(palette);
 }
 
 void AnalyzeGenericReporterViewController::setController(EditorController *controller)
@@ -165,6 +169,12 @@ void AnalyzeGenericReporterViewController::generateReport(const Elements &allEle
 {
     const Elements elements = withoutDeleted(givenElements);
     if (!somethingToShow(elements)) {
+        // The latest request wins: a build still running would otherwise show its pages under the cover.
+        if (progressShown()) {
+            m_renderer->cancel();
+            ++m_build;
+            hideProgressIndicator();
+        }
         cover(messageText(allElements, elements));
         return;
     }
@@ -258,6 +268,7 @@ void AnalyzeGenericReporterViewController::generateReportPartII(const Elements &
         return;
     }
     EmptyState::remove(this);
+    applyBackground(); // the appearance may have changed since the last report
     ReportRenderer::Footer footer;
     footer.shown = filters.showFootnote();
     footer.height = webViewFooterHeight();

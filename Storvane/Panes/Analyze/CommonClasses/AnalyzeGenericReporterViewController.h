@@ -128,6 +128,7 @@ private:
     void showProgress(std::function<void()> work);
     void hideProgressIndicator();
     void placeSpinner();
+    void applyBackground();
     void showDocument(quint64 build, Result<QByteArray, Failure> printed);
     void fail(const QString &reason);
     void cover(const Message &message);

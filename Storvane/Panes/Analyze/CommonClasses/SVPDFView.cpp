@@ -99,12 +99,15 @@ QRect SVPDFView::pageFrame(int index, int total) const
 {
     const QSizeF page = scaledPage();
     const qreal h = page.height();
-    // The unflipped frame, page 1 at the top, made whole outwards, then flipped once.
+    // The unflipped frame, page 1 at the top, made whole outwards, then flipped once. An edge within a
+    // millionth of a point of a whole number is that number: sums of scaled sizes are not exact, and
+    // the frame of a page whose top is the view's top must not grow by a point above it.
+    constexpr qreal wholeSlack = 1e-6;
     const qreal y = total - h - index * (h + separation());
-    const qreal left = std::floor(m_margin);
-    const qreal bottom = std::floor(y);
-    const qreal right = std::ceil(m_margin + page.width());
-    const qreal top = std::ceil(y + h);
+    const qreal left = std::floor(m_margin + wholeSlack);
+    const qreal bottom = std::floor(y + wholeSlack);
+    const qreal right = std::ceil(m_margin + page.width() - wholeSlack);
+    const qreal top = std::ceil(y + h - wholeSlack);
     return YUp::toQt(QRectF(left, bottom, right - left, top - bottom), total).toRect();
 }
 
