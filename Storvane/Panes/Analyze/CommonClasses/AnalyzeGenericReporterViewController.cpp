@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -66,6 +67,9 @@ AnalyzeGenericReporterViewController::AnalyzeGenericReporterViewController(std::
     m_scrollArea->viewport()->setAutoFillBackground(true);
     applyBackground();
     layout->addWidget(m_scrollArea);
+    printFailurePanel = [](const QString &reason, QWidget *window) {
+        QMessageBox::warning(window, tr("The report could not be printed"), reason);
+    };
     printPanel = [](QPrinter &printer, QWidget *window) {
         QPrintDialog dialog(&printer, window);
         dialog.setWindowModality(Qt::WindowModal);
@@ -371,7 +375,7 @@ void AnalyzeGenericReporterViewController::doPrint()
         if (!self)
             return;
         if (!printed.ok()) {
-            self->fail(printed.error().message());
+            self->printFailurePanel(printed.error().message(), self->window());
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
@@ -379,6 +383,6 @@ void AnalyzeGenericReporterViewController::doPrint()
         if (!self->printPanel || !self->printPanel(printer, self->window()))
             return;
         if (auto drawn = ReportPrinting::drawPdf(printed.value(), printer); !drawn.ok())
-            self->fail(drawn.error().message());
+            self->printFailurePanel(drawn.error().message(), self->window());
     });
 }

@@ -90,11 +90,13 @@ public:
     QPageLayout reportPageLayout() const;
 
     // Printing: the light page, printed to PDF by the renderer, drawn into the printer the print dialog
-    // sets up. canPrint: a report has been built and nothing is being built.
+    // sets up; the shown report stays as it is. A report build that starts meanwhile takes the renderer
+    // over, and the print is dropped. canPrint: a report has been built and nothing is being built.
     bool canPrint() const;
     void doPrint();
-    // The print dialog; answers whether to print. Replaced by tests.
+    // The print dialog, answering whether to print, and the message of a print that failed. Replaced by tests.
     std::function<bool(class QPrinter &printer, QWidget *window)> printPanel;
+    std::function<void(const QString &reason, QWidget *window)> printFailurePanel;
 
     // The hooks of a group's panel.
     virtual qreal sideMargin() const { return 0; }

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int printPictureDotsPerInch = 300;
+} // namespace
+
 Result<void, Failure> ReportPrinting::drawPdf(const QByteArray &pdf, QPrinter &printer)
 {
     QBuffer buffer;
@@ -35,11 +39,13 @@ Result<void, Failure> ReportPrinting::drawPdf(const QByteArray &pdf, QPrinter &p
         // The page fitted into the sheet, keeping its proportions, from the sheet's top left.
         const qreal fit = std::min(sheet.width() / (points.width() * dotsPerPoint),
                                    sheet.height() / (points.height() * dotsPerPoint));
-        const QSize pixels = (points * dotsPerPoint * std::min<qreal>(fit, 1)).toSize();
-        const QImage picture = document.render(page - 1, pixels);
+        const QSizeF onSheet = points * dotsPerPoint * std::min<qreal>(fit, 1);
+        // Rendered at no more than 300 dots per inch: a page at a printer's 1200 would take half a gigabyte.
+        const qreal pictureScale = std::min<qreal>(1, printPictureDotsPerInch / qreal(printer.resolution()));
+        const QImage picture = document.render(page - 1, (onSheet * pictureScale).toSize());
         // The painter starts at the printable area; the sheet's origin lies above and left of it.
         const QPointF origin = -printer.pageRect(QPrinter::DevicePixel).topLeft() + sheet.topLeft();
-        painter.drawImage(QRectF(origin, QSizeF(pixels)), picture);
+        painter.drawImage(QRectF(origin, onSheet), picture);
     }
     painter.end();
     return {};

@@ -9,8 +9,8 @@ class QPrinter;
 namespace ReportPrinting {
 
 // Draws the pages of a printed report into the printer, one sheet per page (the printer's page range
-// applied), each page rendered at the printer's resolution and fitted into the sheet. An error, and
-// nothing printed, when the bytes are no PDF with pages or the printer cannot be started.
+// applied), each page fitted into the sheet and rendered at the printer's resolution, at most 300 dpi.
+// An error, and nothing printed, when the bytes are no PDF with pages or the printer cannot be started.
 Result<void, Failure> drawPdf(const QByteArray &pdf, QPrinter &printer);
 
 } // namespace ReportPrinting
