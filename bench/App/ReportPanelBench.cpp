@@ -134,8 +134,8 @@ void BM_ReportPanelResize100Pages(benchmark::State &state)
 }
 BENCHMARK(BM_ReportPanelResize100Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Scrolling one screen further through a 100-page report whose scale has just changed: the newly shown
-// pages are rendered for the new scale and painted.
+// Scrolling one screen further through a 100-page report whose scale has just changed (the panel was
+// resized; not timed): the pages of the new screen are rendered for the new scale and painted.
 void BM_ReportPanelScrollOneScreen(benchmark::State &state)
 {
     BenchReportPanel panel(std::make_unique<PrintedReportRenderer>(reportBenchPdf(100)));
@@ -156,7 +156,6 @@ void BM_ReportPanelScrollOneScreen(benchmark::State &state)
         panel.resize(width, 700);
         position = (position + 5 * viewport->height()) % std::max(1, bar->maximum() - viewport->height());
         bar->setValue(position);
-        panel.repaint();
         const int before = renderedPages(view);
         state.ResumeTiming();
         bar->setValue(position + viewport->height());
