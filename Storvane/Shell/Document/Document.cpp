@@ -14,6 +14,7 @@
 #include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Toolbar/ToolbarBackgroundView.h"
 #include "Panes/Write/WriterDescription.h"
+#include "Panes/Analyze/CommonClasses/Tempinator.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
@@ -174,6 +175,7 @@ Document *Document::adopt(std::unique_ptr<Document> document)
                 openDocuments().clear();
                 documents.clear();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                Tempinator::cleanAll(); // the report files of panels that outlive their documents
             });
         return true;
     }();

@@ -1,0 +1,388 @@
+#include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
+
+#include "Panes/Analyze/CommonClasses/ReportPrinting.h"
+#include "Panes/Analyze/CommonClasses/ReportSpinner.h"
+#include "Panes/Analyze/CommonClasses/SVPDFView.h"
+#include "Panes/Analyze/CommonClasses/Tempinator.h"
+
+#include "Kit/Panes/PaneContainer.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/MainQueue.h"
+#include "ObjectStore/ManagedObject.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
+#include "Services/DarkMode.h"
+#include "Services/NamedColors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSizeF reporterLetterPaper{612, 792};
+
+bool reporterUsablePaper(const QSizeF &size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
+}
+
+AnalyzeGenericReporterViewController::Elements withoutDeleted(const AnalyzeGenericReporterViewController::Elements &elements)
+{
+    AnalyzeGenericReporterViewController::Elements live;
+    live.reserve(elements.size());
+    for (ManagedObject *element : elements)
+        if (element && !element->removedFromContext())
+            live.append(element);
+    return live;
+}
+
+} // namespace
+
+AnalyzeGenericReporterViewController::AnalyzeGenericReporterViewController(std::unique_ptr<ReportRenderer> renderer,
+                                                                           QWidget *parent)
+    : QWidget(parent)
+    , m_renderer(renderer ? std::move(renderer) : std::make_unique<WebReportRenderer>())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pages follow the viewport's width: a scroll bar that came and went with the height would change
+    // that width, and with it the height, again and again.
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scrollArea->viewport()->setAutoFillBackground(true);
+    applyBackground();
+    layout->addWidget(m_scrollArea);
+    printFailurePanel = [](const QString &reason, QWidget *window) {
+        QMessageBox::warning(window, tr("The report could not be printed"), reason);
+    };
+    printPanel = [](QPrinter &printer, QWidget *window) {
+        QPrintDialog dialog(&printer, window);
+        dialog.setWindowModality(Qt::WindowModal);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+AnalyzeGenericReporterViewController::~AnalyzeGenericReporterViewController()
+{
+    m_renderer->cancel();
+    if (m_registered && !m_controllerAlive.expired())
+        m_controller->remove(*this);
+    Tempinator::forget(this);
+}
+
+void AnalyzeGenericReporterViewController::applyBackground()
+{
+    QPalette palette = m_scrollArea->viewport()->palette();
+    palette.setColor(QPalette::Window, namedColorWriterBackground().current());
+    m_scrollArea->viewport()->setPalette(palette);
+}
+
+void AnalyzeGenericReporterViewController::setController(EditorController *controller)
+{
+    if (m_registered && !m_controllerAlive.expired())
+        m_controller->remove(*this);
+    m_registered = false;
+    m_controller = controller;
+    m_controllerAlive = controller ? controller->lifetime() : std::weak_ptr<const void>();
+    if (controller && isVisible()) {
+        controller->add(*this, false);
+        m_registered = true;
+    }
+}
+
+void AnalyzeGenericReporterViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_controller && !m_registered && !m_controllerAlive.expired()) {
+        m_controller->add(*this, false);
+        m_registered = true;
+    }
+}
+
+void AnalyzeGenericReporterViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_registered && !m_controllerAlive.expired())
+        m_controller->remove(*this);
+    m_registered = false;
+}
+
+void AnalyzeGenericReporterViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeSpinner();
+}
+
+AnalyzeGenericReporterViewController::Message
+AnalyzeGenericReporterViewController::messageText(const Elements &, const Elements &) const
+{
+    return {};
+}
+
+bool AnalyzeGenericReporterViewController::equal(const Elements &a, const Elements &b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (ManagedObject *element : a)
+        if (!b.contains(element))
+            return false;
+    return true;
+}
+
+NothingToSeeHereView *AnalyzeGenericReporterViewController::messageCover() const
+{
+    return findChild<NothingToSeeHereView *>();
+}
+
+bool AnalyzeGenericReporterViewController::progressShown() const
+{
+    return m_spinner != nullptr;
+}
+
+QPageLayout AnalyzeGenericReporterViewController::reportPageLayout() const
+{
+    QSizeF paper = reporterLetterPaper;
+    if (m_packageManager)
+        if (PackageMetadata *metadata = m_packageManager->metadata())
+            if (const auto stored = metadata->printInfoAnalyze().paperSize; stored && reporterUsablePaper(*stored))
+                paper = *stored;
+    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait,
+                       QMarginsF(paperMargin, paperMargin, paperMargin, paperMargin), QPageLayout::Point);
+}
+
+// Building ---------------------------------------------------------------------------------------------------------
+
+void AnalyzeGenericReporterViewController::generateReport(const Elements &allElements, const Elements &givenElements,
+                                                          const FilterObject &filters, bool scrollToTop, bool force)
+{
+    const Elements elements = withoutDeleted(givenElements);
+    if (!somethingToShow(elements)) {
+        // The latest request wins: a build still running would otherwise show its pages under the cover.
+        if (progressShown()) {
+            m_renderer->cancel();
+            ++m_build;
+            hideProgressIndicator();
+        }
+        cover(messageText(allElements, elements));
+        return;
+    }
+    if (!alwaysShow() && !force && m_reportShown && equal(elements, m_selectedElements))
+        return;
+    if (!progressShown()) {
+        const quint64 build = ++m_build;
+        showProgress([this, allElements, elements, filters, scrollToTop, build] {
+            generateReportPartII(allElements, elements, filters, scrollToTop, build);
+        });
+        // A build that never ends would keep every later request waiting.
+        QPointer<AnalyzeGenericReporterViewController> self(this);
+        MainQueue::shared().postAfter(buildTimeLimitMilliseconds, [self, build] {
+            if (self && self->m_build == build && self->progressShown())
+                self->fail(tr("The report took too long to build. Change the selection or a setting to try again."));
+        });
+        return;
+    }
+    QPointer<AnalyzeGenericReporterViewController> self(this);
+    MainQueue::shared().postAfter(retryMilliseconds, [self, allElements, elements, filters, scrollToTop, force] {
+        if (self)
+            self->generateReport(allElements, elements, filters, scrollToTop, force);
+    });
+}
+
+void AnalyzeGenericReporterViewController::showProgress(std::function<void()> work)
+{
+    if (progressShown())
+        return;
+    m_spinner = new ReportSpinner(this);
+    m_spinner->hide();
+    QPointer<ReportSpinner> spinner(m_spinner);
+    MainQueue::shared().postAfter(1, [spinner, work = std::move(work)] {
+        if (!spinner)
+            return;
+        auto *panel = static_cast<AnalyzeGenericReporterViewController *>(spinner->parentWidget());
+        panel->placeSpinner();
+        spinner->show();
+        spinner->raise();
+        MainQueue::shared().postAfter(1, [spinner, work] {
+            if (spinner)
+                work();
+        });
+    });
+}
+
+void AnalyzeGenericReporterViewController::placeSpinner()
+{
+    if (!m_spinner)
+        return;
+    const QSize size = m_spinner->sizeHint();
+    // Centred across; vertically its lower edge on the middle of the panel, as the unflipped frame has it.
+    m_spinner->setGeometry(width() / 2 - size.width() / 2, height() / 2 - size.height(), size.width(),
+                           size.height());
+}
+
+void AnalyzeGenericReporterViewController::hideProgressIndicator()
+{
+    if (!m_spinner)
+        return;
+    m_spinner->hide();
+    m_spinner->deleteLater();
+    m_spinner = nullptr;
+}
+
+void AnalyzeGenericReporterViewController::generateReportPartII(const Elements &allElements, const Elements &elements,
+                                                                const FilterObject &filters, bool scrollToTop,
+                                                                quint64 build)
+{
+    if (build != m_build || !progressShown())
+        return;
+    if (PaneContainer::animationInProgress()) {
+        QPointer<AnalyzeGenericReporterViewController> self(this);
+        MainQueue::shared().postAfter(retryMilliseconds, [self, allElements, elements, filters, scrollToTop, build] {
+            if (self)
+                self->generateReportPartII(allElements, elements, filters, scrollToTop, build);
+        });
+        return;
+    }
+    m_scrollToTop = scrollToTop;
+    m_filters = filters;
+    m_selectedElements = elements;
+    ++m_buildCount;
+    m_whiteHtml = generateHTML(elements, filters, m_packageManager, m_controller, false);
+    const std::optional<QString> html =
+        generateHTML(elements, filters, m_packageManager, m_controller, DarkMode::shared().dark());
+    if (!html) {
+        hideProgressIndicator();
+        cover(messageText(allElements, elements));
+        endBuild();
+        return;
+    }
+    EmptyState::remove(this);
+    applyBackground(); // the appearance may have changed since the last report
+    ReportRenderer::Footer footer;
+    footer.shown = filters.showFootnote();
+    footer.height = webViewFooterHeight();
+    footer.white = DarkMode::shared().dark(&palette());
+    QPointer<AnalyzeGenericReporterViewController> self(this);
+    m_renderer->render(*html, reportPageLayout(), footer, [self, build](Result<QByteArray, Failure> printed) {
+        if (self)
+            self->showDocument(build, std::move(printed));
+    });
+}
+
+void AnalyzeGenericReporterViewController::showDocument(quint64 build, Result<QByteArray, Failure> printed)
+{
+    if (build != m_build || !progressShown())
+        return;
+    if (!printed.ok()) {
+        fail(printed.error().message());
+        return;
+    }
+    Tempinator::clean(this);
+    const QString path = Tempinator::urlForNewResource(this);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(printed.value()) != printed.value().size() || !file.flush()) {
+        fail(tr("The report could not be written to the temporary folder: %1").arg(file.errorString()));
+        return;
+    }
+    file.close();
+    auto document = std::make_shared<QPdfDocument>();
+    if (document->load(path) != QPdfDocument::Error::None || document->pageCount() < 1) {
+        fail(tr("The printed report could not be opened."));
+        return;
+    }
+    if (!m_pdfView)
+        m_pdfView = new SVPDFView;
+    const int storedOffset = m_pdfView->topDistance().value_or(0);
+    const QPageLayout layout = reportPageLayout();
+    m_pdfView->set(layout.fullRect(QPageLayout::Point).size(), sideMargin());
+    m_pdfView->update(document);
+    if (m_scrollArea->widget() != m_pdfView)
+        m_scrollArea->setWidget(m_pdfView);
+    m_pdfView->scroll(m_scrollToTop ? 0 : storedOffset);
+    m_scrollToTop = false;
+    m_reportShown = true;
+    hideProgressIndicator();
+    endBuild();
+}
+
+void AnalyzeGenericReporterViewController::fail(const QString &reason)
+{
+    m_renderer->cancel();
+    hideProgressIndicator();
+    cover(Message{tr("The report could not be shown"), reason, std::nullopt});
+    endBuild();
+}
+
+void AnalyzeGenericReporterViewController::cover(const Message &message)
+{
+    // What the cover hides is no longer shown: the next request builds, also for the same elements.
+    m_reportShown = false;
+    PlaceholderRequest request;
+    request.title = message.title;
+    request.explanation = message.text;
+    request.root = this;
+    request.cover = m_scrollArea;
+    request.hideIf = true;
+    request.width = 450;
+    request.bgColor = namedColorWriterBackground().current();
+    request.image = message.image;
+    EmptyState::toggle(request);
+}
+
+void AnalyzeGenericReporterViewController::endBuild()
+{
+    Q_EMIT buildEnded();
+}
+
+void AnalyzeGenericReporterViewController::coreDataNotification(const CoreDataNotificationObject &)
+{
+    if (m_filters)
+        generateReport({}, m_selectedElements, *m_filters, false, true);
+}
+
+// Printing ---------------------------------------------------------------------------------------------------------
+
+bool AnalyzeGenericReporterViewController::canPrint() const
+{
+    return m_whiteHtml.has_value() && !progressShown();
+}
+
+void AnalyzeGenericReporterViewController::doPrint()
+{
+    if (!canPrint())
+        return;
+    // The light page is printed apart from the shown one: a report in dark appearance prints on white.
+    ReportRenderer::Footer footer;
+    footer.shown = m_filters && m_filters->showFootnote();
+    footer.height = webViewFooterHeight();
+    QPointer<AnalyzeGenericReporterViewController> self(this);
+    m_renderer->render(*m_whiteHtml, reportPageLayout(), footer, [self](Result<QByteArray, Failure> printed) {
+        if (!self)
+            return;
+        if (!printed.ok()) {
+            self->printFailurePanel(printed.error().message(), self->window());
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(self->reportPageLayout());
+        if (!self->printPanel || !self->printPanel(printer, self->window()))
+            return;
+        if (auto drawn = ReportPrinting::drawPdf(printed.value(), printer); !drawn.ok())
+            self->printFailurePanel(drawn.error().message(), self->window());
+    });
+}

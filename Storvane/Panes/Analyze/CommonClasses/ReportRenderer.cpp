@@ -1,0 +1,64 @@
+#include "Panes/Analyze/CommonClasses/ReportRenderer.h"
+
+#include "Kit/WebView/SVWebView.h"
+
+#include "Foundation/MainQueue.h"
+#include "Services/Localization.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+WebReportRenderer::WebReportRenderer() = default;
+
+WebReportRenderer::~WebReportRenderer()
+{
+    cancel();
+}
+
+void WebReportRenderer::cancel()
+{
+    if (m_current)
+        *m_current = false;
+    m_current.reset();
+}
+
+void WebReportRenderer::render(const QString &html, const QPageLayout &layout, const Footer &footer,
+                               Completion done)
+{
+    cancel();
+    auto current = std::make_shared<bool>(true);
+    m_current = current;
+    // The view before is released on a later pass: this call may come from inside its own completion.
+    if (m_view)
+        m_view.release()->deleteLater();
+    m_view = std::make_unique<SVWebView>();
+    SVWebView *view = m_view.get();
+    auto finish = [current, done](Result<QByteArray, Failure> result) {
+        if (!*current)
+            return;
+        *current = false;
+        done(std::move(result));
+    };
+    if (footer.shown) {
+        const float height = footer.height;
+        view->footerHeight = [height] { return height; };
+        const QColor colour = footer.white ? Qt::white : Qt::black;
+        view->drawFooter = [colour](QPainter &painter, const QRectF &rect, int pageNumber) {
+            const QFont font(QStringLiteral("DejaVu Sans"), 9);
+            painter.setFont(font);
+            painter.setPen(colour);
+            const QString text = loc(LocalizedString::ANALYZE_PAGE) + u' ' + QString::number(pageNumber);
+            painter.drawText(QPointF(rect.center().x(), rect.bottom() - QFontMetricsF(font).descent()), text);
+        };
+    }
+    view->didLoad = [view, layout, finish, current] {
+        if (*current)
+            view->printToPdf(layout, finish);
+    };
+    view->didFail = [finish](const Failure &failure) { finish(failure); };
+    if (auto loaded = view->loadHTMLString(html); !loaded.ok()) {
+        const Failure failure = loaded.error();
+        MainQueue::shared().post([finish, failure] { finish(failure); });
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Foundation/Result.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SVWebView;
+
+// What a report panel asks of the engine that turns a report's HTML into PDF: load the page, print it on
+// the layout's pages, with or without the page-number footer. The panel holds one renderer for its life;
+// tests give it a fake, the application the web renderer below.
+//
+// render() never calls `done` from inside itself; it calls it exactly once later, unless the job is
+// cancelled or another render() replaces it first (the replaced job's `done` is never called). Main
+// thread only.
+class ReportRenderer
+{
+public:
+    struct Footer
+    {
+        bool shown = false;   // the page word and number at the foot of every page
+        float height = 20;    // points kept free for it
+        bool white = false;   // drawn in white, for a report in dark appearance
+    };
+    using Completion = std::function<void(Result<QByteArray, Failure>)>;
+
+    virtual ~ReportRenderer() = default;
+    virtual void render(const QString &html, const QPageLayout &layout, const Footer &footer, Completion done) = 0;
+    // Drops the job running, if any: its `done` is never called.
+    virtual void cancel() = 0;
+};
+
+// The renderer of the application: a new offscreen SVWebView per report (the one before is released), its
+// load followed by a print to PDF. The footer reads "Page 3" (localized), starting at the horizontal middle
+// of the footer, on its lower edge.
+class WebReportRenderer final : public ReportRenderer
+{
+public:
+    WebReportRenderer();
+    ~WebReportRenderer() override;
+
+    void render(const QString &html, const QPageLayout &layout, const Footer &footer, Completion done) override;
+    void cancel() override;
+
+    // The view of the running or last report; null before the first.
+    SVWebView *renderingWebView() const { return m_view.get(); }
+
+private:
+    std::unique_ptr<SVWebView> m_view;
+    std::shared_ptr<bool> m_current; // true while the running job may still report
+};

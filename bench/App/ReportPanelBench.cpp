@@ -1,0 +1,212 @@
+#include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
+#include "Panes/Analyze/CommonClasses/ReportRenderer.h"
+#include "Panes/Analyze/CommonClasses/SVPDFView.h"
+
+#include "Foundation/MainQueue.h"
+#include "Reports/Reporter.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+// The Analyze report panel: re-laying and scrolling a 100-page report, and building a 60-page report
+// through the web view to its first page on screen. The panel is shown offscreen, 760 × 700.
+namespace {
+
+constexpr int reportBenchWaitMs = 120000;
+
+// A report panel that reports whether or not it has elements, and shows the page it is given.
+class BenchReportPanel final : public AnalyzeGenericReporterViewController
+{
+public:
+    explicit BenchReportPanel(std::unique_ptr<ReportRenderer> renderer)
+        : AnalyzeGenericReporterViewController(std::move(renderer))
+    {
+    }
+    std::optional<QString> generateHTML(const Elements &, const FilterObject &, PackageManager *, EditorController *,
+                                        bool) override
+    {
+        return html;
+    }
+    bool somethingToShow(const Elements &) const override { return true; }
+    bool alwaysShow() const override { return true; }
+
+    QString html = QStringLiteral("<html></html>");
+};
+
+// Hands back a PDF made beforehand, on the next pass of the event loop.
+class PrintedReportRenderer final : public ReportRenderer
+{
+public:
+    explicit PrintedReportRenderer(QByteArray pdf) : m_pdf(std::move(pdf)) {}
+    void render(const QString &, const QPageLayout &, const Footer &, Completion done) override
+    {
+        auto current = std::make_shared<bool>(true);
+        m_current = current;
+        MainQueue::shared().post([current, done, pdf = m_pdf] {
+            if (*current)
+                done(pdf);
+        });
+    }
+    void cancel() override
+    {
+        if (m_current)
+            *m_current = false;
+    }
+
+private:
+    QByteArray m_pdf;
+    std::shared_ptr<bool> m_current;
+};
+
+// US Letter pages of text, 40 lines each, as a report's table rows would fill them.
+QByteArray reportBenchPdf(int pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(QPointF(40, 50 + line * 17),
+                             QStringLiteral("INT. LIGHTHOUSE %1 – NIGHT   p. %2   Mara, Tobias, Zoë").arg(page * 40 + line).arg(page));
+    }
+    painter.end();
+    return buffer.data();
+}
+
+// Builds the panel's report and waits for the build's end; false when it ended without pages.
+bool buildReport(BenchReportPanel &panel)
+{
+    QEventLoop loop;
+    QObject::connect(&panel, &AnalyzeGenericReporterViewController::buildEnded, &loop, &QEventLoop::quit);
+    panel.generateReport({}, {}, FilterObject(), true, true);
+    QTimer::singleShot(reportBenchWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return panel.pdfView() && !panel.pdfView()->pages().isEmpty() && !panel.progressShown();
+}
+
+int renderedPages(const SVPDFView &view)
+{
+    int count = 0;
+    for (const SVPDFPage *page : view.pages())
+        count += page->renderCount();
+    return count;
+}
+
+// Resizing the panel re-lays the 100 page widgets for the new width; nothing is rendered.
+void BM_ReportPanelResize100Pages(benchmark::State &state)
+{
+    BenchReportPanel panel(std::make_unique<PrintedReportRenderer>(reportBenchPdf(100)));
+    panel.resize(760, 700);
+    panel.show();
+    if (!buildReport(panel)) {
+        state.SkipWithError("the report was not shown");
+        return;
+    }
+    SVPDFView &view = *panel.pdfView();
+    panel.repaint();
+    const QList<SVPDFPage *> pages = view.pages();
+    const int rendered = renderedPages(view);
+    int width = 760;
+    for (auto _ : state) {
+        width = width == 760 ? 700 : 760;
+        panel.resize(width, 700);
+        benchmark::DoNotOptimize(view.height());
+    }
+    if (view.pages() != pages || renderedPages(view) != rendered)
+        state.SkipWithError("the resize made or rendered pages");
+    else if (view.width() != panel.pdfEnclosingScrollView()->viewport()->width())
+        state.SkipWithError("the pages do not follow the width");
+}
+BENCHMARK(BM_ReportPanelResize100Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Scrolling one screen further through a 100-page report whose scale has just changed (the panel was
+// resized; not timed): the pages of the new screen are rendered for the new scale and painted.
+void BM_ReportPanelScrollOneScreen(benchmark::State &state)
+{
+    BenchReportPanel panel(std::make_unique<PrintedReportRenderer>(reportBenchPdf(100)));
+    panel.resize(760, 700);
+    panel.show();
+    if (!buildReport(panel)) {
+        state.SkipWithError("the report was not shown");
+        return;
+    }
+    SVPDFView &view = *panel.pdfView();
+    QWidget *viewport = panel.pdfEnclosingScrollView()->viewport();
+    QScrollBar *bar = panel.pdfEnclosingScrollView()->verticalScrollBar();
+    int width = 760;
+    int position = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        width = width == 760 ? 740 : 760; // a new scale: every page's picture is dropped
+        panel.resize(width, 700);
+        position = (position + 5 * viewport->height()) % std::max(1, bar->maximum() - viewport->height());
+        bar->setValue(position);
+        const int before = renderedPages(view);
+        state.ResumeTiming();
+        bar->setValue(position + viewport->height());
+        viewport->repaint();
+        state.PauseTiming();
+        if (renderedPages(view) == before) {
+            state.SkipWithError("no page was rendered for the new screen");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReportPanelScrollOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The HTML of a 60-page report through the started web engine to its first page painted in the panel.
+void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
+{
+    const Reporter reporter(nullptr, std::nullopt, nullptr, nullptr, false);
+    QString body = QStringLiteral("<h2>Scenes &amp; pages</h2>");
+    for (int scene = 1; scene <= 340; ++scene) {
+        const QStringList cells{QStringLiteral("INT. LIGHTHOUSE %1 – NIGHT").arg(scene),
+                                QStringLiteral("p. %1").arg(scene * 2), QStringLiteral("Mara, Tobias, Zoë")};
+        body += reporter.genericSection(QStringLiteral("Scene %1").arg(scene), scene, cells, 1);
+    }
+    BenchReportPanel panel(nullptr);
+    panel.resize(760, 700);
+    panel.show();
+    // The engine's start-up is not the report's: one small page first.
+    if (!buildReport(panel)) {
+        state.SkipWithError("the web engine did not start");
+        return;
+    }
+    panel.html = QStringLiteral("<html><head><style>") + reporter.style(0, true) + QStringLiteral("</style></head><body>")
+                 + body + QStringLiteral("</body></html>");
+    int pages = 0;
+    for (auto _ : state) {
+        if (!buildReport(panel)) {
+            state.SkipWithError("the report was not shown");
+            break;
+        }
+        panel.pdfEnclosingScrollView()->viewport()->repaint();
+        pages = int(panel.pdfView()->pages().size());
+        if (panel.pdfView()->pages().first()->renderCount() == 0) {
+            state.SkipWithError("the first page was not painted");
+            break;
+        }
+    }
+    state.counters["pages"] = pages;
+    if (pages < 55 || pages > 70)
+        state.SkipWithError("the report is not about 60 pages long");
+}
+BENCHMARK(BM_ReportPanelSixtyPagesToFirstPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

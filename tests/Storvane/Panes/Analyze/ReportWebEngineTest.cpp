@@ -1,0 +1,103 @@
+#include "AnalyzeTestSupport.h"
+
+#include "Panes/Analyze/CommonClasses/SVPDFView.h"
+#include "Panes/Analyze/CommonClasses/Tempinator.h"
+
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+
+#include "StorvaneCore/support/TestDocument.h"
+#include "support/QtTestRegistry.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Model/Charakter.h"
+#include "ObjectStore/ObjectChanges.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QFile>
+#include <QPdfDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace AnalyzeTestSupport;
+
+namespace {
+
+// Three pages, each a section that ends with a page break; no word on them reads "Page".
+std::optional<QString> threeSectionReport(const AnalyzeGenericReporterViewController::Elements &, const FilterObject &,
+                                          bool)
+{
+    QString body;
+    for (int section = 1; section <= 3; ++section) {
+        body += QStringLiteral("<section style=\"%1\"><h2>Lighthouse section %2</h2><p>Mara climbs the stairs.</p></section>")
+                    .arg(section < 3 ? QStringLiteral("break-after: page") : QString())
+                    .arg(section);
+    }
+    return QStringLiteral("<html><head><style>body{font:14px 'DejaVu Sans'}</style></head><body>") + body
+           + QStringLiteral("</body></html>");
+}
+
+QString shownText(const SVPDFView &view)
+{
+    QString text;
+    for (int page = 0; page < view.pdfDocument()->pageCount(); ++page)
+        text += view.pdfDocument()->getAllText(page).text() + u'\n';
+    return text;
+}
+
+} // namespace
+
+class ReportWebEngineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aReportGoesThroughTheWebViewIntoThePageView()
+    {
+        TestDocument document;
+        ManagedObject *element = document.context().insert<Charakter>();
+        TestReportPanel panel(nullptr); // the application's web renderer
+        panel.page = threeSectionReport;
+        panel.resize(700, 600);
+        panel.show();
+        QSignalSpy ended(&panel, &AnalyzeGenericReporterViewController::buildEnded);
+
+        panel.generateReport({}, {element}, FilterObject(FilterObject::Names{{FilterNames::footnote, true}}), true, false);
+        QVERIFY(runUntil(document.queue(), [&] { return ended.size() == 1; }));
+        QVERIFY(!panel.progressShown());
+        SVPDFView *view = panel.pdfView();
+        QVERIFY(view);
+        QCOMPARE(view->pages().size(), 3);
+        QCOMPARE(view->pdfDocument()->pagePointSize(0).toSize(), QSize(612, 792));
+        const QString withFooter = shownText(*view);
+        for (int page = 1; page <= 3; ++page) {
+            QVERIFY2(withFooter.contains(QStringLiteral("Lighthouse section %1").arg(page)), qPrintable(withFooter));
+            QVERIFY2(withFooter.contains(QStringLiteral("Page %1").arg(page)), qPrintable(withFooter));
+        }
+        QCOMPARE(Tempinator::recorded(&panel).size(), 1);
+        QVERIFY(QFile::exists(Tempinator::recorded(&panel).first()));
+
+        // Without the footnote filter, no page numbers.
+        panel.generateReport({}, {element}, FilterObject(), true, true);
+        QVERIFY(runUntil(document.queue(), [&] { return ended.size() == 2; }));
+        QCOMPARE(view->pages().size(), 3);
+        const QString withoutFooter = shownText(*view);
+        QVERIFY(withoutFooter.contains(QStringLiteral("Lighthouse section 3")));
+        QVERIFY2(!withoutFooter.contains(QStringLiteral("Page")), qPrintable(withoutFooter));
+
+        // A rebuild after a document change keeps the place.
+        view->scroll(800);
+        QCOMPARE(view->topDistance(), std::optional<int>(800));
+        ObjectChanges changes;
+        changes.updated = {element};
+        panel.coreDataNotification(CoreDataNotificationObject(changes, {}));
+        QVERIFY(runUntil(document.queue(), [&] { return ended.size() == 3; }));
+        QCOMPARE(panel.buildCount(), 3);
+        QCOMPARE(view->pages().size(), 3);
+        QCOMPARE(view->topDistance(), std::optional<int>(800));
+        QVERIFY(panel.messageCover() == nullptr || !panel.messageCover()->isVisible());
+    }
+};
+
+STORVANE_QTEST(ReportWebEngineTest)
+
+#include "ReportWebEngineTest.moc"
