@@ -379,7 +379,18 @@ QList<QRect> CQMacHelpViewerController::currentHitRectsInViewport() const
     const double scale = pageScale(hit.page);
     if (page.isEmpty())
         return shown;
+    // The PDF gives a rectangle per character: those of one line are joined into one mark.
+    QList<QRectF> lines;
     for (const QRectF &rect : hit.rectangles) {
+        const auto sameLine = std::find_if(lines.begin(), lines.end(), [&rect](const QRectF &line) {
+            return rect.center().y() >= line.top() && rect.center().y() <= line.bottom();
+        });
+        if (sameLine != lines.end())
+            *sameLine = sameLine->united(rect);
+        else
+            lines.append(rect);
+    }
+    for (const QRectF &rect : std::as_const(lines)) {
         const QRectF scaled(rect.left() * scale, rect.top() * scale, rect.width() * scale, rect.height() * scale);
         shown.append(scaled.translated(page.topLeft()).toAlignedRect());
     }

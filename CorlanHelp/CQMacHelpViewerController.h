@@ -81,7 +81,7 @@ public:
     const std::optional<QList<SearchHit>> &currentSelectionsForSearchStrings() const { return m_hits; }
     // The hit shown in the document, -1 when none.
     int currentHitIndex() const { return m_currentHit; }
-    // The shown hit's rectangles in the viewport, as the overlay draws them.
+    // The shown hit's marks in the viewport, one per line of text, as the overlay draws them.
     QList<QRect> currentHitRectsInViewport() const;
 
 private:

@@ -8,15 +8,19 @@
 #include "support/QtTestRegistry.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -34,7 +38,7 @@ QString viewerContentsDump(const CQMacHelpViewerController &viewer, const QModel
     const QStandardItemModel &model = viewer.tableOfContentsModel();
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex item = model.index(row, 0, parent);
-        const bool expanded = viewer.tableOfContents().isExpanded(item);
+        const bool expanded = model.hasChildren(item) && viewer.tableOfContents().isExpanded(item);
         dump += QString(depth * 2, u' ') + (expanded ? u"+"_s : QString()) + item.data().toString() + u" ["_s
                 + item.data(CQMacHelpViewerController::CellViewRole).toString() + u"]\n"_s;
         dump += viewerContentsDump(viewer, item, depth + 1);
@@ -61,6 +65,27 @@ ViewerPlace viewerTopPlace(const CQMacHelpViewerController &viewer)
             return {page, (top - rect.top()) / viewer.pageScale(page)};
     }
     return {};
+}
+
+// The PDF view renders pages after it has been asked to paint them: paints the view until every page it
+// shows has been rendered, so that a saved screen shows the pages' text.
+bool viewerPagesRendered(CQMacHelpViewerController &viewer)
+{
+    auto *renderer = viewer.pdfView().findChild<QPdfPageRenderer *>();
+    if (!renderer || !viewer.pdfDocument())
+        return false;
+    QSet<int> rendered;
+    const QMetaObject::Connection watch = QObject::connect(
+        renderer, &QPdfPageRenderer::pageRendered, [&rendered](int page) { rendered.insert(page); });
+    QSet<int> shown;
+    const QRect viewport = viewer.pdfView().viewport()->rect();
+    for (int page = 0; page < viewer.pdfDocument()->pageCount(); ++page)
+        if (viewer.pageRectInViewport(page).intersects(viewport))
+            shown.insert(page);
+    viewer.pdfView().viewport()->repaint();
+    const bool done = QTest::qWaitFor([&] { return rendered.contains(shown); }, 5000);
+    QObject::disconnect(watch);
+    return done && !shown.isEmpty();
 }
 
 class ViewerFixture
@@ -103,6 +128,7 @@ private Q_SLOTS:
                                      u"+1 Write [topLevelView]\n  1.1 Typing a script [normalView]\n"_s),
                  qPrintable(contents));
         QVERIFY2(contents.contains(u"+4 Analyze [topLevelView]\n"_s), qPrintable(contents));
+        QVERIFY(viewerPagesRendered(viewer));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-bundled-manual"_s).isEmpty());
     }
 
@@ -192,6 +218,7 @@ private Q_SLOTS:
         QVERIFY(place.page > 0);
         const QString pageText = viewer.pdfDocument()->getAllText(place.page).text();
         QVERIFY(pageText.contains(u"4.5 Cast"_s));
+        QVERIFY(viewerPagesRendered(viewer));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-section-AnalyzeCast"_s).isEmpty());
     }
 
@@ -207,7 +234,8 @@ private Q_SLOTS:
 
         viewer.searchField().setText(u"DEEPEST"_s);
         QVERIFY(viewer.currentSelectionsForSearchStrings());
-        QCOMPARE(viewerContentsDump(viewer), u"The deepest level t [normalView]\n"_s);
+        // Ten characters either side, each of the line break's two characters a blank.
+        QCOMPARE(viewerContentsDump(viewer), u"Deep  The deepest level the [normalView]\n"_s);
         QCOMPARE(viewer.currentSelectionsForSearchStrings()->front().page, fixture.headings[3].page);
 
         viewer.searchField().setText(u"chapter"_s);
@@ -221,9 +249,13 @@ private Q_SLOTS:
             QVERIFY(!hit.rectangles.isEmpty());
             contexts << hit.context;
         }
-        // A heading's hit reaches across the line break into the next paragraph, as a blank.
-        QVERIFY2(contexts.contains(u"Chapter 1 Alpha The "_s), qPrintable(contexts.join(u" | "_s)));
-        QVERIFY2(contexts.contains(u"The first chapter. 1.1 Alph"_s), qPrintable(contexts.join(u" | "_s)));
+        // Hits reach across line breaks (two blanks for the PDF's CR LF) and stop at the page's start;
+        // the page number at a page's foot is part of its text.
+        QCOMPARE(contexts, (QStringList{u"Chapters  A list "_s, u"st of the chapters below, a"_s,
+                                        u"Chapter 1 Alpha  "_s, u"The first chapter.  1.1 Alp"_s,
+                                        u"the first chapter.  1.1.1 D"_s, u"Chapter 2 Beta  T"_s,
+                                        u"he second chapter, on a pag"_s, u"w another chapter.  3"_s,
+                                        u"Chapter  A chapte"_s, u"hapter  A chapter heading o"_s}));
         QCOMPARE(viewer.tableOfContents().rootIsDecorated(), false);
         for (int row = 0; row < viewer.tableOfContentsModel().rowCount(); ++row)
             QVERIFY(!viewer.tableOfContentsModel().hasChildren(viewer.tableOfContentsModel().index(row, 0)));
@@ -254,7 +286,12 @@ private Q_SLOTS:
         QCOMPARE(viewer.currentHitIndex(), chosen);
         QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), hits[chosen].page);
         const QList<QRect> marked = viewer.currentHitRectsInViewport();
-        QCOMPARE(marked.size(), hits[chosen].rectangles.size());
+        // One mark for the word's line, spanning all its characters.
+        QCOMPARE(marked.size(), 1);
+        QRectF word;
+        for (const QRectF &rect : hits[chosen].rectangles)
+            word = word.united(rect);
+        QVERIFY(std::abs(marked.front().width() - word.width() * viewer.pageScale(hits[chosen].page)) < 2);
         const QRect viewport = viewer.pdfView().viewport()->rect();
         const QRect page = viewer.pageRectInViewport(hits[chosen].page);
         for (const QRect &rect : marked) {
@@ -262,8 +299,8 @@ private Q_SLOTS:
             QVERIFY(page.contains(rect));
         }
         // The mark lies where the page's text is: the hit's rectangle, scaled, from the page's corner.
-        const QRectF first = hits[chosen].rectangles.front();
-        QCOMPARE(marked.front().top(), int(std::floor(page.top() + first.top() * viewer.pageScale(hits[chosen].page))));
+        QCOMPARE(marked.front().top(), int(std::floor(page.top() + word.top() * viewer.pageScale(hits[chosen].page))));
+        QVERIFY(viewerPagesRendered(viewer));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-search-hits"_s).isEmpty());
 
         // Deselecting does nothing; a new search forgets the chosen hit.
@@ -347,16 +384,33 @@ private Q_SLOTS:
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path()))});
     }
 
-    // The divider stops at 100 and 400 pixels; a wider window widens the document, not the contents.
+    // Dragging the divider stops at 100 and 400 pixels; a wider window widens the document, not the
+    // contents.
     void theDividerStopsAt100And400()
     {
         ViewerFixture fixture;
         CQMacHelpViewerController &viewer = fixture.viewer;
         viewer.openWithHelpURL(fixture.folder.path());
-        viewer.splitter().setSizes({20, 980});
+        QSplitterHandle *handle = viewer.splitter().handle(1);
+        QVERIFY(handle);
+        const auto drag = [handle](int by) {
+            const QPointF start = handle->rect().center();
+            const QPointF global = handle->mapToGlobal(start);
+            QMouseEvent press(QEvent::MouseButtonPress, start, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &press);
+            QMouseEvent move(QEvent::MouseMove, start + QPointF(by, 0), global + QPointF(by, 0), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, start + QPointF(by, 0), global + QPointF(by, 0),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &release);
+        };
+        drag(-400);
         QCOMPARE(viewer.splitter().sizes().front(), 100);
-        viewer.splitter().setSizes({700, 300});
+        drag(600);
         QCOMPARE(viewer.splitter().sizes().front(), 400);
+        drag(-150);
+        QCOMPARE(viewer.splitter().sizes().front(), 250);
         viewer.splitter().setSizes({250, 750});
         const int contents = viewer.splitter().sizes().front();
         const int document = viewer.splitter().sizes().back();

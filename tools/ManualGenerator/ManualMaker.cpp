@@ -166,6 +166,25 @@ Manual make(const Source &source)
 
     // Laid out on the writer's pages: a heading's page and height come from its first line, which the
     // layout may have moved below a page break.
+    const auto topOf = [&document](const QTextBlock &block) {
+        // Asking for the block's rectangle finishes the layout up to it after a format change.
+        (void)document.documentLayout()->blockBoundingRect(block);
+        const QTextLayout *lines = block.layout();
+        return lines->position().y() + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0.0);
+    };
+    const auto pageOf = [&page](double y) { return int(y / page.height()); };
+    // The layout cannot keep a heading with the text after it: a heading whose next paragraph starts on
+    // the next page starts that page itself. Each break only moves later text down, so one pass in order
+    // settles every heading.
+    for (const QTextBlock &block : std::as_const(headingBlocks)) {
+        const QTextBlock next = block.next();
+        if (!next.isValid() || pageOf(topOf(next)) == pageOf(topOf(block)))
+            continue;
+        QTextCursor at(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        at.setBlockFormat(format);
+    }
     const int pages = document.pageCount();
     const QPageLayout layout = writer.pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Point);
@@ -173,10 +192,8 @@ Manual make(const Source &source)
     const double pointsPerUnit = 72.0 / manualResolution;
     std::vector<ManualOutline::Entry> entries;
     for (qsizetype index = 0; index < headingBlocks.size(); ++index) {
-        const QTextBlock &block = headingBlocks[index];
-        const QTextLayout *lines = block.layout();
-        const double y = lines->position().y() + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0.0);
-        const int onPage = std::clamp(int(y / page.height()), 0, pages - 1);
+        const double y = topOf(headingBlocks[index]);
+        const int onPage = std::clamp(pageOf(y), 0, pages - 1);
         const double fromTop = margins.top() + (y - onPage * page.height()) * pointsPerUnit;
         Heading heading{source.sections[index].title, source.sections[index].level, onPage,
                         paper.height() - fromTop, margins.left()};
@@ -188,10 +205,17 @@ Manual make(const Source &source)
     for (int index = 0; index < pages; ++index) {
         if (index > 0)
             writer.newPage();
-        painter.save();
-        painter.translate(0, -index * page.height());
-        document.drawContents(&painter, QRectF(QPointF(0, index * page.height()), page));
-        painter.restore();
+        // Line by line: a block that runs over a page break would otherwise be drawn on both pages, its
+        // other page's lines clipped from sight but still in the page's text, where search finds them.
+        painter.setPen(Qt::black);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *lines = block.layout();
+            for (int line = 0; line < lines->lineCount(); ++line) {
+                const QTextLine each = lines->lineAt(line);
+                if (pageOf(lines->position().y() + each.y()) == index)
+                    each.draw(&painter, lines->position() - QPointF(0, index * page.height()));
+            }
+        }
         // The page number, in the bottom margin.
         painter.setFont(manualFont(9, false));
         painter.setPen(Qt::darkGray);
