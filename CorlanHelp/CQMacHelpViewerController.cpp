@@ -14,7 +14,6 @@
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
-#include <QPdfSearchModel>
 #include <QPdfSelection>
 #include <QPdfView>
 #include <QScreen>
@@ -77,6 +76,7 @@ namespace {
 constexpr int helpContentsMinimumWidth = 100;
 constexpr int helpContentsMaximumWidth = 400;
 constexpr int helpContextCharacters = 10;
+constexpr int pageTextReadDelayMs = 300;
 
 QString helpTopLevelCell()
 {
@@ -114,7 +114,6 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
       m_tableOfContents(new QTreeView(m_splitter)),
       m_contents(new QStandardItemModel(this)),
       m_pdfView(new QPdfView(m_splitter)),
-      m_searchModel(new QPdfSearchModel(this)),
       m_overlay(new CQHelpInternal::HitOverlay(*m_pdfView->viewport())),
       m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
@@ -137,6 +136,8 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     m_searchField->setFixedWidth(240);
     toolbar->addWidget(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, &CQMacHelpViewerController::searchFieldChanged);
+    m_pageTextReader.setSingleShot(true);
+    connect(&m_pageTextReader, &QTimer::timeout, this, &CQMacHelpViewerController::readPageTextsWhileIdle);
 
     m_tableOfContents->setObjectName(QStringLiteral("tableOfContents"));
     m_tableOfContents->setModel(m_contents);
@@ -180,8 +181,13 @@ void CQMacHelpViewerController::openWithHelpURL(const QString &helpFolder, const
             const QSignalBlocker quiet(m_searchField);
             m_searchField->clear();
         }
-        m_searchModel->setSearchString(QString());
-        m_searchModel->setDocument(pdfDocument());
+        if (m_textsOf != pdfDocument()) {
+            m_pageTexts.clear();
+            m_textsOf = pdfDocument();
+        }
+        // Read ahead once the window has been painted, a page at a time, so that the first search
+        // finds the texts read.
+        m_pageTextReader.start(pageTextReadDelayMs);
         m_pdfView->setDocument(pdfDocument());
         reloadTableOfContents();
         // Shown first: where a section lies on the screen depends on the view's final size.
@@ -215,36 +221,61 @@ void CQMacHelpViewerController::openInPreview()
     m_opener(QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(currentHelpURL())));
 }
 
+const QString &CQMacHelpViewerController::pageText(int page)
+{
+    auto cached = m_pageTexts.find(page);
+    if (cached == m_pageTexts.end())
+        cached = m_pageTexts.insert(page, pdfDocument()->getAllText(page).text());
+    return *cached;
+}
+
 QList<CQMacHelpViewerController::SearchHit> CQMacHelpViewerController::searchHits(const QString &text)
 {
+    // The pages' texts are searched as strings: Qt's search model reads each page's text and character
+    // boxes from the PDF again for every search, which takes seconds on a long manual, and a keystroke
+    // must show its hits at once. Where a hit lies on its page is asked for when the hit is chosen.
     QList<SearchHit> hits;
     QPdfDocument *document = pdfDocument();
     if (!document)
         return hits;
-    m_searchModel->setSearchString(text);
     for (int page = 0; page < document->pageCount(); ++page) {
-        const QList<QPdfLink> links = m_searchModel->resultsOnPage(page);
-        if (links.isEmpty())
-            continue;
-        // The page's text gives each hit its context: the n-th hit on a page is the n-th place of the
-        // text on it, found without regard to case as the search finds it.
-        const QString pageText = document->getAllText(page).text();
-        qsizetype from = 0;
-        for (const QPdfLink &link : links) {
-            const qsizetype at = pageText.indexOf(text, from, Qt::CaseInsensitive);
-            QString context;
-            if (at >= 0) {
-                context = helpHitContext(pageText, at, text.size());
-                from = at + text.size();
-            } else {
-                context = link.contextBefore().right(helpContextCharacters) + text
-                          + link.contextAfter().left(helpContextCharacters);
-                context.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-            }
-            hits.append({page, link.location(), link.rectangles(), context});
+        const QString &onPage = pageText(page);
+        for (qsizetype at = onPage.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+             at = onPage.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+            SearchHit hit;
+            hit.page = page;
+            hit.textIndex = int(at);
+            hit.length = int(text.size());
+            hit.context = helpHitContext(onPage, at, text.size());
+            hits.append(hit);
         }
     }
     return hits;
+}
+
+void CQMacHelpViewerController::readPageTextsWhileIdle()
+{
+    QPdfDocument *document = pdfDocument();
+    if (!document)
+        return;
+    for (int page = 0; page < document->pageCount(); ++page) {
+        if (!m_pageTexts.contains(page)) {
+            pageText(page);
+            m_pageTextReader.start(0);
+            return;
+        }
+    }
+}
+
+void CQMacHelpViewerController::findHitBounds(SearchHit &hit)
+{
+    if (!hit.rectangles.isEmpty() || !pdfDocument())
+        return;
+    const QPdfSelection selection = pdfDocument()->getSelectionAtIndex(hit.page, hit.textIndex, hit.length);
+    for (const QPolygonF &bounds : selection.bounds())
+        hit.rectangles.append(bounds.boundingRect());
+    if (!hit.rectangles.isEmpty())
+        hit.location = hit.rectangles.front().topLeft();
 }
 
 void CQMacHelpViewerController::searchFieldChanged()
@@ -254,8 +285,6 @@ void CQMacHelpViewerController::searchFieldChanged()
     const QString text = m_searchField->text();
     if (!text.isEmpty())
         m_hits = searchHits(text);
-    else
-        m_searchModel->setSearchString(QString());
     reloadTableOfContents();
     m_overlay->update();
 }
@@ -319,6 +348,7 @@ void CQMacHelpViewerController::tableOfContentsSelectionChanged()
     const QVariant hit = item.data(HitIndexRole);
     if (hit.isValid() && m_hits && hit.toInt() < m_hits->size()) {
         m_currentHit = hit.toInt();
+        findHitBounds((*m_hits)[m_currentHit]);
         const SearchHit &shown = m_hits->at(m_currentHit);
         // The hit's first line a little below the top of the view, so that the line above shows too.
         QPointF location = shown.location;

@@ -2,16 +2,17 @@
 
 #include "CQBaseHelpViewerController.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
 class QLineEdit;
-class QPdfSearchModel;
 class QPdfView;
 class QSplitter;
 class QStandardItemModel;
@@ -36,9 +37,13 @@ public:
     struct SearchHit
     {
         int page = 0;
-        QPointF location;          // points from the page's top left
-        QList<QRectF> rectangles;  // the text's bounds on the page, in points
+        int textIndex = 0;         // where the hit starts in the page's text
+        int length = 0;
         QString context;           // the hit with up to 10 characters either side, line breaks as blanks
+        // The text's bounds on the page in points, and the top left of the first; found when the hit is
+        // chosen.
+        QList<QRectF> rectangles;
+        QPointF location;
     };
 
     // The data roles of the table of contents' items.
@@ -89,15 +94,21 @@ private:
     void tableOfContentsSelectionChanged();
     void fillOutline(const QModelIndex &outlineParent, class QStandardItem *into, int depth);
     QList<SearchHit> searchHits(const QString &text);
+    // The page's text, read once per document.
+    const QString &pageText(int page);
+    void readPageTextsWhileIdle();
+    void findHitBounds(SearchHit &hit);
 
     QLineEdit *m_searchField;
     QSplitter *m_splitter;
     QTreeView *m_tableOfContents;
     QStandardItemModel *m_contents;
     QPdfView *m_pdfView;
-    QPdfSearchModel *m_searchModel;
     CQHelpInternal::HitOverlay *m_overlay;
     std::optional<QList<SearchHit>> m_hits;
+    QHash<int, QString> m_pageTexts;
+    QPointer<QPdfDocument> m_textsOf; // the document whose texts m_pageTexts holds
+    QTimer m_pageTextReader;
     int m_currentHit = -1;
     Opener m_opener;
 };

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfBookmarkModel>
@@ -246,7 +247,10 @@ private Q_SLOTS:
             QVERIFY2(hit.context.contains(u"chapter"_s, Qt::CaseInsensitive), qPrintable(hit.context));
             QVERIFY(!hit.context.contains(u'\n') && !hit.context.contains(u'\r'));
             QVERIFY(hit.context.size() <= 7 + 20);
-            QVERIFY(!hit.rectangles.isEmpty());
+            // The hit's place in its page's text, where the page shows it once chosen.
+            QCOMPARE(viewer.pdfDocument()->getAllText(hit.page).text().mid(hit.textIndex, hit.length).toLower(),
+                     u"chapter"_s);
+            QVERIFY(hit.rectangles.isEmpty());
             contexts << hit.context;
         }
         // Hits reach across line breaks (two blanks for the PDF's CR LF) and stop at the page's start;
@@ -285,6 +289,8 @@ private Q_SLOTS:
         viewer.tableOfContents().setCurrentIndex(viewer.tableOfContentsModel().index(chosen, 0));
         QCOMPARE(viewer.currentHitIndex(), chosen);
         QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), hits[chosen].page);
+        QVERIFY(!hits[chosen].rectangles.isEmpty());
+        QCOMPARE(hits[chosen].location, hits[chosen].rectangles.front().topLeft());
         const QList<QRect> marked = viewer.currentHitRectsInViewport();
         // One mark for the word's line, spanning all its characters.
         QCOMPARE(marked.size(), 1);
@@ -453,8 +459,12 @@ private Q_SLOTS:
         QCOMPARE(qRound(points.height()), 842);
         const QImage page = document.render(0, QSize(595, 842));
         QCOMPARE(page.size(), QSize(595, 842));
+        // On white paper, as a viewer shows it: the rendered page is transparent where nothing is drawn.
+        QImage paper(page.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, page);
         QLabel label;
-        label.setPixmap(QPixmap::fromImage(page));
+        label.setPixmap(QPixmap::fromImage(paper));
         label.resize(page.size());
         QVERIFY(!saveScreen(label, u"HelpManual-first-page"_s).isEmpty());
         QVERIFY(document.getAllText(0).text().startsWith(u"Welcome to Storvane"_s));
