@@ -8,6 +8,7 @@
 #include "support/QtTestRegistry.h"
 
 #include <QFile>
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -386,6 +387,10 @@ private Q_SLOTS:
         fixture.viewer.openWithHelpURL(fixture.folder.path());
         auto *action = fixture.viewer.findChild<QAction *>(u"openInPreview"_s);
         QVERIFY(action);
+        // The texts come from the framework's own string table, not its keys.
+        QCOMPARE(action->text(), u"Open in PDF Viewer"_s);
+        QCOMPARE(fixture.viewer.windowTitle(), u"Storvane Help"_s);
+        QCOMPARE(fixture.viewer.searchField().placeholderText(), u"Search the manual"_s);
         action->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path()))});
     }
