@@ -147,3 +147,38 @@ static void BM_ManualSearchKeystrokeToPaintedHits(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ManualSearchKeystrokeToPaintedHits)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first keystroke right after the 200-page manual opened, before the viewer has read the pages'
+// texts ahead: the keystroke reads them all. (Typing within a moment of opening is the worst case.)
+static void BM_ManualFirstSearchRightAfterOpening(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const ManualMaker::Manual manual = ManualMaker::make(ManualMaker::parse(manualBenchLongText()));
+    if (!manual.error.isEmpty() || !ManualMaker::write(manual, folder.path()).isEmpty()) {
+        state.SkipWithError("the long manual could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        CQMacHelpViewerController viewer;
+        viewer.resize(1000, 720);
+        viewer.openWithHelpURL(folder.path());
+        if (!viewer.pdfDocument() || viewer.pdfDocument()->pageCount() < 200) {
+            state.SkipWithError("the long manual has fewer than 200 pages");
+            break;
+        }
+        BenchPaintCounter paints;
+        viewer.tableOfContents().viewport()->installEventFilter(&paints);
+        const auto started = std::chrono::steady_clock::now();
+        QTest::keyClick(&viewer.searchField(), Qt::Key_S);
+        if (!manualBenchSettle([&] { return paints.paints > 0; })) {
+            state.SkipWithError("the hit list was not painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (viewer.tableOfContentsModel().rowCount() == 0) {
+            state.SkipWithError("the search found nothing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ManualFirstSearchRightAfterOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
