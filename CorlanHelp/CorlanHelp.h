@@ -2,5 +2,6 @@
 
 #include <QString>
 
-// The help framework's identity; the manual viewer itself lives beside this file.
+// The help framework's identity; the manual viewer (CQMacHelpViewerController) and the progress window
+// (CQMacHelpProgressController) live beside this file.
 inline const QString corlanHelpBundleIdentifier = QStringLiteral("com.corlansoftware.CorlanHelp");

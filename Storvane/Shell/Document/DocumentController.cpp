@@ -26,6 +26,8 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 
+#include "CQMacHelpViewerController.h"
+
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
@@ -39,6 +41,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <optional>
@@ -93,6 +96,40 @@ void LaunchServices::checkFirstLaunch(const QString &preferenceKey, const QStrin
 void LaunchServices::startHelp()
 {
     logw(QStringLiteral("help manager started for Storvane 1.5"));
+}
+
+void LaunchServices::showManual()
+{
+    const std::optional<QString> folder = bundledManualFolder();
+    if (!folder) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Storvane Help"),
+                        QStringLiteral("The manual is not installed."));
+        box.setInformativeText(QStringLiteral("Storvane looks for it in a folder \"manual\" beside the program "
+                                              "and in \"share/storvane/manual\" of its installation."));
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return;
+    }
+    // No section: the manual opens at its first page.
+    CQMacHelpViewerController::shared().openWithHelpURL(*folder);
+}
+
+std::optional<QString> LaunchServices::bundledManualFolder()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders{program + QStringLiteral("/manual"), program + QStringLiteral("/../share/storvane/manual")};
+    // The installed copy, for a program that is only linked into the installation's "bin".
+    folders += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("storvane/manual"),
+                                         QStandardPaths::LocateDirectory);
+    return manualIn(folders);
+}
+
+std::optional<QString> LaunchServices::manualIn(const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        if (QFileInfo(folder + QStringLiteral("/manual.pdf")).isFile())
+            return absolute(folder);
+    return std::nullopt;
 }
 
 bool LaunchServices::hasAlreadySubscribedToNewsletter()
@@ -203,6 +240,11 @@ void DocumentController::applicationWillFinishLaunching()
 {
     setBundleIdentifier(QStringLiteral("com.corlansoftware.storvane"));
     m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+}
+
+void DocumentController::showManual()
+{
+    m_services->showManual();
 }
 
 void DocumentController::showPreferences()
@@ -498,6 +540,7 @@ void DocumentController::wireMenus(SVWindow &window)
     serve(MenuItemId::quit, &DocumentController::quit);
     // Never registered with the window's menu entries: the item always works.
     serve(MenuItemId::menuPreferencces, &DocumentController::showPreferences);
+    serve(MenuItemId::showManual, &DocumentController::showManual);
     // Open Recent, below Open in the window's File menu, filled afresh each time it opens.
     QAction &open = window.menuAction(MenuItemId::openDocument);
     const auto menus = open.associatedObjects();

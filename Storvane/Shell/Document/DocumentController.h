@@ -36,6 +36,14 @@ public:
     virtual void startReviewer();
     virtual void checkFirstLaunch(const QString &preferenceKey, const QString &productIdentifier);
     virtual void startHelp();
+    // Help ▸ Storvane Help: the manual viewer with the bundled manual, or an alert when none is installed.
+    virtual void showManual();
+    // The bundled manual's help folder: "manual" beside the program after a build, "share/storvane/manual"
+    // beside the "bin" folder of an installation or "storvane/manual" in the user's or the system's data
+    // folders. None when none holds a "manual.pdf".
+    virtual std::optional<QString> bundledManualFolder();
+    // The first of the folders that holds a "manual.pdf".
+    static std::optional<QString> manualIn(const QStringList &folders);
     virtual bool hasAlreadySubscribedToNewsletter();
     virtual void showNewsletterSheet(QWidget *window);
     virtual void checkAds();
@@ -118,6 +126,7 @@ public:
     void importFileFromMenu();    // Import from the menu
     void quit();                  // closes every document (asking), then ends the process
     void showPreferences();
+    void showManual();            // Help ▸ Storvane Help
     PreferencesController *preferencesController() const { return m_preferencesController.get(); }
 
     // Tile actions.

@@ -13,6 +13,9 @@ desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry"
 grep -q '^Exec=storvane %F$' "$entry" || fail "Exec does not pass the files (%F)"
 [ -x "$prefix/bin/storvane" ] || fail "no program linked as storvane"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/com.corlansoftware.storvane.svg" ] || fail "no icon"
+for file in manual.pdf info.json; do
+  cmp -s "$(dirname "$2")/manual/$file" "$prefix/share/storvane/manual/$file" || fail "the manual's $file was not installed"
+done
 globs="$prefix/share/mime/globs2"
 [ -f "$globs" ] || fail "the MIME database was not built"
 for pair in "application/x-storvane:*.storvane" "application/x-finaldraft-fdx:*.fdx" "text/x-fountain:*.fountain"; do

@@ -29,6 +29,7 @@ public:
     void startReviewer() override { log << QStringLiteral("reviewer"); }
     void checkFirstLaunch(const QString &, const QString &) override { log << QStringLiteral("firstLaunch"); }
     void startHelp() override { log << QStringLiteral("help"); }
+    void showManual() override { log << QStringLiteral("manual"); }
     bool hasAlreadySubscribedToNewsletter() override { return subscribed; }
     void showNewsletterSheet(QWidget *) override { log << QStringLiteral("newsletterSheet"); }
     void checkAds() override { log << QStringLiteral("ads"); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ManualMaker.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Help folders for the help framework's tests: the manual the build made, and manuals made by the same
+// generator from the test's own texts into a temporary folder.
+namespace HelpTestSupport {
+
+inline QString bundledManualFolder()
+{
+    return QStringLiteral(STORVANE_MANUAL_DIR);
+}
+
+inline QString bundledManualSource()
+{
+    return QStringLiteral(STORVANE_MANUAL_SOURCE);
+}
+
+inline QString fixturePath(const QString &name)
+{
+    return QStringLiteral(CORLAN_HELP_FIXTURES "/") + name;
+}
+
+inline QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Makes the manual of `text` into `folder`; answers the maker's result (its error is empty on success).
+inline ManualMaker::Manual makeManual(const QString &text, const QString &folder)
+{
+    ManualMaker::Manual manual = ManualMaker::make(ManualMaker::parse(text));
+    const QString error = ManualMaker::write(manual, folder);
+    if (!error.isEmpty())
+        manual.error = error;
+    return manual;
+}
+
+// The sections the application asks the manual for.
+inline const QStringList &applicationSections()
+{
+    static const QStringList sections{
+        QStringLiteral("Write"),             QStringLiteral("Create"),           QStringLiteral("AnalyzeCharacters"),
+        QStringLiteral("AnalyzeLocations"),  QStringLiteral("AnalyzeProps"),     QStringLiteral("AnalyzeChangeLog"),
+        QStringLiteral("AnalyzeCast"),       QStringLiteral("AnalyzeScenes"),    QStringLiteral("OrganizeCharacters"),
+        QStringLiteral("OrganizeLocations"), QStringLiteral("OrganizeProps"),    QStringLiteral("OrganizeSociogram"),
+    };
+    return sections;
+}
+
+} // namespace HelpTestSupport
