@@ -21,6 +21,7 @@
 
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,8 @@ using Kind = SimpleToolbarItemKind;
 int toolbarCountIdentifier = 0;
 
 constexpr qreal bandHeight = ToolbarBackgroundView::height;
+// Between the document title's last letter and the first pane tab.
+constexpr qreal titleGap = 12;
 
 // A y-up frame in the band, as the widget's geometry.
 QRect inBand(qreal x, qreal y, qreal width, qreal height)
@@ -203,14 +206,20 @@ void SVToolbar::layout()
     m_popUpNewWindowButton->setGeometry(inBand(70, 8, 40, 22));
     const qreal fittingWidth = m_popUpNewWindowButton->sizeHint().width();
     const qreal titleX = 70 + fittingWidth + 20;
-    const qreal paneTabsLeft = width / 2 - m_simpleToolbar->width() / 2.0;
-    const qreal titleHeight = m_toolbarTitle->height();
-    // Where the pane tabs leave no room, the title takes none.
-    m_toolbarTitle->setGeometry(inBand(titleX, 11, std::max<qreal>(0, paneTabsLeft - titleX), titleHeight));
 
     const QSize paneTabsSize = m_simpleToolbar->size();
     const qreal paneTabsX = std::floor(width * 0.5 - paneTabsSize.width() * 0.5);
     m_simpleToolbar->move(int(paneTabsX), m_simpleToolbar->y());
+    // The tabs are centred on their bar and reach past its ends when their labels are wide, so the
+    // title keeps clear of the first tab itself, not of the bar.
+    m_simpleToolbar->layoutItems();
+    qreal firstTabX = 0;
+    for (const SimpleToolbarItem *tab : m_simpleToolbar->items())
+        firstTabX = std::min<qreal>(firstTabX, tab->x());
+    const qreal paneTabsLeft = paneTabsX + firstTabX - titleGap;
+    const qreal titleHeight = m_toolbarTitle->height();
+    // Where the pane tabs leave no room, the title takes none; else it is cut with an ellipsis.
+    m_toolbarTitle->setGeometry(inBand(titleX, 11, std::max<qreal>(0, paneTabsLeft - titleX), titleHeight));
 
     m_groupSimpleToolbar->move(int(width - 70 - m_groupSimpleToolbar->width()), m_groupSimpleToolbar->y());
     m_help->setGeometry(inBand(width - 50, 4, 30, 30));

@@ -9,6 +9,7 @@
 #include "Kit/TouchStrip/TouchStrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -302,6 +304,37 @@ bool SVWindow::makeFirstResponder(QWidget *responder)
     }
     responder->setFocus(Qt::OtherFocusReason);
     return focusWidget() == responder;
+}
+
+bool SVWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked) {
+        m_focusBeforeBlocked = focusWidget();
+    } else if (event->type() == QEvent::WindowUnblocked) {
+        // The question is still on the screen while the window is unblocked; its window goes after.
+        QTimer::singleShot(0, this, &SVWindow::takeBackKeyboard);
+    }
+    return QMainWindow::event(event);
+}
+
+void SVWindow::takeBackKeyboard()
+{
+    if (!isVisible() || isMinimized() || QApplication::activeModalWidget())
+        return;
+    // Another window the person went to in the meantime keeps the keyboard; the question itself may
+    // still count as active, hidden, when no window manager has moved the activation.
+    if (QWidget *active = QApplication::activeWindow(); active && active != this && active->isVisible())
+        return;
+    QWidget *focus = m_focusBeforeBlocked;
+    m_focusBeforeBlocked = nullptr;
+    if (!focus || focus->window() != this || !focus->isVisible() || !focus->isEnabled())
+        focus = focusWidget() ? focusWidget() : m_defaultFirstResponder.data();
+    if (QApplication::activeWindow() != this) {
+        activateWindow();
+        raise();
+    }
+    if (focus && focus->window() == this && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool SVWindow::eventFilter(QObject *watched, QEvent *event)

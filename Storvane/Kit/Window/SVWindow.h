@@ -20,6 +20,11 @@ class WindowUndoOwner;
 // widget while it can, else to a focused UndoResponder (the page editor), else to the window's undo
 // owner (its document).
 //
+// While a modal question or sheet blocks the window, the window remembers its focused widget; when the
+// last one closes, the window becomes active again and that widget has the keyboard, so that a key
+// pressed right after the question (Ctrl+Z) reaches what it reached before. Without a window manager
+// nobody else activates the window again.
+//
 // The window's central widget is its content view: the toolbar band lies over its top 38 points.
 // Main thread only.
 class SVWindow : public QMainWindow
@@ -68,6 +73,7 @@ Q_SIGNALS:
     void contentResized();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -76,8 +82,11 @@ private:
     void validateOnOpening(QMenu &menu);
     void validateMenu(QMenu &menu);
     bool ordinaryValidation(MenuItemId item) const;
+    void takeBackKeyboard();
 
     QPointer<QWidget> m_defaultFirstResponder;
+    // Who had the keyboard when a modal question or sheet blocked the window.
+    QPointer<QWidget> m_focusBeforeBlocked;
     QPointer<ToolbarBackgroundView> m_toolbarBackgroundView;
     QPointer<SVToolbar> m_svToolbar;
     WindowUndoOwner *m_undoOwner = nullptr;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,7 +108,11 @@ private Q_SLOTS:
             const int titleX = 70 + newWindow.sizeHint().width() + 20;
             const QRect title = toolbar.toolbarTitle().geometry();
             QCOMPARE(title.x(), titleX);
-            QCOMPARE(title.width(), int(W / 2.0 - 250) - titleX);
+            // The title stops 12 points before the first pane tab, which may reach past its bar's edge.
+            int firstTab = W;
+            for (const SimpleToolbarItem *tab : toolbar.simpleToolbar()->items())
+                firstTab = std::min(firstTab, toolbar.simpleToolbar()->x() + tab->x());
+            QCOMPARE(title.width(), firstTab - 12 - titleX);
             QCOMPARE(title.y(), 38 - 11 - title.height());
             QCOMPARE(toolbar.simpleToolbar()->geometry(), QRect(int(std::floor(W * 0.5 - 250)), 0, 500, 38));
             QCOMPARE(toolbar.groupSimpleToolbar()->geometry(), QRect(W - 70 - 160, 0, 160, 38));

@@ -1,0 +1,200 @@
+// The document window around the Write pane as a person meets it: the keyboard after a question has
+// closed, and the document title beside the pane tabs at narrow widths.
+#include "WriterTestSupport.h"
+#include "WriterMenusTestSupport.h"
+
+#include "../../Kit/ScreenGrab.h"
+#include "support/QtTestRegistry.h"
+
+#include "Kit/ElidedLabel.h"
+#include "Kit/Menu/MenuDescription.h"
+#include "Kit/SimpleToolbar/SimpleToolbar.h"
+#include "Kit/Toolbar/SVToolbar.h"
+#include "Kit/Toolbar/ToolbarBackgroundView.h"
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The paragraph texts of the script, in order.
+QString chromeScriptText(EditorController &controller)
+{
+    QStringList texts;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.textString())
+            texts << *item.textString();
+    });
+    return texts.join(u'\n');
+}
+
+// A key as the window system delivers it: to the window that has the keyboard, where the menu
+// shortcuts are looked up first. Nothing is sent when no window has it.
+bool pressOnFocusWindow(WriteWorld &world, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow *focused = QGuiApplication::focusWindow();
+    if (!focused)
+        return false;
+    QTest::keyClick(focused, key, modifiers);
+    // What the editor was too busy to do at once waits for the dispatcher's next passes.
+    world.documents->queue.advance(500);
+    world.settle();
+    return true;
+}
+
+// The first pane tab's left edge and the title's right edge in the band, and the width the title's
+// text takes as the label draws it.
+struct TitlePlace
+{
+    int titleRight = 0;
+    int firstTabLeft = 0;
+    int drawnTextWidth = 0;
+    int titleWidth = 0;
+};
+
+TitlePlace titlePlace(SVToolbar &toolbar)
+{
+    const ElidedLabel &title = toolbar.toolbarTitle();
+    const QWidget &band = toolbar.viewBehindToolbar();
+    TitlePlace place;
+    place.titleRight = title.mapTo(&band, QPoint(title.width(), 0)).x();
+    place.titleWidth = title.width();
+    place.firstTabLeft = band.width();
+    for (const SimpleToolbarItem *tab : toolbar.simpleToolbar()->items())
+        place.firstTabLeft = std::min(place.firstTabLeft, tab->mapTo(&band, QPoint(0, 0)).x());
+    const QString shown = title.fontMetrics().elidedText(title.text(), Qt::ElideRight, title.contentsRect().width());
+    place.drawnTextWidth = shown.isEmpty() ? 0 : title.fontMetrics().horizontalAdvance(shown);
+    return place;
+}
+
+} // namespace
+
+class WriteWindowChromeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A window-modal question takes the keyboard from the editor; when it closes, by either answer,
+    // the document window is active again and the editor has the keyboard, so that Ctrl+Z pressed
+    // right away undoes: the new revision after yes, the last typing after cancel.
+    void theKeyboardComesBackToTheEditorWhenTheQuestionCloses_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("new revision made") << true;
+        QTest::newRow("question cancelled") << false;
+    }
+
+    void theKeyboardComesBackToTheEditorWhenTheQuestionCloses()
+    {
+        QFETCH(bool, confirm);
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        SVWindow &window = *world.window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        QCOMPARE(QApplication::focusWidget(), &world.editor());
+        const QString before = chromeScriptText(controller);
+        // A new scene, its heading chosen in the insertor, and a line of action.
+        QVERIFY(pressOnFocusWindow(world, Qt::Key_Return));
+        QVERIFY(pressOnFocusWindow(world, Qt::Key_S));
+        for (const Qt::Key key : {Qt::Key_P, Qt::Key_I, Qt::Key_E, Qt::Key_R, Qt::Key_Return, Qt::Key_G, Qt::Key_U,
+                                  Qt::Key_L, Qt::Key_L, Qt::Key_S})
+            QVERIFY(pressOnFocusWindow(world, key));
+        const QString typed = chromeScriptText(controller);
+        QVERIFY(typed != before);
+        Revision &first = controller.revision();
+
+        QVERIFY(WriterMenus::perform(window, MenuItemId::menuNewRevision));
+        QMessageBox *question = WriterMenus::alert(window);
+        QVERIFY(question);
+        // The question takes the keyboard, as the window system gives it to a window just shown (the
+        // offscreen platform leaves that to the application).
+        question->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(question));
+        const QString button = loc(confirm ? LocalizedString::WRITE_ALERT_NEW_REVISION
+                                           : LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL);
+        QVERIFY(WriterMenus::answer(window, button));
+        world.settle();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(QApplication::focusWidget(), &world.editor());
+        QCOMPARE(controller.revision().next() == nullptr && &controller.revision() != &first, confirm);
+
+        QVERIFY(pressOnFocusWindow(world, Qt::Key_Z, Qt::ControlModifier));
+        QCOMPARE(&controller.revision(), &first);
+        QCOMPARE(first.next(), nullptr);
+        // After yes the undo took back the revision and kept the typing; after cancel it took back
+        // the last of the typing.
+        if (confirm)
+            QCOMPARE(chromeScriptText(controller), typed);
+        else
+            QVERIFY(chromeScriptText(controller) != typed);
+    }
+
+    // The title, "Untitled — Edited" once typed in, stops short of the first pane tab at every width
+    // and is cut with an ellipsis where it does not fit; at 1024 points some of it still shows.
+    void theTitleKeepsClearOfThePaneTabs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("titleShows");
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000) << true;
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
+        QTest::newRow("800 x 600") << QSize(800, 600) << false;
+    }
+
+    void theTitleKeepsClearOfThePaneTabs()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, titleShows);
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        SVWindow &window = *world.window;
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(&world.editor(), u"Gulls"_s);
+        world.settle();
+        SVToolbar &toolbar = *window.svToolbar();
+        const QString title = toolbar.toolbarTitle().text();
+        QVERIFY2(title.contains(u"Untitled"_s) && title.size() > u"Untitled"_s.size(), qPrintable(title));
+
+        window.resize(size);
+        world.settle();
+        QCOMPARE(window.size(), size);
+        const TitlePlace place = titlePlace(toolbar);
+        const QString where = u"title right %1, first tab %2, text %3 in %4"_s.arg(place.titleRight)
+                                  .arg(place.firstTabLeft).arg(place.drawnTextWidth).arg(place.titleWidth);
+        QVERIFY2(place.titleRight < place.firstTabLeft, qPrintable(where));
+        QVERIFY2(place.drawnTextWidth <= place.titleWidth, qPrintable(where));
+        if (titleShows)
+            QVERIFY2(place.drawnTextWidth > 0, qPrintable(where));
+        QVERIFY(!saveScreen(toolbar.viewBehindToolbar(),
+                            u"WindowToolbarTitle-%1x%2"_s.arg(size.width()).arg(size.height()))
+                     .isEmpty());
+    }
+};
+
+STORVANE_QTEST(WriteWindowChromeTest)
+
+#include "WriteWindowChromeTest.moc"
