@@ -1,0 +1,36 @@
+#include "Kit/Media/BorderedBoundTextField.h"
+
+#include "Services/DarkMode.h"
+#include "Services/NamedColors.h"
+
+#include <QPainter>
+
+BorderedBoundTextField::BorderedBoundTextField(QWidget *parent) : BoundTextField(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool BorderedBoundTextField::showsPlaceholderBorder() const
+{
+    return stringValue().isEmpty();
+}
+
+QRectF BorderedBoundTextField::placeholderBorderRect() const
+{
+    return QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+void BorderedBoundTextField::paintEvent(QPaintEvent *event)
+{
+    BoundTextField::paintEvent(event);
+    if (!showsPlaceholderBorder())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Appearance appearance = DarkMode::shared().dark() ? Appearance::Dark : Appearance::Light;
+    painter.setPen(QPen(namedColorPlaceholderBorder().resolved(appearance), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(placeholderBorderRect(), 3, 3);
+}
