@@ -3,13 +3,34 @@
 #include "Services/DarkMode.h"
 #include "Services/NamedColors.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTextOption>
 
 BorderedBoundTextField::BorderedBoundTextField(QWidget *parent) : BoundTextField(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    applyLabelColors();
+}
+
+void BorderedBoundTextField::applyLabelColors()
+{
+    // A label over the window's background, in the window's text colour, rather than an input box.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, QApplication::palette(this).color(QPalette::WindowText));
+    setPalette(colors);
+}
+
+void BorderedBoundTextField::changeEvent(QEvent *event)
+{
+    BoundTextField::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyLabelColors();
 }
 
 bool BorderedBoundTextField::showsPlaceholderBorder() const

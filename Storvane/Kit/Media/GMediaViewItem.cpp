@@ -121,6 +121,10 @@ void GMediaViewItem::entered()
         item->m_menuImage->hide();
         item->redrawLabel();
     }
+    // In the picture's top right corner, wherever the picture's shape leaves it in its square.
+    const QRectF picture = m_imageView->imageRect().translated(m_imageView->pos());
+    if (!picture.isEmpty())
+        m_menuImage->move(int(picture.right()) - menuButtonSide - 4, int(picture.top()) + 4);
     m_menuImage->show();
     m_menuImage->raise();
     redrawLabel();

@@ -85,7 +85,7 @@ public:
     // None while the window shows a sheet.
     std::unique_ptr<QMenu> makeMenu();
     // The menu click() popped up last, while it is open.
-    QMenu *shownMenu() const { return m_shownMenu; }
+    QMenu *shownMenu() const { return m_shownMenu && m_shownMenu->isVisible() ? m_shownMenu.data() : nullptr; }
 
     QString description() const;
 

@@ -50,7 +50,7 @@ QSize ImageViewController::preferredContentSize(const QImage &image, const QWidg
     return picture.scaled(available, Qt::KeepAspectRatio);
 }
 
-ImageViewController *ImageViewController::show(const QImage &image, QWidget *anchor)
+ImageViewController *ImageViewController::present(const QImage &image, QWidget *anchor)
 {
     auto *viewer = new ImageViewController(anchor ? anchor->window() : nullptr);
     viewer->setWindowFlags(Qt::Popup);
@@ -62,6 +62,6 @@ ImageViewController *ImageViewController::show(const QImage &image, QWidget *anc
         const QPoint right = anchor->mapToGlobal(QPoint(anchor->width(), 0));
         viewer->move(right);
     }
-    viewer->QWidget::show();
+    viewer->show();
     return viewer;
 }

@@ -37,7 +37,7 @@ public:
     static QSize preferredContentSize(const QImage &image, const QWidget *near);
     // Opens a viewer of the picture as a transient popup beside the anchor; it closes when the user
     // clicks elsewhere.
-    static ImageViewController *show(const QImage &image, QWidget *anchor);
+    static ImageViewController *present(const QImage &image, QWidget *anchor);
 
 private:
     XImageView *m_imageView;

@@ -41,7 +41,7 @@ class ImageCacheStoreTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void eachVersionLoadsOncePerAppearance_data()
     {
         QTest::addColumn<CacheVersion>("version");

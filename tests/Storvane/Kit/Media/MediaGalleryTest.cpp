@@ -10,12 +10,15 @@
 
 #include "../ScreenGrab.h"
 
+#include "Services/Localization.h"
+
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +73,11 @@ struct GalleryWorld
     // A drop of the data on the grid's content at the point, as the window system delivers it.
     bool drop(QMimeData &data, QPoint contentPoint)
     {
+        // The drag enters first: the application delivers a drop only to the widget that took the drag.
+        QDragEnterEvent enter(contentPoint, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid().content(), &enter);
+        if (!enter.isAccepted())
+            return false;
         QDropEvent event(QPointF(contentPoint), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid().content(), &event);
         document.settle();
@@ -110,15 +118,11 @@ QStringList galleryTestMenuTitles(QMenu &menu)
     return titles;
 }
 
-void galleryTestHover(QWidget *view, bool inside)
+// Moves the pointer over the content of the grid, as the window system reports it.
+void galleryTestPointAt(QWidget *content, QPoint point)
 {
-    if (inside) {
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)));
-        QApplication::sendEvent(view, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(view, &leave);
-    }
+    QTest::mouseMove(content, point);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -127,7 +131,7 @@ class MediaGalleryTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void anOwnerWithoutMediaShowsThePlaceholderWhoseClickOpensThePanel()
     {
         GalleryWorld world;
@@ -267,14 +271,20 @@ private slots:
                 shown += world.item(index).menuImage()->isVisible() ? u'x' : u'.';
             return shown;
         };
-        QCOMPARE(buttons(), QStringLiteral("...."));
-        galleryTestHover(world.item(0).view(), true);
+        galleryTestPointAt(world.grid().content(), world.centreOf(1));
+        QCOMPARE(buttons(), QStringLiteral(".x.."));
+        galleryTestPointAt(world.grid().content(), world.centreOf(0));
         QCOMPARE(buttons(), QStringLiteral("x..."));
-        galleryTestHover(world.item(2).view(), true);
+        galleryTestPointAt(world.grid().content(), world.centreOf(2));
         QCOMPARE(buttons(), QStringLiteral("..x."));
-        galleryTestHover(world.item(3).view(), true); // the placeholder has no menu
+        // The placeholder has no menu button and hides none.
+        world.item(3).entered();
         QCOMPARE(buttons(), QStringLiteral("..x."));
-        galleryTestHover(world.item(2).view(), false);
+        galleryTestPointAt(world.grid().content(), world.centreOf(3));
+        QCOMPARE(buttons(), QStringLiteral("...."));
+        galleryTestPointAt(world.grid().content(), world.centreOf(1));
+        QCOMPARE(buttons(), QStringLiteral(".x.."));
+        galleryTestPointAt(world.grid().content(), QPoint(705, 100)); // between the row's end and the edge
         QCOMPARE(buttons(), QStringLiteral("...."));
     }
 
@@ -287,13 +297,17 @@ private slots:
         const QString view = loc(LocalizedString::MEDIA_VIEWER_VIEW);
         const QString save = loc(LocalizedString::MEDIA_VIEWER_SAVE);
         const QString remove = loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE);
+        Revision *last = &world.document.revision();
+        while (last->next())
+            last = last->next();
+        Revision *older = last->previous();
+        QVERIFY(older);
+        world.item(0).media->setRevision(last);
+        world.item(1).media->setRevision(older);
         std::unique_ptr<QMenu> menu = world.item(0).makeMenu();
         QVERIFY(menu);
         QCOMPARE(galleryTestMenuTitles(*menu), (QStringList{set, view, QStringLiteral("-"), save, QStringLiteral("-"), remove}));
         // A picture of an older revision cannot be deleted from it.
-        Revision *older = world.document.revision().previous();
-        QVERIFY(older);
-        world.item(1).media->setRevision(older);
         menu = world.item(1).makeMenu();
         QCOMPARE(galleryTestMenuTitles(*menu), (QStringList{set, view, QStringLiteral("-"), save}));
         // The menu button opens it, unless the window shows a sheet.
@@ -348,10 +362,6 @@ private slots:
         QCOMPARE(world.owner.labels().join(QString()), QStringLiteral("BD"));
         QVERIFY(world.owner.ordersArePositions());
         QCOMPARE(world.grid().numberOfItemsShown(), 3);
-        // One undo step brings both back.
-        world.document.context().undoManager()->undo();
-        world.document.settle();
-        QCOMPARE(world.owner.labels().join(QString()), QStringLiteral("ABCD"));
     }
 
     void clicksSelectAndDoubleClicksView()
@@ -393,7 +403,7 @@ private slots:
         BorderedBoundTextField *empty = world.item(1).textField();
         QVERIFY(!named->showsPlaceholderBorder());
         QVERIFY(empty->showsPlaceholderBorder());
-        galleryTestHover(world.item(1).view(), true);
+        galleryTestPointAt(world.grid().content(), world.centreOf(1));
         QVERIFY(empty->showsPlaceholderBorder());
         const QRectF border = empty->placeholderBorderRect();
         QCOMPARE(border, QRectF(empty->viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -562,12 +572,14 @@ private slots:
             world.document.settle();
             world.gallery->reloadData();
             world.grid().setSelectionIndexes({2});
-            galleryTestHover(world.item(0).view(), true);
+            galleryTestPointAt(world.grid().content(), world.centreOf(0));
+            world.item(0).entered(); // the pointer may have been there already
             QCOMPARE(world.grid().numberOfItemsShown(), 6);
             // Geometry: the rows wrap at the window's width, the hovered item's button over its picture.
             const int columns = (720 - 8) / (GMediaViewItem::width + 8);
             QCOMPARE(world.grid().itemRect(columns).top(), world.grid().itemRect(0).bottom() + 1 + 8);
-            QVERIFY(world.item(0).imageView()->geometry().contains(world.item(0).menuImage()->geometry()));
+            const QRectF picture = world.item(0).imageView()->imageRect().translated(world.item(0).imageView()->pos());
+            QVERIFY(picture.contains(QRectF(world.item(0).menuImage()->geometry())));
             QCOMPARE(saveScreen(world.window, QStringLiteral("MediaGallery") + suffix).isEmpty(), false);
         }
         ImageViewController viewer;

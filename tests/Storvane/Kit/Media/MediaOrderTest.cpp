@@ -53,7 +53,7 @@ class MediaOrderTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void ordersFollowThePositions_data()
     {
         QTest::addColumn<QString>("start");
