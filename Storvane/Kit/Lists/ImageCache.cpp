@@ -11,6 +11,12 @@
 #include "Services/AssetReader.h"
 #include "Services/ImageAdapter.h"
 
+#include <QImageReader>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 ImageCache *installedImageCache = nullptr;
@@ -81,4 +87,49 @@ std::optional<QImage> ImageCache::cache(const PackageManager &packageManager, co
     const QString path = media.path();
     return cache(*file, CacheVersion::normal,
                  [&packageManager, path] { return CacheLoaders::mediaPicture(packageManager, path); });
+}
+
+void ImageCache::prefetch(const PackageManager &packageManager, const std::vector<Media *> &media)
+{
+    struct Pending
+    {
+        QString file;
+        std::optional<QImage> picture;
+    };
+    std::vector<Pending> pending;
+    for (const Media *each : media) {
+        const std::optional<QString> file = CacheLoaders::assetFile(packageManager, each->path());
+        if (!file)
+            continue;
+        bool missing = false;
+        // A loader that only notes the miss: nothing is stored for it.
+        cache(*file, CacheVersion::normal, [&missing]() -> std::optional<QImage> {
+            missing = true;
+            return std::nullopt;
+        });
+        if (missing && std::none_of(pending.begin(), pending.end(), [&file](const Pending &p) { return p.file == *file; }))
+            pending.push_back({*file, std::nullopt});
+    }
+    if (pending.empty())
+        return;
+    QImageReader::setAllocationLimit(ImageAdapter::ImageDecodeLimits().allocationLimitMegabytes);
+    // Reading and decoding touch nothing shared; the cache itself is filled on this thread afterwards.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&pending, &next] {
+        for (std::size_t index = next++; index < pending.size(); index = next++) {
+            const auto bytes = AssetReader::readFile(pending[index].file, pending[index].file);
+            if (bytes.ok())
+                pending[index].picture = CacheLoaders::decodedNoBiggerThan(bytes.value(), QSize(200, 200));
+        }
+    };
+    const int helpers = std::min(int(pending.size()), std::max(1, QThread::idealThreadCount())) - 1;
+    std::vector<std::thread> threads;
+    for (int index = 0; index < helpers; ++index)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    for (Pending &done : pending)
+        if (done.picture)
+            cache(done.file, CacheVersion::normal, [&done] { return done.picture; });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class Charakter;
 class Location;
@@ -62,6 +63,9 @@ public:
     std::optional<QImage> cache(const PackageManager &packageManager, const Props &props, CacheVersion version);
     // A media picture, no larger than 200 × 200, keyed by its file: two media naming the same file share it.
     std::optional<QImage> cache(const PackageManager &packageManager, const Media &media);
+    // Decodes the media pictures not cached yet on the machine's cores at once and stores them, so that
+    // a gallery's first show waits for the slowest share rather than for every picture in turn.
+    void prefetch(const PackageManager &packageManager, const std::vector<Media *> &media);
 
     // The application's one cache: the one installed, else a store of this library's own.
     static ImageCache &shared();

@@ -51,7 +51,9 @@ std::optional<QImage> decodedAt(const QByteArray &bytes, const std::function<QSi
     if (!size.isValid() || size.isEmpty() || size.width() > limits.maximumSide || size.height() > limits.maximumSide
         || qint64(size.width()) * size.height() > limits.maximumPixels)
         return std::nullopt;
-    QImageReader::setAllocationLimit(limits.allocationLimitMegabytes);
+    // Process-wide; set on the main thread before any decoding on other threads begins (prefetch).
+    if (QImageReader::allocationLimit() != limits.allocationLimitMegabytes)
+        QImageReader::setAllocationLimit(limits.allocationLimitMegabytes);
     const QSize wanted = target(size);
     if (wanted != size)
         reader.setScaledSize(wanted);

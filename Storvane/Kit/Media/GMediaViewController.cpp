@@ -124,6 +124,8 @@ void GMediaViewController::reloadData()
             item->textField()->viewport()->update();
         }
     }
+    if (wired())
+        ImageCache::shared().prefetch(*packageManager, mediaArray());
     m_mediaCV->reloadData();
 }
 

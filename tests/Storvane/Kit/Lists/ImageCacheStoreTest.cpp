@@ -214,6 +214,29 @@ private Q_SLOTS:
         QCOMPARE(cache.keyCount(), 1);
     }
 
+    void prefetchStoresTheMissingMediaPictures()
+    {
+        ListDocument document;
+        CharacterGalleryOwner owner(document, document.addCharacter(QStringLiteral("ANNA")));
+        std::vector<Media *> media;
+        for (const QColor &color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)})
+            media.push_back(owner.addPicture(mediaTestPicture({640, 480}, color), QString()));
+        media.back()->setPath(QStringLiteral("../outside.png"));
+        ImageCacheStore cache;
+        cache.cache(document.packageManager(), *media[0]);
+        QCOMPARE(cache.keyCount(), 1);
+        cache.prefetch(document.packageManager(), media);
+        QCOMPARE(cache.keyCount(), 3);
+        const QColor expected[] = {Qt::red, Qt::green, Qt::blue};
+        for (int index = 0; index < 3; ++index) {
+            const auto picture = cache.cache(document.packageManager(), *media[index]);
+            QVERIFY(picture);
+            QCOMPARE(picture->size(), QSize(200, 150));
+            QCOMPARE(cacheStoreMiddle(*picture), expected[index]);
+        }
+        QCOMPARE(cache.keyCount(), 3);
+    }
+
     // The entity picture is the square of 140 points cut at the first media's offsets.
     void entityPicturesAreCutAtTheOffsets_data()
     {
