@@ -11,8 +11,9 @@ class Location;
 class PackageManager;
 class Props;
 
-// The first picture (lowest order) of a character, prop or location in a variant of the shared image cache,
-// read from the package's assets on a miss; none when it has no picture or its file cannot be read.
+// The first picture (lowest order) of a character, prop or location in a variant of the shared image cache:
+// on a miss read from the package's assets and cut to the square thumbnail at the media's offsets. None
+// when it has no picture or its file cannot be read.
 namespace EntityPictures {
 
 std::optional<QImage> picture(const Charakter &charakter, const PackageManager &packageManager, CacheVersion version);

@@ -3,35 +3,73 @@
 #include <QImage>
 #include <QString>
 
+#include <compare>
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
+
+class Charakter;
+class Location;
+class ManagedObject;
+class Media;
+class ObjectContext;
+class PackageManager;
+class Props;
 
 // The variants in which the image cache keeps a picture.
 enum class CacheVersion { normal, small, rounded, smallRounded, smallRoundedGrayBorder, mediumRoundedGrayBorder, mediumRounded };
 
-// What the lists need of the application's image cache: pictures kept per key, variant and appearance,
-// made on a miss by the caller's closure, and forgotten per key. The cache itself belongs to the canvas
-// and media screens; until it exists the stand-in (StandInImageCache.h) serves as the shared one.
-// Main thread only.
+// The application's one store of the pictures derived from model objects, icons and files: each picture
+// per key, variant and appearance, made on a miss by the caller's loader and kept until cleared. Whoever
+// changes an object clears its key; nothing is written to disk. The store itself is ImageCacheStore;
+// tests install fakes through setShared. Main thread only.
 class ImageCache
 {
 public:
-    // A picture's key: an image name or the object it shows.
-    using Key = std::variant<QString, const void *>;
+    // A model object by its identity in its store, never by its address: an object made after another
+    // was freed may reuse the address, and must not show the other's picture.
+    struct ObjectKey
+    {
+        const ObjectContext *context = nullptr;
+        qint64 objectId = 0;
+        friend auto operator<=>(const ObjectKey &, const ObjectKey &) = default;
+    };
+    // A picture's key: an image name or file path, or the object it shows.
+    using Key = std::variant<QString, ObjectKey>;
     using Process = std::function<std::optional<QImage>()>;
+
+    static Key keyOf(const ManagedObject &object);
 
     virtual ~ImageCache() = default;
 
     // The picture under the key and variant for the current appearance; on a miss `process` makes the
-    // normal variant, from which the requested one is derived. None when `process` gives none.
+    // picture from which the requested variant is derived. None when `process` gives none or an empty
+    // picture; nothing is stored then, so the next request loads again.
     virtual std::optional<QImage> cache(const Key &hashable, CacheVersion version, const Process &process) = 0;
     // Forgets every variant of the key in both appearances.
     virtual void clear(const Key &hashable) = 0;
+    // Forgets everything.
+    virtual void clearAll() = 0;
+    // Forgets the pictures of every object of the context; its document is closing.
+    virtual void forget(const ObjectContext *context) = 0;
 
-    // The application's one cache; the stand-in until another is installed.
+    // The picture of a local file, keyed by its path.
+    std::optional<QImage> cache(const QString &file, CacheVersion version);
+    // The first picture (lowest order) of a character, location or prop, cut to its square thumbnail at the
+    // media's offsets; keyed by the entity.
+    std::optional<QImage> cache(const PackageManager &packageManager, const Charakter &charakter, CacheVersion version);
+    std::optional<QImage> cache(const PackageManager &packageManager, const Location &location, CacheVersion version);
+    std::optional<QImage> cache(const PackageManager &packageManager, const Props &props, CacheVersion version);
+    // A media picture, no larger than 200 × 200, keyed by its file: two media naming the same file share it.
+    std::optional<QImage> cache(const PackageManager &packageManager, const Media &media);
+    // Decodes the media pictures not cached yet on the machine's cores at once and stores them, so that
+    // a gallery's first show waits for the slowest share rather than for every picture in turn.
+    void prefetch(const PackageManager &packageManager, const std::vector<Media *> &media);
+
+    // The application's one cache: the one installed, else a store of this library's own.
     static ImageCache &shared();
-    // Installs a cache as the shared one (null goes back to the stand-in); the caller keeps it alive
+    // Installs a cache as the shared one (null goes back to the library's own); the caller keeps it alive
     // while it is installed.
     static void setShared(ImageCache *cache);
 };

@@ -529,7 +529,7 @@ void ListViewBase::coreDataNotification(const CoreDataNotificationObject &info)
                                           [](ManagedObject *object) { return dynamic_cast<Media *>(object) != nullptr; });
     if (mediaDeleted) {
         for (ManagedObject *object : info.updated())
-            ImageCache::shared().clear(static_cast<const void *>(object));
+            ImageCache::shared().clear(ImageCache::keyOf(*object));
     }
     const bool concerns = std::any_of(info.all().begin(), info.all().end(), [this](ManagedObject *object) {
         return m_delegate->isElement(object) || dynamic_cast<Media *>(object) != nullptr;

@@ -12,10 +12,8 @@
 #include "Model/PropsMedia.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
-#include "Services/AssetReader.h"
 #include "Services/Localization.h"
 
-#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -92,26 +90,7 @@ void OrganizePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)
 
 std::optional<QImage> OrganizePropsListDelegate::icon(Props *element)
 {
-    // The first picture in the pictures' order.
-    PropsMedia *first = nullptr;
-    for (PropsMedia *media : element->media()) {
-        if (!first || media->order() < first->order())
-            first = media;
-    }
-    if (!first || first->path().isEmpty())
-        return std::nullopt;
-    const QString folder = packageManager->assetsUrl();
-    const QString path = first->path();
-    return ImageCache::shared().cache(static_cast<const void *>(element), CacheVersion::smallRoundedGrayBorder,
-                                      [folder, path]() -> std::optional<QImage> {
-                                          const auto picture = AssetReader::readPicture(
-                                              path, [folder](const QString &file) -> std::optional<QString> {
-                                                  return QDir(folder).filePath(file);
-                                              });
-                                          if (!picture.ok())
-                                              return std::nullopt;
-                                          return picture.value().image;
-                                      });
+    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 QString OrganizePropsListDelegate::labelValue(Props *element)

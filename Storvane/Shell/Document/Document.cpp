@@ -1,6 +1,7 @@
 #include "Shell/Document/Document.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Lists/ImageCache.h"
 #include "Shell/Document/DocumentWindow.h"
 #include "Shell/Document/FurtherWindow.h"
 #include "Shell/Document/LoadTimeRepairs.h"
@@ -806,6 +807,8 @@ void Document::closeDocument()
     if (PaneContainer *container = mainPaneContainer(); container && container->pane())
         container->pane()->willDisappear(false);
     packageManager().deleteUnusedImages();
+    // The context's address may be reused by the next document opened; its objects' pictures must not be.
+    ImageCache::shared().forget(packageManager().objectContext());
     // The descriptions and the container go before the controllers they name.
     delete m_paneContainer.data();
     m_descriptions.clear();

@@ -67,6 +67,8 @@ class RecordingImageCache final : public ImageCache
 public:
     std::optional<QImage> cache(const Key &, CacheVersion, const Process &process) override { return process(); }
     void clear(const Key &hashable) override { cleared.push_back(hashable); }
+    void clearAll() override {}
+    void forget(const ObjectContext *) override {}
     std::vector<Key> cleared;
 };
 
@@ -77,9 +79,9 @@ public:
     std::vector<double> offsets;
 };
 
-const void *key(const ManagedObject *object)
+ImageCache::Key key(const ManagedObject *object)
 {
-    return static_cast<const void *>(object);
+    return ImageCache::keyOf(*object);
 }
 
 QString logText()

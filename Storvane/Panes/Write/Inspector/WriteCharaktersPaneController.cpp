@@ -280,7 +280,8 @@ void WriteCharaktersPaneController::coreDataChanged(const CoreDataNotificationOb
 {
     if (!PlanningPaneParts::changesPlanningDetails(info))
         return;
-    ImageCache::shared().clear(static_cast<const void *>(selectedCharakter()));
+    if (Charakter *charakter = selectedCharakter())
+        ImageCache::shared().clear(ImageCache::keyOf(*charakter));
     refreshBottom();
 }
 

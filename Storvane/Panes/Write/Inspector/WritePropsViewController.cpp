@@ -196,7 +196,7 @@ void WritePropsViewController::coreDataChanged(const CoreDataNotificationObject 
     if (!PlanningPaneParts::changesPlanningDetails(info))
         return;
     if (Props *props = selectedProps())
-        ImageCache::shared().clear(static_cast<const void *>(props));
+        ImageCache::shared().clear(ImageCache::keyOf(*props));
     refreshBottom();
 }
 

@@ -2,7 +2,7 @@
 
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/SVTableView.h"
-#include "Kit/Lists/StandInImageCache.h"
+#include "Kit/Lists/ImageCacheStore.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Kit/TouchStrip/TouchBarView.h"
 #include "Kit/TouchStrip/TouchStrip.h"
@@ -85,27 +85,29 @@ private Q_SLOTS:
         QVERIFY(strip.provider() == nullptr);
     }
 
-    void theStandInCacheKeepsPicturesPerAppearance()
+    void theCacheKeepsPicturesPerAppearance()
     {
-        StandInImageCache cache;
+        ImageCacheStore cache;
         int made = 0;
         auto red = [&made] { ++made; return std::optional<QImage>(filled(Qt::red)); };
-        int key = 0;
+        const ImageCache::Key key = QStringLiteral("ListTestKey");
         {
             ApplicationAppearance light(Appearance::Light);
-            QCOMPARE(cache.cache(&key, CacheVersion::normal, red)->pixelColor(0, 0), QColor(Qt::red));
-            cache.cache(&key, CacheVersion::smallRoundedGrayBorder, red);
+            QCOMPARE(cache.cache(key, CacheVersion::normal, red)->pixelColor(0, 0), QColor(Qt::red));
+            cache.cache(key, CacheVersion::normal, red);
             QCOMPARE(made, 1);
+            cache.cache(key, CacheVersion::smallRoundedGrayBorder, red);
+            QCOMPARE(made, 2);
         }
         {
             ApplicationAppearance dark(Appearance::Dark);
-            cache.cache(&key, CacheVersion::normal, red);
-            QCOMPARE(made, 2);
+            cache.cache(key, CacheVersion::normal, red);
+            QCOMPARE(made, 3);
         }
         QVERIFY(!cache.cache(QStringLiteral("nothing"), CacheVersion::normal, [] { return std::optional<QImage>(); }));
-        QCOMPARE(cache.size(), 2);
-        cache.clear(&key);
-        QCOMPARE(cache.size(), 0);
+        QCOMPARE(cache.keyCount(), 2);
+        cache.clear(key);
+        QCOMPARE(cache.keyCount(), 0);
     }
 
     void aNoIconNameShowsItsPictureOrNone()
@@ -114,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(filled(Qt::blue).save(QDir(pictures.path()).filePath(QStringLiteral("ListTestIcon.png"))));
         const QStringList saved = QDir::searchPaths(QStringLiteral("images"));
         QDir::setSearchPaths(QStringLiteral("images"), {pictures.path()});
-        StandInImageCache cache;
+        ImageCacheStore cache;
         ImageCache::setShared(&cache);
         ListDocument document;
         {

@@ -51,6 +51,8 @@ public:
         return process ? process() : std::nullopt;
     }
     void clear(const Key &hashable) override { cleared.push_back(hashable); }
+    void clearAll() override {}
+    void forget(const ObjectContext *) override {}
     std::vector<Key> cleared;
 };
 
@@ -296,7 +298,7 @@ private Q_SLOTS:
         document.settle();
         ImageCache::setShared(nullptr);
         QVERIFY(std::find(cache.cleared.begin(), cache.cleared.end(),
-                          ImageCache::Key(static_cast<const void *>(charakter))) != cache.cleared.end());
+                          ImageCache::keyOf(*charakter)) != cache.cleared.end());
     }
 
     void layoutPerAttributeCombination_data()

@@ -1,0 +1,370 @@
+#include "Kit/Media/GMediaViewController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Media/BorderedBoundTextField.h"
+#include "Kit/Media/GMediaCollectionView.h"
+#include "Kit/Media/GMediaDelegate.h"
+#include "Kit/Media/GMediaViewItem.h"
+#include "Kit/Media/GenericMediaView.h"
+#include "Kit/Media/MediaOrder.h"
+#include "Kit/Media/MediaPanels.h"
+#include "Kit/Media/MediaPictures.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Foundation/MainQueue.h"
+#include "Model/Media.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Services/AssetReader.h"
+#include "Services/ImageAdapter.h"
+#include "Services/Localization.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QUuid>
+#include <QVBoxLayout>
+
+const QString GMediaViewController::ptype = QStringLiteral("application/x-storvane-gallery-item");
+
+namespace {
+
+constexpr qint64 refocusDelayMs = 100;
+
+// The picture of a local file, within the decoding limits; none for anything else.
+std::optional<QImage> pictureOfFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    const auto bytes = AssetReader::readFile(path, path);
+    if (!bytes.ok())
+        return std::nullopt;
+    return ImageAdapter::image(bytes.value());
+}
+
+bool hasFocusInside(const QWidget *focus, const QWidget *view)
+{
+    return focus && view && (focus == view || view->isAncestorOf(focus));
+}
+
+} // namespace
+
+GMediaViewController::GMediaViewController(QWidget *parent)
+    : QWidget(parent)
+    , m_mediaCV(new GMediaCollectionView(this))
+    , m_identity(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mediaCV);
+    m_mediaCV->deleteAction = [this] { deleteSelection(); };
+    m_mediaCV->placeHolderAction = [this] { addToMedia(); };
+    m_mediaCV->doubleClickAction = [this](GMediaViewItem &item) { doubleClicked(item); };
+    m_mediaCV->numberOfItems = [this] { return int(mediaArray().size()) + 1; };
+    m_mediaCV->configureItem = [this](GMediaViewItem &item, int index) { configure(item, index); };
+    m_mediaCV->pasteboardWriter = [this](int index) { return pasteboardWriter(index); };
+    m_mediaCV->validateDrop = [this](const QMimeData &data, const QObject *source, int position) {
+        return validateDrop(data, source, position);
+    };
+    m_mediaCV->acceptDrop = [this](const QMimeData &data, int position) { return acceptDrop(data, position); };
+    m_mediaCV->enabled = true;
+}
+
+GMediaViewController::~GMediaViewController() = default;
+
+void GMediaViewController::setGalleryEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_mediaCV->enabled = enabled;
+}
+
+void GMediaViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reloadData();
+}
+
+bool GMediaViewController::wired() const
+{
+    return controller && packageManager && delegate;
+}
+
+std::vector<Media *> GMediaViewController::mediaArray() const
+{
+    return wired() ? delegate->mediaArray() : std::vector<Media *>();
+}
+
+MediaPanels &GMediaViewController::activePanels() const
+{
+    return panels ? *panels : MediaPanels::standard();
+}
+
+void GMediaViewController::edit(const std::function<void()> &change)
+{
+    if (controller)
+        controller->structuralEdit(change);
+    else
+        change();
+}
+
+void GMediaViewController::reloadData()
+{
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    m_keepSelected = nullptr;
+    for (GMediaViewItem *item : m_mediaCV->visibleItems()) {
+        if (hasFocusInside(focus, item->textField()))
+            m_keepSelected = item->media;
+        item->unbind();
+        if (item->showWheel) {
+            item->menuImage()->hide();
+            item->textField()->viewport()->update();
+        }
+    }
+    if (wired())
+        ImageCache::shared().prefetch(*packageManager, mediaArray());
+    m_mediaCV->reloadData();
+}
+
+void GMediaViewController::configure(GMediaViewItem &item, int index)
+{
+    const std::vector<Media *> media = mediaArray();
+    BorderedBoundTextField &label = *item.textField();
+    item.controller = this;
+    item.unbind();
+    item.menuImage()->hide();
+    if (index >= int(media.size())) {
+        item.imageView()->setImage(MediaPictures::emptyCollection());
+        item.showWheel = false;
+        item.weAreTheLast = true;
+        item.media = nullptr;
+        item.setMainAction = item.viewAction = item.saveAction = item.deleteAction = [] {};
+        label.setStringValue(QString());
+        label.setReadOnly(true);
+        label.hide();
+        QFont small = QApplication::font();
+        small.setPointSizeF(10);
+        item.dropHere()->setFont(small);
+        item.dropHere()->setText(loc(LocalizedString::MEDIA_VIEWER_DROP_IMAGE));
+        item.dropHere()->show();
+        item.imageView()->setBorderWidth(0);
+        return;
+    }
+    Media *shown = media[index];
+    item.dropHere()->hide();
+    label.show();
+    label.setStringValue(shown->label());
+    item.imageView()->setImage(ImageCache::shared().cache(*packageManager, *shown).value_or(QImage()));
+    label.setReadOnly(false);
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    label.setFont(font);
+    item.weAreTheLast = false;
+    item.showWheel = true;
+    item.media = shown;
+    label.runEdit = [this](const std::function<void()> &change) { edit(change); };
+    label.bind(shown, QStringLiteral("label"), packageManager, {}, false);
+    item.deleteAction = [this, index] { destroy(index); };
+    item.saveAction = [this, shown] { save(fullPicture(*shown)); };
+    item.viewAction = [this, &item] { doubleClicked(item); };
+    item.setMainAction = [this, &item] { setAsMain(item); };
+    if (shown == m_keepSelected) {
+        QPointer<QWidget> field = &label;
+        MainQueue::shared().postAfter(refocusDelayMs, [field] {
+            if (field && field->window() && field->isVisible())
+                field->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void GMediaViewController::handle(const CoreDataNotificationObject &info)
+{
+    auto isMedia = [](const ManagedObject *object) { return dynamic_cast<const Media *>(object) != nullptr; };
+    bool reload = std::any_of(info.inserted().begin(), info.inserted().end(), isMedia)
+        || std::any_of(info.deleted().begin(), info.deleted().end(), isMedia);
+    for (const ManagedObject *object : info.updated())
+        if (isMedia(object) && info.changes().value(object).contains(QStringLiteral("order")))
+            reload = true;
+    if (reload)
+        reloadData();
+}
+
+void GMediaViewController::deleteSelection()
+{
+    if (!wired() || !m_enabled)
+        return;
+    const std::set<int> selected = m_mediaCV->selectionIndexes();
+    controller->addNotch(NotchKind::structural);
+    edit([this, &selected] {
+        MediaOrder::removeAt(mediaArray(), selected, [](Media &media) { media.context()->deleteObject(&media); });
+    });
+    m_mediaCV->setSelectionIndexes({});
+    reloadData();
+}
+
+void GMediaViewController::destroy(int index)
+{
+    if (!wired())
+        return;
+    const std::vector<Media *> media = mediaArray();
+    if (index < 0 || index >= int(media.size()))
+        return;
+    edit([&media, index] {
+        MediaOrder::removeAt(media, {index}, [](Media &gone) { gone.context()->deleteObject(&gone); });
+    });
+}
+
+void GMediaViewController::setAsMain(GMediaViewItem &item)
+{
+    if (!wired() || !item.media)
+        return;
+    Media *main = item.media;
+    edit([this, main] { MediaOrder::setMain(mediaArray(), *main); });
+}
+
+std::optional<QImage> GMediaViewController::fullPicture(const Media &media) const
+{
+    if (!packageManager)
+        return std::nullopt;
+    const auto picture = AssetReader::readPicture(media.path(), [this](const QString &file) {
+        return packageManager->assets().assetsUrl(file);
+    });
+    if (!picture.ok())
+        return std::nullopt;
+    return picture.value().image;
+}
+
+void GMediaViewController::doubleClicked(GMediaViewItem &item)
+{
+    if (!wired() || !item.media)
+        return;
+    if (const std::optional<QImage> picture = fullPicture(*item.media))
+        delegate->doubleClicked(*picture, item.imageView());
+}
+
+void GMediaViewController::save(const std::optional<QImage> &image)
+{
+    if (!image)
+        return;
+    QPointer<GMediaViewController> self = this;
+    activePanels().chooseSaveFile(window(), [self, picture = *image](std::optional<QString> file) {
+        if (!file || !self)
+            return;
+        if (!ImageAdapter::writeToFile(picture, *file, ImageAdapter::ImageFileType::Png))
+            Alerts::showNotice(self->window(), loc(LocalizedString::MEDIA_VIEWER_SAVE),
+                               QObject::tr("The picture could not be written to %1.").arg(*file), QObject::tr("OK"),
+                               std::nullopt);
+    });
+}
+
+void GMediaViewController::addToMedia()
+{
+    if (!wired() || !m_enabled)
+        return;
+    QPointer<GMediaViewController> self = this;
+    activePanels().chooseImage(window(), [self](std::optional<QString> file) {
+        if (!file || !self || !self->wired())
+            return;
+        const std::optional<QImage> picture = pictureOfFile(QUrl::fromLocalFile(*file));
+        if (!picture)
+            return;
+        const auto stored = self->packageManager->assets().addImage(*picture);
+        if (!stored.ok())
+            return;
+        self->edit([&self, &stored] {
+            if (Media *added = self->delegate->createMedia(stored.value()))
+                MediaOrder::append(self->mediaArray(), *added);
+        });
+        self->reloadData();
+    });
+}
+
+int GMediaViewController::imagesToGMedia(const QList<QUrl> &urls, int position)
+{
+    if (!wired())
+        return 0;
+    int inserted = 0;
+    edit([this, &urls, position, &inserted] {
+        for (const QUrl &url : urls) {
+            const std::optional<QImage> picture = pictureOfFile(url);
+            if (!picture)
+                continue;
+            const auto stored = packageManager->assets().addImage(*picture);
+            if (!stored.ok())
+                continue;
+            Media *added = delegate->createMedia(stored.value());
+            if (!added)
+                continue;
+            MediaOrder::insert(mediaArray(), *added, position);
+            ++inserted;
+        }
+    });
+    return inserted;
+}
+
+QMimeData *GMediaViewController::pasteboardWriter(int index) const
+{
+    if (index < 0 || index >= int(mediaArray().size()))
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(ptype, (m_identity + u' ' + QString::number(index)).toUtf8());
+    return data;
+}
+
+std::optional<int> GMediaViewController::draggedItem(const QMimeData &data) const
+{
+    const QStringList parts = QString::fromUtf8(data.data(ptype)).split(u' ');
+    if (parts.size() != 2 || parts[0] != m_identity)
+        return std::nullopt;
+    bool number = false;
+    const int index = parts[1].toInt(&number);
+    return number ? std::optional<int>(index) : std::optional<int>(0);
+}
+
+std::optional<Qt::DropAction> GMediaViewController::validateDrop(const QMimeData &data, const QObject *source,
+                                                                 int position) const
+{
+    if (!m_enabled || !wired())
+        return std::nullopt;
+    if (position < 0 || position > int(mediaArray().size()))
+        return std::nullopt;
+    // A drag from inside the application comes from this gallery or is refused; one from another process
+    // of the application carries another gallery's identity.
+    if (source && source != m_mediaCV)
+        return std::nullopt;
+    if (data.hasFormat(ptype))
+        return draggedItem(data) ? std::optional(Qt::MoveAction) : std::nullopt;
+    if (!data.hasUrls() && !data.hasImage())
+        return std::nullopt;
+    const QList<QUrl> urls = data.urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return !url.isLocalFile(); }))
+        return std::nullopt;
+    return Qt::CopyAction;
+}
+
+bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
+{
+    if (!validateDrop(data, nullptr, position))
+        return false;
+    if (data.hasFormat(ptype)) {
+        const std::optional<int> from = draggedItem(data);
+        const std::vector<Media *> media = mediaArray();
+        if (!from || *from == position || *from < 0 || *from >= int(media.size()))
+            return false;
+        bool moved = false;
+        edit([&media, &from, position, &moved] { moved = MediaOrder::move(media, *from, position); });
+        return moved;
+    }
+    if (!data.hasUrls())
+        return false; // picture data without a file adds nothing
+    const QList<QUrl> urls = data.urls();
+    // Local files only, and every one a picture: otherwise nothing at all is added.
+    for (const QUrl &url : urls)
+        if (!pictureOfFile(url))
+            return false;
+    imagesToGMedia(urls, position);
+    return true;
+}

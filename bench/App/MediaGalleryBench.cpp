@@ -1,0 +1,182 @@
+#include "BenchEditorDocument.h"
+
+#include "Kit/Lists/ImageCacheStore.h"
+#include "Kit/Media/GMediaCollectionView.h"
+#include "Kit/Media/GMediaDelegate.h"
+#include "Kit/Media/GMediaViewController.h"
+#include "Kit/Media/GMediaViewItem.h"
+
+#include "Editor/DocumentSession.h"
+#include "Editor/EditorController.h"
+#include "Model/Charakter.h"
+#include "Model/CharakterMedia.h"
+#include "Model/ContextFactories.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// A character with 60 camera pictures (JPEG, 4000 × 3000) in a real package, shown in the media gallery:
+// the first show with a cold image cache (every thumbnail decoded, the window painted), a reload once the
+// thumbnails are cached (every item configured again and painted), and one list-row icon of the
+// character from the cache.
+
+namespace {
+
+constexpr int galleryBenchPictures = 60;
+
+// A picture with detail everywhere, so that it compresses as a photograph does rather than as a flat colour.
+QByteArray galleryBenchJpeg()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 3) & 0xff, (x ^ y) & 0xff, (x * y / 97) & 0xff);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(90);
+    writer.write(image);
+    return bytes;
+}
+
+class GalleryBenchOwner final : public GMediaDelegate
+{
+public:
+    explicit GalleryBenchOwner(Charakter *charakter) : m_charakter(charakter) {}
+    Media *createMedia(const QString &) override { return nullptr; }
+    std::vector<Media *> mediaArray() override
+    {
+        const std::vector<CharakterMedia *> media = m_charakter->mediaAsArray();
+        return {media.begin(), media.end()};
+    }
+    void doubleClicked(const QImage &, QWidget *) override {}
+
+private:
+    Charakter *m_charakter;
+};
+
+struct GalleryBench
+{
+    GalleryBench()
+        : document([] {
+              BenchEditorSetup setup;
+              setup.script = ScriptOptions{3, 3, 12};
+              return setup;
+          }())
+    {
+        ImageCache::setShared(&cache);
+        PackageManager &package = document.session->packageManager();
+        charakter = Charakter::create(&document.lastRevision());
+        charakter->setName(QStringLiteral("ANNA"));
+        const QString file = pictures.filePath(QStringLiteral("camera.jpg"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(galleryBenchJpeg());
+        out.close();
+        for (int index = 0; index < galleryBenchPictures; ++index) {
+            const auto stored = package.assets().addFile(file);
+            if (!stored.ok())
+                continue;
+            newCharakterMedia(document.context(), &document.lastRevision(), charakter, stored.value(),
+                              QStringLiteral("Picture %1").arg(index + 1), index);
+        }
+        owner = std::make_unique<GalleryBenchOwner>(charakter);
+    }
+    ~GalleryBench() { ImageCache::setShared(nullptr); }
+
+    std::unique_ptr<GMediaViewController> makeGallery()
+    {
+        auto gallery = std::make_unique<GMediaViewController>();
+        gallery->controller = document.controller;
+        gallery->packageManager = &document.session->packageManager();
+        gallery->delegate = owner.get();
+        gallery->resize(1200, 900);
+        return gallery;
+    }
+    // Every picture item shows its thumbnail of 200 × 150.
+    static bool showsAll(GMediaViewController &gallery)
+    {
+        GMediaCollectionView &grid = *gallery.mediaCV();
+        if (grid.numberOfItemsShown() != galleryBenchPictures + 1)
+            return false;
+        for (int index = 0; index < galleryBenchPictures; ++index)
+            if (grid.item(index)->imageView()->image().size() != QSize(200, 150))
+                return false;
+        return true;
+    }
+
+    BenchQuietStdout quiet;
+    BenchEditorDocument document;
+    QTemporaryDir pictures;
+    ImageCacheStore cache;
+    Charakter *charakter = nullptr;
+    std::unique_ptr<GalleryBenchOwner> owner;
+};
+
+GalleryBench &galleryBench()
+{
+    static GalleryBench bench;
+    return bench;
+}
+
+void BM_MediaGalleryFirstShow(benchmark::State &state)
+{
+    GalleryBench &bench = galleryBench();
+    for (auto _ : state) {
+        bench.cache.clearAll();
+        auto gallery = bench.makeGallery();
+        gallery->show();
+        gallery->repaint();
+        state.PauseTiming();
+        if (!GalleryBench::showsAll(*gallery))
+            state.SkipWithError("the gallery does not show every thumbnail");
+        gallery.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MediaGalleryFirstShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MediaGalleryReload(benchmark::State &state)
+{
+    GalleryBench &bench = galleryBench();
+    auto gallery = bench.makeGallery();
+    gallery->show();
+    gallery->repaint();
+    for (auto _ : state) {
+        gallery->reloadData();
+        gallery->repaint();
+    }
+    if (!GalleryBench::showsAll(*gallery))
+        state.SkipWithError("the gallery does not show every thumbnail");
+}
+BENCHMARK(BM_MediaGalleryReload)->Unit(benchmark::kMillisecond);
+
+void BM_MediaGalleryListRowIcon(benchmark::State &state)
+{
+    GalleryBench &bench = galleryBench();
+    PackageManager &package = bench.document.session->packageManager();
+    if (!ImageCache::shared().cache(package, *bench.charakter, CacheVersion::smallRoundedGrayBorder)) {
+        state.SkipWithError("the character has no picture");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<QImage> icon = ImageCache::shared().cache(package, *bench.charakter,
+                                                                CacheVersion::smallRoundedGrayBorder);
+        benchmark::DoNotOptimize(icon);
+    }
+}
+BENCHMARK(BM_MediaGalleryListRowIcon)->Unit(benchmark::kNanosecond);
+
+} // namespace
