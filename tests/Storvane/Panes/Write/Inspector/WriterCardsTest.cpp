@@ -402,7 +402,8 @@ private Q_SLOTS:
         for (const QRectF &frame : framesTopDown(pane)) {
             QCOMPARE(frame.left(), WriterCardsController::gap + WriterCardsController::usableWidth / 2
                                        - WriterCardsController::textCardWidth / 2);
-            QVERIFY(frame.top() >= previousBottom + WriterCardsController::gap);
+            // Heights measured from text are fractional; the y-up frames are flipped, so allow rounding.
+            QVERIFY(frame.top() >= previousBottom + WriterCardsController::gap - 1e-9);
             previousBottom = frame.bottom();
         }
         QVERIFY(!saveScreen(*world.writer()->inspectorParentView(),
