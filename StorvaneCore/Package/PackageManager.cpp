@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -233,8 +234,13 @@ PackageStatus PackageManager::openExistingPackage()
     if (auto checked = checkPackageEntries(); !checked.ok())
         return checked;
     m_identity = saver.identityOf(*m_url);
-    // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
-    // is never opened as a store.
+    // The package's store is never written: the working store is a copy of it, made at the first save
+    // into the working store where the store can read the package's file until then (an open then
+    // costs the same whatever the number of revisions), else here.
+    if (m_environment.openDatabaseOver) {
+        m_storeToReadOver = PackageLocations::databaseUrl(*m_url);
+        return {};
+    }
     return m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
 }
 
@@ -319,7 +325,9 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
         return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened: the description of its objects is "
                                           "missing."));
-    auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
+    auto opened = m_storeToReadOver
+        ? m_environment.openDatabaseOver(m_workingCopy->workingDatabaseUrl(), *std::exchange(m_storeToReadOver, std::nullopt))
+        : m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
     if (!opened.ok())
         return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
     m_database = std::move(opened.value());
