@@ -267,7 +267,7 @@ private Q_SLOTS:
     void aCloseThatCannotRemoveTheWorkingFilesSaysSoAndKeepsTheSavedDocument()
     {
         DocumentWorld world;
-        auto files = std::make_shared<FaultyFileOperations>();
+        auto files = std::make_shared<PackageTestSupport::FaultyFileOperations>();
         PackageEnvironment environment = PackageEnvironment::current();
         environment.fileOperations = files;
         PackageEnvironment::setCurrent(environment);
