@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <utility>
 
 namespace {
 
@@ -237,8 +236,14 @@ PackageStatus PackageManager::openExistingPackage()
     // The package's store is never written: the working store is a copy of it, made at the first save
     // into the working store where the store can read the package's file until then (an open then
     // costs the same whatever the number of revisions), else here.
+    // The store is opened here, before the metadata is read, so that a damaged store is reported as
+    // such whatever the metadata says.
     if (m_environment.openDatabaseOver) {
-        m_storeToReadOver = PackageLocations::databaseUrl(*m_url);
+        auto opened = m_environment.openDatabaseOver(m_workingCopy->workingDatabaseUrl(),
+                                                     PackageLocations::databaseUrl(*m_url));
+        if (!opened.ok())
+            return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
+        m_database = std::move(opened.value());
         return {};
     }
     return m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
@@ -325,12 +330,12 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
         return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened: the description of its objects is "
                                           "missing."));
-    auto opened = m_storeToReadOver
-        ? m_environment.openDatabaseOver(m_workingCopy->workingDatabaseUrl(), *std::exchange(m_storeToReadOver, std::nullopt))
-        : m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
-    if (!opened.ok())
-        return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
-    m_database = std::move(opened.value());
+    if (!m_database) {
+        auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
+        if (!opened.ok())
+            return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
+        m_database = std::move(opened.value());
+    }
     // A new document's store is empty until the application makes its first revision.
     if (!m_new && m_environment.checkIntegrity) {
         if (const ModelResult<void> checked = m_environment.checkIntegrity(*m_database); !checked.ok()) {

@@ -204,9 +204,6 @@ private:
     std::optional<QString> m_url;
     qint64 m_count = 1;
     bool m_new = false;
-    // The package's store that the working store is opened over, between the package's checks and the
-    // store's open.
-    std::optional<QString> m_storeToReadOver;
     bool m_alreadyOpened = false;
     PackageStatus m_workingCopiesFolderStatus; // whether the working-copies folder could be made
     std::optional<PackageSaver::Identity> m_identity; // of the package folder, to notice a move
