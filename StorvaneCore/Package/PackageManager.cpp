@@ -195,12 +195,17 @@ PackageStatus PackageManager::beginOpening()
 
 PackageStatus PackageManager::finishOpening(const std::optional<QString> &chosenTemplate)
 {
-    if (auto read = readMetadata(); !read.ok())
+    // A store opened with the package's checks does not outlive a failure before its own step.
+    if (auto read = readMetadata(); !read.ok()) {
+        m_database.reset();
         return read;
+    }
     const auto stored = m_metadata->metadata(PackageMetadata::templateKey);
     const auto templateName = templateNameToUse(stored ? stored->toString() : std::nullopt, chosenTemplate);
-    if (!templateName)
+    if (!templateName) {
+        m_database.reset();
         return PackageError::templateNotFound(QString());
+    }
     if (auto opened = openDatabase(*templateName); !opened.ok())
         return opened;
     overwriteTemplatesWithLocalMetadata();
