@@ -19,9 +19,9 @@
 #include <map>
 
 // The document package on a generated document shaped like five revisions of a 120-page screenplay
-// (the object store benchmarks' model), with metadata and a few pictures: opening (the store copied
-// into a working copy and loaded), saving (the whole package committed anew), and the sweep of unused
-// assets over 2,000 files.
+// (the object store benchmarks' model), with metadata and a few pictures: opening (the package's store
+// read where it is, copied into the working copy at the first save that writes), saving (the whole
+// package committed anew), and the sweep of unused assets over 2,000 files.
 
 namespace {
 
@@ -79,8 +79,8 @@ std::shared_ptr<PackageManager> openPackage(UndoManager &undoManager, const Pack
 
 } // namespace
 
-// Open: lock, copy the store into the working copy, read the metadata, load every object, parse the
-// templates. Budget: 0.5 s.
+// Open: lock, read the metadata, open the package's store for reading, parse the templates. Budget:
+// 0.5 s.
 static void PackageOpen(benchmark::State &state)
 {
     fixture();
@@ -144,7 +144,39 @@ static void PackageStepToOlderRevision(benchmark::State &state)
 }
 BENCHMARK(PackageStepToOlderRevision)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Save of the store after a one-word change in the shown revision of 20. Budget: 30 ms.
+// The first save of the store after a one-word change in the shown revision of 20: the working copy of
+// the package's store is made then, and the change written into it. No budget of its own: what open no
+// longer copies is paid here, once per session that changes the document.
+static void PackageStoreFirstSaveOneWord(benchmark::State &state)
+{
+    PackageFixture &package = packageWith(int(state.range(0)));
+    UndoManager undoManager;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto manager = openPackage(undoManager, package);
+        ObjectContext &context = *manager->objectContext();
+        StoreBench::Text *text = nullptr;
+        {
+            TypedFetchRequest<StoreBench::Text> request = StoreBench::Text::fetchRequest();
+            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {StoreBench::lastRevision(context)}));
+            const std::vector<StoreBench::Text *> texts = context.fetch(request);
+            text = texts[texts.size() / 2];
+        }
+        text->setAttributedString(text->attributedString() + QStringLiteral(" word"));
+        state.ResumeTiming();
+        if (const auto saved = context.save(); !saved.ok())
+            qFatal("PackageBench: %s", qPrintable(saved.error().message()));
+        state.PauseTiming();
+        if (!QFile::exists(manager->workingDatabaseUrl()))
+            state.SkipWithError("the save made no working copy");
+        (void)manager->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PackageStoreFirstSaveOneWord)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Save of the store after a one-word change in the shown revision of 20 (the first save, which makes the
+// working copy, before the timing). Budget: 30 ms.
 static void PackageStoreSaveOneWord(benchmark::State &state)
 {
     PackageFixture &package = packageWith(int(state.range(0)));
@@ -155,6 +187,9 @@ static void PackageStoreSaveOneWord(benchmark::State &state)
     request.setPredicate(Predicate(QStringLiteral("revision == %@"), {StoreBench::lastRevision(context)}));
     const std::vector<StoreBench::Text *> texts = context.fetch(request);
     qint64 edit = 0;
+    texts.front()->setAttributedString(texts.front()->attributedString() + QStringLiteral(" word"));
+    if (const auto saved = context.save(); !saved.ok())
+        qFatal("PackageBench: %s", qPrintable(saved.error().message()));
     for (auto _ : state) {
         state.PauseTiming();
         StoreBench::Text *text = texts[std::size_t(++edit * 7919) % texts.size()];

@@ -36,6 +36,13 @@ struct StoreOpenOptions
     // loadFailure().
     enum class Loading { Everything, OnDemand };
     Loading loading = Loading::Everything;
+    // With OnDemand, when not empty and no file is at the store's path: the store is read from this file
+    // until the first save that writes something, which first copies it to the store's path and writes
+    // there from then on. This file is only ever read. Open then costs no copy of the whole file, however
+    // large, and a session that never changes the document never copies it. A file that must be brought
+    // up to date or that holds an interrupted transaction is copied at open instead. The file must stay
+    // where it is, unchanged, while the context reads it (a package's lock sees to that).
+    QString readUntilFirstSave;
 };
 
 // Owns the objects of one document: creates, deletes and fetches them, keeps both sides of every

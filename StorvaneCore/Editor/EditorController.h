@@ -220,8 +220,11 @@ public:
     bool isFirstRevision() const;
     Revision &firstRevision() const;
     // Show the neighbour along the chain, after a click notch; nothing (and no notch) at either end.
-    void nextRevision();
-    void previousRevision();
+    // A revision read for the first time is checked first (checkRevisionIntegrity): a damaged one fails
+    // with a message for the writer (the technical cause goes to the log), and the window stays on the
+    // revision it shows, with nothing changed and nothing recorded for undo.
+    Result<void, Failure> nextRevision();
+    Result<void, Failure> previousRevision();
     // The display settings of the shown revision. Each sets a structural notch first, except the label,
     // which joins the open chunk. None lays out or redraws.
     void togglePageColor(qint64 color);
@@ -863,6 +866,7 @@ private:
     // isLive().
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
+    Result<void, Failure> stepToRevision(Revision &target);
     void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;

@@ -8,6 +8,7 @@
 #include "Layout/ProxyContainer.h"
 #include "Layout/ProxyKinds.h"
 #include "Model/BaseItem.h"
+#include "Model/DocumentIntegrity.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -16,6 +17,7 @@
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "Services/Constants.h"
+#include "Services/Log.h"
 
 #include "Foundation/FatalError.h"
 #include "Text/AttributedString.h"
@@ -151,22 +153,43 @@ Revision &EditorController::firstRevision() const
     return *first;
 }
 
-void EditorController::nextRevision()
+Result<void, Failure> EditorController::nextRevision()
 {
-    if (Revision *next = m_revision->next()) {
-        addNotch(NotchKind::click);
-        set(*next);
-        carrySelectionIntoShownRevision(*this);
-    }
+    Revision *next = m_revision->next();
+    if (!next)
+        return {};
+    return stepToRevision(*next);
 }
 
-void EditorController::previousRevision()
+Result<void, Failure> EditorController::previousRevision()
 {
-    if (Revision *previous = m_revision->previous()) {
-        addNotch(NotchKind::click);
-        set(*previous);
-        carrySelectionIntoShownRevision(*this);
+    Revision *previous = m_revision->previous();
+    if (!previous)
+        return {};
+    return stepToRevision(*previous);
+}
+
+Result<void, Failure> EditorController::stepToRevision(Revision &target)
+{
+    // The open checked the shown revision only; the others are read when a window reaches them, and the
+    // layout and editing of a damaged tree would end the program or never end a walk.
+    const ObjectContext *context = objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    if (const ModelResult<void> checked = checkRevisionIntegrity(*context, target); !checked.ok()) {
+        logw(DebugRealm::important, QStringLiteral("Revision %1 was not shown: %2")
+                                        .arg(target.version())
+                                        .arg(checked.error().message()));
+        const QString name = displayName.isEmpty() ? QStringLiteral("Untitled") : displayName;
+        return Failure(QStringLiteral("This revision of the document “%1” is damaged and cannot be shown. The "
+                                      "other revisions are not affected; if you have a backup copy of the "
+                                      "document, its copy of this revision may be intact.")
+                           .arg(name));
     }
+    addNotch(NotchKind::click);
+    set(target);
+    carrySelectionIntoShownRevision(*this);
+    return {};
 }
 
 // --- Display settings of the shown revision

@@ -45,6 +45,21 @@ PackageDatabaseOpener ObjectStoreDatabase::opener(std::shared_ptr<const ObjectMo
     };
 }
 
+PackageDatabaseCopyingOpener ObjectStoreDatabase::openerOver(std::shared_ptr<const ObjectModel> model)
+{
+    return [model](const QString &path, const QString &original) -> PackageResult<std::unique_ptr<PackageDatabase>> {
+        // Open costs no copy of the package's store, which grows with every revision; a session that
+        // changes nothing never copies it.
+        StoreOpenOptions options;
+        options.loading = StoreOpenOptions::Loading::OnDemand;
+        options.readUntilFirstSave = original;
+        auto opened = ObjectContext::open(path, model, options);
+        if (!opened)
+            return storeFailure(opened.error());
+        return std::unique_ptr<PackageDatabase>(new ObjectStoreDatabase(std::move(opened).value()));
+    };
+}
+
 PackageStatus ObjectStoreDatabase::copyStoreFile(const QString &from, const QString &to)
 {
     if (const auto copied = StoreFiles::copy(from, to); !copied)

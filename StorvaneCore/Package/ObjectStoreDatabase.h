@@ -16,6 +16,9 @@ public:
     // another model or damaged fails with corruptedDatabase and the store's own message; a file that
     // cannot be read with a file failure. The same holds for copyStoreFile.
     static PackageDatabaseOpener opener(std::shared_ptr<const ObjectModel> model);
+    // The same for a working store read from a package's store until its first save, which copies it
+    // (StoreOpenOptions::readUntilFirstSave).
+    static PackageDatabaseCopyingOpener openerOver(std::shared_ptr<const ObjectModel> model);
     // Copies a store file that no context has open (a package's store), consistently even when it holds
     // an interrupted transaction.
     static PackageStatus copyStoreFile(const QString &from, const QString &to);

@@ -36,3 +36,8 @@ public:
 // Opens the store file at a path; a missing file becomes a new, empty store. A file that is not a store
 // of ours, or is damaged, fails.
 using PackageDatabaseOpener = std::function<PackageResult<std::unique_ptr<PackageDatabase>>(const QString &path)>;
+
+// Opens the working store at `path` (no file there yet) over the package's store at `original`, which is
+// only ever read: the working store is a copy of it made no later than the first save into it.
+using PackageDatabaseCopyingOpener =
+    std::function<PackageResult<std::unique_ptr<PackageDatabase>>(const QString &path, const QString &original)>;

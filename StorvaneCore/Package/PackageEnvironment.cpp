@@ -46,8 +46,11 @@ PackageEnvironment PackageEnvironment::current()
         environment.fileOperations = FileOperations::system();
     if (!environment.loadTemplates)
         environment.loadTemplates = parseShippedTemplates;
-    if (environment.objectModel && !environment.openDatabase)
+    if (environment.objectModel && !environment.openDatabase) {
         environment.openDatabase = ObjectStoreDatabase::opener(environment.objectModel);
+        if (!environment.openDatabaseOver)
+            environment.openDatabaseOver = ObjectStoreDatabase::openerOver(environment.objectModel);
+    }
     if (environment.objectModel && !environment.copyDatabaseFile)
         environment.copyDatabaseFile = ObjectStoreDatabase::copyStoreFile;
     if (!environment.copyDatabaseFile) {

@@ -28,6 +28,10 @@ struct PackageEnvironment
     // Opens the working store. Without it, and without an object model, no store can be opened
     // (corruptedDatabase).
     PackageDatabaseOpener openDatabase;
+    // Opens an existing package's working store over the package's store, copying it when the store
+    // first writes. Without it the package's store is copied with copyDatabaseFile at open. Set with the
+    // object model unless openDatabase is given.
+    PackageDatabaseCopyingOpener openDatabaseOver;
     // Checks that an existing package's opened store holds a document the model can work on; a message
     // when it does not, which fails the opening with corruptedDatabase. Without it nothing is checked.
     std::function<ModelResult<void>(PackageDatabase &database)> checkIntegrity;

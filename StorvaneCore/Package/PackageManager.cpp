@@ -195,12 +195,17 @@ PackageStatus PackageManager::beginOpening()
 
 PackageStatus PackageManager::finishOpening(const std::optional<QString> &chosenTemplate)
 {
-    if (auto read = readMetadata(); !read.ok())
+    // A store opened with the package's checks does not outlive a failure before its own step.
+    if (auto read = readMetadata(); !read.ok()) {
+        m_database.reset();
         return read;
+    }
     const auto stored = m_metadata->metadata(PackageMetadata::templateKey);
     const auto templateName = templateNameToUse(stored ? stored->toString() : std::nullopt, chosenTemplate);
-    if (!templateName)
+    if (!templateName) {
+        m_database.reset();
         return PackageError::templateNotFound(QString());
+    }
     if (auto opened = openDatabase(*templateName); !opened.ok())
         return opened;
     overwriteTemplatesWithLocalMetadata();
@@ -233,8 +238,19 @@ PackageStatus PackageManager::openExistingPackage()
     if (auto checked = checkPackageEntries(); !checked.ok())
         return checked;
     m_identity = saver.identityOf(*m_url);
-    // copyPackageDatabaseToWorkingDatabase: the package's store is read once, here; the package itself
-    // is never opened as a store.
+    // The package's store is never written: the working store is a copy of it, made at the first save
+    // into the working store where the store can read the package's file until then (an open then
+    // costs the same whatever the number of revisions), else here.
+    // The store is opened here, before the metadata is read, so that a damaged store is reported as
+    // such whatever the metadata says.
+    if (m_environment.openDatabaseOver) {
+        auto opened = m_environment.openDatabaseOver(m_workingCopy->workingDatabaseUrl(),
+                                                     PackageLocations::databaseUrl(*m_url));
+        if (!opened.ok())
+            return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
+        m_database = std::move(opened.value());
+        return {};
+    }
     return m_environment.copyDatabaseFile(PackageLocations::databaseUrl(*m_url), m_workingCopy->workingDatabaseUrl());
 }
 
@@ -319,10 +335,12 @@ PackageStatus PackageManager::openDatabase(const QString &templateName)
         return packageFailure(PackageManagerError::corruptedDatabase,
                            QStringLiteral("The document cannot be opened: the description of its objects is "
                                           "missing."));
-    auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
-    if (!opened.ok())
-        return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
-    m_database = std::move(opened.value());
+    if (!m_database) {
+        auto opened = m_environment.openDatabase(m_workingCopy->workingDatabaseUrl());
+        if (!opened.ok())
+            return opened.error().reportedAs(PackageManagerError::corruptedDatabase);
+        m_database = std::move(opened.value());
+    }
     // A new document's store is empty until the application makes its first revision.
     if (!m_new && m_environment.checkIntegrity) {
         if (const ModelResult<void> checked = m_environment.checkIntegrity(*m_database); !checked.ok()) {

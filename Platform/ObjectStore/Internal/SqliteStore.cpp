@@ -22,6 +22,10 @@ using Access = ManagedObjectAccess;
 
 namespace {
 
+// The page cache of a store read on demand: room for the pages of the revision in use and of the
+// indexes that lead to it.
+constexpr int readCacheKibibytes = 16384;
+
 // A private copy of a store and its rollback journal in which SQLite may roll the interrupted
 // transaction back, so that the original pair is not touched before we know the store is sound.
 std::optional<StoreError> recoveredCopy(const QString &path, QTemporaryDir &folder, QString *copy)
@@ -117,6 +121,17 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
             if (attribute->type() == AttributeType::Transformable && !ValueTransformers::find(attribute->transformerName()))
                 fatalError(QStringLiteral("No value transformer \"%1\" is registered").arg(attribute->transformerName()));
 
+    const bool onDemand = options.loading == StoreOpenOptions::Loading::OnDemand;
+    if (onDemand && !options.readUntilFirstSave.isEmpty() && !QFileInfo::exists(path)
+        && !QFileInfo(path).isSymLink()) {
+        auto original = openOriginal(path, options.readUntilFirstSave, model, graph);
+        if (!original || original.value())
+            return original;
+        // Not readable as it is: the copy is made now, and opened as any store.
+        if (const Result<void, StoreError> copied = StoreFiles::copy(options.readUntilFirstSave, path); !copied)
+            return copied.error();
+    }
+
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, model));
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -138,7 +153,6 @@ SqliteStore::open(const QString &path, const ObjectModel &model, ObjectGraph &gr
     if (std::optional<StoreError> error =
             openForReading(reader, path, recovery, QStringLiteral("The document could not be opened")))
         return *error;
-    const bool onDemand = options.loading == StoreOpenOptions::Loading::OnDemand;
     StoreLoader loader(reader, model, store->m_schema, graph);
     const Result<MigrationPlan, StoreError> loaded = onDemand ? loader.inspect() : loader.load();
     reader.close();
@@ -191,11 +205,37 @@ void SqliteStore::endReading()
     m_db.exec(QStringLiteral("COMMIT"));
 }
 
-std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
+Result<std::unique_ptr<SqliteStore>, StoreError>
+SqliteStore::openOriginal(const QString &path, const QString &original, const ObjectModel &model, ObjectGraph &graph)
 {
-    // Room for the pages of the revision in use and of the indexes that lead to it.
-    m_db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
-    // Reading on demand finds objects by their links: a store without the indexes gets them now.
+    if (!QFileInfo(original).isFile())
+        return StoreError{StoreError::Kind::FileError, QStringLiteral("The document's store does not exist.")};
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, model));
+    if (!store->m_db.open(original, SqliteDatabase::Mode::ReadOnly))
+        return errorFromSqlite(store->m_db, QStringLiteral("The document could not be opened"));
+    // An interrupted transaction is rolled back in a copy only; a store of an older model is brought up
+    // to date in a copy only.
+    if (isHotJournal(store->m_db))
+        return std::unique_ptr<SqliteStore>();
+    StoreLoader loader(store->m_db, model, store->m_schema, graph);
+    const Result<MigrationPlan, StoreError> inspected = loader.inspect();
+    if (!inspected)
+        return inspected.error();
+    if (!inspected.value().isEmpty())
+        return std::unique_ptr<SqliteStore>();
+    const auto missing = store->missingIndexes();
+    if (!missing)
+        return missing.error();
+    if (!missing.value().empty())
+        return std::unique_ptr<SqliteStore>();
+    store->m_original = original;
+    if (std::optional<StoreError> error = store->prepareOnDemand(graph))
+        return *error;
+    return store;
+}
+
+Result<std::vector<IndexSchema>, StoreError> SqliteStore::missingIndexes()
+{
     QSet<QString> present;
     SqliteStatement names = m_db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     if (!names.isValid())
@@ -205,11 +245,57 @@ std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
         present.insert(names.columnText(0));
     if (step != SQLITE_DONE)
         return readFailure();
-    names = SqliteStatement();
     std::vector<IndexSchema> missing;
     for (IndexSchema &index : m_schema.indexes())
         if (!present.contains(index.name))
             missing.push_back(std::move(index));
+    return missing;
+}
+
+std::optional<StoreError> SqliteStore::copyOriginal()
+{
+    const QString what = QStringLiteral("The document could not be saved");
+    // Statements of a connection must be gone before it closes.
+    m_readStatements.clear();
+    m_rowStatements.clear();
+    m_probeStatements.clear();
+    // A failure anywhere leaves the store reading the original, and no copy behind.
+    if (std::optional<StoreError> error = backup(m_db, m_path, what))
+        return error;
+    m_db.close();
+    const auto readOriginalAgain = [this] {
+        m_db.open(m_original, SqliteDatabase::Mode::ReadOnly);
+        m_db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(readCacheKibibytes));
+    };
+    if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite)) {
+        StoreError error = errorFromSqlite(m_db, what);
+        QFile::remove(m_path);
+        readOriginalAgain();
+        return error;
+    }
+    SqliteStatement journal = m_db.prepare(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!journal.isValid() || journal.step() != SQLITE_ROW) {
+        StoreError error = errorFromSqlite(m_db, what);
+        journal = SqliteStatement();
+        m_db.close();
+        QFile::remove(m_path);
+        readOriginalAgain();
+        return error;
+    }
+    journal = SqliteStatement();
+    m_db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(readCacheKibibytes));
+    m_original.clear();
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
+{
+    m_db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(readCacheKibibytes));
+    // Reading on demand finds objects by their links: a store without the indexes gets them now.
+    auto found = missingIndexes();
+    if (!found)
+        return found.error();
+    std::vector<IndexSchema> missing = std::move(found).value();
     if (!missing.empty()) {
         if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
@@ -696,6 +782,10 @@ std::optional<StoreError> SqliteStore::save(const std::vector<ManagedObject *> &
     if (objects.empty())
         return std::nullopt;
     endReading();
+    if (!m_original.isEmpty()) {
+        if (std::optional<StoreError> error = copyOriginal())
+            return error;
+    }
     if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return errorFromSqlite(m_db, QStringLiteral("The document could not be saved"));
     for (ManagedObject *object : objects) {
@@ -720,14 +810,15 @@ std::optional<StoreError> SqliteStore::backupTo(const QString &destination) cons
     return backup(const_cast<SqliteDatabase &>(m_db), destination);
 }
 
-std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QString &destination)
+std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QString &destination, const QString &failure)
 {
-    const QString what = QStringLiteral("The document could not be copied");
+    const QString &what = failure;
     if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
         return StoreError{StoreError::Kind::FileError, what + QStringLiteral(": the copy's place is taken.")};
     SqliteDatabase target;
     if (!target.open(destination, SqliteDatabase::Mode::Create))
         return errorFromSqlite(target, what);
+    target.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     int result = SQLITE_ERROR;
     if (backup) {

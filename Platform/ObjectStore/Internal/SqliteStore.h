@@ -43,12 +43,18 @@ public:
     open(const QString &path, const ObjectModel &model, ObjectGraph &graph, const StoreOpenOptions &options);
 
     QString path() const { return m_path; }
+    // The file read until the first save (StoreOpenOptions::readUntilFirstSave); empty once the store
+    // reads and writes its own file.
+    QString readingFrom() const { return m_original; }
     std::optional<StoreError> save(const std::vector<ManagedObject *> &objects);
     std::optional<StoreError> backupTo(const QString &destination) const;
 
     // Used by StoreFiles::copy and by open: copies the store at `source` (which is only read) into a new
-    // file at `destination` with the backup API.
-    static std::optional<StoreError> backup(SqliteDatabase &source, const QString &destination);
+    // file at `destination` with the backup API. The copy is not synced to disk: a working copy need
+    // not outlive a crash, and a package's copy is synced by whoever commits it.
+    // `failure` begins the message of a failure.
+    static std::optional<StoreError> backup(SqliteDatabase &source, const QString &destination,
+                                            const QString &failure = QStringLiteral("The document could not be copied"));
 
     std::optional<StoreError> readRow(const ManagedObject &object, std::vector<QVariant> &values,
                                       std::vector<qint64> &links) override;
@@ -62,7 +68,11 @@ public:
 
 private:
     SqliteStore(const QString &path, const ObjectModel &model);
+    static Result<std::unique_ptr<SqliteStore>, StoreError>
+    openOriginal(const QString &path, const QString &original, const ObjectModel &model, ObjectGraph &graph);
     std::optional<StoreError> prepareOnDemand(ObjectGraph &graph);
+    Result<std::vector<IndexSchema>, StoreError> missingIndexes();
+    std::optional<StoreError> copyOriginal();
     SqliteStatement *cachedStatement(const QString &sql);
     SqliteStatement *tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
                                     const std::function<QString()> &sql);
@@ -90,6 +100,7 @@ private:
     JoinStatements &statementsFor(const JoinTableSchema &table);
 
     QString m_path;
+    QString m_original; // read, never written, until the first save copies it to m_path
     const ObjectModel &m_model;
     StoreSchema m_schema;
     SqliteDatabase m_db; // declared before the statements, which are finalized before it closes

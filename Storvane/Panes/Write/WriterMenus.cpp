@@ -290,11 +290,13 @@ void stepRevision(WriteMenuContext &context, bool forward)
 {
     clearFirstResponder(context.window);
     context.writer.pushRevisionDescription();
-    if (forward)
-        context.controller.nextRevision();
-    else
-        context.controller.previousRevision();
+    const Result<void, Failure> stepped =
+        forward ? context.controller.nextRevision() : context.controller.previousRevision();
     context.writer.popRevisionDescription();
+    // The window stays on its revision; the writer hears why.
+    if (!stepped.ok())
+        Alerts::showNotice(&context.window, stepped.error().message(), QString(), loc(LocalizedString::WRITE_ALERT_OK),
+                           std::nullopt);
 }
 
 void copy(WriteMenuContext &context)

@@ -646,6 +646,7 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
         m_fileUrl = package.url();
         m_explicitName.reset();
     }
+    m_autosaveFailureTold = false;
     clearChangeCount();
     return {};
 }
@@ -693,8 +694,17 @@ void Document::scheduleAutosave()
         if (alive.expired() || m_closed)
             return;
         const auto saved = saveTo(SaveKind::autosave);
-        if (!saved.ok())
+        if (!saved.ok()) {
             logw(DebugRealm::important, QStringLiteral("Autosave failed: ") + saved.error().message());
+            // Told once: a failure that lasts would otherwise come back every few minutes.
+            if (!m_autosaveFailureTold && m_window) {
+                m_autosaveFailureTold = true;
+                Alerts::showNotice(m_window.get(), saved.error().message(),
+                                   QStringLiteral("Storvane was saving the document automatically. It keeps "
+                                                  "trying; save it yourself to be sure."),
+                                   QStringLiteral("OK"), std::nullopt);
+            }
+        }
         scheduleAutosave();
     });
 }
@@ -814,9 +824,20 @@ void Document::closeDocument()
     m_descriptions.clear();
     m_toolbar.reset();
     m_mainController = nullptr;
-    if (const PackageStatus closed = m_session->close(); !closed.ok())
+    if (const PackageStatus closed = m_session->close(); !closed.ok()) {
         logw(DebugRealm::important, QStringLiteral("The package manager was not able to close the document: ") +
                                         closed.error().message());
+        // The document was saved or its changes discarded before; only the working files it kept while
+        // open are left, which the launch-time clean-up removes. The window is going: the notice stands
+        // alone.
+        Alerts::showNotice(nullptr,
+                           QStringLiteral("The document “%1” is closed, but Storvane could not remove the working "
+                                          "files it kept while the document was open.")
+                               .arg(displayName()),
+                           QStringLiteral("Your saved document is complete. Storvane removes those files by itself "
+                                          "at a later start."),
+                           QStringLiteral("OK"), std::nullopt);
+    }
     // The window goes on the next pass: the close may have started in one of its own events.
     if (SVWindow *window = m_window.release()) {
         window->removeEventFilter(this);

@@ -192,7 +192,8 @@ public:
     // MAINDOC_ALERT_RENAME_RENAME).
     QWidget *rename();
 
-    // The autosave interval.
+    // The autosave interval. A failed autosave is shown on the window (the package's message), once until
+    // a save succeeds again.
     static constexpr qint64 autosaveIntervalMs = 300'000;
 
     // EditorDelegate
@@ -267,5 +268,8 @@ private:
     bool m_closed = false;
     bool m_titleRefreshQueued = false;
     MainQueue::TaskId m_autosaveTask = 0;
+    // An autosave failed and the writer was told; no further autosave failure is shown until a save
+    // succeeds again.
+    bool m_autosaveFailureTold = false;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

@@ -308,3 +308,130 @@ TEST_F(FaultingTest, ADamagedRowIsReportedWhenReadAndEndsNothing)
     EXPECT_TRUE(context->loadFailure()->message().contains(QStringLiteral("does not exist")));
     EXPECT_EQ(failureMessage(context->validate()), QString());
 }
+
+namespace {
+
+// A store read from its original until the first save, which copies it to the store's own path.
+std::unique_ptr<ObjectContext> openOverOriginal(const QString &path, const QString &original)
+{
+    StoreOpenOptions options;
+    options.loading = StoreOpenOptions::Loading::OnDemand;
+    options.readUntilFirstSave = original;
+    auto opened = ObjectContext::open(path, TestModel::current(), options);
+    if (!opened) {
+        ADD_FAILURE() << opened.error().message().toStdString();
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+QByteArray fileBytesOfFaultingTest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(FaultingTest, AStoreOverItsOriginalCopiesItAtTheFirstSaveThatWritesAndNeverWritesTheOriginal)
+{
+    const QByteArray original = fileBytesOfFaultingTest(path);
+    const QString working = folder.filePath(QStringLiteral("working"));
+    auto context = openOverOriginal(working, path);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->storePath(), working);
+    EXPECT_FALSE(QFileInfo::exists(working)) << "open copies nothing";
+
+    Task *task = named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_FALSE(QFileInfo::exists(working)) << "a save without changes copies nothing";
+
+    task->setDone(true);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    ASSERT_TRUE(QFileInfo::exists(working)) << "the first save that writes copies the original";
+    EXPECT_EQ(fileBytesOfFaultingTest(path), original) << "the original is never written";
+    // Objects not read before the copy are read from it.
+    EXPECT_EQ(named<Shelf>(*context, QStringLiteral("name"), QStringLiteral("right"))->favourite()->label(),
+              QStringLiteral("item 0"));
+    task->setPriority(2);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_EQ(fileBytesOfFaultingTest(path), original);
+    EXPECT_FALSE(context->loadFailure());
+
+    const auto reopened = openStore(working);
+    ASSERT_TRUE(reopened);
+    Task *stored = named<Task>(*reopened, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->done());
+    EXPECT_EQ(stored->priority(), 2);
+    stored->setDone(false);
+    stored->setPriority(0);
+    EXPECT_EQ(TestModel::snapshot(*reopened), whole) << "the copy holds the original and the two changes only";
+}
+
+TEST_F(FaultingTest, AFailedFirstCopyKeepsTheChangesAndReadingTheOriginal)
+{
+    const QByteArray original = fileBytesOfFaultingTest(path);
+    const QString working = folder.filePath(QStringLiteral("working"));
+    auto context = openOverOriginal(working, path);
+    ASSERT_TRUE(context);
+    Task *task = named<Task>(*context, QStringLiteral("label"), QStringLiteral("item 3"));
+    ASSERT_NE(task, nullptr);
+    task->setDone(true);
+    // Something in the copy's place: the copy cannot be made.
+    ASSERT_TRUE(QDir().mkpath(working));
+    const auto failed = context->save();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().message().startsWith(QStringLiteral("The document could not be saved")))
+        << failed.error().message().toStdString();
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(fileBytesOfFaultingTest(path), original);
+    EXPECT_EQ(named<Shelf>(*context, QStringLiteral("name"), QStringLiteral("right"))->favourite()->label(),
+              QStringLiteral("item 0"))
+        << "faults still read the original";
+
+    ASSERT_TRUE(QDir().rmdir(working));
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(fileBytesOfFaultingTest(path), original);
+    const auto reopened = openStore(working);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(named<Task>(*reopened, QStringLiteral("label"), QStringLiteral("item 3"))->done());
+}
+
+TEST_F(FaultingTest, AnOriginalThatMustChangeToBeReadIsCopiedAtOpen)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &original)> prepare;
+    } cases[] = {
+        {"an index missing",
+         [](const QString &original) {
+             sqlite3 *db = nullptr;
+             ASSERT_EQ(sqlite3_open(original.toUtf8().constData(), &db), SQLITE_OK);
+             sqlite3_stmt *names = nullptr;
+             sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '\\_index%' ESCAPE '\\'", -1, &names, nullptr);
+             const bool found = sqlite3_step(names) == SQLITE_ROW;
+             const QString name = found ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names, 0))) : QString();
+             sqlite3_finalize(names);
+             sqlite3_close(db);
+             ASSERT_TRUE(found) << "the store has indexes of its own";
+             runSql(original, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+         }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        const QString original = folder.filePath(QStringLiteral("original-%1").arg(QLatin1String(row.what)));
+        ASSERT_TRUE(QFile::copy(path, original));
+        row.prepare(original);
+        const QByteArray before = fileBytesOfFaultingTest(original);
+        const QString working = original + QStringLiteral(".working");
+        auto context = openOverOriginal(working, original);
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(QFileInfo::exists(working)) << "copied at open";
+        EXPECT_EQ(TestModel::snapshot(*context), whole);
+        EXPECT_EQ(fileBytesOfFaultingTest(original), before) << "the original is never written";
+    }
+}

@@ -196,7 +196,7 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
 {
     EditorController &older = openScript(3, 1);
     EditorController &newer = openWindow();
-    newer.nextRevision();
+    ASSERT_TRUE(newer.nextRevision().ok());
     settle();
     ASSERT_TRUE(newer.isLastRevision());
     for (Page *page : chain(older))

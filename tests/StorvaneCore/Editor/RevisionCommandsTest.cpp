@@ -120,8 +120,8 @@ TEST_F(RevisionCommandsTest, aDocumentWithOneRevisionCannotStepOrDelete)
 
     controller.addNotch(NotchKind::insert);
     const NotchKind before = chunks().lastKind();
-    controller.nextRevision();
-    controller.previousRevision();
+    ASSERT_TRUE(controller.nextRevision().ok());
+    ASSERT_TRUE(controller.previousRevision().ok());
     EXPECT_EQ(chunks().lastKind(), before) << "no undo boundary at either end";
     EXPECT_EQ(controller.revision().version(), 1);
 
@@ -139,12 +139,12 @@ TEST_F(RevisionCommandsTest, anOlderRevisionIsNotDeleteableAndStepsWithAClickNot
     EXPECT_FALSE(controller.deleteRevision().ok());
     EXPECT_EQ(revisionCount(), 2);
 
-    controller.nextRevision();
+    ASSERT_TRUE(controller.nextRevision().ok());
     EXPECT_EQ(controller.revision().version(), 2);
     EXPECT_EQ(chunks().lastKind(), NotchKind::click);
     EXPECT_TRUE(controller.revisionDeleteable()) << "the last one, with one before it";
     EXPECT_FALSE(controller.isFirstRevision());
-    controller.previousRevision();
+    ASSERT_TRUE(controller.previousRevision().ok());
     EXPECT_EQ(controller.revision().version(), 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RevisionCommandsTest, steppingCarriesTheCaretToTheSameTextInTheOtherRevis
     EditorController &controller = openScript(1);
     caretAt(controller, *paragraph(controller, 1), 2, 5);
     const QString text = controller.selection().startItem()->textString().value_or(QString());
-    controller.nextRevision();
+    ASSERT_TRUE(controller.nextRevision().ok());
     settle();
     const Selection &selection = controller.selection();
     ASSERT_TRUE(selection.exists());
@@ -179,7 +179,7 @@ TEST_F(RevisionCommandsTest, theRevisionIdIsTheUniqIdOnlyInRevisionMode)
 TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInOrder)
 {
     EditorController &controller = openScript(1);
-    controller.nextRevision();
+    ASSERT_TRUE(controller.nextRevision().ok());
     settle();
     Revision &old = controller.revision();
     old.setLabel(QStringLiteral("Draft MM/DD"));
@@ -261,7 +261,7 @@ TEST_F(RevisionCommandsTest, newAndDeletedRevisionsUndoAndRedoInTwoWindows)
     expectValid(main);
 
     // Both windows on the new revision; the main one deletes it.
-    second.nextRevision();
+    ASSERT_TRUE(second.nextRevision().ok());
     settle();
     const WindowState secondOnTwo = windowState(second);
     ASSERT_EQ(secondOnTwo.version, 2);
@@ -424,3 +424,37 @@ TEST_F(RevisionCommandsTest, refreshAllMeasuresEveryParagraphAgain)
 }
 
 } // namespace
+
+TEST_F(RevisionCommandsTest, aStepIntoADamagedRevisionIsRefusedInAWritersWordsAndTheWindowStays)
+{
+    EditorController &controller = openScript(1); // shows version 1 of 2
+    controller.displayName = QStringLiteral("Pilot");
+    Revision *newer = controller.revision().next();
+    ASSERT_NE(newer, nullptr);
+    TypedFetchRequest<Root> request = Root::fetchRequest();
+    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {newer}));
+    const std::vector<Root *> roots = context().fetch(request);
+    ASSERT_EQ(roots.size(), 1u);
+    roots.front()->setRevision(nullptr); // the newer revision has no script
+    settle();
+    caretAt(controller, *paragraph(controller, 1), 2, 5);
+    controller.addNotch(NotchKind::insert);
+    const NotchKind notchBefore = chunks().lastKind();
+    const WindowState before = windowState(controller);
+
+    const auto refused = controller.nextRevision();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(),
+              QStringLiteral("This revision of the document “Pilot” is damaged and cannot be shown. The other "
+                             "revisions are not affected; if you have a backup copy of the document, its copy of "
+                             "this revision may be intact."));
+    settle();
+    EXPECT_EQ(windowState(controller), before);
+    EXPECT_EQ(chunks().lastKind(), notchBefore) << "nothing recorded for undo";
+    expectValid(controller);
+
+    roots.front()->setRevision(newer);
+    settle();
+    ASSERT_TRUE(controller.nextRevision().ok()) << "a sound revision is shown";
+    EXPECT_EQ(controller.revision().version(), 2);
+}

@@ -115,6 +115,37 @@ TEST_F(PackageStoreTest, ANewDocumentRoundTripsWithItsObjectsMetadataAndAssets)
     EXPECT_EQ(PackageTestModel::describe(*third->objectContext()), edited);
 }
 
+TEST_F(PackageStoreTest, OpenCopiesNoStoreAndTheFirstChangeGoesIntoAWorkingCopyOnly)
+{
+    const QString package = makeStorePackage(u"Lazy"_s, [](ObjectContext &context) { addScene(context, u"A"_s, 1); });
+    const auto storedBytes = [&] {
+        QFile file(PackageLocations::databaseUrl(package));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray stored = storedBytes();
+    ASSERT_FALSE(stored.isEmpty());
+    const QString before = PackageTestModel::describeStorePackage(package);
+    auto manager = openPackage(package);
+    ObjectContext &context = *manager->objectContext();
+    EXPECT_FALSE(QFileInfo::exists(manager->workingDatabaseUrl())) << "open copies no store";
+    ASSERT_EQ(context.fetch(TestScene::fetchRequest()).size(), 1u);
+
+    addScene(context, u"B"_s, 2);
+    ASSERT_EQ(failureMessage(context.save()), QString()); // the working store, as an autosave of the store does
+    EXPECT_TRUE(QFileInfo::exists(manager->workingDatabaseUrl())) << "the first change made the working copy";
+    EXPECT_EQ(storedBytes(), stored) << "the saved document is not touched before the writer saves";
+    EXPECT_EQ(PackageTestModel::describeStorePackage(package), before);
+
+    ASSERT_TRUE(manager->save().ok());
+    const QString saved = PackageTestModel::describeStorePackage(package);
+    EXPECT_NE(saved, before);
+    addScene(context, u"C"_s, 3);
+    ASSERT_TRUE(manager->save().ok()) << "saves after the first read and write the working copy";
+    EXPECT_NE(PackageTestModel::describeStorePackage(package), saved);
+    ASSERT_TRUE(manager->close().ok());
+    EXPECT_FALSE(QFileInfo::exists(manager->workingDatabaseUrl()));
+}
+
 TEST_F(PackageStoreTest, AssetsThatNothingNamesGoWhenTheDocumentCloses)
 {
     const QString package = makeStorePackage(u"Sweep"_s, [](ObjectContext &context) {

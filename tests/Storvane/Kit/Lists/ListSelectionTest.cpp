@@ -276,7 +276,7 @@ private Q_SLOTS:
     void anOlderRevisionDisablesTheButtons()
     {
         ListDocument document(ScriptOptions{3, 3, 12}, 1);
-        document.controller->previousRevision();
+        QVERIFY(document.controller->previousRevision().ok());
         document.packages.advance(10);
         QVERIFY(!document.controller->isLastRevision());
         ShownList shown(document, [](TestCharacterDelegate &d) {
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(shown.list->createButton->isEnabled());
         QVERIFY(shown.list->destroyButton->isEnabled());
 
-        document.controller->nextRevision();
+        QVERIFY(document.controller->nextRevision().ok());
         document.packages.advance(10);
         shown.list->setPredicate(Predicate(QStringLiteral("revision == %@"), {&document.controller->revision()}));
         shown.click(2);

@@ -11,6 +11,7 @@
 
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
+#include "PackageTestSupport.h"
 #include "StorvaneCore/support/TreeNotation.h"
 
 #include "Editor/ChunkUndoManager.h"
@@ -221,6 +222,84 @@ private Q_SLOTS:
         world.edit(placed);
         world.queue.advance(Document::autosaveIntervalMs);
         QCOMPARE(placed.changeCount(), 0); // it keeps firing
+    }
+
+    void aFailedAutosaveIsShownOnceAndKeepsTheChanges()
+    {
+        DocumentWorld world;
+        world.nextSaveLocation = world.path(u"Auto.storvane"_s);
+        Document &document = *world.newDocument();
+        document.saveDocument();
+        world.edit(document);
+        UserDefaults::standard().setString(u"keyAutosave"_s, u"1"_s);
+        // The package goes away while it is open: the autosave cannot replace it.
+        QVERIFY(QDir().rename(world.path(u"Auto.storvane"_s), world.path(u"Moved.storvane"_s)));
+
+        world.queue.advance(Document::autosaveIntervalMs);
+        QMessageBox *notice = DocumentWorld::shownMessageBox(document);
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), u"The document “Auto.storvane” could not be saved because it was moved, renamed or "
+                                 u"deleted while it was open. Use Save As to save it somewhere else."_s);
+        QCOMPARE(notice->informativeText(), u"Storvane was saving the document automatically. It keeps trying; "
+                                            u"save it yourself to be sure."_s);
+        QCOMPARE(document.changeCount(), 1);
+        QVERIFY(saveScreen(*notice, u"DocumentAutosaveFailure"_s).endsWith(u".png"_s));
+        notice->buttons().front()->click();
+        QVERIFY(!DocumentWorld::shownMessageBox(document));
+
+        world.queue.advance(Document::autosaveIntervalMs);
+        QVERIFY2(!DocumentWorld::shownMessageBox(document), "a failure that lasts is told once");
+        QCOMPARE(document.changeCount(), 1);
+
+        // Back in its place, the document saves again; a later failure is told again.
+        QVERIFY(QDir().rename(world.path(u"Moved.storvane"_s), world.path(u"Auto.storvane"_s)));
+        world.queue.advance(Document::autosaveIntervalMs);
+        QCOMPARE(document.changeCount(), 0);
+        world.edit(document);
+        QVERIFY(QDir().rename(world.path(u"Auto.storvane"_s), world.path(u"Moved.storvane"_s)));
+        world.queue.advance(Document::autosaveIntervalMs);
+        notice = DocumentWorld::shownMessageBox(document);
+        QVERIFY(notice);
+        notice->buttons().front()->click();
+        QVERIFY(QDir().rename(world.path(u"Moved.storvane"_s), world.path(u"Auto.storvane"_s)));
+    }
+
+    void aCloseThatCannotRemoveTheWorkingFilesSaysSoAndKeepsTheSavedDocument()
+    {
+        DocumentWorld world;
+        auto files = std::make_shared<PackageTestSupport::FaultyFileOperations>();
+        PackageEnvironment environment = PackageEnvironment::current();
+        environment.fileOperations = files;
+        PackageEnvironment::setCurrent(environment);
+        world.nextSaveLocation = world.path(u"Kept.storvane"_s);
+        Document &document = *world.newDocument();
+        world.edit(document);
+        bool saved = false;
+        document.saveDocument([&](bool ok) { saved = ok; });
+        QVERIFY(saved);
+        const QString workingAssets = document.packageManager().assetsUrl();
+        files->failMatching(workingAssets, EIO);
+
+        document.close();
+        world.settle();
+        files->failMatching(QString(), 0);
+        QCOMPARE(Document::documents().size(), std::size_t(0));
+        QMessageBox *notice = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                notice = box;
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), u"The document “Kept” is closed, but Storvane could not remove the working files it "
+                                 u"kept while the document was open."_s);
+        QCOMPARE(notice->informativeText(), u"Your saved document is complete. Storvane removes those files by "
+                                            u"itself at a later start."_s);
+        QVERIFY(saveScreen(*notice, u"DocumentCloseFailure"_s).endsWith(u".png"_s));
+        notice->buttons().front()->click();
+        delete notice;
+
+        Document *reopened = world.readDocument(world.path(u"Kept.storvane"_s));
+        QVERIFY(reopened);
+        QCOMPARE(characters(*reopened), std::size_t(1));
     }
 
     void closingAnEditedDocumentAsksSaveDiscardOrCancel()
