@@ -131,6 +131,12 @@ QImage blank()
 
 std::optional<QImage> image(const QByteArray &data, const ImageDecodeLimits &limits)
 {
+    return image(data, limits, {});
+}
+
+std::optional<QImage> image(const QByteArray &data, const ImageDecodeLimits &limits,
+                            const std::function<QSize(QSize)> &decodedSize)
+{
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -144,8 +150,14 @@ std::optional<QImage> image(const QByteArray &data, const ImageDecodeLimits &lim
         || qint64(size.width()) * size.height() > limits.maximumPixels)
         return std::nullopt;
     // Process-wide: a file that lies about its size in its header still cannot make the decoder
-    // allocate more than this.
-    QImageReader::setAllocationLimit(limits.allocationLimitMegabytes);
+    // allocate more than this. Written only when it differs, as decoding may run on several threads.
+    if (QImageReader::allocationLimit() != limits.allocationLimitMegabytes)
+        QImageReader::setAllocationLimit(limits.allocationLimitMegabytes);
+    if (decodedSize) {
+        const QSize wanted = decodedSize(size);
+        if (wanted != size)
+            reader.setScaledSize(wanted);
+    }
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Scaling, cropping, tinting and encoding of pictures (media of characters, locations and props,
@@ -65,6 +66,10 @@ struct ImageDecodeLimits
 // be read before decoding, or one beyond the limits (a decompression bomb is refused before it is
 // decoded).
 std::optional<QImage> image(const QByteArray &data, const ImageDecodeLimits &limits = {});
+// The same, decoded at the size `decodedSize` picks from the stored one (formats such as JPEG decode at a
+// fraction of their size directly). May run on any thread.
+std::optional<QImage> image(const QByteArray &data, const ImageDecodeLimits &limits,
+                            const std::function<QSize(QSize)> &decodedSize);
 
 // The PNG encoding, with 120 dots per inch recorded in both directions; none for an empty picture or
 // when encoding fails.

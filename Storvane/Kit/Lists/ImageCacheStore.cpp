@@ -10,8 +10,6 @@
 #include "Services/ImageAdapter.h"
 #include "Services/NamedColors.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -33,35 +31,11 @@ QSize scaledSide(QSize size, qreal factor)
     return {std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor))};
 }
 
-// Decodes within the adapter's limits; `target` picks the decoded size from the stored one (the stored
-// size when it answers that). JPEG decodes at a fraction of its size directly, which is what keeps a
-// gallery of camera pictures quick to show.
+// Decodes within the adapter's limits at the size `target` picks; JPEG decodes at a fraction of its
+// size directly, which is what keeps a gallery of camera pictures quick to show.
 std::optional<QImage> decodedAt(const QByteArray &bytes, const std::function<QSize(QSize)> &target)
 {
-    const ImageAdapter::ImageDecodeLimits limits;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return std::nullopt;
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > limits.maximumSide || size.height() > limits.maximumSide
-        || qint64(size.width()) * size.height() > limits.maximumPixels)
-        return std::nullopt;
-    // Process-wide; set on the main thread before any decoding on other threads begins (prefetch).
-    if (QImageReader::allocationLimit() != limits.allocationLimitMegabytes)
-        QImageReader::setAllocationLimit(limits.allocationLimitMegabytes);
-    const QSize wanted = target(size);
-    if (wanted != size)
-        reader.setScaledSize(wanted);
-    QImage decoded = reader.read();
-    if (decoded.isNull())
-        return std::nullopt;
-    decoded.setDevicePixelRatio(1);
-    return decoded;
+    return ImageAdapter::image(bytes, ImageAdapter::ImageDecodeLimits(), target);
 }
 
 std::optional<QByteArray> assetBytes(const PackageManager &packageManager, const QString &name)

@@ -174,3 +174,22 @@ void ArrowSourceBehaviour::setZPosition(qreal zPosition)
 {
     Layer::t([&] { m_imageLayer->setZPosition(zPosition + Z::disc); });
 }
+
+QSizeF cardSizeAtRefresh(const std::optional<QSizeF> &ownForce, const std::optional<QSizeF> &passed, const Card *card,
+                         const QRectF &bounds)
+{
+    if (ownForce)
+        return *ownForce;
+    if (passed)
+        return *passed;
+    return card ? QSizeF(card->width(), card->height()) : bounds.size();
+}
+
+void refreshTitleAndDisc(TitledCardBehaviour &title, ArrowSourceBehaviour &disc, qreal width, qreal height,
+                         qreal parentViewContentsScale)
+{
+    title.refresh(width, height, parentViewContentsScale);
+    disc.width = width;
+    disc.height = height;
+    disc.refresh();
+}

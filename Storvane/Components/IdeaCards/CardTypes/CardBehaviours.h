@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Card;
@@ -83,3 +84,11 @@ private:
     IdeaViewProtocol *m_ideaView;
     ImageLayer *m_imageLayer;
 };
+
+// The size a text or title card takes at a refresh: its own forced size, else the one the host passes,
+// else the card's, else the layer's bounds.
+QSizeF cardSizeAtRefresh(const std::optional<QSizeF> &ownForce, const std::optional<QSizeF> &passed, const Card *card,
+                         const QRectF &bounds);
+// Lays the title bar and the arrow disc out over a card of `width` × `height`.
+void refreshTitleAndDisc(TitledCardBehaviour &title, ArrowSourceBehaviour &disc, qreal width, qreal height,
+                         qreal parentViewContentsScale);

@@ -83,19 +83,13 @@ std::unique_ptr<AttributedStringWithLinesLayer> CardLayer::bodyTextLayer() const
 void CardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize,
                         const AttributedString *parentString)
 {
-    const QSizeF size = m_forceSize ? *m_forceSize
-        : forceSize                  ? *forceSize
-        : card()                     ? QSizeF(card()->width(), card()->height())
-                                     : bounds().size();
+    const QSizeF size = cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds());
     const qreal w = size.width();
     const qreal h = size.height();
     refreshCardBorder(w, h);
     if (!forceSize)
         t([&] { setBounds(QRectF(0, 0, w, h)); });
-    m_titleBehaviour->refresh(w, h, parentViewContentsScale);
-    m_arrowSourceBehaviour->width = w;
-    m_arrowSourceBehaviour->height = h;
-    m_arrowSourceBehaviour->refresh();
+    refreshTitleAndDisc(*m_titleBehaviour, *m_arrowSourceBehaviour, w, h, parentViewContentsScale);
     const qreal tH = m_titleBehaviour->titleHeight();
     t([&] {
         m_bodyText->setBackgroundColor(QColor(Qt::white));

@@ -91,10 +91,7 @@ void ImageCardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF
         setBounds(QRectF(0, 0, w, h));
         m_imageLayer->setBorderWidth(0);
     });
-    m_titleBehaviour->refresh(w, h, parentViewContentsScale);
-    m_arrowSourceBehaviour->width = w;
-    m_arrowSourceBehaviour->height = h;
-    m_arrowSourceBehaviour->refresh();
+    refreshTitleAndDisc(*m_titleBehaviour, *m_arrowSourceBehaviour, w, h, parentViewContentsScale);
     setZPositionForSelfAndChildren(zPosition());
 }
 
