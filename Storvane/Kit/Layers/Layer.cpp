@@ -428,6 +428,7 @@ void Layer::setShadowOffset(const QPointF &offset)
 void Layer::setShadowPath(std::optional<QPainterPath> path)
 {
     m_state.shadowPath = std::move(path);
+    m_state.shadowRoundedRect.reset();
     lookChanged(true);
 }
 
@@ -500,18 +501,65 @@ void Layer::draw(QPainter &) const
 {
 }
 
+// A blurred rectangle is the same all along the straight parts of its sides. So the shadow of a
+// rounded rectangle is drawn from the picture of the smallest one with the same corners and blur, its
+// middle stretched: one picture serves a card at every size, and a live resize blurs nothing. False
+// when the rectangle is too small for that, and the caller draws the shadow of the shape itself.
+bool Layer::paintStretchedShadow(QPainter &painter, const QRectF &bounds, qreal cornerRadius, Corners corners) const
+{
+    const qreal perUnit = pixelsPerUnit(painter);
+    const qreal scale = perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1;
+    const qreal radius =
+        corners != Corners() ? std::clamp(cornerRadius, 0.0, std::min(bounds.width(), bounds.height()) / 2) : 0.0;
+    // From the edge of the picture to where its straight middle begins, in units and whole pixels.
+    const qreal margin = LayerShadow::reach(m_state.shadowRadius * scale) / scale + 1;
+    const int edgePixels = int(std::ceil((2 * margin + radius) * scale));
+    const qreal edge = edgePixels / scale;
+    const qreal middle = 4 / scale;
+    const qreal side = 2 * (edge - margin) + middle;
+    if (bounds.width() <= side || bounds.height() <= side)
+        return false;
+    const QRectF small(bounds.topLeft(), QSizeF(side, side));
+    const LayerShadow::Picture shadow = LayerShadow::picture(roundedPath(small, cornerRadius, corners),
+                                                             m_state.shadowColor, m_state.shadowRadius, scale);
+    const QSizeF pictureUnits = QSizeF(shadow.pixmap.size()) * shadow.unitsPerPixel;
+    const QRectF target(shadow.origin + m_state.shadowOffset,
+                        pictureUnits + QSizeF(bounds.width() - side, bounds.height() - side));
+    const qreal sourceMiddleW = shadow.pixmap.width() - 2 * edgePixels;
+    const qreal sourceMiddleH = shadow.pixmap.height() - 2 * edgePixels;
+    if (sourceMiddleW < 1 || sourceMiddleH < 1)
+        return false;
+    const qreal xs[] = {0, qreal(edgePixels), edgePixels + sourceMiddleW, qreal(shadow.pixmap.width())};
+    const qreal ys[] = {0, qreal(edgePixels), edgePixels + sourceMiddleH, qreal(shadow.pixmap.height())};
+    const qreal txs[] = {target.left(), target.left() + edge, target.right() - edge, target.right()};
+    const qreal tys[] = {target.top(), target.top() + edge, target.bottom() - edge, target.bottom()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            painter.drawPixmap(QRectF(QPointF(txs[column], tys[row]), QPointF(txs[column + 1], tys[row + 1])),
+                               shadow.pixmap,
+                               QRectF(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1])));
+    return true;
+}
+
 void Layer::paintSelf(QPainter &painter) const
 {
     const QRectF bounds = m_shown.bounds;
     const bool rounded = m_state.cornerRadius > 0 && m_state.maskedCorners != Corners();
     if (m_state.shadowOpacity > 0 && m_state.shadowColor.alpha() > 0) {
-        const QPainterPath shape = m_state.shadowPath ? *m_state.shadowPath : boundsShape();
-        const LayerShadow::Picture shadow =
-            LayerShadow::picture(shape, m_state.shadowColor, m_state.shadowRadius, pixelsPerUnit(painter));
-        const QRectF target(shadow.origin + m_state.shadowOffset, QSizeF(shadow.pixmap.size()) * shadow.unitsPerPixel);
         const qreal opacity = painter.opacity();
         painter.setOpacity(opacity * std::clamp(m_state.shadowOpacity, 0.0, 1.0));
-        painter.drawPixmap(target, shadow.pixmap, QRectF(shadow.pixmap.rect()));
+        const bool stretched = !m_state.shadowPath
+            ? paintStretchedShadow(painter, m_shown.bounds, m_state.cornerRadius, m_state.maskedCorners)
+            : m_state.shadowRoundedRect && paintStretchedShadow(painter, m_state.shadowRoundedRect->first,
+                                                                m_state.shadowRoundedRect->second, allCorners);
+        if (!stretched) {
+            const QPainterPath shape = m_state.shadowPath ? *m_state.shadowPath : boundsShape();
+            const LayerShadow::Picture shadow =
+                LayerShadow::picture(shape, m_state.shadowColor, m_state.shadowRadius, pixelsPerUnit(painter));
+            const QRectF target(shadow.origin + m_state.shadowOffset,
+                                QSizeF(shadow.pixmap.size()) * shadow.unitsPerPixel);
+            painter.drawPixmap(target, shadow.pixmap, QRectF(shadow.pixmap.rect()));
+        }
         painter.setOpacity(opacity);
     }
     if (m_state.backgroundColor && m_state.backgroundColor->alpha() > 0) {
@@ -557,9 +605,12 @@ void Layer::move(const QPointF &to)
 void Layer::reshadow(qreal width, qreal height)
 {
     t([&] {
+        const QRectF rect(-1, -1, width + 1, height + 1);
+        constexpr qreal radius = 10;
         QPainterPath path;
-        path.addRoundedRect(QRectF(-1, -1, width + 1, height + 1), 10, 10);
+        path.addRoundedRect(rect, radius, radius);
         setShadowPath(path);
+        m_state.shadowRoundedRect = std::pair(rect, radius);
     });
 }
 

@@ -192,6 +192,7 @@ public:
     // Paints this layer alone (no sublayers) in its own coordinates: shadow, fill, contents, draw(),
     // border. The item and LayerRenderer both paint through it.
     void paintSelf(QPainter &painter) const;
+    bool paintStretchedShadow(QPainter &painter, const QRectF &rect, qreal cornerRadius, Corners corners) const;
     // Prints this layer alone (no sublayers) in its own coordinates (y-up) for vector output: the box
     // (shadow, fill, a 1-point border), draw(), then the contents stretched over the bounds. Transforms,
     // masks and opacities between 0 and 1 are not applied; a hidden layer or one of opacity 0 prints
@@ -244,6 +245,8 @@ private:
         qreal shadowRadius = 3;
         QPointF shadowOffset{0, -3};
         std::optional<QPainterPath> shadowPath;
+        // What reshadow() made the shadow path of, so that it is drawn stretched like the bounds' shadow.
+        std::optional<std::pair<QRectF, qreal>> shadowRoundedRect;
         QImage contents;
         qreal contentsScale = 1;
         qreal opacity = 1;

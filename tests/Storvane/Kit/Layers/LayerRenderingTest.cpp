@@ -194,6 +194,72 @@ private Q_SLOTS:
         QCOMPARE(pixelAt(picture, QPointF(25, 25)), QColor(Qt::white));
     }
 
+    // A card's shadow is drawn from one small picture stretched in its middle; it must look as the
+    // shadow blurred from the card's own shape does, at every size, corner and scale.
+    void aStretchedShadowLooksAsTheBlurredShape_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("cornerRadius");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("reshadowed");
+        QTest::newRow("square corners") << QSizeF(150, 90) << 0.0 << 1.0 << false;
+        QTest::newRow("rounded") << QSizeF(150, 90) << 8.0 << 1.0 << false;
+        QTest::newRow("rounded at 2x") << QSizeF(150, 90) << 8.0 << 2.0 << false;
+        QTest::newRow("tall and narrow") << QSizeF(40, 120) << 6.0 << 1.0 << false;
+        QTest::newRow("too small to stretch") << QSizeF(12, 12) << 4.0 << 1.0 << false;
+        QTest::newRow("a card's shadow") << QSizeF(150, 90) << 0.0 << 1.0 << true;
+        QTest::newRow("a card's shadow at 2x") << QSizeF(216, 120) << 0.0 << 2.0 << true;
+    }
+
+    void aStretchedShadowLooksAsTheBlurredShape()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, cornerRadius);
+        QFETCH(qreal, scale);
+        QFETCH(bool, reshadowed);
+        const auto render = [&](bool ownShape) {
+            Layer root;
+            Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+            Layer *card = addLayer(root, QRectF(QPointF(25, 15), size), Qt::white);
+            card->setCornerRadius(cornerRadius);
+            card->setShadowColor(Qt::black);
+            card->setShadowOpacity(0.8);
+            card->setShadowRadius(5);
+            card->setShadowOffset(QPointF(3, -4));
+            if (reshadowed) {
+                // The card canvases' shadow: a rounded rectangle a unit wider than the card.
+                card->reshadow(size.width(), size.height());
+                if (ownShape)
+                    card->setShadowPath(card->shadowPath());
+            } else if (ownShape) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+                card->setShadowPath(shape);
+            }
+            return LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), scale, Qt::white);
+        };
+        const QImage stretched = render(false);
+        const QImage blurred = render(true);
+        QCOMPARE(stretched.size(), blurred.size());
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = 0; y < stretched.height(); ++y)
+            for (int x = 0; x < stretched.width(); ++x) {
+                const QRgb a = stretched.pixel(x, y);
+                const QRgb b = blurred.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))});
+                if (difference > worst) {
+                    worst = difference;
+                    worstAt = QPoint(x, y);
+                }
+            }
+        QVERIFY2(worst <= 6, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
+        // The shadow is there: darker than the white page just beyond the card's lower right edge.
+        const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
+        QVERIFY(qRed(stretched.pixel(belowRight.toPoint())) < 250);
+    }
+
     void masksToBoundsClipsSublayersAndTheShadow()
     {
         Layer root;
