@@ -129,6 +129,31 @@ private Q_SLOTS:
         QCOMPARE(marked, group >= 0 && group < 4 ? QList<int>{group} : QList<int>{});
     }
 
+    // The group tabs at the right of the window toolbar are pictures only: each must have its picture,
+    // grey and in the accent colour, or the writer sees an empty band and cannot reach the inspector's
+    // notes, text or cards.
+    void everyGroupTabShowsItsPicture()
+    {
+        WriteWorld world;
+        SVToolbar *band = world.window->svToolbar();
+        QVERIFY(band);
+        world.settle();
+        const QList<SimpleToolbarItem *> &tabs = band->groupSimpleToolbar()->items();
+        QCOMPARE(tabs.size(), int(world.writer()->tabGroups().images.size()));
+        for (const SimpleToolbarItem *tab : tabs) {
+            QCOMPARE(tab->itemImage.size(), 2);
+            for (const QImage &image : tab->itemImage) {
+                QVERIFY(!image.isNull());
+                int opaque = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        opaque += qAlpha(image.pixel(x, y)) > 128;
+                // Drawn, and not a filled square.
+                QVERIFY2(opaque > 20 && opaque < image.width() * image.height() * 3 / 4, qPrintable(QString::number(opaque)));
+            }
+        }
+    }
+
     void aClickedTabSwitchesTheInspectorAndIsRemembered()
     {
         WriteWorld world;
