@@ -52,9 +52,11 @@ std::unique_ptr<Layer> markedCornersRoot()
         {QRectF(0, 0, 200, 40), QStringLiteral("lowerleft")},
         {QRectF(800, 0, 200, 40), QStringLiteral("lowerright")},
     };
-    for (const auto &[frame, text] : marks) {
+    for (const auto &[place, text] : marks) {
         auto mark = std::make_unique<TextLayer>();
         mark->setString(text);
+        // Copied: the clang of the sanitizer build cannot capture a structured binding in a lambda.
+        const QRectF frame = place;
         Layer::t([&] { mark->setFrame(frame); });
         root->addSublayer(std::move(mark));
     }
