@@ -84,9 +84,14 @@ qreal TimeLineLayer::leftTitleMargin() const
 
 QRectF TimeLineLayer::gframe(int forLabel, qreal x, qreal totalWidth, TextLayer &label) const
 {
-    const qreal width = labelTextWidth(label.string());
     const qreal margin = leftTitleMargin();
     const int last = int(m_labels.size()) - 1;
+    // Each label keeps to its share of the axis, half the way to each neighbour (and the 10 units
+    // beyond an end), less a small gap, so that long labels are shortened instead of running into
+    // each other.
+    const qreal step = last > 0 ? totalWidth / qreal(last) : totalWidth;
+    const qreal share = (forLabel == 0 || forLabel == last) ? step / 2 + 10 : step;
+    const qreal width = std::clamp(labelTextWidth(label.string()), 0.0, std::max<qreal>(0, share - 4));
     qreal left = x - width / 2;
     if (forLabel == 0) {
         label.setTruncationMode(TextLayer::Truncation::end);
@@ -96,8 +101,8 @@ QRectF TimeLineLayer::gframe(int forLabel, qreal x, qreal totalWidth, TextLayer 
         if (x + width / 2 > margin + totalWidth + 10)
             left = margin + totalWidth + 10 - width;
     } else {
-        // The labels between keep their whole text: their frame is as wide as it.
-        label.setTruncationMode(TextLayer::Truncation::none);
+        // Text layers shorten only at the end.
+        label.setTruncationMode(TextLayer::Truncation::end);
     }
     return {left, timeLineLabelY, width, timeLineLabelHeight};
 }

@@ -37,8 +37,9 @@ public:
 
     // Where the axis starts: 20 without a title, the title box's width + 40 with one.
     qreal leftTitleMargin() const;
-    // The frame of label i centred on x, kept within 10 units of the axis ends for the first and the
-    // last label; also sets the label's truncation.
+    // The frame of label i centred on x, no wider than its share of the axis (half the way to each
+    // neighbour), the first and the last kept within 10 units of the axis ends; also sets the label's
+    // truncation, so that a shortened label ends in an ellipsis.
     QRectF gframe(int forLabel, qreal x, qreal totalWidth, TextLayer &label) const;
 
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,

@@ -202,14 +202,26 @@ private Q_SLOTS:
         const QRectF firstFrame = layer.labels().front()->frame();
         const QRectF middleFrame = layer.labels()[1]->frame();
         const QRectF lastFrame = layer.labels().back()->frame();
-        // Clamped to 10 units before the axis start and after its end.
+        // Clamped to 10 units before the axis start and after its end, and no wider than half the
+        // way to the middle label and the 10 units beyond the end, less 4.
+        const qreal share = 280.0 / 2 + 10 - 4;
+        QVERIFY(TimeLineLayer::labelTextWidth(first) > share);
         QCOMPARE(firstFrame.left(), 10.0);
-        QVERIFY(std::abs(firstFrame.width() - TimeLineLayer::labelTextWidth(first)) <= 1);
-        QCOMPARE(lastFrame.right(), std::ceil(590.0));
-        QVERIFY(std::abs(lastFrame.left() - (590 - TimeLineLayer::labelTextWidth(last))) <= 1);
+        QVERIFY(std::abs(firstFrame.width() - share) <= 1);
+        QCOMPARE(lastFrame.right(), 590.0);
+        QVERIFY(std::abs(lastFrame.left() - (590 - std::min(share, TimeLineLayer::labelTextWidth(last)))) <= 1);
+        QVERIFY(firstFrame.right() <= middleFrame.left() && middleFrame.right() <= lastFrame.left());
         QVERIFY(std::abs(middleFrame.center().x() - 300) <= 1);
         QCOMPARE(layer.labels().front()->truncationMode(), TextLayer::Truncation::end);
         QCOMPARE(layer.labels().back()->truncationMode(), TextLayer::Truncation::end);
+        // Long labels everywhere are shortened to their share and never run into each other.
+        TimeLineLayer crowded(&host,
+                              timeLineTestCard(world, {.subKind = 1,
+                                                       .labels = QStringLiteral("Born in the harbour town\nSchool years by the sea\n"
+                                                                                "The war and the long winter\nMarried\nThe long night")}),
+                              1, 0);
+        for (size_t i = 0; i + 1 < crowded.labels().size(); ++i)
+            QVERIFY(crowded.labels()[i]->frame().right() <= crowded.labels()[i + 1]->frame().left());
         // A short first label centres on the axis start.
         TimeLineLayer percent(&host, timeLineTestCard(world, {}), 1, 0);
         QVERIFY(percent.labels().front()->frame().left() > 10);
