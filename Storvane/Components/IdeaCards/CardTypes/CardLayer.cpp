@@ -48,11 +48,8 @@ CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewCon
     setUpCardFrame();
     setZPositionForSelfAndChildren(card ? card->zPosition() : 0);
     m_bodyText->setActions(Layer::noActions());
-    t([&] {
-        setMasksToBounds(false);
-        setMaskedCorners(Layer::allCorners);
-        setCornerRadius(cardCornerRadius);
-    });
+    // All four corners round by the radius setUpCardFrame() gave.
+    t([&] { setMaskedCorners(Layer::allCorners); });
 }
 
 CardLayer::~CardLayer() = default;

@@ -173,11 +173,8 @@ TitleCardLayer::TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal par
     setUpCardFrame();
     setZPositionForSelfAndChildren(card ? card->zPosition() : 0);
     m_bodyText->setActions(Layer::noActions());
-    t([&] {
-        setMasksToBounds(false);
-        setMaskedCorners(Layer::allCorners);
-        setCornerRadius(cardCornerRadius);
-    });
+    // All four corners round by the radius setUpCardFrame() gave.
+    t([&] { setMaskedCorners(Layer::allCorners); });
 }
 
 TitleCardLayer::~TitleCardLayer() = default;

@@ -32,18 +32,18 @@ public:
     qreal pxToInternalYVal(qreal py) const override { return (py - offset.y()) / zoom; }
 };
 
-struct SnapLine
+struct RecordedSnapLine
 {
     SnapLineSink::Orientation orientation;
     SnapLineSink::Kind kind;
     qreal coordinate;
-    friend bool operator==(const SnapLine &, const SnapLine &) = default;
+    friend bool operator==(const RecordedSnapLine &, const RecordedSnapLine &) = default;
 };
 
 class RecordingSnapLines final : public SnapLineSink
 {
 public:
-    std::vector<SnapLine> lines;
+    std::vector<RecordedSnapLine> lines;
     void addSnapLine(Orientation orientation, Kind kind, qreal coordinate) override
     {
         lines.push_back({orientation, kind, coordinate});

@@ -114,7 +114,7 @@ private Q_SLOTS:
             const Kind kind = each.dynamic ? Kind::dynamicLine : Kind::staticLine;
             const qreal cx = each.centre.x();
             const qreal cy = each.centre.y();
-            const std::vector<SnapLine> expected{
+            const std::vector<RecordedSnapLine> expected{
                 {Orientation::horizontal, kind, cy},      {Orientation::horizontal, kind, cy - 25},
                 {Orientation::horizontal, kind, cy + 25}, {Orientation::vertical, kind, cx},
                 {Orientation::vertical, kind, cx - 50},   {Orientation::vertical, kind, cx + 50},
@@ -123,7 +123,7 @@ private Q_SLOTS:
         }
         RecordingSnapLines resizing;
         layer.addSnapLinesResizing(resizing, QPointF(30, 80));
-        QVERIFY((resizing.lines == std::vector<SnapLine>{{Orientation::horizontal, Kind::dynamicLine, 40},
+        QVERIFY((resizing.lines == std::vector<RecordedSnapLine>{{Orientation::horizontal, Kind::dynamicLine, 40},
                                                          {Orientation::vertical, Kind::dynamicLine, 15}}));
     }
 

@@ -1,0 +1,73 @@
+#include "Components/IdeaCards/Snapping/GuideLineLayer.h"
+
+#include <QPainter>
+#include <QPen>
+
+GuideLineLayer::GuideLineLayer()
+{
+    t([&] { setAnchorPoint(QPointF(0, 0)); });
+}
+
+void GuideLineLayer::setPath(const QPainterPath &path)
+{
+    m_path = path;
+    // Room for the stroke on every side, so that nothing drawn falls outside the bounds.
+    const qreal reach = m_lineWidth;
+    const QRectF box = path.boundingRect().adjusted(-reach, -reach, reach, reach);
+    t([&] {
+        setBounds(box);
+        setPosition(box.topLeft());
+    });
+    setNeedsDisplay();
+}
+
+void GuideLineLayer::setStrokeColor(const QColor &color)
+{
+    m_strokeColor = color;
+    setNeedsDisplay();
+}
+
+void GuideLineLayer::setLineWidth(qreal width)
+{
+    m_lineWidth = width;
+    setPath(m_path);
+}
+
+void GuideLineLayer::setDashPattern(const QList<qreal> &pattern)
+{
+    m_dashPattern = pattern;
+    setNeedsDisplay();
+}
+
+void GuideLineLayer::draw(QPainter &painter) const
+{
+    QPen pen(m_strokeColor, m_lineWidth);
+    pen.setJoinStyle(Qt::RoundJoin);
+    if (!m_dashPattern.isEmpty() && m_lineWidth > 0) {
+        // Qt measures dashes in pen widths.
+        QList<qreal> inWidths;
+        for (const qreal length : m_dashPattern)
+            inWidths << length / m_lineWidth;
+        pen.setDashPattern(inWidths);
+    }
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(m_path);
+    painter.restore();
+}
+
+std::unique_ptr<Layer> GuideLineLayer::makeCopy() const
+{
+    return std::make_unique<GuideLineLayer>();
+}
+
+void GuideLineLayer::copyState(Layer &copy) const
+{
+    Layer::copyState(copy);
+    auto &guide = static_cast<GuideLineLayer &>(copy);
+    guide.m_strokeColor = m_strokeColor;
+    guide.m_lineWidth = m_lineWidth;
+    guide.m_dashPattern = m_dashPattern;
+    guide.m_path = m_path;
+}
