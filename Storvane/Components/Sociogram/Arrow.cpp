@@ -63,6 +63,11 @@ QColor Arrow::borderColor(const SociogramRelation &relation)
     return darker(SociogramRelation::color(relation.mood()), 0.8);
 }
 
+QColor Arrow::labelColor(bool dark)
+{
+    return dark ? FixedColors::lightGray() : QColor(Qt::black);
+}
+
 QColor Arrow::temporaryBodyColor(bool dark)
 {
     return dark ? FixedColors::lightGray() : FixedColors::gray();
@@ -193,6 +198,8 @@ void Arrow::updateFrom(const SociogramRelation &relation, qreal parentViewConten
             m_arrowLabel = shown;
         });
     }
+    // Black text vanishes on a dark canvas.
+    m_arrowLabel->setForegroundColor(labelColor(DarkMode::shared().dark()));
     const QColor color = moodColor(relation);
     m_body->setBackgroundColor(color);
     m_head->setColor(color);

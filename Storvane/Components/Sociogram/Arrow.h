@@ -57,6 +57,8 @@ public:
     // The fill of a relation's body and head, and of its border copies.
     static QColor moodColor(const SociogramRelation &relation);
     static QColor borderColor(const SociogramRelation &relation);
+    // A relation's label text in an appearance.
+    static QColor labelColor(bool dark);
     // The temporary arrow's body and head in an appearance.
     static QColor temporaryBodyColor(bool dark);
     static QColor temporaryHeadColor(bool dark);

@@ -21,7 +21,7 @@ namespace {
 // Box2D refuses boxes without area; a node is never this small.
 constexpr float labModelMinimumHalfSide = 0.05f;
 
-const SociogramNode *labModelNodeOf(const b2Body *body)
+const SociogramNode *labModelNodeOf(b2Body *body)
 {
     return reinterpret_cast<const SociogramNode *>(body->GetUserData().pointer);
 }

@@ -12,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,18 @@ void KTextLayer::draw(QPainter &painter) const
     const QRectF box = bounds();
     const qreal size = fontSize.value_or(defaultFontSize);
     const QColor color = foregroundColor.value_or(FixedColors::red());
+    // Laid out as the width was measured, in points, whatever the painter's device.
+    QTextLayout layout(shown, font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(shown.size()));
+    layout.endLayout();
     drawUpright(painter, box, [&] {
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font());
         painter.setPen(color.isValid() ? color : QColor(Qt::black));
         // The baseline lies size / 2.4 below the middle, so that the text looks centred in its box.
-        painter.drawText(QPointF(box.left(), box.top() + box.height() * 0.5 + size / 2.4), shown);
+        const qreal baseline = box.top() + box.height() * 0.5 + size / 2.4;
+        line.draw(&painter, QPointF(box.left(), baseline - line.ascent()));
     });
 }
 
@@ -164,9 +171,12 @@ void NodeLayer::updateFrom(SociogramNode &node, qreal parentViewContentsScale, c
     m_label = static_cast<KTextLayer *>(addSublayer(std::move(label)));
     m_label->setNeedsDisplay();
 
+    // Whole-point edges around the frame; an edge within a rounding error of a whole point stays there
+    // (40 × 1.2 is a hair above 48 in binary, which must not widen the label by a point).
     const auto integral = [](const QRectF &rect) {
-        return QRectF(QPointF(std::floor(rect.left()), std::floor(rect.top())),
-                      QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
+        constexpr qreal slack = 1e-9;
+        return QRectF(QPointF(std::floor(rect.left() + slack), std::floor(rect.top() + slack)),
+                      QPointF(std::ceil(rect.right() - slack), std::ceil(rect.bottom() - slack)));
     };
     const qreal width = w + 80 * f;
     const qreal height = 30 * f;

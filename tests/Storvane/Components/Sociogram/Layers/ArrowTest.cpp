@@ -47,7 +47,7 @@ class ArrowTest final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void theBodyAndHeadSpanTheEnds()
     {
         const struct
@@ -151,6 +151,12 @@ private slots:
         QVERIFY(!unnamed->label().isEmpty());
         QCOMPARE(moodOnly.arrowLabel().realLabel(), std::optional<QString>(unnamed->label()));
         QCOMPARE(moodOnly.body().backgroundColor()->rgb(), expected.rgb());
+        // The label reads on either canvas.
+        for (const bool dark : {true, false}) {
+            ArrowAppearanceSetting setting(dark ? AppearanceSetting::Dark : AppearanceSetting::Light);
+            moodOnly.updateFrom(*unnamed, 1);
+            QCOMPARE(moodOnly.arrowLabel().foregroundColor(), dark ? QColor::fromRgbF(0.9, 0.9, 0.9) : QColor(Qt::black));
+        }
 
         // Without name and mood the label is empty; renaming makes one new label layer, and a second update
         // with the same text keeps it.

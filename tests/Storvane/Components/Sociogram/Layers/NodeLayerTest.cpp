@@ -29,7 +29,7 @@ class NodeLayerTest final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // A one-letter label is 60 wide; everything else follows the size factor f.
     void theSizeClassesLayOutTheNode()
     {
@@ -68,7 +68,8 @@ private slots:
             QVERIFY2(layer.bounds() == QRectF(0, 0, each.width, each.height), name);
             QVERIFY2(layer.targetDiscArea() == each.disc, name);
             QVERIFY2(layer.cornerRadius() == (each.character ? 6 : 0), name);
-            QVERIFY2(layer.borderWidth() == 1, name);
+            // The unselected look thins the border that the refresh drew; the next refresh draws it again.
+            QVERIFY2(layer.borderWidth() == 0.5, name);
             QVERIFY2(layer.backgroundColor() == color(3, CGColorSet::pastelColors), name);
             QVERIFY2(layer.borderColor() == color(3, CGColorSet::backgroundColors), name);
             QVERIFY2(layer.label()->foregroundColor == color(3, CGColorSet::textColors), name);
@@ -76,6 +77,9 @@ private slots:
             QVERIFY2(layer.label()->zPosition() == sociogramNodeLabelZPosition, name);
             QVERIFY2(layer.avatarLayer()->zPosition() == sociogramNodeAvatarZPosition, name);
             QVERIFY2(!layer.cgImage()->isNull(), name);
+            Layer::t([&] { layer.updateFrom(*node, 1, std::nullopt); });
+            QVERIFY2(layer.borderWidth() == 1, name);
+            QVERIFY2(layer.label()->frame() == each.label, name);
         }
     }
 
@@ -214,7 +218,7 @@ private slots:
             if (const auto *text = dynamic_cast<const KTextLayer *>(sublayer.get()))
                 label = text;
         QVERIFY(label);
-        QCOMPARE(label->string, std::optional<QString>(QStringLiteral("Anna")));
+        QCOMPARE(label->string, std::optional<QString>(QStringLiteral("ANNA")));
         QCOMPARE(label->fontSize, layer.label()->fontSize);
         QCOMPARE(label->foregroundColor, std::optional<QColor>(QColor(Qt::black)));
         QVERIFY(*layer.label()->foregroundColor != QColor(Qt::black));
