@@ -200,8 +200,13 @@ int LabModel::applyInteraction(SociogramNode &fromNode, SociogramNode &targetNod
 {
     if (&fromNode == &targetNode)
         return 0;
-    b2Body *a = bodyFor(fromNode);
-    b2Body *b = bodyFor(targetNode);
+    return interact(fromNode, bodyFor(fromNode), targetNode, bodyFor(targetNode));
+}
+
+int LabModel::interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b)
+{
+    if (&fromNode == &targetNode)
+        return 0;
     const QRectF rectA = labModelRect(fromNode);
     const QRectF rectB = labModelRect(targetNode);
     b2Vec2 d = a->GetPosition() - b->GetPosition();
@@ -226,10 +231,16 @@ void LabModel::step(qreal)
     dampingCounter += 1;
     // A relation's ends may have been set since it was added.
     rebuildRelatedPairs();
-    for (SociogramNode *node : m_nodes)
-        updateFixture(*node);
+    // The pair terms visit n² pairs: their bodies are looked up once.
+    std::vector<b2Body *> bodies;
+    bodies.reserve(m_nodes.size());
     for (SociogramNode *node : m_nodes) {
-        b2Body *body = bodyFor(*node);
+        updateFixture(*node);
+        bodies.push_back(bodyFor(*node));
+    }
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        SociogramNode *node = m_nodes[i];
+        b2Body *body = bodies[i];
         b2Vec2 toCentre = -0.6f * body->GetPosition();
         const float length = toCentre.Length();
         if (length > 1)
@@ -237,8 +248,8 @@ void LabModel::step(qreal)
         if (labModelFinite(toCentre))
             body->ApplyLinearImpulse(toCentre, body->GetWorldCenter(), true);
         int count = 0;
-        for (SociogramNode *other : m_nodes)
-            count += applyInteraction(*node, *other);
+        for (size_t j = 0; j < m_nodes.size(); ++j)
+            count += interact(*node, body, *m_nodes[j], bodies[j]);
         m_contact.addToTouchingHistory(node, count);
     }
     const float damping = dampingFor(dampingCounter);

@@ -130,6 +130,7 @@ public:
     static b2Vec2 pairImpulse(b2Vec2 d, b2Vec2 g, bool related, bool overlap, int n);
 
 private:
+    int interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b);
     void rebuildRelatedPairs();
     bool related(const SociogramNode *a, const SociogramNode *b) const;
 
