@@ -1,0 +1,354 @@
+#include "Components/Sociogram/LabModel.h"
+
+#include "Components/Sociogram/LabCanvas.h"
+
+#include "Foundation/FatalError.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
+#include "Services/SegmentGeometry.h"
+#include "Services/Vector.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Box2D refuses boxes without area; a node is never this small.
+constexpr float labModelMinimumHalfSide = 0.05f;
+
+const SociogramNode *labModelNodeOf(b2Body *body)
+{
+    return reinterpret_cast<const SociogramNode *>(body->GetUserData().pointer);
+}
+
+bool labModelFinite(const b2Vec2 &v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+float labModelHalfSide(double side)
+{
+    const float half = float(0.5 * side);
+    return std::isfinite(half) ? std::max(half, labModelMinimumHalfSide) : labModelMinimumHalfSide;
+}
+
+QRectF labModelRect(const SociogramNode &node)
+{
+    return {node.position.x - node.transientWidth / 2, node.position.y - node.transientHeight / 2,
+            node.transientWidth, node.transientHeight};
+}
+
+} // namespace
+
+// ---- Contact
+
+void Contact::addToTouchingHistory(const SociogramNode *node, int count)
+{
+    std::deque<int> &history = m_touchingHistoryForNode[node];
+    history.push_back(count);
+    if (history.size() > historyLength)
+        history.pop_front();
+}
+
+bool Contact::nodeIsTouching(const SociogramNode *node) const
+{
+    const std::deque<int> *counts = history(node);
+    if (!counts)
+        return false;
+    int sum = 0;
+    for (const int count : *counts)
+        sum += count;
+    return sum > touchingSum;
+}
+
+const std::deque<int> *Contact::history(const SociogramNode *node) const
+{
+    const auto found = m_touchingHistoryForNode.find(node);
+    return found == m_touchingHistoryForNode.end() ? nullptr : &found->second;
+}
+
+void Contact::forget(const SociogramNode *node)
+{
+    m_touchingHistoryForNode.erase(node);
+}
+
+// ---- ContactFilter
+
+bool ContactFilter::ShouldCollide(b2Fixture *fixtureA, b2Fixture *fixtureB)
+{
+    const Contact &contact = m_master.contact();
+    if (contact.nodeIsTouching(labModelNodeOf(fixtureA->GetBody())))
+        return false;
+    return !contact.nodeIsTouching(labModelNodeOf(fixtureB->GetBody()));
+}
+
+// ---- LabModel
+
+LabModel::LabModel(LabCanvas &delegate)
+    : m_delegate(delegate)
+    , m_world(std::make_unique<b2World>(b2Vec2(0, 0)))
+    , m_contactFilter(std::make_unique<ContactFilter>(*this))
+{
+    m_world->SetAllowSleeping(false);
+    m_world->SetContactFilter(m_contactFilter.get());
+}
+
+LabModel::~LabModel() = default;
+
+void LabModel::add(SociogramNode &node, float x, float y)
+{
+    if (m_node2Body.contains(&node))
+        return;
+    m_nodes.push_back(&node);
+    b2BodyDef definition;
+    definition.type = b2_dynamicBody;
+    definition.position.Set(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0);
+    definition.fixedRotation = true;
+    definition.linearDamping = baseDamping;
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(&node);
+    b2Body *body = m_world->CreateBody(&definition);
+    m_node2Body.emplace(&node, body);
+    updateFixture(node);
+    const b2Vec2 at = body->GetPosition();
+    node.position = Vector(at.x, at.y);
+    m_delegate.wasAdded(node);
+}
+
+void LabModel::add(SociogramRelation &relation)
+{
+    if (std::find(m_relations.begin(), m_relations.end(), &relation) != m_relations.end())
+        return;
+    m_relations.push_back(&relation);
+    rebuildRelatedPairs();
+    m_delegate.wasAdded(relation);
+}
+
+void LabModel::updateFixture(SociogramNode &node)
+{
+    b2Body *body = bodyFor(node);
+    b2PolygonShape box;
+    box.SetAsBox(labModelHalfSide(node.transientWidth), labModelHalfSide(node.transientHeight));
+    b2FixtureDef definition;
+    definition.shape = &box;
+    definition.density = 0.8f;
+    definition.friction = 0;
+    definition.restitution = 0;
+    if (b2Fixture *old = body->GetFixtureList()) {
+        definition.density = old->GetDensity();
+        definition.friction = old->GetFriction();
+        definition.restitution = old->GetRestitution();
+        body->DestroyFixture(old);
+    }
+    body->CreateFixture(&definition);
+}
+
+float LabModel::dampingFor(float counter)
+{
+    if (LIMIT > counter)
+        return baseDamping;
+    return ((counter - LIMIT) * baseDamping * (counter - LIMIT)) / SQUARE_DIMINISHER + baseDamping;
+}
+
+b2Vec2 LabModel::pairImpulse(b2Vec2 d, b2Vec2 g, bool related, bool overlap, int n)
+{
+    b2Vec2 impulse(0, 0);
+    if (related && overlap) {
+        const float away = 2 - d.Length();
+        impulse = (5 / std::max(away * away, minimumDenominator)) * d;
+    } else if (related) {
+        const float length = std::max(g.Length(), 0.1f);
+        impulse = ((length - relationGap) * 0.5f / length) * g;
+    } else if (overlap) {
+        impulse = (20 / std::max(d.LengthSquared(), minimumDenominator)) * d;
+    } else {
+        const float length = std::max(g.Length(), 0.1f);
+        impulse = (-2 / (length * length) * 5 / float(std::max(n, 1))) * g;
+    }
+    if (!labModelFinite(impulse))
+        return {0, 0};
+    const float length = impulse.Length();
+    if (length > maxImpulse)
+        impulse *= maxImpulse / length;
+    return impulse;
+}
+
+void LabModel::rebuildRelatedPairs()
+{
+    m_relatedPairs.clear();
+    m_relatedPairs.reserve(m_relations.size());
+    for (const SociogramRelation *relation : m_relations) {
+        const SociogramNode *source = relation->sourceNode();
+        const SociogramNode *target = relation->targetNode();
+        m_relatedPairs.emplace_back(std::min(source, target, std::less<>()), std::max(source, target, std::less<>()));
+    }
+    std::sort(m_relatedPairs.begin(), m_relatedPairs.end(), std::less<>());
+}
+
+bool LabModel::related(const SociogramNode *a, const SociogramNode *b) const
+{
+    const std::pair<const SociogramNode *, const SociogramNode *> pair(std::min(a, b, std::less<>()),
+                                                                       std::max(a, b, std::less<>()));
+    return std::binary_search(m_relatedPairs.begin(), m_relatedPairs.end(), pair, std::less<>());
+}
+
+int LabModel::applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode)
+{
+    if (&fromNode == &targetNode)
+        return 0;
+    return interact(fromNode, bodyFor(fromNode), targetNode, bodyFor(targetNode));
+}
+
+int LabModel::interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b)
+{
+    if (&fromNode == &targetNode)
+        return 0;
+    const QRectF rectA = labModelRect(fromNode);
+    const QRectF rectB = labModelRect(targetNode);
+    b2Vec2 d = a->GetPosition() - b->GetPosition();
+    if (d.LengthSquared() == 0) {
+        // Two bodies on one point have no direction apart; the earlier node goes left, the later right, so
+        // that they separate instead of staying stuck.
+        const auto indexOf = [this](const SociogramNode *node) { return std::find(m_nodes.begin(), m_nodes.end(), node); };
+        d.Set(indexOf(&fromNode) < indexOf(&targetNode) ? -0.01f : 0.01f, 0);
+    }
+    const SegmentGeometry::Segment clipped =
+        SegmentGeometry::simpleClipSegment({fromNode.position.point(), rectA}, {targetNode.position.point(), rectB});
+    const QPointF gap = clipped.end - clipped.start;
+    const b2Vec2 g(float(gap.x()), float(gap.y()));
+    const bool overlap = rectA.intersects(rectB);
+    const b2Vec2 impulse = pairImpulse(d, g, related(&fromNode, &targetNode), overlap, int(m_nodes.size()));
+    a->ApplyLinearImpulse(impulse, a->GetWorldCenter(), true);
+    return overlap ? 1 : 0;
+}
+
+void LabModel::step(qreal)
+{
+    dampingCounter += 1;
+    // A relation's ends may have been set since it was added.
+    rebuildRelatedPairs();
+    // The pair terms visit n² pairs: their bodies are looked up once.
+    std::vector<b2Body *> bodies;
+    bodies.reserve(m_nodes.size());
+    for (SociogramNode *node : m_nodes) {
+        updateFixture(*node);
+        bodies.push_back(bodyFor(*node));
+    }
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        SociogramNode *node = m_nodes[i];
+        b2Body *body = bodies[i];
+        b2Vec2 toCentre = -0.6f * body->GetPosition();
+        const float length = toCentre.Length();
+        if (length > 1)
+            toCentre *= 1 / length;
+        if (labModelFinite(toCentre))
+            body->ApplyLinearImpulse(toCentre, body->GetWorldCenter(), true);
+        int count = 0;
+        for (size_t j = 0; j < m_nodes.size(); ++j)
+            count += interact(*node, body, *m_nodes[j], bodies[j]);
+        m_contact.addToTouchingHistory(node, count);
+    }
+    const float damping = dampingFor(dampingCounter);
+    for (SociogramNode *node : m_nodes) {
+        b2Body *body = bodyFor(*node);
+        body->SetLinearDamping(damping);
+        body->SetType(node->freezed() ? b2_staticBody : b2_dynamicBody);
+    }
+    if (activated)
+        m_world->Step(timeStep, 2, 2);
+    for (SociogramNode *node : m_nodes) {
+        b2Body *body = bodyFor(*node);
+        const b2Vec2 at = body->GetPosition();
+        if (labModelFinite(at)) {
+            node->position = Vector(at.x, at.y);
+            continue;
+        }
+        // Whatever upset the world, the node stays where it was last seen, and so does its body.
+        const bool known = std::isfinite(node->position.x) && std::isfinite(node->position.y);
+        const b2Vec2 back = known ? b2Vec2(float(node->position.x), float(node->position.y)) : b2Vec2(0, 0);
+        node->position = Vector(back.x, back.y);
+        body->SetTransform(back, 0);
+        body->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    m_delegate.setNeedsDisplay();
+}
+
+KindOfRelation LabModel::kindOf(const SociogramRelation &relation) const
+{
+    const auto reverse = std::find_if(m_relations.begin(), m_relations.end(), [&relation](const SociogramRelation *each) {
+        return each->sourceNode() == relation.targetNode() && each->targetNode() == relation.sourceNode();
+    });
+    if (reverse == m_relations.end())
+        return KindOfRelation::oneWay;
+    return relation.createdAt() < (*reverse)->createdAt() ? KindOfRelation::firstOfPair : KindOfRelation::secondOfPair;
+}
+
+void LabModel::resetDamping()
+{
+    dampingCounter = 0;
+    for (SociogramNode *node : m_nodes)
+        bodyFor(*node)->SetLinearDamping(baseDamping);
+}
+
+bool LabModel::timeToResizeCanvas() const
+{
+    return qint64(dampingCounter) % 100 == 99;
+}
+
+void LabModel::reset()
+{
+    for (SociogramNode *node : m_nodes) {
+        m_world->DestroyBody(bodyFor(*node));
+        if (!m_delegate.hasNodeLayer(*node))
+            fatalError(QStringLiteral("a node of the sociogram layout has no node layer"));
+        m_delegate.removeNodeLayers(*node);
+        m_contact.forget(node);
+    }
+    for (SociogramRelation *relation : m_relations)
+        m_delegate.removeArrows(*relation);
+    m_nodes.clear();
+    m_relations.clear();
+    m_relatedPairs.clear();
+    m_node2Body.clear();
+}
+
+void LabModel::deleteNode(SociogramNode &node)
+{
+    const auto found = std::find(m_nodes.begin(), m_nodes.end(), &node);
+    if (found == m_nodes.end())
+        return;
+    m_world->DestroyBody(bodyFor(node));
+    m_nodes.erase(found);
+    m_node2Body.erase(&node);
+    m_contact.forget(&node);
+    if (!m_delegate.hasNodeLayer(node))
+        fatalError(QStringLiteral("a node of the sociogram layout has no node layer"));
+    m_delegate.removeNodeLayers(node);
+}
+
+void LabModel::deleteRelation(SociogramRelation &relation)
+{
+    std::erase(m_relations, &relation);
+    rebuildRelatedPairs();
+    // The layout makes no joints; a joint some other code left on the relation is not this world's.
+    m_delegate.removeArrows(relation);
+}
+
+b2Body *LabModel::bodyFor(const SociogramNode &node) const
+{
+    const auto found = m_node2Body.find(&node);
+    if (found == m_node2Body.end())
+        fatalError(QStringLiteral("a node of the sociogram layout has no body"));
+    return found->second;
+}
+
+void LabModel::setPosition(SociogramNode &node, qreal x, qreal y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    bodyFor(node)->SetTransform(b2Vec2(float(x), float(y)), 0);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <box2d/b2_math.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <QtGlobal>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class b2Body;
+class b2World;
+class LabCanvas;
+class LabModel;
+class SociogramNode;
+class SociogramRelation;
+
+// The value every new relation gets as its `k`; the layout itself reads neither `k` nor `length`.
+inline constexpr qreal K = 450;
+
+// Whether and how a relation belongs to a two-way pair; the canvas draws such pairs as two offset arrows.
+enum class KindOfRelation { oneWay = 0, firstOfPair = 1, secondOfPair = 2 };
+
+// The overlap history of each node: how many other boxes it overlapped in each of its last 100 steps. A
+// node that overlapped for long stops colliding, so that it can pass through the others.
+//
+// Keyed by the node, not by its body: a body made later at a reused address must not inherit another
+// node's history. The model forgets a node's history when the node leaves it.
+class Contact
+{
+public:
+    static constexpr size_t historyLength = 100;
+    static constexpr int touchingSum = 80;
+
+    void addToTouchingHistory(const SociogramNode *node, int count);
+    // More than 80 overlaps over the node's last 100 steps.
+    bool nodeIsTouching(const SociogramNode *node) const;
+    const std::deque<int> *history(const SociogramNode *node) const;
+    void forget(const SociogramNode *node);
+
+private:
+    std::unordered_map<const SociogramNode *, std::deque<int>> m_touchingHistoryForNode;
+};
+
+// Lets two boxes collide unless one of them is touching (see Contact).
+class ContactFilter : public b2ContactFilter
+{
+public:
+    explicit ContactFilter(const LabModel &master) : m_master(master) {}
+    bool ShouldCollide(b2Fixture *fixtureA, b2Fixture *fixtureB) override;
+
+private:
+    const LabModel &m_master;
+};
+
+// Lays out the nodes of one sociogram with a rigid-body simulation in a Box2D world (zero gravity, never
+// sleeping). Each node is a box-shaped body of the node's displayed size in model units. One step pushes
+// every body toward the origin, pulls each related pair toward a gap of 4 between their borders, pushes
+// unrelated pairs apart, separates overlapping boxes, lets long-overlapping bodies pass through each other,
+// cools the motion down by growing damping, advances the world by 1/6 and writes the body positions into
+// the nodes' transient positions, from which the canvas places its layers.
+//
+// Every impulse stays finite: the pair formulas' denominators are bounded below and an impulse is at most
+// maxImpulse long; a body position that is not finite never reaches a node.
+//
+// The model tells its canvas of added nodes and relations and has it drop their layers when they go; the
+// canvas must outlive the model. The nodes and relations belong to the document: whoever deletes one
+// removes it from the model first. Main thread only; the world is deterministic for the same calls.
+class LabModel
+{
+public:
+    static constexpr float LIMIT = 200;
+    static constexpr float SQUARE_DIMINISHER = 1000;
+    static constexpr float baseDamping = 1.8f;
+    static constexpr float timeStep = 1.0f / 6.0f;
+    // The rest length of a related pair's gap between borders, in model units.
+    static constexpr float relationGap = 4;
+    static constexpr float maxImpulse = 100;
+    // The smallest value of the overlap formulas' denominators.
+    static constexpr float minimumDenominator = 0.01f;
+
+    // Whether a step advances the world; the sociogram page sets it when it shows.
+    bool activated = false;
+    // Steps since the last damping reset.
+    float dampingCounter = 0;
+
+    explicit LabModel(LabCanvas &delegate);
+    ~LabModel();
+    LabModel(const LabModel &) = delete;
+    LabModel &operator=(const LabModel &) = delete;
+
+    const std::vector<SociogramNode *> &nodes() const { return m_nodes; }
+    const std::vector<SociogramRelation *> &relations() const { return m_relations; }
+    const Contact &contact() const { return m_contact; }
+    Contact &contact() { return m_contact; }
+    b2World &world() const { return *m_world; }
+
+    // Nothing when the node is there already. Otherwise makes its body at (x, y) and has the canvas make
+    // its node layer.
+    void add(SociogramNode &node, float x, float y);
+    // Nothing when the relation is there already; otherwise the canvas makes its arrow.
+    void add(SociogramRelation &relation);
+    // Replaces the node's box by one of its current transient size.
+    void updateFixture(SociogramNode &node);
+    // One layout step; the argument is not used: the world always advances by 1/6.
+    void step(qreal ignoredTimeStep = 0);
+    // Applies the impulse of B on A to A's body; 1 when their boxes overlap, else 0.
+    int applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode);
+    KindOfRelation kindOf(const SociogramRelation &relation) const;
+    void resetDamping();
+    // After the 99th, 199th, ... step since the last damping reset.
+    bool timeToResizeCanvas() const;
+    // Removes every body, node layer and arrow.
+    void reset();
+    // Removes the node, its body and its node layer; its relations stay.
+    void deleteNode(SociogramNode &node);
+    void deleteRelation(SociogramRelation &relation);
+    // The node's body; a node of the model without one is a broken invariant.
+    b2Body *bodyFor(const SociogramNode &node) const;
+    // Moves the node's body (a drag), keeping its velocity.
+    void setPosition(SociogramNode &node, qreal x, qreal y);
+
+    // The damping of every body at a counter.
+    static float dampingFor(float counter);
+    // The impulse on A of a pair: d points from B's body to A's, g from A's border to B's border, n is the
+    // number of nodes. Finite for every finite input, at most maxImpulse long.
+    static b2Vec2 pairImpulse(b2Vec2 d, b2Vec2 g, bool related, bool overlap, int n);
+
+private:
+    int interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b);
+    void rebuildRelatedPairs();
+    bool related(const SociogramNode *a, const SociogramNode *b) const;
+
+    LabCanvas &m_delegate;
+    Contact m_contact;
+    std::unique_ptr<b2World> m_world;
+    std::unique_ptr<ContactFilter> m_contactFilter;
+    std::vector<SociogramNode *> m_nodes;
+    std::vector<SociogramRelation *> m_relations;
+    std::unordered_map<const SociogramNode *, b2Body *> m_node2Body;
+    // The node pairs of the relations, each ordered by address, sorted: what the pair terms look up.
+    std::vector<std::pair<const SociogramNode *, const SociogramNode *>> m_relatedPairs;
+};
