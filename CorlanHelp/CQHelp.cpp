@@ -130,7 +130,7 @@ void CQHelp::finishCheck(const Completion &completion, const std::optional<CQHel
     if (completion)
         completion(error);
     m_checking = false;
-    emit prerequisitesChecked(!error.has_value());
+    Q_EMIT prerequisitesChecked(!error.has_value());
 }
 
 void CQHelp::useCacheOrBundled(const Completion &completion, const CQHelpError &otherwise)
@@ -288,17 +288,23 @@ void CQHelp::makeSureThatHelpDescriptionIsUpToDate(const Completion &completion)
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError && status == 0) {
-            completion(replyError(reply, what));
-            return;
-        }
-        if (status != 200) {
+        if (status != 0 && status != 200) {
             completion(CQHelpError{QStringLiteral("CQHelp"), status, what,
                                    QStringLiteral("The server answered %1.").arg(helpReplyStatusText(reply))});
             return;
         }
+        if (reply->error() != QNetworkReply::NoError) {
+            completion(replyError(reply, what));
+            return;
+        }
+        const QByteArray bytes = reply->read(maximumIndexBytes + 1);
+        if (bytes.size() > maximumIndexBytes) {
+            completion(CQHelpError{QStringLiteral("CQHelp"), 2, what,
+                                   QStringLiteral("The server's list is larger than 1 MB.")});
+            return;
+        }
         QJsonParseError parseError;
-        const QJsonDocument json = QJsonDocument::fromJson(reply->read(maximumIndexBytes + 1), &parseError);
+        const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
         if (parseError.error != QJsonParseError::NoError || !json.isObject()) {
             completion(CQHelpError{QStringLiteral("CQHelp"), 3, what,
                                    QStringLiteral("The server's list is not a JSON object.")});
@@ -462,6 +468,10 @@ void CQHelp::downloadLatestVersionInCache(const Completion &completion)
             reply->abort();
         }
     };
+    // Progress follows the bytes as they arrive: Qt's own progress signal holds back early steps, so a
+    // download that stalls soon after its start would never show one.
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [reply, stopWhenTooLarge] { stopWhenTooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, stopWhenTooLarge] {
         if (m_downloadTooLarge || !m_download)
             return;
@@ -469,13 +479,13 @@ void CQHelp::downloadLatestVersionInCache(const Completion &completion)
         if (m_download->write(bytes) != bytes.size())
             reply->abort();
         stopWhenTooLarge(m_download->size());
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, stopWhenTooLarge](qint64 received, qint64 total) {
-        stopWhenTooLarge(total);
         if (m_downloadTooLarge)
             return;
-        setCurrentProgress(total > 0 ? double(received) / double(total) : -1.0);
-        emit downloadProgressed(received, total > 0 ? total : -1);
+        bool known = false;
+        const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        const qint64 received = m_download->size();
+        setCurrentProgress(known && total > 0 ? std::min(1.0, double(received) / double(total)) : -1.0);
+        Q_EMIT downloadProgressed(received, known && total > 0 ? total : -1);
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, target, completion] { downloadFinished(reply, target, completion); });

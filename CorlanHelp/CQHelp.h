@@ -148,8 +148,8 @@ public:
     // Forgets the index, as a new run would.
     void forgetHelpDescription() { m_helpDescription.reset(); }
 
-signals:
-    // Each step of a download, as the progress window is told it; `total` is -1 when unknown.
+Q_SIGNALS:
+    // Each arrival of a download's bytes, as the progress window is told it; `total` is -1 when unknown.
     void downloadProgressed(qint64 received, qint64 total);
     // The end of every prerequisites check, after its completion ran.
     void prerequisitesChecked(bool succeeded);

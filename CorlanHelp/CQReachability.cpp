@@ -18,7 +18,7 @@ public:
             return;
         connect(m_information, &QNetworkInformation::reachabilityChanged, this,
                 [this](QNetworkInformation::Reachability reachability) {
-                    emit reachabilityChanged(reachability != QNetworkInformation::Reachability::Disconnected);
+                    Q_EMIT reachabilityChanged(reachability != QNetworkInformation::Reachability::Disconnected);
                 });
     }
 

@@ -20,7 +20,7 @@ public:
     // keep a fresher manual from being fetched.
     static std::unique_ptr<CQReachability> system();
 
-signals:
+Q_SIGNALS:
     void reachabilityChanged(bool reachable);
 };
 
@@ -40,7 +40,7 @@ public:
         if (reachable == m_reachable)
             return;
         m_reachable = reachable;
-        emit reachabilityChanged(reachable);
+        Q_EMIT reachabilityChanged(reachable);
     }
 
 private:

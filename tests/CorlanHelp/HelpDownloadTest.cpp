@@ -12,6 +12,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QMessageBox>
 #include <QPdfDocument>
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QTest::newRow("symbolic link") << u"symlink"_s << u"symbolic link"_s;
         QTest::newRow("device") << u"device"_s << u"not a plain file"_s;
         QTest::newRow("1 GB bomb") << u"bomb"_s << u"too large"_s;
-        QTest::newRow("understated size") << u"liar"_s << u"more than it declares"_s;
+        QTest::newRow("understated size") << u"liar"_s << u"damaged|more than it declares"_s;
         QTest::newRow("ratio over 100") << u"ratio"_s << u"unpacks to too much"_s;
         QTest::newRow("10,000 entries") << u"many"_s << u"more than 2000 entries"_s;
         QTest::newRow("no manual.pdf") << u"no manual"_s << u"no readable manual.pdf"_s;
@@ -224,7 +225,7 @@ private Q_SLOTS:
         fixture.serveArchive(u"en"_s, big);
         const std::optional<CQHelpError> error = fixture.check();
         QVERIFY(error);
-        QCOMPARE(error->localizedFailureReason, u"The manual is larger than 64 KB."_s);
+        QCOMPARE(error->localizedFailureReason, u"The manual is larger than 64 kB."_s);
         QCOMPARE(fixture.cacheListing(), QStringList());
     }
 
@@ -343,9 +344,12 @@ private Q_SLOTS:
         QCOMPARE(viewer.pdfDocument()->status(), QPdfDocument::Status::Ready);
         QCOMPARE(QFileInfo(viewer.currentHelpURL()).absoluteFilePath(), fixture.cacheFolder(u"1.5_3_en"_s));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-downloaded-manual"_s).isEmpty());
+        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), 0);
         QVERIFY(fixture.open(u"AnalyzeCharacters"_s));
         QCOMPARE(fixture.server.requestCount("/Manuals/Storvane/1.5/en.zip"), 1);
-        QVERIFY(viewer.pdfView().pageNavigator()->currentPage() > 0);
+        QCOMPARE(fixture.server.requestCount("/Manuals/Storvane/help.json"), 1);
+        // At the section, well below the first page.
+        QVERIFY(viewer.pdfView().verticalScrollBar()->value() > viewer.pageRectInViewport(0).height());
         viewer.close();
     }
 

@@ -41,8 +41,8 @@ private Q_SLOTS:
         QTest::newRow("version missing") << helpIndex(7, {u"de"_s}, u"1.4"_s) << u"de"_s << 0 << u"en"_s;
         QTest::newRow("malformed codes skipped")
             << helpIndex(3, {u"../x"_s, u"d/e"_s, u"pt-BR"_s}) << u"fr"_s << 3 << u"pt-BR"_s;
-        QTest::newRow("malformed own code")
-            << helpIndex(3, {u"de"_s, u"x"_s}) << u"x"_s << 3 << u"en"_s;
+        QTest::newRow("malformed own code, offered as well")
+            << helpIndex(3, {u"x"_s, u"de"_s}) << u"x"_s << 3 << u"de"_s;
     }
     void theLanguageAndArchiveFollowTheIndex()
     {
@@ -54,14 +54,9 @@ private Q_SLOTS:
         QVERIFY(fixture.listening);
         fixture.help.setLocaleOverride(user);
         fixture.serveIndex(index);
-        std::optional<CQHelpError> error;
-        bool called = false;
-        fixture.help.makeSureThatHelpDescriptionIsUpToDate([&](const std::optional<CQHelpError> &e) {
-            called = true;
-            error = e;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(called, 10000);
-        QVERIFY(!error);
+        bool ended = false;
+        QVERIFY(!fixture.fetchIndex(ended));
+        QVERIFY(ended);
         const CQHelp::DownloadTarget target = fixture.help.findDownloadURLToZipFileOfMostRecentVersion();
         QCOMPARE(target.helpVersion, helpVersion);
         QCOMPARE(target.appVersion, u"1.5"_s);
@@ -219,8 +214,9 @@ private Q_SLOTS:
             QCOMPARE(*choice.helpURL, fixture.cacheFolder(chosen));
         // Through the manager, with the index the server gives.
         fixture.serveIndex(helpIndex(3, offered ? QStringList{u"en"_s, u"de"_s} : QStringList{u"de"_s}));
-        fixture.help.makeSureThatHelpDescriptionIsUpToDate({});
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.help.helpDescriptionForApp().has_value(), 10000);
+        bool ended = false;
+        QVERIFY(!fixture.fetchIndex(ended));
+        QVERIFY(ended && fixture.help.helpDescriptionForApp());
         const CQHelp::CacheChoice managed = fixture.help.checkIfCurrentVersionIsAvailableInLocalCache();
         QCOMPARE(managed.isCurrent, isCurrent);
         QCOMPARE(managed.helpURL, choice.helpURL);

@@ -9,6 +9,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,19 +110,42 @@ struct HelpManagerFixture
         return QDir(cacheBase()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // Runs one prerequisites check to its end; answers its error, or none.
-    std::optional<CQHelpError> check(bool *ended = nullptr)
+    // Runs one prerequisites check to its end; answers its error, or none. A check that does not end
+    // answers an error of its own, so that no test takes it for success.
+    std::optional<CQHelpError> check()
+    {
+        auto result = std::make_shared<std::optional<CQHelpError>>();
+        auto called = std::make_shared<bool>(false);
+        QSignalSpy done(&help, &CQHelp::prerequisitesChecked);
+        help.checkPrerequisites([result, called](const std::optional<CQHelpError> &error) {
+            *called = true;
+            *result = error;
+        });
+        if (!*called)
+            done.wait(20000);
+        if (!*called)
+            return CQHelpError{QStringLiteral("test"), -1, QStringLiteral("the check did not end"), {}};
+        return *result;
+    }
+
+    // Reads the server's index; answers the error, or none; `ended` tells whether it answered at all.
+    std::optional<CQHelpError> fetchIndex(bool &ended)
     {
         std::optional<CQHelpError> result;
-        bool called = false;
-        QSignalSpy done(&help, &CQHelp::prerequisitesChecked);
-        help.checkPrerequisites([&](const std::optional<CQHelpError> &error) {
-            called = true;
+        ended = false;
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        help.makeSureThatHelpDescriptionIsUpToDate([&](const std::optional<CQHelpError> &error) {
+            ended = true;
             result = error;
+            loop.quit();
         });
-        const bool finished = called || done.wait(20000);
-        if (ended)
-            *ended = finished && called;
+        if (!ended) {
+            guard.start(20000);
+            loop.exec();
+        }
         return result;
     }
 

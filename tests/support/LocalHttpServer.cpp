@@ -67,7 +67,7 @@ LocalHttpServer::Response LocalHttpServer::ok(const QByteArray &body, const QByt
 {
     Response response;
     response.body = body;
-    response.headers.append({"Content-Type", contentType});
+    response.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
     return response;
 }
 
@@ -77,7 +77,7 @@ LocalHttpServer::Response LocalHttpServer::status(int status, const QByteArray &
     response.status = status;
     response.reason = reason;
     response.body = reason;
-    response.headers.append({"Content-Type", "text/plain"});
+    response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
     return response;
 }
 
@@ -109,7 +109,7 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
             request.headers.append({lines[line].left(colon).trimmed(), lines[line].mid(colon + 1).trimmed()});
     }
     m_requests.append(request);
-    emit requestReceived(request);
+    Q_EMIT requestReceived(request);
     answer(socket, request);
 }
 
@@ -151,7 +151,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const Request &request)
         socket->write(localHttpHead(response, {{"Connection", "close"}}));
         socket->write(response.body.left(response.cutAfter));
         m_held.append({socket, response.body.mid(response.cutAfter)});
-        emit responseHeld();
+        Q_EMIT responseHeld();
         break;
     }
 }

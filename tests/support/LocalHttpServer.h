@@ -70,7 +70,7 @@ public:
     // Closes every connection at once, as a server that goes away.
     void closeAll();
 
-signals:
+Q_SIGNALS:
     void requestReceived(const LocalHttpServer::Request &request);
     // A held response has sent its first part.
     void responseHeld();
