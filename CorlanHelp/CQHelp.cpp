@@ -55,7 +55,7 @@ CQHelp &CQHelp::shared()
 
 CQHelp::CQHelp(std::unique_ptr<CQReachability> reachability, QObject *parent)
     : QObject(parent),
-      m_reachability(reachability ? std::move(reachability) : CQReachability::system()),
+      m_reachability(std::move(reachability)),
       m_network(new QNetworkAccessManager(this))
 {
 }
@@ -69,6 +69,10 @@ void CQHelp::startWithDelegate(CQHelpDelegate *delegate)
 
 bool CQHelp::hasInternetConnection() const
 {
+    // The system's watch is made when first asked, not at launch: loading its backend talks to the
+    // system's network service, which the launch need not wait for.
+    if (!m_reachability)
+        m_reachability = CQReachability::system();
     return m_reachability->isReachable();
 }
 
@@ -407,10 +411,10 @@ CQHelp::CacheChoice CQHelp::checkIfCurrentVersionIsAvailableInLocalCache() const
         newest = int(version.value(QStringLiteral("helpVersion")).toInteger(0));
         offered = version.value(QStringLiteral("languages")).toArray().contains(QJsonValue(user));
     }
-    // A folder whose manual has gone is no manual.
+    // A folder whose manual has gone is no manual; other versions' folders are not looked into.
     QList<CacheEntry> usable = allLocalCacheVersionDictionaries();
-    usable.removeIf([](const CacheEntry &entry) {
-        return !QFileInfo(CQHelpFolder::urlForPDFFileAtHelpURL(entry.url)).isFile();
+    usable.removeIf([&appVersion](const CacheEntry &entry) {
+        return entry.appVersion != appVersion || !QFileInfo(CQHelpFolder::urlForPDFFileAtHelpURL(entry.url)).isFile();
     });
     return chooseCachedManual(usable, appVersion, newest, offered, user);
 }

@@ -84,7 +84,7 @@ public:
     inline static constexpr int defaultTimeoutMs = 30000;
 
     static CQHelp &shared();
-    // A manager of its own, watching `reachability` (the system's when none is given).
+    // A manager of its own, watching `reachability` (the system's, made on first use, when none is given).
     explicit CQHelp(std::unique_ptr<CQReachability> reachability = {}, QObject *parent = nullptr);
     ~CQHelp() override;
 
@@ -162,7 +162,7 @@ private:
     QNetworkReply *get(const QUrl &url);
     CQHelpError replyError(QNetworkReply *reply, const QString &what) const;
 
-    std::unique_ptr<CQReachability> m_reachability;
+    mutable std::unique_ptr<CQReachability> m_reachability;
     CQHelpDelegate *m_delegate = nullptr;
     bool m_checking = false;
     std::optional<QJsonObject> m_helpDescription;

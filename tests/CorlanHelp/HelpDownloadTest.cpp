@@ -343,6 +343,7 @@ private Q_SLOTS:
         QVERIFY(viewer.pdfDocument());
         QCOMPARE(viewer.pdfDocument()->status(), QPdfDocument::Status::Ready);
         QCOMPARE(QFileInfo(viewer.currentHelpURL()).absoluteFilePath(), fixture.cacheFolder(u"1.5_3_en"_s));
+        QVERIFY(HelpTestSupport::viewerPagesRendered(viewer));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-downloaded-manual"_s).isEmpty());
         QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), 0);
         QVERIFY(fixture.open(u"AnalyzeCharacters"_s));
