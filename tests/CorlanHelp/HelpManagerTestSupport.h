@@ -131,22 +131,25 @@ struct HelpManagerFixture
     // Reads the server's index; answers the error, or none; `ended` tells whether it answered at all.
     std::optional<CQHelpError> fetchIndex(bool &ended)
     {
-        std::optional<CQHelpError> result;
-        ended = false;
+        auto result = std::make_shared<std::optional<CQHelpError>>();
+        auto called = std::make_shared<bool>(false);
         QEventLoop loop;
+        QPointer<QEventLoop> running(&loop);
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        help.makeSureThatHelpDescriptionIsUpToDate([&](const std::optional<CQHelpError> &error) {
-            ended = true;
-            result = error;
-            loop.quit();
+        help.makeSureThatHelpDescriptionIsUpToDate([result, called, running](const std::optional<CQHelpError> &error) {
+            *called = true;
+            *result = error;
+            if (running)
+                running->quit();
         });
-        if (!ended) {
+        if (!*called) {
             guard.start(20000);
             loop.exec();
         }
-        return result;
+        ended = *called;
+        return *result;
     }
 
     // Opens the manual and waits for the check to end.
