@@ -2,6 +2,13 @@
 
 #include "ManualMaker.h"
 
+#include "CQMacHelpViewerController.h"
+
+#include <QPdfDocument>
+#include <QPdfPageRenderer>
+#include <QPdfView>
+#include <QSet>
+
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -54,6 +61,27 @@ inline const QStringList &applicationSections()
         QStringLiteral("OrganizeLocations"), QStringLiteral("OrganizeProps"),    QStringLiteral("OrganizeSociogram"),
     };
     return sections;
+}
+
+// The PDF view renders pages after it has been asked to paint them: paints the view until every page it
+// shows has been rendered, so that a saved screen shows the pages' text.
+inline bool viewerPagesRendered(CQMacHelpViewerController &viewer)
+{
+    auto *renderer = viewer.pdfView().findChild<QPdfPageRenderer *>();
+    if (!renderer || !viewer.pdfDocument())
+        return false;
+    QSet<int> rendered;
+    const QMetaObject::Connection watch = QObject::connect(
+        renderer, &QPdfPageRenderer::pageRendered, [&rendered](int page) { rendered.insert(page); });
+    QSet<int> shown;
+    const QRect viewport = viewer.pdfView().viewport()->rect();
+    for (int page = 0; page < viewer.pdfDocument()->pageCount(); ++page)
+        if (viewer.pageRectInViewport(page).intersects(viewport))
+            shown.insert(page);
+    viewer.pdfView().viewport()->repaint();
+    const bool done = QTest::qWaitFor([&] { return rendered.contains(shown); }, 5000);
+    QObject::disconnect(watch);
+    return done && !shown.isEmpty();
 }
 
 } // namespace HelpTestSupport

@@ -69,26 +69,7 @@ ViewerPlace viewerTopPlace(const CQMacHelpViewerController &viewer)
     return {};
 }
 
-// The PDF view renders pages after it has been asked to paint them: paints the view until every page it
-// shows has been rendered, so that a saved screen shows the pages' text.
-bool viewerPagesRendered(CQMacHelpViewerController &viewer)
-{
-    auto *renderer = viewer.pdfView().findChild<QPdfPageRenderer *>();
-    if (!renderer || !viewer.pdfDocument())
-        return false;
-    QSet<int> rendered;
-    const QMetaObject::Connection watch = QObject::connect(
-        renderer, &QPdfPageRenderer::pageRendered, [&rendered](int page) { rendered.insert(page); });
-    QSet<int> shown;
-    const QRect viewport = viewer.pdfView().viewport()->rect();
-    for (int page = 0; page < viewer.pdfDocument()->pageCount(); ++page)
-        if (viewer.pageRectInViewport(page).intersects(viewport))
-            shown.insert(page);
-    viewer.pdfView().viewport()->repaint();
-    const bool done = QTest::qWaitFor([&] { return rendered.contains(shown); }, 5000);
-    QObject::disconnect(watch);
-    return done && !shown.isEmpty();
-}
+using HelpTestSupport::viewerPagesRendered;
 
 class ViewerFixture
 {

@@ -6,6 +6,7 @@
 #include "Shell/Document/FileManagerReveal.h"
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
+#include "Shell/MakerServices/HelpDelegate.h"
 #include "Kit/Window/SVWindow.h"
 #include "Shell/Document/TemplateFirstPage.h"
 #include "Kit/Toolbar/SVToolbar.h"
@@ -26,7 +27,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 
-#include "CQMacHelpViewerController.h"
+#include "CQHelp.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -80,7 +81,16 @@ QString absolute(const QString &path)
 
 // LaunchServices ----------------------------------------------------------------------------------------
 
-LaunchServices::~LaunchServices() = default;
+LaunchServices::LaunchServices() = default;
+
+LaunchServices::~LaunchServices()
+{
+    if (!m_helpDelegate)
+        return;
+    HelpSections::install(nullptr);
+    if (CQHelp::shared().delegate() == m_helpDelegate.get())
+        CQHelp::shared().startWithDelegate(nullptr);
+}
 
 void LaunchServices::startReviewer()
 {
@@ -95,23 +105,19 @@ void LaunchServices::checkFirstLaunch(const QString &preferenceKey, const QStrin
 
 void LaunchServices::startHelp()
 {
-    logw(QStringLiteral("help manager started for Storvane 1.5"));
+    m_helpDelegate = std::make_unique<StorvaneHelpDelegate>(UserDefaults::standard(),
+                                                            [this] { return bundledManualFolder(); });
+    CQHelp::shared().startWithDelegate(m_helpDelegate.get());
+    m_helpSections = std::make_unique<ManualHelpSections>(CQHelp::shared());
+    HelpSections::install(m_helpSections.get());
 }
 
 void LaunchServices::showManual()
 {
-    const std::optional<QString> folder = bundledManualFolder();
-    if (!folder) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Storvane Help"),
-                        QStringLiteral("The manual is not installed."));
-        box.setInformativeText(QStringLiteral("Storvane looks for it in a folder \"manual\" beside the program "
-                                              "and in \"share/storvane/manual\" of its installation."));
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
-        return;
-    }
-    // No section: the manual opens at its first page.
-    CQMacHelpViewerController::shared().openWithHelpURL(*folder);
+    // Started here too, for a route that shows the manual before the launch has finished.
+    if (!m_helpDelegate)
+        startHelp();
+    CQHelp::shared().openManual();
 }
 
 std::optional<QString> LaunchServices::bundledManualFolder()

@@ -25,18 +25,21 @@ class QWidget;
 class SVWindow;
 
 // What the launch and the opening routes ask of the rest of the system, in one place: the review prompt,
-// the maker's services and the help viewer (logging stand-ins here), the working-copy clean-up, the
+// the maker's services (logging stand-ins here), the help manager, the working-copy clean-up, the
 // templates text, the example packages, the error alert of the launch and the end of the process. Tests
 // replace it to record the order and to answer for the system.
 class LaunchServices
 {
 public:
+    LaunchServices();
     virtual ~LaunchServices();
 
     virtual void startReviewer();
     virtual void checkFirstLaunch(const QString &preferenceKey, const QString &productIdentifier);
+    // Starts the help manager with the application as its delegate and routes the panes' help to it.
     virtual void startHelp();
-    // Help ▸ Storvane Help: the manual viewer with the bundled manual, or an alert when none is installed.
+    // Help ▸ Storvane Help: the help manager opens the newest manual it can get: downloaded, cached, or
+    // the bundled one; an alert when there is none.
     virtual void showManual();
     // The bundled manual's help folder: "manual" beside the program after a build, "share/storvane/manual"
     // beside the "bin" folder of an installation or "storvane/manual" in the user's or the system's data
@@ -62,6 +65,10 @@ public:
     virtual void showInFileManager(const QString &path);
     virtual void gracefulExit();
     virtual void terminate();
+
+private:
+    std::unique_ptr<class StorvaneHelpDelegate> m_helpDelegate;
+    std::unique_ptr<class ManualHelpSections> m_helpSections;
 };
 
 // The application's central object: it launches, keeps the recent-document list, shows the start window
