@@ -17,9 +17,12 @@
 #include "Editor/EditorController.h"
 #include "Foundation/KeyedArchive.h"
 #include "Model/Charakter.h"
+#include "Model/Revision.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
+#include "Services/Constants.h"
 #include "Services/DarkMode.h"
+#include "Foundation/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,6 +126,7 @@ struct GroupStage
 
     AnalyzeWorld world;
     Swap swap;
+    bool filters_defaultFootnote = false; // as the panel loads
     CharacterTestGroup *group = nullptr;
     AnalyzeViewController *screen = nullptr;
 };
@@ -171,12 +175,15 @@ private Q_SLOTS:
         stage.show();
         QCOMPARE(stage.world.finishAll(), 1);
         const int jobs = stage.world.jobsStarted();
+        // The list shows the selected element, as the report does.
+        stage.group->list->shownElements = {stage.group->firstElement()};
         stage.filter()->footnote()->click();
-        stage.world.queue.advance(5);
         const std::optional<QByteArray> stored = stage.storedFilters();
         QVERIFY(stored);
         const QJsonObject json = QJsonDocument::fromJson(*stored).object();
-        QCOMPARE(json.value(QStringLiteral("footnote")).toBool(), true);
+        QCOMPARE(json.value(QStringLiteral("footnote")).toBool(), !stage.filters_defaultFootnote);
+        // The same element again, and still built anew.
+        stage.world.queue.advance(50);
         QCOMPARE(stage.world.jobsStarted(), jobs + 1);
         QVERIFY(stage.group->report->htmlCalls.size() >= 2);
     }
@@ -205,8 +212,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<bool>("footnote");
-        QTest::newRow("not JSON") << QByteArray("{fontSize: 2") << 0 << true;
-        QTest::newRow("an array") << QByteArray("[2, true]") << 0 << true;
+        // Ignored: the controls stay as the panel loads them (middle size, no page numbers).
+        QTest::newRow("not JSON") << QByteArray("{\"footnote\": true, \"fontSize\": 2") << 1 << false;
+        QTest::newRow("an array") << QByteArray("[2, true]") << 1 << false;
         QTest::newRow("size out of range") << QByteArray(R"({"fontSize": 9, "footnote": 1})") << 1 << true;
         QTest::newRow("strings for Booleans") << QByteArray(R"({"footnote": "true", "fontSize": "2"})") << 1 << false;
         QTest::newRow("fine") << QByteArray(R"({"footnote": true, "fontSize": 2})") << 2 << true;
@@ -219,7 +227,7 @@ private Q_SLOTS:
         GroupStage stage;
         stage.show();
         stage.filter()->fontSize()->setCurrentIndex(0);
-        stage.filter()->footnote()->setChecked(true);
+        stage.filter()->footnote()->setChecked(false);
         stage.screen->viewWillDisappear();
         stage.world.package().metadata()->set(ArchiveValue(stored), QStringLiteral("_testvc"));
         stage.show();
@@ -249,9 +257,25 @@ private Q_SLOTS:
         QCOMPARE(next->checker(), false);
         QCOMPARE(previous->checker(), false);
         QVERIFY(menus->firstEntry(MenuItemId::menuCut)->selector == QByteArray("cut"));
-        stage.group->revisionChanged();
-        QCOMPARE(int(stage.group->list->reloaded.size()), 1);
-        QCOMPARE(stage.group->list->reloaded.front(), &stage.world.controller().revision());
+
+        EditorController &controller = stage.world.controller();
+        Revision *first = &controller.revision();
+        QVERIFY(controller.newRevision().ok());
+        stage.world.queue.advance(50);
+        QVERIFY(&controller.revision() != first);
+        QVERIFY(!stage.group->list->reloaded.empty());
+        QCOMPARE(stage.group->list->reloaded.back(), &controller.revision());
+        QCOMPARE(next->checker(), false);
+        QCOMPARE(previous->checker(), true);
+        // The menu item itself goes back.
+        const size_t reloads = stage.group->list->reloaded.size();
+        previous->action();
+        stage.world.queue.advance(50);
+        QCOMPARE(&controller.revision(), first);
+        QVERIFY(stage.group->list->reloaded.size() > reloads);
+        QCOMPARE(stage.group->list->reloaded.back(), first);
+        QCOMPARE(next->checker(), true);
+        QCOMPARE(previous->checker(), false);
 
         stage.screen->viewWillDisappear();
         QVERIFY(!menus->firstEntry(MenuItemId::menuNextRevision));
@@ -263,8 +287,13 @@ private Q_SLOTS:
         stage.show();
         QVERIFY(!stage.group->genericListVC());
         QCOMPARE(stage.group->splitView()->count(), 2);
+        // The selected character is reported; a filter change reports the list's elements: none.
+        QCOMPARE(stage.group->report->selectedElements().size(), 1);
+        QCOMPARE(stage.world.finishAll(), 1);
         stage.filter()->footnote()->click();
-        QVERIFY(stage.group->report->selectedElements().isEmpty());
+        stage.world.queue.advance(50);
+        QVERIFY(stage.group->report->messageCover() && stage.group->report->messageCover()->isVisible());
+        QCOMPARE(stage.world.jobsStarted(), 1);
         stage.screen->viewWillDisappear();
         QVERIFY(!stage.world.description().dynamicValues.contains(QStringLiteral("_testvc-outline")));
     }
@@ -280,7 +309,9 @@ private Q_SLOTS:
         QCOMPARE(split->widget(0)->width(), 250);
         QCOMPARE(split->widget(2)->width(), 250);
         const int reportWidth = split->widget(1)->width();
-        QTest::mouseDrag(split->handle(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10), QPoint(80, 10));
+        QTest::mousePress(split->handle(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+        QTest::mouseMove(split->handle(1), QPoint(80, 10));
+        QTest::mouseRelease(split->handle(1), Qt::LeftButton, Qt::NoModifier, QPoint(80, 10));
         stage.world.window().resize(1300, 700);
         stage.screen->resize(1300, 700);
         QApplication::processEvents();
@@ -305,7 +336,7 @@ private Q_SLOTS:
         // Nothing reaches the group any more.
         NotificationCenter::defaultCenter().post(darkModeByUserNotification, nullptr);
         selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::character, SelectedObjects{}, true);
-        stage.world.controller().revisionChanged();
+        QVERIFY(stage.world.controller().newRevision().ok());
         stage.world.queue.advance(50);
     }
 

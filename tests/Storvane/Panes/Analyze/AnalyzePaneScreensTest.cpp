@@ -2,6 +2,7 @@
 
 #include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/Analyze/AnalyzeViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeGenericFilterViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericViewController.h"
 #include "Panes/Analyze/CommonClasses/SVPDFView.h"
 
@@ -15,6 +16,7 @@
 #include "Editor/DocumentSession.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/Charakter.h"
+#include "Model/Scene.h"
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"
 
@@ -95,6 +97,8 @@ private Q_SLOTS:
         QFETCH(QString, shownWords);
         const AnalyzePaneAppearance appearance(dark);
         auto world = std::make_unique<AnalyzeWorld>(QStringLiteral("Screenplay"), 6);
+        // The window's layout gives the scenes their pages.
+        world->controller().setup();
         auto pane = std::make_unique<AnalyzePane>(); // the web renderer
         QStringList log;
         RecordingToolbar toolbar(log);
@@ -119,6 +123,14 @@ private Q_SLOTS:
         if (tab == 4)
             for (const Charakter *charakter : Charakter::find(&world->controller().revision()))
                 QVERIFY2(text.contains(charakter->fullname()), qPrintable(charakter->fullname()));
+        // Every scene starts on a page of the layout; the generated script's last scene lies past page 1.
+        if (tab == 5) {
+            const std::vector<Scene *> scenes = world->controller().allScenes();
+            QVERIFY(scenes.size() >= 2);
+            const QString lastPage = world->controller().pageFor(scenes.back());
+            QVERIFY(!lastPage.isEmpty() && lastPage != QLatin1String("-") && lastPage != QLatin1String("1"));
+            QVERIFY2(text.contains(lastPage), qPrintable(text.right(200)));
+        }
         QApplication::processEvents();
         QVERIFY(!saveScreen(world->window(), screen).isEmpty());
         // The layout: tab row over the group, list-less group of report and 250-point filter panel.
