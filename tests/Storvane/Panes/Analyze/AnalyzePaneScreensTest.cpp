@@ -107,6 +107,9 @@ private Q_SLOTS:
         pane->rootView().setGeometry(0, 0, 1200, 760);
         world->window().resize(1200, 760);
         world->window().show();
+        const std::vector<Scene *> scenes = world->controller().allScenes();
+        QVERIFY(scenes.size() >= 2);
+        QVERIFY(runUntil(world->queue, [&] { return !world->controller().pageFor(scenes.back()).isEmpty(); }));
         AnalyzeViewController &root = *pane->mainViewController();
         root.simpleToolbar()->clicked(root.simpleToolbar()->items()[tab]);
         auto *group = qobject_cast<AnalyzeGenericViewController *>(root.currentGroup());
@@ -117,7 +120,10 @@ private Q_SLOTS:
         SVPDFView *view = report->pdfView();
         QVERIFY(view && view->pdfDocument());
         QVERIFY(view->pages().size() >= 1);
-        const QString text = analyzeShownText(*view);
+        QApplication::processEvents();
+        QVERIFY(!saveScreen(world->window(), screen).isEmpty());
+        // Words as the PDF gives them back, a line break read as a blank.
+        const QString text = analyzeShownText(*view).simplified();
         QVERIFY2(text.contains(shownWords), qPrintable(text.left(400)));
         // Every character of the revision is on the cast report, under its name as listed.
         if (tab == 4)
@@ -125,14 +131,10 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(charakter->fullname()), qPrintable(charakter->fullname()));
         // Every scene starts on a page of the layout; the generated script's last scene lies past page 1.
         if (tab == 5) {
-            const std::vector<Scene *> scenes = world->controller().allScenes();
-            QVERIFY(scenes.size() >= 2);
             const QString lastPage = world->controller().pageFor(scenes.back());
             QVERIFY(!lastPage.isEmpty() && lastPage != QLatin1String("-") && lastPage != QLatin1String("1"));
-            QVERIFY2(text.contains(lastPage), qPrintable(text.right(200)));
+            QVERIFY2(text.contains(lastPage), qPrintable(lastPage + QStringLiteral(" / ") + text.right(300)));
         }
-        QApplication::processEvents();
-        QVERIFY(!saveScreen(world->window(), screen).isEmpty());
         // The layout: tab row over the group, list-less group of report and 250-point filter panel.
         QCOMPARE(group->filterViewController()->parentWidget()->width(), AnalyzeGenericViewController::filterWidth);
         QVERIFY(root.simpleToolbar()->geometry().bottom() < root.mainView()->geometry().top() + 1);
