@@ -32,6 +32,11 @@ AnalyzePane::AnalyzePane(std::function<std::unique_ptr<ReportRenderer>()> makeRe
 
 AnalyzePane::~AnalyzePane() = default;
 
+AnalyzeViewController *AnalyzePane::mainViewController() const
+{
+    return m_mainViewController.data();
+}
+
 void AnalyzePane::updatePaneDescription()
 {
     if (m_paneDescription)

@@ -27,7 +27,8 @@ public:
     explicit AnalyzePane(std::function<std::unique_ptr<ReportRenderer>()> makeRenderer = {});
     ~AnalyzePane() override;
 
-    AnalyzeViewController *mainViewController() const { return m_mainViewController; }
+    // The root screen of the last showing; null before the first.
+    AnalyzeViewController *mainViewController() const;
 
     void updatePaneDescription() override;
     QWidget &rootView() override { return *m_root; }

@@ -12,6 +12,8 @@
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "../../Kit/ScreenGrab.h"
+
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
@@ -24,6 +26,7 @@
 #include "Services/DarkMode.h"
 #include "Foundation/NotificationCenter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -167,6 +170,25 @@ private Q_SLOTS:
         // The report's own build adds no second request; the filter cover lies over the filter panel.
         const NothingToSeeHereView *filterCover = covers.front() == message ? covers.back() : covers.front();
         QCOMPARE(filterCover->geometry(), stage.filter()->geometry());
+    }
+
+    void aGroupWithNothingToShowScreen()
+    {
+        GroupStage stage(true, 0, false);
+        stage.show();
+        stage.group->selected();
+        stage.world.queue.advance(5);
+        QApplication::processEvents();
+        QVERIFY(!saveScreen(stage.world.window(), QStringLiteral("AnalyzePaneNothingToShow")).isEmpty());
+        // The message fills the report between the 250-point list and the covered filter panel.
+        NothingToSeeHereView *message = stage.group->report->messageCover();
+        QVERIFY(message && message->isVisible());
+        const QRect report = stage.group->report->geometry();
+        QCOMPARE(report.left(), 250 + stage.group->splitView()->handleWidth());
+        QCOMPARE(stage.group->splitView()->width() - report.right() - 1,
+                 250 + stage.group->splitView()->handleWidth());
+        QVERIFY(message->geometry().width() >= report.width() - 20);
+        QCOMPARE(stage.screen->mainView()->geometry().top(), stage.screen->simpleToolbar()->geometry().bottom() + 1);
     }
 
     void aFilterChangeIsStoredAtOnceAndForcesABuild()
