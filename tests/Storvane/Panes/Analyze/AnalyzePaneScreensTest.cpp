@@ -14,6 +14,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/DocumentSession.h"
+#include "Layout/PageContainer.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/Charakter.h"
 #include "Model/Scene.h"
@@ -110,6 +111,8 @@ private Q_SLOTS:
         const std::vector<Scene *> scenes = world->controller().allScenes();
         QVERIFY(scenes.size() >= 2);
         QVERIFY(runUntil(world->queue, [&] { return !world->controller().pageFor(scenes.back()).isEmpty(); }));
+        // The window's own passes label the new pages; this window has none of its own.
+        world->controller().pages().updatePageLabels();
         AnalyzeViewController &root = *pane->mainViewController();
         root.simpleToolbar()->clicked(root.simpleToolbar()->items()[tab]);
         auto *group = qobject_cast<AnalyzeGenericViewController *>(root.currentGroup());
@@ -132,7 +135,7 @@ private Q_SLOTS:
         // Every scene starts on a page of the layout; the generated script's last scene lies past page 1.
         if (tab == 5) {
             const QString lastPage = world->controller().pageFor(scenes.back());
-            QVERIFY(!lastPage.isEmpty() && lastPage != QLatin1String("-") && lastPage != QLatin1String("1"));
+            QVERIFY2(lastPage.toInt() > 1, qPrintable(lastPage));
             QVERIFY2(text.contains(lastPage), qPrintable(lastPage + QStringLiteral(" / ") + text.right(300)));
         }
         // The layout: tab row over the group, list-less group of report and 250-point filter panel.
