@@ -61,6 +61,13 @@ void AnalyzePane::willAppear(PaneDescription &description, WindowToolbar &toolba
     screen->viewWillAppear();
 }
 
+void AnalyzePane::didAppear(PaneDescription &description, bool reuse)
+{
+    Pane::didAppear(description, reuse);
+    if (m_mainViewController)
+        m_mainViewController->viewDidAppear();
+}
+
 void AnalyzePane::willDisappear(bool willBeReused)
 {
     if (m_mainViewController)

@@ -35,6 +35,7 @@ public:
     // The manual at "Analyze" and the selected tab's suffix ("Characters" without a root screen).
     void showHelp() override;
     void willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse) override;
+    void didAppear(PaneDescription &description, bool reuse) override;
     void willDisappear(bool willBeReused) override;
     TabGroups tabGroups() const override { return {}; }
 

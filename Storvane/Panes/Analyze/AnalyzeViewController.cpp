@@ -171,6 +171,12 @@ void AnalyzeViewController::viewWillAppear()
     item->callback(item);
 }
 
+void AnalyzeViewController::viewDidAppear()
+{
+    if (auto *generic = qobject_cast<AnalyzeGenericViewController *>(currentGroup()))
+        generic->addToMenuItems();
+}
+
 void AnalyzeViewController::viewWillDisappear()
 {
     m_description.dynamicValues.insert(selectedTabKey, selectedTab());

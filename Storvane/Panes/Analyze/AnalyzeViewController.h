@@ -55,6 +55,8 @@ public:
     void setViewController(const QString &name);
     // Restores the stored tab (0 when none or not a number from 0 to 5) and shows its group.
     void viewWillAppear();
+    // The screen is in its window: the group's menu entries go there.
+    void viewDidAppear();
     // Stores the selected tab and leaves the group.
     void viewWillDisappear();
 

@@ -274,8 +274,10 @@ void AnalyzeGenericViewController::selectionObjectsDidChange(SelectionObjectsCat
 void AnalyzeGenericViewController::addToMenuItems()
 {
     QWidget *w = window();
-    if (!w || w == this)
+    // A screen not yet placed in its window has itself or the pane's root as its window.
+    if (!m_shown || !w || !w->isVisible())
         return;
+    removeFromMenuItems();
     m_menuWindow = w;
     MenuManager &menus = MenuManager::shared(this, *w);
     menus.add(MenuItemId::menuCut);

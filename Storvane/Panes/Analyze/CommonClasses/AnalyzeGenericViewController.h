@@ -73,6 +73,9 @@ public:
     virtual void viewWillDisappear();
     bool shown() const { return m_shown; }
 
+    // Registers the group's menu entries in its window (again); nothing until the group is shown in a
+    // visible window. The pane calls it once its screen is in the window.
+    void addToMenuItems();
     // Rebuilds the report from the shared selection of the group's kind.
     void selected();
     // Prints the report (the filter panel's button and the Print menu item).
@@ -91,7 +94,6 @@ protected:
     void rebuildReport();
 
 private:
-    void addToMenuItems();
     void removeFromMenuItems();
     void endRegistrations();
     void storeFilters();

@@ -9,6 +9,7 @@
 
 #include "../../Kit/Panes/PaneTestSupport.h"
 
+#include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/HelpSections.h"
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
 
@@ -210,6 +211,31 @@ private Q_SLOTS:
         HelpSections::install(nullptr);
         QCOMPARE(help.sections, expected);
         QVERIFY(pane.tabGroups().images.isEmpty());
+    }
+
+    void menuEntriesGoToTheWindowTheScreenIsShownIn()
+    {
+        AnalyzeWorld world(QStringLiteral("Screenplay"), 0);
+        AnalyzePane pane(world.fakeRenderers());
+        QStringList log;
+        RecordingToolbar toolbar(log);
+        world.description().dynamicValues.insert(AnalyzeViewController::selectedTabKey, 4);
+        pane.willAppear(world.description(), toolbar, world.session().dispatcher(), false);
+        // Not yet in the window: the pane's own root is no place for menu entries.
+        const MenuManager *early = MenuManager::existing(pane.rootView());
+        QVERIFY(!early || !early->firstEntry(MenuItemId::menuPrint));
+        pane.rootView().setParent(&world.window());
+        world.window().show();
+        pane.didAppear(world.description(), false);
+        pane.didAppear(world.description(), false);
+        MenuManager *menus = MenuManager::existing(world.window());
+        QVERIFY(menus);
+        int printEntries = 0;
+        for (const auto &entry : menus->entries())
+            printEntries += entry->menuItem == MenuItemId::menuPrint && entry->armed() ? 1 : 0;
+        QCOMPARE(printEntries, 1);
+        pane.willDisappear(true);
+        QVERIFY(!menus->firstEntry(MenuItemId::menuPrint));
     }
 
     void everyShowingMakesANewScreen()
