@@ -12,6 +12,7 @@
 #include "Services/ImageAdapter.h"
 
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -20,9 +21,9 @@
 
 namespace {
 
-// The contents scale the layers are made with, and the one they are drawn at (three pixels a unit).
-constexpr qreal cardPictureMakingScale = 14;
-constexpr qreal cardPictureDrawingScale = 4;
+// The contents scale of the layers: the picture's three pixels a unit. Layers keep their contents as
+// pictures at this scale; more would only be scaled down again, at a cost that grows with its square.
+constexpr qreal cardPictureContentsScale = 3;
 
 // The arrow-source disc that card layers place on every card; the board's own when the reports have
 // none of their own.
@@ -41,13 +42,13 @@ std::unique_ptr<IdeaComponent> cardPictureLayer(IdeaViewProtocol &host, Card &ca
     const QImage disc = cardPictureArrowSource();
     switch (cardKindFromRawValue(card.kind()).value_or(CardKind::vanilla)) {
     case CardKind::vanilla:
-        return std::make_unique<CardLayer>(&host, &card, cardPictureMakingScale, 1, disc,
+        return std::make_unique<CardLayer>(&host, &card, cardPictureContentsScale, 1, disc,
                                            CardImageMakerForReporter::forcedWidth);
     case CardKind::title:
-        return std::make_unique<TitleCardLayer>(&host, &card, cardPictureMakingScale, 1, disc,
+        return std::make_unique<TitleCardLayer>(&host, &card, cardPictureContentsScale, 1, disc,
                                                 CardImageMakerForReporter::forcedWidth);
     default:
-        return std::make_unique<ImageCardLayer>(&host, &card, cardPictureMakingScale, 1, assets, disc);
+        return std::make_unique<ImageCardLayer>(&host, &card, cardPictureContentsScale, 1, assets, disc);
     }
 }
 
@@ -76,7 +77,6 @@ std::optional<QImage> CardImageMakerForReporter::draw(Card &card, const AssetLoc
     IdeaViewForCardImageMakerForReporter host;
     std::unique_ptr<IdeaComponent> layer = cardPictureLayer(host, card, assets);
     layer->zoom(1);
-    layer->refresh(cardPictureDrawingScale);
     const QRectF frame = layer->frame();
     const int width = int(std::floor(3 * frame.width()));
     const int height = int(std::floor(3 * frame.height()));
@@ -113,11 +113,15 @@ std::optional<QString> CardImageMakerForReporter::cachedPicture(Card &card, cons
 
 bool CardImageMakerForReporter::write(const QImage &picture, const QString &path)
 {
-    const std::optional<QByteArray> png = ImageAdapter::pngData(picture);
-    if (!png)
+    if (picture.isNull())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size())
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Light compression: the file is a cache, written while the user waits for the report.
+    QImageWriter writer(&file, "png");
+    writer.setQuality(80);
+    if (!writer.write(picture))
         return false;
     return file.commit();
 }

@@ -26,12 +26,15 @@
 #include "Model/SociogramNode.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageAssetLocator.h"
+#include "Package/PackageAssets.h"
 #include "Package/PackageManager.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/LocationReporter.h"
 #include "Reports/ModelReportController.h"
 #include "Reports/PropsReporter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -41,18 +44,20 @@ using namespace AnalyzeTestSupport;
 
 namespace {
 
-// A small square picture in the package's assets, for media.
+// A small square picture among the document's new assets (the working folder), for media and image cards.
 QString elementScreensPicture(PaneWorld &world, const QString &name, const QColor &color)
 {
-    const PackageAssetLocator assets(world.package());
-    const auto path = assets.assetsUrl(name);
+    const auto path = world.package().assets().toURL(name);
     QImage picture(240, 240, QImage::Format_RGB32);
     picture.fill(color);
     QPainter painter(&picture);
     painter.setBrush(color.darker(160));
     painter.drawEllipse(QRect(50, 50, 140, 140));
     painter.end();
-    return path && picture.save(*path, "PNG") ? name : QString();
+    if (!path || !QDir().mkpath(QFileInfo(*path).absolutePath()) || !picture.save(*path, "PNG"))
+        return {};
+    const PackageAssetLocator assets(world.package());
+    return assets.assetsUrl(name) == path ? name : QString();
 }
 
 // A scene with a heading, outside the script's tree (the reports read its heading and location only).
@@ -71,6 +76,8 @@ Scene *elementScreensScene(PaneWorld &world, const QString &heading, Location *l
 Card *elementScreensCard(PaneWorld &world, CardKind kind, const QString &title, const QString &text)
 {
     NewCard settings;
+    if (kind == CardKind::image)
+        settings.imagePath = elementScreensPicture(world, QStringLiteral("lamp-card.png"), QColor(0xe0, 0xa0, 0x30));
     settings.title = title;
     settings.kind = kind;
     settings.width = 220;
@@ -87,7 +94,7 @@ int elementScreensRender(PaneWorld &world, TestReportPanel &panel, const QString
     panel.page = [page](const AnalyzeGenericReporterViewController::Elements &, const FilterObject &, bool) {
         return std::optional<QString>(page);
     };
-    panel.resize(820, 900);
+    panel.resize(820, 1150);
     panel.show();
     QSignalSpy ended(&panel, &AnalyzeGenericReporterViewController::buildEnded);
     ManagedObject *element = world.context()->insert<Charakter>();
@@ -148,6 +155,7 @@ private Q_SLOTS:
                                    &pictures);
         const QString page = reporter.report().value_or(QString());
         QCOMPARE(page.count(QStringLiteral("<img class=sociogram_image")), 3);
+        QCOMPARE(page.count(QStringLiteral("<div class=media2 style=\"background-image:url('file:///")), 2);
         QCOMPARE(page.count(QStringLiteral("page-break-after:always")), 2);
 
         TestReportPanel panel(nullptr);
