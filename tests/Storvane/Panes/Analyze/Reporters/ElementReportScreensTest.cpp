@@ -61,12 +61,15 @@ QString elementScreensPicture(PaneWorld &world, const QString &name, const QColo
 }
 
 // A scene with a heading, outside the script's tree (the reports read its heading and location only).
-Scene *elementScreensScene(PaneWorld &world, const QString &heading, Location *location, const QString &arc)
+// The heading gets the interior or exterior prefix.
+Scene *elementScreensScene(PaneWorld &world, const QString &heading, Location *location, const QString &arc,
+                           bool exterior = false)
 {
     Revision &revision = world.mainController().revision();
     auto *scene = static_cast<Scene *>(createItem(*world.context(), &revision, ItemType::scene, {}));
     ItemCreation creation;
     creation.text = heading;
+    creation.ext = exterior;
     scene->append(*createItem(*world.context(), &revision, ItemType::intExt, creation));
     scene->setLocation(location);
     scene->setLocationArc(arc);
@@ -209,9 +212,9 @@ private Q_SLOTS:
         Location *house = newLocation(context, &revision, QStringLiteral("Lighthouse"), true, nullptr);
         Location *lantern = newLocation(context, &revision, QStringLiteral("Lantern room"), true, house);
         house->setDetails(QStringLiteral("On the cliff.\nNinety steps."));
-        elementScreensScene(world, QStringLiteral("EXT. LIGHTHOUSE - DUSK"), house, QStringLiteral("Calm before the storm"));
-        elementScreensScene(world, QStringLiteral("INT. LIGHTHOUSE - NIGHT"), house, QString());
-        elementScreensScene(world, QStringLiteral("INT. LIGHTHOUSE - LANTERN ROOM - NIGHT"), lantern,
+        elementScreensScene(world, QStringLiteral("LIGHTHOUSE - DUSK"), house, QStringLiteral("Calm before the storm"), true);
+        elementScreensScene(world, QStringLiteral("LIGHTHOUSE - NIGHT"), house, QString());
+        elementScreensScene(world, QStringLiteral("LIGHTHOUSE - LANTERN ROOM - NIGHT"), lantern,
                             QStringLiteral("The lamp fails & <nobody> sees it"));
         LocationReporter locations(nullptr, {house},
                                    FilterObject(FilterObject::Names{{FilterNames::showSummary, true},
