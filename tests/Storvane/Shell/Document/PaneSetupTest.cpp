@@ -3,6 +3,7 @@
 #include "Kit/Panes/Pane.h"
 #include "Kit/Panes/PaneRegistry.h"
 #include "Kit/Panes/StandInPane.h"
+#include "Panes/Organize/OrganizerPane.h"
 #include "Panes/Write/Writer.h"
 
 #include "support/QtTestRegistry.h"
@@ -15,15 +16,17 @@ class PaneSetupTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void theWritePaneIsTheWriterAndTheOthersStayStandIns()
+    void theWriteAndOrganizePanesAreTheirOwnAndTheOthersStayStandIns()
     {
         registerPanes();
         registerPanes();
         const auto writer = PaneRegistry::shared().create(Writer::className());
         QVERIFY(dynamic_cast<Writer *>(writer.get()));
         QCOMPARE(writer->tabGroups().images.size(), 4);
-        for (const QString name : {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Storvane.AnalyzePane"),
-                                   QStringLiteral("Storvane.CreativeCornerPane")}) {
+        const auto organize = PaneRegistry::shared().create(QStringLiteral("Storvane.OrganizerPane"));
+        QVERIFY(dynamic_cast<OrganizerPane *>(organize.get()));
+        QVERIFY(organize->tabGroups().images.isEmpty());
+        for (const QString name : {QStringLiteral("Storvane.AnalyzePane"), QStringLiteral("Storvane.CreativeCornerPane")}) {
             const auto pane = PaneRegistry::shared().create(name);
             QVERIFY2(dynamic_cast<StandInPane *>(pane.get()), qPrintable(name));
         }
