@@ -12,7 +12,6 @@
 #include "Model/Text.h"
 #include "Services/Localization.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPalette>
 
@@ -123,10 +122,10 @@ void BoundNavigatorRows::paint(QPainter &painter, const QRectF &rect, OutlineRow
 {
     BaseItem *item = itemOfRow(&row);
     const QString text = item ? rowText(*item) : loc(LocalizedString::ORGANIZE_NO_BINDINGS);
-    const QPalette palette = QApplication::palette();
+    const QPalette palette = rowPalette();
     QColor colour = state.selected ? QColor(Qt::white) : palette.color(QPalette::Text);
     if (!item)
-        colour = palette.color(QPalette::Disabled, QPalette::Text);
+        colour = palette.color(QPalette::PlaceholderText);
     painter.save();
     painter.setPen(colour);
     const QRectF textRect = rect.adjusted(2, 0, -2, 0);

@@ -2,6 +2,7 @@
 
 #include "Kit/Outline/OutlineView.h"
 
+#include <QPalette>
 #include <QPointer>
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
     bool shouldExpand(OutlineRowObject &row) override;
 
 protected:
+    // The colours the rows are drawn in: the outline's own.
+    virtual QPalette rowPalette() const = 0;
     // Marks every item under the root (the root included) that passes, with its ancestors.
     void mark(const std::function<bool(BaseItem &)> &test);
     int levelIndentation() const { return anythingMarked() ? 13 : 0; }
@@ -100,6 +103,9 @@ public:
 
     // --- OutlineDataSource
     void selectionDidChange() override;
+
+protected:
+    QPalette rowPalette() const override { return palette(); }
 
 private:
     bool boundToEntity(BaseItem &item) const;

@@ -17,6 +17,7 @@
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -75,6 +76,7 @@ private Q_SLOTS:
         QTest::newRow("bound, light") << false << true;
         QTest::newRow("bound, dark") << true << true;
         QTest::newRow("nothing bound, light") << false << false;
+        QTest::newRow("nothing bound, dark") << true << false;
     }
 
     void theNavigator()
@@ -82,6 +84,15 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(bool, bound);
         ApplicationAppearance appearance(dark ? Appearance::Dark : Appearance::Light);
+        // The appearance fixture sets the window colours; a list also takes its field colours.
+        QPalette colours = QGuiApplication::palette();
+        if (dark) {
+            colours.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+            colours.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+            colours.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+            colours.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+            QGuiApplication::setPalette(colours);
+        }
         DocumentWorld world;
         Document &document = *world.newDocument(u"Novel"_s);
         EditorController &controller = *document.mainEditorController();
