@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kit/Controls/SVButton.h"
 #include "Kit/Outline/OutlineView.h"
 
 #include <QPalette>
@@ -13,7 +14,6 @@ class BaseItem;
 class Charakter;
 class Location;
 class Props;
-class SVButton;
 
 // The rows of a BoundNavigator: the marked items of the script tree under the root, nested as in the
 // tree, in sibling order; one placeholder row when nothing is marked. Kept apart from the outline so
