@@ -111,7 +111,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         NavigatorBook book;
         book.bind(bound);
-        for (const QString heading : {u"KITCHEN"_s, u"HALL"_s, u"YARD"_s})
+        for (const QString &heading : {u"KITCHEN"_s, u"HALL"_s, u"YARD"_s})
             expected.replace(u'{' + heading + u'}', book.sceneText(heading));
         QCOMPARE(navigatorDump(book.navigator), expected);
         QVERIFY(book.navigator.isEnabled());
@@ -177,13 +177,11 @@ private Q_SLOTS:
         book.bind(bound);
         book.navigator.selectRowIndexes({}, false);
         QVERIFY(!book.go.isEnabled() || book.navigator.selectedRowObjects().empty());
-        const int number = [&] {
-            for (int index = 0; index < book.navigator.numberOfRows(); ++index) {
-                if (BoundNavigatorRows::itemOfRow(book.navigator.itemAtRow(index)) == book.item(row))
-                    return index;
-            }
-            return -1;
-        }();
+        int number = -1;
+        for (int index = 0; index < book.navigator.numberOfRows() && number < 0; ++index) {
+            if (BoundNavigatorRows::itemOfRow(book.navigator.itemAtRow(index)) == book.item(row))
+                number = index;
+        }
         QVERIFY(number >= 0);
         book.navigator.selectRowIndexes({number}, false);
         QVERIFY(book.go.isEnabled());

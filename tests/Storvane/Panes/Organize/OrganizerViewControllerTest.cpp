@@ -381,6 +381,10 @@ private Q_SLOTS:
         for (const auto &entry : menus.entries())
             QVERIFY(!entry->client || !dynamic_cast<OrganizerViewController *>(entry->client.data()));
         QVERIFY(!menus.firstEntry(MenuItemId::menuCopy) || !menus.firstEntry(MenuItemId::menuCopy)->armed());
+        // The controller tells its delegates of a new revision: the one gone must not be among them.
+        QVERIFY(document.mainEditorController()->newRevision().ok());
+        world.settle();
+        QVERIFY(document.mainEditorController()->isLastRevision());
     }
 };
 

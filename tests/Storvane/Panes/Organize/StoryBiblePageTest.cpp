@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), QSize(300, 200));
         QCOMPARE(shown.pixelColor(150, 100), QColor(Qt::red));
 
-        for (const QString path : {u"missing.png"_s, u"../wide.png"_s, QString()}) {
+        for (const QString &path : {u"missing.png"_s, u"../wide.png"_s, QString()}) {
             first->setPath(path);
             const QImage instead = StoryBiblePage::picture(package, {first}, fallback);
             QCOMPARE(instead.size(), named.size());
