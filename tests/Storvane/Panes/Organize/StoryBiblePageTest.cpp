@@ -20,6 +20,8 @@
 #include "support/QtTestRegistry.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -195,8 +197,18 @@ private Q_SLOTS:
         QImage wide(600, 400, QImage::Format_ARGB32);
         wide.fill(Qt::red);
         QVERIFY(wide.save(QDir(package.assetsUrl()).filePath(u"wide.png"_s)));
-        const QString fallback = u"IconBigCharacter"_s;
+        // The application's pictures, with one the fallback names.
+        QTemporaryDir pictures;
+        QImage square(40, 40, QImage::Format_ARGB32);
+        square.fill(Qt::green);
+        QVERIFY(square.save(pictures.filePath(u"OrganizeTestFallback.png"_s)));
+        const QStringList searchPathsBefore = QDir::searchPaths(u"images"_s);
+        const auto restoreSearchPaths
+            = qScopeGuard([&searchPathsBefore] { QDir::setSearchPaths(u"images"_s, searchPathsBefore); });
+        QDir::addSearchPath(u"images"_s, pictures.path());
+        const QString fallback = u"OrganizeTestFallback"_s;
         const QImage named = ImageAdapter::shippedImage(fallback).value_or(QImage());
+        QCOMPARE(named.size(), QSize(40, 40));
 
         auto *first = newCharakterMedia(context, &bible.controller().revision(), character, u"wide.png"_s, {}, 0);
         const QImage shown = StoryBiblePage::picture(package, {first}, fallback);
@@ -209,7 +221,8 @@ private Q_SLOTS:
             QCOMPARE(instead.size(), named.size());
             QVERIFY2(instead == named, qPrintable(path));
         }
-        QCOMPARE(StoryBiblePage::picture(package, {}, fallback).size(), named.size());
+        QVERIFY(StoryBiblePage::picture(package, {}, fallback) == named);
+        QVERIFY(StoryBiblePage::picture(package, {}, u"NoSuchPicture"_s).isNull());
     }
 
     void theLargePictureFitsTheScreen_data()
