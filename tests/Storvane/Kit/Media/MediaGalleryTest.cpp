@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -501,6 +502,48 @@ private Q_SLOTS:
                  QSize(300, 200));
         XImageView view;
         QCOMPARE(view.sizeHint(), QSize(100, 100));
+    }
+
+    // A double-clicked picture opens in a popup beside its item, at full size, and goes with a click
+    // elsewhere.
+    void theViewerOpensBesideTheAnchorAndClosesOnAClickElsewhere()
+    {
+        GalleryWorld world;
+        world.addPictures(QStringLiteral("AB"));
+        QVERIFY(world.show());
+        QWidget *anchor = world.item(1).imageView();
+        const QImage picture = mediaTestPicture({360, 240}, QColor(40, 90, 220), QColor(230, 180, 30));
+        QPointer<ImageViewController> viewer = ImageViewController::present(picture, anchor);
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY(viewer->isWindow());
+        QCOMPARE(viewer->windowType(), Qt::Popup);
+        QCOMPARE(viewer->parentWidget(), &world.window);
+        QCOMPARE(viewer->imageView()->image(), picture);
+        QCOMPARE(viewer->size(), QSize(360 + 16, 240 + 16));
+        QCOMPARE(viewer->imageView()->imageRect().size(), QSizeF(360, 240));
+        // Its top left corner at the anchor's top right corner (the offscreen platform shifts a new
+        // window by its frame margin of two pixels).
+        const QPoint besideAnchor = viewer->pos() - anchor->mapToGlobal(QPoint(anchor->width(), 0));
+        QVERIFY2(std::abs(besideAnchor.x()) <= 2 && std::abs(besideAnchor.y()) <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(besideAnchor.x()).arg(besideAnchor.y())));
+        QCOMPARE(QApplication::activePopupWidget(), viewer.data());
+        // A click outside the popup closes it; it deletes itself.
+        const QPoint outside = world.window.mapFromGlobal(viewer->geometry().bottomRight() + QPoint(40, 40));
+        // Through the window system, as a real click comes, so that the application sees the popup first.
+        QTest::mouseClick(world.window.windowHandle(), Qt::LeftButton, {}, outside);
+        QCoreApplication::processEvents();
+        QVERIFY(!viewer || !viewer->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+        // Without an anchor it stands alone, at the picture's size.
+        viewer = ImageViewController::present(picture, nullptr);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->parentWidget(), nullptr);
+        QCOMPARE(viewer->size(), QSize(360 + 16, 240 + 16));
+        viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
     }
 
     // The whole path a user takes, in a real document: three pictures through the open panel, a drag, a new
