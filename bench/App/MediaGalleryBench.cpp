@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 // A character with 60 camera pictures (JPEG, 4000 × 3000) in a real package, shown in the media gallery:
 // the first show with a cold image cache (every thumbnail decoded, the window painted), a reload once the
@@ -70,7 +71,8 @@ private:
 struct GalleryBench
 {
     GalleryBench()
-        : document([] {
+        : quiet(std::in_place)
+        , document([] {
               BenchEditorSetup setup;
               setup.script = ScriptOptions{3, 3, 12};
               return setup;
@@ -93,6 +95,9 @@ struct GalleryBench
                               QStringLiteral("Picture %1").arg(index + 1), index);
         }
         owner = std::make_unique<GalleryBenchOwner>(charakter);
+        // Quiet only while the document is made: the fixture lives as long as the process, and the
+        // benchmark library reports on standard output.
+        quiet.reset();
     }
     ~GalleryBench() { ImageCache::setShared(nullptr); }
 
@@ -117,7 +122,7 @@ struct GalleryBench
         return true;
     }
 
-    BenchQuietStdout quiet;
+    std::optional<BenchQuietStdout> quiet;
     BenchEditorDocument document;
     QTemporaryDir pictures;
     ImageCacheStore cache;
