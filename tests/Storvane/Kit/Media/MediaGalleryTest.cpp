@@ -493,6 +493,41 @@ private Q_SLOTS:
         alerts.front()->close();
     }
 
+    // The items in the window show their pictures as soon as it is shown; the ones below it get theirs
+    // from the background, each in its own item, and a gallery that goes meanwhile takes them with it.
+    void picturesBelowTheWindowFollowFromTheBackground()
+    {
+        GalleryWorld world;
+        world.window.resize(380, 230); // two columns (with or without a scroll bar), one row and a part
+        for (int index = 0; index < 10; ++index)
+            world.owner.addPicture(mediaTestPicture({300, 200}, galleryTestColors[index % 5]), QString::number(index));
+        world.document.settle();
+        QVERIFY(world.show());
+        const std::vector<int> inView = world.grid().indexesInView(10);
+        QCOMPARE(inView, (std::vector<int>{0, 1, 2, 3}));
+        for (const int index : inView)
+            QVERIFY(galleryTestClose(galleryTestMiddle(world.item(index).imageView()->image()),
+                                     galleryTestColors[index % 5]));
+        world.gallery->finishThumbnails();
+        QVERIFY(!world.gallery->loadsThumbnails());
+        for (int index = 0; index < 10; ++index) {
+            const QImage &shown = world.item(index).imageView()->image();
+            QCOMPARE(shown.size(), QSize(200, 133));
+            QVERIFY(galleryTestClose(galleryTestMiddle(shown), galleryTestColors[index % 5]));
+        }
+        // With every picture cached a reload decodes nothing.
+        world.gallery->reloadData();
+        QVERIFY(!world.gallery->loadsThumbnails());
+        world.cache.clearAll();
+        world.gallery->reloadData();
+        QVERIFY(world.gallery->loadsThumbnails());
+        world.owner.gallery = nullptr;
+        delete world.gallery; // stops the decoding; nothing arrives for items that are gone
+        world.gallery = nullptr;
+        QCoreApplication::processEvents();
+        QCOMPARE(world.cache.keyCount(), 4);
+    }
+
     void theViewerFitsThePicture()
     {
         const QImage huge = mediaTestPicture({4000, 3000}, Qt::red);
@@ -529,7 +564,8 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1, %2").arg(besideAnchor.x()).arg(besideAnchor.y())));
         QCOMPARE(QApplication::activePopupWidget(), viewer.data());
         // A click outside the popup closes it; it deletes itself.
-        const QPoint outside = world.window.mapFromGlobal(viewer->geometry().bottomRight() + QPoint(40, 40));
+        const QPoint outside(10, world.window.height() - 10);
+        QVERIFY(!viewer->geometry().contains(world.window.mapToGlobal(outside)));
         // Through the window system, as a real click comes, so that the application sees the popup first.
         QTest::mouseClick(world.window.windowHandle(), Qt::LeftButton, {}, outside);
         QCoreApplication::processEvents();
