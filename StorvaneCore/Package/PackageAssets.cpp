@@ -105,6 +105,14 @@ std::optional<QString> PackageAssets::assetsUrl(const QString &file) const
     return PackageLocations::packageAssetsUrl(*package) + u'/' + file;
 }
 
+QStringList PackageAssets::folders() const
+{
+    QStringList folders{m_workingCopy.assetsUrl()};
+    if (const auto package = m_packageUrl())
+        folders << PackageLocations::packageAssetsUrl(*package);
+    return folders;
+}
+
 std::optional<QString> PackageAssets::toURL(const QString &key) const
 {
     if (!PackageLocations::isBareAssetName(key))

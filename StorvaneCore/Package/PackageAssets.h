@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     std::optional<QString> assetsUrl(const QString &file) const;
     // The name inside the working assets folder; none for a name that is not bare.
     std::optional<QString> toURL(const QString &key) const;
+    // The folders assetsUrl answers from: the working assets folder, then the package's "assets" folder
+    // when there is a package. A page that shows the document's pictures may read these and no others.
+    QStringList folders() const;
     // Whether the working assets folder holds the name; the package is not consulted.
     bool assetExist(const QString &file) const;
 

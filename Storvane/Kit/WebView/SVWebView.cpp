@@ -101,9 +101,9 @@ SVWebView::~SVWebView()
     completion(Failure(QStringLiteral("The report was closed before it was printed.")));
 }
 
-void SVWebView::setAssetsFolder(const QString &folder)
+void SVWebView::setAssetsFolders(const QStringList &folders)
 {
-    m_assetsFolder = folder;
+    m_assetsFolders = folders;
 }
 
 Result<void, Failure> SVWebView::loadHTMLString(const QString &html)
@@ -126,7 +126,7 @@ Result<void, Failure> SVWebView::loadHTMLString(const QString &html)
     if (!m_currentFile.isEmpty())
         QFile::remove(m_currentFile);
     m_currentFile = file;
-    m_filter->setFolders({m_folder->path(), Paths::path(Paths::Location::Caches), m_assetsFolder});
+    m_filter->setFolders(QStringList{m_folder->path(), Paths::path(Paths::Location::Caches)} + m_assetsFolders);
     m_page->load(QUrl::fromLocalFile(file));
     return {};
 }

@@ -24,7 +24,7 @@ class ReportRequestFilter;
 //
 // Report pages carry document text, so the page runs no JavaScript and reads nothing but local files
 // below three folders: the view's own temporary folder (which holds the page), the report-picture cache
-// and the document's assets (setAssetsFolder). Everything else is refused (see ReportRequestFilter).
+// and the document's assets (setAssetsFolders). Everything else is refused (see ReportRequestFilter).
 // The view has its own off-the-record profile without an HTTP cache, so a picture replaced under the
 // same name shows on the next load.
 class SVWebView : public QObject
@@ -60,7 +60,7 @@ public:
     QString groupName() const { return m_groupName; }
 
     // The folder of the open document's assets, whose files the page may show; none by default.
-    void setAssetsFolder(const QString &folder);
+    void setAssetsFolders(const QStringList &folders);
 
     // Writes the HTML (UTF-8) into the view's temporary folder and loads it from there: the folder is the
     // base of relative URLs, and a page of any size loads (the engine refuses HTML strings over 2 MB).
@@ -89,7 +89,7 @@ private:
     const QRectF m_frame;
     const QString m_frameName;
     const QString m_groupName;
-    QString m_assetsFolder;
+    QStringList m_assetsFolders;
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_loadCount = 0;
     QString m_currentFile;

@@ -11,6 +11,7 @@
 #include "Editor/EditorController.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ManagedObject.h"
+#include "Package/PackageAssets.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Services/DarkMode.h"
@@ -278,6 +279,7 @@ void AnalyzeGenericReporterViewController::generateReportPartII(const Elements &
     footer.height = webViewFooterHeight();
     footer.white = DarkMode::shared().dark(&palette());
     QPointer<AnalyzeGenericReporterViewController> self(this);
+    allowDocumentAssets();
     m_renderer->render(*html, reportPageLayout(), footer, [self, build](Result<QByteArray, Failure> printed) {
         if (self)
             self->showDocument(build, std::move(printed));
@@ -362,6 +364,12 @@ bool AnalyzeGenericReporterViewController::canPrint() const
     return m_whiteHtml.has_value() && !progressShown();
 }
 
+void AnalyzeGenericReporterViewController::allowDocumentAssets()
+{
+    // Asked at every report: a Save As moves the package's assets.
+    m_renderer->setAssetFolders(m_packageManager ? m_packageManager->assets().folders() : QStringList());
+}
+
 void AnalyzeGenericReporterViewController::doPrint()
 {
     if (!canPrint())
@@ -371,6 +379,7 @@ void AnalyzeGenericReporterViewController::doPrint()
     footer.shown = m_filters && m_filters->showFootnote();
     footer.height = webViewFooterHeight();
     QPointer<AnalyzeGenericReporterViewController> self(this);
+    allowDocumentAssets();
     m_renderer->render(*m_whiteHtml, reportPageLayout(), footer, [self](Result<QByteArray, Failure> printed) {
         if (!self)
             return;

@@ -132,6 +132,8 @@ private:
     void placeSpinner();
     void applyBackground();
     void showDocument(quint64 build, Result<QByteArray, Failure> printed);
+    // Lets the renderer read the pictures of the document the report shows.
+    void allowDocumentAssets();
     void fail(const QString &reason);
     void cover(const Message &message);
     void endBuild();

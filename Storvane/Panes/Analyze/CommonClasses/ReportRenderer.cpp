@@ -34,6 +34,7 @@ void WebReportRenderer::render(const QString &html, const QPageLayout &layout, c
         m_view.release()->deleteLater();
     m_view = std::make_unique<SVWebView>();
     SVWebView *view = m_view.get();
+    view->setAssetsFolders(m_assetFolders);
     auto finish = [current, done](Result<QByteArray, Failure> result) {
         if (!*current)
             return;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     virtual void render(const QString &html, const QPageLayout &layout, const Footer &footer, Completion done) = 0;
     // Drops the job running, if any: its `done` is never called.
     virtual void cancel() = 0;
+    // The document's asset folders, whose pictures the next reports may show; nothing else of the
+    // document is readable by a report page. A renderer that reads no files ignores them.
+    virtual void setAssetFolders(const QStringList &) { }
 };
 
 // The renderer of the application: a new offscreen SVWebView per report (the one before is released), its
@@ -46,11 +50,13 @@ public:
 
     void render(const QString &html, const QPageLayout &layout, const Footer &footer, Completion done) override;
     void cancel() override;
+    void setAssetFolders(const QStringList &folders) override { m_assetFolders = folders; }
 
     // The view of the running or last report; null before the first.
     SVWebView *renderingWebView() const { return m_view.get(); }
 
 private:
     std::unique_ptr<SVWebView> m_view;
+    QStringList m_assetFolders;
     std::shared_ptr<bool> m_current; // true while the running job may still report
 };

@@ -210,7 +210,7 @@ private Q_SLOTS:
         child.write("<p>In a frame</p>");
         child.close();
         SVWebView view;
-        view.setAssetsFolder(assets);
+        view.setAssetsFolders({assets});
         int loads = 0;
         int failures = 0;
         view.didLoad = [&] { ++loads; };
@@ -309,7 +309,7 @@ private Q_SLOTS:
         };
         for (const Case &row : cases) {
             SVWebView view;
-            view.setAssetsFolder(assets);
+            view.setAssetsFolders({assets});
             QVERIFY2(load(view, QStringLiteral("<p>Report</p>") + imageTag(row.url, QStringLiteral("Picture missing"))),
                      row.name);
             const auto printed = print(view);

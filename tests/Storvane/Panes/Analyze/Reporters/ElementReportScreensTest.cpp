@@ -40,6 +40,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace AnalyzeTestSupport;
 
 namespace {
@@ -97,6 +99,7 @@ int elementScreensRender(PaneWorld &world, TestReportPanel &panel, const QString
     panel.page = [page](const AnalyzeGenericReporterViewController::Elements &, const FilterObject &, bool) {
         return std::optional<QString>(page);
     };
+    panel.setPackageManager(&world.package());
     panel.resize(820, 1150);
     panel.show();
     QSignalSpy ended(&panel, &AnalyzeGenericReporterViewController::buildEnded);
@@ -110,6 +113,20 @@ int elementScreensRender(PaneWorld &world, TestReportPanel &panel, const QString
     if (!screen.isEmpty() && saveScreen(panel, screen).isEmpty())
         return -1;
     return int(view->pages().size());
+}
+
+// Whether a patch of pixels of about that colour shows in the picture.
+bool elementScreensColourShows(const QImage &picture, const QColor &colour)
+{
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()) < 30)
+                ++near;
+        }
+    return near > 100;
 }
 
 } // namespace
@@ -162,10 +179,18 @@ private Q_SLOTS:
         QCOMPARE(page.count(QStringLiteral("page-break-after:always")), 2);
 
         TestReportPanel panel(nullptr);
-        QCOMPARE(elementScreensRender(world, panel, page, QStringLiteral("CharacterReportWithPictures")), 3);
-        const QString firstPage = panel.pdfView()->pdfDocument()->getAllText(0).text();
+        // Mara's pictures and cards fill more than a page; each of the others starts a page of its own.
+        QCOMPARE(elementScreensRender(world, panel, page, QStringLiteral("CharacterReportWithPictures")), 4);
+        QPdfDocument &printed = *panel.pdfView()->pdfDocument();
+        const QString firstPage = printed.getAllText(0).text();
         QVERIFY2(firstPage.contains(QStringLiteral("MARA & <CO>"), Qt::CaseInsensitive), qPrintable(firstPage));
-        QVERIFY(panel.pdfView()->pdfDocument()->getAllText(1).text().contains(QStringLiteral("TOBIAS"), Qt::CaseInsensitive));
+        QVERIFY(!printed.getAllText(1).text().contains(QStringLiteral("TOBIAS"), Qt::CaseInsensitive));
+        QVERIFY(printed.getAllText(2).text().startsWith(QStringLiteral("TOBIAS"), Qt::CaseInsensitive));
+        QVERIFY(printed.getAllText(3).text().startsWith(QStringLiteral("ZOË"), Qt::CaseInsensitive));
+        // The media pictures come from the document's assets, which the page may read: the second one's green
+        // shows on the first page (the first one is also the framed character picture, from the cache).
+        const QImage firstPicture = printed.render(0, QSize(820, 1060));
+        QVERIFY(elementScreensColourShows(firstPicture, QColor(0x3a, 0xa0, 0x70)));
 
         // Without page breaks the three fit on fewer pages.
         CharacterReporter unbroken(nullptr, {mara, tobias, zoe}, FilterObject(FilterObject::Names{{FilterNames::showSummary, true}}),
