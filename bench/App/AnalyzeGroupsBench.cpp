@@ -105,8 +105,10 @@ static void typeOneLetterInTheCharactersSearchUntilTheListIsPainted(benchmark::S
         list->tableView->viewport()->repaint();
         typed = !typed;
         state.PauseTiming();
-        if (typed == (list->numberOfElements() == all))
+        if (typed == (list->numberOfElements() == all)) {
             state.SkipWithError("The search did not change the list");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["characters"] = all;
@@ -138,8 +140,10 @@ static void selectOneMoreCharacterUntilItsReportIsHandedOver(benchmark::State &s
             ++steps;
         }
         state.PauseTiming();
-        if (!stage.received.contains(rows[1]->name()) || !stage.received.contains(rows[0]->name()))
+        if (!stage.received.contains(rows[1]->name()) || !stage.received.contains(rows[0]->name())) {
             state.SkipWithError("The report of both characters did not reach the renderer");
+            break;
+        }
         select(1, QItemSelectionModel::Deselect);
         stage.settle();
         state.ResumeTiming();
