@@ -1,10 +1,13 @@
 #include "Panes/Analyze/AnalyzeGroups.h"
 
 #include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
+#include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 #include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -15,6 +18,10 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
          [](const AnalyzeGroupContext &context) { return new AnalyzeCastViewController(context); }},
         {QStringLiteral("AnalyzeScenes"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeScenesViewController(context); }},
+        {QStringLiteral("AnalyzeCharacters"),
+         [](const AnalyzeGroupContext &context) { return new AnalyzeCharactersViewController(context); }},
+        {QStringLiteral("AnalyzeProps"),
+         [](const AnalyzeGroupContext &context) { return new AnalyzePropsViewController(context); }},
     };
     return factories;
 }
@@ -23,9 +30,9 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
 
 namespace AnalyzeGroups {
 
-void add(const QString &name, Factory factory)
+Factory add(const QString &name, Factory factory)
 {
-    analyzeGroupFactories()[name] = std::move(factory);
+    return std::exchange(analyzeGroupFactories()[name], std::move(factory));
 }
 
 void remove(const QString &name)

@@ -18,8 +18,9 @@ namespace AnalyzeGroups {
 // come out set up (its references given, setUp() called).
 using Factory = std::function<QWidget *(const AnalyzeGroupContext &context)>;
 
-// Replaces an earlier factory of that name.
-void add(const QString &name, Factory factory);
+// Replaces an earlier factory of that name and answers it (empty when there was none), so a caller
+// that swaps a group for a while can put the earlier one back.
+Factory add(const QString &name, Factory factory);
 void remove(const QString &name);
 bool contains(const QString &name);
 // The group registered under the name, or an EmptyViewController.

@@ -121,10 +121,17 @@ struct GroupStage
     {
         Swap(QString name, AnalyzeGroups::Factory factory) : name(std::move(name))
         {
-            AnalyzeGroups::add(this->name, std::move(factory));
+            earlier = AnalyzeGroups::add(this->name, std::move(factory));
         }
-        ~Swap() { AnalyzeGroups::remove(name); }
+        ~Swap()
+        {
+            if (earlier)
+                AnalyzeGroups::add(name, std::move(earlier));
+            else
+                AnalyzeGroups::remove(name);
+        }
         QString name;
+        AnalyzeGroups::Factory earlier;
     };
 
     AnalyzeWorld world;

@@ -4,6 +4,7 @@
 #include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/Analyze/AnalyzeViewController.h"
 #include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
 #include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
@@ -47,12 +48,19 @@ class AnalyzeGroupSwap
 public:
     AnalyzeGroupSwap(QString name, AnalyzeGroups::Factory factory) : m_name(std::move(name))
     {
-        AnalyzeGroups::add(m_name, std::move(factory));
+        m_earlier = AnalyzeGroups::add(m_name, std::move(factory));
     }
-    ~AnalyzeGroupSwap() { AnalyzeGroups::remove(m_name); }
+    ~AnalyzeGroupSwap()
+    {
+        if (m_earlier)
+            AnalyzeGroups::add(m_name, std::move(m_earlier));
+        else
+            AnalyzeGroups::remove(m_name);
+    }
 
 private:
     QString m_name;
+    AnalyzeGroups::Factory m_earlier;
 };
 
 } // namespace
@@ -68,7 +76,7 @@ private Q_SLOTS:
         AnalyzeViewController screen(world.description(), world.fakeRenderers());
         screen.viewWillAppear();
         QCOMPARE(screen.currentChild(), QStringLiteral("AnalyzeCharacters"));
-        QVERIFY(qobject_cast<EmptyViewController *>(screen.currentGroup()));
+        QVERIFY(qobject_cast<AnalyzeCharactersViewController *>(screen.currentGroup()));
         QCOMPARE(screen.selectedTab(), 0);
         QVERIFY(screen.simpleToolbar()->items()[0]->selected);
         QCOMPARE(storedAnalyzeTab(world), 0);
@@ -132,12 +140,15 @@ private Q_SLOTS:
         world.queue.advance(5);
         const int jobs = world.jobsStarted();
         QVERIFY(jobs > 0);
+        const int renderers = int(world.renderers.size());
         world.description().dynamicValues.insert(AnalyzeViewController::selectedTabKey, 99);
         clickAnalyzeTab(screen, 4);
         world.queue.advance(5);
         QCOMPARE(screen.currentGroup(), cast);
         QCOMPARE(world.jobsStarted(), jobs);
-        QCOMPARE(int(world.renderers.size()), 1);
+        // No group is made again: the characters group shown first and the cast group have theirs.
+        QCOMPARE(int(world.renderers.size()), renderers);
+        QCOMPARE(renderers, 2);
         // The callback stores the position again, as a click on any tab does.
         QCOMPARE(storedAnalyzeTab(world), 4);
         screen.viewWillDisappear();

@@ -1,0 +1,222 @@
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+#include "Kit/TouchBar/TouchBarBuilder.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
+#include "Services/Localization.h"
+
+#include <QLineEdit>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+
+#include <tuple>
+
+namespace {
+
+// The box with a text field preset to the default limit; the answer comes when the box closes.
+void askDialogueLimitInBox(QWidget *window, AnalyzeCharactersListDelegate::LimitAnswer answer)
+{
+    auto *box = new QMessageBox(window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Question);
+    box->setText(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_MESSAGE_TEXT));
+    box->setInformativeText(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_INFORMATIVE_TEXT));
+    QPushButton *ok = box->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_OK),
+                                     QMessageBox::AcceptRole);
+    box->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_CANCEL),
+                   QMessageBox::RejectRole);
+    box->setDefaultButton(ok);
+    auto *field = new QLineEdit(QString::number(AnalyzeCharactersListDelegate::defaultDialogueLimit), box);
+    field->setObjectName(QStringLiteral("dialogueLimitField"));
+    field->setFixedSize(100, 24);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addWidget(field, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignRight);
+    QObject::connect(box, &QMessageBox::finished, box, [box, ok, field, answer](int) {
+        if (box->clickedButton() == ok)
+            answer(field->text());
+        else
+            answer(std::nullopt);
+    });
+    box->open();
+}
+
+} // namespace
+
+AnalyzeCharactersListDelegate::AnalyzeCharactersListDelegate(EditorController &controller,
+                                                             PackageManager &packageManager,
+                                                             SelectionObjects *selectionObjects, QWidget *parentView)
+    : ListViewDelegate<Charakter>(controller, packageManager, selectionObjects, parentView)
+    , askDialogueLimit(askDialogueLimitInBox)
+    , showNotice([](QWidget *window, const QString &title, const QString &text) {
+        Alerts::showNotice(window, title, text, loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
+    })
+{
+}
+
+int AnalyzeCharactersListDelegate::dialogueLimit(const QString &typed)
+{
+    bool ok = false;
+    const int limit = typed.trimmed().toInt(&ok, 10);
+    return ok ? limit : defaultDialogueLimit;
+}
+
+QWidget *AnalyzeCharactersListDelegate::window() const
+{
+    if (ListView<Charakter> *list = listView())
+        return list->window();
+    return parentView ? parentView->window() : nullptr;
+}
+
+std::vector<QString> AnalyzeCharactersListDelegate::restrictors()
+{
+    return {loc(LocalizedString::ANALYZE_RESTRICTORS_SELECT_ALL), loc(LocalizedString::ANALYZE_RESTRICTORS_WITH_MORE_THAN_N),
+            loc(LocalizedString::ANALYZE_RESTRICTORS_SELECT_NONE)};
+}
+
+void AnalyzeCharactersListDelegate::performRestriction(int action)
+{
+    // The pull-down's menu is still closing: the selection changes once it is gone.
+    QPointer<ListViewBase> list = anyListView();
+    MainQueue::shared().post([this, list, action] {
+        if (list)
+            actionInQueue(action);
+    });
+}
+
+void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
+{
+    ListView<Charakter> *list = listView();
+    if (!list)
+        return;
+    list->unselectAll();
+    switch (actionIndex) {
+    case 0:
+        list->select(list->rows());
+        break;
+    case 1: {
+        QWidget *shownIn = list->window();
+        if (!shownIn || !list->isVisible() || !askDialogueLimit)
+            return;
+        QPointer<ListViewBase> alive = list;
+        askDialogueLimit(shownIn, [this, alive](std::optional<QString> typed) {
+            if (!alive || !typed)
+                return;
+            const int limit = dialogueLimit(*typed);
+            for (Charakter *charakter : listView()->rows())
+                if (charakter->numberOfDialogs() >= limit)
+                    listView()->select(charakter, true);
+        });
+        break;
+    }
+    case 2:
+        list->select(std::vector<Charakter *>{});
+        break;
+    default:
+        break;
+    }
+}
+
+bool AnalyzeCharactersListDelegate::shouldBeShown(Charakter *element, const QString &string)
+{
+    return element && element->matches(string);
+}
+
+bool AnalyzeCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
+{
+    const auto key = [](const Charakter &charakter) {
+        const QDateTime created = charakter.createdAt();
+        return std::make_tuple(charakter.fullname().toUpper(), created.isValid() ? created.toMSecsSinceEpoch() : 0,
+                               charakter.objectId());
+    };
+    return key(*element) < key(*than);
+}
+
+Charakter *AnalyzeCharactersListDelegate::create()
+{
+    if (!controller->editable())
+        return nullptr;
+    return controller->createCharakterAtCaret();
+}
+
+void AnalyzeCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *element)
+{
+    if (!element)
+        return;
+    // A nameless character with cues is asked about like any other: deleting it would take lines of the
+    // script with it.
+    const int cues = controller->speaks(*element);
+    if (cues > 0) {
+        showNotice(window(), loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER),
+                   loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_INFO,
+                       QStringList{element->description(), QString::number(cues)}));
+        return;
+    }
+    controller->destroy(*element, element->emptyString());
+}
+
+std::shared_ptr<ListRowView> AnalyzeCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF,
+                                                                 int)
+{
+    return std::make_shared<DefaultListViewRow<Charakter>>(*this, element, false);
+}
+
+void AnalyzeCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("The analysis characters list was asked to reuse a row that is not a character row"));
+    row->reuse(element);
+}
+
+void AnalyzeCharactersListDelegate::doubleClicked(Charakter *element, ListRowView *)
+{
+    if (element)
+        action(element);
+}
+
+int AnalyzeCharactersListDelegate::rowNumber(QWidget *view)
+{
+    ListView<Charakter> *list = listView();
+    if (!list || !list->tableView || !view)
+        return 0;
+    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
+}
+
+std::optional<QImage> AnalyzeCharactersListDelegate::icon(Charakter *element)
+{
+    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+}
+
+void AnalyzeCharactersListDelegate::whenEdit(Charakter *element, const QString &string)
+{
+    if (element)
+        controller->renameCharakter(*element, string);
+}
+
+QString AnalyzeCharactersListDelegate::labelValue(Charakter *element)
+{
+    return element->fullname();
+}
+
+void AnalyzeCharactersListDelegate::extraTouchBarItems(TouchBarBuilder &touchbarBuilder)
+{
+    ListView<Charakter> *list = listView();
+    if (!list)
+        return;
+    QPointer<ListViewBase> alive = list;
+    for (Charakter *charakter : list->rows())
+        touchbarBuilder.deprecatedAdd(charakter->fullname(), icon(charakter), std::nullopt, true, [this, alive, charakter] {
+            if (alive)
+                listView()->select(charakter, false);
+        });
+}

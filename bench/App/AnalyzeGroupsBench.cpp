@@ -1,0 +1,153 @@
+#include "Panes/Analyze/AnalyzeViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+#include "Panes/Analyze/CommonClasses/ReportRenderer.h"
+
+#include "Kit/Lists/CharacterListViewController.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SVTableView.h"
+#include "Kit/Panes/PaneDescriptions.h"
+
+#include "Editor/DocumentSession.h"
+#include "Editor/EditorController.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Location.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+
+#include "BenchEditorDocument.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+// The characters group of the Analyze pane over a 120-page screenplay with 300 characters, 300 props and
+// 200 locations more: typing in the list's search until the list is painted again, and adding one
+// character to the selection until its report's HTML is in the renderer's hands (the PDF is timed with
+// the report panel). The list's pictures are cached by the first run.
+namespace {
+
+class AnalyzeGroupsBenchRenderer final : public ReportRenderer
+{
+public:
+    explicit AnalyzeGroupsBenchRenderer(QString &received) : m_received(received) {}
+    void render(const QString &html, const QPageLayout &, const Footer &, Completion) override { m_received = html; }
+    void cancel() override {}
+
+private:
+    QString &m_received;
+};
+
+struct AnalyzeGroupsBenchStage
+{
+    AnalyzeGroupsBenchStage()
+        : package(document.session->packageManager())
+        , description(package, *document.controller, package.objectContext(), &window, nullptr, true)
+    {
+        ObjectContext &context = document.context();
+        Revision *revision = &document.controller->revision();
+        for (int index = 0; index < 300; ++index) {
+            newCharakter(context, revision)->setName(QStringLiteral("EXTRA %1").arg(index, 3, 10, QLatin1Char('0')));
+            newProps(context, revision, QStringLiteral("PROP %1").arg(index));
+        }
+        for (int index = 0; index < 200; ++index)
+            newLocation(context, revision, QStringLiteral("PLACE %1").arg(index), true, nullptr);
+        context.processPendingChanges();
+        QApplication::processEvents();
+        screen = new AnalyzeViewController(
+            description, [this] { return std::make_unique<AnalyzeGroupsBenchRenderer>(received); }, &window);
+        window.resize(1280, 800);
+        screen->resize(1280, 800);
+        window.show();
+        screen->viewWillAppear();
+        settle();
+        group = qobject_cast<AnalyzeCharactersViewController *>(screen->currentGroup());
+    }
+    ~AnalyzeGroupsBenchStage()
+    {
+        screen->viewWillDisappear();
+        delete screen;
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        document.queue->advance(50);
+    }
+    ListView<Charakter> *list() const { return group ? group->characterList()->listView : nullptr; }
+
+    BenchEditorDocument document;
+    PackageManager &package;
+    QWidget window;
+    AnalyzeDescription description;
+    QString received;
+    AnalyzeViewController *screen = nullptr;
+    AnalyzeCharactersViewController *group = nullptr;
+};
+
+} // namespace
+
+static void typeOneLetterInTheCharactersSearchUntilTheListIsPainted(benchmark::State &state)
+{
+    AnalyzeGroupsBenchStage stage;
+    ListView<Charakter> *list = stage.list();
+    if (!list || list->numberOfElements() < 300) {
+        state.SkipWithError("The characters group did not list the document's characters");
+        return;
+    }
+    const int all = list->numberOfElements();
+    bool typed = false;
+    for (auto _ : state) {
+        // One letter more, or that letter taken back: each run re-filters the whole list.
+        list->filter->setText(typed ? QString() : QStringLiteral("E"));
+        list->tableView->viewport()->repaint();
+        typed = !typed;
+        state.PauseTiming();
+        if (typed == (list->numberOfElements() == all)) {
+            state.SkipWithError("The search did not change the list");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = all;
+}
+BENCHMARK(typeOneLetterInTheCharactersSearchUntilTheListIsPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void selectOneMoreCharacterUntilItsReportIsHandedOver(benchmark::State &state)
+{
+    AnalyzeGroupsBenchStage stage;
+    ListView<Charakter> *list = stage.list();
+    if (!list || list->numberOfElements() < 300) {
+        state.SkipWithError("The characters group did not list the document's characters");
+        return;
+    }
+    SVTableView &table = *list->tableView;
+    const std::vector<Charakter *> rows = list->rows();
+    const auto select = [&table](int row, QItemSelectionModel::SelectionFlags flags) {
+        table.selectionModel()->select(table.model()->index(row, 0), flags | QItemSelectionModel::Rows);
+    };
+    select(0, QItemSelectionModel::ClearAndSelect);
+    stage.settle();
+    int steps = 0;
+    for (auto _ : state) {
+        stage.received.clear();
+        select(1, QItemSelectionModel::Select);
+        steps = 0;
+        while (stage.received.isEmpty() && steps < 200) {
+            stage.document.queue->advance(1);
+            ++steps;
+        }
+        state.PauseTiming();
+        if (!stage.received.contains(rows[1]->name()) || !stage.received.contains(rows[0]->name())) {
+            state.SkipWithError("The report of both characters did not reach the renderer");
+            break;
+        }
+        select(1, QItemSelectionModel::Deselect);
+        stage.settle();
+        state.ResumeTiming();
+    }
+    state.counters["queueSteps"] = steps;
+}
+BENCHMARK(selectOneMoreCharacterUntilItsReportIsHandedOver)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,393 @@
+#include "AnalyzePaneTestSupport.h"
+
+#include "Panes/Analyze/AnalyzeViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+
+#include "Kit/Lists/CharacterListViewController.h"
+#include "Kit/Lists/ListView.h"
+
+#include "../../Kit/ScreenGrab.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Editor/EditorController.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Revision.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+
+using namespace AnalyzeTestSupport;
+
+namespace {
+
+// The Analyze screen on its first tab, the characters group, in the world's window.
+struct CharactersStage
+{
+    explicit CharactersStage(const QString &templateName = QStringLiteral("Screenplay"), int pages = 3)
+        : world(templateName, pages)
+    {
+        world.window().resize(1100, 700);
+        screen = new AnalyzeViewController(world.description(), world.fakeRenderers(), &world.window());
+        screen->resize(1100, 700);
+        world.window().show();
+        screen->viewWillAppear();
+        world.queue.advance(5);
+        group = qobject_cast<AnalyzeCharactersViewController *>(screen->currentGroup());
+    }
+    ~CharactersStage()
+    {
+        screen->viewWillDisappear();
+        delete screen;
+    }
+
+    ListView<Charakter> &list() const { return *group->characterList()->listView; }
+    AnalyzeCharactersListDelegate &delegate() const { return *group->listViewD(); }
+    AnalyzeCharactersFilterViewController &filter() const
+    {
+        return *static_cast<AnalyzeCharactersFilterViewController *>(group->filterViewController());
+    }
+    std::vector<Charakter *> selected() const
+    {
+        std::vector<Charakter *> chosen;
+        for (ManagedObject *element : list().anySelectedElements())
+            chosen.push_back(static_cast<Charakter *>(element));
+        std::sort(chosen.begin(), chosen.end());
+        return chosen;
+    }
+    Charakter *character(const QString &name, qint64 createdMs)
+    {
+        Charakter *made = newCharakter(*world.package().objectContext(), &world.controller().revision());
+        made->setName(name);
+        made->setCreatedAt(QDateTime::fromMSecsSinceEpoch(createdMs, QTimeZone::utc()));
+        return made;
+    }
+
+    AnalyzeWorld world;
+    AnalyzeViewController *screen = nullptr;
+    AnalyzeCharactersViewController *group = nullptr;
+};
+
+QStringList charactersNames(const std::vector<Charakter *> &characters)
+{
+    QStringList names;
+    for (const Charakter *charakter : characters)
+        names << QStringLiteral("%1@%2").arg(charakter->name()).arg(charakter->createdAt().toMSecsSinceEpoch());
+    return names;
+}
+
+} // namespace
+
+class AnalyzeCharactersGroupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theCharactersTabIsTheCharactersGroupWithItsList()
+    {
+        CharactersStage stage;
+        QVERIFY(stage.group);
+        QVERIFY(stage.group->listViewD());
+        QCOMPARE(stage.group->keyNameForSerialisation(), QStringLiteral("_acvc"));
+        QVERIFY(stage.list().numberOfElements() > 0);
+        QCOMPARE(stage.list().numberOfElements(), int(stage.world.controller().allCharacters().size()));
+    }
+
+    void sortByNameThenCreation_data()
+    {
+        // Each row: characters as name@created, made in this order; the expected list order.
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("case variants by creation, older first")
+            << QStringList{"Anna@200", "bob@50", "anna@100"} << QStringList{"anna@100", "Anna@200", "bob@50"};
+        QTest::newRow("case does not decide the name")
+            << QStringList{"zoe@1", "ABE@2", "abe@3"} << QStringList{"ABE@2", "abe@3", "zoe@1"};
+        QTest::newRow("unnamed before named") << QStringList{"Ann@1", "@5"} << QStringList{"@5", "Ann@1"};
+    }
+    void sortByNameThenCreation()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, expected);
+        CharactersStage stage(QStringLiteral("Screenplay"), 0);
+        std::vector<Charakter *> characters;
+        for (const QString &entry : made) {
+            const QStringList parts = entry.split(QLatin1Char('@'));
+            characters.push_back(stage.character(parts[0], parts[1].toLongLong()));
+        }
+        std::vector<Charakter *> sorted = characters;
+        std::sort(sorted.begin(), sorted.end(),
+                  [&stage](Charakter *a, Charakter *b) { return stage.delegate().isSmaller(a, b); });
+        QCOMPARE(charactersNames(sorted), expected);
+    }
+
+    void equalNamesAndDatesStillHaveOneOrder()
+    {
+        CharactersStage stage(QStringLiteral("Screenplay"), 0);
+        Charakter *first = stage.character(QStringLiteral("Max"), 10);
+        Charakter *second = stage.character(QStringLiteral("MAX"), 10);
+        AnalyzeCharactersListDelegate &delegate = stage.delegate();
+        // Exactly one of the two comes first, and never itself before itself.
+        QVERIFY(delegate.isSmaller(first, second) != delegate.isSmaller(second, first));
+        QVERIFY(!delegate.isSmaller(first, first));
+    }
+
+    void theDialogueLimitReadsNumbersElseTen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("empty") << QString() << 10;
+        QTest::newRow("letters") << QStringLiteral("many") << 10;
+        QTest::newRow("number then letters") << QStringLiteral("4x") << 10;
+        QTest::newRow("a number") << QStringLiteral("3") << 3;
+        QTest::newRow("a number in blanks") << QStringLiteral(" 7 ") << 7;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+    }
+    void theDialogueLimitReadsNumbersElseTen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, limit);
+        QCOMPARE(AnalyzeCharactersListDelegate::dialogueLimit(typed), limit);
+    }
+
+    void selectAllTakesOnlyWhatTheSearchShows()
+    {
+        CharactersStage stage;
+        const int all = stage.list().numberOfElements();
+        QVERIFY(all >= 2);
+        Charakter *target = stage.list().rows().back();
+        stage.list().filter->setText(target->fullname());
+        const std::vector<Charakter *> shown = stage.list().rows();
+        QVERIFY(!shown.empty());
+        QVERIFY(int(shown.size()) < all);
+        stage.delegate().actionInQueue(0);
+        std::vector<Charakter *> expected = shown;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(stage.selected(), expected);
+        stage.delegate().actionInQueue(2);
+        QVERIFY(stage.selected().empty());
+    }
+
+    void theDialogueShortcutSelectsThoseWithAtLeastTheLimit_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void theDialogueShortcutSelectsThoseWithAtLeastTheLimit()
+    {
+        QFETCH(bool, answered);
+        CharactersStage stage;
+        std::vector<Charakter *> rows = stage.list().rows();
+        std::sort(rows.begin(), rows.end(),
+                  [](Charakter *a, Charakter *b) { return a->numberOfDialogs() > b->numberOfDialogs(); });
+        // The limit is the cue count of the busiest character but one, which has exactly the limit.
+        QVERIFY(rows.size() >= 2);
+        const int limit = rows[1]->numberOfDialogs();
+        QVERIFY(limit > 0);
+        int asked = 0;
+        stage.delegate().askDialogueLimit = [&](QWidget *window, AnalyzeCharactersListDelegate::LimitAnswer answer) {
+            ++asked;
+            QCOMPARE(window, stage.list().window());
+            answer(answered ? std::optional<QString>(QString::number(limit)) : std::nullopt);
+        };
+        stage.list().select(rows.back(), false);
+        stage.delegate().actionInQueue(1);
+        QCOMPARE(asked, 1);
+        std::vector<Charakter *> expected;
+        if (answered)
+            for (Charakter *charakter : rows)
+                if (charakter->numberOfDialogs() >= limit)
+                    expected.push_back(charakter);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(stage.selected(), expected);
+        if (answered)
+            QVERIFY(std::find(expected.begin(), expected.end(), rows[1]) != expected.end());
+    }
+
+    void deletingAsksOnlyForCharactersWithCues_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::addColumn<bool>("withCues");
+        QTest::newRow("nameless with cues") << true << true;
+        QTest::newRow("nameless without cues") << true << false;
+        QTest::newRow("named with cues") << false << true;
+        QTest::newRow("named without cues") << false << false;
+    }
+    void deletingAsksOnlyForCharactersWithCues()
+    {
+        QFETCH(bool, nameless);
+        QFETCH(bool, withCues);
+        CharactersStage stage;
+        EditorController &controller = stage.world.controller();
+        Charakter *target = nullptr;
+        if (withCues) {
+            for (Charakter *charakter : controller.allCharacters())
+                if (controller.speaks(*charakter) > 0)
+                    target = charakter;
+        } else {
+            target = stage.character(QStringLiteral("Silent"), 5);
+        }
+        QVERIFY(target);
+        if (nameless)
+            target->setName(QString());
+        const int cuesBefore = controller.speaks(*target);
+        QCOMPARE(cuesBefore > 0, withCues);
+        QStringList notices;
+        stage.delegate().showNotice = [&notices](QWidget *, const QString &title, const QString &text) {
+            notices << title + QStringLiteral(" | ") + text;
+        };
+        stage.delegate().destroy(stage.list(), target);
+        stage.world.queue.runPending();
+        const std::vector<Charakter *> left = controller.allCharacters();
+        const bool remains = std::find(left.begin(), left.end(), target) != left.end();
+        QCOMPARE(remains, withCues);
+        QCOMPARE(notices.size(), withCues ? 1 : 0);
+        if (withCues) {
+            QVERIFY(notices.front().startsWith(loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER)));
+            QVERIFY(notices.front().contains(QString::number(cuesBefore)));
+            QCOMPARE(controller.speaks(*target), cuesBefore);
+        }
+    }
+
+    void theFilterPanelShowsSceneDetailsOnlyInBooks_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("screenplay") << QStringLiteral("Screenplay") << false;
+        QTest::newRow("book") << QStringLiteral("Novel") << true;
+    }
+    void theFilterPanelShowsSceneDetailsOnlyInBooks()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, book);
+        CharactersStage stage(templateName);
+        QCOMPARE(stage.world.controller().bookBased(), book);
+        AnalyzeCharactersFilterViewController &filter = stage.filter();
+        QCOMPARE(filter.onlyChapters()->isHidden(), !book);
+        QCOMPARE(filter.alsoSections()->isHidden(), !book);
+        QCOMPARE(filter.maxDetails()->isHidden(), !book);
+        QCOMPARE(filter.scenes()->text() == loc(LocalizedString::SECTION), book);
+        if (book) {
+            QApplication::processEvents();
+            QVERIFY(!saveScreen(stage.world.window(), QStringLiteral("AnalyzeCharactersFilterBook")).isEmpty());
+        }
+    }
+
+    void theFiltersWriteTheSeventeenOptions()
+    {
+        AnalyzeCharactersFilterViewController panel;
+        panel.summary()->setChecked(true);
+        panel.facts()->setChecked(true);
+        panel.fontSize()->setCurrentIndex(2);
+        const FilterObject::Names names = panel.filters().names();
+        const QList<FilterNames> expected{
+            FilterNames::newPageAfterEachElement, FilterNames::showCharacterPictures, FilterNames::footnote,
+            FilterNames::showScenes, FilterNames::onlyChapters, FilterNames::maxDetails, FilterNames::alsoSections,
+            FilterNames::showSummary, FilterNames::sociograms, FilterNames::showAttributes, FilterNames::showMedia,
+            FilterNames::showCards, FilterNames::facts, FilterNames::chDescription, FilterNames::showGray,
+            FilterNames::arcBeats, FilterNames::fontSize};
+        QCOMPARE(names.keys(), expected);
+        QCOMPARE(names.value(FilterNames::showSummary), QVariant(true));
+        QCOMPARE(names.value(FilterNames::facts), QVariant(true));
+        QCOMPARE(names.value(FilterNames::sociograms), QVariant(false));
+        QCOMPARE(names.value(FilterNames::fontSize), QVariant(2));
+    }
+
+    void restoringSetsTheControlsAndKeepsOneDetail_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("fontBefore");
+        // scenes on, detail enabled, only chapters, also sections, max details, summary, font size
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scenes off: details disabled, only chapters on")
+            << QByteArray(R"({"showScenes":0,"onlyChapters":0,"alsoSections":0,"maxDetails":0,"fontSize":0})") << 1
+            << QStringLiteral("0 0 1 0 0 0 0");
+        QTest::newRow("scenes on with sections")
+            << QByteArray(R"({"showScenes":1,"alsoSections":1,"showSummary":1,"fontSize":2})") << 1
+            << QStringLiteral("1 1 0 1 0 1 2");
+        QTest::newRow("true is on as 1 is")
+            << QByteArray(R"({"showScenes":true,"maxDetails":true,"fontSize":1})") << 0
+            << QStringLiteral("1 1 0 0 1 0 1");
+        QTest::newRow("no text size keeps the current one")
+            << QByteArray(R"({"showScenes":1,"maxDetails":1})") << 2 << QStringLiteral("1 1 0 0 1 0 2");
+        QTest::newRow("a text size that is no integer keeps the current one")
+            << QByteArray(R"({"showScenes":1,"maxDetails":1,"fontSize":"big"})") << 0
+            << QStringLiteral("1 1 0 0 1 0 0");
+    }
+    void restoringSetsTheControlsAndKeepsOneDetail()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, fontBefore);
+        QFETCH(QString, expected);
+        AnalyzeCharactersFilterViewController panel;
+        panel.fontSize()->setCurrentIndex(fontBefore);
+        panel.maxDetails()->setChecked(true);
+        panel.restore(stored);
+        const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+        const QString state = QStringList{bit(panel.scenes()->isChecked()), bit(panel.onlyChapters()->isEnabled()),
+                                          bit(panel.onlyChapters()->isChecked()), bit(panel.alsoSections()->isChecked()),
+                                          bit(panel.maxDetails()->isChecked()), bit(panel.summary()->isChecked()),
+                                          QString::number(panel.fontSize()->currentIndex())}
+                                  .join(QLatin1Char(' '));
+        QCOMPARE(state, expected);
+    }
+
+    void aConfigurationThatIsNoObjectChangesNothing()
+    {
+        AnalyzeCharactersFilterViewController panel;
+        panel.summary()->setChecked(true);
+        panel.scenes()->setChecked(true);
+        const QByteArray before = *panel.filters().serialize();
+        for (const QByteArray &stored : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("\"showSummary\"")}) {
+            panel.restore(stored);
+            QCOMPARE(*panel.filters().serialize(), before);
+        }
+    }
+
+    void pickingTwoCharactersReportsBoth()
+    {
+        CharactersStage stage;
+        QCOMPARE(stage.world.finishAll(), 1);
+        const std::vector<Charakter *> rows = stage.list().rows();
+        QVERIFY(rows.size() >= 2);
+        const int jobs = stage.world.jobsStarted();
+        stage.list().select(std::vector<Charakter *>{rows[0], rows[1]});
+        stage.world.queue.advance(30);
+        QVERIFY(stage.world.jobsStarted() > jobs);
+        const QString html = stage.world.renderers.back()->fake.started.back().html;
+        QVERIFY2(html.contains(rows[0]->name()), qPrintable(rows[0]->name()));
+        QVERIFY2(html.contains(rows[1]->name()), qPrintable(rows[1]->name()));
+        const std::optional<FilterObject> &filters = stage.group->reporterVC()->filters();
+        QVERIFY(filters && filters->names().contains(FilterNames::arcBeats));
+    }
+
+    void theEmptyMessageIsTheSameWithAndWithoutCharacters()
+    {
+        AnalyzeCharacterReportersViewController panel(std::make_unique<FakeReportRenderer>());
+        const auto none = panel.messageText({}, {});
+        QCOMPARE(none.title, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TITLE));
+        QCOMPARE(none.text, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TEXT));
+        CharactersStage stage;
+        QList<ManagedObject *> all;
+        for (Charakter *charakter : stage.world.controller().allCharacters())
+            all.append(charakter);
+        const auto some = panel.messageText(all, {});
+        QCOMPARE(some.title, none.title);
+        QCOMPARE(some.text, none.text);
+    }
+};
+
+STORVANE_QTEST(AnalyzeCharactersGroupTest)
+#include "AnalyzeCharactersGroupTest.moc"
