@@ -2,6 +2,7 @@
 
 #include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
+#include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 #include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
 #include <map>
@@ -13,6 +14,8 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
     static std::map<QString, AnalyzeGroups::Factory> factories{
         {QStringLiteral("AnalyzeCast"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeCastViewController(context); }},
+        {QStringLiteral("AnalyzeDiff"),
+         [](const AnalyzeGroupContext &context) { return new AnalyzeDiffViewController(context); }},
         {QStringLiteral("AnalyzeScenes"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeScenesViewController(context); }},
     };
