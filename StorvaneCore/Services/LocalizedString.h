@@ -41,6 +41,9 @@ enum class LocalizedString : quint16 {
     ANALYZE_CHARACTERS_SOCIOGRAMS,
     ANALYZE_DIFF_IDENTICAL,
     ANALYZE_DIFF_ORIGINAL,
+    ANALYZE_DIFF_NO_LABEL,
+    ANALYZE_DIFF_SINGLE_REVISION_TITLE,
+    ANALYZE_DIFF_SINGLE_REVISION_TEXT,
     UPDATE_STYLES_MESSAGE_TEXT,
     UPDATE_STYLES_INFORMATIVE_TEXT,
     UPDATE_STYLES_UPDATE,
@@ -503,7 +506,7 @@ enum class LocalizedString : quint16 {
     WORD_COUNT_PARAGRAPHS,
 };
 
-inline constexpr int localizedStringCount = 490;
+inline constexpr int localizedStringCount = 493;
 
 // The case's key in the string table: its name.
 QString rawValue(LocalizedString key);

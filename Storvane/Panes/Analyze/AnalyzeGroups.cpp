@@ -3,6 +3,7 @@
 #include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
+#include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 #include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
@@ -16,6 +17,8 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
     static std::map<QString, AnalyzeGroups::Factory> factories{
         {QStringLiteral("AnalyzeCast"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeCastViewController(context); }},
+        {QStringLiteral("AnalyzeDiff"),
+         [](const AnalyzeGroupContext &context) { return new AnalyzeDiffViewController(context); }},
         {QStringLiteral("AnalyzeScenes"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeScenesViewController(context); }},
         {QStringLiteral("AnalyzeCharacters"),

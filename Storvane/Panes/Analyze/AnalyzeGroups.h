@@ -9,8 +9,8 @@
 class QWidget;
 
 // The groups of the Analyze pane by their interface names ("AnalyzeCharacters", "AnalyzeLocations",
-// "AnalyzeProps", "AnalyzeDiff", "AnalyzeCast", "AnalyzeScenes"), in place of loading them by name. The
-// cast and scenes groups are registered from the start; a name without a group gives an empty panel.
+// "AnalyzeProps", "AnalyzeDiff", "AnalyzeCast", "AnalyzeScenes"), in place of loading them by name. Every
+// group but the locations one is registered from the start; a name without a group gives an empty panel.
 // Main thread only.
 namespace AnalyzeGroups {
 

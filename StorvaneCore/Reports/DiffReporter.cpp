@@ -1,0 +1,204 @@
+#include "Reports/DiffReporter.h"
+
+#include "Model/BaseItem.h"
+#include "Model/ItemFactory.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Text.h"
+#include "Reports/HeckelDiff.h"
+#include "Reports/HtmlDiffer.h"
+#include "Reports/ModelReportController.h"
+#include "Services/Localization.h"
+#include "Templates/Traits.h"
+
+#include <algorithm>
+#include <vector>
+
+QString BaseItemDiffDecorator::htmlRepresentation() const
+{
+    if (!m_item || !m_item->text())
+        return QString();
+    const AttributedString *stored = m_item->text()->storedAttributedString();
+    if (!stored)
+        return QString();
+    // Escaped first: a "<" or "&" of the paragraph must stay text, for the differ and for the page.
+    QString fragment = stored->string().toHtmlEscaped();
+    const Traits traits = preferredTraits(*m_item);
+    if (traits.bold)
+        fragment = QStringLiteral("<b>") + fragment + QStringLiteral("</b>");
+    if (traits.uppercased)
+        fragment = QStringLiteral("<span style='text-transform:uppercase'>") + fragment + QStringLiteral("</span>");
+    return fragment;
+}
+
+QList<const BaseItem *> diffItems(Revision &revision)
+{
+    QList<const BaseItem *> items;
+    for (BaseItem *item = revision.root()->extremeLeft(); item; item = item->poNext()) {
+        if (item->text() && item->text()->storedAttributedString())
+            items.append(item);
+    }
+    return items;
+}
+
+namespace {
+
+QStringList diffIdentities(const QList<const BaseItem *> &items)
+{
+    QStringList identities;
+    identities.reserve(items.size());
+    for (const BaseItem *item : items) {
+        const QString sharedId = item->sharedId();
+        identities.append(sharedId.isEmpty() ? QStringLiteral("-") : sharedId);
+    }
+    return identities;
+}
+
+} // namespace
+
+QList<DiffRow> alignDiffRows(const QList<const BaseItem *> &first, const QList<const BaseItem *> &second)
+{
+    HeckelDiff heckel;
+    heckel.diff(diffIdentities(first), diffIdentities(second));
+
+    constexpr qsizetype unpaired = -1;
+    constexpr qsizetype notYetKnown = -2;
+    std::vector<qsizetype> oldFor(size_t(second.size()), notYetKnown);
+    std::vector<bool> oldDeleted(size_t(first.size()), false);
+    std::vector<bool> oldMoved(size_t(first.size()), false);
+    for (const HeckelDiff::Operation &operation : heckel.result()) {
+        switch (operation.kind) {
+        case HeckelDiff::Operation::Kind::deleted:
+            oldDeleted[size_t(operation.index)] = true;
+            break;
+        case HeckelDiff::Operation::Kind::inserted:
+            oldFor[size_t(operation.index)] = unpaired;
+            break;
+        case HeckelDiff::Operation::Kind::moved:
+            oldFor[size_t(operation.to)] = operation.index;
+            oldMoved[size_t(operation.index)] = true;
+            break;
+        case HeckelDiff::Operation::Kind::updated:
+            break;
+        }
+    }
+    // The diff names only the pairs that moved. The others keep their relative order on both sides,
+    // so they pair in order: the remaining new positions with the remaining old ones.
+    qsizetype nextOld = 0;
+    for (qsizetype &old : oldFor) {
+        if (old != notYetKnown)
+            continue;
+        while (nextOld < first.size() && (oldDeleted[size_t(nextOld)] || oldMoved[size_t(nextOld)]))
+            ++nextOld;
+        Q_ASSERT(nextOld < first.size());
+        old = nextOld++;
+    }
+
+    // Heckel's diff calls every pair moved that its shifts do not explain, so that one paragraph moved
+    // to the top makes all others "moved" too. The pairs in the longest run that keeps the old order
+    // stay; only the rest moved.
+    std::vector<bool> newMoved(size_t(second.size()), true);
+    {
+        std::vector<qsizetype> tailOld;   // smallest old index ending a run of each length
+        std::vector<qsizetype> tailNew;   // the new position of that end
+        std::vector<qsizetype> previousInRun(size_t(second.size()), -1);
+        for (qsizetype i = 0; i < second.size(); ++i) {
+            const qsizetype old = oldFor[size_t(i)];
+            if (old == unpaired) {
+                newMoved[size_t(i)] = false;
+                continue;
+            }
+            const auto at = std::lower_bound(tailOld.begin(), tailOld.end(), old);
+            const size_t length = size_t(at - tailOld.begin());
+            previousInRun[size_t(i)] = length > 0 ? tailNew[length - 1] : -1;
+            if (at == tailOld.end()) {
+                tailOld.push_back(old);
+                tailNew.push_back(i);
+            } else {
+                *at = old;
+                tailNew[length] = i;
+            }
+        }
+        for (qsizetype i = tailNew.empty() ? -1 : tailNew.back(); i >= 0; i = previousInRun[size_t(i)])
+            newMoved[size_t(i)] = false;
+    }
+
+    // A deleted paragraph follows its nearest predecessor that the second revision kept.
+    std::vector<QList<qsizetype>> deletedAfter(size_t(first.size()) + 1);
+    qsizetype anchor = -1;
+    for (qsizetype j = 0; j < first.size(); ++j) {
+        if (oldDeleted[size_t(j)])
+            deletedAfter[size_t(anchor + 1)].append(j);
+        else
+            anchor = j;
+    }
+
+    QList<DiffRow> rows;
+    rows.reserve(std::max(first.size(), second.size()));
+    const auto appendDeletedAfter = [&](qsizetype old) {
+        for (qsizetype j : deletedAfter[size_t(old + 1)])
+            rows.append(DiffRow{first[j], nullptr, false});
+    };
+    appendDeletedAfter(-1);
+    for (qsizetype i = 0; i < second.size(); ++i) {
+        const qsizetype old = oldFor[size_t(i)];
+        rows.append(DiffRow{old == unpaired ? nullptr : first[old], second[i], bool(newMoved[size_t(i)])});
+        if (old != unpaired)
+            appendDeletedAfter(old);
+    }
+    return rows;
+}
+
+DiffReporter::DiffReporter(QObject *view, QList<Revision *> revisions, std::optional<FilterObject> filters,
+                           const AssetLocator *packageManager, const ReportController *controller, bool dark)
+    : Reporter(view, std::move(filters), packageManager, controller, dark), m_revisions(std::move(revisions))
+{
+}
+
+DiffReporter::~DiffReporter() = default;
+
+std::optional<QString> DiffReporter::report()
+{
+    if (m_revisions.size() != 2)
+        return std::nullopt;
+    const FilterObject options = filters().value_or(FilterObject());
+    HtmlDiffer differ;
+
+    const QList<DiffRow> rows = alignDiffRows(diffItems(*m_revisions[0]), diffItems(*m_revisions[1]));
+    QString table = QStringLiteral("<table>");
+    bool differs = false;
+    QString lastPageLabel;
+    for (const DiffRow &row : rows) {
+        const QString before = BaseItemDiffDecorator(row.first).htmlRepresentation();
+        const QString after = BaseItemDiffDecorator(row.second).htmlRepresentation();
+        QString rightCell = after;
+        // Presence and place count, not only text: an empty paragraph added or removed, or a paragraph
+        // moved unchanged, is a change too.
+        const bool rowDiffers = before != after || !row.first || !row.second || row.moved;
+        if (rowDiffers) {
+            differs = true;
+            if (before != after)
+                rightCell = differ.diff(before, after).value_or(after);
+        } else if (options.showOnlyDifferences()) {
+            continue;
+        }
+        if (options.showOnlyDifferences() && row.second && controller()) {
+            // One heading per page: several changes on one page share it.
+            const QString label = controller()->pageFor(ModelReportController::item(row.second));
+            if (!label.isEmpty() && label != lastPageLabel) {
+                table += QStringLiteral("<tr><td><h4 style='margin-top:2em'>") + loc(LocalizedString::ANALYZE_PAGE)
+                    + QLatin1Char(' ') + label.toHtmlEscaped() + QStringLiteral("</h4></td>")
+                    + (options.onlyLastRevision() ? QString() : QStringLiteral("<td/>")) + QStringLiteral("</tr>");
+                lastPageLabel = label;
+            }
+        }
+        table += QStringLiteral("<tr>");
+        if (!options.onlyLastRevision())
+            table += QStringLiteral("<td><div class=diff>") + before + QStringLiteral("</div></td>");
+        table += QStringLiteral("<td><div class=diff>") + rightCell + QStringLiteral("</div></td></tr>");
+    }
+    table += QStringLiteral("</table>");
+    const QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
+    return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
+        + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
+}
