@@ -11,9 +11,11 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -78,6 +80,7 @@ LocationOutlineViewController::LocationOutlineViewController() = default;
 LocationOutlineViewController::~LocationOutlineViewController()
 {
     detach();
+    delete m_view.data();
 }
 
 bool LocationOutlineViewController::contains(const Location &location, const QString &search)
@@ -125,16 +128,18 @@ void LocationOutlineViewController::setup()
         return;
     if (!controller || !selectionObjects)
         qFatal("Fatal error: the location tree needs its editor controller and selection objects");
-    setObjectName(QStringLiteral("locationOutlineController"));
-    auto *layout = new QVBoxLayout(this);
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("locationOutlineController"));
+    m_view->installEventFilter(this);
+    auto *layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_search = new QLineEdit(this);
+    m_search = new QLineEdit(m_view);
     m_search->setObjectName(QStringLiteral("locationSearch"));
     m_search->setPlaceholderText(tr("Search"));
     m_search->setClearButtonEnabled(true);
     m_search->setVisible(withSearch);
-    auto *searchBox = new QWidget(this);
+    auto *searchBox = new QWidget(m_view);
     auto *searchLayout = new QHBoxLayout(searchBox);
     searchLayout->setContentsMargins(6, 6, 6, 6);
     searchLayout->addWidget(m_search);
@@ -142,7 +147,7 @@ void LocationOutlineViewController::setup()
     layout->addWidget(searchBox);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { search(text); });
 
-    m_outline = new OutlineView(*this, this);
+    m_outline = new OutlineView(*this, m_view);
     m_outline->setObjectName(QStringLiteral("locationOutline"));
     m_outline->setSelectionMode(allowsMultiple ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
@@ -150,7 +155,7 @@ void LocationOutlineViewController::setup()
         m_outline->selectionPainter.accent = QColor(0, 99, 225).lighter(160);
     layout->addWidget(m_outline, 1);
 
-    auto *actions = new QWidget(this);
+    auto *actions = new QWidget(m_view);
     actions->setObjectName(QStringLiteral("locationActions"));
     auto *actionLayout = new QHBoxLayout(actions);
     actionLayout->setContentsMargins(6, 2, 6, 2);
@@ -232,16 +237,13 @@ void LocationOutlineViewController::detach()
         controller->remove(*this);
 }
 
-void LocationOutlineViewController::showEvent(QShowEvent *event)
+bool LocationOutlineViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::showEvent(event);
-    attach();
-}
-
-void LocationOutlineViewController::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    detach();
+    if (watched == m_view && event->type() == QEvent::Show)
+        attach();
+    else if (watched == m_view && event->type() == QEvent::Hide)
+        detach();
+    return QObject::eventFilter(watched, event);
 }
 
 Location *LocationOutlineViewController::locationOf(OutlineRowObject *row)
@@ -551,7 +553,7 @@ void LocationOutlineViewController::deleteLocation()
         return;
     for (Location *location : chosen) {
         if (!location->unused()) {
-            Alerts::showNotice(window(), tr("The location \u201c%1\u201d is in use.").arg(location->fullName()),
+            Alerts::showNotice(m_view ? m_view->window() : nullptr, tr("The location \u201c%1\u201d is in use.").arg(location->fullName()),
                                tr("Its scenes, details or pictures would be lost. Remove them first."), tr("OK"),
                                std::nullopt);
             return;
@@ -574,7 +576,7 @@ void LocationOutlineViewController::deleteLocation()
 
 QMenu *LocationOutlineViewController::gearMenu(Location *location)
 {
-    auto *menu = new QMenu(this);
+    auto *menu = new QMenu(m_view);
     menu->setObjectName(QStringLiteral("locationGearMenu"));
     const bool editable = controller && controller->editable();
     if (allowsCreate) {

@@ -3,12 +3,16 @@
 #include "LocationOutline.h"
 
 #include "Kit/Outline/OutlineDataSource.h"
+#include "Kit/Outline/OutlineView.h"
 
 #include "Editor/EditorDelegate.h"
 #include "Selection/SelectionObjects.h"
 
 #include <QPointer>
 #include <QString>
+#include <QLineEdit>
+#include <QObject>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -16,16 +20,14 @@
 #include <memory>
 #include <vector>
 
-class QLineEdit;
 class QMenu;
-class QToolButton;
 
 // The location tree with its search field and its create, delete and gear buttons. The rows are the
 // revision's locations, each level filtered by the search text (a location stays while it or one of its
 // descendants matches) and sorted by name; the outline's selection and the selection objects follow each
 // other, the enabled flag keeping a selection the tree makes itself from being sent back. Expanded rows
 // are kept in the pane description by object id, so that deleted locations simply drop out.
-class LocationOutlineViewController final : public QWidget,
+class LocationOutlineViewController final : public QObject,
                                             public LocationOutline,
                                             public OutlineDataSource,
                                             public SelectionObjectsDelegate,
@@ -54,7 +56,7 @@ public:
 
     // --- LocationOutline
     void setup() override;
-    QWidget *view() override { return this; }
+    QWidget *view() override { return m_view; }
     OutlineView *outline() override { return m_outline; }
     void selectedObjectsToState() override;
     void createLocation() override;
@@ -105,8 +107,8 @@ public:
     bool relevant(const CoreDataNotificationObject &info) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    // The view registers the tree while it is shown and stores the expanded rows when it goes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     OutlineRow rowFor(Location *location);
@@ -116,6 +118,7 @@ private:
     void updateButtons();
     bool linkedFirst(const Location &location) const;
 
+    QPointer<QWidget> m_view;
     QPointer<OutlineView> m_outline;
     QPointer<QLineEdit> m_search;
     QPointer<QToolButton> m_create;

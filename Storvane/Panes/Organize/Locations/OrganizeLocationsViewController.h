@@ -2,20 +2,19 @@
 
 #include "Panes/Organize/StoryBiblePage.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTextEdit>
 
 #include <memory>
 
 class Location;
 class LocationOutline;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QStackedWidget;
-class QTextEdit;
 
 // The Organize pane's locations page: the location tree on the left, the selected location's form on the
 // right (its name as a title and an editable upper-case field, its kind, whether it is a shooting

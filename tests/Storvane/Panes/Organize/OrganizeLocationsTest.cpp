@@ -397,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(world.page().form()->isVisible());
         QCOMPARE(world.page().scenesList()->count(), 1);
         // The tree lies left of the form, both inside the page.
-        const QRect treeRect(world.tree().mapTo(&world.page(), QPoint()), world.tree().size());
+        const QRect treeRect(world.tree().view()->mapTo(&world.page(), QPoint()), world.tree().view()->size());
         const QRect formRect(world.page().form()->mapTo(&world.page(), QPoint()), world.page().form()->size());
         QVERIFY(treeRect.right() < formRect.left());
         QVERIFY(world.page().rect().contains(treeRect) && world.page().rect().contains(formRect));
