@@ -1,6 +1,7 @@
 #include "LocationOutlineViewController.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Outline/OutlineModel.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/Panes/PaneDescription.h"
 
@@ -61,6 +62,17 @@ void deleteLocationSubtree(Location &location)
         deleteLocationSubtree(*child);
     if (ObjectContext *context = location.context())
         context->deleteObject(&location);
+}
+
+// The location of the subtree that holds what would be lost: the deepest one whose branch is in use.
+const Location *firstUsedLocationIn(const Location &location)
+{
+    if (location.unused())
+        return nullptr;
+    for (const Location *child : location.locationsAsArray())
+        if (const Location *used = firstUsedLocationIn(*child))
+            return used;
+    return &location;
 }
 
 } // namespace
@@ -190,9 +202,10 @@ void LocationOutlineViewController::setup()
     });
     layout->addWidget(actions);
 
+    enabled = false;
     m_outline->reloadData();
+    enabled = true;
     attach();
-    selectedObjectsToState();
 }
 
 void LocationOutlineViewController::attach()
@@ -218,6 +231,10 @@ void LocationOutlineViewController::attach()
         restoreListState(expanded);
     }
     selectedObjectsToState();
+    const bool wasEnabled = enabled;
+    enabled = false;
+    ensureOneSelected();
+    enabled = wasEnabled;
 }
 
 void LocationOutlineViewController::detach()
@@ -366,13 +383,11 @@ void LocationOutlineViewController::selectedObjectsToState()
     }
     const bool wasEnabled = enabled;
     enabled = false;
-    for (Location *location : wanted)
-        ensureSelectedIsExpanded(location->parent());
     std::vector<int> rows;
     for (Location *location : wanted) {
         // A location the search hides has no row: the tree then shows none selected rather than a wrong one.
-        auto found = m_rows.find(location);
-        const int row = found != m_rows.end() ? m_outline->rowForItem(found->second.get()) : -1;
+        OutlineRowObject *shown = revealRow(location);
+        const int row = shown ? m_outline->rowForItem(shown) : -1;
         if (row >= 0)
             rows.push_back(row);
         if (!allowsMultiple && !rows.empty())
@@ -392,23 +407,37 @@ void LocationOutlineViewController::updateButtons()
     m_create->setEnabled(editable);
 }
 
-void LocationOutlineViewController::ensureSelectedIsExpanded(Location *location)
+OutlineRowObject *LocationOutlineViewController::revealRow(Location *location)
 {
     if (!location || !m_outline || location->removedFromContext())
-        return;
-    ensureSelectedIsExpanded(location->parent());
+        return nullptr;
+    OutlineModel &model = m_outline->outlineModel();
+    if (Location *parent = location->parent()) {
+        ensureSelectedIsExpanded(parent);
+        auto found = m_rows.find(parent);
+        if (found == m_rows.end() || !model.indexOf(found->second.get()).isValid())
+            return nullptr;
+        // The outline loads a level when it is laid out; the location's row is wanted now.
+        model.rowCount(model.indexOf(found->second.get()));
+    } else {
+        model.rowCount();
+    }
     auto found = m_rows.find(location);
-    if (found != m_rows.end() && m_outline->rowForItem(found->second.get()) >= 0)
-        m_outline->expandItem(found->second.get());
+    return found != m_rows.end() && model.indexOf(found->second.get()).isValid() ? found->second.get() : nullptr;
+}
+
+void LocationOutlineViewController::ensureSelectedIsExpanded(Location *location)
+{
+    if (OutlineRowObject *row = revealRow(location))
+        m_outline->expandItem(row);
 }
 
 void LocationOutlineViewController::select(Location *location)
 {
-    if (!location || !m_outline)
+    if (!m_outline)
         return;
-    ensureSelectedIsExpanded(location->parent());
-    auto found = m_rows.find(location);
-    const int row = found != m_rows.end() ? m_outline->rowForItem(found->second.get()) : -1;
+    OutlineRowObject *shown = revealRow(location);
+    const int row = shown ? m_outline->rowForItem(shown) : -1;
     m_outline->selectRowIndexes(row >= 0 ? std::vector<int>{row} : std::vector<int>{}, false);
 }
 
@@ -530,13 +559,18 @@ void LocationOutlineViewController::createLocation()
 {
     if (!controller || !controller->editable())
         return;
-    Location *made = controller->createLocationAtCaret();
+    Location *made = nullptr;
+    controller->structuralEdit([this, &made] { made = controller->createLocationAtCaret(); });
     if (!made)
         return;
+    const bool wasEnabled = enabled;
+    enabled = false;
+    // A new location has no name yet; a search would hide it.
     if (m_search && !m_search->text().isEmpty())
         m_search->clear();
     if (m_outline)
         m_outline->reloadData();
+    enabled = wasEnabled;
     if (selectionObjects)
         selectionObjects->select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(made)), true);
@@ -552,8 +586,8 @@ void LocationOutlineViewController::deleteLocation()
     if (chosen.empty())
         return;
     for (Location *location : chosen) {
-        if (!location->unused()) {
-            Alerts::showNotice(m_view ? m_view->window() : nullptr, tr("The location \u201c%1\u201d is in use.").arg(location->fullName()),
+        if (const Location *used = firstUsedLocationIn(*location)) {
+            Alerts::showNotice(m_view ? m_view->window() : nullptr, tr("The location \u201c%1\u201d is in use.").arg(used->fullName()),
                                tr("Its scenes, details or pictures would be lost. Remove them first."), tr("OK"),
                                std::nullopt);
             return;

@@ -112,6 +112,8 @@ protected:
 
 private:
     OutlineRow rowFor(Location *location);
+    // Opens the location's ancestors and loads its level; its row, or null when it has none (a search hides it).
+    OutlineRowObject *revealRow(Location *location);
     void expandMatching(Location &location, const QString &text);
     void attach();
     void detach();

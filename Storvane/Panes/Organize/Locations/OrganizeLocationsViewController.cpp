@@ -37,6 +37,10 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     auto *split = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(split);
 
+    // The pane's selection objects drop every selection until someone activates them; the page selects
+    // the location it shows through them from the start.
+    if (!selectionObjects().active())
+        selectionObjects().activate();
     m_tree = LocationOutline::make();
     if (m_tree) {
         m_tree->controller = &controller();

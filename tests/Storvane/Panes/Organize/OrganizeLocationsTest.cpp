@@ -13,8 +13,10 @@
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/LocationSync.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
 
 #include "support/AppearanceFixture.h"
@@ -34,6 +36,33 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int organizeLocationsTab = 2;
+
+// Appends an act of a screenplay to the document's script: one scene per entry, its heading, then its
+// paragraphs. A screenplay's act has no act line.
+void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &headingsAndParagraphs)
+{
+    EditorController &controller = *document.mainEditorController();
+    ObjectContext &context = DocumentWorld::context(document);
+    Revision *revision = &controller.revision();
+    const auto make = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
+        ItemCreation creation;
+        if (text)
+            creation.text = *text;
+        return createItem(context, revision, type, creation);
+    };
+    BaseItem *act = make(ItemType::act);
+    for (const QStringList &scene : headingsAndParagraphs) {
+        BaseItem *sceneItem = make(ItemType::scene);
+        sceneItem->append(*make(ItemType::intExt, scene.value(0)));
+        for (qsizetype index = 1; index < scene.size(); ++index)
+            sceneItem->append(*make(ItemType::general, scene[index]));
+        act->append(*sceneItem);
+    }
+    controller.rootItem().append(*act);
+    // The places follow the headings as they do when a heading is typed.
+    for (Scene *scene : controller.allScenes())
+        LocationSync::createLocationsFor(*scene, *revision);
+}
 
 // A document with its Organize pane on the locations tab.
 struct LocationsPageWorld
@@ -68,10 +97,10 @@ struct LocationsPageWorld
     {
         return *dynamic_cast<LocationOutlineViewController *>(page().tree());
     }
-    Location *make(const QString &name, Location *parent = nullptr)
+    Location *make(const QString &name, Location *parent = nullptr, bool userCreated = true)
     {
         Revision &revision = controller().revision();
-        Location *made = newLocation(*revision.context(), &revision, name, true, parent);
+        Location *made = newLocation(*revision.context(), &revision, name, userCreated, parent);
         if (parent)
             parent->addToLocations(made);
         return made;
@@ -106,7 +135,8 @@ struct LocationsPageWorld
     }
 };
 
-// HARBOUR > OFFICE > DESK, HARBOUR > PIER, LIGHTHOUSE.
+// HARBOUR > OFFICE > DESK, HARBOUR > PIER, LIGHTHOUSE. The pier alone came from a heading rather than the
+// user, so only its branch can go without losing anything.
 struct LocationsThreeLevels
 {
     Location *harbour, *office, *desk, *pier, *lighthouse;
@@ -115,7 +145,7 @@ struct LocationsThreeLevels
         harbour = world.make(u"HARBOUR"_s);
         office = world.make(u"OFFICE"_s, harbour);
         desk = world.make(u"DESK"_s, office);
-        pier = world.make(u"PIER"_s, harbour);
+        pier = world.make(u"PIER"_s, harbour, false);
         lighthouse = world.make(u"LIGHTHOUSE"_s);
         world.world.settle();
     }
@@ -325,7 +355,7 @@ private Q_SLOTS:
     void renameRewritesTheSubLocationsHeadings()
     {
         LocationsPageWorld world;
-        appendOrganizeChapter(*world.document, u"One"_s, {{u"INT. HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
         world.world.settle();
         world.show();
         Location *harbour = nullptr;
@@ -376,10 +406,10 @@ private Q_SLOTS:
             QVERIFY(!saveScreen(*world.document->mainWindow(), u"OrganizeLocationsEmpty"_s + suffix).isEmpty());
         }
         LocationsPageWorld world;
-        appendOrganizeChapter(*world.document, u"One"_s,
-                              {{u"INT. HARBOUR - OFFICE - DAY"_s, u"Rain on the glass."_s},
-                               {u"EXT. HARBOUR - PIER - NIGHT"_s, u"Gulls."_s},
-                               {u"INT. LIGHTHOUSE - LAMP ROOM - NIGHT"_s, u"The lamp turns."_s}});
+        appendLocationsScreenplayAct(*world.document,
+                                     {{u"HARBOUR - OFFICE - DAY"_s, u"Rain on the glass."_s},
+                               {u"HARBOUR - PIER - NIGHT"_s, u"Gulls."_s},
+                               {u"LIGHTHOUSE - LAMP ROOM - NIGHT"_s, u"The lamp turns."_s}});
         world.world.settle();
         world.show();
         Location *office = nullptr;
