@@ -1,5 +1,7 @@
 #include "OrganizePages.h"
 
+#include "Locations/OrganizeLocationsViewController.h"
+
 #include "Services/Localization.h"
 #include "Services/NamedColors.h"
 
@@ -27,6 +29,9 @@ OrganizePages::OrganizePages()
             return new OrganizeStandInPage(name, loc(title));
         });
     }
+    add(locations(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizeLocationsViewController(context);
+    });
 }
 
 OrganizePages::Factory OrganizePages::add(const QString &name, Factory factory)

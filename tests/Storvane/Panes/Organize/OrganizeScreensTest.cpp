@@ -62,8 +62,13 @@ private Q_SLOTS:
                 if (index > 0)
                     QVERIFY(items[index - 1]->geometry().right() < items[index]->geometry().left());
             }
-            auto *title = organizer.currentPage()->findChild<QLabel *>(u"standInTitle"_s);
-            QVERIFY(title && title->isVisible());
+            if (OrganizerViewController::pageName(tab) == OrganizePages::locations()) {
+                auto *tree = organizer.currentPage()->findChild<QWidget *>(u"locationOutline"_s);
+                QVERIFY(tree && tree->isVisible());
+            } else {
+                auto *title = organizer.currentPage()->findChild<QLabel *>(u"standInTitle"_s);
+                QVERIFY(title && title->isVisible());
+            }
             const QString name = u"Organize"_s + names[tab] + (dark ? u"Dark"_s : u"Light"_s);
             QVERIFY(!saveScreen(window, name).isEmpty());
         }

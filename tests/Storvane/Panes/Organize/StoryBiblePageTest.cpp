@@ -164,6 +164,10 @@ private Q_SLOTS:
                          true);
         QCOMPARE(page->selectionChanges, before + 1);
 
+        // The page switched to registers nothing of its own, so the count tells the page under test's part.
+        bible.pages.replacements[OrganizePages::locations()] = [](const OrganizePageContext &) -> QWidget * {
+            return new QWidget;
+        };
         clickOrganizeTab(*bible.organizer, 2);
         QVERIFY(page); // deleted later, no longer registered now
         QVERIFY(!page->delegatesRegistered());

@@ -13,7 +13,7 @@
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 #include "Panes/Write/Inspector/LocationOutline.h"
-#include "Panes/Write/Inspector/StandInLocationOutline.h"
+#include "Components/Locations/LocationOutlineViewController.h"
 #include "Panes/Write/Inspector/WriteLocationsViewController.h"
 
 #include "Model/ContextFactories.h"
@@ -105,7 +105,7 @@ private Q_SLOTS:
         // The tree marks it.
         OutlineView &tree = *again.outline()->outline();
         QCOMPARE(int(tree.selectedRowObjects().size()), 1);
-        QCOMPARE(StandInLocationOutline::locationOf(tree.selectedRowObjects().front()), roots.back());
+        QCOMPARE(LocationOutlineViewController::locationOf(tree.selectedRowObjects().front()), roots.back());
     }
 
     void aClickInTheTreeSelectsTheLocation()
@@ -115,7 +115,7 @@ private Q_SLOTS:
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         OutlineView &tree = *pane.outline()->outline();
         QVERIFY(tree.numberOfRows() >= 2);
-        Location *clicked = StandInLocationOutline::locationOf(tree.itemAtRow(1));
+        Location *clicked = LocationOutlineViewController::locationOf(tree.itemAtRow(1));
         QVERIFY(clicked);
         tree.selectRowIndexes({1}, false);
         world.settle();
@@ -123,7 +123,7 @@ private Q_SLOTS:
         // Reloading on a caret move keeps the mark and selects nothing anew.
         moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
         QCOMPARE(pane.selectedLocation(), clicked);
-        QCOMPARE(StandInLocationOutline::locationOf(tree.selectedRowObjects().front()), clicked);
+        QCOMPARE(LocationOutlineViewController::locationOf(tree.selectedRowObjects().front()), clicked);
     }
 
     void theEmptyStatesCreateFocusesTheName()

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Panes/Organize/StoryBiblePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+#include <memory>
+
+class Location;
+class LocationOutline;
+
+// The Organize pane's locations page: the location tree on the left, the selected location's form on the
+// right (its name as a title and an editable upper-case field, its kind, whether it is a shooting
+// location, its details and its scenes). Without any location the right side offers to create the first.
+class OrganizeLocationsViewController final : public StoryBiblePage
+{
+    Q_OBJECT
+
+public:
+    explicit OrganizeLocationsViewController(const OrganizePageContext &context, QWidget *parent = nullptr);
+    ~OrganizeLocationsViewController() override;
+
+    // The first location of the selection objects, if any.
+    Location *location() const;
+
+    LocationOutline *tree() const { return m_tree.get(); }
+    QWidget *noLocations() const { return m_noLocations; }
+    QWidget *form() const { return m_form; }
+    QLabel *bigTitle() const { return m_bigTitle; }
+    QLineEdit *nameField() const { return m_name; }
+    QComboBox *kindField() const { return m_kind; }
+    QCheckBox *shootingField() const { return m_shooting; }
+    QTextEdit *detailsField() const { return m_details; }
+    QListWidget *scenesList() const { return m_scenes; }
+
+    // Stores the name in upper case, unless a sibling already has it: then an alert, and the field shows
+    // the stored name again. Sub-locations' headings follow a stored name.
+    void commitName();
+
+    // Fills the form from the selected location, or shows the empty state.
+    void refresh();
+
+    // --- SelectionObjectsDelegate
+    void selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
+                                   const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
+    // --- EditorDelegate
+    void coreDataNotification(const CoreDataNotificationObject &info) override;
+    void revisionChanged() override;
+    // --- GMediaDelegate
+    std::vector<Media *> mediaArray() override;
+
+protected:
+    Media *newMedia(const QString &path, qint64 order) override;
+
+private:
+    std::unique_ptr<LocationOutline> m_tree;
+    QPointer<QStackedWidget> m_right;
+    QPointer<QWidget> m_noLocations;
+    QPointer<QWidget> m_form;
+    QPointer<QLabel> m_bigTitle;
+    QPointer<QLineEdit> m_name;
+    QPointer<QComboBox> m_kind;
+    QPointer<QCheckBox> m_shooting;
+    QPointer<QTextEdit> m_details;
+    QPointer<QListWidget> m_scenes;
+    bool m_filling = false;
+};

@@ -1,0 +1,443 @@
+// The Organize pane's locations page and its location tree, in a document window: the filter and sort of
+// the tree, the search's expansion, the selection kept in step both ways, the commands, the saved
+// expansion, the page's form and its empty state, and pictures of them (screens/OrganizeLocations*.png).
+#include "OrganizeTestSupport.h"
+
+#include "Components/Locations/LocationOutlineViewController.h"
+#include "Panes/Organize/Locations/OrganizeLocationsViewController.h"
+
+#include "Storvane/Kit/ScreenGrab.h"
+#include "Kit/Outline/OutlineView.h"
+
+#include "Editor/EditorController.h"
+#include "Model/ContextFactories.h"
+#include "Model/IntExt.h"
+#include "Model/Location.h"
+#include "Model/LocationSync.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Selection/SelectionObjects.h"
+
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int organizeLocationsTab = 2;
+
+// Appends an act of a screenplay to the document's script: one scene per entry, its heading, then its
+// paragraphs. A screenplay's act has no act line.
+void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &headingsAndParagraphs)
+{
+    EditorController &controller = *document.mainEditorController();
+    ObjectContext &context = DocumentWorld::context(document);
+    Revision *revision = &controller.revision();
+    const auto make = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
+        ItemCreation creation;
+        if (text)
+            creation.text = *text;
+        return createItem(context, revision, type, creation);
+    };
+    BaseItem *act = make(ItemType::act);
+    for (const QStringList &scene : headingsAndParagraphs) {
+        BaseItem *sceneItem = make(ItemType::scene);
+        sceneItem->append(*make(ItemType::intExt, scene.value(0)));
+        for (qsizetype index = 1; index < scene.size(); ++index)
+            sceneItem->append(*make(ItemType::general, scene[index]));
+        act->append(*sceneItem);
+    }
+    controller.rootItem().append(*act);
+    // The places follow the headings as they do when a heading is typed.
+    for (Scene *scene : controller.allScenes())
+        LocationSync::createLocationsFor(*scene, *revision);
+}
+
+// A document with its Organize pane on the locations tab.
+struct LocationsPageWorld
+{
+    DocumentWorld world;
+    Document *document = nullptr;
+    OrganizerViewController *organizer = nullptr;
+
+    explicit LocationsPageWorld(const QString &templateName = u"Screenplay"_s)
+    {
+        document = world.newDocument(templateName);
+        for (Location *location : Location::find(controller().revision()))
+            DocumentWorld::context(*document).deleteObject(location);
+        world.settle();
+    }
+    EditorController &controller() const { return *document->mainEditorController(); }
+    SelectionObjects &selection() const { return organizer->paneDescription().selectionObjects(); }
+    void show()
+    {
+        organizer = showOrganize(world, *document)->mainViewController();
+        clickOrganizeTab(*organizer, organizeLocationsTab);
+        world.settle();
+    }
+    OrganizeLocationsViewController &page() const
+    {
+        auto *page = dynamic_cast<OrganizeLocationsViewController *>(organizer->currentPage());
+        if (!page)
+            qFatal("The locations tab shows no locations page");
+        return *page;
+    }
+    LocationOutlineViewController &tree() const
+    {
+        return *dynamic_cast<LocationOutlineViewController *>(page().tree());
+    }
+    Location *make(const QString &name, Location *parent = nullptr, bool userCreated = true)
+    {
+        Revision &revision = controller().revision();
+        Location *made = newLocation(*revision.context(), &revision, name, userCreated, parent);
+        if (parent)
+            parent->addToLocations(made);
+        return made;
+    }
+    void select(Location *location)
+    {
+        selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                           location ? std::optional<SelectedObject>(static_cast<ManagedObject *>(location))
+                                    : std::nullopt,
+                           true);
+        world.settle();
+    }
+    std::vector<Location *> selected() const
+    {
+        std::vector<Location *> locations;
+        for (const SelectedObject &object : selection().selected(SelectionObjectsKind::location))
+            if (const auto *held = std::get_if<ManagedObject *>(&object))
+                locations.push_back(dynamic_cast<Location *>(*held));
+        return locations;
+    }
+    // The names of the tree's rows, top to bottom, children indented by two blanks.
+    QStringList rows() const
+    {
+        QStringList names;
+        OutlineView &outline = *tree().outline();
+        for (int row = 0; row < outline.numberOfRows(); ++row) {
+            OutlineRowObject *item = outline.itemAtRow(row);
+            Location *location = LocationOutlineViewController::locationOf(item);
+            names << QString(2 * (location ? location->depth() : 0), u' ') + (location ? location->name() : u"?"_s);
+        }
+        return names;
+    }
+};
+
+// HARBOUR > OFFICE > DESK, HARBOUR > PIER, LIGHTHOUSE. The pier alone came from a heading rather than the
+// user, so only its branch can go without losing anything.
+struct LocationsThreeLevels
+{
+    Location *harbour, *office, *desk, *pier, *lighthouse;
+    explicit LocationsThreeLevels(LocationsPageWorld &world)
+    {
+        harbour = world.make(u"HARBOUR"_s);
+        office = world.make(u"OFFICE"_s, harbour);
+        desk = world.make(u"DESK"_s, office);
+        pier = world.make(u"PIER"_s, harbour, false);
+        lighthouse = world.make(u"LIGHTHOUSE"_s);
+        world.world.settle();
+    }
+};
+
+} // namespace
+
+class OrganizeLocationsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void siblingsSortByCodePointsStably()
+    {
+        LocationsPageWorld world;
+        Location *lowerB = world.make(u"b"_s);
+        Location *upperB = world.make(u"B"_s);
+        Location *unnamed = world.make(QString());
+        Location *umlaut = world.make(u"\u00c4RZTIN"_s);
+        Location *firstA = world.make(u"A"_s);
+        Location *secondA = world.make(u"A"_s);
+        Location *underscoreZ = world.make(u"Z"_s);
+        const std::vector<Location *> sorted = LocationOutlineViewController::filtered(
+            {lowerB, upperB, unnamed, umlaut, secondA, firstA, underscoreZ}, QString());
+        // Capitals before "_" before small letters, code points beyond ASCII last; equal names keep their order.
+        const std::vector<Location *> expected{secondA, firstA, upperB, underscoreZ, unnamed, lowerB, umlaut};
+        QCOMPARE(sorted, expected);
+        // Linked ones lead, each part by name.
+        const auto linked = [&](const Location &location) { return &location == lowerB || &location == upperB; };
+        const std::vector<Location *> linkedFirst =
+            LocationOutlineViewController::filtered({lowerB, upperB, unnamed, firstA}, QString(), linked);
+        QCOMPARE(linkedFirst, (std::vector<Location *>{upperB, lowerB, firstA, unnamed}));
+    }
+
+    void theSearchKeepsAncestorsWithOnlyMatchingDescendants_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing") << QString() << QStringList{u"HARBOUR"_s, u"LIGHTHOUSE"_s};
+        QTest::newRow("one character") << u"d"_s << QStringList{u"HARBOUR"_s};
+        QTest::newRow("two characters") << u"de"_s << QStringList{u"HARBOUR"_s};
+        QTest::newRow("three characters")
+            << u"des"_s << QStringList{u"HARBOUR"_s, u"  OFFICE"_s, u"    DESK"_s};
+        QTest::newRow("a top level name") << u"light"_s << QStringList{u"LIGHTHOUSE"_s};
+        QTest::newRow("no match") << u"xyz"_s << QStringList{};
+    }
+    void theSearchKeepsAncestorsWithOnlyMatchingDescendants()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, rows);
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        world.tree().searchField()->setText(search);
+        world.world.settle();
+        QCOMPARE(world.rows(), rows);
+        if (search.size() > 0 && search.size() < 3 && !rows.isEmpty()) {
+            // Short texts filter without opening: the hidden children are only those that match.
+            world.tree().outline()->expandItem(world.tree().outline()->itemAtRow(0));
+            QCOMPARE(world.rows(), (QStringList{u"HARBOUR"_s, u"  OFFICE"_s}));
+        }
+    }
+
+    void theSelectionFollowsBothWays()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        // The page selects the first row when nothing is selected.
+        QCOMPARE(world.selected(), std::vector<Location *>{places.harbour});
+        // A selection from elsewhere reveals a location below collapsed parents.
+        world.select(places.desk);
+        QCOMPARE(world.tree().elements(), std::vector<Location *>{places.desk});
+        QVERIFY(world.rows().contains(u"    DESK"_s));
+        QCOMPARE(world.page().nameField()->text(), u"DESK"_s);
+        // A click on a row selects its location.
+        OutlineView &outline = *world.tree().outline();
+        const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
+        outline.selectRowIndexes({lighthouseRow}, false);
+        world.world.settle();
+        QCOMPARE(world.selected(), std::vector<Location *>{places.lighthouse});
+        QCOMPARE(world.page().bigTitle()->text(), u"LIGHTHOUSE"_s);
+        // A location the search hides leaves no row selected rather than a wrong one.
+        world.tree().searchField()->setText(u"harb"_s);
+        world.world.settle();
+        QVERIFY(outline.selectedRowIndexes().empty());
+        QCOMPARE(world.selected(), std::vector<Location *>{places.lighthouse});
+    }
+
+    void theExpansionSurvivesPaneSwitches()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        world.select(places.lighthouse);
+        world.tree().ensureSelectedIsExpanded(places.office);
+        QCOMPARE(world.tree().listSerialisation(), (std::vector<Location *>{places.harbour, places.office}));
+        showPaneOf(world.world, *world.document, 0);
+        showPaneOf(world.world, *world.document, 1);
+        world.organizer = dynamic_cast<OrganizerPane *>(world.document->shownPane())->mainViewController();
+        world.world.settle();
+        QVERIFY(world.rows().contains(u"    DESK"_s));
+        QVERIFY(!world.rows().contains(u"    NOTHING"_s));
+        // A deleted location is skipped on restore.
+        clickOrganizeTab(*world.organizer, 1);
+        world.world.settle();
+        world.controller().structuralEdit([&] { DocumentWorld::context(*world.document).deleteObject(places.desk); });
+        clickOrganizeTab(*world.organizer, organizeLocationsTab);
+        world.world.settle();
+        QCOMPARE(world.rows(), (QStringList{u"HARBOUR"_s, u"  OFFICE"_s, u"  PIER"_s, u"LIGHTHOUSE"_s}));
+    }
+
+    void createSelectsAndFocusesTheName()
+    {
+        LocationsPageWorld world;
+        world.show();
+        QVERIFY(world.page().noLocations()->isVisible());
+        QVERIFY(!world.page().form()->isVisible());
+        world.document->mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.document->mainWindow()));
+        world.tree().createButton()->click();
+        world.world.settle();
+        const std::vector<Location *> all = Location::find(world.controller().revision());
+        QCOMPARE(int(all.size()), 1);
+        QCOMPARE(world.selected(), all);
+        QCOMPARE(world.tree().elements(), all);
+        QVERIFY(world.page().form()->isVisible());
+        QVERIFY(world.page().nameField()->hasFocus());
+        // Lower case is stored upper case.
+        QTest::keyClicks(world.page().nameField(), u"attic"_s);
+        QCOMPARE(world.page().nameField()->text(), u"ATTIC"_s);
+        world.page().commitName();
+        world.world.settle();
+        QCOMPARE(all.front()->name(), u"ATTIC"_s);
+        QCOMPARE(world.rows(), QStringList{u"ATTIC"_s});
+    }
+
+    void aSiblingsNameIsRefused()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        world.select(places.pier);
+        world.page().nameField()->setText(u"OFFICE"_s);
+        world.page().commitName();
+        world.world.settle();
+        QCOMPARE(places.pier->name(), u"PIER"_s);
+        QCOMPARE(world.page().nameField()->text(), u"PIER"_s);
+        QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
+        QVERIFY(box);
+        QVERIFY(box->text().contains(u"OFFICE"_s));
+        box->close();
+        world.world.settle();
+        // The same name is free at the top level.
+        world.select(places.lighthouse);
+        world.page().nameField()->setText(u"OFFICE"_s);
+        world.page().commitName();
+        world.world.settle();
+        QCOMPARE(places.lighthouse->name(), u"OFFICE"_s);
+    }
+
+    void deleteTakesUnusedSubtreesOnly()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        places.desk->setDetails(u"An oak desk by the window"_s);
+        world.world.settle();
+        world.show();
+        // A sub-location with details is in use: nothing goes, and the alert names it in full.
+        world.select(places.office);
+        world.tree().deleteButton()->click();
+        world.world.settle();
+        QVERIFY(!places.office->removedFromContext() && !places.desk->removedFromContext());
+        QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
+        QVERIFY(box);
+        QVERIFY(box->text().contains(u"HARBOUR - OFFICE - DESK"_s));
+        box->close();
+        world.world.settle();
+        // An unused branch goes whole.
+        world.select(places.pier);
+        world.tree().deleteButton()->click();
+        world.world.settle();
+        QVERIFY(places.pier->removedFromContext());
+        QVERIFY(!places.harbour->removedFromContext());
+        QVERIFY(!world.rows().join(u',').contains(u"PIER"_s));
+        // A location is selected again.
+        QCOMPARE(int(world.selected().size()), 1);
+    }
+
+    void theGearMenuFollowsTheEmbedding()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        std::unique_ptr<QMenu> menu(world.tree().gearMenu(places.office));
+        QVERIFY(menu);
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles << action->text();
+        QVERIFY(titles.contains(u"New Location"_s));
+        QVERIFY(!titles.contains(u"Insert into Script"_s));
+        auto *scenes = menu->findChild<QMenu *>(u"locationScenesMenu"_s);
+        QVERIFY(scenes);
+        QVERIFY(!scenes->isEnabled());
+    }
+
+    void renameRewritesTheSubLocationsHeadings()
+    {
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
+        world.world.settle();
+        world.show();
+        Location *harbour = nullptr;
+        for (Location *location : Location::rootChildren(world.controller().revision()))
+            if (location->name() == u"HARBOUR"_s)
+                harbour = location;
+        QVERIFY(harbour);
+        world.select(harbour);
+        world.page().nameField()->setText(u"port"_s);
+        world.page().commitName();
+        world.world.settle();
+        const std::vector<Scene *> scenes = world.controller().allScenes();
+        QVERIFY(!scenes.empty());
+        const QString heading = scenes.back()->titleWithoutIntExt().value_or(QString());
+        QVERIFY2(heading.startsWith(u"PORT - OFFICE"_s), qPrintable(heading));
+    }
+
+    void aBookHidesTheShootingLocation()
+    {
+        LocationsPageWorld world(u"Novel"_s);
+        LocationsThreeLevels places(world);
+        world.show();
+        world.select(places.harbour);
+        QVERIFY(world.page().form()->isVisible());
+        QVERIFY(world.page().shootingField()->isHidden());
+        LocationsPageWorld screenplay;
+        LocationsThreeLevels more(screenplay);
+        screenplay.show();
+        screenplay.select(more.harbour);
+        QVERIFY(!screenplay.page().shootingField()->isHidden());
+    }
+
+    void thePageAsSeen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void thePageAsSeen()
+    {
+        QFETCH(bool, dark);
+        ApplicationAppearance appearance(dark ? Appearance::Dark : Appearance::Light);
+        const QString suffix = dark ? u"Dark"_s : u"Light"_s;
+        {
+            LocationsPageWorld world;
+            world.show();
+            QVERIFY(world.page().noLocations()->isVisible());
+            QVERIFY(!saveScreen(*world.document->mainWindow(), u"OrganizeLocationsEmpty"_s + suffix).isEmpty());
+        }
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document,
+                                     {{u"HARBOUR - OFFICE - DAY"_s, u"Rain on the glass."_s},
+                               {u"HARBOUR - PIER - NIGHT"_s, u"Gulls."_s},
+                               {u"LIGHTHOUSE - LAMP ROOM - NIGHT"_s, u"The lamp turns."_s}});
+        world.world.settle();
+        world.show();
+        Location *office = nullptr;
+        for (Location *location : Location::find(world.controller().revision()))
+            if (location->name() == u"OFFICE"_s)
+                office = location;
+        QVERIFY(office);
+        Revision &revision = world.controller().revision();
+        Location *desk = newLocation(*revision.context(), &revision, u"DESK"_s, true, office);
+        office->addToLocations(desk);
+        world.world.settle();
+        world.select(office);
+        world.tree().ensureSelectedIsExpanded(desk);
+        QVERIFY(world.rows().contains(u"    DESK"_s));
+        QVERIFY(world.page().form()->isVisible());
+        QCOMPARE(world.page().scenesList()->count(), 1);
+        // The tree lies left of the form, both inside the page.
+        const QRect treeRect(world.tree().view()->mapTo(&world.page(), QPoint()), world.tree().view()->size());
+        const QRect formRect(world.page().form()->mapTo(&world.page(), QPoint()), world.page().form()->size());
+        QVERIFY(treeRect.right() < formRect.left());
+        QVERIFY(world.page().rect().contains(treeRect) && world.page().rect().contains(formRect));
+        QVERIFY(!saveScreen(*world.document->mainWindow(), u"OrganizeLocationsTree"_s + suffix).isEmpty());
+        world.tree().searchField()->setText(u"lamp"_s);
+        world.world.settle();
+        QCOMPARE(world.rows(), (QStringList{u"LIGHTHOUSE"_s, u"  LAMP ROOM"_s}));
+        QVERIFY(!saveScreen(*world.document->mainWindow(), u"OrganizeLocationsSearch"_s + suffix).isEmpty());
+    }
+};
+
+STORVANE_QTEST(OrganizeLocationsTest)
+#include "OrganizeLocationsTest.moc"
