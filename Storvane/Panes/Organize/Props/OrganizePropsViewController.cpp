@@ -248,6 +248,13 @@ void OrganizePropsViewController::buildView()
     column->addWidget(cardsScroll);
     column->addStretch();
 
+    // These two write without a main action of their own: the notch goes in front of each write.
+    const auto notchedEdit = [this](const std::function<void()> &change) {
+        controller().addNotch(NotchKind::structural);
+        change();
+    };
+    acquired->runEdit = notchedEdit;
+    character->runEdit = notchedEdit;
     fillCharacters();
     character->setCurrentIndex(-1);
     blocked->hide();
