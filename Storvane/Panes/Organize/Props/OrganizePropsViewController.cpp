@@ -37,11 +37,11 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Services/Localization.h"
+#include "Services/Constants.h"
 #include "Services/NamedColors.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +52,9 @@
 namespace {
 
 constexpr int propsPageFormWidth = 600;
-constexpr int propsPagePictureHeight = 220;
+// The picture view shows the square media picture whole.
+constexpr int propsPagePictureSide = static_cast<int>(mediumImageSize);
+constexpr int propsPageTitleHeight = 56;
 
 QLabel *propsPageCaption(const QString &text, QWidget *parent)
 {
@@ -124,26 +126,17 @@ void OrganizePropsViewController::buildView()
     column->setContentsMargins(30, 24, 30, 24);
     column->setSpacing(14);
 
-    // Picture with the title on it, and the fields beside it.
-    auto *top = new QHBoxLayout;
-    top->setSpacing(24);
-    image = new MovableImageView(content);
-    image->setObjectName(QStringLiteral("propsPicture"));
-    image->setFixedSize(pictureBox, propsPagePictureHeight);
-    auto *shadow = new QGraphicsDropShadowEffect(image);
-    shadow->setColor(QColor(0, 0, 0, 128));
-    shadow->setBlurRadius(4);
-    shadow->setOffset(-1, 1);
-    image->setGraphicsEffect(shadow);
-    bigTitle = new BoundTextField(image);
+    // The title on its dark band, then the picture with the fields beside it.
+    bigTitle = new BoundTextField(content);
     bigTitle->setObjectName(QStringLiteral("propsBigTitle"));
     bigTitle->setReadOnly(true);
     bigTitle->setFrameShape(QFrame::NoFrame);
     bigTitle->setFocusPolicy(Qt::NoFocus);
     bigTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bigTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    bigTitle->setGeometry(0, propsPagePictureHeight - 40, pictureBox, 40);
-    bigTitle->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 110);"));
+    bigTitle->setFixedHeight(propsPageTitleHeight);
+    bigTitle->document()->setDocumentMargin(10);
+    bigTitle->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
     bigTitle->decorateString = [title = bigTitle] {
         const QString shown = title->toPlainText().toUpper();
         QFont font = title->font();
@@ -158,6 +151,13 @@ void OrganizePropsViewController::buildView()
         QTextCursor cursor(title->document());
         cursor.insertText(shown, format);
     };
+    column->addWidget(bigTitle);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(24);
+    image = new MovableImageView(content);
+    image->setObjectName(QStringLiteral("propsPicture"));
+    image->setFixedSize(propsPagePictureSide, propsPagePictureSide);
     top->addWidget(image, 0, Qt::AlignTop);
 
     auto *fields = new QFormLayout;

@@ -49,7 +49,14 @@ QImage PropsPictures::bigProps()
 {
     if (std::optional<QImage> shipped = ImageAdapter::shippedImage(QStringLiteral("IconBigProps")))
         return *shipped;
-    return drawnPropsBox(256, QColor(150, 150, 150), 10);
+    // A grey disc under the box, as large as the page's picture.
+    const int side = 140;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 200, 204));
+    QPainter painter(&image);
+    painter.drawImage(QRect(25, 25, side - 50, side - 50), drawnPropsBox(side - 50, QColor(110, 110, 116), 7));
+    painter.end();
+    return image;
 }
 
 QImage PropsPictures::noProps()

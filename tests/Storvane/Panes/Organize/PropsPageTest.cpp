@@ -34,12 +34,15 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
 #include "Services/Localization.h"
 
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -406,7 +409,7 @@ private Q_SLOTS:
         PropsPageWorld props;
         Props *lamp = props.prop(u"LAMP"_s);
         const std::vector<Scene *> scenes = props.scenes(
-            {{u"INT. KITCHEN - DAY"_s}, {u"EXT. GARDEN - NIGHT"_s}, {u"INT. ATTIC - DAY"_s}});
+            {{u"KITCHEN - DAY"_s}, {u"GARDEN - NIGHT"_s}, {u"ATTIC - DAY"_s}});
         QCOMPARE(scenes.size(), size_t(3));
         props.open();
         OrganizePropsViewController &page = props.page();
@@ -469,7 +472,7 @@ private Q_SLOTS:
     void withoutAPropNothingIsLinked()
     {
         PropsPageWorld props;
-        const std::vector<Scene *> scenes = props.scenes({{u"INT. KITCHEN - DAY"_s}});
+        const std::vector<Scene *> scenes = props.scenes({{u"KITCHEN - DAY"_s}});
         props.open();
         OrganizePropsViewController &page = props.page();
         page.link(scenes.front());
@@ -509,11 +512,25 @@ private Q_SLOTS:
         lamp->setDetails(u"Brass, dented on one side; must still light."_s);
         lamp->setState(1);
         const std::vector<Scene *> scenes
-            = props.scenes({{u"INT. KITCHEN - DAY"_s, u"Anna lights the lamp."_s}, {u"EXT. GARDEN - NIGHT"_s}});
+            = props.scenes({{u"KITCHEN - DAY"_s, u"Anna lights the lamp."_s}, {u"GARDEN - NIGHT"_s}});
         for (const QString &url : {u"https://example.org/lamps"_s, u"shop.example.com/oil"_s})
             newPropsLink(props.context(), &props.controller().revision(), url, lamp);
         for (Scene *scene : scenes)
             newPropsScene(props.context(), &props.controller().revision(), scene, lamp);
+        // A picture of the prop in the package: a warm lamp glow.
+        PackageManager &package = props.document->packageManager();
+        QVERIFY(QDir().mkpath(package.assetsUrl()));
+        QImage glow(240, 240, QImage::Format_ARGB32);
+        glow.fill(QColor(70, 50, 30));
+        {
+            QPainter painter(&glow);
+            QRadialGradient light(QPointF(120, 110), 100);
+            light.setColorAt(0, QColor(255, 220, 140));
+            light.setColorAt(1, QColor(70, 50, 30));
+            painter.fillRect(glow.rect(), light);
+        }
+        QVERIFY(glow.save(QDir(package.assetsUrl()).filePath(u"lamp.png"_s)));
+        newPropsMedia(props.context(), &props.controller().revision(), u"lamp.png"_s, lamp, 0);
         props.open();
         props.select(lamp);
         OrganizePropsViewController &page = props.page();
@@ -522,6 +539,13 @@ private Q_SLOTS:
         // The list column keeps its width; the form takes the rest.
         QCOMPARE(page.list->width(), 250);
         QVERIFY(page.form->geometry().width() > 400);
+        // The picture is whole beside the fields, under the title.
+        QCOMPARE(page.image->size(), QSize(140, 140));
+        QVERIFY(page.image->geometry().top() >= page.bigTitle->geometry().bottom());
+        QVERIFY(page.image->geometry().right() < page.name->geometry().left());
+        // The picture is the prop's own file, not the fallback.
+        QVERIFY(page.image->image().pixelColor(120, 110).red() > 240);
+        QCOMPARE(page.image->image().size(), QSize(240, 240));
         QVERIFY(!saveScreen(*props.document->mainWindow(), dark ? u"OrganizePropsDark"_s : u"OrganizeProps"_s)
                      .isEmpty());
     }
