@@ -144,6 +144,11 @@ void BM_PropsPageSelectAnotherProp(benchmark::State &state)
         page.window()->repaint();
         right = right && page.props() == bench.props[std::size_t(which)];
         painted += counter.paints > before ? 1 : 0;
+        // The rows of the prop before go on the event loop's next turn, after the paint, as in the
+        // application.
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
     if (!right)
         state.SkipWithError("the page did not show the selected prop");
