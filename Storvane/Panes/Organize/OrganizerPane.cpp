@@ -1,6 +1,7 @@
 #include "OrganizerPane.h"
 
 #include "OrganizerViewController.h"
+#include "Props/OrganizePropsViewController.h"
 
 #include "Kit/Panes/HelpSections.h"
 #include "Kit/Panes/PaneRegistry.h"
@@ -15,6 +16,7 @@ QString OrganizerPane::className()
 void OrganizerPane::registerPane()
 {
     PaneRegistry::shared().add(className(), [] { return std::make_unique<OrganizerPane>(); });
+    OrganizePropsViewController::registerPage();
 }
 
 OrganizerPane::OrganizerPane()

@@ -62,12 +62,16 @@ private Q_SLOTS:
                 if (index > 0)
                     QVERIFY(items[index - 1]->geometry().right() < items[index]->geometry().left());
             }
-            if (OrganizerViewController::pageName(tab) == OrganizePages::locations()) {
+            // A tab whose page is built shows it; the others their titled stand-in.
+            if (auto *standIn = qobject_cast<OrganizeStandInPage *>(organizer.currentPage())) {
+                auto *title = standIn->findChild<QLabel *>(u"standInTitle"_s);
+                QVERIFY(title && title->isVisible());
+            } else if (OrganizerViewController::pageName(tab) == OrganizePages::locations()) {
                 auto *tree = organizer.currentPage()->findChild<QWidget *>(u"locationOutline"_s);
                 QVERIFY(tree && tree->isVisible());
             } else {
-                auto *title = organizer.currentPage()->findChild<QLabel *>(u"standInTitle"_s);
-                QVERIFY(title && title->isVisible());
+                QCOMPARE(organizer.currentPage()->objectName(), u"organizeProps"_s);
+                QVERIFY(organizer.currentPage()->isVisible());
             }
             const QString name = u"Organize"_s + names[tab] + (dark ? u"Dark"_s : u"Light"_s);
             QVERIFY(!saveScreen(window, name).isEmpty());

@@ -1,0 +1,490 @@
+#include "OrganizePropsViewController.h"
+
+#include "PropsPictures.h"
+#include "PropsSections.h"
+
+#include "Panes/Organize/SplitBehaviour.h"
+
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/CardStrip/CharactersCardView.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Lists/BoundCheckbox.h"
+#include "Kit/Lists/BoundObjectPopUpButton.h"
+#include "Kit/Lists/BoundPopUpButton.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/OrganizePropsListDelegate.h"
+#include "Kit/Lists/PropsListViewController.h"
+#include "Kit/Lists/SceneListViewController.h"
+#include "Kit/Panes/PaneDescription.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Media.h"
+#include "Model/Props.h"
+#include "Model/PropsLink.h"
+#include "Model/PropsMedia.h"
+#include "Model/PropsScenes.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+#include "Services/Constants.h"
+#include "Services/NamedColors.h"
+
+#include <QAbstractButton>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int propsPageFormWidth = 600;
+// The picture view shows the square media picture whole.
+constexpr int propsPagePictureSide = static_cast<int>(mediumImageSize);
+constexpr int propsPageTitleHeight = 56;
+
+QLabel *propsPageCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+OrganizePropsViewController::OrganizePropsViewController(const OrganizePageContext &context, QWidget *parent)
+    : StoryBiblePage(context, parent)
+{
+    buildView();
+}
+
+OrganizePropsViewController::~OrganizePropsViewController()
+{
+    delete sceneChooser.data();
+    // The stacks' rows hold bindings to the prop's links; they go before the page's context can.
+    if (linksStack)
+        linksStack->removeAll();
+    if (scenesStack)
+        scenesStack->removeAll();
+}
+
+void OrganizePropsViewController::registerPage()
+{
+    OrganizePages::shared().add(OrganizePages::props(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizePropsViewController(context);
+    });
+}
+
+void OrganizePropsViewController::buildView()
+{
+    setObjectName(QStringLiteral("organizeProps"));
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    splitView = new QSplitter(Qt::Horizontal, this);
+    splitView->setHandleWidth(1);
+    splitView->setChildrenCollapsible(false);
+    pageLayout->addWidget(splitView);
+
+    // The list column.
+    list = new PropsListViewController(splitView);
+    auto listDelegate = std::make_unique<OrganizePropsListDelegate>(controller(), &selectionObjects(), this,
+                                                                      pagePackageManager());
+    listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_PROPS_LIST_TITLE);
+    listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_PROPS_LIST_TEXT);
+    OrganizePropsListDelegate *creator = listDelegate.get();
+    listDelegate->setAction(loc(LocalizedString::ORGANIZE_PROPS_LIST_ADD), [creator](QWidget *) { creator->create(); });
+    list->listViewDelegate = std::move(listDelegate);
+    splitView->addWidget(list);
+
+    // The form side: the backdrop of the empty state and the scrolling form over it.
+    m_formSide = new QWidget(splitView);
+    m_formSide->setObjectName(QStringLiteral("propsFormSide"));
+    splitView->addWidget(m_formSide);
+    splitView->setStretchFactor(1, 1);
+    containerView = new QWidget(m_formSide);
+    containerView->setObjectName(QStringLiteral("propsContainer"));
+    form = new QScrollArea(m_formSide);
+    form->setFrameShape(QFrame::NoFrame);
+    form->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("propsForm"));
+    form->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(30, 24, 30, 24);
+    column->setSpacing(14);
+
+    // The title on its dark band, then the picture with the fields beside it.
+    bigTitle = new BoundTextField(content);
+    bigTitle->setObjectName(QStringLiteral("propsBigTitle"));
+    bigTitle->setReadOnly(true);
+    bigTitle->setFrameShape(QFrame::NoFrame);
+    bigTitle->setFocusPolicy(Qt::NoFocus);
+    bigTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bigTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bigTitle->setFixedHeight(propsPageTitleHeight);
+    bigTitle->document()->setDocumentMargin(10);
+    bigTitle->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
+    bigTitle->decorateString = [title = bigTitle] {
+        const QString shown = title->toPlainText().toUpper();
+        QFont font = title->font();
+        font.setBold(true);
+        font.setPointSizeF(20);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        QTextCharFormat format;
+        format.setFont(font);
+        format.setForeground(Qt::white);
+        const QSignalBlocker quiet(title->document());
+        title->document()->clear();
+        QTextCursor cursor(title->document());
+        cursor.insertText(shown, format);
+    };
+    column->addWidget(bigTitle);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(24);
+    image = new MovableImageView(content);
+    image->setObjectName(QStringLiteral("propsPicture"));
+    image->setFixedSize(propsPagePictureSide, propsPagePictureSide);
+    top->addWidget(image, 0, Qt::AlignTop);
+
+    auto *fields = new QFormLayout;
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(8);
+    name = new BoundTextField(content);
+    name->setObjectName(QStringLiteral("propsName"));
+    name->setUppercased();
+    fields->addRow(propsPageCaption(tr("Name:"), content), name);
+    character = new BoundObjectPopUpButton(content);
+    character->setObjectName(QStringLiteral("propsCharacter"));
+    fields->addRow(propsPageCaption(tr("Provided by:"), content), character);
+    state = new BoundPopUpButton(content);
+    state->setObjectName(QStringLiteral("propsState"));
+    state->addItem(loc(LocalizedString::ANALYZE_PROPS_NEW));
+    state->addItem(loc(LocalizedString::ANALYZE_PROPS_OLD));
+    state->addItem(loc(LocalizedString::ANALYZE_PROPS_BROKEN));
+    fields->addRow(propsPageCaption(tr("State:"), content), state);
+    acquired = new BoundCheckbox(content);
+    acquired->setObjectName(QStringLiteral("propsAcquired"));
+    acquired->setText(tr("Acquired"));
+    fields->addRow(new QLabel(content), acquired);
+    details = new BoundTextField(content);
+    details->setObjectName(QStringLiteral("propsDetails"));
+    details->setAutogrows();
+    details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    fields->addRow(propsPageCaption(tr("Details:"), content), details);
+    top->addLayout(fields, 1);
+    column->addLayout(top);
+
+    blocked = new QLabel(tr("You are looking at an older revision: switch to the current one to edit."), content);
+    blocked->setObjectName(QStringLiteral("propsBlocked"));
+    blocked->setWordWrap(true);
+    column->addWidget(blocked);
+
+    // The two sections.
+    linksStack = new StackedRowsViewController(content);
+    linksStack->setObjectName(QStringLiteral("propsLinks"));
+    linksStack->name = loc(LocalizedString::ANALYZE_PROPS_LINKS);
+    linksStack->delegate = std::make_unique<PropsLinksStackDelegate>(&controller(), &pagePackageManager());
+    column->addWidget(linksStack);
+    scenesStack = new StackedRowsViewController(content);
+    scenesStack->setObjectName(QStringLiteral("propsScenes"));
+    scenesStack->name = loc(controller().bookBased() ? LocalizedString::ANALYZE_REPORTER_SECTIONS
+                                                      : LocalizedString::ANALYZE_REPORTER_SCENES);
+    scenesStack->delegate = std::make_unique<PropsScenesStackDelegate>(
+        &controller(), &pagePackageManager(), [this](QAbstractButton *button) { addScene(button); });
+    column->addWidget(scenesStack);
+
+    // Media.
+    auto *mediaRow = new QHBoxLayout;
+    addMediaButton = new QPushButton(tr("Add Picture…"), content);
+    addMediaButton->setObjectName(QStringLiteral("propsAddMedia"));
+    mediaRow->addWidget(addMediaButton);
+    mediaRow->addStretch();
+    column->addLayout(mediaRow);
+    mediaVC = new GMediaViewController(content);
+    mediaVC->setMinimumHeight(150);
+    mediaVC->controller = &controller();
+    mediaVC->packageManager = &pagePackageManager();
+    mediaVC->delegate = this;
+    column->addWidget(mediaVC);
+    connect(addMediaButton, &QPushButton::clicked, this, [this] {
+        if (mediaVC)
+            mediaVC->addToMedia();
+    });
+
+    // The places bound to the prop.
+    navigator = new BoundNavigator(content);
+    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, content);
+    navigator->setButton(navigatorGo);
+    navigator->root = &controller().rootItem();
+    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
+    auto *navigatorRow = new QHBoxLayout;
+    navigatorRow->addWidget(navigator, 1);
+    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
+    column->addLayout(navigatorRow);
+
+    // The idea cards.
+    cardsTitle = new QLabel(content);
+    column->addWidget(cardsTitle);
+    auto *cardsScroll = new QScrollArea(content);
+    cardsScroll->setFrameShape(QFrame::NoFrame);
+    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
+    cardsView = new CharactersCardView;
+    cardsScroll->setWidget(cardsView);
+    column->addWidget(cardsScroll);
+    column->addStretch();
+
+    // These two write without a main action of their own: the notch goes in front of each write.
+    const auto notchedEdit = [this](const std::function<void()> &change) {
+        controller().addNotch(NotchKind::structural);
+        change();
+    };
+    acquired->runEdit = notchedEdit;
+    character->runEdit = notchedEdit;
+    fillCharacters();
+    character->setCurrentIndex(-1);
+    blocked->hide();
+    image->changedAction = [this](qreal x, qreal y) {
+        Props *shown = props();
+        if (!shown)
+            return;
+        const std::vector<PropsMedia *> media = shown->mediaAsArray();
+        if (media.empty())
+            return;
+        media.front()->setX(static_cast<float>(x));
+        media.front()->setY(static_cast<float>(y));
+    };
+    splitter = new SplitBehaviour(*splitView, *this);
+    // Without props the form stays hidden from the start.
+    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && controller().allProps().empty())
+        form->hide();
+    selected();
+}
+
+PropsLinksStackDelegate &OrganizePropsViewController::linksDelegate() const
+{
+    return static_cast<PropsLinksStackDelegate &>(*linksStack->delegate);
+}
+
+PropsScenesStackDelegate &OrganizePropsViewController::scenesDelegate() const
+{
+    return static_cast<PropsScenesStackDelegate &>(*scenesStack->delegate);
+}
+
+OrganizePropsListDelegate *OrganizePropsViewController::listDelegate() const
+{
+    if (list->listView)
+        return dynamic_cast<OrganizePropsListDelegate *>(&list->listView->delegate());
+    return dynamic_cast<OrganizePropsListDelegate *>(list->listViewDelegate.get());
+}
+
+void OrganizePropsViewController::fillCharacters()
+{
+    // The items follow the revision's characters, so that a deleted one can never be chosen.
+    const QSignalBlocker quiet(character);
+    character->clear();
+    for (Charakter *each : Charakter::find(&controller().revision()))
+        character->addObjectItem(each->fullname(), each);
+    character->objectStateToControl();
+}
+
+Props *OrganizePropsViewController::props() const
+{
+    const SelectedObjects &objects = selectionObjects().objectsFor(SelectionObjectsCategory::select,
+                                                                    SelectionObjectsKind::organizeProps);
+    if (objects.empty())
+        return nullptr;
+    if (const auto *object = std::get_if<ManagedObject *>(&objects.front()))
+        return dynamic_cast<Props *>(*object);
+    return nullptr;
+}
+
+void OrganizePropsViewController::selected()
+{
+    Props *p = props();
+    form->setVisible(p);
+    containerView->setVisible(!p);
+    layoutFormSide();
+    PlaceholderRequest request;
+    request.explanation = loc(LocalizedString::ORGANIZE_PROPS_NO_PROPS_TEXT);
+    request.cover = containerView;
+    request.root = m_formSide;
+    request.hideIf = !p;
+    request.width = 600;
+    request.bgColor = namedColorPaperColor().current();
+    request.image = PropsPictures::noProps();
+    EmptyState::toggle(request);
+
+    updateImage();
+    const auto notch = [this] { controller().addNotch(NotchKind::structural); };
+    character->bind(p, QStringLiteral("charakter"), &pagePackageManager(), notch, false);
+    name->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, false);
+    bigTitle->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, true);
+    acquired->bind(p, QStringLiteral("provided"), &pagePackageManager(), notch, false);
+    state->bind(p, QStringLiteral("state"), &pagePackageManager(), notch, false);
+    details->bind(p, QStringLiteral("details"), &pagePackageManager(), notch, false);
+
+    linksDelegate().props = p;
+    scenesDelegate().props = p;
+    linksStack->reload();
+    scenesStack->reload();
+    mediaVC->reloadData();
+    applyRevisionState();
+    refreshCards();
+    if (p)
+        navigator->reloadData(p);
+}
+
+void OrganizePropsViewController::updateImage()
+{
+    Props *p = props();
+    std::vector<Media *> media;
+    if (p) {
+        for (PropsMedia *each : p->mediaAsArray())
+            media.push_back(each);
+    }
+    if (!media.empty() && !media.front()->path().isEmpty()) {
+        image->x = media.front()->x();
+        image->y = media.front()->y();
+        image->deltaX = 0;
+        image->deltaY = 0;
+    }
+    QImage shown = picture(pagePackageManager(), media, QStringLiteral("IconBigProps"));
+    image->set(shown.isNull() ? PropsPictures::bigProps() : shown);
+}
+
+std::vector<Media *> OrganizePropsViewController::mediaArray()
+{
+    std::vector<Media *> media;
+    if (Props *p = props()) {
+        for (PropsMedia *each : p->mediaAsArray())
+            media.push_back(each);
+    }
+    return media;
+}
+
+Media *OrganizePropsViewController::newMedia(const QString &path, qint64 order)
+{
+    Props *p = props();
+    if (!p || !p->revision() || !p->context())
+        return nullptr;
+    return newPropsMedia(*p->context(), p->revision(), path, p, order);
+}
+
+QList<Card *> OrganizePropsViewController::cards() const
+{
+    QList<Card *> found;
+    if (Props *p = props()) {
+        for (Card *card : Card::find(*p))
+            found.append(card);
+    }
+    return found;
+}
+
+void OrganizePropsViewController::revisionChanged()
+{
+    list->reload(&controller().revision());
+    fillCharacters();
+    StoryBiblePage::revisionChanged();
+}
+
+void OrganizePropsViewController::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    if (mediaVC)
+        mediaVC->handle(info);
+    if (info.contains<PropsMedia>())
+        updateImage();
+    if (info.contains<PropsLink>())
+        linksStack->reload();
+    if (info.containsAny<Scene, PropsScenes>())
+        scenesStack->reload();
+    if (info.contains<Charakter>())
+        fillCharacters();
+    if (info.contains<Media>())
+        ImageCache::shared().clearAll();
+}
+
+void OrganizePropsViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,
+                                                            const SelectedObjects &, bool)
+{
+    selected();
+}
+
+void OrganizePropsViewController::viewDidAppear()
+{
+    StoryBiblePage::viewDidAppear();
+    scenesStack->reload();
+    linksStack->reload();
+    selectionObjects().activate();
+    const std::vector<Props *> all = controller().allProps();
+    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && !all.empty())
+        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
+                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(all.front())), true);
+    selected();
+    list->makeFirstResponder();
+}
+
+void OrganizePropsViewController::resizeEvent(QResizeEvent *event)
+{
+    StoryBiblePage::resizeEvent(event);
+    layoutFormSide();
+}
+
+void OrganizePropsViewController::layoutFormSide()
+{
+    const QRect whole = m_formSide->rect();
+    containerView->setGeometry(whole);
+    form->setGeometry(whole);
+}
+
+void OrganizePropsViewController::addScene(QAbstractButton *button)
+{
+    if (sceneChooser) {
+        sceneChooser->close();
+        sceneChooser->deleteLater();
+    }
+    sceneChooser = nullptr;
+    SceneListViewController *chooser = SceneListViewController::instantiateFromInterface();
+    sceneListViewController = chooser;
+    if (!chooser)
+        return;
+    chooser->controller = &controller();
+    chooser->packageManager = &pagePackageManager();
+    chooser->withCreateAndDestroy = false;
+    auto delegate = std::make_unique<PropsViewSceneViewDelegate>(controller(), &selectionObjects(), this,
+                                                                 pagePackageManager());
+    delegate->props = props();
+    delegate->action = [this](Scene *scene) { link(scene); };
+    chooser->listViewDelegate = std::move(delegate);
+    auto *popover = new Popover(chooser, this);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setContentSize(QSize(320, 400));
+    sceneChooser = popover;
+    QWidget *anchorView = button ? static_cast<QWidget *>(button) : this;
+    popover->show(anchorView->rect(), anchorView, Popover::Edge::Right);
+}
+
+void OrganizePropsViewController::link(Scene *scene)
+{
+    Props *p = props();
+    ObjectContext *context = pagePackageManager().objectContext();
+    if (!p || !scene || !context)
+        return;
+    PropsScenes *entry = newPropsScene(*context, &controller().revision(), scene, p);
+    if (entry && !p->contains(scene))
+        p->addToScenes(entry);
+}

@@ -1,0 +1,244 @@
+#include "PropsSections.h"
+
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Controls/SVButton.h"
+#include "Kit/KeyValueTable/DeleteableTextField.h"
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/StackedRows/StackedRowChildView.h"
+
+#include "Panes/Organize/Props/PropsPictures.h"
+
+#include "Foundation/FatalError.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/ContextFactories.h"
+#include "Model/Props.h"
+#include "Model/PropsLink.h"
+#include "Model/PropsScenes.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+class DesktopLinkOpener final : public LinkOpener
+{
+public:
+    void open(const QUrl &url) override { QDesktopServices::openUrl(url); }
+};
+
+LinkOpener *propsInstalledOpener = nullptr;
+
+// Deletes a row's object unless it has left its context already.
+void deletePropsRowObject(ManagedObject *object)
+{
+    if (object && object->context())
+        object->context()->deleteObject(object);
+}
+
+QLabel *propsRowLabel(const QString &text, const QRect &frame, QWidget *row)
+{
+    auto *label = new QLabel(text + QStringLiteral(":"), row);
+    label->setGeometry(frame);
+    return label;
+}
+
+} // namespace
+
+LinkOpener &LinkOpener::shared()
+{
+    static DesktopLinkOpener desktop;
+    return propsInstalledOpener ? *propsInstalledOpener : desktop;
+}
+
+void LinkOpener::setShared(LinkOpener *opener)
+{
+    propsInstalledOpener = opener;
+}
+
+std::optional<QUrl> PropsLinks::addressToOpen(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.size() < 4)
+        return std::nullopt;
+    static const QRegularExpression webScheme(QStringLiteral("^https?://"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    // A scheme of its own ("ftp://", "javascript:", "mailto:"); a colon followed by a digit is a port.
+    static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
+    QString address = text;
+    if (!webScheme.match(text).hasMatch()) {
+        if (otherScheme.match(text).hasMatch())
+            return std::nullopt;
+        address.prepend(QStringLiteral("http://"));
+    }
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
+        || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+// --- Links
+
+PropsLinksStackDelegate::PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager)
+    : controller(controller)
+    , packageManager(packageManager)
+{
+}
+
+std::vector<std::unique_ptr<QWidget>> PropsLinksStackDelegate::views()
+{
+    std::vector<std::unique_ptr<QWidget>> rows;
+    if (!props)
+        return rows;
+    for (PropsLink *link : props->propsLinksAsArray()) {
+        auto row = std::make_unique<StackedRowChildView>(rowHeight);
+        row->setObjectName(QStringLiteral("propsLinkRow"));
+        propsRowLabel(loc(LocalizedString::ANALYZE_PROPS_LINK), QRect(20, -1, 100, 21), row.get());
+        auto *field = new DeleteableTextField(row.get());
+        field->setGeometry(120, 2, 100, 21);
+        field->textField->setStringValue(link->url());
+        EditorController *notchController = controller;
+        field->textField->bind(link, QStringLiteral("url"), packageManager,
+                               notchController ? std::function<void()>([notchController] {
+                                   notchController->addNotch(NotchKind::structural);
+                               })
+                                               : std::function<void()>(),
+                               false);
+        field->action = [link] { deletePropsRowObject(link); };
+        auto *openButton = new SVButton(SVButton::Options{.image = PropsPictures::openLink(),
+                                                          .imageSize = 18,
+                                                          .labelSize = 14,
+                                                          .buttonLook = false,
+                                                          .templateImage = true},
+                                        row.get());
+        openButton->setObjectName(QStringLiteral("propsOpenLink"));
+        openButton->setGeometry(0, 2, 21, 21);
+        BoundTextField *text = field->textField;
+        openButton->mainAction = [text] { open(text->stringValue()); };
+        respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void PropsLinksStackDelegate::addClicked(QAbstractButton *)
+{
+    if (!controller || !props || !packageManager)
+        return;
+    ObjectContext *context = packageManager->objectContext();
+    if (!context)
+        fatalError(QStringLiteral("A prop's link was added to a package without an object context"));
+    newPropsLink(*context, &controller->revision(), QString(), props);
+}
+
+void PropsLinksStackDelegate::open(const QString &text)
+{
+    if (const std::optional<QUrl> url = PropsLinks::addressToOpen(text))
+        LinkOpener::shared().open(*url);
+}
+
+// --- Scenes
+
+PropsScenesStackDelegate::PropsScenesStackDelegate(EditorController *controller, PackageManager *packageManager,
+                                                   std::function<void(QAbstractButton *)> addScene)
+    : controller(controller)
+    , packageManager(packageManager)
+    , m_addScene(std::move(addScene))
+{
+}
+
+std::vector<std::unique_ptr<QWidget>> PropsScenesStackDelegate::views()
+{
+    std::vector<std::unique_ptr<QWidget>> rows;
+    if (!props)
+        return rows;
+    for (PropsScenes *entry : props->propsScenesAsArray()) {
+        auto row = std::make_unique<StackedRowChildView>(PropsLinksStackDelegate::rowHeight);
+        row->setObjectName(QStringLiteral("propsSceneRow"));
+        propsRowLabel(loc(LocalizedString::ANALYZE_REPORTER_SCENE), QRect(0, 0, 100, 20), row.get());
+        auto *field = new DeleteableTextField(row.get());
+        field->setGeometry(120, 0, 100, 20);
+        const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
+        field->textField->setStringValue(heading.value_or(QString()));
+        field->textField->setReadOnly(true);
+        field->textField->setFrameShape(QFrame::NoFrame);
+        field->action = [entry] { deletePropsRowObject(entry); };
+        respectTrailing(row.get(), field, PropsLinksStackDelegate::fieldLeftMargin,
+                        PropsLinksStackDelegate::fieldHeight);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void PropsScenesStackDelegate::addClicked(QAbstractButton *button)
+{
+    if (m_addScene)
+        m_addScene(button);
+}
+
+// --- The scene chooser
+
+PropsViewSceneViewDelegate::PropsViewSceneViewDelegate(EditorController &controller,
+                                                       SelectionObjects *selectionObjects, QWidget *parentView,
+                                                       PackageManager &packageManager)
+    : ListViewDelegate<Scene>(controller, packageManager, selectionObjects, parentView)
+{
+}
+
+bool PropsViewSceneViewDelegate::shouldBeShown(Scene *element, const QString &string)
+{
+    return element && element->matches(string) && !(props && props->contains(element));
+}
+
+bool PropsViewSceneViewDelegate::isSmaller(Scene *element, Scene *than)
+{
+    return element->isBefore(*than);
+}
+
+std::shared_ptr<ListRowView> PropsViewSceneViewDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
+{
+    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
+}
+
+void PropsViewSceneViewDelegate::reuse(ListRowView &rowView, Scene *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("The props page's scene chooser was asked to reuse a row that is not a scene row"));
+    row->reuse(element);
+}
+
+QString PropsViewSceneViewDelegate::labelValue(Scene *element)
+{
+    if (const std::optional<QString> title = element->titleWithoutIntExt())
+        return *title;
+    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                       : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+}
+
+void PropsViewSceneViewDelegate::plusClicked(Scene *element)
+{
+    if (element)
+        action(element);
+}
+
+void PropsViewSceneViewDelegate::doubleClicked(Scene *element, ListRowView *row)
+{
+    if (auto *sceneRow = dynamic_cast<DefaultListViewRow<Scene> *>(row))
+        element = sceneRow->element();
+    if (element)
+        action(element);
+}
+
+SelectionObjectsKind PropsViewSceneViewDelegate::selectionObjectsKind()
+{
+    return SelectionObjectsKind::scene;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Kit/Lists/ListViewDelegate.h"
+#include "Kit/StackedRows/StackedRowsDelegate.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class EditorController;
+class PackageManager;
+class Props;
+class Scene;
+
+// Opens a web address outside the application. The desktop's opener hands it to the user's browser;
+// tests install one that records what would open.
+class LinkOpener
+{
+public:
+    virtual ~LinkOpener() = default;
+    virtual void open(const QUrl &url) = 0;
+
+    // The opener in use: the desktop's unless one is installed.
+    static LinkOpener &shared();
+    // Installs an opener (null: the desktop's again); the caller keeps it alive while installed.
+    static void setShared(LinkOpener *opener);
+};
+
+namespace PropsLinks {
+
+// The address a typed link opens: the text trimmed, "http://" put in front when it names no http or
+// https scheme, parsed tolerantly (typed percent-escapes and fragments stay as typed). None for fewer
+// than four characters, for another scheme, and for anything that is not an http or https address with
+// a host: nothing else ever reaches the opener.
+std::optional<QUrl> addressToOpen(const QString &typed);
+
+} // namespace PropsLinks
+
+// The rows of the prop's links: a label, the address (bound to the link, editable, deletable) and an
+// open button. The add button makes a new empty link; the page rebuilds the rows when the change
+// arrives.
+class PropsLinksStackDelegate : public StackedRowsDelegate
+{
+public:
+    static constexpr int rowHeight = 22;
+    static constexpr qreal fieldLeftMargin = 134;
+    static constexpr qreal fieldHeight = 20;
+
+    PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager);
+
+    Props *props = nullptr;
+    EditorController *controller;
+    PackageManager *packageManager;
+
+    std::vector<std::unique_ptr<QWidget>> views() override;
+    void addClicked(QAbstractButton *button) override;
+
+    // The open button's action for the text in its row's field.
+    static void open(const QString &text);
+};
+
+// The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
+// removes only the link to the scene). The add button asks the page to open its scene chooser.
+class PropsScenesStackDelegate : public StackedRowsDelegate
+{
+public:
+    PropsScenesStackDelegate(EditorController *controller, PackageManager *packageManager,
+                             std::function<void(QAbstractButton *)> addScene);
+
+    Props *props = nullptr;
+    EditorController *controller;
+    PackageManager *packageManager;
+
+    std::vector<std::unique_ptr<QWidget>> views() override;
+    void addClicked(QAbstractButton *button) override;
+
+private:
+    std::function<void(QAbstractButton *)> m_addScene;
+};
+
+// The scene chooser of the props page: the scenes not linked to the prop yet, in script order, found by
+// their search text; a plus or a double click hands the scene to `action` and leaves the chooser open.
+class PropsViewSceneViewDelegate : public ListViewDelegate<Scene>
+{
+public:
+    PropsViewSceneViewDelegate(EditorController &controller, SelectionObjects *selectionObjects, QWidget *parentView,
+                               PackageManager &packageManager);
+
+    std::function<void(Scene *)> action = [](Scene *) {};
+    Props *props = nullptr;
+
+    std::vector<ListViewDelegateAttribute> with() override { return {ListViewDelegateAttribute::filter}; }
+    bool shouldBeShown(Scene *element, const QString &string) override;
+    bool isSmaller(Scene *element, Scene *than) override;
+    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
+    void reuse(ListRowView &rowView, Scene *element, int row) override;
+    QString labelValue(Scene *element) override;
+    bool acceptsClick() override { return false; }
+    bool acceptsDoubleClick() override { return true; }
+    bool plus() override { return true; }
+    void plusClicked(Scene *element) override;
+    void doubleClicked(Scene *element, ListRowView *row) override;
+    SelectionObjectsKind selectionObjectsKind() override;
+    qreal rowHeight() override { return 26; }
+};

@@ -1,0 +1,555 @@
+// The props page of the Organize pane in a document window: its empty state, the form and its bindings,
+// the older revision, media and the picture, the links and scenes sections, the scene chooser and the
+// addresses a link opens. Screens are saved as pictures (screens/OrganizeProps*.png).
+#include "OrganizeTestSupport.h"
+
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
+#include "Panes/Organize/Props/PropsSections.h"
+
+#include "Storvane/Kit/ScreenGrab.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/KeyValueTable/DeleteableTextField.h"
+#include "Kit/Lists/BoundCheckbox.h"
+#include "Kit/Lists/BoundObjectPopUpButton.h"
+#include "Kit/Lists/BoundPopUpButton.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/OrganizePropsListDelegate.h"
+#include "Kit/Lists/PropsListViewController.h"
+#include "Kit/Lists/SceneListViewController.h"
+#include "Kit/OptionPopUp/Popover.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Props.h"
+#include "Model/PropsLink.h"
+#include "Model/PropsMedia.h"
+#include "Model/PropsScenes.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Services/Localization.h"
+
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingLinkOpener final : public LinkOpener
+{
+public:
+    RecordingLinkOpener() { LinkOpener::setShared(this); }
+    ~RecordingLinkOpener() override { LinkOpener::setShared(nullptr); }
+    void open(const QUrl &url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+class RecordingImageCache final : public ImageCache
+{
+public:
+    RecordingImageCache() { ImageCache::setShared(this); }
+    ~RecordingImageCache() override { ImageCache::setShared(nullptr); }
+    std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
+    void clear(const Key &) override { }
+    void clearAll() override { ++clearAlls; }
+    void forget(const ObjectContext *) override { }
+    int clearAlls = 0;
+};
+
+// A document whose Organize pane shows the props page; props, characters and scenes are made in code
+// before the tab opens.
+struct PropsPageWorld
+{
+    OrganizePageSpy pages;
+    DocumentWorld world;
+    Document *document = nullptr;
+    OrganizerViewController *organizer = nullptr;
+
+    explicit PropsPageWorld(const QString &templateName = u"Screenplay"_s)
+    {
+        pages.replacements[OrganizePages::props()] = [](const OrganizePageContext &context) -> QWidget * {
+            return new OrganizePropsViewController(context);
+        };
+        document = world.newDocument(templateName);
+    }
+    void open()
+    {
+        organizer = showOrganize(world, *document)->mainViewController();
+        clickOrganizeTab(*organizer, 3);
+        world.settle();
+    }
+    OrganizePropsViewController &page() const
+    {
+        return *dynamic_cast<OrganizePropsViewController *>(organizer->currentPage());
+    }
+    EditorController &controller() const { return *document->mainEditorController(); }
+    ObjectContext &context() const { return DocumentWorld::context(*document); }
+    Props *prop(const QString &name) { return newProps(context(), &controller().revision(), name); }
+    // Scenes at the end of the script, each with its heading and paragraphs.
+    std::vector<Scene *> scenes(const QList<QStringList> &headingsAndParagraphs)
+    {
+        Revision *revision = &controller().revision();
+        const auto make = [&](ItemType type, const std::optional<QString> &text = std::nullopt) {
+            ItemCreation creation;
+            if (text)
+                creation.text = *text;
+            return createItem(context(), revision, type, creation);
+        };
+        std::vector<Scene *> made;
+        for (const QStringList &scene : headingsAndParagraphs) {
+            BaseItem *sceneItem = make(ItemType::scene);
+            sceneItem->append(*make(ItemType::intExt, scene.value(0)));
+            for (qsizetype index = 1; index < scene.size(); ++index)
+                sceneItem->append(*make(ItemType::general, scene[index]));
+            controller().rootItem().append(*sceneItem);
+            made.push_back(dynamic_cast<Scene *>(sceneItem));
+        }
+        return made;
+    }
+    void select(Props *props)
+    {
+        page().selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
+                                         std::optional<SelectedObject>(static_cast<ManagedObject *>(props)), true);
+        world.settle();
+    }
+    QList<QWidget *> rows(StackedRowsViewController &stack, const QString &rowName) const
+    {
+        QList<QWidget *> found;
+        for (QWidget *child : stack.rows()->findChildren<QWidget *>(rowName, Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden())
+                found.append(child);
+        }
+        return found;
+    }
+    // Types into a bound field as the user does and ends the editing with Return.
+    void type(BoundTextField &field, const QString &text)
+    {
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClicks(&field, text);
+        if (field.autogrows) {
+            // Return is a line break in a growing field: the editing ends when the focus leaves.
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(&field, &out);
+        } else {
+            QTest::keyClick(&field, Qt::Key_Return);
+        }
+        world.settle();
+    }
+};
+
+QStringList sceneChooserTitles(OrganizePropsViewController &page)
+{
+    QStringList titles;
+    SceneListViewController *chooser = page.sceneListViewController;
+    if (!chooser || !chooser->listView)
+        return titles;
+    for (Scene *scene : chooser->listView->rows())
+        titles.append(chooser->listView->delegate().labelValue(scene));
+    return titles;
+}
+
+} // namespace
+
+class PropsPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aDocumentWithoutPropsShowsTheEmptyState()
+    {
+        PropsPageWorld props;
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QVERIFY(!page.props());
+        QVERIFY(page.form->isHidden());
+        // The form's own placeholder, apart from the list's empty message.
+        const QList<NothingToSeeHereView *> placeholders
+            = page.form->parentWidget()->findChildren<NothingToSeeHereView *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(placeholders.size(), 1);
+        QVERIFY(placeholders.front()->isVisible());
+        QVERIFY(placeholders.front()->textField()->text().contains(loc(LocalizedString::ORGANIZE_PROPS_NO_PROPS_TEXT)));
+        QVERIFY(placeholders.front()->imageView());
+        QVERIFY(page.listDelegate());
+        QCOMPARE(page.listDelegate()->emptyMessageActionLabel, loc(LocalizedString::ORGANIZE_PROPS_LIST_ADD));
+
+        // The list's add action makes a prop, which the page then shows.
+        page.listDelegate()->emptyMessageAction(nullptr);
+        props.world.settle();
+        QCOMPARE(props.controller().allProps().size(), size_t(1));
+    }
+
+    void appearingSelectsTheFirstPropAndFocusesTheList()
+    {
+        PropsPageWorld props;
+        Props *chair = props.prop(u"CHAIR"_s);
+        props.prop(u"ZEPPELIN"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(page.props(), props.controller().allProps().front());
+        QVERIFY(page.props() == chair);
+        QVERIFY(page.form->isVisible());
+        QVERIFY(page.form->parentWidget()->findChildren<NothingToSeeHereView *>(Qt::FindDirectChildrenOnly).isEmpty());
+        // The list holds the keyboard focus (the window's, whether or not the window is active).
+        auto *window = qobject_cast<SVWindow *>(page.window());
+        QVERIFY(window && window->defaultFirstResponder());
+        QVERIFY(page.list->isAncestorOf(window->defaultFirstResponder()));
+        QVERIFY(window->focusWidget() == window->defaultFirstResponder());
+        QCOMPARE(page.name->stringValue(), u"CHAIR"_s);
+    }
+
+    void theFormIsBoundToTheProp()
+    {
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"lamp"_s);
+        Charakter *anna = newCharakter(props.context(), &props.controller().revision());
+        anna->setName(u"Anna"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(page.props(), lamp);
+        // Stored in lower case, the big title shows it in capitals, the name as stored.
+        QCOMPARE(page.bigTitle->toPlainText(), u"LAMP"_s);
+        QCOMPARE(lamp->name(), u"lamp"_s);
+
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*props.document);
+        undo.addNotch(NotchKind::click);
+        props.type(*page.name, u"old lamp"_s);
+        QCOMPARE(lamp->name(), u"OLD LAMP"_s);
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+        QCOMPARE(page.bigTitle->toPlainText(), u"OLD LAMP"_s);
+
+        undo.addNotch(NotchKind::click);
+        props.type(*page.details, u"Brass, dented"_s);
+        QCOMPARE(lamp->details(), u"Brass, dented"_s);
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+
+        // The state pop-up: new, old, broken; its index is the stored state.
+        QCOMPARE(page.state->count(), 3);
+        QCOMPARE(page.state->itemText(0), loc(LocalizedString::ANALYZE_PROPS_NEW));
+        QCOMPARE(page.state->itemText(1), loc(LocalizedString::ANALYZE_PROPS_OLD));
+        QCOMPARE(page.state->itemText(2), loc(LocalizedString::ANALYZE_PROPS_BROKEN));
+        undo.addNotch(NotchKind::click);
+        page.state->setCurrentIndex(2);
+        page.state->changed();
+        props.world.settle();
+        QCOMPARE(lamp->state(), qint64(2));
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+
+        undo.addNotch(NotchKind::click);
+        page.acquired->click();
+        props.world.settle();
+        QVERIFY(lamp->provided());
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+
+        // The provider: one item per character, carrying it.
+        QCOMPARE(page.character->count(), 1);
+        QCOMPARE(page.character->representedObject(0), anna);
+        undo.addNotch(NotchKind::click);
+        page.character->setCurrentIndex(0);
+        page.character->changed();
+        props.world.settle();
+        QCOMPARE(lamp->charakter(), anna);
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+    }
+
+    void theProviderPopUpFollowsTheCharacters()
+    {
+        PropsPageWorld props;
+        props.prop(u"LAMP"_s);
+        Charakter *anna = newCharakter(props.context(), &props.controller().revision());
+        anna->setName(u"Anna"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(page.character->count(), 1);
+        Charakter *bert = newCharakter(props.context(), &props.controller().revision());
+        bert->setName(u"Bert"_s);
+        props.world.settle();
+        QCOMPARE(page.character->count(), 2);
+        QCOMPARE(page.character->itemText(1), bert->fullname());
+        props.context().deleteObject(anna);
+        props.world.settle();
+        QCOMPARE(page.character->count(), 1);
+        QCOMPARE(page.character->representedObject(0), bert);
+    }
+
+    void anOlderRevisionIsShownBlocked()
+    {
+        PropsPageWorld props;
+        props.prop(u"LAMP"_s);
+        QVERIFY(props.controller().newRevision().ok());
+        props.world.settle();
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QVERIFY(page.blocked->isHidden());
+        QVERIFY(page.name->isEnabled());
+        QVERIFY(props.controller().previousRevision().ok());
+        props.world.settle();
+        QVERIFY(!page.blocked->isHidden());
+        QVERIFY(!page.name->isEnabled());
+        QVERIFY(!page.details->isEnabled());
+        QVERIFY(!page.image->isEnabled());
+        QVERIFY(!page.addMediaButton->isEnabled());
+        QVERIFY(!page.mediaVC->galleryEnabled());
+        QVERIFY(!page.linksStack->addButton()->isEnabled());
+        QVERIFY(!saveScreen(*props.document->mainWindow(), u"OrganizePropsOlderRevision"_s).isEmpty());
+    }
+
+    void mediaAndThePicture()
+    {
+        PropsPageWorld props;
+        RecordingImageCache cache;
+        Props *lamp = props.prop(u"LAMP"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        // Without media the picture is the props sign.
+        QVERIFY(!page.image->image().isNull());
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*props.document);
+        undo.addNotch(NotchKind::click);
+        Media *media = page.createMedia(u"lamp.png"_s);
+        QVERIFY(media);
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+        QCOMPARE(media->order(), qint64(1000));
+        QCOMPARE(lamp->mediaAsArray().size(), size_t(1));
+        props.world.settle();
+        QVERIFY(cache.clearAlls > 0);
+        // A media of another entity empties the cache too.
+        const int before = cache.clearAlls;
+        Charakter *anna = newCharakter(props.context(), &props.controller().revision());
+        newCharakterMedia(props.context(), &props.controller().revision(), anna, u"anna.png"_s, QString(), 0);
+        props.world.settle();
+        QVERIFY(cache.clearAlls > before);
+        // A missing file keeps the fallback picture.
+        QVERIFY(!page.image->image().isNull());
+    }
+
+    void linksAreAddedEditedAndDeleted()
+    {
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"LAMP"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(props.rows(*page.linksStack, u"propsLinkRow"_s).size(), 0);
+        page.linksStack->add(page.linksStack->addButton());
+        props.world.settle();
+        QCOMPARE(lamp->propsLinksAsArray().size(), size_t(1));
+        QList<QWidget *> rows = props.rows(*page.linksStack, u"propsLinkRow"_s);
+        QCOMPARE(rows.size(), 1);
+        auto *field = rows.front()->findChild<DeleteableTextField *>();
+        QVERIFY(field);
+        QCOMPARE(field->textField->stringValue(), QString());
+        // The field lies from 134 to the row's trailing edge.
+        QCOMPARE(field->x(), 134);
+        QCOMPARE(field->geometry().right() + 1, rows.front()->width());
+        props.type(*field->textField, u"example.org/lamp"_s);
+        QCOMPARE(lamp->propsLinksAsArray().front()->url(), u"example.org/lamp"_s);
+
+        RecordingLinkOpener opener;
+        auto *open = rows.front()->findChild<SVButton *>(u"propsOpenLink"_s);
+        QVERIFY(open);
+        open->mainAction();
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl(u"http://example.org/lamp"_s)}));
+
+        field->doAction();
+        props.world.settle();
+        QVERIFY(lamp->propsLinksAsArray().empty());
+        QCOMPARE(props.rows(*page.linksStack, u"propsLinkRow"_s).size(), 0);
+    }
+
+    void anOpenedLink_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened"); // empty: nothing opens
+        QTest::newRow("no scheme") << u"example.org"_s << u"http://example.org"_s;
+        QTest::newRow("https") << u"https://example.org/a"_s << u"https://example.org/a"_s;
+        QTest::newRow("three characters") << u"a.b"_s << QString();
+        QTest::newRow("three after trimming") << u"   a.b  "_s << QString();
+        QTest::newRow("leading blanks") << u"  example.org"_s << u"http://example.org"_s;
+        QTest::newRow("percent-encoded") << u"example.org/a%20b"_s << u"http://example.org/a%20b"_s;
+        QTest::newRow("fragment") << u"example.org/page#part"_s << u"http://example.org/page#part"_s;
+        QTest::newRow("javascript") << u"javascript:x"_s << QString();
+        QTest::newRow("ftp") << u"ftp://x"_s << QString();
+        QTest::newRow("upper-case scheme") << u"HTTP://example.org"_s << u"http://example.org"_s;
+        QTest::newRow("port") << u"localhost:8080/a"_s << u"http://localhost:8080/a"_s;
+    }
+
+    void anOpenedLink()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        RecordingLinkOpener opener;
+        PropsLinksStackDelegate::open(typed);
+        if (opened.isEmpty()) {
+            QVERIFY(opener.opened.isEmpty());
+        } else {
+            QCOMPARE(opener.opened.size(), 1);
+            QCOMPARE(opener.opened.front().toString(QUrl::FullyEncoded), opened);
+        }
+    }
+
+    void theChooserLinksScenesNotLinkedYet()
+    {
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"LAMP"_s);
+        const std::vector<Scene *> scenes = props.scenes(
+            {{u"KITCHEN - DAY"_s}, {u"GARDEN - NIGHT"_s}, {u"ATTIC - DAY"_s}});
+        QCOMPARE(scenes.size(), size_t(3));
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(page.scenesStack->name, loc(LocalizedString::ANALYZE_REPORTER_SCENES));
+        page.scenesStack->add(page.scenesStack->addButton());
+        props.world.settle();
+        QVERIFY(page.sceneChooser && page.sceneChooser->isVisible());
+        // Every scene of the script, in script order: the template's own first, then these.
+        const QStringList mine{scenes[0]->titleWithoutIntExt().value(), scenes[1]->titleWithoutIntExt().value(),
+                               scenes[2]->titleWithoutIntExt().value()};
+        QStringList all = sceneChooserTitles(page);
+        QVERIFY(all.size() >= 3);
+        QCOMPARE(all.mid(all.size() - 3), mine);
+
+        // Plus links the scene; the chooser stays, the scene leaves it.
+        page.sceneListViewController->listView->delegate().plusClicked(scenes[1]);
+        props.world.settle();
+        QVERIFY(lamp->contains(scenes[1]));
+        QVERIFY(page.sceneChooser && page.sceneChooser->isVisible());
+        all.removeAt(all.size() - 2);
+        QCOMPARE(sceneChooserTitles(page), all);
+        page.sceneListViewController->listView->delegate().doubleClicked(scenes[0], nullptr);
+        props.world.settle();
+        QVERIFY(lamp->contains(scenes[0]));
+        QCOMPARE(lamp->propsScenesAsArray().size(), size_t(2));
+        all.removeAt(all.size() - 2);
+        QCOMPARE(sceneChooserTitles(page), all);
+        // The search field narrows the list to the matching scenes.
+        QLineEdit *search = page.sceneListViewController->listView->filter;
+        QVERIFY(search);
+        QTest::keyClicks(search, u"attic"_s);
+        props.world.settle();
+        QCOMPARE(sceneChooserTitles(page), QStringList({mine[2]}));
+        search->clear();
+        props.world.settle();
+        QCOMPARE(sceneChooserTitles(page), all);
+        QList<QWidget *> rows = props.rows(*page.scenesStack, u"propsSceneRow"_s);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(!saveScreen(*page.sceneChooser, u"OrganizePropsSceneChooser"_s).isEmpty());
+
+        // Opening again replaces the chooser.
+        QPointer<Popover> first = page.sceneChooser;
+        page.scenesStack->add(page.scenesStack->addButton());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        props.world.settle();
+        QVERIFY(!first);
+        QVERIFY(page.sceneChooser);
+        QCOMPARE(sceneChooserTitles(page), all);
+
+        // Deleting a scene row removes the link only.
+        auto *field = rows.front()->findChild<DeleteableTextField *>();
+        QVERIFY(field);
+        field->doAction();
+        props.world.settle();
+        QCOMPARE(lamp->propsScenesAsArray().size(), size_t(1));
+        QVERIFY(scenes[0]->context() && scenes[1]->context());
+        QCOMPARE(props.rows(*page.scenesStack, u"propsSceneRow"_s).size(), 1);
+    }
+
+    void withoutAPropNothingIsLinked()
+    {
+        PropsPageWorld props;
+        const std::vector<Scene *> scenes = props.scenes({{u"KITCHEN - DAY"_s}});
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        page.link(scenes.front());
+        props.world.settle();
+        QVERIFY(PropsScenes::find(props.controller().revision()).empty());
+    }
+
+    void theScenesSectionIsTitledByTheDocumentKind()
+    {
+        PropsPageWorld props(u"Novel"_s);
+        props.open();
+        QCOMPARE(props.page().scenesStack->name, loc(LocalizedString::ANALYZE_REPORTER_SECTIONS));
+        QCOMPARE(props.page().linksStack->name, loc(LocalizedString::ANALYZE_PROPS_LINKS));
+    }
+
+    void thePageAsAPersonSeesIt_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePageAsAPersonSeesIt()
+    {
+        QFETCH(bool, dark);
+        ApplicationAppearance appearance(dark ? Appearance::Dark : Appearance::Light);
+        {
+            PropsPageWorld empty;
+            empty.open();
+            QVERIFY(!saveScreen(*empty.document->mainWindow(),
+                                dark ? u"OrganizePropsEmptyDark"_s : u"OrganizePropsEmpty"_s)
+                         .isEmpty());
+        }
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"OIL LAMP"_s);
+        props.prop(u"CHAIR"_s);
+        lamp->setDetails(u"Brass, dented on one side; must still light."_s);
+        lamp->setState(1);
+        const std::vector<Scene *> scenes
+            = props.scenes({{u"KITCHEN - DAY"_s, u"Anna lights the lamp."_s}, {u"GARDEN - NIGHT"_s}});
+        for (const QString &url : {u"https://example.org/lamps"_s, u"shop.example.com/oil"_s})
+            newPropsLink(props.context(), &props.controller().revision(), url, lamp);
+        for (Scene *scene : scenes)
+            newPropsScene(props.context(), &props.controller().revision(), scene, lamp);
+        // A picture of the prop in the package: a warm lamp glow.
+        PackageManager &package = props.document->packageManager();
+        QVERIFY(QDir().mkpath(package.assetsUrl()));
+        QImage glow(240, 240, QImage::Format_ARGB32);
+        glow.fill(QColor(70, 50, 30));
+        {
+            QPainter painter(&glow);
+            QRadialGradient light(QPointF(120, 110), 100);
+            light.setColorAt(0, QColor(255, 220, 140));
+            light.setColorAt(1, QColor(70, 50, 30));
+            painter.fillRect(glow.rect(), light);
+        }
+        QVERIFY(glow.save(QDir(package.assetsUrl()).filePath(u"lamp.png"_s)));
+        newPropsMedia(props.context(), &props.controller().revision(), u"lamp.png"_s, lamp, 0);
+        props.open();
+        props.select(lamp);
+        OrganizePropsViewController &page = props.page();
+        QCOMPARE(props.rows(*page.linksStack, u"propsLinkRow"_s).size(), 2);
+        QCOMPARE(props.rows(*page.scenesStack, u"propsSceneRow"_s).size(), 2);
+        // The list column keeps its width; the form takes the rest.
+        QCOMPARE(page.list->width(), 250);
+        QVERIFY(page.form->geometry().width() > 400);
+        // The picture is whole beside the fields, under the title.
+        QCOMPARE(page.image->size(), QSize(140, 140));
+        QVERIFY(page.image->geometry().top() >= page.bigTitle->geometry().bottom());
+        QVERIFY(page.image->geometry().right() < page.name->geometry().left());
+        // The picture is the prop's own file, not the fallback.
+        QVERIFY(page.image->image().pixelColor(120, 110).red() > 240);
+        QCOMPARE(page.image->image().size(), QSize(240, 240));
+        QVERIFY(!saveScreen(*props.document->mainWindow(), dark ? u"OrganizePropsDark"_s : u"OrganizeProps"_s)
+                     .isEmpty());
+    }
+};
+
+STORVANE_QTEST(PropsPageTest)
+#include "PropsPageTest.moc"
