@@ -1,6 +1,7 @@
 #include "Shell/Document/PaneSetup.h"
 
 #include "Components/IdeaCards/IdeaCardStripLayers.h"
+#include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/Write/Writer.h"
 
 void registerPanes()
@@ -12,4 +13,5 @@ void registerPanes()
     // The strips of the Organize pages draw their cards with the idea board's layers.
     CardStripLayers::install(&IdeaCardStripLayers::shared());
     Writer::registerPane();
+    AnalyzePane::registerPane();
 }

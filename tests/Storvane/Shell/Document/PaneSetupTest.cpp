@@ -3,6 +3,7 @@
 #include "Kit/Panes/Pane.h"
 #include "Kit/Panes/PaneRegistry.h"
 #include "Kit/Panes/StandInPane.h"
+#include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/Write/Writer.h"
 
 #include "support/QtTestRegistry.h"
@@ -22,8 +23,10 @@ private Q_SLOTS:
         const auto writer = PaneRegistry::shared().create(Writer::className());
         QVERIFY(dynamic_cast<Writer *>(writer.get()));
         QCOMPARE(writer->tabGroups().images.size(), 4);
-        for (const QString name : {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Storvane.AnalyzePane"),
-                                   QStringLiteral("Storvane.CreativeCornerPane")}) {
+        const auto analyze = PaneRegistry::shared().create(QStringLiteral("Storvane.AnalyzePane"));
+        QVERIFY(dynamic_cast<AnalyzePane *>(analyze.get()));
+        QVERIFY(analyze->tabGroups().images.isEmpty());
+        for (const QString name : {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Storvane.CreativeCornerPane")}) {
             const auto pane = PaneRegistry::shared().create(name);
             QVERIFY2(dynamic_cast<StandInPane *>(pane.get()), qPrintable(name));
         }

@@ -1,0 +1,42 @@
+#include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+AnalyzeGenericFilterViewController::Controls textSizeFilterControls()
+{
+    AnalyzeGenericFilterViewController::Controls controls;
+    controls.fontSize = true;
+    controls.paper = true;
+    controls.footnote = true;
+    return controls;
+}
+
+} // namespace
+
+AnalyzeTextSizeFilterViewController::AnalyzeTextSizeFilterViewController(QWidget *parent)
+    : AnalyzeGenericFilterViewController(textSizeFilterControls(), parent)
+{
+}
+
+FilterObject AnalyzeTextSizeFilterViewController::filters() const
+{
+    return FilterObject(FilterObject::Names{{FilterNames::footnote, footnote()->isChecked()},
+                                            {FilterNames::fontSize, fontSize()->currentIndex()}});
+}
+
+void AnalyzeTextSizeFilterViewController::restore(const QByteArray &configuration)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return;
+    const QJsonObject object = json.object();
+    restoreControl(footnote(), object, FilterNames::footnote);
+    if (object.contains(rawValue(FilterNames::fontSize)))
+        restoreFontSize(object);
+}
