@@ -1,0 +1,250 @@
+#include "Reports/CharacterReporter.h"
+
+#include "Model/ArcBeat.h"
+#include "Model/AssetLocator.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/CharakterMedia.h"
+#include "Model/Dialogue.h"
+#include "Model/GenericKey.h"
+#include "Model/GenericTable.h"
+#include "Model/GenericValue.h"
+#include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Reports/ElementReporting.h"
+#include "Reports/MediaPictures.h"
+#include "Reports/ModelReportController.h"
+#include "Reports/ReportPictureSource.h"
+#include "Services/Localization.h"
+
+#include <QFileInfo>
+
+using namespace ElementReporting;
+
+namespace {
+
+const QString characterFragmentA =
+    QStringLiteral("<div class=column1 style=\"display:flex;justify-content: center; align-items: center;\" >\n    ");
+const QString characterFragmentB = QStringLiteral(
+    "\n</div>\n<div class=\"column2 div_actor\">\n    <div class=char_name style=\"margin-top:100px;\">\n        ");
+const QString characterFragmentC =
+    QStringLiteral("\n    </div>\n    <div  style=\"margin-bottom:10px;\">\n        <h2>");
+const QString characterFragmentD = QStringLiteral("</h2>\n    </div>\n    ");
+const QString characterFragmentE =
+    QStringLiteral("<div class=\"column2 div_actor\">\n<div class=char_name style=\"margin-top:100px;\">\n");
+const QString characterFragmentF = QStringLiteral("\n</div>\n<div  style=\"margin-bottom:10px;\">\n<h2>");
+const QString characterFragmentG =
+    QStringLiteral("<hr>\n<div style=\"display:flex;\">\n<div style=\"flex:0 0 auto; width:33.33%;\">\n<h4>");
+const QString characterFragmentH = QStringLiteral("</h4>\n</div>\n<div style=\"flex:0 0 auto; width:33.33%;\">");
+const QString characterFragmentI = QStringLiteral("</div>\n<div style=\"flex:0 0 auto; width:33.33%;\">\n<h4>");
+const QString characterFragmentJ = QStringLiteral("</h4>\n</div>\n</div>");
+const QString characterFragmentK = QStringLiteral("\n</div>\n<div class=\"attribs\">\n</div>");
+const QString characterFragmentM = QStringLiteral("</h2>\n</div>\n");
+
+bool onlyBlanksAndTabs(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+std::vector<GenericValue *> valuesOf(const GenericTable *table)
+{
+    return table ? table->valuesAsArray() : std::vector<GenericValue *>();
+}
+
+template<class T>
+QList<T *> listOf(const std::vector<T *> &items)
+{
+    return QList<T *>(items.cbegin(), items.cend());
+}
+
+} // namespace
+
+CharacterReporter::CharacterReporter(QObject *view, std::vector<Charakter *> characters,
+                                     std::optional<FilterObject> filters, const AssetLocator *packageManager,
+                                     const ReportController *controller, bool dark, ReportPictureSource *pictures)
+    : Reporter(view, std::move(filters), packageManager, controller, dark), m_characters(std::move(characters)),
+      m_pictures(pictures)
+{
+}
+
+bool CharacterReporter::book() const
+{
+    return controller() && controller()->isBook();
+}
+
+std::optional<QString> CharacterReporter::report()
+{
+    if (m_characters.empty())
+        return std::nullopt;
+    const FilterObject options = filters().value_or(FilterObject());
+    QString body;
+    int counter = 0;
+    for (Charakter *charakter : m_characters) {
+        body += header(*charakter, counter);
+        ++counter;
+        body += sections(*charakter, counter);
+        if (options.showNewPageAfterEachChar() && charakter != m_characters.back())
+            body += pageBreak();
+    }
+    return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
+           + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
+}
+
+QString CharacterReporter::header(const Charakter &charakter, int counter) const
+{
+    const FilterObject options = filters().value_or(FilterObject());
+    QString counts;
+    if (options.showSummary()) {
+        const bool inBook = book();
+        const int second = inBook ? charakter.numberOfChapters() : charakter.numberOfDialogs();
+        const QString secondWord =
+            loc(inBook ? LocalizedString::ANALYZE_REPORTER_CHAPTER : LocalizedString::ANALYZE_REPORTER_DIALOG);
+        const int scenes = charakter.numberOfScenesOrSections();
+        const int sociograms = charakter.numberOfSociograms();
+        counts = characterFragmentG + QString::number(scenes) + u' '
+                 + pluralize(loc(LocalizedString::ANALYZE_REPORTER_SCENE), scenes) + characterFragmentH
+                 + QStringLiteral("<h4>") + QString::number(second) + u' ' + pluralize(secondWord, second)
+                 + QStringLiteral("</h4>") + characterFragmentI + QString::number(sociograms) + u' '
+                 + pluralize(loc(LocalizedString::ANALYZE_REPORTER_SOCIOGRAM), sociograms) + characterFragmentJ;
+    }
+
+    QString actor;
+    if (!book()) {
+        actor = charakter.actor();
+        if (onlyBlanksAndTabs(actor))
+            actor = loc(LocalizedString::ANALYZE_CHARACTERS_SOCIOGRAMS);
+    }
+    const QString name = charakter.name().isEmpty() ? QStringLiteral("-") : escaped(charakter.name());
+
+    QString block;
+    if (options.showCharacterPicture()) {
+        block = characterFragmentA + mediaImage(MediaPictures::pictures(charakter)) + characterFragmentB + name
+                + characterFragmentC + escaped(actor) + characterFragmentD;
+    } else {
+        block = characterFragmentE + name + characterFragmentF + escaped(actor) + characterFragmentM;
+    }
+    return row(block + counts + characterFragmentK, counter);
+}
+
+QString CharacterReporter::headingOrHeadless(const std::optional<QString> &heading) const
+{
+    if (heading)
+        return *heading;
+    return loc(book() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                      : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+}
+
+QString CharacterReporter::sections(Charakter &charakter, int &counter)
+{
+    const FilterObject options = filters().value_or(FilterObject());
+    QString text;
+
+    if (options.showDescription()) {
+        const QStringList lines = escapedLines(stored(charakter.details()));
+        text += genericSection(loc(LocalizedString::ANALYZE_DESCRIPTION), counter, lines, 1);
+        if (!lines.isEmpty())
+            ++counter;
+    }
+
+    const std::vector<ArcBeat *> arcBeats = charakter.arcBeatsAsArray();
+    if (options.showArcBeats() && !arcBeats.empty()) {
+        text += genericSection<ArcBeat *>(loc(LocalizedString::ANALYZE_ARC_BEATS), counter, listOf(arcBeats), 1,
+                                          [this](ArcBeat *beat) -> QString {
+                                              const Scene *scene = beat->scene();
+                                              if (!scene)
+                                                  return {};
+                                              return QStringLiteral("<h3>") + escaped(headingOrHeadless(scene->heading()))
+                                                     + QStringLiteral("</h3><div>") + escaped(stored(beat->content()))
+                                                     + QStringLiteral("</div>");
+                                          });
+        ++counter;
+    }
+
+    const QList<MediaPicture> media = MediaPictures::pictures(charakter);
+    if (options.showImages() && !media.isEmpty()) {
+        text += genericSection<MediaPicture>(loc(LocalizedString::ANALYZE_MEDIA), counter, media, 2,
+                                             [this](const MediaPicture &picture) { return mediaImage2(picture); });
+        ++counter;
+    }
+
+    if (options.showSociograms()) {
+        const std::vector<Sociogram *> sociograms = Sociogram::containing(charakter);
+        if (!sociograms.empty()) {
+            text += genericSection<Sociogram *>(loc(LocalizedString::ANALYZE_SOCIOGRAMS), counter,
+                                                listOf(sociograms), 1,
+                                                [this](Sociogram *sociogram) { return sociogramImg(*sociogram); });
+            ++counter;
+        }
+    }
+
+    if (options.showAttributes() && charakter.attributes()) {
+        const std::vector<GenericValue *> values = valuesOf(charakter.attributes());
+        text += genericSection<GenericValue *>(
+            loc(LocalizedString::ANALYZE_ATTRIBUTES), counter, listOf(values), 2, [](GenericValue *value) {
+                const GenericKey *key = value->key();
+                const QString label = locDirectlyWithFail(key ? stored(key->name()) : std::nullopt);
+                return QStringLiteral("<h3>") + escaped(label) + QStringLiteral("</h3>") + escaped(stored(value->value()));
+            });
+        if (!values.empty())
+            ++counter;
+    }
+
+    if (options.showCards()) {
+        const std::vector<Card *> cards = Card::find(charakter);
+        if (!cards.empty()) {
+            text += genericSection<Card *>(loc(LocalizedString::ANALYZE_CARDS), counter, listOf(cards), 2,
+                                           [this](Card *card) { return cardCell(*card, m_pictures); });
+            ++counter;
+        }
+    }
+
+    if (options.showFacts() && charakter.facts()) {
+        const std::vector<GenericValue *> values = valuesOf(charakter.facts());
+        text += genericSection<GenericValue *>(
+            loc(LocalizedString::ANALYZE_FACTS), counter, listOf(values), 2, [](GenericValue *value) {
+                const GenericKey *key = value->key();
+                const QString name = key && !key->name().isNull() ? key->name() : QStringLiteral("-");
+                return QStringLiteral("<h3>") + escaped(name) + QStringLiteral("</h3>") + escaped(stored(value->value()));
+            });
+        if (!values.empty())
+            ++counter;
+    }
+
+    if (options.showScenes()) {
+        if (book()) {
+            text += sectionReporting(counter, ModelReportController::element(&charakter));
+        } else {
+            text += genericSection<Scene *>(
+                loc(LocalizedString::ANALYZE_SCENES), counter, listOf(charakter.scenes()), 1,
+                [&charakter](Scene *scene) {
+                    const std::optional<QString> heading = scene->heading();
+                    QString cell = QStringLiteral("<p>")
+                                   + escaped(heading ? *heading : loc(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE))
+                                   + QStringLiteral("</p>");
+                    for (Dialogue *dialogue : charakter.dialogsIn(scene)) {
+                        const std::optional<QString> said = dialogue->textString();
+                        cell += QStringLiteral("<p class=ellipsis>") + (said ? escaped(*said) : QStringLiteral("-"))
+                                + QStringLiteral("</p>");
+                    }
+                    return cell;
+                });
+        }
+    }
+    return text;
+}
+
+QString CharacterReporter::sociogramImg(Sociogram &sociogram)
+{
+    const auto existingPicture = [this, &sociogram]() -> std::optional<QString> {
+        if (!sociogram.hugeThumbnail || !packageManager())
+            return std::nullopt;
+        std::optional<QString> path = packageManager()->assetsUrl(*sociogram.hugeThumbnail);
+        if (!path || !QFileInfo(*path).isFile())
+            return std::nullopt;
+        return path;
+    };
+    std::optional<QString> path = existingPicture();
+    if (!path && m_pictures)
+        path = m_pictures->sociogramPicture(sociogram);
+    return path ? reportPictureElement(*path) : QString();
+}

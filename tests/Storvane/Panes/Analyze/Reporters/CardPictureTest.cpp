@@ -1,0 +1,222 @@
+#include "Panes/Analyze/Reporters/ApplicationReportPictures.h"
+#include "Panes/Analyze/Reporters/CardImageMakerForReporter.h"
+
+#include "Components/IdeaCards/CardTypes/CardLayer.h"
+#include "Components/IdeaCards/CardTypes/ImageCardLayer.h"
+#include "Components/IdeaCards/CardTypes/TitleCardLayer.h"
+
+#include "Storvane/Kit/Panes/PaneTestSupport.h"
+#include "support/QtTestRegistry.h"
+
+#include "Editor/EditorController.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Revision.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Package/PackageAssetLocator.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Reports/CharacterReporter.h"
+#include "Reports/ModelReportController.h"
+#include "Services/DarkMode.h"
+#include "Text/AttributedString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+Card *cardPictureCard(PaneWorld &world, CardKind kind, const QString &title, double width = 180, double height = 120)
+{
+    NewCard settings;
+    settings.title = title;
+    settings.kind = kind;
+    settings.width = width;
+    settings.height = height;
+    settings.showTitle = true;
+    if (kind == CardKind::vanilla)
+        settings.cardContent = newCardContent(*world.context(), &world.mainController().revision(),
+                                              QStringLiteral("Mara finds the key under the mat."));
+    return newCard(*world.context(), &world.mainController().revision(), settings);
+}
+
+QByteArray cardPictureBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSize cardPictureSizeFor(const QSizeF &frame)
+{
+    return QSize(int(std::floor(3 * frame.width())), int(std::floor(3 * frame.height())));
+}
+
+} // namespace
+
+class CardPictureTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void picturesOfEveryKindHaveThreeTimesTheLayersSize_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("text card") << int(CardKind::vanilla);
+        QTest::newRow("title card") << int(CardKind::title);
+        QTest::newRow("image card") << int(CardKind::image);
+    }
+    void picturesOfEveryKindHaveThreeTimesTheLayersSize()
+    {
+        QFETCH(int, kind);
+        PaneWorld world;
+        Card *card = cardPictureCard(world, CardKind(kind), QStringLiteral("Sized"), 180, 120);
+        const PackageAssetLocator assets(world.package());
+        const auto picture = CardImageMakerForReporter::draw(*card, &assets);
+        QVERIFY(picture);
+
+        // The layer the report draws, made as the board makes it.
+        IdeaViewForCardImageMakerForReporter host;
+        QSizeF frame;
+        if (CardKind(kind) == CardKind::vanilla) {
+            CardLayer layer(&host, card, 14, 1, QImage(), CardImageMakerForReporter::forcedWidth);
+            frame = layer.frame().size();
+        } else if (CardKind(kind) == CardKind::title) {
+            TitleCardLayer layer(&host, card, 14, 1, QImage(), CardImageMakerForReporter::forcedWidth);
+            frame = layer.frame().size();
+        } else {
+            ImageCardLayer layer(&host, card, 14, 1, &assets, QImage());
+            frame = layer.frame().size();
+        }
+        if (CardKind(kind) != CardKind::image)
+            QCOMPARE(frame.width(), CardImageMakerForReporter::forcedWidth);
+        QCOMPARE(picture->size(), cardPictureSizeFor(frame));
+        // Something was drawn inside the margin, and the margin's far corner stays clear.
+        QVERIFY(picture->pixelColor(picture->width() / 2, picture->height() / 2).alpha() > 0);
+        QCOMPARE(picture->pixelColor(picture->width() - 1, picture->height() - 1).alpha(), 0);
+    }
+
+    void aCardIsDrawnOnceAndReusedUntilItsPictureIsRemoved()
+    {
+        PaneWorld world;
+        Card *card = cardPictureCard(world, CardKind::vanilla, QStringLiteral("Cached"));
+        world.queue.advance(100);
+        QVERIFY(!card->uniqueId().isEmpty());
+        ApplicationReportPictures pictures(world.package());
+
+        const auto path = pictures.cardPicture(*card);
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("cardImg") + card->uniqueId() + QStringLiteral(".bmp"));
+        QCOMPARE(*path, *card->urlInTemp(WorkingAssetLocator(world.package().assets())));
+        // PNG bytes under the old name: readers go by the content.
+        QImageReader reader(*path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QVERIFY(!reader.read().isNull());
+
+        // A mark in place of the picture shows whether the next report draws again.
+        {
+            QFile file(*path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        QCOMPARE(pictures.cardPicture(*card), path);
+        QCOMPARE(cardPictureBytes(*path), QByteArray("kept"));
+
+        // The editor removes a changed card's picture by this very name (its own tests cover that).
+        QVERIFY(QFile::remove(*world.package().assets().toURL(QStringLiteral("cardImg") + card->uniqueId()
+                                                                + QStringLiteral(".bmp"))));
+        QCOMPARE(pictures.cardPicture(*card), path);
+        QVERIFY(cardPictureBytes(*path).startsWith("\x89PNG"));
+    }
+
+    void cardsWithoutUniqueIdGetPicturesOfTheirOwn()
+    {
+        PaneWorld world;
+        Card *first = cardPictureCard(world, CardKind::title, QStringLiteral("First"), 200, 80);
+        Card *second = cardPictureCard(world, CardKind::vanilla, QStringLiteral("Second"), 200, 300);
+        world.queue.advance(100);
+        first->setUniqueId(QString());
+        second->setUniqueId(QString());
+        const QString shared = *first->urlInTemp(WorkingAssetLocator(world.package().assets()));
+        QStringList paths;
+        {
+            ApplicationReportPictures pictures(world.package());
+            for (Card *card : {first, second, first}) {
+                const auto path = pictures.cardPicture(*card);
+                QVERIFY(path);
+                QVERIFY(QFile::exists(*path));
+                paths << *path;
+            }
+            QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 3);
+            QVERIFY(!paths.contains(shared));
+            QVERIFY(!QFile::exists(shared));
+            QVERIFY(QImage(paths[0]).size() != QImage(paths[1]).size());
+        }
+        for (const QString &path : std::as_const(paths))
+            QVERIFY2(!QFile::exists(path), "a report's own pictures go with its source");
+    }
+
+    void drawingLeavesTheAppearanceAsItWas()
+    {
+        PaneWorld world;
+        Card *card = cardPictureCard(world, CardKind::title, QStringLiteral("Light"));
+        const PackageAssetLocator assets(world.package());
+        for (bool masked : {false, true}) {
+            masked ? DarkMode::shared().mask() : DarkMode::shared().unmask();
+            QVERIFY(CardImageMakerForReporter::draw(*card, &assets));
+            QCOMPARE(DarkMode::shared().masked(), masked);
+        }
+        DarkMode::shared().unmask();
+    }
+
+    void aFailedWriteLeavesNoFile()
+    {
+        QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        QTemporaryDir folder;
+        const QString missingFolder = folder.filePath(QStringLiteral("gone/picture.bmp"));
+        QVERIFY(!CardImageMakerForReporter::write(picture, missingFolder));
+        QVERIFY(!QFile::exists(missingFolder));
+        const QString path = folder.filePath(QStringLiteral("picture.bmp"));
+        QVERIFY(CardImageMakerForReporter::write(picture, path));
+        QCOMPARE(QImage(path).size(), QSize(4, 4));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.bmp")});
+    }
+
+    void theApplicationsSociogramsLeaveAnEmptyCellAndTheStep()
+    {
+        PaneWorld world;
+        Revision &revision = world.mainController().revision();
+        Charakter *anna = newCharakter(*world.context(), &revision);
+        anna->setName(QStringLiteral("Anna"));
+        Charakter *ben = newCharakter(*world.context(), &revision);
+        ben->setName(QStringLiteral("Ben"));
+        Sociogram *sociogram = newSociogram(*world.context(), &revision, QStringLiteral("Family"));
+        newSociogramNode(*world.context(), &revision, 0, 0, std::nullopt, anna, sociogram, 0, 1);
+        const PackageAssetLocator assets(world.package());
+        ApplicationReportPictures pictures(world.package());
+        const ModelReportController controller(&revision);
+        CharacterReporter reporter(nullptr, {anna, ben}, FilterObject(FilterObject::Names{{FilterNames::sociograms, true}}),
+                                   &assets, &controller, false, &pictures);
+        const QString page = reporter.report().value_or(QString());
+        QVERIFY(!page.contains(QStringLiteral("<img")));
+        QVERIFY(!sociogram->hugeThumbnail);
+        // Anna's header (odd), the sociograms row (even, one empty cell), Ben's header after the step (odd).
+        const qsizetype section = page.indexOf(QStringLiteral("<div class=even_row><div class=\"column1 section\"><h3>"));
+        QVERIFY(section > 0);
+        QVERIFY(page.indexOf(QStringLiteral("width:100.0%;'></div>"), section) > section);
+        QCOMPARE(page.count(QStringLiteral("<div class=odd_row>")), 2);
+    }
+};
+
+STORVANE_QTEST(CardPictureTest)
+
+#include "CardPictureTest.moc"
