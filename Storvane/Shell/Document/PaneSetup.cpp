@@ -2,6 +2,7 @@
 
 #include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Panes/Analyze/AnalyzePane.h"
+#include "Panes/Organize/OrganizerPane.h"
 #include "Panes/Write/Writer.h"
 
 void registerPanes()
@@ -13,5 +14,6 @@ void registerPanes()
     // The strips of the Organize pages draw their cards with the idea board's layers.
     CardStripLayers::install(&IdeaCardStripLayers::shared());
     Writer::registerPane();
+    OrganizerPane::registerPane();
     AnalyzePane::registerPane();
 }

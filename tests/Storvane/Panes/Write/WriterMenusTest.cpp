@@ -283,7 +283,8 @@ private Q_SLOTS:
     {
         WriteWorld world;
         Writer *writer = world.writer();
-        QVERIFY(world.show(1));
+        // The Creative Corner registers none of the Write pane's items (Organize has Copy, Cut and Paste).
+        QVERIFY(world.show(3));
         QVERIFY(WriterMenus::registeredItems(*world.window, *writer).isEmpty());
         for (MenuItemId item : tableOrder)
             QVERIFY2(!world.window->validateMenuItem(item), qPrintable(mainMenu().item(item).name));

@@ -4,6 +4,7 @@
 #include "Kit/Panes/PaneRegistry.h"
 #include "Kit/Panes/StandInPane.h"
 #include "Panes/Analyze/AnalyzePane.h"
+#include "Panes/Organize/OrganizerPane.h"
 #include "Panes/Write/Writer.h"
 
 #include "support/QtTestRegistry.h"
@@ -16,20 +17,21 @@ class PaneSetupTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void theWritePaneIsTheWriterAndTheOthersStayStandIns()
+    void theWriteOrganizeAndAnalyzePanesAreTheirOwnAndCreativeCornerStaysAStandIn()
     {
         registerPanes();
         registerPanes();
         const auto writer = PaneRegistry::shared().create(Writer::className());
         QVERIFY(dynamic_cast<Writer *>(writer.get()));
         QCOMPARE(writer->tabGroups().images.size(), 4);
+        const auto organize = PaneRegistry::shared().create(QStringLiteral("Storvane.OrganizerPane"));
+        QVERIFY(dynamic_cast<OrganizerPane *>(organize.get()));
+        QVERIFY(organize->tabGroups().images.isEmpty());
         const auto analyze = PaneRegistry::shared().create(QStringLiteral("Storvane.AnalyzePane"));
         QVERIFY(dynamic_cast<AnalyzePane *>(analyze.get()));
         QVERIFY(analyze->tabGroups().images.isEmpty());
-        for (const QString name : {QStringLiteral("Storvane.OrganizerPane"), QStringLiteral("Storvane.CreativeCornerPane")}) {
-            const auto pane = PaneRegistry::shared().create(name);
-            QVERIFY2(dynamic_cast<StandInPane *>(pane.get()), qPrintable(name));
-        }
+        const auto creativeCorner = PaneRegistry::shared().create(QStringLiteral("Storvane.CreativeCornerPane"));
+        QVERIFY(dynamic_cast<StandInPane *>(creativeCorner.get()));
     }
 
 };

@@ -1,0 +1,144 @@
+#include "StoryBiblePage.h"
+
+#include "BoundNavigator.h"
+
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Lists/ImageCacheStore.h"
+#include "Kit/Media/GMediaViewController.h"
+#include "Kit/Media/ImageViewController.h"
+#include "Kit/OptionPopUp/Popover.h"
+#include "Kit/Panes/Jumps.h"
+#include "Kit/Panes/PaneDescription.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Media.h"
+#include "Services/ImageAdapter.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+StoryBiblePage::StoryBiblePage(const OrganizePageContext &context, QWidget *parent)
+    : CardFriendlyController(parent)
+    , m_context(context)
+    , m_controllerAlive(context.controller->lifetime())
+    , m_selectionAlive(context.paneDescription->selectionObjects().lifetime())
+{
+    packageManager = context.packageManager;
+}
+
+StoryBiblePage::~StoryBiblePage()
+{
+    unregisterDelegates();
+    delete m_largePicture;
+}
+
+SelectionObjects &StoryBiblePage::selectionObjects() const
+{
+    return paneDescription().selectionObjects();
+}
+
+void StoryBiblePage::showEvent(QShowEvent *event)
+{
+    registerDelegates();
+    CardFriendlyController::showEvent(event);
+}
+
+void StoryBiblePage::hideEvent(QHideEvent *event)
+{
+    unregisterDelegates();
+    CardFriendlyController::hideEvent(event);
+}
+
+void StoryBiblePage::registerDelegates()
+{
+    if (m_registered || m_controllerAlive.expired() || m_selectionAlive.expired())
+        return;
+    controller().add(*this, false);
+    selectionObjects().add(*this);
+    m_registered = true;
+}
+
+void StoryBiblePage::unregisterDelegates()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    if (!m_controllerAlive.expired())
+        controller().remove(*this);
+    if (!m_selectionAlive.expired())
+        selectionObjects().remove(*this);
+}
+
+void StoryBiblePage::revisionChanged()
+{
+    applyRevisionState();
+}
+
+void StoryBiblePage::applyRevisionState()
+{
+    const bool last = m_controllerAlive.expired() || controller().isLastRevision();
+    QList<QWidget *> views = findChildren<QWidget *>();
+    views.prepend(this);
+    for (QWidget *view : std::as_const(views)) {
+        if (qobject_cast<QLineEdit *>(view) || qobject_cast<QTextEdit *>(view) || qobject_cast<QPlainTextEdit *>(view)
+            || qobject_cast<MovableImageView *>(view)) {
+            view->setEnabled(last);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(view)) {
+            // The navigator's button waits for a selected row, whatever the revision.
+            button->setEnabled(button == navigatorGo.data() ? false : last);
+        }
+    }
+    if (mediaVC)
+        mediaVC->setGalleryEnabled(last);
+    if (blocked)
+        blocked->setVisible(!last);
+}
+
+QImage StoryBiblePage::picture(const PackageManager &packageManager, const std::vector<Media *> &mediaInOrder,
+                               const QString &fallbackName)
+{
+    if (!mediaInOrder.empty() && mediaInOrder.front() && !mediaInOrder.front()->path().isEmpty()) {
+        if (const std::optional<QString> file = CacheLoaders::assetFile(packageManager, mediaInOrder.front()->path())) {
+            QFile asset(*file);
+            if (asset.open(QIODevice::ReadOnly)) {
+                if (std::optional<QImage> image
+                    = CacheLoaders::decodedNoBiggerThan(asset.readAll(), QSize(pictureBox, pictureBox)))
+                    return *image;
+            }
+        }
+    }
+    return ImageAdapter::shippedImage(fallbackName).value_or(QImage());
+}
+
+Media *StoryBiblePage::createMedia(const QString &path)
+{
+    if (m_controllerAlive.expired())
+        return nullptr;
+    controller().addNotch(NotchKind::structural);
+    return newMedia(path, newMediaOrder);
+}
+
+void StoryBiblePage::doubleClicked(const QImage &image, QWidget *anchor)
+{
+    delete m_largePicture;
+    auto *viewer = new ImageViewController;
+    viewer->imageView()->setImage(image);
+    auto *popover = new Popover(viewer, this);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setContentSize(ImageViewController::preferredContentSize(image, anchor ? anchor : this));
+    m_largePicture = popover;
+    QWidget *view = anchor ? anchor : this;
+    popover->show(view->rect(), view, Popover::Edge::Left);
+}
+
+void StoryBiblePage::jumpToWriter(BaseItem &item)
+{
+    if (JumpingDocument *document = Jumps::documentOf(paneDescription().document()))
+        Jumps::toWriter(*document, item);
+}

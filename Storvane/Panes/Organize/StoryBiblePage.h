@@ -1,0 +1,111 @@
+#pragma once
+
+#include "BoundNavigator.h"
+#include "OrganizePages.h"
+
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Media/GMediaViewController.h"
+#include "Kit/OptionPopUp/Popover.h"
+
+#include "Kit/CardStrip/CardFriendlyController.h"
+#include "Kit/Media/GMediaDelegate.h"
+
+#include "Editor/EditorDelegate.h"
+#include "Selection/SelectionObjects.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class BaseItem;
+class EditorController;
+class Media;
+class PackageManager;
+class PaneDescription;
+class SelectionObjects;
+
+// What the characters, locations and props pages of the Organize pane share: the context the pane hands
+// over, their registrations with the editor controller and the selection objects (held only while the
+// page is shown, and ended when it goes), the state of an older revision (nothing editable, the blocked
+// notice shown), the entity's picture, new media of the entity and the large picture of a media.
+//
+// A page sets the parts it has (blocked notice, navigator and its button, gallery) when it builds its
+// view. Main thread only; the context's description and package manager outlive the page, the editor
+// controller may go first.
+class StoryBiblePage : public CardFriendlyController,
+                       public EditorDelegate,
+                       public SelectionObjectsDelegate,
+                       public GMediaDelegate
+{
+    Q_OBJECT
+
+public:
+    // The largest picture of an entity, in points.
+    static constexpr int pictureBox = 300;
+    // The order of a new media: behind the entity's media of the usual numbering.
+    static constexpr qint64 newMediaOrder = 1000;
+
+    explicit StoryBiblePage(const OrganizePageContext &context, QWidget *parent = nullptr);
+    ~StoryBiblePage() override;
+
+    PaneDescription &paneDescription() const { return *m_context.paneDescription; }
+    EditorController &controller() const { return *m_context.controller; }
+    PackageManager &pagePackageManager() const { return *m_context.packageManager; }
+    SelectionObjects &selectionObjects() const;
+    const OrganizePageContext &context() const { return m_context; }
+
+    // The page's parts that the revision state touches; none where the page has no such part.
+    QPointer<QLabel> blocked;
+    QPointer<BoundNavigator> navigator;
+    QPointer<SVButton> navigatorGo;
+    QPointer<GMediaViewController> mediaVC;
+
+    // Whether the page is registered with the controller and the selection objects now.
+    bool delegatesRegistered() const { return m_registered; }
+
+    // Text fields, image views and buttons are enabled only on the controller's last revision, the
+    // navigator's button never here (the navigator enables it for a selected row); the gallery follows,
+    // the blocked notice shows on older revisions.
+    void applyRevisionState();
+
+    // The entity's picture: the first media's file (bare asset name) at most pictureBox square, else the
+    // application's picture of the fallback name; a null image when neither can be read.
+    static QImage picture(const PackageManager &packageManager, const std::vector<Media *> &mediaInOrder,
+                          const QString &fallbackName);
+
+    // --- GMediaDelegate
+    // A structural notch, then a media of the shown entity for the path (order newMediaOrder); none
+    // without an entity.
+    Media *createMedia(const QString &path) override;
+    // The picture in a popover beside the anchor, sized to fit the screen (1000 × 1000 without one).
+    void doubleClicked(const QImage &image, QWidget *anchor) override;
+    // The popover of the last double click while it is open.
+    Popover *largePicture() const { return m_largePicture; }
+
+    // Shows the script's item in the Write pane of the page's own document.
+    void jumpToWriter(BaseItem &item);
+
+    // --- EditorDelegate
+    const void *editorDelegateId() const override { return static_cast<const EditorDelegate *>(this); }
+    void revisionChanged() override;
+
+protected:
+    // The new media of the shown entity, in its context; null without an entity.
+    virtual Media *newMedia(const QString &path, qint64 order) = 0;
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void registerDelegates();
+    void unregisterDelegates();
+
+    OrganizePageContext m_context;
+    bool m_registered = false;
+    std::weak_ptr<const void> m_controllerAlive;
+    std::weak_ptr<const void> m_selectionAlive;
+    QPointer<Popover> m_largePicture;
+};

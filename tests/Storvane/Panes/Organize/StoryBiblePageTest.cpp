@@ -1,0 +1,282 @@
+#include "OrganizeTestSupport.h"
+
+#include "Panes/Organize/StoryBiblePage.h"
+
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Media/ImageViewController.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/CharakterMedia.h"
+#include "Model/ContextFactories.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Package/PackageManager.h"
+#include "Services/ImageAdapter.h"
+
+#include "support/QtTestRegistry.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A story-bible page with one part of every kind the revision state touches; it shows one character.
+class BiblePageUnderTest final : public StoryBiblePage
+{
+public:
+    explicit BiblePageUnderTest(const OrganizePageContext &context) : StoryBiblePage(context)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(name = new QLineEdit(this));
+        layout->addWidget(details = new QTextEdit(this));
+        layout->addWidget(portrait = new MovableImageView(this));
+        layout->addWidget(addButton = new QPushButton(u"Add"_s, this));
+        layout->addWidget(blocked = new QLabel(u"Older revision"_s, this));
+        layout->addWidget(navigator = new BoundNavigator(this));
+        layout->addWidget(navigatorGo = new SVButton(SVButton::Options{.label = u"Go"_s}, this));
+        layout->addWidget(mediaVC = new GMediaViewController(this));
+        navigator->setButton(navigatorGo);
+        navigator->root = &controller().rootItem();
+        navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
+        blocked->hide();
+    }
+
+    Charakter *character = nullptr;
+    QLineEdit *name;
+    QTextEdit *details;
+    MovableImageView *portrait;
+    QPushButton *addButton;
+    int selectionChanges = 0;
+
+    std::vector<Media *> mediaArray() override
+    {
+        std::vector<Media *> media;
+        if (character) {
+            for (CharakterMedia *each : character->mediaAsArray())
+                media.push_back(each);
+        }
+        return media;
+    }
+    void selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind, const SelectedObjects &, bool) override
+    {
+        ++selectionChanges;
+    }
+
+protected:
+    Media *newMedia(const QString &path, qint64 order) override
+    {
+        if (!character)
+            return nullptr;
+        return newCharakterMedia(*character->context(), character->revision(), character, path, QString(),
+                                 order);
+    }
+};
+
+// The characters tab shows the page under test.
+struct BiblePageWorld
+{
+    OrganizePageSpy pages;
+    DocumentWorld world;
+    Document *document = nullptr;
+    OrganizerViewController *organizer = nullptr;
+
+    explicit BiblePageWorld(const QString &templateName = u"Screenplay"_s, bool twoRevisions = false)
+    {
+        pages.replacements[u"Characters"_s] = [](const OrganizePageContext &context) -> QWidget * {
+            return new BiblePageUnderTest(context);
+        };
+        document = world.newDocument(templateName);
+        if (twoRevisions) {
+            if (!document->mainEditorController()->newRevision().ok())
+                qFatal("no second revision");
+            world.settle();
+        }
+        organizer = showOrganize(world, *document)->mainViewController();
+        clickOrganizeTab(*organizer, 1);
+        world.settle();
+    }
+    BiblePageUnderTest &page() const { return *dynamic_cast<BiblePageUnderTest *>(organizer->currentPage()); }
+    EditorController &controller() const { return *document->mainEditorController(); }
+};
+
+} // namespace
+
+class StoryBiblePageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anOlderRevisionLeavesNothingEditable()
+    {
+        BiblePageWorld bible(u"Screenplay"_s, true);
+        BiblePageUnderTest &page = bible.page();
+        QVERIFY(page.delegatesRegistered());
+        page.applyRevisionState();
+        QVERIFY(page.name->isEnabled() && page.details->isEnabled() && page.portrait->isEnabled());
+        QVERIFY(page.addButton->isEnabled());
+        QVERIFY(page.mediaVC->galleryEnabled());
+        QVERIFY(page.blocked->isHidden());
+        QVERIFY(!page.navigatorGo->isEnabled());
+
+        // The page hears the change of revision itself.
+        QVERIFY(bible.controller().previousRevision().ok());
+        bible.world.settle();
+        QVERIFY(!page.name->isEnabled());
+        QVERIFY(!page.details->isEnabled());
+        QVERIFY(!page.portrait->isEnabled());
+        QVERIFY(!page.addButton->isEnabled());
+        QVERIFY(!page.mediaVC->galleryEnabled());
+        QVERIFY(!page.blocked->isHidden());
+        QVERIFY(!page.navigatorGo->isEnabled());
+
+        QVERIFY(bible.controller().nextRevision().ok());
+        bible.world.settle();
+        QVERIFY(page.name->isEnabled() && page.addButton->isEnabled() && page.mediaVC->galleryEnabled());
+        QVERIFY(page.blocked->isHidden());
+        // The navigator's button is left to the navigator, which enables it for a selected row.
+        QVERIFY(!page.navigatorGo->isEnabled());
+    }
+
+    void thePageIsADelegateOnlyWhileShown()
+    {
+        BiblePageWorld bible;
+        QPointer<BiblePageUnderTest> page = &bible.page();
+        SelectionObjects &selection = bible.document->descriptions()[1]->selectionObjects();
+        const int delegates = selection.delegateCount();
+        QVERIFY(page->delegatesRegistered());
+        const int before = page->selectionChanges;
+        selection.activate();
+        selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
+                         std::optional<SelectedObject>(newCharakter(DocumentWorld::context(*bible.document),
+                                                                    &bible.controller().revision())),
+                         true);
+        QCOMPARE(page->selectionChanges, before + 1);
+
+        clickOrganizeTab(*bible.organizer, 2);
+        QVERIFY(page); // deleted later, no longer registered now
+        QVERIFY(!page->delegatesRegistered());
+        QCOMPARE(selection.delegateCount(), delegates - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page);
+    }
+
+    void newMediaGoToTheShownEntityBehindTheOthers()
+    {
+        BiblePageWorld bible;
+        BiblePageUnderTest &page = bible.page();
+        QCOMPARE(page.createMedia(u"portrait.png"_s), nullptr);
+        page.character = newCharakter(DocumentWorld::context(*bible.document), &bible.controller().revision());
+        Media *media = page.createMedia(u"portrait.png"_s);
+        QVERIFY(media);
+        QVERIFY(DocumentWorld::chunkUndo(*bible.document).lastKind() == NotchKind::structural);
+        QCOMPARE(media->order(), StoryBiblePage::newMediaOrder);
+        QCOMPARE(media->path(), u"portrait.png"_s);
+        QCOMPARE(media->label(), QString());
+        QCOMPARE(page.mediaArray(), std::vector<Media *>({media}));
+    }
+
+    void theEntityPictureComesFromTheFirstMedia()
+    {
+        BiblePageWorld bible;
+        PackageManager &package = bible.document->packageManager();
+        ObjectContext &context = DocumentWorld::context(*bible.document);
+        Charakter *character = newCharakter(context, &bible.controller().revision());
+        QVERIFY(QDir().mkpath(package.assetsUrl()));
+        QImage wide(600, 400, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(QDir(package.assetsUrl()).filePath(u"wide.png"_s)));
+        // The application's pictures, with one the fallback names.
+        QTemporaryDir pictures;
+        QImage square(40, 40, QImage::Format_ARGB32);
+        square.fill(Qt::green);
+        QVERIFY(square.save(pictures.filePath(u"OrganizeTestFallback.png"_s)));
+        const QStringList searchPathsBefore = QDir::searchPaths(u"images"_s);
+        const auto restoreSearchPaths
+            = qScopeGuard([&searchPathsBefore] { QDir::setSearchPaths(u"images"_s, searchPathsBefore); });
+        QDir::addSearchPath(u"images"_s, pictures.path());
+        const QString fallback = u"OrganizeTestFallback"_s;
+        const QImage named = ImageAdapter::shippedImage(fallback).value_or(QImage());
+        QCOMPARE(named.size(), QSize(40, 40));
+
+        auto *first = newCharakterMedia(context, &bible.controller().revision(), character, u"wide.png"_s, {}, 0);
+        const QImage shown = StoryBiblePage::picture(package, {first}, fallback);
+        QCOMPARE(shown.size(), QSize(300, 200));
+        QCOMPARE(shown.pixelColor(150, 100), QColor(Qt::red));
+
+        for (const QString &path : {u"missing.png"_s, u"../wide.png"_s, QString()}) {
+            first->setPath(path);
+            const QImage instead = StoryBiblePage::picture(package, {first}, fallback);
+            QCOMPARE(instead.size(), named.size());
+            QVERIFY2(instead == named, qPrintable(path));
+        }
+        QVERIFY(StoryBiblePage::picture(package, {}, fallback) == named);
+        QVERIFY(StoryBiblePage::picture(package, {}, u"NoSuchPicture"_s).isNull());
+    }
+
+    void theLargePictureFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("small") << QSize(200, 100);
+        QTest::newRow("larger than the screen") << QSize(6000, 3000);
+    }
+
+    void theLargePictureFitsTheScreen()
+    {
+        QFETCH(QSize, picture);
+        BiblePageWorld bible;
+        BiblePageUnderTest &page = bible.page();
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        page.doubleClicked(image, page.portrait);
+        QVERIFY(page.largePicture());
+        QVERIFY(page.largePicture()->isVisible());
+        const QSize content = page.largePicture()->contentSize();
+        const QSize screen = page.screen()->availableGeometry().size();
+        if (picture.width() <= screen.width() && picture.height() <= screen.height()) {
+            QCOMPARE(content, picture);
+        } else {
+            QVERIFY(content.width() <= screen.width() && content.height() <= screen.height());
+            QVERIFY(content.width() == screen.width() || content.height() == screen.height());
+            QVERIFY(qAbs(content.width() * picture.height() - content.height() * picture.width()) <= picture.width());
+        }
+        auto *viewer = qobject_cast<ImageViewController *>(page.largePicture()->content());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->imageView()->image().size(), picture);
+    }
+
+    void theJumpGoesToThePagesOwnDocument()
+    {
+        BiblePageWorld bible(u"Novel"_s);
+        BiblePageUnderTest &page = bible.page();
+        // Another document's window opens after, and is the current one.
+        Document &other = *bible.world.newDocument();
+        showPaneOf(bible.world, other, 1);
+        page.character = newCharakter(DocumentWorld::context(*bible.document), &bible.controller().revision());
+        BaseItem *act = appendOrganizeChapter(*bible.document, u"One"_s, {{u"KITCHEN"_s, u"Anna bakes."_s}});
+        BaseItem *paragraph = act->lastChild()->lastChild();
+        paragraph->addToBookCharacters(page.character);
+        page.navigator->reloadData(page.character);
+        page.navigator->expandAll();
+        page.navigator->selectRowIndexes({page.navigator->numberOfRows() - 1}, false);
+        QVERIFY(page.navigatorGo->isEnabled());
+        page.navigatorGo->click();
+        bible.world.queue.advance(500);
+        QCOMPARE(bible.document->lastOpenedPane(), std::optional<int>(0));
+        QCOMPARE(other.lastOpenedPane(), std::optional<int>(1));
+    }
+};
+
+STORVANE_QTEST(StoryBiblePageTest)
+#include "StoryBiblePageTest.moc"
