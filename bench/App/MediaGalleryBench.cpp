@@ -23,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <numeric>
+#include <optional>
 
 // A character with 60 camera pictures (JPEG, 4000 × 3000) in a real package, shown in the media gallery:
 // the first show with a cold image cache (every thumbnail decoded, the window painted), a reload once the
@@ -70,7 +72,8 @@ private:
 struct GalleryBench
 {
     GalleryBench()
-        : document([] {
+        : quiet(std::in_place)
+        , document([] {
               BenchEditorSetup setup;
               setup.script = ScriptOptions{3, 3, 12};
               return setup;
@@ -93,6 +96,9 @@ struct GalleryBench
                               QStringLiteral("Picture %1").arg(index + 1), index);
         }
         owner = std::make_unique<GalleryBenchOwner>(charakter);
+        // Quiet only while the document is made: the fixture lives as long as the process, and the
+        // benchmark library reports on standard output.
+        quiet.reset();
     }
     ~GalleryBench() { ImageCache::setShared(nullptr); }
 
@@ -108,16 +114,28 @@ struct GalleryBench
     // Every picture item shows its thumbnail of 200 × 150.
     static bool showsAll(GMediaViewController &gallery)
     {
+        std::vector<int> all(galleryBenchPictures);
+        std::iota(all.begin(), all.end(), 0);
+        return shows(gallery, all);
+    }
+    // Every picture item the window shows has its thumbnail; none is left out of the view.
+    static bool showsAllInView(GMediaViewController &gallery)
+    {
+        const std::vector<int> inView = gallery.mediaCV()->indexesInView(galleryBenchPictures);
+        return !inView.empty() && inView.back() + 1 < galleryBenchPictures && shows(gallery, inView);
+    }
+    static bool shows(GMediaViewController &gallery, const std::vector<int> &indexes)
+    {
         GMediaCollectionView &grid = *gallery.mediaCV();
         if (grid.numberOfItemsShown() != galleryBenchPictures + 1)
             return false;
-        for (int index = 0; index < galleryBenchPictures; ++index)
+        for (const int index : indexes)
             if (grid.item(index)->imageView()->image().size() != QSize(200, 150))
                 return false;
         return true;
     }
 
-    BenchQuietStdout quiet;
+    std::optional<BenchQuietStdout> quiet;
     BenchEditorDocument document;
     QTemporaryDir pictures;
     ImageCacheStore cache;
@@ -131,6 +149,8 @@ GalleryBench &galleryBench()
     return bench;
 }
 
+// Until the window is painted with the thumbnails of every item in it; those below are still being
+// decoded (and are stopped, untimed, when the gallery goes).
 void BM_MediaGalleryFirstShow(benchmark::State &state)
 {
     GalleryBench &bench = galleryBench();
@@ -140,19 +160,40 @@ void BM_MediaGalleryFirstShow(benchmark::State &state)
         gallery->show();
         gallery->repaint();
         state.PauseTiming();
-        if (!GalleryBench::showsAll(*gallery))
-            state.SkipWithError("the gallery does not show every thumbnail");
+        if (!GalleryBench::showsAllInView(*gallery))
+            state.SkipWithError("the gallery does not show the thumbnails in its window");
         gallery.reset();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_MediaGalleryFirstShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Until every one of the 60 thumbnails is in its item, the window painted again.
+void BM_MediaGalleryFirstShowAllThumbnails(benchmark::State &state)
+{
+    GalleryBench &bench = galleryBench();
+    for (auto _ : state) {
+        bench.cache.clearAll();
+        auto gallery = bench.makeGallery();
+        gallery->show();
+        gallery->repaint();
+        gallery->finishThumbnails();
+        gallery->repaint();
+        state.PauseTiming();
+        if (!GalleryBench::showsAll(*gallery))
+            state.SkipWithError("the gallery does not show every thumbnail");
+        gallery.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MediaGalleryFirstShowAllThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_MediaGalleryReload(benchmark::State &state)
 {
     GalleryBench &bench = galleryBench();
     auto gallery = bench.makeGallery();
     gallery->show();
+    gallery->finishThumbnails();
     gallery->repaint();
     for (auto _ : state) {
         gallery->reloadData();

@@ -117,9 +117,7 @@ void ImageCache::prefetch(const PackageManager &packageManager, const std::vecto
     std::atomic<std::size_t> next{0};
     const auto work = [&pending, &next] {
         for (std::size_t index = next++; index < pending.size(); index = next++) {
-            const auto bytes = AssetReader::readFile(pending[index].file, pending[index].file);
-            if (bytes.ok())
-                pending[index].picture = CacheLoaders::decodedNoBiggerThan(bytes.value(), QSize(200, 200));
+            pending[index].picture = CacheLoaders::mediaPictureOfFile(pending[index].file);
         }
     };
     const int helpers = std::min(int(pending.size()), std::max(1, QThread::idealThreadCount())) - 1;

@@ -159,6 +159,14 @@ std::optional<QImage> mediaPicture(const PackageManager &packageManager, const Q
     return decodedNoBiggerThan(*bytes, mediaPictureBox);
 }
 
+std::optional<QImage> mediaPictureOfFile(const QString &file)
+{
+    const auto bytes = AssetReader::readFile(file, file);
+    if (!bytes.ok())
+        return std::nullopt;
+    return decodedNoBiggerThan(bytes.value(), mediaPictureBox);
+}
+
 std::optional<QString> assetFile(const PackageManager &packageManager, const QString &name)
 {
     if (!AssetReader::isBareName(name))

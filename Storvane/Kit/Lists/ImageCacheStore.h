@@ -50,6 +50,8 @@ std::optional<QImage> decodedCovering(const QByteArray &bytes, int side);
 std::optional<QImage> entityPicture(const PackageManager &packageManager, const std::vector<Media *> &mediaInOrder);
 // A media picture scaled to fit 200 × 200.
 std::optional<QImage> mediaPicture(const PackageManager &packageManager, const QString &path);
+// The media picture of a local file (a media's asset file), scaled to fit 200 × 200; safe on any thread.
+std::optional<QImage> mediaPictureOfFile(const QString &file);
 // Where the document keeps an asset of that bare name: its working assets first, then its package.
 std::optional<QString> assetFile(const PackageManager &packageManager, const QString &name);
 

@@ -150,6 +150,16 @@ QRect GMediaCollectionView::itemRect(int index) const
             gridSpacing + row * (GMediaViewItem::height + gridSpacing), GMediaViewItem::width, GMediaViewItem::height};
 }
 
+std::vector<int> GMediaCollectionView::indexesInView(int count) const
+{
+    const QRect shown(-content()->pos(), viewport()->size());
+    std::vector<int> indexes;
+    for (int index = 0; index < count; ++index)
+        if (itemRect(index).intersects(shown))
+            indexes.push_back(index);
+    return indexes;
+}
+
 void GMediaCollectionView::layoutItems()
 {
     for (int index = 0; index < int(m_items.size()); ++index)

@@ -52,6 +52,9 @@ public:
     // Where a drop at a point of the grid's content inserts: before the item under it, or after the last.
     int dropPositionAt(QPoint contentPoint) const;
     QRect itemRect(int index) const;
+    // The positions among `count` items whose cells the viewport shows at least in part, at the
+    // viewport's present size and scroll position.
+    std::vector<int> indexesInView(int count) const;
     QWidget *content() const { return widget(); }
 
     const std::set<int> &selectionIndexes() const { return m_selection; }

@@ -2,6 +2,7 @@
 
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ImageCacheStore.h"
 #include "Kit/Media/BorderedBoundTextField.h"
 #include "Kit/Media/GMediaCollectionView.h"
 #include "Kit/Media/GMediaDelegate.h"
@@ -10,6 +11,7 @@
 #include "Kit/Media/MediaOrder.h"
 #include "Kit/Media/MediaPanels.h"
 #include "Kit/Media/MediaPictures.h"
+#include "Kit/Media/MediaThumbnails.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -27,6 +29,8 @@
 #include <QMimeData>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString GMediaViewController::ptype = QStringLiteral("application/x-storvane-gallery-item");
 
@@ -57,6 +61,8 @@ GMediaViewController::GMediaViewController(QWidget *parent)
     : QWidget(parent)
     , m_mediaCV(new GMediaCollectionView(this))
     , m_identity(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_thumbnails(std::make_unique<MediaThumbnails>(
+          [this](const QString &file, const QImage &picture) { thumbnailArrived(file, picture); }))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,9 +130,51 @@ void GMediaViewController::reloadData()
             item->textField()->viewport()->update();
         }
     }
-    if (wired())
-        ImageCache::shared().prefetch(*packageManager, mediaArray());
+    m_thumbnails->stop();
+    const std::vector<Media *> media = mediaArray();
+    m_shownFiles.assign(media.size(), QString());
+    for (std::size_t index = 0; index < media.size(); ++index)
+        m_shownFiles[index] = CacheLoaders::assetFile(*packageManager, media[index]->path()).value_or(QString());
+    if (wired()) {
+        std::vector<Media *> inView;
+        for (const int index : m_mediaCV->indexesInView(int(media.size())))
+            inView.push_back(media[std::size_t(index)]);
+        ImageCache::shared().prefetch(*packageManager, inView);
+    }
     m_mediaCV->reloadData();
+    // What the window does not show yet is decoded while it paints.
+    std::vector<QString> later;
+    for (const QString &file : m_shownFiles)
+        if (!file.isEmpty() && !cachedPicture(file) && std::find(later.begin(), later.end(), file) == later.end())
+            later.push_back(file);
+    m_thumbnails->start(later);
+}
+
+void GMediaViewController::finishThumbnails()
+{
+    m_thumbnails->finish();
+}
+
+bool GMediaViewController::loadsThumbnails() const
+{
+    return m_thumbnails->busy();
+}
+
+std::optional<QImage> GMediaViewController::cachedPicture(const QString &file)
+{
+    return ImageCache::shared().cache(file, CacheVersion::normal, []() -> std::optional<QImage> { return std::nullopt; });
+}
+
+void GMediaViewController::thumbnailArrived(const QString &file, const QImage &picture)
+{
+    const std::optional<QImage> stored =
+        ImageCache::shared().cache(file, CacheVersion::normal, [&picture] { return std::optional<QImage>(picture); });
+    if (!stored)
+        return;
+    for (std::size_t index = 0; index < m_shownFiles.size(); ++index)
+        if (m_shownFiles[index] == file)
+            if (GMediaViewItem *item = m_mediaCV->item(int(index)))
+                item->imageView()->setImage(*stored);
 }
 
 void GMediaViewController::configure(GMediaViewItem &item, int index)
@@ -157,7 +205,9 @@ void GMediaViewController::configure(GMediaViewItem &item, int index)
     item.dropHere()->hide();
     label.show();
     label.setStringValue(shown->label());
-    item.imageView()->setImage(ImageCache::shared().cache(*packageManager, *shown).value_or(QImage()));
+    // Pictures not decoded yet arrive later (thumbnailArrived).
+    const QString file = index < int(m_shownFiles.size()) ? m_shownFiles[std::size_t(index)] : QString();
+    item.imageView()->setImage(file.isEmpty() ? QImage() : cachedPicture(file).value_or(QImage()));
     label.setReadOnly(false);
     QFont font = QApplication::font();
     font.setPointSizeF(11);

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -15,6 +16,7 @@ class GMediaDelegate;
 class GMediaViewItem;
 class Media;
 class MediaPanels;
+class MediaThumbnails;
 class PackageManager;
 class QMimeData;
 
@@ -52,7 +54,13 @@ public:
     // The open and save panels; the application's unless a test sets its own.
     MediaPanels *panels = nullptr;
 
+    // Configures every item again. The pictures of the items in view are decoded (on all cores) before
+    // it returns; the others follow from the background, each shown as it arrives.
     void reloadData();
+    // Waits for the pictures still being decoded in the background and shows them.
+    void finishThumbnails();
+    // Whether pictures are still being decoded in the background.
+    bool loadsThumbnails() const;
     // Reloads when media were inserted or deleted or their order changed; a changed label alone does not,
     // so that an edit in progress goes on.
     void handle(const CoreDataNotificationObject &info);
@@ -91,10 +99,16 @@ private:
     // The item number of drag data of this gallery; none for other data or another gallery's.
     std::optional<int> draggedItem(const QMimeData &data) const;
     MediaPanels &activePanels() const;
+    // The media picture of the file when the cache holds it; never decodes.
+    static std::optional<QImage> cachedPicture(const QString &file);
+    void thumbnailArrived(const QString &file, const QImage &picture);
 
     GMediaCollectionView *m_mediaCV;
     QPointer<QWidget> m_refocus;
     Media *m_keepSelected = nullptr;
     bool m_enabled = true;
     QString m_identity;
+    std::unique_ptr<MediaThumbnails> m_thumbnails;
+    // The asset file each item shows, by position; empty for none.
+    std::vector<QString> m_shownFiles;
 };

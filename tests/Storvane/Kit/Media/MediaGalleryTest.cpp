@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -492,6 +493,41 @@ private Q_SLOTS:
         alerts.front()->close();
     }
 
+    // The items in the window show their pictures as soon as it is shown; the ones below it get theirs
+    // from the background, each in its own item, and a gallery that goes meanwhile takes them with it.
+    void picturesBelowTheWindowFollowFromTheBackground()
+    {
+        GalleryWorld world;
+        world.window.resize(380, 230); // two columns (with or without a scroll bar), one row and a part
+        for (int index = 0; index < 10; ++index)
+            world.owner.addPicture(mediaTestPicture({300, 200}, galleryTestColors[index % 5]), QString::number(index));
+        world.document.settle();
+        QVERIFY(world.show());
+        const std::vector<int> inView = world.grid().indexesInView(10);
+        QCOMPARE(inView, (std::vector<int>{0, 1, 2, 3}));
+        for (const int index : inView)
+            QVERIFY(galleryTestClose(galleryTestMiddle(world.item(index).imageView()->image()),
+                                     galleryTestColors[index % 5]));
+        world.gallery->finishThumbnails();
+        QVERIFY(!world.gallery->loadsThumbnails());
+        for (int index = 0; index < 10; ++index) {
+            const QImage &shown = world.item(index).imageView()->image();
+            QCOMPARE(shown.size(), QSize(200, 133));
+            QVERIFY(galleryTestClose(galleryTestMiddle(shown), galleryTestColors[index % 5]));
+        }
+        // With every picture cached a reload decodes nothing.
+        world.gallery->reloadData();
+        QVERIFY(!world.gallery->loadsThumbnails());
+        world.cache.clearAll();
+        world.gallery->reloadData();
+        QVERIFY(world.gallery->loadsThumbnails());
+        world.owner.gallery = nullptr;
+        delete world.gallery; // stops the decoding; nothing arrives for items that are gone
+        world.gallery = nullptr;
+        QCoreApplication::processEvents();
+        QCOMPARE(world.cache.keyCount(), 4);
+    }
+
     void theViewerFitsThePicture()
     {
         const QImage huge = mediaTestPicture({4000, 3000}, Qt::red);
@@ -501,6 +537,49 @@ private Q_SLOTS:
                  QSize(300, 200));
         XImageView view;
         QCOMPARE(view.sizeHint(), QSize(100, 100));
+    }
+
+    // A double-clicked picture opens in a popup beside its item, at full size, and goes with a click
+    // elsewhere.
+    void theViewerOpensBesideTheAnchorAndClosesOnAClickElsewhere()
+    {
+        GalleryWorld world;
+        world.addPictures(QStringLiteral("AB"));
+        QVERIFY(world.show());
+        QWidget *anchor = world.item(1).imageView();
+        const QImage picture = mediaTestPicture({360, 240}, QColor(40, 90, 220), QColor(230, 180, 30));
+        QPointer<ImageViewController> viewer = ImageViewController::present(picture, anchor);
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY(viewer->isWindow());
+        QCOMPARE(viewer->windowType(), Qt::Popup);
+        QCOMPARE(viewer->parentWidget(), &world.window);
+        QCOMPARE(viewer->imageView()->image(), picture);
+        QCOMPARE(viewer->size(), QSize(360 + 16, 240 + 16));
+        QCOMPARE(viewer->imageView()->imageRect().size(), QSizeF(360, 240));
+        // Its top left corner at the anchor's top right corner (the offscreen platform shifts a new
+        // window by its frame margin of two pixels).
+        const QPoint besideAnchor = viewer->pos() - anchor->mapToGlobal(QPoint(anchor->width(), 0));
+        QVERIFY2(std::abs(besideAnchor.x()) <= 2 && std::abs(besideAnchor.y()) <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(besideAnchor.x()).arg(besideAnchor.y())));
+        QCOMPARE(QApplication::activePopupWidget(), viewer.data());
+        // A click outside the popup closes it; it deletes itself.
+        const QPoint outside(10, world.window.height() - 10);
+        QVERIFY(!viewer->geometry().contains(world.window.mapToGlobal(outside)));
+        // Through the window system, as a real click comes, so that the application sees the popup first.
+        QTest::mouseClick(world.window.windowHandle(), Qt::LeftButton, {}, outside);
+        QCoreApplication::processEvents();
+        QVERIFY(!viewer || !viewer->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+        // Without an anchor it stands alone, at the picture's size.
+        viewer = ImageViewController::present(picture, nullptr);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->parentWidget(), nullptr);
+        QCOMPARE(viewer->size(), QSize(360 + 16, 240 + 16));
+        viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
     }
 
     // The whole path a user takes, in a real document: three pictures through the open panel, a drag, a new
