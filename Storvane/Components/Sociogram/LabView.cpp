@@ -15,6 +15,8 @@
 #include "Services/LocalizedString.h"
 #include "Services/SegmentGeometry.h"
 
+#include "Kit/TouchBar/TouchBarBuilder.h"
+
 #include "Foundation/FatalError.h"
 
 #include <QHelpEvent>
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -240,6 +243,32 @@ qreal LabView::sliderValue() const
 {
     const qreal f = infiniteViewZoom() / initialZoom;
     return f < 1 ? (f - 0.2) * 0.625 : 0.5 * f;
+}
+
+void LabView::ideaZoomChanged()
+{
+    if (sliderTouchBar)
+        sliderTouchBar->value = sliderValue();
+}
+
+std::shared_ptr<TouchBarBuilder> LabView::makeTouchBar()
+{
+    touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
+    const QPointer<LabView> canvas(this);
+    sliderTouchBar = touchbarBuilder->addSlider(sliderValue(), [canvas](qreal x) {
+        if (canvas)
+            canvas->requireController().sliderMoved(x);
+    });
+    return touchbarBuilder;
+}
+
+void LabView::layoutCanvas()
+{
+    resizeViewToContainAllElementsAndAMargin();
+    if (const Sociogram *sociogram = controller ? controller->currentSociogram() : nullptr)
+        updateGridLines(sociogram->grid());
+    updateArrows();
+    moveNodeLayersToTheirPositions();
 }
 
 NodeLayer *LabView::nodeLayerFor(const QPointF &pos) const
@@ -518,4 +547,11 @@ void LabView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     const Sociogram *sociogram = controller ? controller->currentSociogram() : nullptr;
     painter->fillRect(rect, color(sociogram ? int(sociogram->backgroundColor()) : 0, CGColorSet::canvasColors));
+}
+
+void LabView::resizeEvent(QResizeEvent *event)
+{
+    // The base moved the node layers to the new offset; the arrows follow them.
+    InfiniteView::resizeEvent(event);
+    updateArrows();
 }

@@ -3,6 +3,7 @@
 #include "Components/Sociogram/LabCanvas.h"
 
 #include "Kit/Layers/InfiniteView.h"
+#include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QImage>
 #include <QPointF>
@@ -13,6 +14,8 @@
 #include <vector>
 
 class LabModel;
+class SliderTouchBarItem;
+class TouchBarBuilder;
 class Sociogram;
 class SelectionObjects;
 
@@ -47,7 +50,7 @@ public:
 // Mouse editing changes only the planning-object selection and asks the controller for the rest
 // (deleting, new relations, the end of a drag, a new picture). Every handler needs a controller and a
 // selection; their absence is a broken invariant. Main thread only.
-class LabView : public InfiniteView, public LabCanvasLayers
+class LabView : public InfiniteView, public LabCanvasLayers, public TouchBarProvider
 {
 public:
     // Model units are whole pixels at this zoom and the layers have their natural size.
@@ -75,6 +78,10 @@ public:
     // placement holds for every scale but 2.
     std::optional<qreal> backingScaleOverride;
 
+    // The touch strip's zoom slider, while a bar was made.
+    std::shared_ptr<TouchBarBuilder> touchbarBuilder;
+    SliderTouchBarItem *sliderTouchBar = nullptr;
+
     Arrow *temporaryArrow() const { return m_temporaryArrow.get(); }
 
     // LabCanvas.
@@ -95,6 +102,12 @@ public:
     void selectElementsUnderSelectionLayer(const QRectF &rect) override;
     // The zoom slider's value for the current zoom: 0 at 6, 0.5 at 30, 1 at 60.
     qreal sliderValue() const;
+    // Moves the slider to the zoom; the owner calls it after every zoom change.
+    void ideaZoomChanged() override;
+    // Only the zoom slider: the inspector-tab items have no tab to follow.
+    std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
+    // What a resize of the canvas does: frame, grid, arrows and nodes follow the elements.
+    void layoutCanvas();
 
     qreal backingScale() const;
     // The node layer under a point of canvas pixels: the highest, the earlier one among equals.
@@ -121,6 +134,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     LabViewController &requireController() const;
