@@ -55,8 +55,6 @@ LabView::LabView(QWidget *parent) : InfiniteView(parent)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
-    grabGesture(Qt::PinchGesture);
 }
 
 LabView::~LabView()

@@ -11,10 +11,13 @@
 #include "Services/DarkMode.h"
 #include "Services/SegmentGeometry.h"
 
+#include "Kit/TouchBar/TouchBar.h"
+
 #include "Storvane/Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <cmath>
@@ -273,20 +276,34 @@ private Q_SLOTS:
     void clipsToRoundedAndSharpTargets()
     {
         LabViewFixture f;
-        // Put Note diagonally from Ben so that the line meets a corner.
-        f.note->position = Vector(15, 5);
+        // Put Note along the diagonal of its own box from Ben, so that the line runs into its corner.
+        const QSizeF noteSize = f.layerOf(f.note).frame().size();
+        f.note->position = Vector(f.ben->position.x + 3 * noteSize.width() / 2 / 30,
+                                  f.ben->position.y + 3 * noteSize.height() / 2 / 30);
         f.place();
         const Arrow &sharp = f.arrowOf(f.benNote);
         const QRectF noteFrame = f.layerOf(f.note).frame();
         const SegmentGeometry::Segment expectedSharp = SegmentGeometry::clipSegment(
             f.layerOf(f.ben).position(), {f.layerOf(f.note).position(), noteFrame}, 0);
         QCOMPARE(QPointF(sharp.x2(), sharp.y2()), expectedSharp.end);
-        const Arrow &rounded = f.arrowOf(f.annaBen);
-        const QRectF benFrame = f.layerOf(f.ben).frame();
-        const SegmentGeometry::Segment pair = SegmentGeometry::parallelSegment(
-            f.layerOf(f.anna).position(), f.layerOf(f.ben).position(), 15, 0.5);
-        const SegmentGeometry::Segment expectedRounded = SegmentGeometry::clipSegment(pair.start, {pair.end, benFrame}, 5);
+        // The corner matters here: a rounded clip would end elsewhere.
+        QVERIFY(SegmentGeometry::clipSegment(f.layerOf(f.ben).position(), {f.layerOf(f.note).position(), noteFrame}, 5).end
+                != expectedSharp.end);
+        // A one-way relation from Note to the character Anna, placed along the diagonal of Anna's box.
+        SociogramRelation *noteAnna = f.world.relation(f.note, f.anna, QStringLiteral("about"), 0);
+        f.model->add(*noteAnna);
+        const QSizeF annaSize = f.layerOf(f.anna).frame().size();
+        f.anna->position = Vector(f.note->position.x - 3 * annaSize.width() / 2 / 30,
+                                  f.note->position.y - 3 * annaSize.height() / 2 / 30);
+        f.place();
+        const Arrow &rounded = f.arrowOf(noteAnna);
+        const QRectF annaFrame = f.layerOf(f.anna).frame();
+        const QPointF from = f.layerOf(f.note).position();
+        const QPointF to = f.layerOf(f.anna).position();
+        const SegmentGeometry::Segment expectedRounded = SegmentGeometry::clipSegment(from, {to, annaFrame}, 5);
+        QCOMPARE(QPointF(rounded.x(), rounded.y()), from);
         QCOMPARE(QPointF(rounded.x2(), rounded.y2()), expectedRounded.end);
+        QVERIFY(SegmentGeometry::clipSegment(from, {to, annaFrame}, 0).end != expectedRounded.end);
     }
 
     void danglingRelationDrawsNothing()
@@ -498,6 +515,19 @@ private Q_SLOTS:
         QCOMPARE(f.owner.calls, QStringList({"delete", "delete"}));
     }
 
+    void controlWheelAsksForZoom()
+    {
+        LabViewFixture f;
+        const QPointF centre(f.view.viewport()->rect().center());
+        QWheelEvent zoomIn(centre, f.view.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 240), Qt::NoButton,
+                           Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.view.viewport(), &zoomIn);
+        QWheelEvent scroll(centre, f.view.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.view.viewport(), &scroll);
+        QCOMPARE(f.owner.calls, QStringList({"zoom 10"}));
+    }
+
     void sliderFollowsZoom()
     {
         LabViewFixture f;
@@ -506,6 +536,16 @@ private Q_SLOTS:
             QVERIFY(f.view.setInfiniteViewZoom(zoom));
             QCOMPARE(f.view.sliderValue(), value);
         }
+        // The touch strip's slider shows the zoom and reports its moves to the owner.
+        QVERIFY(f.view.setInfiniteViewZoom(15));
+        f.view.makeTouchBar();
+        QVERIFY(f.view.sliderTouchBar);
+        QCOMPARE(f.view.sliderTouchBar->value, 0.1875);
+        QVERIFY(f.view.setInfiniteViewZoom(60));
+        f.view.ideaZoomChanged();
+        QCOMPARE(f.view.sliderTouchBar->value, 1.0);
+        f.view.sliderTouchBar->slide(0.25);
+        QCOMPARE(f.owner.calls, QStringList({"slider 0.25"}));
     }
 
     void pictureIsWidenedAndTripled()
