@@ -182,3 +182,26 @@ void BM_SociogramOffscreenPicture(benchmark::State &state)
 BENCHMARK(BM_SociogramOffscreenPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The rendering alone of the same picture, canvas prepared: what the picture costs without its encoding.
+void BM_SociogramPictureRenderOnly(benchmark::State &state)
+{
+    CanvasBenchView bench(40, 60);
+    bench.view.resizeViewToContainAllElementsAndAMarginForPrinting();
+    bench.view.moveNodeLayersToTheirPositions();
+    bench.view.updateArrows();
+    QSize size;
+    for (auto _ : state) {
+        const QImage picture = SociogramPicture::render(bench.view);
+        size = picture.size();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    if (size.isEmpty())
+        state.SkipWithError("no picture was rendered");
+    state.counters["pixels"] = double(size.width()) * size.height();
+}
+BENCHMARK(BM_SociogramPictureRenderOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
