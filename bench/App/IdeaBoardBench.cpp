@@ -72,12 +72,12 @@ void BM_IdeaBoardRefreshArrowsAndMoveCards(benchmark::State &state)
 }
 BENCHMARK(BM_IdeaBoardRefreshArrowsAndMoveCards)->Unit(benchmark::kMillisecond);
 
-// A tree of 200 cards: a root with ten children, each of those the head of a chain of 19.
+// A tree of 200 cards: a root with eleven children, each the head of a chain of up to 19.
 void BM_IdeaBoardTreeLayout(benchmark::State &state)
 {
     BoardWorld board;
     Card *root = board.card({CardKind::vanilla, QStringLiteral("Root"), 0, 0});
-    for (int branch = 0; branch < 10; ++branch) {
+    for (int branch = 0; branch < 11; ++branch) {
         Card *parent = root;
         for (int depth = 0; depth < 19 && board.cards.size() < 200; ++depth) {
             Card *child = board.card({CardKind::vanilla, QStringLiteral("Card"), branch * 230.0, depth * 170.0 + 200});

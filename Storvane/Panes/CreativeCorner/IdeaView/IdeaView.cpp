@@ -141,6 +141,8 @@ IdeaComponent *IdeaView::addCard(Card *card)
     }
     auto *added = static_cast<IdeaComponent *>(rootLayer().addSublayer(std::move(layer)));
     Layer::t([&] { added->setContentsScale(scale); });
+    // Cards move and repaint far more often than their look changes: each part keeps its picture.
+    added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
     m_cardViews.push_back(added);
     added->centerCard(scale);
     added->setNeedsDisplay();

@@ -33,7 +33,7 @@ struct ScreensBoard
         };
         for (const auto &[name, place] : places)
             texts.push_back(board.card({CardKind::vanilla, name, place.x(), place.y(), 220, 150, 10}));
-        image = board.card({CardKind::image, QStringLiteral("Harbour photo"), 430, -220, 200, 150, 10});
+        image = board.card({CardKind::image, QStringLiteral("Harbour photo"), 430, -240, 200, 220, 10});
         timeline = board.card({CardKind::timeline, QStringLiteral("Autumn"), -150, -250, 560, 60, 10});
         for (Card *text : texts)
             board.relate(title, text);
@@ -53,6 +53,11 @@ struct ScreensBoard
         board.view.refreshResizeHandles();
         // Let the glides of an arrangement end before the picture is taken.
         board.world.queue.advance(Layer::glideMs + 50);
+        // The cards in the middle of the picture.
+        const QPointF middle = board.view.elementsBoundingBoxInInternalUnits().center();
+        board.view.viewportX = middle.x();
+        board.view.viewportY = middle.y();
+        board.view.resizeViewToContainAllElementsAndAMargin();
         board.view.centerViewPort();
         QVERIFY(!saveScreen(board.view, name).isEmpty());
     }

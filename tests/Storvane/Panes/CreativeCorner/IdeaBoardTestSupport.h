@@ -104,9 +104,11 @@ public:
         settings.zPosition = values.zPosition;
         settings.ideaCollection = collection;
         settings.showTitle = true;
-        if (values.kind == CardKind::vanilla)
-            settings.cardContent = newCardContent(*world.context(), &revision(),
-                                                  QStringLiteral("The ledger is missing its last page."));
+        // A title card shows its text large; a text card under its title.
+        if (values.kind == CardKind::vanilla || values.kind == CardKind::title)
+            settings.cardContent = newCardContent(
+                *world.context(), &revision(),
+                values.kind == CardKind::title ? values.title : QStringLiteral("The ledger is missing its last page."));
         Card *made = newCard(*world.context(), &revision(), settings);
         cards.push_back(made);
         return made;
