@@ -253,6 +253,12 @@ void IdeaView::moveCardViewsToTheirPositions()
     });
 }
 
+void IdeaView::moveElementsToTheirPositions()
+{
+    moveCardViewsToTheirPositions();
+    refreshArrows();
+}
+
 QRectF IdeaView::elementsBoundingBoxInInternalUnits() const
 {
     if (m_cardViews.empty())

@@ -93,7 +93,9 @@ public:
     // Every card layer at its card's centre, cut to whole pixels toward zero unless the backing scale
     // is exactly 2.
     void moveCardViewsToTheirPositions();
-    void moveElementsToTheirPositions() override { moveCardViewsToTheirPositions(); }
+    // The canvas calls this whenever its offset changes; the arrows follow their cards there too, so
+    // that a refit never leaves them where the cards were.
+    void moveElementsToTheirPositions() override;
     QRectF elementsBoundingBoxInInternalUnits() const override;
     void selectElementsUnderSelectionLayer(const QRectF &rect) override;
     // Dims every card that is not among the filtered objects.

@@ -121,6 +121,21 @@ private Q_SLOTS:
         QCOMPARE(arrow.arrowBody().zPosition(), 25 - 0.001);
     }
 
+    void aRefitOfTheCanvasTakesTheArrowsAlong()
+    {
+        PictureBoard picture;
+        BoardWorld &board = picture.board;
+        board.show();
+        const QPointF offset = board.view.offset();
+        board.view.viewportX = 3000;
+        board.view.viewportY = -2000;
+        board.view.resizeViewToContainAllElementsAndAMargin();
+        QVERIFY(board.view.offset() != offset);
+        const IdeaArrow &arrow = *board.view.arrows()[0];
+        QCOMPARE(arrow.start(), board.view.cardViewOf(picture.text)->frame().center());
+        QCOMPARE(arrow.end(), board.view.cardViewOf(picture.title)->frame().center());
+    }
+
     void anArrowWithoutItsSourceLayerKeepsItsPlaceButTakesItsDepth()
     {
         PictureBoard picture;

@@ -24,7 +24,7 @@ struct ScreensBoard
 
     ScreensBoard()
     {
-        title = board.card({CardKind::title, QStringLiteral("The missing ledger"), 0, 250, 260, 60, 10});
+        title = board.card({CardKind::title, QStringLiteral("The missing ledger"), 0, 280, 300, 120, 10});
         const std::vector<std::pair<QString, QPointF>> places{
             {QStringLiteral("Mara finds the ledger"), {-420, 40}},
             {QStringLiteral("The torn page"), {-140, 20}},
@@ -47,18 +47,18 @@ struct ScreensBoard
 
     void save(const QString &name)
     {
-        board.view.moveCardViewsToTheirPositions();
-        board.view.refreshArrows();
-        board.view.updateBorderOfSelectedElements();
-        board.view.refreshResizeHandles();
-        // Let the glides of an arrangement end before the picture is taken.
-        board.world.queue.advance(Layer::glideMs + 50);
         // The cards in the middle of the picture.
         const QPointF middle = board.view.elementsBoundingBoxInInternalUnits().center();
         board.view.viewportX = middle.x();
         board.view.viewportY = middle.y();
         board.view.resizeViewToContainAllElementsAndAMargin();
         board.view.centerViewPort();
+        board.view.moveCardViewsToTheirPositions();
+        board.view.refreshArrows();
+        board.view.updateBorderOfSelectedElements();
+        board.view.refreshResizeHandles();
+        // Let the glides of an arrangement end before the picture is taken.
+        board.world.queue.advance(Layer::glideMs + 50);
         QVERIFY(!saveScreen(board.view, name).isEmpty());
     }
 };
