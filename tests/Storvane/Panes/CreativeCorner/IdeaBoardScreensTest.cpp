@@ -45,6 +45,13 @@ struct ScreensBoard
         board.world.queue.runPending();
     }
 
+    void zoomTo(qreal zoom)
+    {
+        board.view.InfiniteView::setInfiniteViewZoom(zoom);
+        for (IdeaComponent *layer : board.view.cardViews())
+            layer->zoom(zoom);
+    }
+
     void save(const QString &name)
     {
         // The cards in the middle of the picture.
@@ -99,10 +106,7 @@ private Q_SLOTS:
             }
             {
                 ScreensBoard s;
-                s.board.view.InfiniteView::setInfiniteViewZoom(0.5);
-                for (IdeaComponent *layer : s.board.view.cardViews())
-                    layer->zoom(0.5);
-                s.board.view.resizeViewToContainAllElementsAndAMargin();
+                s.zoomTo(0.5);
                 s.save(QStringLiteral("idea-board-zoom-half") + suffix);
             }
             {
@@ -117,7 +121,8 @@ private Q_SLOTS:
                 ScreensBoard s;
                 s.board.select(Kind::ideaTitleCard, {s.title});
                 s.board.view.arrange(100 + treeStyle);
-                s.board.view.resizeViewToContainAllElementsAndAMargin();
+                // A tree spreads wider than the scattered cards: small enough to be seen whole.
+                s.zoomTo(0.7);
                 s.save(QStringLiteral("idea-board-tree-") + directions[treeStyle] + suffix);
             }
         }
