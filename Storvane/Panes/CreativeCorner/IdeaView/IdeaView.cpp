@@ -1,0 +1,836 @@
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+
+#include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
+
+#include "Components/IdeaCards/CardTypes/CardLayer.h"
+#include "Components/IdeaCards/CardTypes/ImageCardLayer.h"
+#include "Components/IdeaCards/CardTypes/TimeLineLayer.h"
+#include "Components/IdeaCards/CardTypes/TitleCardLayer.h"
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
+#include "Components/IdeaCards/Misc/ResizeHandles.h"
+#include "Kit/Layers/ArrowLayers.h"
+#include "Kit/Panes/PaneDescription.h"
+#include "Kit/Panes/SerialKiller.h"
+
+#include "Foundation/MainQueue.h"
+#include "Model/Card.h"
+#include "Model/CardRelation.h"
+#include "Model/IdeaCollection.h"
+#include "Model/Revision.h"
+#include "Selection/CardOrderer.h"
+#include "Selection/SelectionObjects.h"
+#include "Services/ColorExtensions.h"
+
+#include <QNativeGestureEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+const QString IdeaView::zoomKey = QStringLiteral("IdVi-zoom");
+const QString IdeaView::viewportXKey = QStringLiteral("IdVi-viewport x");
+const QString IdeaView::viewportYKey = QStringLiteral("IdVi-viewport y");
+
+namespace {
+
+using Category = SelectionObjectsCategory;
+using Kind = SelectionObjectsKind;
+
+Card *ideaViewCardOf(const SelectedObject &object)
+{
+    if (const auto *managed = std::get_if<ManagedObject *>(&object))
+        return dynamic_cast<Card *>(*managed);
+    return nullptr;
+}
+
+// The look of an unselected card: a faint grey shadow down and left of the rounded card.
+void ideaViewUnselectedLook(Layer &layer)
+{
+    Layer::t([&] {
+        layer.setShadowColor(QColor(128, 128, 128));
+        layer.setShadowRadius(2);
+        layer.setShadowOpacity(0.2);
+        layer.setShadowOffset(QPointF(-2, -2));
+        layer.reshadow(layer.bounds().width(), layer.bounds().height());
+    });
+}
+
+bool ideaViewFinite(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+} // namespace
+
+IdeaView::IdeaView(QWidget *parent)
+    : InfiniteView(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_handles = std::make_unique<ResizeHandles>(rootLayer());
+    Layer::t([&] { rootLayer().setZPosition(boardZ); });
+    updateBackground();
+    SerialKiller::registerClient(
+        *this, *this, [this](PaneDescription &description) { serialize(description); },
+        [this](PaneDescription &description) { deserialize(description); });
+}
+
+IdeaView::~IdeaView()
+{
+    for (const auto &arrow : m_arrows)
+        arrow->removeFromBoard();
+}
+
+void IdeaView::attach(IdeaViewOwner *owner, SelectionObjects *selectionObjects, const AssetLocator *assets,
+                      CardOrderer *cardOrderer)
+{
+    m_owner = owner;
+    m_selectionObjects = selectionObjects;
+    m_assets = assets;
+    m_cardOrderer = cardOrderer;
+    m_ownOrderer.reset();
+    if (!m_cardOrderer && m_selectionObjects) {
+        m_ownOrderer = std::make_unique<CardOrderer>(*m_selectionObjects);
+        m_cardOrderer = m_ownOrderer.get();
+    }
+    updateBackground();
+}
+
+qreal IdeaView::backingScale() const
+{
+    return devicePixelRatioF();
+}
+
+QImage IdeaView::targetImage()
+{
+    return IdeaCardStripLayers::shared().targetImage().value_or(QImage());
+}
+
+IdeaComponent *IdeaView::cardViewOf(const Card *card) const
+{
+    for (IdeaComponent *layer : m_cardViews)
+        if (layer->card() == card)
+            return layer;
+    return nullptr;
+}
+
+// --- The picture
+
+IdeaComponent *IdeaView::addCard(Card *card)
+{
+    const qreal scale = backingScale();
+    const qint64 size = card->size();
+    std::unique_ptr<IdeaComponent> layer;
+    // Kinds outside the four (a damaged document) fall to the text card, the kind the selection
+    // already treats them as.
+    switch (cardKindFromRawValue(card->kind()).value_or(CardKind::vanilla)) {
+    case CardKind::vanilla:
+        layer = std::make_unique<CardLayer>(this, card, scale, size, targetImage());
+        break;
+    case CardKind::image:
+        layer = std::make_unique<ImageCardLayer>(this, card, scale, size, m_assets, targetImage());
+        break;
+    case CardKind::title:
+        layer = std::make_unique<TitleCardLayer>(this, card, scale, size, targetImage());
+        break;
+    case CardKind::timeline:
+        layer = std::make_unique<TimeLineLayer>(this, card, scale, size);
+        break;
+    }
+    auto *added = static_cast<IdeaComponent *>(rootLayer().addSublayer(std::move(layer)));
+    Layer::t([&] { added->setContentsScale(scale); });
+    // Cards move and repaint far more often than their look changes: each part keeps its picture.
+    added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
+    m_cardViews.push_back(added);
+    added->centerCard(scale);
+    added->setNeedsDisplay();
+    return added;
+}
+
+IdeaArrow *IdeaView::addRelation(CardRelation *relation)
+{
+    const qreal scale = backingScale();
+    m_arrows.push_back(std::make_unique<IdeaArrow>(this, rootLayer(), relation, QString(), 0, scale));
+    IdeaArrow *arrow = m_arrows.back().get();
+    arrow->refresh(relation, scale);
+    refreshArrows();
+    return arrow;
+}
+
+void IdeaView::removeCard(const Card *card)
+{
+    std::erase_if(m_cardViews, [&](IdeaComponent *layer) {
+        if (layer->card() != card)
+            return false;
+        layer->removeFromSuperlayer();
+        return true;
+    });
+}
+
+void IdeaView::removeRelation(const CardRelation *relation)
+{
+    std::erase_if(m_arrows, [&](const std::unique_ptr<IdeaArrow> &arrow) {
+        if (arrow->cardRelation() != relation)
+            return false;
+        arrow->removeFromBoard();
+        return true;
+    });
+}
+
+void IdeaView::changeCollection(const std::vector<Card *> &newCards, const std::vector<CardRelation *> &newRelations)
+{
+    for (IdeaComponent *layer : m_cardViews)
+        layer->removeFromSuperlayer();
+    m_cardViews.clear();
+    for (const auto &arrow : m_arrows)
+        arrow->removeFromBoard();
+    m_arrows.clear();
+
+    std::vector<IdeaComponent *> added;
+    added.reserve(newCards.size());
+    for (Card *card : newCards)
+        added.push_back(addCard(card));
+    m_arrows.reserve(newRelations.size());
+    // One arrow refresh for all of them, not one per relation.
+    const qreal scale = backingScale();
+    for (CardRelation *relation : newRelations) {
+        m_arrows.push_back(std::make_unique<IdeaArrow>(this, rootLayer(), relation, QString(), 0, scale));
+        m_arrows.back()->refresh(relation, scale);
+    }
+
+    refreshArrows();
+    resizeViewToContainAllElementsAndAMargin();
+    updateGridLines(gridOfSelectedCollection());
+    updateBackground();
+    const qreal zoom = infiniteViewZoom();
+    for (IdeaComponent *layer : added)
+        layer->zoom(zoom);
+}
+
+void IdeaView::refreshArrows()
+{
+    std::unordered_map<const Card *, IdeaComponent *> layers;
+    layers.reserve(m_cardViews.size());
+    // The first layer of a card answers, as a search of the list would.
+    for (auto it = m_cardViews.rbegin(); it != m_cardViews.rend(); ++it)
+        layers[(*it)->card()] = *it;
+    auto layerOf = [&](const Card *card) -> IdeaComponent * {
+        if (!card)
+            return nullptr;
+        auto found = layers.find(card);
+        return found == layers.end() ? nullptr : found->second;
+    };
+    Layer::t([&] {
+        for (const auto &arrow : m_arrows) {
+            CardRelation *relation = arrow->cardRelation();
+            if (!relation || relation->removedFromContext())
+                continue;
+            Card *source = relation->sourceCard();
+            Card *target = relation->targetCard();
+            IdeaComponent *sourceLayer = layerOf(source);
+            IdeaComponent *targetLayer = layerOf(target);
+            if (sourceLayer && targetLayer) {
+                const QPointF from = sourceLayer->frame().center();
+                const QPointF to = targetLayer->frame().center();
+                arrow->moveTo(from.x(), from.y(), to.x(), to.y());
+            }
+            const qreal sourceZ = source ? source->zPosition() : 0;
+            const qreal targetZ = target ? target->zPosition() : 0;
+            arrow->arrowBody().setZPosition(std::min(sourceZ, targetZ) - 0.001);
+        }
+    });
+}
+
+void IdeaView::moveCardViewsToTheirPositions()
+{
+    const qreal scale = backingScale();
+    Layer::t([&] {
+        for (IdeaComponent *layer : m_cardViews)
+            if (layer->card())
+                layer->centerCard(scale);
+    });
+}
+
+void IdeaView::moveElementsToTheirPositions()
+{
+    moveCardViewsToTheirPositions();
+    refreshArrows();
+}
+
+QRectF IdeaView::elementsBoundingBoxInInternalUnits() const
+{
+    if (m_cardViews.empty())
+        return {-25, -25, 50, 50};
+    QRectF box = m_cardViews.front()->card()->boundingRect();
+    for (const IdeaComponent *layer : m_cardViews)
+        box = box.united(layer->card()->boundingRect());
+    return box;
+}
+
+void IdeaView::selectElementsUnderSelectionLayer(const QRectF &rect)
+{
+    if (!m_selectionObjects)
+        return;
+    SelectedObjects text, title, timeline, image;
+    for (IdeaComponent *layer : m_cardViews) {
+        if (!layer->intersects(rect))
+            continue;
+        Card *card = layer->card();
+        switch (card->kind()) {
+        case qint64(CardKind::vanilla):
+            text.push_back(card);
+            break;
+        case qint64(CardKind::title):
+            title.push_back(card);
+            break;
+        case qint64(CardKind::timeline):
+            timeline.push_back(card);
+            break;
+        case qint64(CardKind::image):
+            image.push_back(card);
+            break;
+        default:
+            // Shown as a text card, so selected as one.
+            text.push_back(card);
+            break;
+        }
+    }
+    m_selectionObjects->select(Category::select, Kind::ideaCard, text, true);
+    m_selectionObjects->select(Category::select, Kind::ideaTitleCard, title, true);
+    m_selectionObjects->select(Category::select, Kind::ideaTimeline, timeline, true);
+    m_selectionObjects->select(Category::select, Kind::ideaImage, image, true);
+    const int kinds = int(!text.empty()) + int(!title.empty()) + int(!timeline.empty()) + int(!image.empty());
+    m_selectionObjects->select(Category::stateCategory, Kind::aggregation,
+                               std::optional<SelectedObject>(qint64(kinds == 1 ? 1 : 0)), true);
+}
+
+void IdeaView::highlight(const std::vector<ManagedObject *> &filtered)
+{
+    for (IdeaComponent *layer : m_cardViews) {
+        const bool passes = std::find(filtered.begin(), filtered.end(), layer->card()) != filtered.end();
+        layer->setVisible(passes);
+    }
+}
+
+void IdeaView::boundsChanged()
+{
+    resizeViewToContainAllElementsAndAMargin();
+    updateGridLines(gridOfSelectedCollection());
+}
+
+IdeaCollection *IdeaView::selectedCollection() const
+{
+    if (!m_owner)
+        return nullptr;
+    const SelectionObjects *selection = m_owner->selectionObjects();
+    if (!selection)
+        return nullptr;
+    const SelectedObjects &objects = selection->objectsFor(Category::select, Kind::kindIdeaCollection);
+    if (objects.empty())
+        return nullptr;
+    if (const auto *managed = std::get_if<ManagedObject *>(&objects.front()))
+        return dynamic_cast<IdeaCollection *>(*managed);
+    return nullptr;
+}
+
+std::optional<bool> IdeaView::gridOfSelectedCollection() const
+{
+    if (const IdeaCollection *collection = selectedCollection())
+        return collection->grid();
+    return std::nullopt;
+}
+
+// --- Background
+
+void IdeaView::setDarker(bool darker)
+{
+    m_darker = darker;
+    updateBackground();
+}
+
+QColor IdeaView::backgroundColour() const
+{
+    const IdeaCollection *collection = selectedCollection();
+    const QColor base = color(collection ? int(collection->backgroundColor()) : 0, CGColorSet::canvasColors);
+    return m_darker ? ::darker(base, 0.8) : base;
+}
+
+void IdeaView::updateBackground()
+{
+    const QColor colour = backgroundColour();
+    Layer::t([&] {
+        rootLayer().setBackgroundColor(colour);
+        rootLayer().setZPosition(boardZ);
+    });
+    // The area around the canvas frame, while the frame is smaller than the view.
+    setBackgroundBrush(colour);
+}
+
+void IdeaView::changeEvent(QEvent *event)
+{
+    InfiniteView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        updateBackground();
+        rootLayer().forSelfAndEachChild([](Layer &layer) { layer.setNeedsDisplay(); });
+    }
+}
+
+// --- Layout and gestures
+
+void IdeaView::resizeEvent(QResizeEvent *event)
+{
+    InfiniteView::resizeEvent(event);
+    QPointer<IdeaView> self(this);
+    MainQueue::shared().post([self] {
+        if (self)
+            self->layOutDeferred();
+    });
+}
+
+void IdeaView::layOutDeferred()
+{
+    // The first pass only records the bounds; a pass whose bounds differ from those re-places
+    // everything.
+    const QSizeF bounds = size();
+    if (!m_lastBounds) {
+        m_lastBounds = bounds;
+        return;
+    }
+    if (*m_lastBounds == bounds)
+        return;
+    boundsChanged();
+    refreshArrows();
+    moveCardViewsToTheirPositions();
+    resizeViewToContainAllElementsAndAMargin();
+    updateGridLines(gridOfSelectedCollection());
+    refreshResizeHandles();
+}
+
+void IdeaView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        InfiniteView::wheelEvent(event);
+        return;
+    }
+    // A wheel notch (120 eighths of a degree) counts as one line, as the delta of a scroll event does.
+    const double deltaY = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 : event->pixelDelta().y();
+    if (m_owner)
+        m_owner->gesture(deltaY * 5);
+    event->accept();
+}
+
+bool IdeaView::event(QEvent *event)
+{
+    const bool handled = InfiniteView::event(event);
+    if (event->type() == QEvent::NativeGesture) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && m_owner) {
+            m_owner->gesture(gesture->value() * 100);
+            return true;
+        }
+    }
+    return handled;
+}
+
+// --- Pane state
+
+void IdeaView::serialize(PaneDescription &description) const
+{
+    description.dynamicValues.insert(zoomKey, double(infiniteViewZoom()));
+    description.dynamicValues.insert(viewportXKey, double(viewportX));
+    description.dynamicValues.insert(viewportYKey, double(viewportY));
+}
+
+namespace {
+
+std::optional<double> ideaViewStoredNumber(const PaneDescription &description, const QString &key)
+{
+    const QVariant value = description.dynamicValues.value(key);
+    const int type = value.metaType().id();
+    if (type != QMetaType::Double && type != QMetaType::Float)
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+void IdeaView::deserialize(PaneDescription &description)
+{
+    if (const auto zoom = ideaViewStoredNumber(description, zoomKey)) {
+        const qreal clamped = std::clamp(*zoom, minimumRestoredZoom, maximumRestoredZoom);
+        InfiniteView::setInfiniteViewZoom(clamped);
+        if (m_owner)
+            m_owner->zoomToSlider();
+        Layer::t([&] {
+            for (IdeaComponent *layer : m_cardViews)
+                layer->zoom(clamped);
+        });
+        refreshResizeHandles();
+    }
+    if (const auto x = ideaViewStoredNumber(description, viewportXKey))
+        viewportX = *x;
+    if (const auto y = ideaViewStoredNumber(description, viewportYKey))
+        viewportY = *y;
+}
+
+// --- Selection
+
+std::vector<IdeaComponent *> IdeaView::selectedCardViews() const
+{
+    std::vector<IdeaComponent *> result;
+    if (!m_selectionObjects)
+        return result;
+    std::unordered_map<const Card *, IdeaComponent *> layers;
+    for (IdeaComponent *layer : m_cardViews)
+        layers[layer->card()] = layer;
+    for (const SelectedObject &object :
+         m_selectionObjects->selected({Kind::ideaImage, Kind::ideaCard, Kind::ideaTimeline, Kind::ideaTitleCard})) {
+        Card *card = ideaViewCardOf(object);
+        auto found = card ? layers.find(card) : layers.end();
+        if (found != layers.end())
+            result.push_back(found->second);
+    }
+    return result;
+}
+
+std::vector<Card *> IdeaView::selectedCards() const
+{
+    std::vector<Card *> result;
+    if (!m_selectionObjects)
+        return result;
+    for (const SelectedObject &object :
+         m_selectionObjects->selected({Kind::ideaCard, Kind::ideaImage, Kind::ideaTimeline, Kind::ideaTitleCard}))
+        if (Card *card = ideaViewCardOf(object))
+            result.push_back(card);
+    return result;
+}
+
+std::vector<CardRelation *> IdeaView::selectedRelations() const
+{
+    std::vector<CardRelation *> result;
+    if (!m_selectionObjects)
+        return result;
+    for (const SelectedObject &object : m_selectionObjects->objectsFor(Category::select, Kind::ideaRelation))
+        if (const auto *managed = std::get_if<ManagedObject *>(&object))
+            if (auto *relation = dynamic_cast<CardRelation *>(*managed))
+                result.push_back(relation);
+    return result;
+}
+
+void IdeaView::selected(IdeaComponent *cardView, bool onRoll, bool doubleClick, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_selectionObjects)
+        return;
+    Card *card = cardView ? cardView->card() : nullptr;
+    if (!card) {
+        m_selectionObjects->select(Category::stateCategory, Kind::aggregation, std::optional<SelectedObject>(qint64(0)),
+                                   true);
+        return;
+    }
+    if (onRoll) {
+        m_selectionObjects->select(Category::select, Kind::ideaRelation, SelectedObjects(), true);
+        return;
+    }
+    const Kind kind = card->selectionKind();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const std::optional<SelectedObject> object(static_cast<ManagedObject *>(card));
+    if (shift) {
+        m_selectionObjects->select(Category::select, kind, object, true, SelectionMode::or_);
+    } else if (modifiers & Qt::ControlModifier) {
+        m_selectionObjects->select(Category::select, kind, object, true, SelectionMode::xor_);
+    } else if (!m_selectionObjects->isSelected(Category::select, *object)) {
+        m_selectionObjects->unselect(
+            {Kind::ideaRelation, Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaTimeline, Kind::ideaImage});
+        m_selectionObjects->select(Category::select, kind, object, true);
+        m_selectionObjects->select(Category::stateCategory, Kind::aggregation, std::optional<SelectedObject>(qint64(1)),
+                                   true);
+    }
+    if (shift && !selectedCardViews().empty())
+        return;
+    if (doubleClick && card->revision())
+        card->setZPosition(Card::maxZPosition(*card->revision()));
+}
+
+CardRelation *IdeaView::shouldSelectArrow(const QPointF &pos) const
+{
+    qreal threshold = arrowHitDistance;
+    const IdeaArrow *best = nullptr;
+    for (const auto &arrow : m_arrows) {
+        const std::optional<qreal> distance = arrow->distToSegment(pos);
+        if (distance && *distance < threshold) {
+            threshold = *distance;
+            best = arrow.get();
+        }
+    }
+    return best ? best->cardRelation() : nullptr;
+}
+
+void IdeaView::clickedArrow(const QPointF &pos)
+{
+    CardRelation *hit = shouldSelectArrow(pos);
+    if (!hit || !m_owner || !m_selectionObjects)
+        return;
+    if (!m_selectionObjects->isSelected(SelectedObject(static_cast<ManagedObject *>(hit))))
+        m_owner->selected(hit);
+}
+
+void IdeaView::clickedBackground()
+{
+    if (m_owner)
+        m_owner->selectedBackground();
+    selected(nullptr, false, false, Qt::NoModifier);
+}
+
+void IdeaView::updateBorderOfSelectedElements()
+{
+    for (IdeaComponent *layer : m_cardViews)
+        ideaViewUnselectedLook(*layer);
+    for (IdeaComponent *layer : selectedCardViews())
+        layer->ideaSelectedShadow();
+    for (const auto &arrow : m_arrows) {
+        CardRelation *relation = arrow->cardRelation();
+        if (!relation)
+            continue;
+        const bool isSelected = m_selectionObjects
+            && m_selectionObjects->isSelected(SelectedObject(static_cast<ManagedObject *>(relation)));
+        if (isSelected) {
+            if (!arrow->isSelected())
+                arrow->select();
+        } else {
+            arrow->deselect();
+        }
+    }
+}
+
+void IdeaView::refreshResizeHandles()
+{
+    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    std::vector<const IdeaComponent *> shown;
+    // Only a single selected card shows handles; a single selected card without a layer shows none.
+    if (selectedCards().size() == 1 && selectedLayers.size() == 1)
+        shown.push_back(selectedLayers.front());
+    m_handles->refresh(shown);
+}
+
+// --- Arrange
+
+void IdeaView::moveWithAnimation()
+{
+    Layer::doAnimation = true;
+    moveCardViewsToTheirPositions();
+    refreshArrows();
+    Layer::doAnimation = false;
+}
+
+void IdeaView::arrange(int style)
+{
+    const std::vector<Card *> selection = selectedCards();
+    if (selection.empty() || !m_cardOrderer)
+        return;
+    const QPointF m0 = Card::massCenter(m_cardOrderer->selectedCardsWithoutTimeLine());
+    const bool grouping = style == 1 || style == 2 || style == 3;
+    if (grouping && selection.size() >= 2) {
+        if (style == 1)
+            m_cardOrderer->groupKeepingAspectRatio();
+        else if (style == 2)
+            m_cardOrderer->groupGrid();
+        else
+            cascade(m_cardOrderer->selectedCardsWithoutTimeLine());
+        const std::vector<Card *> list = m_cardOrderer->selectedCardsWithoutTimeLine();
+        const QPointF m1 = Card::massCenter(list);
+        // Cards of no width or height have no mass centre; moving by it would write NaN positions.
+        if (ideaViewFinite(m0) && ideaViewFinite(m1)) {
+            for (Card *card : list) {
+                card->setX(float(card->x() - (m1.x() - m0.x())));
+                card->setY(float(card->y() - (m1.y() - m0.y())));
+            }
+        }
+    } else if (style >= 100) {
+        treeLayoutFromSelection(style);
+    }
+    moveWithAnimation();
+}
+
+void IdeaView::cascade(const std::vector<Card *> &list)
+{
+    if (list.empty() || !list.front()->revision())
+        return;
+    Card *anchor = list.front();
+    const Revision &revision = *anchor->revision();
+    std::vector<Card *> sorted = list;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Card *a, const Card *b) { return a->y() > b->y(); });
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        Card *card = sorted[i];
+        const double z = Card::maxZPosition(revision);
+        card->setZPosition(z);
+        if (IdeaComponent *layer = cardViewOf(card))
+            layer->setZPositionForSelfAndChildren(z);
+        const float step = cascadeStep * float(i);
+        // The anchor is read afresh: when it is not the top card it has moved by now.
+        const float x = anchor->x() + step + (card->width() - anchor->width()) / 2;
+        const float y = anchor->y() - step + (anchor->height() - card->height()) / 2;
+        card->setX(x);
+        card->setY(y);
+    }
+}
+
+void IdeaView::treeLayoutFromSelection(int style)
+{
+    if (!m_selectionObjects)
+        return;
+    std::vector<Card *> selection;
+    for (Kind kind : {Kind::ideaCard, Kind::ideaImage, Kind::ideaTitleCard})
+        for (const SelectedObject &object : m_selectionObjects->selected(kind))
+            if (Card *card = ideaViewCardOf(object))
+                selection.push_back(card);
+    Card *root = nullptr;
+    if (selection.size() == 1) {
+        root = selection.front();
+    } else {
+        for (auto it = lastRootCards.rbegin(); it != lastRootCards.rend() && !root; ++it)
+            if (std::find(selection.begin(), selection.end(), *it) != selection.end())
+                root = *it;
+        if (!root)
+            root = Card::loneliest(style, selection);
+    }
+    if (!root)
+        return;
+    arrangeTree(style - 100, root);
+    lastRootCards.push_back(root);
+}
+
+void IdeaView::arrangeTree(int treeStyle, Card *root)
+{
+    m_children.clear();
+    m_parents.clear();
+    std::vector<Card *> level{root};
+    std::vector<Card *> visited{root};
+    const bool orderByX = treeStyle % 2 == 0;
+    while (!level.empty()) {
+        std::vector<Card *> next;
+        for (Card *parent : level) {
+            for (Card *child : parent->connected(orderByX)) {
+                if (std::find(visited.begin(), visited.end(), child) != visited.end())
+                    continue;
+                next.push_back(child);
+                visited.push_back(child);
+                m_children[parent].push_back(child);
+                m_parents[child] = parent;
+            }
+        }
+        level = std::move(next);
+    }
+    const float x0 = root->x();
+    const float y0 = root->y();
+    treeLayout(root, treeStyle);
+    moveSubtree(root, x0 - root->x(), 0);
+    moveSubtree(root, 0, y0 - root->y());
+
+    if (!m_selectionObjects)
+        return;
+    SelectedObjects text, title, image;
+    for (Card *card : visited) {
+        if (card->kind() == qint64(CardKind::title))
+            title.push_back(card);
+        else if (card->kind() == qint64(CardKind::image))
+            image.push_back(card);
+        else if (card->kind() != qint64(CardKind::timeline))
+            text.push_back(card);
+    }
+    m_selectionObjects->select(Category::select, Kind::ideaCard, text, true);
+    m_selectionObjects->select(Category::select, Kind::ideaTitleCard, title, true);
+    m_selectionObjects->select(Category::select, Kind::ideaImage, image, true);
+}
+
+Card *IdeaView::parentOf(Card *card) const
+{
+    auto found = m_parents.find(card);
+    return found == m_parents.end() ? nullptr : found->second;
+}
+
+void IdeaView::subtree(Card *card, std::vector<Card *> &into) const
+{
+    into.push_back(card);
+    auto found = m_children.find(card);
+    if (found != m_children.end())
+        for (Card *child : found->second)
+            subtree(child, into);
+}
+
+void IdeaView::moveSubtree(Card *card, qreal dx, qreal dy)
+{
+    std::vector<Card *> cards;
+    subtree(card, cards);
+    for (Card *each : cards) {
+        if (dx != 0)
+            each->setX(float(each->x() + dx));
+        if (dy != 0)
+            each->setY(float(each->y() + dy));
+    }
+}
+
+qreal IdeaView::minEdge(Card *card, bool alongX) const
+{
+    std::vector<Card *> cards;
+    subtree(card, cards);
+    qreal edge = std::numeric_limits<qreal>::infinity();
+    for (const Card *each : cards)
+        edge = std::min(edge, alongX ? qreal(each->x()) - qreal(each->width()) / 2
+                                     : qreal(each->y()) - qreal(each->height()) / 2);
+    return edge;
+}
+
+qreal IdeaView::maxEdge(Card *card, bool alongX) const
+{
+    std::vector<Card *> cards;
+    subtree(card, cards);
+    qreal edge = -std::numeric_limits<qreal>::infinity();
+    for (const Card *each : cards)
+        edge = std::max(edge, alongX ? qreal(each->x()) + qreal(each->width()) / 2
+                                     : qreal(each->y()) + qreal(each->height()) / 2);
+    return edge;
+}
+
+void IdeaView::treeLayout(Card *card, int treeStyle)
+{
+    auto found = m_children.find(card);
+    if (found == m_children.end() || found->second.empty())
+        return;
+    const std::vector<Card *> kids = found->second;
+    // Children grow along y for the up and down trees and along x otherwise; siblings spread across.
+    const bool growsAlongY = treeStyle == 0 || treeStyle == 2;
+    const qreal sign = (treeStyle == 2 || treeStyle == 3) ? -1 : 1;
+    auto across = [&](const Card *each) { return growsAlongY ? qreal(each->height()) : qreal(each->width()); };
+    auto growth = [&](const Card *each) { return growsAlongY ? qreal(each->y()) : qreal(each->x()); };
+    auto spread = [&](const Card *each) { return growsAlongY ? qreal(each->x()) : qreal(each->y()); };
+    auto levelSize = [&](const std::vector<Card *> &cards) {
+        qreal most = 0;
+        for (const Card *each : cards)
+            most = std::max(most, across(each));
+        return most;
+    };
+
+    for (Card *kid : kids) {
+        treeLayout(kid, treeStyle);
+        Card *parent = parentOf(card);
+        const qreal band = parent ? levelSize(m_children.at(parent)) : across(card);
+        const qreal maxKid = levelSize(kids);
+        const qreal target = growth(card) + sign * (treeGap + band / 2 + maxKid / 2);
+        const qreal delta = target - growth(kid);
+        moveSubtree(kid, growsAlongY ? 0 : delta, growsAlongY ? delta : 0);
+    }
+    for (size_t k = 0; k + 1 < kids.size(); ++k) {
+        const qreal delta = maxEdge(kids[k], growsAlongY) - minEdge(kids[k + 1], growsAlongY) + treeGap;
+        moveSubtree(kids[k + 1], growsAlongY ? delta : 0, growsAlongY ? 0 : delta);
+    }
+    const qreal middle = (spread(kids.front()) + spread(kids.back())) / 2;
+    if (growsAlongY)
+        card->setX(float(middle));
+    else
+        card->setY(float(middle));
+}

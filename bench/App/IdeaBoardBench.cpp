@@ -1,0 +1,120 @@
+#include "BenchPaintCounter.h"
+
+#include "Storvane/Panes/CreativeCorner/IdeaBoardTestSupport.h"
+
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace IdeaBoardTesting;
+
+// A 1400 × 900 board of 300 cards (text cards with a title card and a picture card in every ten) in 20
+// columns and 15 rows, and 300 relations, each card to its right and lower neighbours.
+struct IdeaBoardBenchBoard
+{
+    BoardWorld board;
+    BenchPaintCounter counter;
+
+    explicit IdeaBoardBenchBoard(qreal zoom = 1)
+    {
+        for (int i = 0; i < 300; ++i) {
+            const CardKind kind = i % 10 == 3 ? CardKind::title : i % 10 == 7 ? CardKind::image : CardKind::vanilla;
+            board.card({kind, QStringLiteral("Card %1: the market at dawn").arg(i + 1), (i % 20) * 240.0 - 2280,
+                        (i / 20) * 190.0 - 1330, 200, 150, 10});
+        }
+        for (int i = 0; board.relations.size() < 300; ++i) {
+            const int right = i % 20 < 19 ? i + 1 : -1;
+            const int below = i + 20 < 300 ? i + 20 : -1;
+            if (right >= 0)
+                board.relate(board.cards[size_t(i)], board.cards[size_t(right)]);
+            if (below >= 0 && board.relations.size() < 300)
+                board.relate(board.cards[size_t(i)], board.cards[size_t(below)]);
+        }
+        board.view.InfiniteView::setInfiniteViewZoom(zoom);
+        board.view.resize(1400, 900);
+    }
+};
+
+void BM_IdeaBoardChangeCollection(benchmark::State &state)
+{
+    IdeaBoardBenchBoard bench;
+    IdeaView &view = bench.board.view;
+    for (auto _ : state) {
+        view.changeCollection(bench.board.cards, bench.board.relations);
+        view.moveCardViewsToTheirPositions();
+        view.refreshArrows();
+    }
+    if (view.cardViews().size() != 300 || view.arrows().size() != 300)
+        state.SkipWithError("the board does not show 300 cards and 300 arrows");
+}
+BENCHMARK(BM_IdeaBoardChangeCollection)->Unit(benchmark::kMillisecond);
+
+void BM_IdeaBoardRefreshArrowsAndMoveCards(benchmark::State &state)
+{
+    IdeaBoardBenchBoard bench;
+    IdeaView &view = bench.board.view;
+    view.changeCollection(bench.board.cards, bench.board.relations);
+    Card *first = bench.board.cards.front();
+    float shift = 1;
+    for (auto _ : state) {
+        first->setX(first->x() + shift);
+        shift = -shift;
+        view.moveCardViewsToTheirPositions();
+        view.refreshArrows();
+    }
+    const QPointF centre = view.cardViewOf(first)->frame().center();
+    if (view.arrows().front()->start() != centre)
+        state.SkipWithError("the first arrow does not start at its moved card");
+}
+BENCHMARK(BM_IdeaBoardRefreshArrowsAndMoveCards)->Unit(benchmark::kMillisecond);
+
+// A tree of 200 cards: a root with eleven children, each the head of a chain of up to 19.
+void BM_IdeaBoardTreeLayout(benchmark::State &state)
+{
+    BoardWorld board;
+    Card *root = board.card({CardKind::vanilla, QStringLiteral("Root"), 0, 0});
+    for (int branch = 0; branch < 11; ++branch) {
+        Card *parent = root;
+        for (int depth = 0; depth < 19 && board.cards.size() < 200; ++depth) {
+            Card *child = board.card({CardKind::vanilla, QStringLiteral("Card"), branch * 230.0, depth * 170.0 + 200});
+            board.relate(parent, child);
+            parent = child;
+        }
+    }
+    board.show();
+    board.select(SelectionObjectsKind::ideaCard, {root});
+    for (auto _ : state)
+        board.view.arrange(100);
+    std::size_t inTree = 0;
+    for (const auto &[parent, kids] : board.view.children())
+        inTree += kids.size();
+    if (board.cards.size() != 200 || inTree != 199)
+        state.SkipWithError("the tree does not hold the 200 cards");
+}
+BENCHMARK(BM_IdeaBoardTreeLayout)->Unit(benchmark::kMillisecond);
+
+// The whole board, every card in view at zoom 0.3, painted again.
+void BM_IdeaBoardPaint(benchmark::State &state)
+{
+    IdeaBoardBenchBoard bench(0.3);
+    IdeaView &view = bench.board.view;
+    view.changeCollection(bench.board.cards, bench.board.relations);
+    view.moveCardViewsToTheirPositions();
+    view.refreshArrows();
+    view.show();
+    QCoreApplication::processEvents();
+    view.centerViewPort();
+    view.viewport()->installEventFilter(&bench.counter);
+    const int before = bench.counter.paints;
+    for (auto _ : state)
+        view.viewport()->repaint();
+    if (bench.counter.paints - before < int(state.iterations()))
+        state.SkipWithError("the viewport was not painted on every iteration");
+}
+BENCHMARK(BM_IdeaBoardPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
