@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
 class UserDefaults;
 
 // Tells the maker once per installation (and once more per raised notice version) that the application

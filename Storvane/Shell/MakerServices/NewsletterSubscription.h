@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -9,7 +10,7 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
 class UserDefaults;
 
 // The newsletter form's submission: the form posted as multipart/form-data below the maker's base, sent
