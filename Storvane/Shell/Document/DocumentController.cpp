@@ -371,12 +371,12 @@ void DocumentController::addMakerNote(QWidget *chooser)
         return;
     auto *note = new MakerNote([this] { showPreferences(); }, QLocale(), chooser);
     QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
+    small.setPointSizeF(small.pointSizeF() * 0.75);
     note->setFont(small);
     QPalette palette = note->palette();
     palette.setColor(QPalette::WindowText, QColor(216, 221, 230));
-    palette.setColor(QPalette::Link, QColor(150, 196, 255));
     note->setPalette(palette);
+    note->setLinkColor(QColor(150, 196, 255));
     note->setAlignment(Qt::AlignCenter);
     // The foot of the title band, below the name and above the grids.
     note->setGeometry(8, 58, ChooserMainView::windowWidth - 16, 20);

@@ -26,7 +26,8 @@ class QWidget;
 class SVWindow;
 
 // What the launch and the opening routes ask of the rest of the system, in one place: the review prompt,
-// the maker's services (logging stand-ins here), the help manager, the working-copy clean-up, the
+// the maker's services (the first-launch notice and the newsletter sheet; the campaign check still only
+// logs), the help manager, the working-copy clean-up, the
 // templates text, the example packages, the error alert of the launch and the end of the process. Tests
 // replace it to record the order and to answer for the system.
 class LaunchServices

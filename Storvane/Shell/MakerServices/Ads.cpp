@@ -128,6 +128,7 @@ bool Ads::shouldShow(const AdsCampaign &campaign) const
 void Ads::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
+    m_reply = nullptr;
     std::optional<AdsCampaign> campaign;
     const int status = MakerRequests::status(reply);
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {

@@ -75,11 +75,15 @@ bool FirstLaunchNotice::check(const Settings &settings, const QUrl &base)
     if (m_reply || wasDelivered(settings))
         return false;
     const QString key = completeKey(settings.preferenceKey, settings.version);
-    QNetworkReply *reply = m_network.post(MakerRequests::request(noticeURL(base, settings)), QByteArray());
+    QNetworkRequest request = MakerRequests::request(noticeURL(base, settings));
+    // The values travel in the query; the body is empty.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = m_network.post(request, QByteArray());
     m_reply = reply;
     MakerRequests::capReply(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
         reply->deleteLater();
+        m_reply = nullptr;
         const int status = MakerRequests::status(reply);
         const bool delivered = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         if (delivered) {

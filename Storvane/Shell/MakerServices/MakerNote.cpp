@@ -15,11 +15,25 @@ MakerNote::MakerNote(std::function<void()> openPreferences, const QLocale &local
 {
     setTextFormat(Qt::RichText);
     setWordWrap(false);
-    setText(QStringLiteral("%1 <a href=\"preferences\">%2</a>")
-                .arg(MakerStrings::text(makerNoteTable, QStringLiteral("MakerNote"), locale).toHtmlEscaped(),
-                     MakerStrings::text(makerNoteTable, QStringLiteral("MakerNoteLink"), locale).toHtmlEscaped()));
+    m_note = MakerStrings::text(makerNoteTable, QStringLiteral("MakerNote"), locale);
+    m_link = MakerStrings::text(makerNoteTable, QStringLiteral("MakerNoteLink"), locale);
+    render();
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(this, &QLabel::linkActivated, this, [this] { activateLink(); });
+}
+
+void MakerNote::setLinkColor(const QColor &color)
+{
+    m_linkColor = color;
+    render();
+}
+
+void MakerNote::render()
+{
+    const QString style = m_linkColor.isValid() ? QStringLiteral(" style=\"color:%1\"").arg(m_linkColor.name())
+                                                : QString();
+    setText(QStringLiteral("%1 <a href=\"preferences\"%2>%3</a>")
+                .arg(m_note.toHtmlEscaped(), style, m_link.toHtmlEscaped()));
 }
 
 void MakerNote::activateLink()

@@ -18,9 +18,16 @@ public:
     MakerNote(std::function<void()> openPreferences, const QLocale &locale = QLocale(), QWidget *parent = nullptr);
     // Clicks the link, as the user would.
     void activateLink();
+    // Rich text draws links in its own blue unless told; a dark background needs a lighter one.
+    void setLinkColor(const QColor &color);
 
 private:
+    void render();
+
     std::function<void()> m_openPreferences;
+    QString m_note;
+    QString m_link;
+    QColor m_linkColor;
 };
 
 // "Contact the maker" in Preferences: on by default, stored at once in "MakerServicesAllowed".

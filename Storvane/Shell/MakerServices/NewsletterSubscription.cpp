@@ -85,6 +85,7 @@ bool NewsletterSubscription::submit(const Form &form, const QString &source, con
     const QString email = form.email;
     connect(reply, &QNetworkReply::finished, this, [this, reply, email] {
         reply->deleteLater();
+        m_reply = nullptr;
         const int status = MakerRequests::status(reply);
         // A 302 ends the request unfollowed, so it arrives here as a final answer.
         if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 302)) {

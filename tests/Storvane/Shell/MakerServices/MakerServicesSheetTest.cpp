@@ -222,12 +222,14 @@ private Q_SLOTS:
         QVERIFY(note);
         QVERIFY(note->isVisible());
         QVERIFY(note->text().contains(u"href"_s));
+        QVERIFY(note->text().contains(u"Preferences…</a>"_s));
         QVERIFY(world.defaults->date(MakerConsent::noteShownDateKey));
         QVERIFY(MakerConsent::mayContactMaker(*world.defaults));
         // Inside the title band, clear of the title's centre line and of the grids below.
         QVERIFY(window->chooserTitle()->geometry().contains(note->geometry()));
         QVERIFY(!note->geometry().intersects(window->recentDocumentsPageChooser()->geometry()));
-        QVERIFY(note->sizeHint().width() <= note->width());
+        QVERIFY2(note->sizeHint().width() <= note->width(),
+                 qPrintable(u"the note needs %1 px of %2"_s.arg(note->sizeHint().width()).arg(note->width())));
         QVERIFY(!saveScreen(*window, u"maker-start-window-note"_s).isEmpty());
     }
 

@@ -9,7 +9,9 @@
 #include "support/LocalHttpServer.h"
 #include "support/QtTestRegistry.h"
 
+#include <QLocale>
 #include <QNetworkAccessManager>
+#include <QSysInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +221,15 @@ private Q_SLOTS:
         defaults.remove(MakerConsent::noteShownDateKey);
         defaults.remove(key);
         QSignalSpy received(&server, &LocalHttpServer::requestReceived);
+        // What this program reports, as the launch gathers it.
+        FirstLaunchNotice::Settings settings;
+        settings.preferenceKey = key;
+        settings.identifier = u"storvane"_s;
+        settings.applicationName = QCoreApplication::applicationName();
+        settings.applicationVersion = QCoreApplication::applicationVersion();
+        settings.systemVersion = FirstLaunchNotice::systemVersion(QSysInfo::kernelVersion());
+        settings.language = QLocale::system().uiLanguages().value(0);
+        server.route("POST", makerNoticeTarget(server, settings), LocalHttpServer::ok("accepted"));
 
         {
             LaunchServices firstLaunch;
@@ -362,7 +373,7 @@ private Q_SLOTS:
         LocalHttpServer::Response response = LocalHttpServer::status(status, "Status");
         response.body = "thanks";
         if (status == 302)
-            response.headers.append({"Location", "https://maker.example.org/thanks"});
+            response.headers.append(qMakePair(QByteArray("Location"), server.url(u"/thanks"_s).toEncoded()));
         if (dropped) {
             response.framing = LocalHttpServer::Framing::CutOff;
             response.cutAfter = 1;
