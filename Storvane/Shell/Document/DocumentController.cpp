@@ -6,7 +6,13 @@
 #include "Shell/Document/FileManagerReveal.h"
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
+#include "Shell/MakerServices/FirstLaunchNotice.h"
 #include "Shell/MakerServices/HelpDelegate.h"
+#include "Shell/MakerServices/MakerConsent.h"
+#include "Shell/MakerServices/MakerEndpoints.h"
+#include "Shell/MakerServices/MakerNote.h"
+#include "Shell/MakerServices/NewsletterSheet.h"
+#include "Shell/MakerServices/NewsletterSubscription.h"
 #include "Kit/Window/SVWindow.h"
 #include "Shell/Document/TemplateFirstPage.h"
 #include "Kit/Toolbar/SVToolbar.h"
@@ -38,6 +44,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QSysInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,9 +106,28 @@ void LaunchServices::startReviewer()
     Reviewer::shared().startAndAskWhenAppropriate();
 }
 
+QNetworkAccessManager &LaunchServices::makerNetwork()
+{
+    if (!m_makerNetwork)
+        m_makerNetwork = std::make_unique<QNetworkAccessManager>();
+    return *m_makerNetwork;
+}
+
 void LaunchServices::checkFirstLaunch(const QString &preferenceKey, const QString &productIdentifier)
 {
-    logw(QStringLiteral("first-launch notice asked (%1, %2)").arg(preferenceKey, productIdentifier));
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!MakerConsent::mayContactMaker(defaults))
+        return;
+    if (!m_firstLaunchNotice)
+        m_firstLaunchNotice = std::make_unique<FirstLaunchNotice>(defaults, makerNetwork());
+    FirstLaunchNotice::Settings settings;
+    settings.preferenceKey = preferenceKey;
+    settings.identifier = productIdentifier;
+    settings.applicationName = QCoreApplication::applicationName();
+    settings.applicationVersion = QCoreApplication::applicationVersion();
+    settings.systemVersion = FirstLaunchNotice::systemVersion(QSysInfo::kernelVersion());
+    settings.language = QLocale::system().uiLanguages().value(0);
+    m_firstLaunchNotice->check(settings, MakerEndpoints::baseURL(defaults));
 }
 
 void LaunchServices::startHelp()
@@ -140,12 +167,15 @@ std::optional<QString> LaunchServices::manualIn(const QStringList &folders)
 
 bool LaunchServices::hasAlreadySubscribedToNewsletter()
 {
-    return false;
+    return NewsletterSubscription::hasAlreadySubscribed(UserDefaults::standard());
 }
 
-void LaunchServices::showNewsletterSheet(QWidget *)
+void LaunchServices::showNewsletterSheet(QWidget *window)
 {
-    logw(QStringLiteral("newsletter sign-up offered"));
+    NewsletterSheet::Options options;
+    options.source = NewsletterSubscription::source(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationVersion());
+    NewsletterSheet::openAsSheet(window, std::move(options));
 }
 
 void LaunchServices::checkAds()
@@ -334,6 +364,25 @@ void DocumentController::delayedShowNewsletterHint()
     m_defaults->setDate(newsletterDateKey, now);
 }
 
+void DocumentController::addMakerNote(QWidget *chooser)
+{
+    // With the switch off nothing is sent, so there is nothing to tell.
+    if (!MakerConsent::isAllowed(*m_defaults))
+        return;
+    auto *note = new MakerNote([this] { showPreferences(); }, QLocale(), chooser);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.75);
+    note->setFont(small);
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, QColor(216, 221, 230));
+    note->setPalette(palette);
+    note->setLinkColor(QColor(150, 196, 255));
+    note->setAlignment(Qt::AlignCenter);
+    // The foot of the title band, below the name and above the grids.
+    note->setGeometry(8, 58, ChooserMainView::windowWidth - 16, 20);
+    m_makerNote = note;
+}
+
 void DocumentController::incrementAskCount()
 {
     m_defaults->setInteger(launchCountKey, m_defaults->integer(launchCountKey).value_or(0) + 1);
@@ -374,6 +423,7 @@ void DocumentController::oneTimeInitialisation()
     }
     auto *chooser = new ChooserMainView(&m_clickMutex);
     m_chooser = chooser;
+    addMakerNote(chooser);
     chooser->setAttribute(Qt::WA_DeleteOnClose, false);
     chooser->closeRequested = [this] {
         if (Document::documents().empty())
@@ -433,6 +483,8 @@ void DocumentController::showChooser(bool really)
         return;
     }
     m_chooser->show();
+    if (m_makerNote)
+        MakerConsent::recordNoteShown(*m_defaults, QDateTime::currentDateTimeUtc());
     m_chooser->raise();
     m_chooser->activateWindow();
     m_chooser->setFocus();

@@ -21,11 +21,13 @@ class Template;
 class TemplateParser;
 class UserDefaults;
 class QMenu;
+class QNetworkAccessManager;
 class QWidget;
 class SVWindow;
 
 // What the launch and the opening routes ask of the rest of the system, in one place: the review prompt,
-// the maker's services (logging stand-ins here), the help manager, the working-copy clean-up, the
+// the maker's services (the first-launch notice and the newsletter sheet; the campaign check still only
+// logs), the help manager, the working-copy clean-up, the
 // templates text, the example packages, the error alert of the launch and the end of the process. Tests
 // replace it to record the order and to answer for the system.
 class LaunchServices
@@ -67,7 +69,12 @@ public:
     virtual void terminate();
 
 private:
+    QNetworkAccessManager &makerNetwork();
+
     std::unique_ptr<class StorvaneHelpDelegate> m_helpDelegate;
+    // Declared before the services that send through it, so it outlives their replies.
+    std::unique_ptr<QNetworkAccessManager> m_makerNetwork;
+    std::unique_ptr<class FirstLaunchNotice> m_firstLaunchNotice;
     std::unique_ptr<class ManualHelpSections> m_helpSections;
 };
 
@@ -115,6 +122,8 @@ public:
     QString templateError() const { return m_templateError; }
     void showChooser(bool really);
     ChooserMainView *chooserWindow() const { return m_chooser; }
+    // The start window's note about the maker; none while "Contact the maker" is off.
+    QWidget *makerNote() const { return m_makerNote; }
     bool isChooserVisible() const;
 
     // Opening by path: a package opens (an open one is raised), an FDX or Fountain file (extension in
@@ -185,6 +194,8 @@ private:
     void showNewsletterHint();
     void delayedShowNewsletterHint();
     void incrementAskCount();
+    // The note on the start window that says what goes to the maker, while the switch is on.
+    void addMakerNote(QWidget *chooser);
     void updateTitleAlpha();
     void applicationStateChanged(Qt::ApplicationState state);
 
@@ -193,6 +204,7 @@ private:
     UserDefaults *m_defaults;
     ClickMutex m_clickMutex;
     QPointer<ChooserMainView> m_chooser;
+    QPointer<QWidget> m_makerNote;
     std::unique_ptr<PreferencesController> m_preferencesController;
     std::unique_ptr<TemplateParser> m_templateParser;
     QList<std::shared_ptr<Template>> m_templates;
