@@ -17,9 +17,7 @@
 #include <QJsonObject>
 #include <QRadioButton>
 
-namespace {
-
-AnalyzeGenericFilterViewController::Controls charactersFilterControls()
+AnalyzeGenericFilterViewController::Controls AnalyzeSceneDetails::elementControls()
 {
     AnalyzeGenericFilterViewController::Controls controls;
     controls.fontSize = true;
@@ -35,10 +33,8 @@ AnalyzeGenericFilterViewController::Controls charactersFilterControls()
     return controls;
 }
 
-} // namespace
-
 AnalyzeCharactersFilterViewController::AnalyzeCharactersFilterViewController(QWidget *parent)
-    : AnalyzeGenericFilterViewController(charactersFilterControls(), parent)
+    : AnalyzeGenericFilterViewController(AnalyzeSceneDetails::elementControls(), parent)
 {
     setObjectName(QStringLiteral("AnalyzeCharactersFilterViewController"));
     m_summary = addCheckBox(tr("Summary"));

@@ -45,6 +45,9 @@ namespace AnalyzeSceneDetails {
 void restore(AnalyzeGenericFilterViewController &panel, const QJsonObject &json);
 // In a book the scenes box reads "Section"; in a screenplay the detail choices are hidden.
 void adaptTo(AnalyzeGenericFilterViewController &panel, bool bookBased);
+// The shared controls of the element panels: text size, page breaks, media, footnote, picture, paper,
+// cards, grey rows, scenes and their details.
+AnalyzeGenericFilterViewController::Controls elementControls();
 // The configuration holds a whole number as its text size; without one the panel keeps its size.
 bool holdsWholeFontSize(const QJsonObject &json);
 

@@ -104,28 +104,8 @@ QString AnalyzePropsListDelegate::labelValue(Props *element)
     return name.isEmpty() ? QStringLiteral("E1112") : name;
 }
 
-namespace {
-
-AnalyzeGenericFilterViewController::Controls propsFilterControls()
-{
-    AnalyzeGenericFilterViewController::Controls controls;
-    controls.fontSize = true;
-    controls.newPageAfterEachElement = true;
-    controls.showMedia = true;
-    controls.footnote = true;
-    controls.characterPicture = true;
-    controls.paper = true;
-    controls.showCards = true;
-    controls.showGray = true;
-    controls.scenes = true;
-    controls.sceneDetails = true;
-    return controls;
-}
-
-} // namespace
-
 AnalyzePropsFilterViewController::AnalyzePropsFilterViewController(QWidget *parent)
-    : AnalyzeGenericFilterViewController(propsFilterControls(), parent)
+    : AnalyzeGenericFilterViewController(AnalyzeSceneDetails::elementControls(), parent)
 {
     setObjectName(QStringLiteral("AnalyzePropsFilterViewController"));
     m_summary = addCheckBox(tr("Summary"));
