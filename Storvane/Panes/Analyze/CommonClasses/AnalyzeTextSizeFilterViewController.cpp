@@ -5,21 +5,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-AnalyzeGenericFilterViewController::Controls textSizeFilterControls()
+AnalyzeGenericFilterViewController::Controls AnalyzeTextSizeFilterViewController::textSizeControls()
 {
-    AnalyzeGenericFilterViewController::Controls controls;
+    Controls controls;
     controls.fontSize = true;
     controls.paper = true;
     controls.footnote = true;
     return controls;
 }
 
-} // namespace
-
 AnalyzeTextSizeFilterViewController::AnalyzeTextSizeFilterViewController(QWidget *parent)
-    : AnalyzeGenericFilterViewController(textSizeFilterControls(), parent)
+    : AnalyzeGenericFilterViewController(textSizeControls(), parent)
 {
 }
 

@@ -12,6 +12,9 @@ class AnalyzeTextSizeFilterViewController : public AnalyzeGenericFilterViewContr
 public:
     explicit AnalyzeTextSizeFilterViewController(QWidget *parent = nullptr);
 
+    // Text size, paper and footnote: what every report without elements of its own offers.
+    static Controls textSizeControls();
+
     FilterObject filters() const override;
     void restore(const QByteArray &configuration) override;
 };

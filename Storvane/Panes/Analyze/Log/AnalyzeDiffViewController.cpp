@@ -1,5 +1,7 @@
 #include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 
+#include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
+
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/RevisionListViewController.h"
@@ -80,21 +82,8 @@ void AnalyzeDiffListDelegate::selectLatestRevisions()
     list->reload();
 }
 
-namespace {
-
-AnalyzeGenericFilterViewController::Controls diffFilterControls()
-{
-    AnalyzeGenericFilterViewController::Controls controls;
-    controls.fontSize = true;
-    controls.paper = true;
-    controls.footnote = true;
-    return controls;
-}
-
-} // namespace
-
 AnalyzeDiffFilterViewController::AnalyzeDiffFilterViewController(QWidget *parent)
-    : AnalyzeGenericFilterViewController(diffFilterControls(), parent)
+    : AnalyzeGenericFilterViewController(AnalyzeTextSizeFilterViewController::textSizeControls(), parent)
 {
     setObjectName(QStringLiteral("AnalyzeDiffFilterViewController"));
     m_onlyDifferences = addCheckBox(tr("Show only differences"));
