@@ -24,8 +24,8 @@ OrganizePages::OrganizePages()
         {locations(), LocalizedString::ORGANIZE_TOOLBAR_LOCATIONS},
         {props(), LocalizedString::ORGANIZE_TOOLBAR_PROPS},
     };
-    for (const auto &[name, title] : standIns) {
-        add(name, [name, title](const OrganizePageContext &) -> QWidget * {
+    for (const auto &standIn : standIns) {
+        add(standIn.first, [name = standIn.first, title = standIn.second](const OrganizePageContext &) -> QWidget * {
             return new OrganizeStandInPage(name, loc(title));
         });
     }
