@@ -92,6 +92,9 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
             m_tree->createLocation();
     });
     m_right->addWidget(m_noLocations);
+    // Shown while the document has locations but none is selected (a click below the tree's rows).
+    m_nothingSelected = new QWidget(m_right);
+    m_right->addWidget(m_nothingSelected);
 
     m_form = new QWidget(m_right);
     m_form->setObjectName(QStringLiteral("locationForm"));
@@ -183,7 +186,7 @@ void OrganizeLocationsViewController::refresh()
     const bool none = Location::rootChildren(controller().revision()).empty();
     Location *shown = location();
     if (none || !shown) {
-        m_right->setCurrentWidget(m_noLocations);
+        m_right->setCurrentWidget(none ? m_noLocations.data() : m_nothingSelected.data());
         return;
     }
     m_right->setCurrentWidget(m_form);

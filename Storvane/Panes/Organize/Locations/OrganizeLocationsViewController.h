@@ -63,6 +63,7 @@ private:
     std::unique_ptr<LocationOutline> m_tree;
     QPointer<QStackedWidget> m_right;
     QPointer<QWidget> m_noLocations;
+    QPointer<QWidget> m_nothingSelected;
     QPointer<QWidget> m_form;
     QPointer<QLabel> m_bigTitle;
     QPointer<QLineEdit> m_name;

@@ -233,6 +233,14 @@ private Q_SLOTS:
         world.world.settle();
         QVERIFY(outline.selectedRowIndexes().empty());
         QCOMPARE(world.selected(), std::vector<Location *>{places.lighthouse});
+        // No selection at all, as after a click below the rows, does not claim the document has no locations.
+        world.tree().searchField()->setText(QString());
+        world.world.settle();
+        outline.selectRowIndexes({}, false);
+        world.world.settle();
+        QVERIFY(world.selected().empty());
+        QVERIFY(!world.page().noLocations()->isVisible());
+        QVERIFY(!world.page().form()->isVisible());
     }
 
     void theExpansionSurvivesPaneSwitches()
