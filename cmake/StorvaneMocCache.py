@@ -21,6 +21,7 @@ import tempfile
 import time
 
 ROOT_MARK = "@STORVANE_ROOT@"
+OUTPUT_MARK = "@STORVANE_MOC_OUTPUT@"
 STALE_SECONDS = 30 * 24 * 3600
 
 
@@ -94,16 +95,22 @@ def main():
     if not output or not header or not os.path.isfile(header):
         return run_moc(moc, arguments).returncode
 
+    # The build names the output's folder after a hash of the header's absolute folder, so the output's
+    # path differs from clone to clone; what moc writes depends only on the way from there to the header.
+    output = os.path.abspath(output)
+
     def portable(text):
-        return text.replace(root + "/", ROOT_MARK + "/")
+        return text.replace(output, OUTPUT_MARK).replace(root + "/", ROOT_MARK + "/")
 
     def local(text):
-        return text.replace(ROOT_MARK + "/", root + "/")
+        return text.replace(OUTPUT_MARK, output).replace(ROOT_MARK + "/", root + "/")
 
+    way_to_header = os.path.relpath(os.path.abspath(header), os.path.dirname(output))
     key = hashlib.sha256()
-    key.update(b"storvane-moc-cache 1\0")
+    key.update(b"storvane-moc-cache 2\0")
     key.update(file_digest(moc).encode())
     key.update(portable("\0".join(arguments)).encode())
+    key.update(way_to_header.encode())
     key.update(file_digest(header).encode())
     if predefs and os.path.isfile(predefs):
         key.update(file_digest(predefs).encode())

@@ -6,6 +6,7 @@ line, and a dependency file listing them, as moc does with --output-dep-file. A 
 fault that matters: a build would compile yesterday's meta-object code without a word.
 """
 
+import hashlib
 import os
 import subprocess
 import sys
@@ -62,10 +63,14 @@ class MocCacheTest(unittest.TestCase):
     def clone(self, name, header_text='#include "shared name.h"\nclass Window;\n', shared_text="#define EXTRA 1\n"):
         root = os.path.join(self.base, name)
         os.makedirs(os.path.join(root, "src"))
-        os.makedirs(os.path.join(root, "build", "gen"))
+        os.makedirs(os.path.join(root, "build", self.output_folder(root)))
         self.write(root, "src/Window.h", header_text)
         self.write(root, "src/shared name.h", shared_text)
         return root
+
+    # As the build does, each clone's output folder is named after a hash of the header's absolute folder.
+    def output_folder(self, root):
+        return "gen-" + hashlib.sha256(root.encode()).hexdigest()[:10]
 
     def write(self, root, path, text):
         with open(os.path.join(root, path), "w") as stream:
@@ -75,7 +80,7 @@ class MocCacheTest(unittest.TestCase):
         return len(read(self.runs).splitlines())
 
     def run_cached(self, root):
-        output = os.path.join(root, "build", "gen", "moc_Window.cpp")
+        output = os.path.join(root, "build", self.output_folder(root), "moc_Window.cpp")
         command = [sys.executable, CACHE_SCRIPT, self.cache, root, self.moc, "-I" + os.path.join(root, "src"),
                    "--output-dep-file", "-o", output, os.path.join(root, "src", "Window.h")]
         result = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, FAKE_MOC_RUNS=self.runs))
@@ -87,7 +92,7 @@ class MocCacheTest(unittest.TestCase):
     def test_a_second_run_is_served_from_the_cache_with_the_same_files_and_messages(self):
         root = self.clone("one")
         first, first_files = self.run_cached(root)
-        os.remove(os.path.join(root, "build", "gen", "moc_Window.cpp"))
+        os.remove(os.path.join(root, "build", self.output_folder(root), "moc_Window.cpp"))
         second, second_files = self.run_cached(root)
         self.assertEqual((first.returncode, second.returncode), (0, 0))
         self.assertEqual(self.moc_runs(), 1)
@@ -120,7 +125,8 @@ class MocCacheTest(unittest.TestCase):
         self.assertEqual(first_files[0], second_files[0])
         self.assertIn(os.path.join(second_root, "src", "Window.h"), second_files[1])
         self.assertNotIn(first_root + os.sep, second_files[1])
-        self.assertEqual(second_files[1], first_files[1].replace(first_root + "/", second_root + "/"))
+        self.assertEqual(second_files[1], first_files[1].replace(first_root + "/", second_root + "/").replace(
+            self.output_folder(first_root), self.output_folder(second_root)))
 
     def test_a_failing_moc_keeps_its_exit_code_and_stores_nothing(self):
         root = self.clone("one", header_text="FAIL\n")
