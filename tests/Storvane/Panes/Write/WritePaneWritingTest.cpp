@@ -2,6 +2,7 @@
 // taken back, and a new scene heading typed over its prefix.
 #include "WriterTestSupport.h"
 #include "WriterMenusTestSupport.h"
+#include "Outline/WriteOutlineTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
@@ -130,11 +131,6 @@ QString scriptText(EditorController &controller)
             texts << textOf(item);
     });
     return texts.join(u'\n');
-}
-
-WriteOutline &outlineOf(WriteWorld &world)
-{
-    return dynamic_cast<WriteOutline &>(*world.writer()->outlineColumn());
 }
 
 // The outline's nodes reached from its root, each linked to a node the tree holds, and the items of the

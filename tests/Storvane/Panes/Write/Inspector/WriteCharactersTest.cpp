@@ -85,7 +85,7 @@ void select(WriteWorld &world, Charakter *charakter)
     world.settle();
 }
 
-QString textOf(const BaseItem &item)
+QString itemTextOf(const BaseItem &item)
 {
     const Text *text = item.text();
     return text ? text->string().value_or(QString()) : QString();
@@ -343,7 +343,7 @@ private Q_SLOTS:
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         BaseItem &paragraph = paragraphIn(*world.controller->allScenes().at(0));
         BaseItem *following = paragraph.next();
-        const QString text = textOf(paragraph);
+        const QString text = itemTextOf(paragraph);
         world.controller->select(paragraph, text.size(), true);
         world.settle();
         const std::shared_ptr<Template> documentTemplate = world.controller->packageManager().documentTemplate();
@@ -355,7 +355,7 @@ private Q_SLOTS:
         for (BaseItem *item = paragraph.next(); item && item != following; item = item->next()) {
             item->forSelfAndEachDescendant([&made](BaseItem &inside) {
                 if (inside.text())
-                    made << rawValue(inside.type()) + QStringLiteral(":") + textOf(inside);
+                    made << rawValue(inside.type()) + QStringLiteral(":") + itemTextOf(inside);
             });
         }
         QStringList expected;
@@ -364,7 +364,7 @@ private Q_SLOTS:
         if (dialogue)
             expected << QStringLiteral("Dialogue:");
         QCOMPARE(made, expected);
-        QCOMPARE(textOf(paragraph), text);
+        QCOMPARE(itemTextOf(paragraph), text);
         if (dialogue)
             QCOMPARE(world.controller->selection().startItem()->type(), ItemType::dialog);
     }

@@ -1,4 +1,5 @@
 #include "InspectorTestSupport.h"
+#include "PlanningPaneTestSupport.h"
 
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 
 using namespace InspectorTestSupport;
+using PlanningPaneTestSupport::moveCaret;
 
 namespace {
 
@@ -44,7 +46,7 @@ ObjectContext &notesContextOf(WriteWorld &world)
 }
 
 // The first paragraph after the heading of the scene.
-BaseItem &paragraphIn(Scene &scene)
+BaseItem &noteParagraphIn(Scene &scene)
 {
     BaseItem *found = nullptr;
     scene.forSelfAndEachDescendant([&](BaseItem &item) {
@@ -76,12 +78,6 @@ QStringList order(WriteNotesController &pane)
     return list;
 }
 
-void moveCaret(WriteWorld &world, BaseItem &item)
-{
-    world.controller->select(item, 0, true);
-    world.settle();
-}
-
 } // namespace
 
 class WriteNotesTest : public QObject
@@ -94,8 +90,8 @@ private Q_SLOTS:
         WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
         QVERIFY(scenes.size() >= 2);
-        BaseItem &one = paragraphIn(*scenes[0]);
-        BaseItem &two = paragraphIn(*scenes[1]);
+        BaseItem &one = noteParagraphIn(*scenes[0]);
+        BaseItem &two = noteParagraphIn(*scenes[1]);
         note(world, &one, NoteType::scriptNote, QStringLiteral("beta"), 1);
         note(world, &two, NoteType::scriptNote, QStringLiteral("Alpha"), 2);
         note(world, &two, NoteType::scriptNote, QStringLiteral("alpha"), 1);
@@ -117,8 +113,8 @@ private Q_SLOTS:
     {
         WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
-        BaseItem &one = paragraphIn(*scenes[0]);
-        BaseItem &two = paragraphIn(*scenes[1]);
+        BaseItem &one = noteParagraphIn(*scenes[0]);
+        BaseItem &two = noteParagraphIn(*scenes[1]);
         note(world, &one, NoteType::scriptNote, QStringLiteral("one"), 1);
         note(world, &two, NoteType::scriptNote, QStringLiteral("two"), 2);
         world.settle();
@@ -166,10 +162,10 @@ private Q_SLOTS:
     {
         WriteWorld world(withScenes());
         const std::vector<Scene *> scenes = world.controller->allScenes();
-        BaseItem &two = paragraphIn(*scenes[1]);
+        BaseItem &two = noteParagraphIn(*scenes[1]);
         Note *target = note(world, &two, NoteType::scriptNote, QStringLiteral("target"), 1);
         world.settle();
-        moveCaret(world, paragraphIn(*scenes[0]));
+        moveCaret(world, noteParagraphIn(*scenes[0]));
         auto &pane = show<WriteNotesController>(world, 3);
         selectionOf(world).select(SelectionObjectsCategory::select, SelectionObjectsKind::noteScript,
                                   SelectedObject(static_cast<ManagedObject *>(target)), true);
@@ -216,7 +212,7 @@ private Q_SLOTS:
         options.templateName = templateName;
         WriteWorld world(options);
         Scene *scene = world.controller->allScenes().at(0);
-        Note *inScene = note(world, &paragraphIn(*scene), NoteType::scriptNote, QStringLiteral("in"), 1);
+        Note *inScene = note(world, &noteParagraphIn(*scene), NoteType::scriptNote, QStringLiteral("in"), 1);
         Note *loose = note(world, nullptr, NoteType::scriptNote, QStringLiteral("loose"), 2);
         world.settle();
         auto &pane = show<WriteNotesController>(world, 3);
@@ -263,9 +259,9 @@ private Q_SLOTS:
             ApplicationAppearance look(appearance);
             WriteWorld world(withScenes());
             const std::vector<Scene *> scenes = world.controller->allScenes();
-            note(world, &paragraphIn(*scenes[0]), NoteType::scriptNote, QStringLiteral("Check the alibi"), 1,
+            note(world, &noteParagraphIn(*scenes[0]), NoteType::scriptNote, QStringLiteral("Check the alibi"), 1,
                  QStringLiteral("Does the timing hold?"));
-            note(world, &paragraphIn(*scenes[1]), NoteType::scriptNote, QStringLiteral("Music cue"), 2);
+            note(world, &noteParagraphIn(*scenes[1]), NoteType::scriptNote, QStringLiteral("Music cue"), 2);
             note(world, nullptr, NoteType::generalNote, QStringLiteral("Themes"), 3, QStringLiteral("Trust, debt."));
             note(world, nullptr, NoteType::generalNote, QStringLiteral("Research"), 4);
             world.settle();

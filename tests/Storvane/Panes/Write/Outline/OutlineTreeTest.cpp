@@ -99,11 +99,11 @@ struct Script
 };
 
 // The shown rows, nested: each row by its label, the rows under it in parentheses.
-QString shown(const OutlineNode &node)
+QString shownRows(const OutlineNode &node)
 {
     QStringList rows;
     for (const OutlineNode *child : node.filteredChildren()) {
-        const QString below = shown(*child);
+        const QString below = shownRows(*child);
         rows.push_back(FakeTreeView::label(child) + (below.isEmpty() ? QString() : QLatin1Char('(') + below + QLatin1Char(')')));
     }
     return rows.join(QStringLiteral(", "));
@@ -185,10 +185,10 @@ private Q_SLOTS:
         QFETCH(QString, rows);
         Fixture world;
         world.tree.filter(filter);
-        QCOMPARE(shown(*world.tree.rootNode()), rows);
+        QCOMPARE(shownRows(*world.tree.rootNode()), rows);
         // Back to no filter shows everything again.
         world.tree.filter(QString());
-        QVERIFY(shown(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+        QVERIFY(shownRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
     void aCommitReloadsTheTopmostChangedNodes()
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!world.tree.nodeFor(*world.script.dog));
         QCOMPARE(world.tree.nodeCount(), before - 3); // the scene, its paragraph and its block
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QVERIFY(!shown(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
+        QVERIFY(!shownRows(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
         QVERIFY(!world.tree.bigDifferenceWithController());
     }
 
@@ -309,7 +309,7 @@ private Q_SLOTS:
             QVERIFY(node->item != dog);
         world.tree.buildFromScratch();
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QCOMPARE(shown(*world.tree.rootNode()),
+        QCOMPARE(shownRows(*world.tree.rootNode()),
                  QString::fromUtf16(sceneToo ? u"INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"
                                              : u"INT. KITCHEN - DAY(ANNA), INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"));
     }
@@ -328,12 +328,12 @@ private Q_SLOTS:
         QCOMPARE(world.tree.nodeCount(), std::size_t(3)); // the root, the scene and its paragraph
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
         QVERIFY(!world.tree.nodeFor(*world.script.hall) || world.tree.nodeFor(*world.script.hall) != kept);
-        QCOMPARE(shown(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
+        QCOMPARE(shownRows(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
         // And back: the first document's rows come again, from new nodes.
         world.tree.rootItem = [&world]() -> BaseItem * { return world.document.root(); };
         world.tree.buildFromScratch();
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QVERIFY(shown(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+        QVERIFY(shownRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
     void nodesAViewStillHoldsOutliveTheirTree()

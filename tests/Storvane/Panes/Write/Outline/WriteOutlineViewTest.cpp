@@ -29,7 +29,7 @@ QStringList titles(QMenu &menu)
     return shown;
 }
 
-QString textOf(const BaseItem &item)
+QString shownTextOf(const BaseItem &item)
 {
     const std::optional<AttributedString> text = item.attributedString();
     return text ? text->string() : QString();
@@ -96,20 +96,20 @@ private Q_SLOTS:
         WriteOutline &outline = outlineOf(world);
         BaseItem *general = findItem(*world.controller, ItemType::general, [](BaseItem &item) {
             return item.previous() && item.next() && item.previous()->attributedString() && item.next()->attributedString()
-                && !textOf(item).isEmpty();
+                && !shownTextOf(item).isEmpty();
         });
         QVERIFY(general);
         BaseItem *before = general->previous();
         BaseItem *after = general->next();
-        const QString beforeText = textOf(*before);
-        const QString afterText = textOf(*after);
+        const QString beforeText = shownTextOf(*before);
+        const QString afterText = shownTextOf(*after);
         outline.outlineView().setClickedItem(outline.tree().nodeFor(*general));
         outline.outlineView().deleteNode();
         world.settle();
         QVERIFY(!general->attached());
         QCOMPARE(before->next(), after);
-        QCOMPARE(textOf(*before), beforeText);
-        QCOMPARE(textOf(*after), afterText);
+        QCOMPARE(shownTextOf(*before), beforeText);
+        QCOMPARE(shownTextOf(*after), afterText);
         QVERIFY(!outline.tree().nodeFor(*general));
         // Undo brings it back.
         outline.outlineView().undo();
@@ -124,17 +124,17 @@ private Q_SLOTS:
         WriteWorld world(scriptOf(10));
         WriteOutline &outline = outlineOf(world);
         WriteOutlineView &view = outline.outlineView();
-        BaseItem *general = findItem(*world.controller, ItemType::general, [](BaseItem &item) { return !textOf(item).isEmpty(); });
+        BaseItem *general = findItem(*world.controller, ItemType::general, [](BaseItem &item) { return !shownTextOf(item).isEmpty(); });
         world.controller->select(*general, 0, false);
         world.settle();
-        const QString before = textOf(*general);
+        const QString before = shownTextOf(*general);
         world.window->activateWindow();
         view.setFocus();
         QTest::keyClick(&view, Qt::Key_Down);
-        QCOMPARE(textOf(*general), before);
+        QCOMPARE(shownTextOf(*general), before);
         QTest::keyClick(&view, Qt::Key_Q, Qt::ShiftModifier, 0);
         world.settle();
-        QCOMPARE(textOf(*general), QStringLiteral("Q") + before);
+        QCOMPARE(shownTextOf(*general), QStringLiteral("Q") + before);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(&world.editor()));
     }
 
