@@ -347,6 +347,27 @@ KindOfRelation LabModel::kindOf(const SociogramRelation &relation) const
     return relation.createdAt() < (*reverse)->createdAt() ? KindOfRelation::firstOfPair : KindOfRelation::secondOfPair;
 }
 
+LabModel::RelationIndex LabModel::relationIndex() const
+{
+    RelationIndex index;
+    index.reserve(qsizetype(m_relations.size()));
+    for (const SociogramRelation *relation : m_relations) {
+        const std::pair<const SociogramNode *, const SociogramNode *> ends(relation->sourceNode(), relation->targetNode());
+        if (!index.contains(ends))
+            index.insert(ends, relation);
+    }
+    return index;
+}
+
+KindOfRelation LabModel::kindOf(const SociogramRelation &relation, const RelationIndex &index)
+{
+    const SociogramRelation *reverse =
+        index.value(std::pair<const SociogramNode *, const SociogramNode *>(relation.targetNode(), relation.sourceNode()));
+    if (!reverse)
+        return KindOfRelation::oneWay;
+    return relation.createdAt() < reverse->createdAt() ? KindOfRelation::firstOfPair : KindOfRelation::secondOfPair;
+}
+
 void LabModel::resetDamping()
 {
     dampingCounter = 0;

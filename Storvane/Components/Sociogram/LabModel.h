@@ -3,6 +3,7 @@
 #include <box2d/b2_math.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
@@ -112,6 +113,12 @@ public:
     // Applies the impulse of B on A to A's body; 1 when their boxes overlap, else 0.
     int applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode);
     KindOfRelation kindOf(const SociogramRelation &relation) const;
+    // The first relation of the model for each (source, target) pair, for callers that ask kindOf of
+    // every relation at once: one lookup each instead of a walk through all relations.
+    using RelationIndex = QHash<std::pair<const SociogramNode *, const SociogramNode *>, const SociogramRelation *>;
+    RelationIndex relationIndex() const;
+    // The same answer as kindOf(relation), from an index of the model's current relations.
+    static KindOfRelation kindOf(const SociogramRelation &relation, const RelationIndex &index);
     void resetDamping();
     // After the 99th, 199th, ... step since the last damping reset.
     bool timeToResizeCanvas() const;
