@@ -641,6 +641,9 @@ private Q_SLOTS:
                 }
         QCOMPARE(runs, 0);
         QVERIFY2(differing * 10000 < qint64(whole.width()) * whole.height(), qPrintable(QString::number(differing)));
+        // The file as the package stores it.
+        if (QTest::currentDataTag() == QLatin1String("tall: two halves, layers across bands"))
+            QVERIFY(!saveScreenImage(decoded, QStringLiteral("sociogram-picture-stored")).isEmpty());
     }
 
     void pictureStoring()
