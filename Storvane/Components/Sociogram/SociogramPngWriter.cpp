@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@ namespace {
 constexpr quint32 sociogramPngDotsPerMetre = 4724;
 constexpr int sociogramPngFilterNone = 0;
 constexpr int sociogramPngFilterUp = 2;
+// Pixels compared with the row above at once.
+constexpr int sociogramPngRunPixels = 32;
 // Painted bands waiting for each half's thread, at most.
 constexpr int sociogramPngBandsInFlight = 2;
 
@@ -139,12 +142,22 @@ private:
                 const QRgb *previous = row == m_firstRow ? nullptr : above.data();
                 out[0] = uchar(previous ? sociogramPngFilterUp : sociogramPngFilterNone);
                 ++out;
-                for (int x = 0; x < m_width; ++x, out += 3) {
-                    const QRgb p = pixels[x];
-                    const QRgb q = previous ? previous[x] : 0;
-                    out[0] = uchar((p >> 16) - (q >> 16));
-                    out[1] = uchar((p >> 8) - (q >> 8));
-                    out[2] = uchar(p - q);
+                for (int x = 0; x < m_width;) {
+                    // Most of such a picture is the same as the row above: whole runs filter to zeros.
+                    const int run = std::min(sociogramPngRunPixels, m_width - x);
+                    if (previous && std::memcmp(pixels + x, previous + x, sizeof(QRgb) * size_t(run)) == 0) {
+                        std::memset(out, 0, 3 * size_t(run));
+                        out += 3 * run;
+                        x += run;
+                        continue;
+                    }
+                    for (const int end = x + run; x < end; ++x, out += 3) {
+                        const QRgb p = pixels[x];
+                        const QRgb q = previous ? previous[x] : 0;
+                        out[0] = uchar((p >> 16) - (q >> 16));
+                        out[1] = uchar((p >> 8) - (q >> 8));
+                        out[2] = uchar(p - q);
+                    }
                 }
                 std::copy(pixels, pixels + m_width, above.begin());
             }
