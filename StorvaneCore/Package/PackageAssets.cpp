@@ -61,10 +61,17 @@ PackageResult<QString> PackageAssets::addImage(const QImage &image)
     const auto png = ImageAdapter::pngData(image);
     if (!png)
         return noPixels();
+    return addPng(*png);
+}
+
+PackageResult<QString> PackageAssets::addPng(const QByteArray &png)
+{
+    if (png.isEmpty())
+        return noPixels();
     if (auto made = m_workingCopy.ensureAssetsExists(); !made.ok())
         return notStored(made.error());
     const QString name = newUuidString() + QStringLiteral(".png");
-    if (auto written = m_files.writeFile(m_workingCopy.assetsUrl() + u'/' + name, *png); !written.ok())
+    if (auto written = m_files.writeFile(m_workingCopy.assetsUrl() + u'/' + name, png); !written.ok())
         return notStored(written.error());
     return name;
 }
@@ -76,7 +83,16 @@ PackageStatus PackageAssets::saveImage(const QImage &image, const QString &name)
     const auto png = ImageAdapter::pngData(image);
     if (!png)
         return noPixels();
-    if (auto written = writeReplacing(name, *png); !written.ok())
+    return savePng(*png, name);
+}
+
+PackageStatus PackageAssets::savePng(const QByteArray &png, const QString &name)
+{
+    if (!PackageLocations::isBareAssetName(name))
+        return notBare(name);
+    if (png.isEmpty())
+        return noPixels();
+    if (auto written = writeReplacing(name, png); !written.ok())
         return notStored(written.error());
     return {};
 }

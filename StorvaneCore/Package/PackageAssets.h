@@ -37,6 +37,9 @@ public:
     // The picture as PNG under the name given, replacing an earlier working asset of that name in one
     // step.
     PackageStatus saveImage(const QImage &image, const QString &name);
+    // The same two for a picture its maker has encoded as PNG already, written as it is.
+    PackageResult<QString> addPng(const QByteArray &png);
+    PackageStatus savePng(const QByteArray &png, const QString &name);
     // The picture as the one-page PDF "portrait.pdf", its page the picture's size in points (a pixel a
     // point), replacing an earlier portrait in one step.
     PackageStatus setPortrait(const QImage &image);

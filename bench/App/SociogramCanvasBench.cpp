@@ -13,6 +13,10 @@
 #include "StorvaneCore/support/TestDocument.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -36,31 +40,49 @@ public:
     void generatePNGs() override { }
 };
 
-// Encodes every picture as the package would store it, and keeps it in memory.
+// Writes every picture into a file of a temporary folder, as the package's working assets do.
 class CanvasBenchStore final : public SociogramPictureStore
 {
 public:
-    QByteArray stored;
+    QTemporaryDir folder;
+    qint64 storedBytes = 0;
 
     std::optional<QString> addImage(const QImage &image) override
     {
-        return encode(image) ? std::optional<QString>(QStringLiteral("picture.png")) : std::nullopt;
+        return write(image, QStringLiteral("picture.png")) ? std::optional<QString>(QStringLiteral("picture.png"))
+                                                           : std::nullopt;
     }
-    bool saveImage(const QImage &image, const QString &) override { return encode(image); }
+    bool saveImage(const QImage &image, const QString &name) override { return write(image, name); }
+    std::optional<QString> addPng(const QByteArray &png) override
+    {
+        return write(png, QStringLiteral("picture.png")) ? std::optional<QString>(QStringLiteral("picture.png"))
+                                                         : std::nullopt;
+    }
+    bool savePng(const QByteArray &png, const QString &name) override { return write(png, name); }
     std::optional<QString> existingFile(const QString &name) const override
     {
-        return stored.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        const QString file = folder.filePath(name);
+        return QFileInfo::exists(file) ? std::optional<QString>(file) : std::nullopt;
     }
     void disableUndo() override { }
     void enableUndo() override { }
     void processPendingChanges() override { }
 
 private:
-    bool encode(const QImage &image)
+    bool write(const QImage &image, const QString &name)
     {
-        stored.clear();
-        QBuffer buffer(&stored);
-        return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && write(png, name);
+    }
+    bool write(const QByteArray &png, const QString &name)
+    {
+        QFile file(folder.filePath(name));
+        storedBytes = 0;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+            return false;
+        storedBytes = png.size();
+        return true;
     }
 };
 
@@ -173,11 +195,16 @@ void BM_SociogramOffscreenPicture(benchmark::State &state)
         world.sociogram->hugeThumbnail.reset();
         const std::optional<QString> file =
             SociogramPicture::offscreenSociogram(*world.sociogram, owner, store, {.reuseStoredPicture = false});
-        if (!file || store.stored.isEmpty()) {
+        if (!file || store.storedBytes == 0) {
             state.SkipWithError("no picture was made");
             return;
         }
     }
+    state.counters["bytes"] = double(store.storedBytes);
+    // What the user gets: a picture of the whole sociogram, three pixels a point.
+    const QImageReader reader(store.existingFile(QStringLiteral("picture.png")).value_or(QString()));
+    if (reader.size().width() < 3 * 1000 || reader.size().height() < 3 * 1000)
+        state.SkipWithError("the stored picture is not the whole sociogram at three pixels a point");
 }
 BENCHMARK(BM_SociogramOffscreenPicture)->Unit(benchmark::kMillisecond);
 

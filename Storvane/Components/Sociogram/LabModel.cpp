@@ -5,6 +5,7 @@
 #include "Foundation/FatalError.h"
 #include "Model/SociogramNode.h"
 #include "Model/SociogramRelation.h"
+#include "Services/Geometry.h"
 #include "Services/SegmentGeometry.h"
 #include "Services/Vector.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,25 @@ QRectF labModelRect(const SociogramNode &node)
 {
     return {node.position.x - node.transientWidth / 2, node.position.y - node.transientHeight / 2,
             node.transientWidth, node.transientHeight};
+}
+
+// Where the segment p–q meets the outline of the square-cornered rectangle: the edges in the order and
+// with the arithmetic of SegmentGeometry::clipDestination at radius 0, whose corner arcs never answer.
+// The pair terms ask this n² times a step; the arcs are what would make them dear.
+std::optional<QPointF> labModelClipToBox(const QPointF &p, const QPointF &q, const QRectF &rect)
+{
+    const qreal r = 0;
+    const qreal minX = GeometryUtilities::minX(rect);
+    const qreal maxX = GeometryUtilities::maxX(rect);
+    const qreal minY = GeometryUtilities::minY(rect);
+    const qreal maxY = GeometryUtilities::maxY(rect);
+    if (auto crossing = SegmentGeometry::segmentIntersection(p, q, {minX + r, maxY}, {maxX - r, maxY}))
+        return crossing;
+    if (auto crossing = SegmentGeometry::segmentIntersection(p, q, {maxX, maxY - r}, {maxX, minY + r}))
+        return crossing;
+    if (auto crossing = SegmentGeometry::segmentIntersection(p, q, {maxX - r, minY}, {minX + r, minY}))
+        return crossing;
+    return SegmentGeometry::segmentIntersection(p, q, {minX, minY + r}, {minX, maxY - r});
 }
 
 } // namespace
@@ -124,7 +145,6 @@ void LabModel::add(SociogramRelation &relation)
     if (std::find(m_relations.begin(), m_relations.end(), &relation) != m_relations.end())
         return;
     m_relations.push_back(&relation);
-    rebuildRelatedPairs();
     m_delegate.wasAdded(relation);
 }
 
@@ -177,69 +197,105 @@ b2Vec2 LabModel::pairImpulse(b2Vec2 d, b2Vec2 g, bool related, bool overlap, int
     return impulse;
 }
 
-void LabModel::rebuildRelatedPairs()
-{
-    m_relatedPairs.clear();
-    m_relatedPairs.reserve(m_relations.size());
-    for (const SociogramRelation *relation : m_relations) {
-        const SociogramNode *source = relation->sourceNode();
-        const SociogramNode *target = relation->targetNode();
-        m_relatedPairs.emplace_back(std::min(source, target, std::less<>()), std::max(source, target, std::less<>()));
-    }
-    std::sort(m_relatedPairs.begin(), m_relatedPairs.end(), std::less<>());
-}
-
 bool LabModel::related(const SociogramNode *a, const SociogramNode *b) const
 {
-    const std::pair<const SociogramNode *, const SociogramNode *> pair(std::min(a, b, std::less<>()),
-                                                                       std::max(a, b, std::less<>()));
-    return std::binary_search(m_relatedPairs.begin(), m_relatedPairs.end(), pair, std::less<>());
+    return std::any_of(m_relations.begin(), m_relations.end(), [a, b](const SociogramRelation *relation) {
+        const SociogramNode *source = relation->sourceNode();
+        const SociogramNode *target = relation->targetNode();
+        return (source == a && target == b) || (source == b && target == a);
+    });
+}
+
+LabModel::PairEnd LabModel::pairEnd(const SociogramNode &node, const b2Body *body)
+{
+    return {labModelRect(node), node.position.point(), body->GetPosition()};
+}
+
+std::pair<b2Vec2, bool> LabModel::pairTerm(const PairEnd &a, const PairEnd &b, bool aFirst, bool related, int n)
+{
+    b2Vec2 d = a.at - b.at;
+    if (d.LengthSquared() == 0) {
+        // Two bodies on one point have no direction apart; the earlier node goes left, the later right, so
+        // that they separate instead of staying stuck.
+        d.Set(aFirst ? -0.01f : 0.01f, 0);
+    }
+    const bool overlap = a.rect.intersects(b.rect);
+    b2Vec2 g(0, 0);
+    // Only the terms of boxes apart read the gap between their borders: the part of the line between the
+    // centres outside both boxes, or the whole line when it does not leave one of them.
+    if (!overlap) {
+        QPointF gap = b.centre - a.centre;
+        if (const std::optional<QPointF> end = labModelClipToBox(a.centre, b.centre, b.rect))
+            if (const std::optional<QPointF> start = labModelClipToBox(b.centre, a.centre, a.rect))
+                gap = *end - *start;
+        g.Set(float(gap.x()), float(gap.y()));
+    }
+    return {pairImpulse(d, g, related, overlap, n), overlap};
 }
 
 int LabModel::applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode)
 {
     if (&fromNode == &targetNode)
         return 0;
-    return interact(fromNode, bodyFor(fromNode), targetNode, bodyFor(targetNode));
+    b2Body *a = bodyFor(fromNode);
+    const auto indexOf = [this](const SociogramNode *node) { return std::find(m_nodes.begin(), m_nodes.end(), node); };
+    const std::pair<b2Vec2, bool> term =
+        pairTerm(pairEnd(fromNode, a), pairEnd(targetNode, bodyFor(targetNode)), indexOf(&fromNode) < indexOf(&targetNode),
+                 related(&fromNode, &targetNode), int(m_nodes.size()));
+    a->ApplyLinearImpulse(term.first, a->GetWorldCenter(), true);
+    return term.second ? 1 : 0;
 }
 
-int LabModel::interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b)
+void LabModel::computePairTerms(const std::vector<b2Body *> &bodies)
 {
-    if (&fromNode == &targetNode)
-        return 0;
-    const QRectF rectA = labModelRect(fromNode);
-    const QRectF rectB = labModelRect(targetNode);
-    b2Vec2 d = a->GetPosition() - b->GetPosition();
-    if (d.LengthSquared() == 0) {
-        // Two bodies on one point have no direction apart; the earlier node goes left, the later right, so
-        // that they separate instead of staying stuck.
-        const auto indexOf = [this](const SociogramNode *node) { return std::find(m_nodes.begin(), m_nodes.end(), node); };
-        d.Set(indexOf(&fromNode) < indexOf(&targetNode) ? -0.01f : 0.01f, 0);
+    const size_t n = m_nodes.size();
+    // Which nodes each relation joins, by their index in the model; relations to nodes outside it join none.
+    m_stepIndex.clear();
+    for (size_t i = 0; i < n; ++i)
+        m_stepIndex.emplace(m_nodes[i], i);
+    m_stepRelated.assign(n * n, 0);
+    for (const SociogramRelation *relation : m_relations) {
+        const auto source = m_stepIndex.find(relation->sourceNode());
+        const auto target = m_stepIndex.find(relation->targetNode());
+        if (source == m_stepIndex.end() || target == m_stepIndex.end())
+            continue;
+        m_stepRelated[source->second * n + target->second] = 1;
+        m_stepRelated[target->second * n + source->second] = 1;
     }
-    const SegmentGeometry::Segment clipped =
-        SegmentGeometry::simpleClipSegment({fromNode.position.point(), rectA}, {targetNode.position.point(), rectB});
-    const QPointF gap = clipped.end - clipped.start;
-    const b2Vec2 g(float(gap.x()), float(gap.y()));
-    const bool overlap = rectA.intersects(rectB);
-    const b2Vec2 impulse = pairImpulse(d, g, related(&fromNode, &targetNode), overlap, int(m_nodes.size()));
-    a->ApplyLinearImpulse(impulse, a->GetWorldCenter(), true);
-    return overlap ? 1 : 0;
+    // Impulses change velocities only: every term of a step reads the same positions and boxes.
+    m_stepEnds.clear();
+    for (size_t i = 0; i < n; ++i)
+        m_stepEnds.push_back(pairEnd(*m_nodes[i], bodies[i]));
+    // The terms are antisymmetric: swapping the nodes gives the same overlap and exactly the negated
+    // impulse (the border segment seen from the other node is the same one reversed), so each unordered
+    // pair is worked out once.
+    m_stepImpulses.resize(n * n);
+    m_stepOverlaps.assign(n * n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            const std::pair<b2Vec2, bool> term =
+                pairTerm(m_stepEnds[i], m_stepEnds[j], true, m_stepRelated[i * n + j] != 0, int(n));
+            m_stepImpulses[i * n + j] = term.first;
+            m_stepImpulses[j * n + i] = -term.first;
+            m_stepOverlaps[i * n + j] = m_stepOverlaps[j * n + i] = term.second ? 1 : 0;
+        }
+    }
 }
 
 void LabModel::step(qreal)
 {
     dampingCounter += 1;
-    // A relation's ends may have been set since it was added.
-    rebuildRelatedPairs();
-    // The pair terms visit n² pairs: their bodies are looked up once.
-    std::vector<b2Body *> bodies;
-    bodies.reserve(m_nodes.size());
+    std::vector<b2Body *> &bodies = m_stepBodies;
+    bodies.clear();
     for (SociogramNode *node : m_nodes) {
         updateFixture(*node);
         bodies.push_back(bodyFor(*node));
     }
-    for (size_t i = 0; i < m_nodes.size(); ++i) {
-        SociogramNode *node = m_nodes[i];
+    const size_t n = m_nodes.size();
+    computePairTerms(bodies);
+    // Each body takes its impulses in the order of the nodes, as if every pair term were applied the
+    // moment it was worked out: the same sums to the last bit.
+    for (size_t i = 0; i < n; ++i) {
         b2Body *body = bodies[i];
         b2Vec2 toCentre = -0.6f * body->GetPosition();
         const float length = toCentre.Length();
@@ -248,20 +304,24 @@ void LabModel::step(qreal)
         if (labModelFinite(toCentre))
             body->ApplyLinearImpulse(toCentre, body->GetWorldCenter(), true);
         int count = 0;
-        for (size_t j = 0; j < m_nodes.size(); ++j)
-            count += interact(*node, body, *m_nodes[j], bodies[j]);
-        m_contact.addToTouchingHistory(node, count);
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            body->ApplyLinearImpulse(m_stepImpulses[i * n + j], body->GetWorldCenter(), true);
+            count += m_stepOverlaps[i * n + j];
+        }
+        m_contact.addToTouchingHistory(m_nodes[i], count);
     }
     const float damping = dampingFor(dampingCounter);
-    for (SociogramNode *node : m_nodes) {
-        b2Body *body = bodyFor(*node);
-        body->SetLinearDamping(damping);
-        body->SetType(node->freezed() ? b2_staticBody : b2_dynamicBody);
+    for (size_t i = 0; i < n; ++i) {
+        bodies[i]->SetLinearDamping(damping);
+        bodies[i]->SetType(m_nodes[i]->freezed() ? b2_staticBody : b2_dynamicBody);
     }
     if (activated)
         m_world->Step(timeStep, 2, 2);
-    for (SociogramNode *node : m_nodes) {
-        b2Body *body = bodyFor(*node);
+    for (size_t i = 0; i < n; ++i) {
+        SociogramNode *node = m_nodes[i];
+        b2Body *body = bodies[i];
         const b2Vec2 at = body->GetPosition();
         if (labModelFinite(at)) {
             node->position = Vector(at.x, at.y);
@@ -285,6 +345,27 @@ KindOfRelation LabModel::kindOf(const SociogramRelation &relation) const
     if (reverse == m_relations.end())
         return KindOfRelation::oneWay;
     return relation.createdAt() < (*reverse)->createdAt() ? KindOfRelation::firstOfPair : KindOfRelation::secondOfPair;
+}
+
+LabModel::RelationIndex LabModel::relationIndex() const
+{
+    RelationIndex index;
+    index.reserve(qsizetype(m_relations.size()));
+    for (const SociogramRelation *relation : m_relations) {
+        const std::pair<const SociogramNode *, const SociogramNode *> ends(relation->sourceNode(), relation->targetNode());
+        if (!index.contains(ends))
+            index.insert(ends, relation);
+    }
+    return index;
+}
+
+KindOfRelation LabModel::kindOf(const SociogramRelation &relation, const RelationIndex &index)
+{
+    const SociogramRelation *reverse =
+        index.value(std::pair<const SociogramNode *, const SociogramNode *>(relation.targetNode(), relation.sourceNode()));
+    if (!reverse)
+        return KindOfRelation::oneWay;
+    return relation.createdAt() < reverse->createdAt() ? KindOfRelation::firstOfPair : KindOfRelation::secondOfPair;
 }
 
 void LabModel::resetDamping()
@@ -312,7 +393,6 @@ void LabModel::reset()
         m_delegate.removeArrows(*relation);
     m_nodes.clear();
     m_relations.clear();
-    m_relatedPairs.clear();
     m_node2Body.clear();
 }
 
@@ -333,7 +413,6 @@ void LabModel::deleteNode(SociogramNode &node)
 void LabModel::deleteRelation(SociogramRelation &relation)
 {
     std::erase(m_relations, &relation);
-    rebuildRelatedPairs();
     // The layout makes no joints; a joint some other code left on the relation is not this world's.
     m_delegate.removeArrows(relation);
 }

@@ -3,6 +3,9 @@
 #include <box2d/b2_math.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
 #include <QtGlobal>
 
 #include <deque>
@@ -110,6 +113,12 @@ public:
     // Applies the impulse of B on A to A's body; 1 when their boxes overlap, else 0.
     int applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode);
     KindOfRelation kindOf(const SociogramRelation &relation) const;
+    // The first relation of the model for each (source, target) pair, for callers that ask kindOf of
+    // every relation at once: one lookup each instead of a walk through all relations.
+    using RelationIndex = QHash<std::pair<const SociogramNode *, const SociogramNode *>, const SociogramRelation *>;
+    RelationIndex relationIndex() const;
+    // The same answer as kindOf(relation), from an index of the model's current relations.
+    static KindOfRelation kindOf(const SociogramRelation &relation, const RelationIndex &index);
     void resetDamping();
     // After the 99th, 199th, ... step since the last damping reset.
     bool timeToResizeCanvas() const;
@@ -130,8 +139,20 @@ public:
     static b2Vec2 pairImpulse(b2Vec2 d, b2Vec2 g, bool related, bool overlap, int n);
 
 private:
-    int interact(SociogramNode &fromNode, b2Body *a, SociogramNode &targetNode, b2Body *b);
-    void rebuildRelatedPairs();
+    // What a pair term reads of a node: its box and centre in model units and its body's position.
+    struct PairEnd
+    {
+        QRectF rect;
+        QPointF centre;
+        b2Vec2 at;
+    };
+    static PairEnd pairEnd(const SociogramNode &node, const b2Body *body);
+    // The impulse of B on A and whether their boxes overlap; `aFirst` says whether A comes before B in the
+    // model, which parts two bodies on one point.
+    static std::pair<b2Vec2, bool> pairTerm(const PairEnd &a, const PairEnd &b, bool aFirst, bool related, int n);
+    // Works out the impulse and overlap of every ordered pair of the model's nodes into the step's tables;
+    // `bodies` are the nodes' bodies in model order.
+    void computePairTerms(const std::vector<b2Body *> &bodies);
     bool related(const SociogramNode *a, const SociogramNode *b) const;
 
     LabCanvas &m_delegate;
@@ -141,6 +162,13 @@ private:
     std::vector<SociogramNode *> m_nodes;
     std::vector<SociogramRelation *> m_relations;
     std::unordered_map<const SociogramNode *, b2Body *> m_node2Body;
-    // The node pairs of the relations, each ordered by address, sorted: what the pair terms look up.
-    std::vector<std::pair<const SociogramNode *, const SociogramNode *>> m_relatedPairs;
+    // A step's scratch tables, kept so that a step allocates nothing once they have grown: the bodies and
+    // pair ends in model order, the nodes' indices, and n × n tables indexed by (from, target) of
+    // relatedness, impulses and overlaps.
+    std::vector<b2Body *> m_stepBodies;
+    std::vector<PairEnd> m_stepEnds;
+    std::unordered_map<const SociogramNode *, size_t> m_stepIndex;
+    std::vector<char> m_stepRelated;
+    std::vector<b2Vec2> m_stepImpulses;
+    std::vector<int> m_stepOverlaps;
 };

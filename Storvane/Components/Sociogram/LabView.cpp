@@ -19,6 +19,7 @@
 
 #include "Foundation/FatalError.h"
 
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -152,12 +153,19 @@ void LabView::updateArrows()
 {
     const qreal z = infiniteViewZoom() / initialZoom;
     const qreal labelScale = 2 * backingScale();
+    // Every arrow looks up two node layers and its reverse relation: both are indexed once.
+    QHash<const SociogramNode *, const NodeLayer *> layerOfNode;
+    layerOfNode.reserve(qsizetype(nodeLayers.size()));
+    for (const NodeLayer *layer : nodeLayers)
+        if (!layerOfNode.contains(layer->node()))
+            layerOfNode.insert(layer->node(), layer);
+    const LabModel::RelationIndex relations = lab ? lab->relationIndex() : LabModel::RelationIndex();
     for (const auto &arrow : arrows) {
         SociogramRelation *relation = arrow->relation();
         if (!relation || relation->removedFromContext())
             break;
-        const NodeLayer *source = relation->sourceNode() ? LabCanvasLayers::nodeLayerFor(*relation->sourceNode()) : nullptr;
-        const NodeLayer *target = relation->targetNode() ? LabCanvasLayers::nodeLayerFor(*relation->targetNode()) : nullptr;
+        const NodeLayer *source = relation->sourceNode() ? layerOfNode.value(relation->sourceNode()) : nullptr;
+        const NodeLayer *target = relation->targetNode() ? layerOfNode.value(relation->targetNode()) : nullptr;
         if (!source || !target) {
             // A damaged document: the relation stays in the model, undrawn.
             qCWarning(lcLabView) << "a relation without a shown source or target is not drawn";
@@ -165,7 +173,7 @@ void LabView::updateArrows()
         }
         QPointF p = source->position();
         QPointF q = target->position();
-        if (lab && lab->kindOf(*relation) != KindOfRelation::oneWay) {
+        if (lab && LabModel::kindOf(*relation, relations) != KindOfRelation::oneWay) {
             const SegmentGeometry::Segment pair = SegmentGeometry::parallelSegment(p, q, labViewPairRadius * z, labViewPairSign);
             p = pair.start;
             q = pair.end;

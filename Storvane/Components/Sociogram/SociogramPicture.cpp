@@ -4,6 +4,7 @@
 #include "Components/Sociogram/LabModel.h"
 #include "Components/Sociogram/LabView.h"
 #include "Components/Sociogram/NodeLayer.h"
+#include "Components/Sociogram/SociogramPngWriter.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
@@ -17,10 +18,14 @@
 #include "Services/DarkMode.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,26 +129,41 @@ void PackageSociogramPictureStore::processPendingChanges()
         dispatcher->processPendingChanges();
 }
 
-QImage SociogramPicture::render(const LabView &canvas)
+namespace {
+
+// What a picture paints: a copy of the canvas's layer tree without selection marks, the part of it, the
+// pixels per point and the picture's size in pixels.
+struct SociogramPictureScene
+{
+    std::unique_ptr<Layer> copy;
+    QRectF area;
+    qreal pixelsPerPoint = 0;
+    QSize size;
+};
+
+// None when the canvas shows no node or its box is not finite. Made while the light appearance is on.
+std::optional<SociogramPictureScene> sociogramPictureScene(const LabView &canvas)
 {
     if (canvas.nodeLayers.empty())
-        return {};
+        return std::nullopt;
     QRectF box;
     for (const NodeLayer *layer : canvas.nodeLayers)
         box = box.isNull() ? layer->frame() : box.united(layer->frame());
     for (const auto &arrow : canvas.arrows)
         box = box.united(arrow->arrowLabel().frame());
     if (!sociogramPictureFinite(box) || box.isEmpty())
-        return {};
-    if (box.width() < minimumWidth)
-        box.setWidth(minimumWidth);
+        return std::nullopt;
+    if (box.width() < SociogramPicture::minimumWidth)
+        box.setWidth(SociogramPicture::minimumWidth);
     // Just below the exact ratio, so that rounding up to whole pixels stays within the cap.
-    const qreal fit = std::min(maximumSide / box.width(), maximumSide / box.height()) * (1 - 1e-9);
-    const qreal pixelsPerPoint = std::min(scale, fit);
+    const qreal fit = std::min(SociogramPicture::maximumSide / box.width(), SociogramPicture::maximumSide / box.height())
+                    * (1 - 1e-9);
+    SociogramPictureScene scene;
+    scene.pixelsPerPoint = std::min(SociogramPicture::scale, fit);
 
-    const SociogramPictureLightAppearance light;
     const Layer &root = canvas.rootLayer();
-    Layer copy;
+    scene.copy = std::make_unique<Layer>();
+    Layer &copy = *scene.copy;
     Layer::t([&] {
         copy.setAnchorPoint(root.anchorPoint());
         copy.setFrame(root.frame());
@@ -160,24 +180,123 @@ QImage SociogramPicture::render(const LabView &canvas)
         if (dynamic_cast<Triangle *>(&layer) || dynamic_cast<KTextLayer *>(&layer))
             layer.setNeedsDisplay();
     });
-    const QRectF area(copy.convertToSuperlayer(box.topLeft()), copy.convertToSuperlayer(box.bottomRight()));
-    return LayerRenderer::image(copy, area.normalized(), pixelsPerPoint, Qt::white);
+    scene.area = QRectF(copy.convertToSuperlayer(box.topLeft()), copy.convertToSuperlayer(box.bottomRight())).normalized();
+    // Whole pixels, rounded up, as LayerRenderer::image sizes its pictures.
+    scene.size = QSize(std::max(1, int(std::ceil(scene.area.width() * scene.pixelsPerPoint))),
+                       std::max(1, int(std::ceil(scene.area.height() * scene.pixelsPerPoint))));
+    return scene;
+}
+
+// The part of the superlayer's coordinates that the layer and its sublayers paint, shadows aside.
+QRectF sociogramPictureExtent(const Layer &layer)
+{
+    QRectF own = layer.paintedRect();
+    for (const auto &sublayer : layer.sublayers())
+        own = own.united(sociogramPictureExtent(*sublayer));
+    const QPointF corners[] = {layer.convertToSuperlayer(own.topLeft()), layer.convertToSuperlayer(own.topRight()),
+                               layer.convertToSuperlayer(own.bottomLeft()), layer.convertToSuperlayer(own.bottomRight())};
+    qreal left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF &corner : corners) {
+        left = std::min(left, corner.x());
+        right = std::max(right, corner.x());
+        top = std::min(top, corner.y());
+        bottom = std::max(bottom, corner.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Points around a layer's extent that a band still paints it for: antialiased edges and glyphs that
+// reach past their layer's bounds.
+constexpr qreal sociogramPictureBandMargin = 8;
+
+// Rows of the picture painted at a time: bands small enough to be reused from one picture to the next
+// instead of being mapped afresh, large enough that the tree is walked only a few dozen times.
+constexpr int sociogramPictureBandRows = 128;
+
+} // namespace
+
+QImage SociogramPicture::render(const LabView &canvas)
+{
+    const SociogramPictureLightAppearance light;
+    const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
+    if (!scene)
+        return {};
+    return LayerRenderer::image(*scene->copy, scene->area, scene->pixelsPerPoint, Qt::white);
+}
+
+std::optional<QByteArray> SociogramPicture::renderPng(const LabView &canvas)
+{
+    const SociogramPictureLightAppearance light;
+    const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
+    if (!scene)
+        return std::nullopt;
+    const QRectF target(0, 0, scene->area.width() * scene->pixelsPerPoint, scene->area.height() * scene->pixelsPerPoint);
+    // A band paints only the layers that reach into it: walking and laying out the whole tree for every
+    // band would cost more than painting it once. Each top-level layer's rows, in the area's y-up units.
+    Layer &copy = *scene->copy;
+    std::vector<std::pair<Layer *, QRectF>> extents;
+    for (const auto &sublayer : copy.sublayers()) {
+        const QRectF extent = sociogramPictureExtent(*sublayer);
+        const QRectF inArea(copy.convertToSuperlayer(extent.topLeft()), copy.convertToSuperlayer(extent.bottomRight()));
+        extents.emplace_back(sublayer.get(), inArea.normalized().adjusted(-sociogramPictureBandMargin,
+                                                                          -sociogramPictureBandMargin,
+                                                                          sociogramPictureBandMargin,
+                                                                          sociogramPictureBandMargin));
+    }
+    return SociogramPngWriter::encode(scene->size, sociogramPictureBandRows, [&](QImage &band, int top) {
+        // Pixel rows count down from the area's top edge (its largest y).
+        const qreal highest = scene->area.bottom() - top / scene->pixelsPerPoint;
+        const qreal lowest = scene->area.bottom() - (top + band.height()) / scene->pixelsPerPoint;
+        for (const auto &[layer, extent] : extents)
+            layer->setHidden(extent.top() > highest || extent.bottom() < lowest);
+        QPainter painter(&band);
+        // The band shows rows top to top + its height of the whole picture.
+        painter.translate(0, -top);
+        LayerRenderer::render(painter, *scene->copy, scene->area, target);
+    });
+}
+
+std::optional<QString> SociogramPictureStore::addPng(const QByteArray &png)
+{
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull())
+        return std::nullopt;
+    return addImage(image);
+}
+
+bool SociogramPictureStore::savePng(const QByteArray &png, const QString &name)
+{
+    const QImage image = QImage::fromData(png, "PNG");
+    return !image.isNull() && saveImage(image, name);
+}
+
+std::optional<QString> PackageSociogramPictureStore::addPng(const QByteArray &png)
+{
+    const PackageResult<QString> stored = m_packageManager.assets().addPng(png);
+    if (!stored.ok())
+        return std::nullopt;
+    return stored.value();
+}
+
+bool PackageSociogramPictureStore::savePng(const QByteArray &png, const QString &name)
+{
+    return m_packageManager.assets().savePng(png, name).ok();
 }
 
 void SociogramPicture::generateSociogramPNG(const LabView &canvas, Sociogram *sociogram, SociogramPictureStore &store)
 {
     if (!sociogram)
         return;
-    const QImage picture = render(canvas);
-    if (picture.isNull())
+    const std::optional<QByteArray> picture = renderPng(canvas);
+    if (!picture)
         return;
     if (sociogram->hugeThumbnail && !sociogram->hugeThumbnail->isEmpty()) {
-        if (!store.saveImage(picture, *sociogram->hugeThumbnail))
+        if (!store.savePng(*picture, *sociogram->hugeThumbnail))
             sociogram->hugeThumbnail.reset();
         return;
     }
     const SociogramPictureUndoPause noUndo(store);
-    if (const std::optional<QString> name = store.addImage(picture)) {
+    if (const std::optional<QString> name = store.addPng(*picture)) {
         sociogram->hugeThumbnail = *name;
         store.processPendingChanges();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
     virtual bool saveImage(const QImage &image, const QString &name) = 0;
     // The file of an asset that exists; none otherwise.
     virtual std::optional<QString> existingFile(const QString &name) const = 0;
+    // The same two for a picture encoded as PNG already. By default decoded and handed to the two above; a
+    // store that keeps files writes the bytes as they are.
+    virtual std::optional<QString> addPng(const QByteArray &png);
+    virtual bool savePng(const QByteArray &png, const QString &name);
     virtual void disableUndo() = 0;
     virtual void enableUndo() = 0;
     virtual void processPendingChanges() = 0;
@@ -36,6 +41,8 @@ public:
 
     std::optional<QString> addImage(const QImage &image) override;
     bool saveImage(const QImage &image, const QString &name) override;
+    std::optional<QString> addPng(const QByteArray &png) override;
+    bool savePng(const QByteArray &png, const QString &name) override;
     std::optional<QString> existingFile(const QString &name) const override;
     void disableUndo() override;
     void enableUndo() override;
@@ -57,6 +64,10 @@ inline constexpr int maximumSide = 16384;
 
 // The rendered picture; a null image when the canvas shows no node or its box is not finite.
 QImage render(const LabView &canvas);
+// The same picture as a PNG file, rendered and encoded a band of rows at a time so that the picture never
+// exists whole (at three pixels a point it is easily 15 million pixels); none where render() gives a null
+// image or encoding fails.
+std::optional<QByteArray> renderPng(const LabView &canvas);
 
 // Renders the canvas and stores the picture as the sociogram's hugeThumbnail: overwriting the asset it
 // names, or adding a new asset outside the undo history. A failed overwrite forgets the name; a failed add

@@ -98,6 +98,28 @@ TEST_F(PackageAssetsTest, PicturesArePngAt120DotsPerInch)
     EXPECT_NEAR(read.dotsPerMeterY() * 0.0254, 120, 0.5);
 }
 
+TEST_F(PackageAssetsTest, EncodedPicturesAreWrittenAsTheyAre)
+{
+    const QByteArray first = QByteArrayLiteral("\x89PNG\r\n\x1a\n first bytes");
+    const QByteArray second = QByteArrayLiteral("\x89PNG\r\n\x1a\n second");
+    const auto added = manager->assets().addPng(first);
+    ASSERT_TRUE(added.ok()) << added.error();
+    EXPECT_TRUE(isUuidString(added.value().left(36)));
+    EXPECT_EQ(added.value().mid(36), u".png"_s);
+    EXPECT_EQ(contentOf(manager->assetsUrl() + u'/' + added.value()), first);
+    ASSERT_TRUE(manager->assets().savePng(second, added.value()).ok());
+    EXPECT_EQ(contentOf(manager->assetsUrl() + u'/' + added.value()), second);
+
+    EXPECT_FALSE(manager->assets().addPng(QByteArray()).ok()) << "no bytes, no file";
+    EXPECT_FALSE(manager->assets().savePng(QByteArray(), u"empty.png"_s).ok());
+    EXPECT_FALSE(manager->assets().savePng(second, u"../outside.png"_s).ok()) << "only bare names";
+    files->failMatching(u"write "_s, ENOSPC);
+    EXPECT_FALSE(manager->assets().addPng(first).ok());
+    EXPECT_FALSE(manager->assets().savePng(first, u"new.png"_s).ok());
+    EXPECT_EQ(entriesOf(manager->assetsUrl()), QStringList{added.value()});
+    EXPECT_EQ(contentOf(manager->assetsUrl() + u'/' + added.value()), second);
+}
+
 TEST_F(PackageAssetsTest, SaveImageAndThePortraitReplaceEarlierFiles)
 {
     ASSERT_TRUE(manager->assets().saveImage(picture(), u"card.png"_s).ok());

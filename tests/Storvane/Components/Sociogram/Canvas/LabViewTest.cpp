@@ -605,6 +605,47 @@ private Q_SLOTS:
         QVERIFY(darkPixels > 0);
     }
 
+    void pngPictureIsTheRenderedPicture_data()
+    {
+        QTest::addColumn<QPointF>("notePosition");
+        QTest::newRow("a few bands") << QPointF(5, 8);
+        QTest::newRow("tall: two halves, layers across bands") << QPointF(5, 70);
+        QTest::newRow("wide and low") << QPointF(90, -3);
+    }
+    void pngPictureIsTheRenderedPicture()
+    {
+        QFETCH(QPointF, notePosition);
+        LabViewFixture f;
+        f.note->position = Vector(notePosition.x(), notePosition.y());
+        f.place();
+        const QImage rendered = SociogramPicture::render(f.view);
+        const std::optional<QByteArray> png = SociogramPicture::renderPng(f.view);
+        QVERIFY(!rendered.isNull());
+        QVERIFY(png);
+        const QImage decoded = QImage::fromData(*png, "PNG");
+        QCOMPARE(decoded.size(), rendered.size());
+        // Painted band by band with only the layers that reach into each band: the same picture. Qt places
+        // the single antialiasing pixels of a long thin line that leaves its band a little differently, so
+        // a few lone pixels may differ; a layer left out would differ in whole runs of pixels.
+        const QImage bands = decoded.convertToFormat(QImage::Format_RGB32);
+        const QImage whole = rendered.convertToFormat(QImage::Format_RGB32);
+        qint64 differing = 0;
+        qint64 runs = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (bands.pixel(x, y) != whole.pixel(x, y)) {
+                    ++differing;
+                    if ((x + 1 < whole.width() && bands.pixel(x + 1, y) != whole.pixel(x + 1, y))
+                        || (y + 1 < whole.height() && bands.pixel(x, y + 1) != whole.pixel(x, y + 1)))
+                        ++runs;
+                }
+        QCOMPARE(runs, 0);
+        QVERIFY2(differing * 10000 < qint64(whole.width()) * whole.height(), qPrintable(QString::number(differing)));
+        // The file as the package stores it.
+        if (QTest::currentDataTag() == QLatin1String("tall: two halves, layers across bands"))
+            QVERIFY(!saveScreenImage(decoded, QStringLiteral("sociogram-picture-stored")).isEmpty());
+    }
+
     void pictureStoring()
     {
         LabViewFixture f;

@@ -327,6 +327,8 @@ TEST_F(LabModelTest, KindsOfRelations)
     SociogramRelation *ba = relation(b, a);
     SociogramRelation *ac = relation(a, c);
     const QDateTime early(QDate(2024, 1, 1), QTime(10, 0));
+    // A second B → A, made after everything: only the first reverse relation in the model's order counts.
+    relation(b, a)->setCreatedAt(early.addSecs(100));
     const struct
     {
         QDateTime abCreated;
@@ -344,6 +346,11 @@ TEST_F(LabModelTest, KindsOfRelations)
         EXPECT_EQ(model.kindOf(*ab), each.ab);
         EXPECT_EQ(model.kindOf(*ba), each.ba);
         EXPECT_EQ(model.kindOf(*ac), KindOfRelation::oneWay);
+        // The canvas asks for all relations at once, through an index of the model's relations.
+        const LabModel::RelationIndex index = model.relationIndex();
+        EXPECT_EQ(LabModel::kindOf(*ab, index), each.ab);
+        EXPECT_EQ(LabModel::kindOf(*ba, index), each.ba);
+        EXPECT_EQ(LabModel::kindOf(*ac, index), KindOfRelation::oneWay);
     }
 }
 
