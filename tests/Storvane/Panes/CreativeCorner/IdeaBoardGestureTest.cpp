@@ -5,6 +5,7 @@
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
 #include "Components/IdeaCards/Misc/ImageLayer.h"
 #include "Kit/Layers/ArrowLayers.h"
+#include "Kit/Window/SVWindow.h"
 
 #include "Foundation/NotificationCenter.h"
 #include "Services/ColorExtensions.h"
@@ -253,6 +254,24 @@ private Q_SLOTS:
             QCOMPARE(heard.started + heard.stopped, 0);
             QCOMPARE(g.disc(g.a).imageLayer().opacity(), 0.0);
         }
+    }
+
+    void aPressMakesTheBoardTheWindowsDefaultResponder()
+    {
+        GestureBoard g;
+        SVWindow window;
+        IdeaView &view = g.m.view();
+        view.setParent(&window);
+        view.setGeometry(0, 0, 1000, 700);
+        window.resize(1000, 700);
+        window.show();
+        view.show();
+        QVERIFY(!window.defaultFirstResponder());
+        g.m.press(g.m.centre(g.b));
+        g.m.release(g.m.centre(g.b));
+        QCOMPARE(window.defaultFirstResponder(), &view);
+        // The board belongs to the test's world, not to the window.
+        view.setParent(nullptr);
     }
 
     void aDoubleClickRaisesTheCard()
