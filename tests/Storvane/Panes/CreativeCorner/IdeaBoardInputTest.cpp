@@ -246,7 +246,11 @@ private Q_SLOTS:
     void theBarsActionsWriteTheModel()
     {
         InputBoard in;
-        // Colours.
+        // Known colours before the bar changes them.
+        in.m.board.collection->setBackgroundColor(0);
+        in.a->setTitleBackgroundColor(1);
+        in.b->setTitleBackgroundColor(1);
+        in.ab->setColor(0);
         in.m.view().associatedTab = 0;
         auto bar = in.m.view().makeTouchBar();
         in.m.markUndo();
@@ -254,13 +258,15 @@ private Q_SLOTS:
         QCOMPARE(in.m.board.collection->backgroundColor(), 4);
         QVERIFY(in.m.notchedSinceMark());
 
+        // New cards take a colour by chance: the unselected one gets a known one.
+        in.title->setTitleBackgroundColor(2);
         in.m.board.select(Kind::ideaCard, {in.a, in.b});
         in.m.view().associatedTab = 1;
         bar = in.m.view().makeTouchBar();
         inputChooseColour(*bar, 2, 6);
         QCOMPARE(in.a->titleBackgroundColor(), 6);
         QCOMPARE(in.b->titleBackgroundColor(), 6);
-        QCOMPARE(in.title->titleBackgroundColor() == 6, false);
+        QCOMPARE(in.title->titleBackgroundColor(), 2);
 
         // The slider reaches the owner.
         static_cast<SliderTouchBarItem *>(inputBarItem(*bar, 0))->slide(0.75);
