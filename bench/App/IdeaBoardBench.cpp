@@ -3,8 +3,11 @@
 #include "Storvane/Panes/CreativeCorner/IdeaBoardTestSupport.h"
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
+#include "Components/IdeaCards/Misc/ResizeHandles.h"
+#include "Components/IdeaCards/Snapping/SnapLineContainer.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -116,5 +119,103 @@ void BM_IdeaBoardPaint(benchmark::State &state)
         state.SkipWithError("the viewport was not painted on every iteration");
 }
 BENCHMARK(BM_IdeaBoardPaint)->Unit(benchmark::kMillisecond);
+
+// --- Mouse gestures on a shown board of 1400 × 900 at zoom 0.3, every card in view.
+
+struct IdeaBoardMouseBench
+{
+    IdeaBoardBenchBoard bench{0.3};
+    IdeaView &view = bench.board.view;
+
+    IdeaBoardMouseBench()
+    {
+        view.changeCollection(bench.board.cards, bench.board.relations);
+        view.show();
+        QCoreApplication::processEvents();
+        const QPointF middle = view.elementsBoundingBoxInInternalUnits().center();
+        view.viewportX = middle.x();
+        view.viewportY = middle.y();
+        view.resizeViewToContainAllElementsAndAMargin();
+        view.centerViewPort();
+    }
+
+    void send(QEvent::Type type, const QPointF &boardPx, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QWidget *viewport = view.viewport();
+        const QPointF local = view.mapFromScene(boardPx);
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    void press(const QPointF &at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void drag(const QPointF &at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(const QPointF &at) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    // A point of the card's body, away from its disc and its handle.
+    QPointF body(const Card *card) const
+    {
+        const QRectF frame = view.cardViewOf(card)->frame();
+        return frame.topLeft() + QPointF(frame.width() * 0.25, frame.height() * 0.25);
+    }
+};
+
+// One drag step of a card among 299 resting ones (more than the 200 asked for): snap search, layer moves,
+// arrows, handles and the repaint request.
+void BM_IdeaBoardMoveDragStep(benchmark::State &state)
+{
+    IdeaBoardMouseBench mouse;
+    Card *moved = mouse.bench.board.cards[150];
+    const QPointF start = mouse.body(moved);
+    mouse.press(start);
+    const QPointF before = mouse.view.cardViewOf(moved)->position();
+    qreal step = 7;
+    for (auto _ : state) {
+        mouse.drag(start + QPointF(step, step / 2));
+        step = step == 7 ? 23 : 7;
+    }
+    const bool moving = mouse.view.draggingType() == DraggingType::movingCards
+        && mouse.view.cardViewOf(moved)->position() != before && !mouse.view.snapLines().staHorizontalSnapLines().empty();
+    mouse.release(start);
+    if (!moving)
+        state.SkipWithError("the card did not move among resting snap lines");
+}
+BENCHMARK(BM_IdeaBoardMoveDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_IdeaBoardResizeDragStep(benchmark::State &state)
+{
+    IdeaBoardMouseBench mouse;
+    Card *resized = mouse.bench.board.cards[150];
+    const QPointF start = handleRect(0, *mouse.view.cardViewOf(resized)).center();
+    mouse.press(start);
+    const qreal widthBefore = mouse.view.cardViewOf(resized)->bounds().width();
+    qreal step = 9;
+    for (auto _ : state) {
+        mouse.drag(start + QPointF(step, -step));
+        step = step == 9 ? 31 : 9;
+    }
+    const bool resizing = mouse.view.draggingType() == DraggingType::resizingCard
+        && mouse.view.cardViewOf(resized)->bounds().width() != widthBefore;
+    mouse.release(start);
+    if (!resizing)
+        state.SkipWithError("the card was not resized");
+}
+BENCHMARK(BM_IdeaBoardResizeDragStep)->Unit(benchmark::kMillisecond);
+
+// A press on a card of a board of 300: the selection and every resting card's snap lines.
+void BM_IdeaBoardPress(benchmark::State &state)
+{
+    IdeaBoardMouseBench mouse;
+    Card *pressed = mouse.bench.board.cards[150];
+    const QPointF at = mouse.body(pressed);
+    std::size_t resting = 0;
+    for (auto _ : state) {
+        mouse.press(at);
+        state.PauseTiming();
+        resting = mouse.view.snapLines().staHorizontalSnapLines().size();
+        mouse.release(at);
+        state.ResumeTiming();
+    }
+    if (resting < 299 * 3 || mouse.view.selectedCards() != std::vector<Card *>{pressed})
+        state.SkipWithError("the press did not select the card among the resting snap lines");
+}
+BENCHMARK(BM_IdeaBoardPress)->Unit(benchmark::kMillisecond);
 
 } // namespace

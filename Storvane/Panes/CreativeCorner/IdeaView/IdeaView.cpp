@@ -9,6 +9,7 @@
 #include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
 #include "Components/IdeaCards/Misc/ResizeHandles.h"
+#include "Components/IdeaCards/Snapping/SnapLineContainer.h"
 #include "Kit/Layers/ArrowLayers.h"
 #include "Kit/Panes/PaneDescription.h"
 #include "Kit/Panes/SerialKiller.h"
@@ -65,10 +66,33 @@ bool ideaViewFinite(const QPointF &point)
 
 } // namespace
 
+// What the snap lines need of the board, answered by the canvas.
+class IdeaView::SnapHost final : public SnapLineHost
+{
+public:
+    explicit SnapHost(IdeaView &view) : m_view(view) {}
+    qreal infiniteViewZoom() const override { return m_view.infiniteViewZoom(); }
+    QPointF offset() const override { return m_view.offset(); }
+    QRectF visibleBoundingBoxInInternalCandidates() const override
+    {
+        return m_view.visibleBoundingBoxInInternalCandidates();
+    }
+    Layer &guideLayer() override { return m_view.rootLayer(); }
+
+private:
+    IdeaView &m_view;
+};
+
 IdeaView::IdeaView(QWidget *parent)
     : InfiniteView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // Hovering over a card's disc shows it.
+    viewport()->setMouseTracking(true);
+    m_snapHost = std::make_unique<SnapHost>(*this);
+    m_snapLines = std::make_unique<SnapLineContainer>(*m_snapHost);
     m_handles = std::make_unique<ResizeHandles>(rootLayer());
     Layer::t([&] { rootLayer().setZPosition(boardZ); });
     updateBackground();
@@ -79,6 +103,9 @@ IdeaView::IdeaView(QWidget *parent)
 
 IdeaView::~IdeaView()
 {
+    m_snapLines->reset();
+    if (m_temporaryArrow)
+        m_temporaryArrow->removeFromBoard();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();
 }
@@ -164,6 +191,7 @@ void IdeaView::removeCard(const Card *card)
     std::erase_if(m_cardViews, [&](IdeaComponent *layer) {
         if (layer->card() != card)
             return false;
+        forgetGestureLayer(layer);
         layer->removeFromSuperlayer();
         return true;
     });
@@ -181,8 +209,10 @@ void IdeaView::removeRelation(const CardRelation *relation)
 
 void IdeaView::changeCollection(const std::vector<Card *> &newCards, const std::vector<CardRelation *> &newRelations)
 {
-    for (IdeaComponent *layer : m_cardViews)
+    for (IdeaComponent *layer : m_cardViews) {
+        forgetGestureLayer(layer);
         layer->removeFromSuperlayer();
+    }
     m_cardViews.clear();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Components/IdeaCards/Misc/Handle.h"
 #include "Components/IdeaCards/Misc/IdeaViewProtocol.h"
 #include "Kit/Layers/InfiniteView.h"
+#include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QColor>
 #include <QImage>
@@ -24,7 +26,14 @@ class IdeaViewOwner;
 class ManagedObject;
 class PaneDescription;
 class ResizeHandles;
+class QMimeData;
 class SelectionObjects;
+class SliderTouchBarItem;
+class SnapLineContainer;
+class TouchBarBuilder;
+
+// The gesture started by the last press on the board.
+enum class DraggingType { none = 0, movingCards = 1, resizingCard = 2, selectingCards = 3, relatingCards = 4 };
 
 // The idea board: one idea collection as a zoomable canvas of card layers, one per card, and arrows,
 // one per relation. The board keeps no model state of its own: the owner tells it which cards and
@@ -36,7 +45,12 @@ class SelectionObjects;
 //
 // Until the owner attaches itself and the selection, the board shows nothing it was not given and
 // ignores gestures. Main thread only.
-class IdeaView : public InfiniteView, public IdeaViewProtocol
+//
+// The mouse: a press on a card moves the selected cards, one on a card's arrow-source disc drags a new
+// relation, one in a handle square resizes that card, one on the empty board draws a rubber band. Layers
+// move during the drag; the model is written at the release, with one undo boundary. Nothing happens
+// without an owner or while an older revision is shown.
+class IdeaView : public InfiniteView, public IdeaViewProtocol, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -53,6 +67,8 @@ public:
     static constexpr qreal treeGap = 20;
     static constexpr float cascadeStep = 50;
     static constexpr qreal boardZ = -2;
+    // Where the provisional arrow of a relate gesture stacks: above every card.
+    static constexpr qreal temporaryArrowZ = 1000000;
 
     explicit IdeaView(QWidget *parent = nullptr);
     ~IdeaView() override;
@@ -147,13 +163,74 @@ public:
     // The tree of the last tree layout.
     const std::map<Card *, std::vector<Card *>> &children() const { return m_children; }
 
+    // --- Mouse (IdeaViewMouse.cpp); points in board pixels
+
+    DraggingType draggingType() const { return m_draggingType; }
+    bool wasDragged() const { return m_wasDragged; }
+    SnapLineContainer &snapLines() const { return *m_snapLines; }
+    // The provisional arrow while a relate gesture runs, else null.
+    IdeaArrow *temporaryArrow() const { return m_temporaryArrow.get(); }
+    IdeaComponent *resizedComponent() const { return m_resizedComponent; }
+    // The card whose arrow-source disc the pointer was last over.
+    IdeaComponent *toolTippedCardView() const { return m_toolTippedCardView; }
+    // The visible card under the point: the highest, the earlier on a tie.
+    IdeaComponent *cardViewAt(const QPointF &pos) const;
+    // The resize handle square under the point, of any card, shown or not.
+    std::optional<std::pair<HandleDirection, IdeaComponent *>> handleAt(const QPointF &pos) const;
+    // The board pixel point of a point of the viewport widget.
+    QPointF boardPoint(const QPointF &viewportPoint) const;
+
+    // --- Drops, keys and touch bar (IdeaViewInput.cpp)
+
+    // Set by the owner from the selection's aggregation: which bar the board offers.
+    std::optional<int> associatedTab;
+    // The bar made last and its zoom slider, which the owner moves when the zoom changes elsewhere.
+    std::shared_ptr<TouchBarBuilder> touchbarBuilder;
+    SliderTouchBarItem *sliderItem = nullptr;
+    std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
+    // What a drag over the board may do: none, or copy.
+    Qt::DropAction dragAnswer(const QMimeData &data) const;
+    // Hands a drop at the board pixel point to the owner; false when nothing was handled.
+    bool performDrop(const QMimeData &data, const QPointF &pos);
+    // The card an outline payload names in the owner's revision, or null.
+    Card *outlineCard(const QMimeData &data) const;
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    class SnapHost;
+
+    // Mouse gestures (IdeaViewMouse.cpp).
+    bool acceptsMouse() const;
+    void mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount);
+    void mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers);
+    void mouseUp(const QPointF &pos);
+    void mouseMoved(const QPointF &pos);
+    void mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView);
+    void mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
+    void mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
+    void mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers);
+    void mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers);
+    void addSnapLines(const std::vector<IdeaComponent *> &cardViews);
+    void mouseUpMoving();
+    void mouseUpResizing();
+    void mouseUpRelating(const QPointF &pos);
+    void addStructuralNotch();
+    // A card layer leaves the board: the gesture forgets it.
+    void forgetGestureLayer(const IdeaComponent *layer);
     qreal backingScale() const;
     void updateBackground();
     std::optional<bool> gridOfSelectedCollection() const;
@@ -183,4 +260,20 @@ private:
     std::map<Card *, Card *> m_parents;
     std::optional<QSizeF> m_lastBounds;
     bool m_darker = false;
+
+    // The gesture of the last press.
+    std::unique_ptr<SnapHost> m_snapHost;
+    std::unique_ptr<SnapLineContainer> m_snapLines;
+    DraggingType m_draggingType = DraggingType::none;
+    HandleDirection m_direction = HandleDirection::downRight;
+    IdeaComponent *m_resizedComponent = nullptr;
+    IdeaComponent *m_arrowSourceComponent = nullptr;
+    IdeaComponent *m_draggedComponent = nullptr;
+    IdeaComponent *m_toolTippedCardView = nullptr;
+    std::unique_ptr<IdeaArrow> m_temporaryArrow;
+    // At a resize press: the pointer against the card's right, left and bottom edges.
+    qreal m_distanceToRightEdgeX = 0;
+    qreal m_distanceToLeftEdgeX = 0;
+    qreal m_distanceToBottomEdgeY = 0;
+    bool m_wasDragged = false;
 };

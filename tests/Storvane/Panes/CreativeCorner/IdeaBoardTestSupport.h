@@ -17,12 +17,15 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace IdeaBoardTesting {
 
-// The board's owner for the tests: writes every call into a log and answers the selection.
+// The board's owner for the tests: writes every call into a log and answers the selection. A relation is
+// made, as the real owner makes it, only between two different cards not related that way already.
 class RecordingOwner final : public IdeaViewOwner
 {
 public:
@@ -30,9 +33,13 @@ public:
 
     QStringList log;
     double slider = 1;
+    EditorController *controller = nullptr;
+    // Makes the relation in the model and on the board; whether one exists already is asked first.
+    std::function<bool(Card *, Card *)> related;
+    std::function<void(Card *, Card *)> makeRelation;
 
     SelectionObjects *selectionObjects() const override { return &m_selection; }
-    EditorController *editorController() const override { return nullptr; }
+    EditorController *editorController() const override { return controller; }
     double sliderValue() const override { return slider; }
     void setSliderValue(double value) override { slider = value; }
     void gesture(double zoom) override { log << QStringLiteral("gesture %1").arg(zoom); }
@@ -57,6 +64,9 @@ public:
     void createRelation(Card *source, Card *target) override
     {
         log << QStringLiteral("createRelation %1 %2").arg(source->title(), target->title());
+        if (source == target || !makeRelation || (related && related(source, target)))
+            return;
+        makeRelation(source, target);
     }
 
 private:
@@ -88,6 +98,15 @@ public:
                          std::optional<SelectedObject>(static_cast<ManagedObject *>(collection)), false);
         view.resize(1000, 700);
         view.attach(&owner, &selection, nullptr);
+        owner.controller = &world.mainController();
+        owner.related = [this](Card *source, Card *target) {
+            return std::any_of(relations.begin(), relations.end(), [&](const CardRelation *relation) {
+                return relation->sourceCard() == source && relation->targetCard() == target;
+            });
+        };
+        owner.makeRelation = [this](Card *source, Card *target) {
+            view.addRelation(relate(source, target, QStringLiteral("made")));
+        };
     }
 
     Revision &revision() const { return world.mainController().revision(); }

@@ -1,0 +1,255 @@
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+
+#include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
+
+#include "Kit/TouchBar/TouchBarBuilder.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Card.h"
+#include "Model/CardRelation.h"
+#include "Model/IdeaCollection.h"
+#include "Model/Revision.h"
+#include "Selection/SelectionObjects.h"
+#include "Services/ColorExtensions.h"
+#include "Services/Constants.h"
+#include "Services/ImageAdapter.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+// The board's own touch-bar pictures, authored for it.
+QImage ideaViewInputIcon(const QString &name)
+{
+    return QImage(QStringLiteral(":/ideaboard/%1.png").arg(name));
+}
+
+// Whether the local file is a picture the application would decode: its header names a format and a
+// size within the decoder's limits. Nothing is decoded here.
+bool ideaViewInputIsReadableImage(const QString &path)
+{
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    const ImageAdapter::ImageDecodeLimits limits;
+    return size.isValid() && size.width() <= limits.maximumSide && size.height() <= limits.maximumSide
+        && qint64(size.width()) * size.height() <= limits.maximumPixels;
+}
+
+template<typename T>
+std::vector<T *> ideaViewInputSelected(const SelectionObjects *selection, SelectionObjectsKind kind)
+{
+    std::vector<T *> result;
+    if (!selection)
+        return result;
+    for (const SelectedObject &object : selection->objectsFor(SelectionObjectsCategory::select, kind))
+        if (const auto *managed = std::get_if<ManagedObject *>(&object))
+            if (auto *typed = dynamic_cast<T *>(*managed))
+                result.push_back(typed);
+    return result;
+}
+
+} // namespace
+
+// --- Drops
+
+Card *IdeaView::outlineCard(const QMimeData &data) const
+{
+    const EditorController *controller = m_owner ? m_owner->editorController() : nullptr;
+    if (!controller || !data.hasFormat(outlineDraggingType))
+        return nullptr;
+    return Card::card(QString::fromUtf8(data.data(outlineDraggingType)), controller->revision());
+}
+
+Qt::DropAction IdeaView::dragAnswer(const QMimeData &data) const
+{
+    if (!m_owner)
+        return Qt::IgnoreAction;
+    const Card *card = outlineCard(data);
+    if (!card)
+        return Qt::CopyAction;
+    // A card of the collection shown is on the board already.
+    return card->ideaCollection() == selectedCollection() ? Qt::IgnoreAction : Qt::CopyAction;
+}
+
+bool IdeaView::performDrop(const QMimeData &data, const QPointF &pos)
+{
+    if (!m_owner)
+        return false;
+    // Plain text wins over an outline payload that comes with it. (hasText() would also answer for a
+    // dropped file's address, which is no text the user dragged.)
+    if (data.hasFormat(QStringLiteral("text/plain"))) {
+        m_owner->draggedFromOutlineOrOtherSource(data.text(), pos.x(), pos.y());
+        return true;
+    }
+    if (Card *card = outlineCard(data)) {
+        m_owner->draggedFromOutlineOrOtherSource(card, pos.x(), pos.y());
+        return true;
+    }
+    bool anyFile = false;
+    for (const QUrl &url : data.urls()) {
+        // A remote address is never fetched.
+        if (!url.isLocalFile())
+            continue;
+        anyFile = true;
+        if (ideaViewInputIsReadableImage(url.toLocalFile())) {
+            m_owner->draggedFromOutlineOrOtherSource(url);
+            break;
+        }
+    }
+    // A file that is no picture is taken and makes nothing.
+    return anyFile;
+}
+
+void IdeaView::dragEnterEvent(QDragEnterEvent *event)
+{
+    const Qt::DropAction answer = dragAnswer(*event->mimeData());
+    if (answer == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(answer);
+    event->accept();
+}
+
+void IdeaView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const Qt::DropAction answer = dragAnswer(*event->mimeData());
+    if (answer == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(answer);
+    event->accept();
+}
+
+void IdeaView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+}
+
+void IdeaView::dropEvent(QDropEvent *event)
+{
+    if (performDrop(*event->mimeData(), boardPoint(event->position()))) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- Keys
+
+void IdeaView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        if (m_owner)
+            m_owner->deleteSelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        if (m_owner)
+            m_owner->selectedAll();
+        event->accept();
+        return;
+    }
+    InfiniteView::keyPressEvent(event);
+}
+
+// --- Touch bar
+
+std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
+{
+    touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
+    TouchBarBuilder &builder = *touchbarBuilder;
+    const QPointer<IdeaView> board(this);
+    const auto notch = [board] {
+        if (board)
+            board->addStructuralNotch();
+    };
+
+    sliderItem = builder.addSlider(m_owner ? m_owner->sliderValue() / 100 : 1, [board](qreal value) {
+        if (!board || !board->m_owner)
+            return;
+        board->m_owner->setSliderValue(value * 100);
+        board->m_owner->sliderMoved();
+    });
+
+    const QString colourTitle = QStringLiteral("Color");
+    const int tab = associatedTab.value_or(1);
+    if (tab == 0) {
+        IdeaCollection *collection = selectedCollection();
+        const int index = collection ? int(collection->backgroundColor()) : 0;
+        builder.addColor(colourTitle, color(index, CGColorSet::backgroundColors), [board, notch](int chosen) {
+            IdeaCollection *shown = board ? board->selectedCollection() : nullptr;
+            if (!shown)
+                return;
+            notch();
+            shown->setBackgroundColor(chosen);
+        });
+        return touchbarBuilder;
+    }
+
+    const QImage deleteIcon = ImageAdapter::tinted(ideaViewInputIcon(QStringLiteral("BoardDelete")), FixedColors::red());
+    if (tab == 2) {
+        const std::vector<CardRelation *> relations =
+            ideaViewInputSelected<CardRelation>(m_selectionObjects, SelectionObjectsKind::ideaRelation);
+        if (relations.empty())
+            return touchbarBuilder;
+        builder.addColor(colourTitle, color(int(relations.front()->color()), CGColorSet::backgroundColors),
+                         [relations, notch](int chosen) {
+                             notch();
+                             for (CardRelation *relation : relations)
+                                 if (!relation->removedFromContext())
+                                     relation->setColor(chosen);
+                         });
+        builder.deprecatedAdd(std::nullopt, deleteIcon, std::nullopt, false, [relations, notch] {
+            notch();
+            for (CardRelation *relation : relations)
+                relation->deleteFromContext();
+        });
+        return touchbarBuilder;
+    }
+
+    const std::vector<Card *> cards = ideaViewInputSelected<Card>(m_selectionObjects, SelectionObjectsKind::ideaCard);
+    if (cards.empty())
+        return touchbarBuilder;
+    builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardBringToFront")), FixedColors::red(), false,
+                          [board, cards, notch] {
+                              if (!board)
+                                  return;
+                              notch();
+                              // Raised one after another, so the later cards end above the earlier ones.
+                              for (Card *card : cards)
+                                  if (!card->removedFromContext() && card->revision() && board->cardViewOf(card))
+                                      card->setZPosition(Card::maxZPosition(*card->revision()));
+                          });
+    builder.addColor(colourTitle, color(int(cards.front()->titleBackgroundColor()), CGColorSet::backgroundColors),
+                     [cards, notch](int chosen) {
+                         notch();
+                         for (Card *card : cards)
+                             if (!card->removedFromContext())
+                                 card->setTitleBackgroundColor(chosen);
+                     });
+    if (cards.size() > 1)
+        builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardArrange")), std::nullopt, false,
+                              [board] {
+                                  if (board)
+                                      board->arrange(1);
+                              });
+    // Cards with content are deleted only after the owner asks.
+    builder.deprecatedAdd(std::nullopt, deleteIcon, std::nullopt, false, [board] {
+        if (board && board->m_owner)
+            board->m_owner->deleteSelection();
+    });
+    return touchbarBuilder;
+}

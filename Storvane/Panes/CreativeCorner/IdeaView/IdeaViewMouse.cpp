@@ -1,0 +1,477 @@
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+
+#include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
+
+#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
+#include "Components/IdeaCards/CardTypes/CardLayer.h"
+#include "Components/IdeaCards/CardTypes/ImageCardLayer.h"
+#include "Components/IdeaCards/CardTypes/TitleCardLayer.h"
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
+#include "Components/IdeaCards/Misc/ResizeHandles.h"
+#include "Components/IdeaCards/Snapping/SnapLineContainer.h"
+#include "Kit/Layers/ArrowLayers.h"
+#include "Kit/Window/SVWindow.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Foundation/NotificationCenter.h"
+#include "Model/Card.h"
+#include "Selection/SelectionObjects.h"
+#include "Services/ColorExtensions.h"
+#include "Services/Constants.h"
+#include "Services/Localization.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The arrow-source disc of a text, title or image card; timelines have none.
+ArrowSourceBehaviour *ideaViewMouseDiscOf(IdeaComponent *layer)
+{
+    if (auto *text = dynamic_cast<CardLayer *>(layer))
+        return &text->arrowSourceBehaviour();
+    if (auto *title = dynamic_cast<TitleCardLayer *>(layer))
+        return &title->arrowSourceBehaviour();
+    if (auto *image = dynamic_cast<ImageCardLayer *>(layer))
+        return &image->arrowSourceBehaviour();
+    return nullptr;
+}
+
+} // namespace
+
+QPointF IdeaView::boardPoint(const QPointF &viewportPoint) const
+{
+    return viewportTransform().inverted().map(viewportPoint);
+}
+
+IdeaComponent *IdeaView::cardViewAt(const QPointF &pos) const
+{
+    IdeaComponent *found = nullptr;
+    for (IdeaComponent *layer : m_cardViews)
+        if (layer->passesFilter && layer->frame().contains(pos)
+            && (!found || layer->zPosition() > found->zPosition()))
+            found = layer;
+    return found;
+}
+
+std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaView::handleAt(const QPointF &pos) const
+{
+    for (IdeaComponent *layer : m_cardViews) {
+        const std::vector<Handle> handles = layer->handle();
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (handleRect(int(i), *layer).contains(pos))
+                return std::make_pair(handles[i].direction, layer);
+    }
+    return std::nullopt;
+}
+
+bool IdeaView::acceptsMouse() const
+{
+    if (!m_owner)
+        return false;
+    // An older revision is shown read-only.
+    const EditorController *controller = m_owner->editorController();
+    return !controller || controller->isLastRevision();
+}
+
+void IdeaView::addStructuralNotch()
+{
+    if (EditorController *controller = m_owner ? m_owner->editorController() : nullptr)
+        controller->addNotch(NotchKind::structural);
+}
+
+void IdeaView::forgetGestureLayer(const IdeaComponent *layer)
+{
+    if (m_resizedComponent == layer)
+        m_resizedComponent = nullptr;
+    if (m_arrowSourceComponent == layer)
+        m_arrowSourceComponent = nullptr;
+    if (m_draggedComponent == layer)
+        m_draggedComponent = nullptr;
+    if (m_toolTippedCardView == layer)
+        m_toolTippedCardView = nullptr;
+}
+
+// --- Qt's events
+
+void IdeaView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return InfiniteView::mousePressEvent(event);
+    mouseDown(boardPoint(event->position()), event->modifiers(), 1);
+    event->accept();
+}
+
+void IdeaView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return InfiniteView::mouseDoubleClickEvent(event);
+    mouseDown(boardPoint(event->position()), event->modifiers(), 2);
+    event->accept();
+}
+
+void IdeaView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = boardPoint(event->position());
+    if (event->buttons() & Qt::LeftButton)
+        mouseDragged(pos, event->modifiers());
+    else
+        mouseMoved(pos);
+    event->accept();
+}
+
+void IdeaView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return InfiniteView::mouseReleaseEvent(event);
+    mouseUp(boardPoint(event->position()));
+    event->accept();
+}
+
+// --- Press
+
+void IdeaView::mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount)
+{
+    m_wasDragged = false;
+    if (!acceptsMouse())
+        return;
+    if (auto *window = qobject_cast<SVWindow *>(this->window()))
+        window->setDefaultFirstResponder(this);
+    setFocus(Qt::MouseFocusReason);
+    lastDragPosPx = pos;
+    // A band left over from a press whose release never came would otherwise stay on the board.
+    removeSelectionLayer();
+    m_resizedComponent = nullptr;
+    m_arrowSourceComponent = nullptr;
+
+    if (const auto handle = handleAt(pos)) {
+        mouseDownResize(pos, handle->first, handle->second);
+    } else if (IdeaComponent *card = cardViewAt(pos)) {
+        if (card->targetDiscContains(pos))
+            mouseDownRelate(card, modifiers, clickCount);
+        else
+            mouseDownMove(card, modifiers, clickCount);
+    } else if (shouldSelectArrow(pos)) {
+        clickedArrow(pos);
+        m_draggingType = DraggingType::none;
+    } else {
+        m_draggingType = DraggingType::selectingCards;
+        m_owner->selectedBackground();
+        addSelectionLayer(pos);
+        selected(nullptr, false, false, Qt::NoModifier);
+    }
+    refreshResizeHandles();
+}
+
+void IdeaView::mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
+{
+    // A card already selected keeps the whole selection, so a press on any of them moves all.
+    selected(cardView, false, clickCount >= 2, modifiers);
+    m_draggingType = DraggingType::movingCards;
+    const std::vector<IdeaComponent *> moving = selectedCardViews();
+    const auto isMoving = [&](const IdeaComponent *layer) {
+        return std::find(moving.begin(), moving.end(), layer) != moving.end();
+    };
+    for (IdeaComponent *layer : m_cardViews) {
+        if (isMoving(layer))
+            continue;
+        layer->draggingPos = layer->position();
+        layer->addSnapLinesMoving(false, *m_snapLines, m_cardViews);
+    }
+    for (IdeaComponent *layer : moving) {
+        layer->draggingPos = layer->position();
+        layer->addSnapLinesMoving(true, *m_snapLines, m_cardViews);
+    }
+    m_draggedComponent = cardView;
+}
+
+void IdeaView::mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
+{
+    selected(cardView, true, clickCount >= 2, modifiers);
+    if (m_temporaryArrow)
+        m_temporaryArrow->removeFromBoard();
+    m_temporaryArrow = std::make_unique<IdeaArrow>(this, rootLayer(), nullptr, QString(), temporaryArrowZ, backingScale());
+    const QColor red = FixedColors::red();
+    Layer::t([&] { m_temporaryArrow->arrowBody().setBackgroundColor(red); });
+    m_arrowSourceComponent = cardView;
+    m_draggingType = DraggingType::relatingCards;
+    m_draggedComponent = cardView;
+}
+
+void IdeaView::mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView)
+{
+    m_draggingType = DraggingType::resizingCard;
+    m_direction = direction;
+    m_resizedComponent = cardView;
+    Card *card = cardView->card();
+    if (m_selectionObjects) {
+        // The resized card alone is selected, whatever kind the others were.
+        m_selectionObjects->unselect(
+            {SelectionObjectsKind::ideaRelation, SelectionObjectsKind::ideaCard, SelectionObjectsKind::ideaTitleCard,
+             SelectionObjectsKind::ideaTimeline, SelectionObjectsKind::ideaImage});
+        m_selectionObjects->select(SelectionObjectsCategory::select, card->selectionKind(),
+                                   std::optional<SelectedObject>(static_cast<ManagedObject *>(card)), true);
+    }
+    const QRectF frame = cardView->frame();
+    m_distanceToRightEdgeX = pos.x() - frame.right();
+    m_distanceToLeftEdgeX = pos.x() - frame.left();
+    m_distanceToBottomEdgeY = pos.y() - frame.top();
+    for (IdeaComponent *layer : m_cardViews) {
+        if (layer == cardView)
+            continue;
+        layer->draggingPos = layer->position();
+        layer->addSnapLinesMoving(false, *m_snapLines, m_cardViews);
+    }
+}
+
+// --- Drag
+
+void IdeaView::mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+{
+    m_wasDragged = true;
+    if (!acceptsMouse())
+        return;
+    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStart, this);
+    switch (m_draggingType) {
+    case DraggingType::none:
+        break;
+    case DraggingType::movingCards:
+        mouseDraggedMoving(pos, modifiers);
+        break;
+    case DraggingType::resizingCard:
+        mouseDraggedResizing(pos, modifiers);
+        break;
+    case DraggingType::selectingCards:
+        mouseDraggedSelecting(pos);
+        break;
+    case DraggingType::relatingCards:
+        if (m_arrowSourceComponent && m_temporaryArrow) {
+            const QPointF from = m_arrowSourceComponent->frame().center();
+            m_temporaryArrow->moveTo(from.x(), from.y(), pos.x(), pos.y());
+        }
+        break;
+    }
+    lastDragPosPx = pos;
+    refreshArrows();
+    refreshResizeHandles();
+}
+
+void IdeaView::mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF delta = pos - lastDragPosPx;
+    m_snapLines->removeDynamic();
+    const std::vector<IdeaComponent *> moving = selectedCardViews();
+    // The unsnapped place follows the pointer exactly; snapping never feeds back into it.
+    for (IdeaComponent *layer : moving)
+        if (layer->draggingPos)
+            *layer->draggingPos += delta;
+    // Ctrl switches snapping off.
+    if (!(modifiers & Qt::ControlModifier)) {
+        if (moving.size() == 1)
+            moving.front()->addSnapLinesMoving(true, *m_snapLines, moving);
+        else if (moving.size() >= 2)
+            addSnapLines(moving);
+    }
+    const QPointF pull = m_snapLines->pullInPixels(m_snapLines->calcCorrection());
+    const bool wholePixels = backingScale() == 1;
+    for (IdeaComponent *layer : moving) {
+        if (!layer->draggingPos)
+            continue;
+        QPointF place = *layer->draggingPos + pull;
+        // Text stays sharp on whole pixels.
+        if (wholePixels)
+            place = QPointF(std::trunc(place.x()), std::trunc(place.y()));
+        layer->move(place);
+    }
+}
+
+void IdeaView::addSnapLines(const std::vector<IdeaComponent *> &cardViews)
+{
+    QRectF together;
+    for (const IdeaComponent *layer : cardViews) {
+        const QRectF frame = layer->frame();
+        QRectF rect(QPointF(), frame.size());
+        rect.moveCenter(layer->draggingPos.value_or(layer->position()));
+        together = together == QRectF() ? rect : together.united(rect);
+    }
+    const qreal zoom = infiniteViewZoom();
+    const qreal cx = pxToInternalXVal(together.center().x());
+    const qreal cy = pxToInternalYVal(together.center().y());
+    const qreal halfWidth = together.width() * 0.5 / zoom;
+    const qreal halfHeight = together.height() * 0.5 / zoom;
+    for (const qreal y : {cy, cy - halfHeight, cy + halfHeight})
+        m_snapLines->addSnapLine(SnapKind::horizontal, SnapMovementKind::dynamic, y);
+    for (const qreal x : {cx, cx - halfWidth, cx + halfWidth})
+        m_snapLines->addSnapLine(SnapKind::vertical, SnapMovementKind::dynamic, x);
+}
+
+void IdeaView::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_resizedComponent)
+        return;
+    IdeaComponent &resized = *m_resizedComponent;
+    const Card *card = resized.card();
+    const bool image = dynamic_cast<ImageCardLayer *>(&resized) != nullptr;
+    const bool left = m_direction == HandleDirection::left;
+    QPointF pointer = pos;
+    const QRectF resizedFrame = resized.frame();
+    // A picture keeps its proportions: the pointer's height follows from its x.
+    if (image && resizedFrame.width() > 0)
+        pointer.setY(resizedFrame.bottom()
+                     + (resizedFrame.left() - pointer.x()) * resizedFrame.height() / resizedFrame.width());
+
+    m_snapLines->removeDynamic();
+    if (!(modifiers & Qt::ControlModifier) && selectedCards().size() == 1) {
+        const QPointF corner(pointer.x() - (left ? m_distanceToLeftEdgeX : m_distanceToRightEdgeX),
+                             pointer.y() - m_distanceToBottomEdgeY);
+        resized.addSnapLinesResizing(*m_snapLines, corner);
+    }
+    const QPointF pull = m_snapLines->pullInPixels(m_snapLines->calcCorrection());
+
+    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    const QRectF frame = selectedLayers.empty() ? QRectF() : selectedLayers.front()->frame();
+    qreal width = frame.width();
+    qreal height = frame.height();
+    const qreal dx = left ? pointer.x() + pull.x() - frame.left() - m_distanceToLeftEdgeX
+                          : pointer.x() + pull.x() - frame.right() - m_distanceToRightEdgeX;
+    qreal dy = pointer.y() + pull.y() - frame.top() - m_distanceToBottomEdgeY;
+    if (image && card && card->width() != 0)
+        dy = -dx * qreal(card->height()) / qreal(card->width());
+
+    qreal x = resized.position().x();
+    const qreal y = resized.position().y();
+    const QSizeF minimal = resized.minimalSize();
+    if (left) {
+        if (width - dx >= minimal.width()) {
+            width -= dx;
+            x += dx / 2;
+        }
+    } else if (m_direction == HandleDirection::downRight || m_direction == HandleDirection::right) {
+        if (width + dx >= minimal.width()) {
+            width += dx;
+            x += dx / 2;
+        }
+    }
+    // Only the corner handle changes the height; the sides of a timeline never do.
+    if (m_direction == HandleDirection::downRight && height - dy >= minimal.height() && minimal.width() <= width - dx)
+        height -= dy;
+
+    const qreal zoom = infiniteViewZoom();
+    const qreal scale = backingScale();
+    resized.setSize(width / zoom, height / zoom);
+    resized.refresh(scale, resized.frame().size() / zoom, nullptr);
+    // The top edge stays, the bottom follows the pointer, the side opposite the handle stays put.
+    resized.move(QPointF(x, y + frame.height() / 2 - resized.frame().height() / 2));
+}
+
+// --- Release
+
+void IdeaView::mouseUp(const QPointF &pos)
+{
+    if (!acceptsMouse())
+        return;
+    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStop, this);
+    switch (m_draggingType) {
+    case DraggingType::none:
+        break;
+    case DraggingType::movingCards:
+        mouseUpMoving();
+        break;
+    case DraggingType::resizingCard:
+        mouseUpResizing();
+        break;
+    case DraggingType::selectingCards:
+        removeSelectionLayer();
+        break;
+    case DraggingType::relatingCards:
+        mouseUpRelating(pos);
+        break;
+    }
+}
+
+void IdeaView::mouseUpMoving()
+{
+    m_snapLines->reset();
+    const qreal zoom = infiniteViewZoom();
+    bool written = false;
+    for (IdeaComponent *layer : selectedCardViews()) {
+        Card *card = layer->card();
+        layer->draggingPos.reset();
+        if (!card || !m_wasDragged)
+            continue;
+        const auto x = float((layer->position().x() - offset().x()) / zoom);
+        const auto y = float((layer->position().y() - offset().y()) / zoom);
+        if (x != card->x()) {
+            card->setX(x);
+            written = true;
+        }
+        if (y != card->y()) {
+            card->setY(y);
+            written = true;
+        }
+    }
+    // The undo boundary follows the change.
+    if (written)
+        addStructuralNotch();
+    refreshResizeHandles();
+}
+
+void IdeaView::mouseUpResizing()
+{
+    if (m_resizedComponent && m_resizedComponent->card() && m_wasDragged) {
+        Card *card = m_resizedComponent->card();
+        const qreal zoom = infiniteViewZoom();
+        const QPointF position = m_resizedComponent->position();
+        const QRectF bounds = m_resizedComponent->bounds();
+        card->setX(float((position.x() - offset().x()) / zoom));
+        card->setY(float((position.y() - offset().y()) / zoom));
+        card->setWidth(float(bounds.width()));
+        card->setHeight(float(bounds.height()));
+    }
+    m_snapLines->reset();
+    refreshResizeHandles();
+    addStructuralNotch();
+}
+
+void IdeaView::mouseUpRelating(const QPointF &pos)
+{
+    IdeaComponent *target = cardViewAt(pos);
+    if (target && m_arrowSourceComponent && m_owner)
+        m_owner->createRelation(m_arrowSourceComponent->card(), target->card());
+    if (m_temporaryArrow) {
+        m_temporaryArrow->removeFromBoard();
+        m_temporaryArrow.reset();
+    }
+    m_snapLines->reset();
+}
+
+// --- Hover
+
+void IdeaView::mouseMoved(const QPointF &pos)
+{
+    if (!acceptsMouse())
+        return;
+    IdeaComponent *hovered = nullptr;
+    for (IdeaComponent *layer : m_cardViews) {
+        if (!layer->passesFilter)
+            continue;
+        ArrowSourceBehaviour *disc = ideaViewMouseDiscOf(layer);
+        if (!disc)
+            continue;
+        const bool over = disc->targetDiscContains(pos);
+        if (over != disc->showArrowSource) {
+            disc->showArrowSource = over;
+            disc->setImageOpacity();
+        }
+        if (over)
+            hovered = layer;
+    }
+    if (hovered && hovered != m_toolTippedCardView && toolTip().isEmpty())
+        setToolTip(loc(LocalizedString::SOCIOGRAM_TOOLTIP));
+    else if (!hovered && m_toolTippedCardView && !toolTip().isEmpty())
+        setToolTip(QString());
+    m_toolTippedCardView = hovered;
+}
