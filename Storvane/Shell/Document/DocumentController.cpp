@@ -6,6 +6,7 @@
 #include "Shell/Document/FileManagerReveal.h"
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
+#include "Shell/MakerServices/AdsViewer.h"
 #include "Shell/MakerServices/FirstLaunchNotice.h"
 #include "Shell/MakerServices/HelpDelegate.h"
 #include "Shell/MakerServices/MakerConsent.h"
@@ -178,9 +179,33 @@ void LaunchServices::showNewsletterSheet(QWidget *window)
     NewsletterSheet::openAsSheet(window, std::move(options));
 }
 
+AdsQuery::Parameters LaunchServices::adsParameters()
+{
+    AdsQuery::Parameters parameters;
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty())
+        parameters.version = version;
+    parameters.appIdentifier = QStringLiteral("Storvane");
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (!languages.isEmpty())
+        parameters.language = languages.first();
+    parameters.systemVersion = FirstLaunchNotice::systemVersion(QSysInfo::kernelVersion());
+    return parameters;
+}
+
 void LaunchServices::checkAds()
 {
-    logw(QStringLiteral("campaign check asked for Storvane"));
+    UserDefaults &defaults = UserDefaults::standard();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The first launch is remembered even while nothing may be sent: it is kept here, not sent.
+    if (!m_ads)
+        m_ads = std::make_unique<Ads>(defaults, makerNetwork(), [](const AdsCampaign &campaign) {
+            auto *viewer = new AdsViewer(campaign, AdsViewer::Options{});
+            viewer->display();
+        }, now);
+    if (!MakerConsent::mayContactMaker(defaults))
+        return;
+    m_ads->check(adsParameters(), MakerEndpoints::baseURL(defaults), now);
 }
 
 void LaunchServices::removeStaleWorkingCopies()
