@@ -286,6 +286,8 @@ DocumentController::DocumentController(Options options)
 
 DocumentController::~DocumentController()
 {
+    if (m_newsletterHint)
+        MainQueue::shared().cancel(m_newsletterHint);
     delete m_chooser.data();
     sharedController = nullptr;
 }
@@ -374,7 +376,10 @@ void DocumentController::showNewsletterHint()
 {
     const qint64 count = m_defaults->integer(launchCountKey).value_or(0);
     if (count > 3)
-        MainQueue::shared().postAfter(newsletterDelayMs, [this] { delayedShowNewsletterHint(); });
+        m_newsletterHint = MainQueue::shared().postAfter(newsletterDelayMs, [this] {
+            m_newsletterHint = 0;
+            delayedShowNewsletterHint();
+        });
 }
 
 void DocumentController::delayedShowNewsletterHint()

@@ -210,6 +210,8 @@ private:
     ClickMutex m_clickMutex;
     QPointer<ChooserMainView> m_chooser;
     QPointer<QWidget> m_makerNote;
+    // The newsletter hint waiting for its delay; cancelled when the controller goes first.
+    quint64 m_newsletterHint = 0;
     std::unique_ptr<PreferencesController> m_preferencesController;
     std::unique_ptr<TemplateParser> m_templateParser;
     QList<std::shared_ptr<Template>> m_templates;
