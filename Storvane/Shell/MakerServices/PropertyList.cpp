@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -319,26 +320,28 @@ private:
             if (*count > quint64(PropertyList::maximumValues) || !within(at, refs * m_refSize))
                 break;
             if (isDictionary) {
-                QVariantMap map;
+                // Filled as a standard map, so values move in rather than being copied; a later duplicate key
+                // wins, as in QMap::insert.
+                std::map<QString, QVariant> map;
                 for (quint64 i = 0; i < *count; ++i) {
-                    const std::optional<QString> name = key(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
+                    std::optional<QString> name = key(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
                     if (!name)
                         return std::nullopt;
                     const qsizetype valueAt = at + qsizetype(*count + i) * m_refSize;
-                    const std::optional<QVariant> value = object(unsignedAt(valueAt, m_refSize), depth + 1);
+                    std::optional<QVariant> value = object(unsignedAt(valueAt, m_refSize), depth + 1);
                     if (!value)
                         return std::nullopt;
-                    map.insert(*name, *value);
+                    map.insert_or_assign(std::move(*name), std::move(*value));
                 }
-                return QVariant(map);
+                return QVariant(QVariantMap(std::move(map)));
             }
             QVariantList list;
             list.reserve(qsizetype(*count));
             for (quint64 i = 0; i < *count; ++i) {
-                const std::optional<QVariant> value = object(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
+                std::optional<QVariant> value = object(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
                 if (!value)
                     return std::nullopt;
-                list.append(*value);
+                list.append(std::move(*value));
             }
             return QVariant(list);
         }
