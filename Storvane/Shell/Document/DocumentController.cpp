@@ -6,6 +6,7 @@
 #include "Shell/Document/FileManagerReveal.h"
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
+#include "Shell/MakerServices/AdsViewer.h"
 #include "Shell/MakerServices/FirstLaunchNotice.h"
 #include "Shell/MakerServices/HelpDelegate.h"
 #include "Shell/MakerServices/MakerConsent.h"
@@ -178,9 +179,33 @@ void LaunchServices::showNewsletterSheet(QWidget *window)
     NewsletterSheet::openAsSheet(window, std::move(options));
 }
 
+AdsQuery::Parameters LaunchServices::adsParameters()
+{
+    AdsQuery::Parameters parameters;
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty())
+        parameters.version = version;
+    parameters.appIdentifier = QStringLiteral("Storvane");
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (!languages.isEmpty())
+        parameters.language = languages.first();
+    parameters.systemVersion = FirstLaunchNotice::systemVersion(QSysInfo::kernelVersion());
+    return parameters;
+}
+
 void LaunchServices::checkAds()
 {
-    logw(QStringLiteral("campaign check asked for Storvane"));
+    UserDefaults &defaults = UserDefaults::standard();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The first launch is remembered even while nothing may be sent: it is kept here, not sent.
+    if (!m_ads)
+        m_ads = std::make_unique<Ads>(defaults, makerNetwork(), [](const AdsCampaign &campaign) {
+            auto *viewer = new AdsViewer(campaign, AdsViewer::Options{});
+            viewer->display();
+        }, now);
+    if (!MakerConsent::mayContactMaker(defaults))
+        return;
+    m_ads->check(adsParameters(), MakerEndpoints::baseURL(defaults), now);
 }
 
 void LaunchServices::removeStaleWorkingCopies()
@@ -261,6 +286,8 @@ DocumentController::DocumentController(Options options)
 
 DocumentController::~DocumentController()
 {
+    if (m_newsletterHint)
+        MainQueue::shared().cancel(m_newsletterHint);
     delete m_chooser.data();
     sharedController = nullptr;
 }
@@ -349,7 +376,10 @@ void DocumentController::showNewsletterHint()
 {
     const qint64 count = m_defaults->integer(launchCountKey).value_or(0);
     if (count > 3)
-        MainQueue::shared().postAfter(newsletterDelayMs, [this] { delayedShowNewsletterHint(); });
+        m_newsletterHint = MainQueue::shared().postAfter(newsletterDelayMs, [this] {
+            m_newsletterHint = 0;
+            delayedShowNewsletterHint();
+        });
 }
 
 void DocumentController::delayedShowNewsletterHint()

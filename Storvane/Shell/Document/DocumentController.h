@@ -2,6 +2,7 @@
 
 #include "Shell/Document/FileChooser.h"
 #include "Shell/Document/StartWindow.h"
+#include "Shell/MakerServices/Ads.h"
 
 #include "Foundation/Result.h"
 
@@ -26,9 +27,8 @@ class QWidget;
 class SVWindow;
 
 // What the launch and the opening routes ask of the rest of the system, in one place: the review prompt,
-// the maker's services (the first-launch notice and the newsletter sheet; the campaign check still only
-// logs), the help manager, the working-copy clean-up, the
-// templates text, the example packages, the error alert of the launch and the end of the process. Tests
+// the maker's services (the first-launch notice, the newsletter sheet and the campaign check), the help
+// manager, the working-copy clean-up, the templates text, the example packages, the error alert of the launch and the end of the process. Tests
 // replace it to record the order and to answer for the system.
 class LaunchServices
 {
@@ -51,7 +51,11 @@ public:
     static std::optional<QString> manualIn(const QStringList &folders);
     virtual bool hasAlreadySubscribedToNewsletter();
     virtual void showNewsletterSheet(QWidget *window);
+    // Records the first launch for the campaigns' quiet days and, when the maker may be contacted, asks
+    // for a campaign; one that is to be shown opens in its window 5 s after the reply.
     virtual void checkAds();
+    // What the campaign query tells the maker about this program and system.
+    static AdsQuery::Parameters adsParameters();
     virtual void removeStaleWorkingCopies();
     virtual void initialisePrintInfo();
     // The templates resource; none when it cannot be read.
@@ -75,6 +79,7 @@ private:
     // Declared before the services that send through it, so it outlives their replies.
     std::unique_ptr<QNetworkAccessManager> m_makerNetwork;
     std::unique_ptr<class FirstLaunchNotice> m_firstLaunchNotice;
+    std::unique_ptr<class Ads> m_ads;
     std::unique_ptr<class ManualHelpSections> m_helpSections;
 };
 
@@ -205,6 +210,8 @@ private:
     ClickMutex m_clickMutex;
     QPointer<ChooserMainView> m_chooser;
     QPointer<QWidget> m_makerNote;
+    // The newsletter hint waiting for its delay; cancelled when the controller goes first.
+    quint64 m_newsletterHint = 0;
     std::unique_ptr<PreferencesController> m_preferencesController;
     std::unique_ptr<TemplateParser> m_templateParser;
     QList<std::shared_ptr<Template>> m_templates;

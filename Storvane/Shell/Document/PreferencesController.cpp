@@ -4,6 +4,8 @@
 #include "Kit/Controls/SVPopUpButton.h"
 #include "Kit/Controls/SVTextField.h"
 #include "Kit/Preferences/PreferenceAnnouncement.h"
+#include "Shell/MakerServices/MakerConsent.h"
+#include "Shell/MakerServices/MakerNote.h"
 
 #include "Services/Constants.h"
 #include "Services/Preferences.h"
@@ -59,7 +61,7 @@ PreferencesController::PreferencesController(UserDefaults &defaults) : Preferenc
 
 PreferencesController::PreferencesController(UserDefaults &defaults, const QLocale &locale) : m_defaults(defaults)
 {
-    buildWindow();
+    buildWindow(locale);
     m_window->hide();
     if (!m_defaults.contains(inchesKey))
         m_defaults.setInteger(inchesKey, usesMetricSystem(locale) ? 1 : 0);
@@ -78,7 +80,7 @@ QWidget *PreferencesController::window() const
     return m_window.get();
 }
 
-void PreferencesController::buildWindow()
+void PreferencesController::buildWindow(const QLocale &locale)
 {
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(tr("Preferences"));
@@ -106,6 +108,8 @@ void PreferencesController::buildWindow()
     form->addRow(QString(), m_autosaveEvery5Minutes);
     form->addRow(QString(), m_animatePopup);
     form->addRow(QString(), m_darkModePaper);
+    m_makerSwitch = new MakerSwitch(m_defaults, locale);
+    form->addRow(QString(), m_makerSwitch);
     // Every control writes its key at once, so closing is all that is left to do: the Close button and
     // Escape both close the window.
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -153,6 +157,7 @@ void PreferencesController::show()
         announce(darkModeRelatedNotification);
     };
     setChecked(*m_darkModePaper, preferences.darkPaper().value_or(false));
+    m_makerSwitch->setChecked(MakerConsent::isAllowed(m_defaults));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     m_window->show();

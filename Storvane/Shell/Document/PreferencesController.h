@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class MakerSwitch;
 class QLocale;
 class QPushButton;
 class QWidget;
@@ -49,11 +50,13 @@ public:
     SVCheckbox *autolayout() const { return m_autolayout; }
     SVCheckbox *autosaveEvery5Minutes() const { return m_autosaveEvery5Minutes; }
     SVPopUpButton *inches() const { return m_inches; }
+    // "Contact the maker": whether the maker's services may send anything on their own.
+    MakerSwitch *makerSwitch() const { return m_makerSwitch; }
 
     static constexpr qint64 notificationDelayMs = PreferenceAnnouncement::delayMs;
 
 private:
-    void buildWindow();
+    void buildWindow(const QLocale &locale);
     void connectControls();
 
     UserDefaults &m_defaults;
@@ -66,5 +69,6 @@ private:
     SVCheckbox *m_autolayout = nullptr;
     SVCheckbox *m_autosaveEvery5Minutes = nullptr;
     SVPopUpButton *m_inches = nullptr;
+    MakerSwitch *m_makerSwitch = nullptr;
     QPushButton *m_closeButton = nullptr;
 };

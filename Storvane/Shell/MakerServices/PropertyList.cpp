@@ -1,10 +1,12 @@
 #include "Shell/MakerServices/PropertyList.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -214,16 +216,38 @@ private:
         return count;
     }
 
+    // Counts one more value at that depth; false past either cap.
+    bool countValue(int depth)
+    {
+        if (depth > PropertyList::maximumDepth)
+            return fail(QStringLiteral("nested too deeply"));
+        if (++m_values > PropertyList::maximumValues)
+            return fail(QStringLiteral("too many values"));
+        return true;
+    }
+
+    // A dictionary key: a string object, decoded once however many dictionaries use it.
+    std::optional<QString> key(quint64 ref, int depth)
+    {
+        if (const auto found = m_keys.constFind(ref); found != m_keys.cend()) {
+            if (!countValue(depth))
+                return std::nullopt;
+            return *found;
+        }
+        const std::optional<QVariant> value = object(ref, depth);
+        if (!value)
+            return std::nullopt;
+        if (value->typeId() != QMetaType::QString) {
+            fail(QStringLiteral("a dictionary key that is not a string"));
+            return std::nullopt;
+        }
+        return *m_keys.insert(ref, value->toString());
+    }
+
     std::optional<QVariant> object(quint64 ref, int depth)
     {
-        if (depth > PropertyList::maximumDepth) {
-            fail(QStringLiteral("nested too deeply"));
+        if (!countValue(depth))
             return std::nullopt;
-        }
-        if (++m_values > PropertyList::maximumValues) {
-            fail(QStringLiteral("too many values"));
-            return std::nullopt;
-        }
         const std::optional<qsizetype> start = offsetOf(ref);
         if (!start)
             return std::nullopt;
@@ -275,14 +299,15 @@ private:
             const quint64 unit = (marker >> 4) == 0x6 ? 2 : 1;
             if (*count > quint64(PropertyList::maximumBytes) || !within(at, *count * unit))
                 break;
-            const QByteArray bytes = m_bytes.mid(at, qsizetype(*count * unit));
+            const char *data = m_bytes.constData() + at;
             if ((marker >> 4) == 0x4)
-                return QVariant(bytes);
+                return QVariant(QByteArray(data, qsizetype(*count)));
             if ((marker >> 4) == 0x5)
-                return QVariant(QString::fromLatin1(bytes));
+                return QVariant(QString::fromLatin1(data, qsizetype(*count)));
             QString text(qsizetype(*count), Qt::Uninitialized);
+            char16_t *out = reinterpret_cast<char16_t *>(text.data());
             for (qsizetype i = 0; i < text.size(); ++i)
-                text[i] = QChar(char16_t((quint8(bytes[2 * i]) << 8) | quint8(bytes[2 * i + 1])));
+                out[i] = char16_t((quint8(data[2 * i]) << 8) | quint8(data[2 * i + 1]));
             return QVariant(text);
         }
         case 0xA:
@@ -295,29 +320,28 @@ private:
             if (*count > quint64(PropertyList::maximumValues) || !within(at, refs * m_refSize))
                 break;
             if (isDictionary) {
-                QVariantMap map;
+                // Filled as a standard map, so values move in rather than being copied; a later duplicate key
+                // wins, as in QMap::insert.
+                std::map<QString, QVariant> map;
                 for (quint64 i = 0; i < *count; ++i) {
-                    const std::optional<QVariant> key = object(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
-                    if (!key)
+                    std::optional<QString> name = key(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
+                    if (!name)
                         return std::nullopt;
-                    if (key->typeId() != QMetaType::QString) {
-                        fail(QStringLiteral("a dictionary key that is not a string"));
-                        return std::nullopt;
-                    }
                     const qsizetype valueAt = at + qsizetype(*count + i) * m_refSize;
-                    const std::optional<QVariant> value = object(unsignedAt(valueAt, m_refSize), depth + 1);
+                    std::optional<QVariant> value = object(unsignedAt(valueAt, m_refSize), depth + 1);
                     if (!value)
                         return std::nullopt;
-                    map.insert(key->toString(), *value);
+                    map.insert_or_assign(std::move(*name), std::move(*value));
                 }
-                return QVariant(map);
+                return QVariant(QVariantMap(std::move(map)));
             }
             QVariantList list;
+            list.reserve(qsizetype(*count));
             for (quint64 i = 0; i < *count; ++i) {
-                const std::optional<QVariant> value = object(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
+                std::optional<QVariant> value = object(unsignedAt(at + qsizetype(i) * m_refSize, m_refSize), depth + 1);
                 if (!value)
                     return std::nullopt;
-                list.append(*value);
+                list.append(std::move(*value));
             }
             return QVariant(list);
         }
@@ -336,6 +360,8 @@ private:
     qsizetype m_end = 0;
     qsizetype m_values = 0;
     QString m_error;
+    // The dictionary keys read so far, by reference: a reply of many dictionaries shares a few keys.
+    QHash<quint64, QString> m_keys;
 };
 
 } // namespace

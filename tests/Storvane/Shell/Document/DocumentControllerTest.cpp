@@ -233,6 +233,23 @@ private Q_SLOTS:
             QVERIFY(world.defaults->date(u"Newsletter_LastAskDate"_s)->secsTo(QDateTime::currentDateTimeUtc()) < 60);
     }
 
+    // A controller that goes before the hint's delay has passed takes the waiting hint with it, so the
+    // delay never ends in a controller that is gone.
+    void aControllerGoneBeforeTheHintTakesItAlong()
+    {
+        DocumentWorld documents;
+        {
+            ControllerWorld world;
+            world.defaults->setInteger(u"LaunchCount"_s, 9);
+            world.controller->applicationWillFinishLaunching();
+            world.controller->applicationDidFinishLaunching();
+            QVERIFY(MainQueue::shared().hasPendingTasks());
+            QCOMPARE(MainQueue::shared().nextDueMs(), MainQueue::shared().nowMs() + 2000);
+        }
+        QVERIFY(!MainQueue::shared().hasPendingTasks());
+        QCOMPARE(documents.queue.advance(2000), 0);
+    }
+
     void templateErrorEndsTheLaunch_data()
     {
         QTest::addColumn<std::optional<QString>>("text");

@@ -147,6 +147,42 @@ private Q_SLOTS:
         QCOMPARE(map.value(u"list"_s).toList(), (QVariantList{qint64(200), true, QString(20, u'z')}));
     }
 
+    // Dictionaries that share their key objects each get their own values; a key given twice keeps its
+    // last value; the shared keys still count against the value cap each time they are used.
+    void sharedKeysReadIntoEveryDictionary()
+    {
+        CampaignBplist plist;
+        const int keyID = plist.string("campaignID");
+        const int keyTitle = plist.utf16(u"Titel – ü"_s);
+        QList<int> dictionaries;
+        for (const QByteArray &id : {QByteArray("a"), QByteArray("b"), QByteArray("c")})
+            dictionaries.append(plist.dictionary({{keyID, plist.string(id)}, {keyTitle, plist.string(id + id)}}));
+        dictionaries.append(plist.dictionary({{keyID, plist.string("first")}, {keyID, plist.string("last")}}));
+        const PropertyList::Result result = PropertyList::parse(plist.bytes(plist.array(dictionaries)));
+        QVERIFY2(result.value, qPrintable(result.error));
+        const QVariantList list = result.value->toList();
+        QCOMPARE(list.size(), 4);
+        const QStringList ids{u"a"_s, u"b"_s, u"c"_s};
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap map = list.at(i).toMap();
+            QCOMPARE(map.keys(), (QStringList{u"Titel – ü"_s, u"campaignID"_s}));
+            QCOMPARE(map.value(u"campaignID"_s).toString(), ids.at(i));
+            QCOMPARE(map.value(u"Titel – ü"_s).toString(), ids.at(i) + ids.at(i));
+        }
+        QCOMPARE(list.at(3).toMap(), (QVariantMap{{u"campaignID"_s, u"last"_s}}));
+
+        // Each dictionary holds the one before under a shared key twice: few bytes, two to the 30th keys.
+        CampaignBplist expanding;
+        const int key = expanding.string("k");
+        const int other = expanding.string("l");
+        int previous = expanding.integer(1);
+        for (int i = 0; i < 30; ++i)
+            previous = expanding.dictionary({{key, previous}, {other, previous}});
+        const PropertyList::Result refused = PropertyList::parse(expanding.bytes(previous));
+        QVERIFY(!refused.value);
+        QCOMPARE(refused.error, u"too many values"_s);
+    }
+
     // Damaged, hostile and oversized input is refused with a reason, never read past its end.
     void badInputIsRefused_data()
     {

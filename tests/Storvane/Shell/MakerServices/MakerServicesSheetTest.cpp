@@ -1,4 +1,5 @@
 #include "Shell/Document/DocumentController.h"
+#include "Shell/Document/PreferencesController.h"
 #include "Shell/MakerServices/MakerConsent.h"
 #include "Shell/MakerServices/MakerEndpoints.h"
 #include "Shell/MakerServices/MakerNote.h"
@@ -131,6 +132,10 @@ private Q_SLOTS:
         QCOMPARE(MakerStrings::keys(u"CQNewsletter"_s, u"de"_s), MakerStrings::keys(u"CQNewsletter"_s, u"en"_s));
         QCOMPARE(MakerStrings::keys(u"MakerStrings"_s, u"de"_s), MakerStrings::keys(u"MakerStrings"_s, u"en"_s));
         QVERIFY(!MakerStrings::keys(u"MakerStrings"_s, u"en"_s).isEmpty());
+        QCOMPARE(MakerStrings::keys(u"CQAds"_s, u"en"_s),
+                 (QStringList{u"_CQAds_NoThanksButtonTitle"_s, u"_CQAds_OpenButtonTitle"_s,
+                              u"_CQAds_ShowNoMoreAdsCheckBox"_s}));
+        QCOMPARE(MakerStrings::keys(u"CQAds"_s, u"de"_s), MakerStrings::keys(u"CQAds"_s, u"en"_s));
     }
 
     // An address the check refuses shows the alert and sends nothing; the form stays as it was.
@@ -231,6 +236,42 @@ private Q_SLOTS:
         QVERIFY2(note->sizeHint().width() <= note->width(),
                  qPrintable(u"the note needs %1 px of %2"_s.arg(note->sizeHint().width()).arg(note->width())));
         QVERIFY(!saveScreen(*window, u"maker-start-window-note"_s).isEmpty());
+    }
+
+    // The note's link opens Preferences, where the switch stands, showing and storing the very setting
+    // the launch reads.
+    void theNotesLinkShowsTheSwitch()
+    {
+        ControllerWorld world;
+        world.controller->applicationWillFinishLaunching();
+        world.controller->applicationDidFinishLaunching();
+        auto *note = qobject_cast<MakerNote *>(world.controller->makerNote());
+        QVERIFY(note);
+        PreferencesController *preferences = world.controller->preferencesController();
+        QVERIFY(preferences);
+        QVERIFY(!preferences->window()->isVisible());
+        note->activateLink();
+        QVERIFY(preferences->window()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(preferences->window()));
+        MakerSwitch *toggle = preferences->makerSwitch();
+        QVERIFY(toggle);
+        QCOMPARE(toggle->window(), preferences->window());
+        QVERIFY(toggle->isVisible());
+        QVERIFY(toggle->isChecked());
+        QVERIFY(preferences->window()->rect().contains(toggle->mapTo(preferences->window(), toggle->rect().bottomRight())));
+        QVERIFY(MakerConsent::mayContactMaker(*world.defaults));
+        QVERIFY(!saveScreen(*preferences->window(), u"maker-preferences-window"_s).isEmpty());
+
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(world.defaults->string(MakerConsent::allowedKey), u"0"_s);
+        QVERIFY(!MakerConsent::mayContactMaker(*world.defaults));
+
+        // Shown again, the window reads the stored choice, whoever changed it.
+        preferences->window()->close();
+        MakerConsent::setAllowed(*world.defaults, true);
+        preferences->show();
+        QVERIFY(toggle->isChecked());
     }
 
     void noNoteWhileTheSwitchIsOff()

@@ -1,4 +1,5 @@
 #include "Shell/Document/DocumentController.h"
+#include "Shell/MakerServices/Ads.h"
 #include "Shell/MakerServices/FirstLaunchNotice.h"
 #include "Shell/MakerServices/MakerConsent.h"
 #include "Shell/MakerServices/MakerEndpoints.h"
@@ -266,6 +267,74 @@ private Q_SLOTS:
         defaults.remove(MakerConsent::noteShownDateKey);
         defaults.remove(MakerConsent::allowedKey);
         defaults.remove(key);
+    }
+
+    // The launch's campaign check: the first launch is remembered, but nothing is asked before the note
+    // was shown or while the switch is off, however long ago the first launch was; the launch after the
+    // note asks once, with this program's values.
+    void theLaunchAsksForACampaignOnlyAfterTheNote()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.listen());
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setString(MakerEndpoints::baseURLKey, server.url(u"/"_s).toString());
+        defaults.remove(MakerConsent::noteShownDateKey);
+        defaults.remove(MakerConsent::allowedKey);
+        const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-4);
+        defaults.setDate(Ads::firstLaunchKey, longAgo);
+        const AdsQuery::Parameters parameters = LaunchServices::adsParameters();
+        QCOMPARE(parameters.appIdentifier, std::optional<QString>(u"Storvane"_s));
+        QCOMPARE(parameters.systemVersion, FirstLaunchNotice::systemVersion(QSysInfo::kernelVersion()));
+        const QByteArray target = AdsQuery::url(server.url(u"/"_s), parameters).toEncoded(QUrl::RemoveScheme
+                                                                                          | QUrl::RemoveAuthority);
+        // No campaign today: the check ends without a window.
+        server.route("GET", target, LocalHttpServer::status(404, "Not Found"));
+
+        {
+            LaunchServices firstLaunch;
+            firstLaunch.checkAds();
+            QTest::qWait(0);
+        }
+        QCOMPARE(defaults.date(Ads::firstLaunchKey)->toSecsSinceEpoch(), longAgo.toSecsSinceEpoch());
+        MakerConsent::recordNoteShown(defaults, QDateTime::currentDateTimeUtc());
+        MakerConsent::setAllowed(defaults, false);
+        {
+            LaunchServices switchedOff;
+            switchedOff.checkAds();
+            QTest::qWait(0);
+        }
+        QVERIFY(server.requests().isEmpty());
+
+        MakerConsent::setAllowed(defaults, true);
+        {
+            LaunchServices nextLaunch;
+            nextLaunch.checkAds();
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(target), 1, 10000);
+        }
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QByteArray("GET"));
+
+        defaults.remove(MakerEndpoints::baseURLKey);
+        defaults.remove(MakerConsent::noteShownDateKey);
+        defaults.remove(MakerConsent::allowedKey);
+        defaults.remove(Ads::firstLaunchKey);
+    }
+
+    // A first launch with nothing stored remembers its date for the quiet days.
+    void theFirstLaunchIsRemembered()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.remove(Ads::firstLaunchKey);
+        defaults.remove(MakerConsent::noteShownDateKey);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        {
+            LaunchServices firstLaunch;
+            firstLaunch.checkAds();
+        }
+        const std::optional<QDateTime> recorded = defaults.date(Ads::firstLaunchKey);
+        QVERIFY(recorded);
+        QVERIFY(*recorded >= before && *recorded <= QDateTime::currentDateTimeUtc().addSecs(1));
+        defaults.remove(Ads::firstLaunchKey);
     }
 
     void theAddressCheck_data()
