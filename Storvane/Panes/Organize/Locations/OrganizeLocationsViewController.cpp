@@ -40,6 +40,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The picture view shows the square media picture whole.
@@ -386,6 +388,12 @@ void OrganizeLocationsViewController::coreDataNotification(const CoreDataNotific
         mediaVC->handle(info);
     if (info.contains<LocationMedia>())
         ImageCache::shared().clearAll();
+    // The tree shows pictures and deleted rows of its own.
+    const bool locationDeleted = std::any_of(info.deleted().begin(), info.deleted().end(), [](ManagedObject *object) {
+        return dynamic_cast<Location *>(object) != nullptr;
+    });
+    if (m_tree && (info.contains<LocationMedia>() || locationDeleted))
+        m_tree->reload();
     if (info.containsAny<Location, LocationMedia, Scene, IntExt>())
         refresh();
 }
@@ -393,6 +401,23 @@ void OrganizeLocationsViewController::coreDataNotification(const CoreDataNotific
 void OrganizeLocationsViewController::revisionChanged()
 {
     StoryBiblePage::revisionChanged();
+    // Each revision has locations of its own: the one shown gives way to its namesake in the revision now
+    // shown, else to that revision's first location.
+    Location *shown = location();
+    Revision &revision = controller().revision();
+    if (shown && shown->revision() != &revision) {
+        const QString wanted = shown->fullName();
+        Location *namesake = nullptr;
+        for (Location *candidate : Location::find(revision))
+            if (!namesake && candidate->fullName() == wanted)
+                namesake = candidate;
+        const std::vector<Location *> roots = Location::rootChildren(revision);
+        Location *next = namesake ? namesake : roots.empty() ? nullptr : roots.front();
+        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                                  next ? std::optional<SelectedObject>(static_cast<ManagedObject *>(next))
+                                       : std::nullopt,
+                                  true);
+    }
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "Storvane/Kit/ScreenGrab.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Controls/ImageViews.h"
+#include "Kit/Lists/ImageCache.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
@@ -19,6 +20,7 @@
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
+#include "Model/Media.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
@@ -72,6 +74,18 @@ void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &
     for (Scene *scene : controller.allScenes())
         LocationSync::createLocationsFor(*scene, *revision);
 }
+
+class LocationsRecordingImageCache final : public ImageCache
+{
+public:
+    LocationsRecordingImageCache() { ImageCache::setShared(this); }
+    ~LocationsRecordingImageCache() override { ImageCache::setShared(nullptr); }
+    std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
+    void clear(const Key &) override { }
+    void clearAll() override { ++clearAlls; }
+    void forget(const ObjectContext *) override { }
+    int clearAlls = 0;
+};
 
 // A document with its Organize pane on the locations tab.
 struct LocationsPageWorld
@@ -453,6 +467,55 @@ private Q_SLOTS:
         QCOMPARE(sceneRows().size(), 1);
         world.select(world.make(u"QUAY"_s));
         QCOMPARE(sceneRows().size(), 0);
+    }
+
+    // On an older revision the page shows that revision's namesake of the location, blocked: nothing of
+    // the form edits.
+    void anOlderRevisionIsShownBlocked()
+    {
+        LocationsPageWorld world;
+        world.make(u"HARBOUR"_s);
+        world.make(u"LIGHTHOUSE"_s);
+        QVERIFY(world.controller().newRevision().ok());
+        world.world.settle();
+        world.show();
+        OrganizeLocationsViewController &page = world.page();
+        world.select(Location::rootChildren(world.controller().revision()).back());
+        QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
+        QVERIFY(page.blocked->isHidden());
+        QVERIFY(page.nameField()->isEnabled());
+        QVERIFY(world.controller().previousRevision().ok());
+        world.world.settle();
+        QVERIFY(page.location());
+        QCOMPARE(page.location()->revision(), &world.controller().revision());
+        QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
+        QCOMPARE(page.bigTitle()->text(), u"LIGHTHOUSE"_s);
+        QVERIFY(!page.blocked->isHidden());
+        const QList<QWidget *> fixed{page.nameField(), page.kindField(), page.shootingField(), page.pictureView()};
+        for (QWidget *field : fixed)
+            QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
+        QVERIFY(page.detailsField()->isReadOnly());
+        QVERIFY(!page.mediaVC->galleryEnabled());
+    }
+
+    // A change of a location's pictures empties the whole picture cache (a file may have changed under
+    // its old name) and the tree is built again.
+    void aPictureChangeEmptiesTheCache()
+    {
+        LocationsPageWorld world;
+        LocationsRecordingImageCache cache;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.show();
+        world.select(harbour);
+        const int before = cache.clearAlls;
+        Media *media = world.page().createMedia(u"harbour.png"_s);
+        QVERIFY(media);
+        world.world.settle();
+        QVERIFY(cache.clearAlls > before);
+        QCOMPARE(harbour->mediaAsArray().size(), size_t(1));
+        QCOMPARE(world.rows(), QStringList{u"HARBOUR"_s});
+        // The file is missing: the picture stays the kind's sign.
+        QCOMPARE(world.page().pictureView()->image(), LocationPictures::named(harbour->nameOfImageBig()));
     }
 
     // The start window's example, as the build makes it: its places list the scenes whose headings
