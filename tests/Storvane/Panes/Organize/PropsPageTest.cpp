@@ -5,6 +5,9 @@
 
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Panes/Organize/Props/PropsSections.h"
+#include "Panes/Write/Inspector/InspectorController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
+#include "Panes/Write/Writer.h"
 
 #include "Storvane/Kit/ScreenGrab.h"
 #include "Kit/Binding/BoundTextField.h"
@@ -477,6 +480,69 @@ private Q_SLOTS:
         props.world.settle();
         QVERIFY(rope->propsLinksAsArray().empty());
         QCOMPARE(urls(lamp).size(), 3);
+    }
+
+    // What the props page makes is the prop the Write pane's inspector shows: its name as stored and
+    // its picture.
+    void aPropMadeHereIsTheOneTheWriteInspectorShows()
+    {
+        PropsPageWorld props;
+        const std::vector<Scene *> scenes = props.scenes({{u"INT. ATTIC - DAY"_s}, {u"EXT. DOCK - NIGHT"_s}});
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QApplication::setActiveWindow(page.window());
+        QTest::mouseClick(page.list->listView->createButton, Qt::LeftButton);
+        props.world.settle();
+        QWidget *focused = page.window()->focusWidget();
+        QVERIFY(focused);
+        QTest::keyClicks(focused, u"lantern"_s);
+        QTest::keyClick(focused, Qt::Key_Return);
+        props.world.settle();
+        Props *made = page.props();
+        QVERIFY(made);
+        QCOMPARE(made->name(), u"LANTERN"_s);
+        page.linksStack->add(page.linksStack->addButton());
+        props.world.settle();
+        props.type(*props.rows(*page.linksStack, u"propsLinkRow"_s).front()->findChild<DeleteableTextField *>()->textField,
+                   u"lanterns.example"_s);
+        for (Scene *scene : scenes)
+            page.link(scene);
+        props.world.settle();
+        PackageManager &package = props.document->packageManager();
+        QVERIFY(QDir().mkpath(package.assetsUrl()));
+        QImage green(200, 200, QImage::Format_RGB32);
+        green.fill(QColor(40, 200, 60));
+        QVERIFY(green.save(QDir(package.assetsUrl()).filePath(u"lantern.png"_s)));
+        QVERIFY(page.createMedia(u"lantern.png"_s));
+        props.world.settle();
+        QCOMPARE(made->propsLinksAsArray().size(), size_t(1));
+        QCOMPARE(made->propsLinksAsArray().front()->url(), u"lanterns.example"_s);
+        QCOMPARE(made->propsScenesAsArray().size(), size_t(2));
+
+        // The Write pane, its inspector on the props tab, the prop selected there.
+        props.document->segControlClicked(0);
+        props.world.settle();
+        auto *writer = dynamic_cast<Writer *>(props.document->shownPane());
+        QVERIFY(writer);
+        SelectionObjects &selection = writer->paneDescription()->selectionObjects();
+        for (qint64 tab : {qint64(-1), qint64(2)}) {
+            selection.select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                             SelectedObject(tab), false, SelectionMode::set, true);
+            props.world.settle();
+        }
+        auto *inspector = dynamic_cast<InspectorController *>(writer->inspectorColumn());
+        QVERIFY(inspector);
+        auto *pane = dynamic_cast<WritePropsViewController *>(inspector->activeController());
+        QVERIFY(pane);
+        selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::props,
+                         std::optional<SelectedObject>(static_cast<ManagedObject *>(made)), true);
+        props.world.settle();
+        QCOMPARE(pane->selectedProps(), made);
+        QCOMPARE(pane->propsName()->stringValue(), u"LANTERN"_s);
+        const QImage shown = pane->propsImage()->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(middle.green() > 150 && middle.red() < 100, qPrintable(middle.name()));
     }
 
     void anOpenedLink_data()
