@@ -1,5 +1,7 @@
 #include "LocationOutlineViewController.h"
 
+#include "LocationPictures.h"
+
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Outline/OutlineModel.h"
 #include "Kit/Outline/OutlineView.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -108,8 +111,16 @@ std::vector<Location *> LocationOutlineViewController::filtered(std::vector<Loca
                                                                 const QString &search,
                                                                 const std::function<bool(const Location &)> &linkedFirst)
 {
-    std::erase_if(locations, [&search](const Location *location) {
-        return !location || location->removedFromContext() || !contains(*location, search);
+    return sortedKept(std::move(locations), [&search](const Location &location) { return contains(location, search); },
+                      linkedFirst);
+}
+
+std::vector<Location *> LocationOutlineViewController::sortedKept(std::vector<Location *> locations,
+                                                                  const std::function<bool(const Location &)> &keep,
+                                                                  const std::function<bool(const Location &)> &linkedFirst)
+{
+    std::erase_if(locations, [&keep](const Location *location) {
+        return !location || location->removedFromContext() || !keep(*location);
     });
     std::vector<std::pair<std::vector<uint>, Location *>> keyed;
     keyed.reserve(locations.size());
@@ -128,7 +139,8 @@ bool LocationOutlineViewController::nameHoldsWords(const Location &location, con
     const QString name = location.name();
     if (name.isEmpty())
         return false;
-    const QStringList words = search.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = search.split(blanks, Qt::SkipEmptyParts);
     return !words.isEmpty() && std::all_of(words.begin(), words.end(), [&name](const QString &word) {
         return name.contains(word, Qt::CaseInsensitive);
     });
@@ -294,9 +306,26 @@ std::vector<OutlineRow> LocationOutlineViewController::childrenOf(OutlineRowObje
     }
     const QString text = m_search ? m_search->text() : QString();
     std::vector<OutlineRow> rows;
-    for (Location *location : filtered(locations, text, [this](const Location &l) { return linkedFirst(l); }))
+    const auto keep = [this, &text](const Location &location) { return keptBySearch(location, text); };
+    for (Location *location : sortedKept(locations, keep, [this](const Location &l) { return linkedFirst(l); }))
         rows.push_back(rowFor(location));
     return rows;
+}
+
+bool LocationOutlineViewController::keptBySearch(const Location &location, const QString &search)
+{
+    if (!m_searchPass)
+        return contains(location, search);
+    // As contains(), each location judged once in the pass: a level's filter would otherwise walk every
+    // subtree below it again for each level above.
+    if (const auto known = m_keptInPass.find(&location); known != m_keptInPass.end())
+        return known->second;
+    bool kept = search.trimmed().isEmpty() || location.matches(search);
+    for (const Location *child : location.locationsAsArray())
+        if (child && keptBySearch(*child, search))
+            kept = true;
+    m_keptInPass.emplace(&location, kept);
+    return kept;
 }
 
 bool LocationOutlineViewController::isExpandable(OutlineRowObject &row)
@@ -325,18 +354,12 @@ void LocationOutlineViewController::paint(QPainter &painter, const QRectF &rect,
         return;
     const QPalette palette = m_outline ? m_outline->palette() : QPalette();
     QRectF text = rect.adjusted(4, 0, -4, 0);
-    // The kind as a small mark: a filled circle for a location, a ring for a sub-location, a square for a state.
-    const QRectF mark(text.left(), rect.center().y() - 4, 8, 8);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The kind's sign, in the row's ink so that it reads on the selection too.
+    const qreal side = std::min<qreal>(16, rect.height() - 4);
+    const QRectF mark(text.left(), rect.center().y() - side / 2, side, side);
     const QColor ink = state.selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
-    painter.setPen(QPen(ink, 1.2));
-    painter.setBrush(location->kind() == 1 ? Qt::NoBrush : QBrush(ink));
-    if (location->kind() == 2)
-        painter.drawRect(mark);
-    else
-        painter.drawEllipse(mark);
-    painter.restore();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(mark, LocationPictures::sign(location->kind(), int(std::ceil(side * ratio)), ink));
     text.setLeft(mark.right() + 6);
     if (withShowLink && controller && controller->bookBased() && controller->linked(*location)) {
         const QString link = QStringLiteral("\u2197");
@@ -458,9 +481,14 @@ void LocationOutlineViewController::search(const QString &text)
         return;
     const bool wasEnabled = enabled;
     enabled = false;
+    // The pass's judgements hold while nothing else runs: the model cannot change in between.
+    m_searchPass = true;
+    m_keptInPass.clear();
     m_outline->reloadData();
     for (Location *location : Location::rootChildren(controller->revision()))
         expandMatching(*location, text);
+    m_searchPass = false;
+    m_keptInPass.clear();
     enabled = wasEnabled;
     selectedObjectsToState();
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The locations `keep` answers true for, sorted as filtered() sorts them.
+    static std::vector<Location *> sortedKept(std::vector<Location *> locations,
+                                              const std::function<bool(const Location &)> &keep,
+                                              const std::function<bool(const Location &)> &linkedFirst);
+    // contains(), remembered for each location during a search pass.
+    bool keptBySearch(const Location &location, const QString &search);
     OutlineRow rowFor(Location *location);
     // Opens the location's ancestors and loads its level; its row, or null when it has none (a search hides it).
     OutlineRowObject *revealRow(Location *location);
@@ -127,6 +134,8 @@ private:
     QPointer<QToolButton> m_delete;
     QPointer<QToolButton> m_gear;
     std::map<Location *, OutlineRow> m_rows;
+    bool m_searchPass = false;
+    std::unordered_map<const Location *, bool> m_keptInPass;
     bool m_attached = false;
     std::weak_ptr<const void> m_selectionObjectsAlive;
     std::weak_ptr<const void> m_controllerAlive;

@@ -4,9 +4,12 @@
 #include "Model/CardContent.h"
 #include "Model/Charakter.h"
 #include "Model/IdeaCollection.h"
+#include "Model/IntExt.h"
 #include "Model/Location.h"
+#include "Model/LocationSync.h"
 #include "Model/Props.h"
 #include "Model/Root.h"
+#include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
 #include "Model/SociogramRelation.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 
 namespace LoadTimeRepairs {
 
@@ -103,6 +107,23 @@ void replaceTemplates(ObjectContext &context, Revision &revision, Root &root)
         const QString replaced = replacingPlaceholders(name);
         if (replaced != name)
             location->setName(replaced.toUpper());
+    }
+    // The headings name their places only now that they are filled in: the scenes are linked to their
+    // locations as typing those headings would have done. A book's section titles name no place.
+    if (!root.bookBased()) {
+        LocationSync::NameIndex index(revision);
+        root.forSelfAndEachDescendant([&revision, &index](BaseItem &item) {
+            auto *scene = dynamic_cast<Scene *>(&item);
+            if (!scene || scene->location())
+                return;
+            // As in the editor, an empty heading makes no location (it would read as the unnamed one).
+            const BaseItem *heading = scene->firstChild();
+            while (heading && !dynamic_cast<const IntExt *>(heading))
+                heading = heading->next();
+            if (!heading || static_cast<const IntExt *>(heading)->isEmpty())
+                return;
+            LocationSync::createLocationsFor(*scene, revision, index);
+        });
     }
 }
 

@@ -22,7 +22,8 @@ QString replacingPlaceholders(const QString &string);
 // then the names and details of the planning objects (characters, idea collections, props and
 // locations of `revision`; sociograms with their nodes and relations and cards of every revision). A
 // value is written only when the replacement changes it; a card text that changes loses its formatting;
-// a location's changed name is written in upper case.
+// a location's changed name is written in upper case. In a screenplay each scene with a heading and no
+// location is then linked to the location its heading names, made where missing.
 void replaceTemplates(ObjectContext &context, Revision &revision, Root &root);
 
 // Copies the files of the "assets" folder of the package at `examplePackage` into `assetsFolder`. A file

@@ -1,19 +1,30 @@
 #include "OrganizeLocationsViewController.h"
 
+#include "LocationsSections.h"
+
 #include "Components/Locations/LocationOutline.h"
+#include "Components/Locations/LocationPictures.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/CardStrip/CharactersCardView.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/Panes/PaneDescription.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Model/Card.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
+#include "Model/Media.h"
+#include "Model/Root.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "Services/Localization.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,10 +34,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The picture view shows the square media picture whole.
+constexpr int locationsPagePictureSide = 140;
+
+} // namespace
 
 OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizePageContext &context, QWidget *parent)
     : StoryBiblePage(context, parent)
@@ -71,6 +92,11 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_noLocations->setObjectName(QStringLiteral("NoLocations"));
     auto *empty = new QVBoxLayout(m_noLocations);
     empty->addStretch(1);
+    auto *emptyPicture = new QLabel(m_noLocations);
+    emptyPicture->setObjectName(QStringLiteral("noLocationsPicture"));
+    emptyPicture->setPixmap(QPixmap::fromImage(LocationPictures::named(QStringLiteral("NoLocations"))));
+    emptyPicture->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyPicture);
     auto *emptyTitle = new QLabel(tr("No Locations"), m_noLocations);
     QFont emptyFont = emptyTitle->font();
     emptyFont.setPointSizeF(emptyFont.pointSizeF() * 1.6);
@@ -107,6 +133,21 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     titleFont.setBold(true);
     m_bigTitle->setFont(titleFont);
     form->addWidget(m_bigTitle);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(24);
+    m_picture = new MovableImageView(m_form);
+    m_picture->setObjectName(QStringLiteral("locationPicture"));
+    m_picture->setFixedSize(locationsPagePictureSide, locationsPagePictureSide);
+    // Dragging the picture shifts it in its frame; the offset belongs to the location's first picture.
+    m_picture->changedAction = [this](qreal x, qreal y) {
+        Location *shown = location();
+        const std::vector<LocationMedia *> media = shown ? shown->mediaAsArray() : std::vector<LocationMedia *>();
+        if (media.empty())
+            return;
+        media.front()->setX(static_cast<float>(x));
+        media.front()->setY(static_cast<float>(y));
+    };
+    top->addWidget(m_picture, 0, Qt::AlignTop);
     auto *fields = new QFormLayout();
     m_name = new QLineEdit(m_form);
     m_name->setObjectName(QStringLiteral("locationName"));
@@ -120,7 +161,13 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     fields->addRow(tr("Name:"), m_name);
     m_kind = new QComboBox(m_form);
     m_kind->setObjectName(QStringLiteral("locationKind"));
-    m_kind->addItems({tr("Location"), tr("Sub-location"), tr("State")});
+    // Its index is the stored kind.
+    for (const auto &[word, picture] : {std::pair{LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconSmallLocationNoBorder"},
+                                        std::pair{LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION,
+                                                  "IconSmallLocationSublocationNoBorder"},
+                                        std::pair{LocalizedString::ANALYZE_LOCATIONS_STATE,
+                                                  "IconSmallLocationStatusNoBorder"}})
+        m_kind->addItem(QIcon(QPixmap::fromImage(LocationPictures::named(QLatin1String(picture)))), loc(word));
     connect(m_kind, &QComboBox::activated, this, [this](int index) {
         Location *shown = location();
         if (m_filling || !shown || !controller().editable())
@@ -149,16 +196,66 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
         controller().structuralEdit([shown, text] { shown->setDetails(text); });
     });
     fields->addRow(tr("Details:"), m_details);
-    form->addLayout(fields);
-    auto *scenesTitle = new QLabel(tr("Scenes"), m_form);
-    QFont sectionFont = scenesTitle->font();
-    sectionFont.setBold(true);
-    scenesTitle->setFont(sectionFont);
-    form->addWidget(scenesTitle);
-    m_scenes = new QListWidget(m_form);
+    top->addLayout(fields, 1);
+    form->addLayout(top);
+    m_scenes = new StackedRowsViewController(m_form);
     m_scenes->setObjectName(QStringLiteral("locationScenes"));
-    form->addWidget(m_scenes, 1);
-    m_right->addWidget(m_form);
+    m_scenes->name = loc(LocalizedString::ANALYZE_LOCATIONS_ARCS);
+    m_scenes->delegate = std::make_unique<LocationsStackDelegate>(&controller(), &pagePackageManager());
+    form->addWidget(m_scenes);
+
+    blocked = new QLabel(tr("You are looking at an older revision: switch to the current one to edit."), m_form);
+    blocked->setObjectName(QStringLiteral("locationBlocked"));
+    blocked->setWordWrap(true);
+    blocked->hide();
+    form->insertWidget(1, blocked);
+
+    // Media.
+    auto *mediaRow = new QHBoxLayout;
+    auto *addMedia = new QPushButton(tr("Add Picture…"), m_form);
+    addMedia->setObjectName(QStringLiteral("locationAddMedia"));
+    mediaRow->addWidget(addMedia);
+    mediaRow->addStretch();
+    form->addLayout(mediaRow);
+    mediaVC = new GMediaViewController(m_form);
+    mediaVC->setMinimumHeight(150);
+    mediaVC->controller = &controller();
+    mediaVC->packageManager = &pagePackageManager();
+    mediaVC->delegate = this;
+    form->addWidget(mediaVC);
+    connect(addMedia, &QPushButton::clicked, this, [this] {
+        if (mediaVC)
+            mediaVC->addToMedia();
+    });
+
+    // The places of the book bound to the location.
+    navigator = new BoundNavigator(m_form);
+    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, m_form);
+    navigator->setButton(navigatorGo);
+    navigator->root = &controller().rootItem();
+    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
+    auto *navigatorRow = new QHBoxLayout;
+    navigatorRow->addWidget(navigator, 1);
+    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
+    form->addLayout(navigatorRow);
+
+    // The idea cards.
+    cardsTitle = new QLabel(m_form);
+    form->addWidget(cardsTitle);
+    auto *cardsScroll = new QScrollArea(m_form);
+    cardsScroll->setFrameShape(QFrame::NoFrame);
+    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
+    cardsView = new CharactersCardView;
+    cardsScroll->setWidget(cardsView);
+    form->addWidget(cardsScroll);
+    form->addStretch(1);
+    auto *scroll = new QScrollArea(m_right);
+    m_formScroll = scroll;
+    scroll->setObjectName(QStringLiteral("locationFormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_form);
+    m_right->addWidget(scroll);
 
     refresh();
 }
@@ -169,6 +266,9 @@ OrganizeLocationsViewController::~OrganizeLocationsViewController()
     if (m_tree && m_tree->view())
         m_tree->view()->setParent(nullptr);
     m_tree.reset();
+    // The rows hold bindings to the scenes; they go before the page's context can.
+    if (m_scenes)
+        m_scenes->removeAll();
 }
 
 Location *OrganizeLocationsViewController::location() const
@@ -187,9 +287,14 @@ void OrganizeLocationsViewController::refresh()
     Location *shown = location();
     if (none || !shown) {
         m_right->setCurrentWidget(none ? m_noLocations.data() : m_nothingSelected.data());
+        if (m_scenes && static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location) {
+            static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location = nullptr;
+            m_shownScenes.clear();
+            m_scenes->reload();
+        }
         return;
     }
-    m_right->setCurrentWidget(m_form);
+    m_right->setCurrentWidget(m_formScroll);
     m_filling = true;
     m_bigTitle->setText(shown->shortName());
     if (!m_name->hasFocus())
@@ -200,18 +305,44 @@ void OrganizeLocationsViewController::refresh()
     m_shooting->setVisible(!controller().bookBased());
     if (m_details->toPlainText() != shown->details())
         m_details->setPlainText(shown->details());
-    m_scenes->clear();
-    for (Scene *scene : shown->orderedScenesAndSubscenesAsArray()) {
-        const QString title = scene->titleWithoutIntExt().value_or(QString()).trimmed();
-        m_scenes->addItem(QStringLiteral("%1 \u2014 %2").arg(title.isEmpty() ? tr("Untitled Scene") : title,
-                                                            controller().pageFor(scene)));
+    updatePicture();
+    auto &scenes = static_cast<LocationsStackDelegate &>(*m_scenes->delegate);
+    // Rebuilt only for another location or another set of scenes: the rows' fields keep the caret while
+    // the user writes an arc.
+    const std::vector<Scene *> shownScenes = shown->orderedScenesAndSubscenesAsArray();
+    if (scenes.location != shown || m_shownScenes != shownScenes) {
+        scenes.location = shown;
+        m_shownScenes = shownScenes;
+        m_scenes->reload();
     }
+    mediaVC->reloadData();
+    navigator->reloadData(shown);
+    refreshCards();
+    applyRevisionState();
     const bool editable = controller().editable();
     m_name->setEnabled(editable);
     m_kind->setEnabled(editable);
     m_shooting->setEnabled(editable);
     m_details->setReadOnly(!editable);
     m_filling = false;
+}
+
+void OrganizeLocationsViewController::updatePicture()
+{
+    Location *shown = location();
+    if (!shown)
+        return;
+    std::vector<Media *> media;
+    for (LocationMedia *each : shown->mediaAsArray())
+        media.push_back(each);
+    if (!media.empty() && !media.front()->path().isEmpty()) {
+        m_picture->x = media.front()->x();
+        m_picture->y = media.front()->y();
+        m_picture->deltaX = 0;
+        m_picture->deltaY = 0;
+    }
+    const QImage stored = picture(pagePackageManager(), media, shown->nameOfImageBig());
+    m_picture->set(stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored);
 }
 
 void OrganizeLocationsViewController::commitName()
@@ -252,6 +383,17 @@ void OrganizeLocationsViewController::selectionObjectsDidChange(SelectionObjects
 
 void OrganizeLocationsViewController::coreDataNotification(const CoreDataNotificationObject &info)
 {
+    // A picture file may have changed under its old name: every cached picture is drawn again.
+    if (mediaVC)
+        mediaVC->handle(info);
+    if (info.contains<LocationMedia>())
+        ImageCache::shared().clearAll();
+    // The tree shows pictures and deleted rows of its own.
+    const bool locationDeleted = std::any_of(info.deleted().begin(), info.deleted().end(), [](ManagedObject *object) {
+        return dynamic_cast<Location *>(object) != nullptr;
+    });
+    if (m_tree && (info.contains<LocationMedia>() || locationDeleted))
+        m_tree->reload();
     if (info.containsAny<Location, LocationMedia, Scene, IntExt>())
         refresh();
 }
@@ -259,7 +401,33 @@ void OrganizeLocationsViewController::coreDataNotification(const CoreDataNotific
 void OrganizeLocationsViewController::revisionChanged()
 {
     StoryBiblePage::revisionChanged();
+    // Each revision has locations of its own: the one shown gives way to its namesake in the revision now
+    // shown, else to that revision's first location.
+    Location *shown = location();
+    Revision &revision = controller().revision();
+    if (shown && shown->revision() != &revision) {
+        const QString wanted = shown->fullName();
+        Location *namesake = nullptr;
+        for (Location *candidate : Location::find(revision))
+            if (!namesake && candidate->fullName() == wanted)
+                namesake = candidate;
+        const std::vector<Location *> roots = Location::rootChildren(revision);
+        Location *next = namesake ? namesake : roots.empty() ? nullptr : roots.front();
+        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                                  next ? std::optional<SelectedObject>(static_cast<ManagedObject *>(next))
+                                       : std::nullopt,
+                                  true);
+    }
     refresh();
+}
+
+QList<Card *> OrganizeLocationsViewController::cards() const
+{
+    QList<Card *> found;
+    if (Location *shown = location())
+        for (Card *card : Card::find(*shown))
+            found.append(card);
+    return found;
 }
 
 std::vector<Media *> OrganizeLocationsViewController::mediaArray()

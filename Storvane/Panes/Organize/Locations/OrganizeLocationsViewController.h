@@ -2,11 +2,13 @@
 
 #include "Panes/Organize/StoryBiblePage.h"
 
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -15,6 +17,7 @@
 
 class Location;
 class LocationOutline;
+class Scene;
 
 // The Organize pane's locations page: the location tree on the left, the selected location's form on the
 // right (its name as a title and an editable upper-case field, its kind, whether it is a shooting
@@ -38,7 +41,10 @@ public:
     QComboBox *kindField() const { return m_kind; }
     QCheckBox *shootingField() const { return m_shooting; }
     QTextEdit *detailsField() const { return m_details; }
-    QListWidget *scenesList() const { return m_scenes; }
+    // One row per scene of the location and its sub-locations, with the scene's arc of the place.
+    StackedRowsViewController *scenesStack() const { return m_scenes; }
+    // The location's first picture, or the big sign of its kind.
+    MovableImageView *pictureView() const { return m_picture; }
 
     // Stores the name in upper case, unless a sibling already has it: then an alert, and the field shows
     // the stored name again. Sub-locations' headings follow a stored name.
@@ -47,6 +53,8 @@ public:
     // Fills the form from the selected location, or shows the empty state.
     void refresh();
 
+    // --- CardFriendlyController
+    QList<Card *> cards() const override;
     // --- SelectionObjectsDelegate
     void selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
                                    const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
@@ -60,6 +68,8 @@ protected:
     Media *newMedia(const QString &path, qint64 order) override;
 
 private:
+    void updatePicture();
+
     std::unique_ptr<LocationOutline> m_tree;
     QPointer<QStackedWidget> m_right;
     QPointer<QWidget> m_noLocations;
@@ -70,6 +80,9 @@ private:
     QPointer<QComboBox> m_kind;
     QPointer<QCheckBox> m_shooting;
     QPointer<QTextEdit> m_details;
-    QPointer<QListWidget> m_scenes;
+    QPointer<StackedRowsViewController> m_scenes;
+    QPointer<MovableImageView> m_picture;
+    QPointer<QWidget> m_formScroll;
+    std::vector<Scene *> m_shownScenes;
     bool m_filling = false;
 };

@@ -13,12 +13,12 @@
 #include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
-#include "Kit/Lists/OrganizePropsListDelegate.h"
 #include "Kit/Lists/PropsListViewController.h"
 #include "Kit/Lists/SceneListViewController.h"
 #include "Kit/Panes/PaneDescription.h"
 #include "Kit/StackedRows/StackedRowsViewController.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/Window/SVWindow.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -100,12 +100,14 @@ void OrganizePropsViewController::buildView()
 
     // The list column.
     list = new PropsListViewController(splitView);
-    auto listDelegate = std::make_unique<OrganizePropsListDelegate>(controller(), &selectionObjects(), this,
-                                                                      pagePackageManager());
+    auto listDelegate = std::make_unique<PropsPageListDelegate>(controller(), &selectionObjects(), this,
+                                                                  pagePackageManager());
     listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_PROPS_LIST_TITLE);
     listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_PROPS_LIST_TEXT);
-    OrganizePropsListDelegate *creator = listDelegate.get();
-    listDelegate->setAction(loc(LocalizedString::ORGANIZE_PROPS_LIST_ADD), [creator](QWidget *) { creator->create(); });
+    // A new prop is named at once: once the list has selected it and the form shows it, the name field
+    // takes the keys (else they go to the button that was clicked).
+    listDelegate->afterCreate = [this](Props *made) { m_nameNext = made; };
+    listDelegate->setAction(loc(LocalizedString::ORGANIZE_PROPS_LIST_ADD), [this](QWidget *) { createProp(); });
     list->listViewDelegate = std::move(listDelegate);
     splitView->addWidget(list);
 
@@ -340,13 +342,37 @@ void OrganizePropsViewController::selected()
 
     linksDelegate().props = p;
     scenesDelegate().props = p;
-    linksStack->reload();
-    scenesStack->reload();
+    linksDelegate().refill(*linksStack);
+    scenesDelegate().refill(*scenesStack);
     mediaVC->reloadData();
     applyRevisionState();
     refreshCards();
     if (p)
         navigator->reloadData(p);
+    focusNameOfNewProp();
+}
+
+void OrganizePropsViewController::createProp()
+{
+    // Through the list, which selects what it made; without its view yet, the delegate alone.
+    if (list->listView)
+        list->listView->create();
+    else if (listDelegate())
+        listDelegate()->create();
+    focusNameOfNewProp();
+    m_nameNext = nullptr;
+}
+
+void OrganizePropsViewController::focusNameOfNewProp()
+{
+    if (!m_nameNext || m_nameNext != props())
+        return;
+    m_nameNext = nullptr;
+    if (auto *window = qobject_cast<SVWindow *>(name->window()))
+        window->makeFirstResponder(name);
+    else
+        name->setFocus(Qt::OtherFocusReason);
+    name->selectAll();
 }
 
 void OrganizePropsViewController::updateImage()

@@ -50,6 +50,8 @@ public:
     void addScene(QAbstractButton *button);
     // Links the scene to the shown prop; nothing without a prop.
     void link(Scene *scene);
+    // Makes a new prop through the list (which selects it) and puts the keyboard focus into its name.
+    void createProp();
 
     // --- The parts, for the pane's own use and for tests.
     QSplitter *splitView = nullptr;
@@ -92,6 +94,9 @@ private:
     void fillCharacters();
     void updateImage();
     void layoutFormSide();
+    void focusNameOfNewProp();
 
     QWidget *m_formSide = nullptr;
+    // The prop the list has just made, whose name takes the focus once the form shows it; only compared.
+    Props *m_nameNext = nullptr;
 };

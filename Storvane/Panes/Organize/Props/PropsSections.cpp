@@ -5,10 +5,13 @@
 #include "Kit/KeyValueTable/DeleteableTextField.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/StackedRows/StackedRowChildView.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+#include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Panes/Organize/Props/PropsPictures.h"
 
 #include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
 #include "Model/ContextFactories.h"
@@ -23,6 +26,8 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -47,6 +52,41 @@ QLabel *propsRowLabel(const QString &text, const QRect &frame, QWidget *row)
     auto *label = new QLabel(text + QStringLiteral(":"), row);
     label->setGeometry(frame);
     return label;
+}
+
+// Brings the stack's rows in line with `count` entries without making again the rows it has: each kept
+// row is filled for its entry, the missing ones are made, those over are taken out (deleted on a later
+// turn, as the stack does). Selecting another prop costs no more than the rows that differ.
+void refillPropsRows(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std::size_t count,
+                     const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
+                     const std::function<void(QWidget &, std::size_t)> &fill)
+{
+    QLayout &layout = *stack.rows()->layout();
+    std::vector<QWidget *> kept;
+    for (int index = 0; index < layout.count(); ++index)
+        if (QWidget *row = layout.itemAt(index)->widget())
+            kept.push_back(row);
+    for (std::size_t index = count; index < kept.size(); ++index) {
+        layout.removeWidget(kept[index]);
+        kept[index]->hide();
+        kept[index]->setParent(nullptr);
+        kept[index]->deleteLater();
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index < kept.size()) {
+            fill(*kept[index], index);
+            continue;
+        }
+        QWidget *row = make(index).release();
+        layout.addWidget(row);
+        row->setVisible(true);
+        delegate.afterAdditionOfView(row);
+    }
+    QPointer<QWidget> window = stack.window();
+    MainQueue::shared().post([window] {
+        if (window)
+            ViewExtensions::recalculateKeyViewLoop(window);
+    });
 }
 
 } // namespace
@@ -93,40 +133,57 @@ PropsLinksStackDelegate::PropsLinksStackDelegate(EditorController *controller, P
 {
 }
 
+std::unique_ptr<QWidget> PropsLinksStackDelegate::makeRow(PropsLink *link)
+{
+    auto row = std::make_unique<StackedRowChildView>(rowHeight);
+    row->setObjectName(QStringLiteral("propsLinkRow"));
+    propsRowLabel(loc(LocalizedString::ANALYZE_PROPS_LINK), QRect(20, -1, 100, 21), row.get());
+    auto *field = new DeleteableTextField(row.get());
+    field->setGeometry(120, 2, 100, 21);
+    auto *openButton = new SVButton(SVButton::Options{.image = PropsPictures::openLink(),
+                                                      .imageSize = 18,
+                                                      .labelSize = 14,
+                                                      .buttonLook = false,
+                                                      .templateImage = true},
+                                    row.get());
+    openButton->setObjectName(QStringLiteral("propsOpenLink"));
+    openButton->setGeometry(0, 2, 21, 21);
+    BoundTextField *text = field->textField;
+    openButton->mainAction = [text] { open(text->stringValue()); };
+    respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
+    fillRow(*row, link);
+    return row;
+}
+
+void PropsLinksStackDelegate::fillRow(QWidget &row, PropsLink *link)
+{
+    auto *field = row.findChild<DeleteableTextField *>();
+    if (!field)
+        fatalError(QStringLiteral("A link row of the props page has no address field"));
+    EditorController *notchController = controller;
+    field->textField->bind(link, QStringLiteral("url"), packageManager,
+                           notchController ? std::function<void()>([notchController] {
+                               notchController->addNotch(NotchKind::structural);
+                           })
+                                           : std::function<void()>(),
+                           false);
+    field->action = [link] { deletePropsRowObject(link); };
+}
+
 std::vector<std::unique_ptr<QWidget>> PropsLinksStackDelegate::views()
 {
     std::vector<std::unique_ptr<QWidget>> rows;
-    if (!props)
-        return rows;
-    for (PropsLink *link : props->propsLinksAsArray()) {
-        auto row = std::make_unique<StackedRowChildView>(rowHeight);
-        row->setObjectName(QStringLiteral("propsLinkRow"));
-        propsRowLabel(loc(LocalizedString::ANALYZE_PROPS_LINK), QRect(20, -1, 100, 21), row.get());
-        auto *field = new DeleteableTextField(row.get());
-        field->setGeometry(120, 2, 100, 21);
-        field->textField->setStringValue(link->url());
-        EditorController *notchController = controller;
-        field->textField->bind(link, QStringLiteral("url"), packageManager,
-                               notchController ? std::function<void()>([notchController] {
-                                   notchController->addNotch(NotchKind::structural);
-                               })
-                                               : std::function<void()>(),
-                               false);
-        field->action = [link] { deletePropsRowObject(link); };
-        auto *openButton = new SVButton(SVButton::Options{.image = PropsPictures::openLink(),
-                                                          .imageSize = 18,
-                                                          .labelSize = 14,
-                                                          .buttonLook = false,
-                                                          .templateImage = true},
-                                        row.get());
-        openButton->setObjectName(QStringLiteral("propsOpenLink"));
-        openButton->setGeometry(0, 2, 21, 21);
-        BoundTextField *text = field->textField;
-        openButton->mainAction = [text] { open(text->stringValue()); };
-        respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
-        rows.push_back(std::move(row));
-    }
+    if (props)
+        for (PropsLink *link : props->propsLinksAsArray())
+            rows.push_back(makeRow(link));
     return rows;
+}
+
+void PropsLinksStackDelegate::refill(StackedRowsViewController &stack)
+{
+    const std::vector<PropsLink *> links = props ? props->propsLinksAsArray() : std::vector<PropsLink *>();
+    refillPropsRows(stack, *this, links.size(), [&](std::size_t index) { return makeRow(links[index]); },
+                    [&](QWidget &row, std::size_t index) { fillRow(row, links[index]); });
 }
 
 void PropsLinksStackDelegate::addClicked(QAbstractButton *)
@@ -155,27 +212,44 @@ PropsScenesStackDelegate::PropsScenesStackDelegate(EditorController *controller,
 {
 }
 
+std::unique_ptr<QWidget> PropsScenesStackDelegate::makeRow(PropsScenes *entry)
+{
+    auto row = std::make_unique<StackedRowChildView>(PropsLinksStackDelegate::rowHeight);
+    row->setObjectName(QStringLiteral("propsSceneRow"));
+    propsRowLabel(loc(LocalizedString::ANALYZE_REPORTER_SCENE), QRect(0, 0, 100, 20), row.get());
+    auto *field = new DeleteableTextField(row.get());
+    field->setGeometry(120, 0, 100, 20);
+    field->textField->setReadOnly(true);
+    field->textField->setFrameShape(QFrame::NoFrame);
+    respectTrailing(row.get(), field, PropsLinksStackDelegate::fieldLeftMargin, PropsLinksStackDelegate::fieldHeight);
+    fillRow(*row, entry);
+    return row;
+}
+
+void PropsScenesStackDelegate::fillRow(QWidget &row, PropsScenes *entry)
+{
+    auto *field = row.findChild<DeleteableTextField *>();
+    if (!field)
+        fatalError(QStringLiteral("A scene row of the props page has no heading field"));
+    const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
+    field->textField->setStringValue(heading.value_or(QString()));
+    field->action = [entry] { deletePropsRowObject(entry); };
+}
+
 std::vector<std::unique_ptr<QWidget>> PropsScenesStackDelegate::views()
 {
     std::vector<std::unique_ptr<QWidget>> rows;
-    if (!props)
-        return rows;
-    for (PropsScenes *entry : props->propsScenesAsArray()) {
-        auto row = std::make_unique<StackedRowChildView>(PropsLinksStackDelegate::rowHeight);
-        row->setObjectName(QStringLiteral("propsSceneRow"));
-        propsRowLabel(loc(LocalizedString::ANALYZE_REPORTER_SCENE), QRect(0, 0, 100, 20), row.get());
-        auto *field = new DeleteableTextField(row.get());
-        field->setGeometry(120, 0, 100, 20);
-        const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
-        field->textField->setStringValue(heading.value_or(QString()));
-        field->textField->setReadOnly(true);
-        field->textField->setFrameShape(QFrame::NoFrame);
-        field->action = [entry] { deletePropsRowObject(entry); };
-        respectTrailing(row.get(), field, PropsLinksStackDelegate::fieldLeftMargin,
-                        PropsLinksStackDelegate::fieldHeight);
-        rows.push_back(std::move(row));
-    }
+    if (props)
+        for (PropsScenes *entry : props->propsScenesAsArray())
+            rows.push_back(makeRow(entry));
     return rows;
+}
+
+void PropsScenesStackDelegate::refill(StackedRowsViewController &stack)
+{
+    const std::vector<PropsScenes *> entries = props ? props->propsScenesAsArray() : std::vector<PropsScenes *>();
+    refillPropsRows(stack, *this, entries.size(), [&](std::size_t index) { return makeRow(entries[index]); },
+                    [&](QWidget &row, std::size_t index) { fillRow(row, entries[index]); });
 }
 
 void PropsScenesStackDelegate::addClicked(QAbstractButton *button)

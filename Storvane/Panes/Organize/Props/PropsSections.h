@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Kit/Lists/ListView.h"
 #include "Kit/Lists/ListViewDelegate.h"
+#include "Kit/Lists/OrganizePropsListDelegate.h"
 #include "Kit/StackedRows/StackedRowsDelegate.h"
 
 #include <QString>
@@ -12,7 +14,10 @@
 class EditorController;
 class PackageManager;
 class Props;
+class PropsLink;
+class PropsScenes;
 class Scene;
+class StackedRowsViewController;
 
 // Opens a web address outside the application. The desktop's opener hands it to the user's browser;
 // tests install one that records what would open.
@@ -56,9 +61,15 @@ public:
 
     std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
+    // The stack's rows for the prop's links, keeping the rows it has and binding them anew.
+    void refill(StackedRowsViewController &stack);
 
     // The open button's action for the text in its row's field.
     static void open(const QString &text);
+
+private:
+    std::unique_ptr<QWidget> makeRow(PropsLink *link);
+    void fillRow(QWidget &row, PropsLink *link);
 };
 
 // The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
@@ -75,8 +86,13 @@ public:
 
     std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
+    // The stack's rows for the prop's scenes, keeping the rows it has and filling them anew.
+    void refill(StackedRowsViewController &stack);
 
 private:
+    std::unique_ptr<QWidget> makeRow(PropsScenes *entry);
+    void fillRow(QWidget &row, PropsScenes *entry);
+
     std::function<void(QAbstractButton *)> m_addScene;
 };
 
@@ -104,4 +120,21 @@ public:
     void doubleClicked(Scene *element, ListRowView *row) override;
     SelectionObjectsKind selectionObjectsKind() override;
     qreal rowHeight() override { return 26; }
+};
+
+// The props list of the page: as the Organize list, and it tells the page about each prop it makes.
+class PropsPageListDelegate final : public OrganizePropsListDelegate
+{
+public:
+    using OrganizePropsListDelegate::OrganizePropsListDelegate;
+
+    std::function<void(Props *)> afterCreate = [](Props *) {};
+
+    Props *create() override
+    {
+        Props *made = OrganizePropsListDelegate::create();
+        if (made)
+            afterCreate(made);
+        return made;
+    }
 };

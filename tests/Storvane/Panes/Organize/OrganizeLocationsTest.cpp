@@ -4,30 +4,41 @@
 #include "OrganizeTestSupport.h"
 
 #include "Components/Locations/LocationOutlineViewController.h"
+#include "Components/Locations/LocationPictures.h"
+#include "Panes/Organize/Locations/LocationsSections.h"
 #include "Panes/Organize/Locations/OrganizeLocationsViewController.h"
 
 #include "Storvane/Kit/ScreenGrab.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Lists/ImageCache.h"
 #include "Kit/Outline/OutlineView.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
 
 #include "Editor/EditorController.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
+#include "Model/Media.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
 
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -63,6 +74,18 @@ void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &
     for (Scene *scene : controller.allScenes())
         LocationSync::createLocationsFor(*scene, *revision);
 }
+
+class LocationsRecordingImageCache final : public ImageCache
+{
+public:
+    LocationsRecordingImageCache() { ImageCache::setShared(this); }
+    ~LocationsRecordingImageCache() override { ImageCache::setShared(nullptr); }
+    std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
+    void clear(const Key &) override { }
+    void clearAll() override { ++clearAlls; }
+    void forget(const ObjectContext *) override { }
+    int clearAlls = 0;
+};
 
 // A document with its Organize pane on the locations tab.
 struct LocationsPageWorld
@@ -396,6 +419,166 @@ private Q_SLOTS:
         QVERIFY(!screenplay.page().shootingField()->isHidden());
     }
 
+    // One row per scene of the location and of its sub-locations, own scenes first: the heading, and the
+    // scene's arc of the place, which the row's field stores in the scene.
+    void theScenesSectionShowsHeadingsAndStoresArcs()
+    {
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s},
+                                                       {u"HARBOUR - NIGHT"_s, u"Gulls."_s},
+                                                       {u"LIGHTHOUSE - DAY"_s, u"Lamp."_s}});
+        world.world.settle();
+        world.show();
+        Location *harbour = nullptr;
+        for (Location *location : Location::rootChildren(world.controller().revision()))
+            if (location->name() == u"HARBOUR"_s)
+                harbour = location;
+        QVERIFY(harbour);
+        world.select(harbour);
+        const auto sceneRows = [&world] {
+            return world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s);
+        };
+        QStringList headings;
+        for (QWidget *row : sceneRows())
+            headings << row->findChild<QLabel *>(u"locationSceneHeading"_s)->text();
+        QCOMPARE(headings, (QStringList{u"INT. HARBOUR - OFFICE - DAY"_s, u"INT. HARBOUR - NIGHT"_s}));
+        QVERIFY(world.page().scenesStack()->addButton()->isHidden());
+        QCOMPARE(world.page().scenesStack()->nameTextField()->text(), loc(LocalizedString::ANALYZE_LOCATIONS_ARCS));
+
+        // Writing an arc stores it in that row's scene only; the rows stay while the user writes.
+        std::vector<Scene *> scenes = harbour->orderedScenesAndSubscenesAsArray();
+        auto *arc = sceneRows().at(1)->findChild<BoundTextField *>(u"locationSceneArc"_s);
+        QVERIFY(arc);
+        arc->setFocus();
+        QTest::keyClicks(arc, u"Empty at night"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(arc, &out);
+        world.world.settle();
+        QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
+        QVERIFY(scenes.at(0)->locationArc().isEmpty());
+        QCOMPARE(sceneRows().size(), 2);
+
+        // Another location shows its own scenes; one without scenes shows none.
+        Location *lighthouse = nullptr;
+        for (Location *location : Location::rootChildren(world.controller().revision()))
+            if (location->name() == u"LIGHTHOUSE"_s)
+                lighthouse = location;
+        world.select(lighthouse);
+        QCOMPARE(sceneRows().size(), 1);
+        world.select(world.make(u"QUAY"_s));
+        QCOMPARE(sceneRows().size(), 0);
+    }
+
+    // On an older revision the page shows that revision's namesake of the location, blocked: nothing of
+    // the form edits.
+    void anOlderRevisionIsShownBlocked()
+    {
+        LocationsPageWorld world;
+        world.make(u"HARBOUR"_s);
+        world.make(u"LIGHTHOUSE"_s);
+        QVERIFY(world.controller().newRevision().ok());
+        world.world.settle();
+        world.show();
+        OrganizeLocationsViewController &page = world.page();
+        world.select(Location::rootChildren(world.controller().revision()).back());
+        QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
+        QVERIFY(page.blocked->isHidden());
+        QVERIFY(page.nameField()->isEnabled());
+        QVERIFY(world.controller().previousRevision().ok());
+        world.world.settle();
+        QVERIFY(page.location());
+        QCOMPARE(page.location()->revision(), &world.controller().revision());
+        QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
+        QCOMPARE(page.bigTitle()->text(), u"LIGHTHOUSE"_s);
+        QVERIFY(!page.blocked->isHidden());
+        const QList<QWidget *> fixed{page.nameField(), page.kindField(), page.shootingField(), page.pictureView()};
+        for (QWidget *field : fixed)
+            QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
+        QVERIFY(page.detailsField()->isReadOnly());
+        QVERIFY(!page.mediaVC->galleryEnabled());
+    }
+
+    // A change of a location's pictures empties the whole picture cache (a file may have changed under
+    // its old name) and the tree is built again.
+    void aPictureChangeEmptiesTheCache()
+    {
+        LocationsPageWorld world;
+        LocationsRecordingImageCache cache;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.show();
+        world.select(harbour);
+        const int before = cache.clearAlls;
+        Media *media = world.page().createMedia(u"harbour.png"_s);
+        QVERIFY(media);
+        world.world.settle();
+        QVERIFY(cache.clearAlls > before);
+        QCOMPARE(harbour->mediaAsArray().size(), size_t(1));
+        QCOMPARE(world.rows(), QStringList{u"HARBOUR"_s});
+        // The file is missing: the picture stays the kind's sign.
+        QCOMPARE(world.page().pictureView()->image(), LocationPictures::named(harbour->nameOfImageBig()));
+    }
+
+    // The start window's example, as the build makes it: its places list the scenes whose headings
+    // name them.
+    void theExampleScreenplaysPlacesListTheirScenes()
+    {
+        const QString example = QStringLiteral(STORVANE_EXAMPLES_DIR) + u"/Small Example.storvane"_s;
+        DocumentWorld world;
+        auto opened = Document::openExample(example, example);
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
+        Document &document = *opened.value();
+        document.showWindow();
+        world.settle();
+        OrganizerViewController *organizer = showOrganize(world, document)->mainViewController();
+        clickOrganizeTab(*organizer, organizeLocationsTab);
+        world.settle();
+        auto *page = dynamic_cast<OrganizeLocationsViewController *>(organizer->currentPage());
+        QVERIFY(page);
+        QStringList seen;
+        for (Location *place : Location::rootChildren(document.mainEditorController()->revision())) {
+            organizer->paneDescription().selectionObjects().select(
+                SelectionObjectsCategory::select, SelectionObjectsKind::location,
+                std::optional<SelectedObject>(static_cast<ManagedObject *>(place)), true);
+            world.settle();
+            for (QWidget *row : page->scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s))
+                seen << place->name() + u": "_s + row->findChild<QLabel *>(u"locationSceneHeading"_s)->text();
+        }
+        QCOMPARE(seen, (QStringList{u"HARBOUR CAFÉ: INT. HARBOUR CAFÉ - MORNING"_s,
+                                    u"HARBOUR WALL: EXT. HARBOUR WALL - DAWN"_s}));
+        QVERIFY(!saveScreen(*document.mainWindow(), u"OrganizeLocationsExample"_s).isEmpty());
+    }
+
+    // Without a picture of its own a location shows the big sign of its kind; the kind pop-up offers
+    // the kinds in the order of their stored values, each with its sign.
+    void thePictureAndTheKindsShowTheKind()
+    {
+        LocationsPageWorld world;
+        Location *place = world.make(u"HARBOUR"_s);
+        world.show();
+        world.select(place);
+        QComboBox &kinds = *world.page().kindField();
+        QCOMPARE(kinds.count(), 3);
+        const LocalizedString words[] = {LocalizedString::ANALYZE_LOCATIONS_LOCATION,
+                                         LocalizedString::ANALYZE_LOCATIONS_SUBLOCATION,
+                                         LocalizedString::ANALYZE_LOCATIONS_STATE};
+        QList<QImage> pictures;
+        for (int kind = 0; kind < 3; ++kind) {
+            QCOMPARE(kinds.itemText(kind), loc(words[kind]));
+            QVERIFY(!kinds.itemIcon(kind).isNull());
+            kinds.setCurrentIndex(kind);
+            Q_EMIT kinds.activated(kind);
+            world.world.settle();
+            QCOMPARE(place->kind(), qint64(kind));
+            const QImage shown = world.page().pictureView()->image();
+            QVERIFY(!shown.isNull());
+            QCOMPARE(shown, LocationPictures::named(place->nameOfImageBig()));
+            QVERIFY(!pictures.contains(shown));
+            pictures << shown;
+        }
+        QVERIFY(!LocationPictures::named(u"NoLocations"_s).isNull());
+        QVERIFY(LocationPictures::named(u"IconBigNothing"_s).isNull());
+    }
+
     void thePageAsSeen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -433,7 +616,7 @@ private Q_SLOTS:
         world.tree().ensureSelectedIsExpanded(desk);
         QVERIFY(world.rows().contains(u"    DESK"_s));
         QVERIFY(world.page().form()->isVisible());
-        QCOMPARE(world.page().scenesList()->count(), 1);
+        QCOMPARE(world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s).size(), 1);
         // The tree lies left of the form, both inside the page.
         const QRect treeRect(world.tree().view()->mapTo(&world.page(), QPoint()), world.tree().view()->size());
         const QRect formRect(world.page().form()->mapTo(&world.page(), QPoint()), world.page().form()->size());

@@ -5,6 +5,9 @@
 
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Panes/Organize/Props/PropsSections.h"
+#include "Panes/Write/Inspector/InspectorController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
+#include "Panes/Write/Writer.h"
 
 #include "Storvane/Kit/ScreenGrab.h"
 #include "Kit/Binding/BoundTextField.h"
@@ -216,6 +219,50 @@ private Q_SLOTS:
         QCOMPARE(page.name->stringValue(), u"CHAIR"_s);
     }
 
+    // A new prop is named by typing right after making it: the keys reach its name field, whichever
+    // way it was made.
+    void aNewPropTakesTheNameTypedAtOnce_data()
+    {
+        QTest::addColumn<bool>("withProps");
+        QTest::addColumn<bool>("fromEmptyMessage");
+        QTest::newRow("list's add button, beside another prop") << true << false;
+        QTest::newRow("list's add button, first prop") << false << false;
+        QTest::newRow("empty list's action") << false << true;
+    }
+    void aNewPropTakesTheNameTypedAtOnce()
+    {
+        QFETCH(bool, withProps);
+        QFETCH(bool, fromEmptyMessage);
+        PropsPageWorld props;
+        if (withProps)
+            props.prop(u"CHAIR"_s);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QWidget *window = page.window();
+        QApplication::setActiveWindow(window);
+        if (fromEmptyMessage) {
+            page.listDelegate()->emptyMessageAction(nullptr);
+        } else {
+            QVERIFY(page.list->listView && page.list->listView->createButton);
+            QTest::mouseClick(page.list->listView->createButton, Qt::LeftButton);
+        }
+        props.world.settle();
+        Props *made = page.props();
+        QVERIFY(made);
+        QVERIFY(made->name() != u"CHAIR"_s);
+        QCOMPARE(props.controller().allProps().size(), size_t(withProps ? 2 : 1));
+
+        // The keys go where the window sends them: to its focus widget.
+        QWidget *focused = window->focusWidget();
+        QVERIFY2(focused == page.name || (focused && page.name->isAncestorOf(focused)),
+                 qPrintable(focused ? focused->objectName() + u" has the focus"_s : u"nothing has the focus"_s));
+        QTest::keyClicks(focused, u"lantern"_s);
+        QTest::keyClick(focused, Qt::Key_Return);
+        props.world.settle();
+        QCOMPARE(made->name(), u"LANTERN"_s);
+        QCOMPARE(page.bigTitle->toPlainText(), u"LANTERN"_s);
+    }
+
     void theFormIsBoundToTheProp()
     {
         PropsPageWorld props;
@@ -371,6 +418,131 @@ private Q_SLOTS:
         props.world.settle();
         QVERIFY(lamp->propsLinksAsArray().empty());
         QCOMPARE(props.rows(*page.linksStack, u"propsLinkRow"_s).size(), 0);
+    }
+
+    // Selecting another prop fills the sections for it, however many rows each prop needs, and a row
+    // the page kept from the prop before edits and deletes the new prop's entry, never the old one's.
+    void anotherPropFillsTheSectionsForItself()
+    {
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"LAMP"_s);
+        Props *rope = props.prop(u"ROPE"_s);
+        std::vector<Scene *> scenes = props.scenes({{u"INT. ATTIC - DAY"_s}, {u"EXT. DOCK - NIGHT"_s}, {u"INT. BOAT - DAY"_s}});
+        const QList<QPair<Props *, QString>> addresses{{lamp, u"lamp.example/1"_s}, {lamp, u"lamp.example/2"_s},
+                                                        {lamp, u"lamp.example/3"_s}, {rope, u"rope.example/1"_s}};
+        for (const auto &[prop, url] : addresses)
+            newPropsLink(props.context(), &props.controller().revision(), url, prop);
+        for (Scene *scene : {scenes[0], scenes[1]})
+            newPropsScene(props.context(), &props.controller().revision(), scene, lamp);
+        for (Scene *scene : scenes)
+            newPropsScene(props.context(), &props.controller().revision(), scene, rope);
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        const auto shown = [&props, &page] {
+            QStringList texts;
+            for (QWidget *row : props.rows(*page.linksStack, u"propsLinkRow"_s))
+                texts << row->findChild<DeleteableTextField *>()->textField->stringValue();
+            for (QWidget *row : props.rows(*page.scenesStack, u"propsSceneRow"_s))
+                texts << row->findChild<DeleteableTextField *>()->textField->stringValue();
+            return texts;
+        };
+        const auto urls = [](Props *prop) {
+            QStringList found;
+            for (PropsLink *link : prop->propsLinksAsArray())
+                found << link->url();
+            return found;
+        };
+        const auto headings = [](Props *prop) {
+            QStringList found;
+            for (PropsScenes *entry : prop->propsScenesAsArray())
+                found << entry->scene()->heading().value_or(QString());
+            return found;
+        };
+        for (Props *each : {lamp, rope, lamp, rope}) {
+            props.select(each);
+            QCOMPARE(shown(), urls(each) + headings(each));
+        }
+
+        // Rope is shown in rows first made for the lamp: the edit and the deletions reach the rope.
+        props.select(lamp);
+        props.select(rope);
+        auto *field = props.rows(*page.linksStack, u"propsLinkRow"_s).front()->findChild<DeleteableTextField *>();
+        props.type(*field->textField, u"rope.example/new"_s);
+        QCOMPARE(urls(rope), QStringList{u"rope.example/new"_s});
+        QCOMPARE(urls(lamp).size(), 3);
+        QVERIFY(!urls(lamp).contains(u"rope.example/new"_s));
+        props.rows(*page.scenesStack, u"propsSceneRow"_s).front()->findChild<DeleteableTextField *>()->doAction();
+        props.world.settle();
+        QCOMPARE(rope->propsScenesAsArray().size(), size_t(2));
+        QCOMPARE(lamp->propsScenesAsArray().size(), size_t(2));
+        QCOMPARE(shown(), urls(rope) + headings(rope));
+        field->doAction();
+        props.world.settle();
+        QVERIFY(rope->propsLinksAsArray().empty());
+        QCOMPARE(urls(lamp).size(), 3);
+    }
+
+    // What the props page makes is the prop the Write pane's inspector shows: its name as stored and
+    // its picture.
+    void aPropMadeHereIsTheOneTheWriteInspectorShows()
+    {
+        PropsPageWorld props;
+        const std::vector<Scene *> scenes = props.scenes({{u"INT. ATTIC - DAY"_s}, {u"EXT. DOCK - NIGHT"_s}});
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        QApplication::setActiveWindow(page.window());
+        QTest::mouseClick(page.list->listView->createButton, Qt::LeftButton);
+        props.world.settle();
+        QWidget *focused = page.window()->focusWidget();
+        QVERIFY(focused);
+        QTest::keyClicks(focused, u"lantern"_s);
+        QTest::keyClick(focused, Qt::Key_Return);
+        props.world.settle();
+        Props *made = page.props();
+        QVERIFY(made);
+        QCOMPARE(made->name(), u"LANTERN"_s);
+        page.linksStack->add(page.linksStack->addButton());
+        props.world.settle();
+        props.type(*props.rows(*page.linksStack, u"propsLinkRow"_s).front()->findChild<DeleteableTextField *>()->textField,
+                   u"lanterns.example"_s);
+        for (Scene *scene : scenes)
+            page.link(scene);
+        props.world.settle();
+        PackageManager &package = props.document->packageManager();
+        QVERIFY(QDir().mkpath(package.assetsUrl()));
+        QImage green(200, 200, QImage::Format_RGB32);
+        green.fill(QColor(40, 200, 60));
+        QVERIFY(green.save(QDir(package.assetsUrl()).filePath(u"lantern.png"_s)));
+        QVERIFY(page.createMedia(u"lantern.png"_s));
+        props.world.settle();
+        QCOMPARE(made->propsLinksAsArray().size(), size_t(1));
+        QCOMPARE(made->propsLinksAsArray().front()->url(), u"lanterns.example"_s);
+        QCOMPARE(made->propsScenesAsArray().size(), size_t(2));
+
+        // The Write pane, its inspector on the props tab, the prop selected there.
+        props.document->segControlClicked(0);
+        props.world.settle();
+        auto *writer = dynamic_cast<Writer *>(props.document->shownPane());
+        QVERIFY(writer);
+        SelectionObjects &selection = writer->paneDescription()->selectionObjects();
+        for (qint64 tab : {qint64(-1), qint64(2)}) {
+            selection.select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                             SelectedObject(tab), false, SelectionMode::set, true);
+            props.world.settle();
+        }
+        auto *inspector = dynamic_cast<InspectorController *>(writer->inspectorColumn());
+        QVERIFY(inspector);
+        auto *pane = dynamic_cast<WritePropsViewController *>(inspector->activeController());
+        QVERIFY(pane);
+        selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::props,
+                         std::optional<SelectedObject>(static_cast<ManagedObject *>(made)), true);
+        props.world.settle();
+        QCOMPARE(pane->selectedProps(), made);
+        QCOMPARE(pane->propsName()->stringValue(), u"LANTERN"_s);
+        const QImage shown = pane->propsImage()->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(middle.green() > 150 && middle.red() < 100, qPrintable(middle.name()));
     }
 
     void anOpenedLink_data()

@@ -17,6 +17,7 @@
 #include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Scene.h"
 #include "Model/Text.h"
 #include "Package/PackageManager.h"
 #include "Services/Localization.h"
@@ -139,7 +140,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("locations");
         QTest::addColumn<QSizeF>("paper");
         const QStringList small{u"MIRA"_s, u"TOMAS"_s};
-        const QStringList smallPlaces{u"HARBOUR CAFÉ"_s, u"HARBOUR WALL"_s};
+        // The times of day in the headings are places below the places, as typing the headings makes them.
+        const QStringList smallPlaces{u"DAWN"_s, u"HARBOUR CAFÉ"_s, u"HARBOUR WALL"_s, u"MORNING"_s};
         const QStringList book{u"AKSEL"_s, u"ELSE"_s};
         const QStringList bookPlaces{u"HALLIN ISLAND"_s};
         const auto titles = [](const QString &title, const QString &date) {
@@ -193,6 +195,15 @@ private Q_SLOTS:
         for (Location *location : Location::find(revision))
             names.push_back(location->name());
         QCOMPARE(sortedNames(names), locations);
+        // Each scene of a screenplay is linked to the place its heading names; a book's sections to none.
+        QStringList linked;
+        document.mainEditorController()->rootItem().forSelfAndEachDescendant([&linked](BaseItem &item) {
+            if (auto *scene = dynamic_cast<Scene *>(&item); scene && scene->location())
+                linked << scene->heading().value_or(QString()) + u" → "_s + scene->location()->fullName();
+        });
+        const QStringList screenplayLinks{u"EXT. HARBOUR WALL - DAWN → HARBOUR WALL - DAWN"_s,
+                                          u"INT. HARBOUR CAFÉ - MORNING → HARBOUR CAFÉ - MORNING"_s};
+        QCOMPARE(linked, name.startsWith(u"Book"_s) ? QStringList() : screenplayLinks);
         QCOMPARE(QSizeF(revision.paperWidthPts(), revision.paperHeightPts()), paper);
 
         // An untitled copy: nothing to save, nothing to undo, and the example's picture came along.
