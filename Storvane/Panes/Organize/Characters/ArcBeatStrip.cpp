@@ -115,6 +115,11 @@ ArcBeatCollectionView::ArcBeatCollectionView(bool scrollBar, QWidget *parent)
 
 void ArcBeatCollectionView::reloadData()
 {
+    // Rendering a picture may deliver model changes whose answer reloads this strip: that one is left
+    // out, this reload shows the current state anyway.
+    if (m_reloading)
+        return;
+    m_reloading = true;
     for (ArcBeatStripItem *old : m_items)
         delete old;
     m_items.clear();
@@ -126,6 +131,7 @@ void ArcBeatCollectionView::reloadData()
         }
     }
     widget()->adjustSize();
+    m_reloading = false;
 }
 
 ArcBeatStripItem *ArcBeatCollectionView::item(int index) const

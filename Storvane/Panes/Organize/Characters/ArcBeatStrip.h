@@ -122,6 +122,7 @@ protected:
 
 private:
     bool m_scrollBar;
+    bool m_reloading = false;
     QHBoxLayout *m_layout;
     std::vector<ArcBeatStripItem *> m_items;
 };

@@ -383,11 +383,13 @@ void OrganizeCharactersViewController::selected()
     updatePortrait();
 
     arcBeatsDelegate().charakter = c;
-    arcBeatsStack->reload();
+    rendering([this, c] {
+        arcBeatsStack->reload();
+        showSociograms(c);
+    });
     mediaVC->reloadData();
     applyRevisionState();
     refreshCards();
-    showSociograms(c);
     if (controller().bookBased()) {
         navigator->reloadData(c);
         navigator->expandAll();
@@ -508,20 +510,23 @@ void OrganizeCharactersViewController::coreDataNotification(const CoreDataNotifi
         }
         stalePictures = true;
     }
-    if (stalePictures) {
-        sociogramView->flushCache();
-        arcBeatsStack->reload();
-        selected();
-    } else if (info.containsAny<IdeaCollection, Card>()) {
-        selected();
-    }
-
     std::vector<ArcBeat *> inserted;
     for (ManagedObject *object : info.inserted())
         if (auto *beat = dynamic_cast<ArcBeat *>(object))
             inserted.push_back(beat);
-    if (!inserted.empty() || info.contains<ArcBeat>())
-        arcBeatsStack->reload();
+    const bool rebuild = stalePictures || info.containsAny<IdeaCollection, Card>();
+    // Storing a rendered picture delivers the changes still pending, in the middle of building rows:
+    // they are answered once the building is done.
+    if (m_rendering > 0) {
+        m_refreshAfterRendering = m_refreshAfterRendering || rebuild || info.contains<ArcBeat>();
+        return;
+    }
+    if (stalePictures)
+        sociogramView->flushCache();
+    if (rebuild)
+        selected();
+    else if (info.contains<ArcBeat>())
+        reloadArcBeats();
     for (ArcBeat *beat : inserted) {
         for (const CharactersRowView &row : arcBeatsDelegate().viewOwners) {
             if (row.arcBeat != beat || !row.arcBeatView)
@@ -534,6 +539,27 @@ void OrganizeCharactersViewController::coreDataNotification(const CoreDataNotifi
             });
         }
     }
+}
+
+void OrganizeCharactersViewController::rendering(const std::function<void()> &work)
+{
+    ++m_rendering;
+    work();
+    --m_rendering;
+    // Two passes at most: the second only answers changes the first one's pictures delivered.
+    for (int pass = 0; pass < 2 && m_rendering == 0 && m_refreshAfterRendering; ++pass) {
+        m_refreshAfterRendering = false;
+        ++m_rendering;
+        sociogramView->flushCache();
+        arcBeatsStack->reload();
+        showSociograms(charakter());
+        --m_rendering;
+    }
+}
+
+void OrganizeCharactersViewController::reloadArcBeats()
+{
+    rendering([this] { arcBeatsStack->reload(); });
 }
 
 void OrganizeCharactersViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind kind,

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class BoundTextField;
@@ -97,8 +98,13 @@ private:
     void updatePortrait();
     void layoutFormSide();
     void showSociograms(Charakter *c);
+    // Runs work that renders sociogram pictures; model changes that arrive meanwhile are answered after.
+    void rendering(const std::function<void()> &work);
+    void reloadArcBeats();
 
     QWidget *m_formSide = nullptr;
     std::unique_ptr<SociogramPictureStore> m_pictureStore;
     std::unique_ptr<LabViewController> m_nodePictures;
+    int m_rendering = 0;
+    bool m_refreshAfterRendering = false;
 };

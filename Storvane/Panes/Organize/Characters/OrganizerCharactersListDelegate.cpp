@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
 
 OrganizerCharactersListDelegate::OrganizerCharactersListDelegate(EditorController &controller,
@@ -45,17 +46,14 @@ Charakter *OrganizerCharactersListDelegate::create()
     Charakter *made = controller->createCharakterAtCaret();
     // The list selects the new row first; the name field takes the focus after that.
     QPointer<OrganizeCharactersViewController> page = master;
-    QMetaObject::invokeMethod(
-        page.data() ? static_cast<QObject *>(page.data()) : static_cast<QObject *>(qApp),
-        [page] {
-            if (!page || !page->name)
-                return;
-            if (auto *window = qobject_cast<SVWindow *>(page->window()))
-                window->makeFirstResponder(page->name);
-            else
-                page->name->setFocus(Qt::OtherFocusReason);
-        },
-        Qt::QueuedConnection);
+    MainQueue::shared().post([page] {
+        if (!page || !page->name)
+            return;
+        if (auto *window = qobject_cast<SVWindow *>(page->window()))
+            window->makeFirstResponder(page->name);
+        else
+            page->name->setFocus(Qt::OtherFocusReason);
+    });
     return made;
 }
 
