@@ -127,22 +127,6 @@ CharactersRowView CharactersStackDelegate::buildRow(ArcBeat &arcBeat, std::uniqu
     return row;
 }
 
-void CharactersStackDelegate::afterAdditionOfView(QWidget *view)
-{
-    if (!referenceTextField)
-        return;
-    for (const CharactersRowView &row : viewOwners) {
-        if (row.arcBeatView != view || !row.textTF)
-            continue;
-        // The text ends with the page's name field; the field's own width starts from the row's.
-        const int right = referenceTextField->mapTo(referenceTextField->window(),
-                                                    QPoint(referenceTextField->width(), 0)).x();
-        const int left = row.textTF->mapTo(row.textTF->window(), QPoint(0, 0)).x();
-        if (right - left > 100)
-            row.textTF->setMaximumWidth(right - left);
-    }
-}
-
 void CharactersStackDelegate::addClicked(QAbstractButton *)
 {
     addAction();

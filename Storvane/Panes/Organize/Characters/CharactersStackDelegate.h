@@ -42,7 +42,8 @@ struct CharactersRowView
 // that offers only scenes without an arc beat of this character, the beat's text, a delete button that
 // shows while the pointer is over the row, and the strip of the sociograms that cover the row's scene
 // and show the character (with a scroll bar from four of them). A double click on a picture asks the
-// page to show that sociogram.
+// page to show that sociogram. The rows' text fields take the form's whole width, as the name field
+// does, so that both end on the form's right margin.
 class CharactersStackDelegate final : public StackedRowsDelegate
 {
 public:
@@ -55,8 +56,6 @@ public:
     Charakter *charakter;
     std::function<void()> addAction = [] {};
     std::vector<CharactersRowView> viewOwners;
-    // The rows' text fields end where this field ends.
-    QPointer<QWidget> referenceTextField;
     QPointer<OrganizeCharactersViewController> master;
     PackageManager *packageManager;
     EditorController *controller;
@@ -65,7 +64,6 @@ public:
     CharactersRowView::Layout layoutFor(const ArcBeat &arcBeat) const;
 
     std::vector<std::unique_ptr<QWidget>> views() override;
-    void afterAdditionOfView(QWidget *view) override;
     void addClicked(QAbstractButton *button) override;
     bool showAdd() override { return true; }
     // Reloads every row's strip.

@@ -244,7 +244,6 @@ void OrganizeCharactersViewController::buildView()
     arcBeatsStack->setObjectName(QStringLiteral("charactersArcBeats"));
     arcBeatsStack->name = loc(LocalizedString::ANALYZE_CHARACTERS_ARC_BEAT);
     auto arcBeats = std::make_unique<CharactersStackDelegate>(nullptr, &pagePackageManager(), &controller(), this);
-    arcBeats->referenceTextField = name;
     arcBeats->addAction = [this] { addArcBeat(); };
     arcBeatsStack->delegate = std::move(arcBeats);
     column->addWidget(arcBeatsStack);
