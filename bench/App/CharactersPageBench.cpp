@@ -3,6 +3,7 @@
 // selecting another character without arc beats until the page has painted it.
 #include "BenchPaintCounter.h"
 
+#include "Panes/Organize/Characters/ArcBeatStrip.h"
 #include "Panes/Organize/Characters/CharactersStackDelegate.h"
 #include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
 #include "Panes/Organize/OrganizerPane.h"
