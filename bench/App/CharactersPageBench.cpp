@@ -33,6 +33,7 @@
 #include "Package/PackageManager.h"
 
 #include <QApplication>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +168,11 @@ void charactersPageOpen(benchmark::State &state, bool render)
         state.SkipWithError(qPrintable(bench.error));
         return;
     }
+    // Kept pictures are those of an earlier opening.
+    if (!render) {
+        bench.clickTab(1);
+        bench.queue.advance(charactersBenchSettleMs);
+    }
     bool right = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,8 +221,9 @@ void BM_CharactersPageSelectAnotherCharacter(benchmark::State &state)
         state.SkipWithError("the Organize pane shows no characters page");
         return;
     }
+    // The form's content is what a new character changes; the page itself draws nothing.
     BenchPaintCounter counter;
-    page->installEventFilter(&counter);
+    page->form->viewport()->installEventFilter(&counter);
     int which = 1;
     bool right = true;
     int painted = 0;
