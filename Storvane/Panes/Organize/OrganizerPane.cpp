@@ -1,6 +1,7 @@
 #include "OrganizerPane.h"
 
 #include "OrganizerViewController.h"
+#include "Characters/OrganizeCharactersViewController.h"
 #include "Props/OrganizePropsViewController.h"
 
 #include "Kit/Panes/HelpSections.h"
@@ -17,6 +18,7 @@ void OrganizerPane::registerPane()
 {
     PaneRegistry::shared().add(className(), [] { return std::make_unique<OrganizerPane>(); });
     OrganizePropsViewController::registerPage();
+    OrganizeCharactersViewController::registerPage();
 }
 
 OrganizerPane::OrganizerPane()

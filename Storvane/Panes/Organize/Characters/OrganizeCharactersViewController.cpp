@@ -1,0 +1,596 @@
+#include "OrganizeCharactersViewController.h"
+
+#include "ArcBeatStrip.h"
+#include "CharactersPictures.h"
+#include "CharactersStackDelegate.h"
+#include "OrganizerCharactersListDelegate.h"
+
+#include "Panes/Organize/SplitBehaviour.h"
+
+#include "Components/Sociogram/SociogramPicture.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/CardStrip/CharactersCardView.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/KeyValueTable/TableViewController.h"
+#include "Kit/Lists/CharacterListViewController.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Panes/PaneDescription.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/ArcBeat.h"
+#include "Model/BaseItem.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/CharakterMedia.h"
+#include "Model/ContextFactories.h"
+#include "Model/IdeaCollection.h"
+#include "Model/Media.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
+#include "Foundation/MainQueue.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Package/PackageManager.h"
+#include "Services/Constants.h"
+#include "Services/Localization.h"
+#include "Services/NamedColors.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int charactersPagePortraitSide = static_cast<int>(mediumImageSize);
+constexpr int charactersPageTitleHeight = 56;
+constexpr int charactersPageSociogramHeight = 120;
+
+QLabel *charactersPageCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(70);
+    return label;
+}
+
+QLabel *charactersPageHeading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+OrganizeCharactersViewController::OrganizeCharactersViewController(const OrganizePageContext &context, QWidget *parent)
+    : StoryBiblePage(context, parent)
+    , m_pictureStore(std::make_unique<PackageSociogramPictureStore>(*context.packageManager))
+    , m_nodePictures(std::make_unique<ArcBeatCollectionLabViewController>(nullptr, context.packageManager))
+{
+    buildView();
+}
+
+OrganizeCharactersViewController::~OrganizeCharactersViewController()
+{
+    // The rows hold bindings to the arc beats; they go before the page's context can.
+    if (arcBeatsStack)
+        arcBeatsStack->removeAll();
+    if (sociogramView) {
+        sociogramView->delegate = nullptr;
+        sociogramView->store = nullptr;
+        sociogramView->nodePictures = nullptr;
+    }
+}
+
+void OrganizeCharactersViewController::registerPage()
+{
+    OrganizePages::shared().add(OrganizePages::characters(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizeCharactersViewController(context);
+    });
+}
+
+void OrganizeCharactersViewController::buildView()
+{
+    setObjectName(QStringLiteral("organizeCharacters"));
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    splitView = new QSplitter(Qt::Horizontal, this);
+    splitView->setHandleWidth(1);
+    splitView->setChildrenCollapsible(false);
+    pageLayout->addWidget(splitView);
+
+    // The list column.
+    characterList = new CharacterListViewController(splitView);
+    characterList->selectionObjects = &selectionObjects();
+    auto listDelegate = std::make_unique<OrganizerCharactersListDelegate>(controller(), &selectionObjects(), this,
+                                                                          pagePackageManager(), this);
+    listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TITLE);
+    listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT);
+    OrganizerCharactersListDelegate *creator = listDelegate.get();
+    listDelegate->setAction(loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT_ADD_BUTTON),
+                            [creator](QWidget *) { creator->create(); });
+    characterList->listViewDelegate = std::move(listDelegate);
+    splitView->addWidget(characterList);
+
+    // The form side: the backdrop of the empty state and the scrolling form over it.
+    m_formSide = new QWidget(splitView);
+    m_formSide->setObjectName(QStringLiteral("charactersFormSide"));
+    splitView->addWidget(m_formSide);
+    splitView->setStretchFactor(1, 1);
+    containerView = new QWidget(m_formSide);
+    containerView->setObjectName(QStringLiteral("charactersContainer"));
+    form = new QScrollArea(m_formSide);
+    form->setFrameShape(QFrame::NoFrame);
+    form->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("charactersForm"));
+    form->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(30, 24, 30, 24);
+    column->setSpacing(14);
+
+    // The name on its dark band.
+    charTitle = new BoundTextField(content);
+    charTitle->setObjectName(QStringLiteral("charactersTitle"));
+    charTitle->setReadOnly(true);
+    charTitle->setFrameShape(QFrame::NoFrame);
+    charTitle->setFocusPolicy(Qt::NoFocus);
+    charTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    charTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    charTitle->setFixedHeight(charactersPageTitleHeight);
+    charTitle->document()->setDocumentMargin(10);
+    charTitle->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
+    charTitle->decorateString = [title = charTitle] {
+        const QString shown = title->toPlainText().toUpper();
+        QFont font = title->font();
+        font.setBold(true);
+        font.setPointSizeF(20);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        QTextCharFormat format;
+        format.setFont(font);
+        format.setForeground(Qt::white);
+        const QSignalBlocker quiet(title->document());
+        title->document()->clear();
+        QTextCursor cursor(title->document());
+        cursor.insertText(shown, format);
+    };
+    column->addWidget(charTitle);
+
+    // The portrait with the fields beside it.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(24);
+    movableImageView = new MovableImageView(content);
+    movableImageView->setObjectName(QStringLiteral("charactersPortrait"));
+    movableImageView->setFixedSize(charactersPagePortraitSide, charactersPagePortraitSide);
+    // A soft shadow below and left of the oval, not clipped by the view.
+    auto *shadow = new QGraphicsDropShadowEffect(movableImageView);
+    shadow->setColor(QColor(0, 0, 0, 128));
+    shadow->setBlurRadius(2);
+    shadow->setOffset(-1, 1);
+    movableImageView->setGraphicsEffect(shadow);
+    top->addWidget(movableImageView, 0, Qt::AlignTop);
+
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(8);
+    const auto fieldRow = [content, fields](const QString &caption, QWidget *field) {
+        auto *holder = new QWidget(content);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(charactersPageCaption(caption, holder), 0, Qt::AlignTop);
+        field->setParent(holder);
+        line->addWidget(field, 1);
+        fields->addWidget(holder);
+        return holder;
+    };
+    name = new BoundTextField;
+    name->setObjectName(QStringLiteral("charactersName"));
+    name->setUppercased();
+    fieldRow(tr("Name:"), name);
+    actor = new BoundTextField;
+    actor->setObjectName(QStringLiteral("charactersActor"));
+    actorStack = fieldRow(tr("Actor:"), actor);
+    descriptionField = new BoundTextField;
+    descriptionField->setObjectName(QStringLiteral("charactersDetails"));
+    descriptionField->setAutogrows();
+    descriptionField->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    fieldRow(tr("Details:"), descriptionField);
+    fields->addStretch();
+    top->addLayout(fields, 1);
+    column->addLayout(top);
+
+    blocked = new QLabel(tr("You are looking at an older revision: switch to the current one to edit."), content);
+    blocked->setObjectName(QStringLiteral("charactersBlocked"));
+    blocked->setWordWrap(true);
+    column->addWidget(blocked);
+
+    // Facts and attributes, their fields in one column with the name's.
+    Translations attributeWords;
+    attributeWords[TranslationKey::labelTitle] = loc(LocalizedString::ANALYZE_CHARACTERS_FACTS_NEW_ATTRIBUTE);
+    attributeWords[TranslationKey::labelDescription] = loc(LocalizedString::ANALYZE_CHARACTERS_FACTS_ATTRIBUTE_NAME);
+    Translations factWords;
+    factWords[TranslationKey::labelTitle] = loc(LocalizedString::ANALYZE_CHARACTERS_FACTS_NEW_FACT);
+    factWords[TranslationKey::labelDescription] = loc(LocalizedString::ANALYZE_CHARACTERS_FACTS_ENTER_NAME);
+    const int fieldColumn = charactersPagePortraitSide + 24 + 80;
+    factsTableVC = new TableViewController(content);
+    factsTableVC->setObjectName(QStringLiteral("charactersFacts"));
+    factsTableVC->setup(pagePackageManager(), controller(), loc(LocalizedString::ANALYZE_CHARACTERS_FACTS_FACTS),
+                        fieldColumn, 0, factWords, loc(LocalizedString::TABLE_VIEWER_CUSTOM_FACTS));
+    column->addWidget(factsTableVC);
+    attribsTableVC = new TableViewController(content);
+    attribsTableVC->setObjectName(QStringLiteral("charactersAttributes"));
+    attribsTableVC->setup(pagePackageManager(), controller(), loc(LocalizedString::WRITE_TOOLBAR_ATTRIBUTES),
+                          fieldColumn, 0, attributeWords, loc(LocalizedString::TABLE_VIEWER_CUSTOM_ATTS));
+    column->addWidget(attribsTableVC);
+
+    // The arc beats.
+    arcBeatsStack = new StackedRowsViewController(content);
+    arcBeatsStack->setObjectName(QStringLiteral("charactersArcBeats"));
+    arcBeatsStack->name = loc(LocalizedString::ANALYZE_CHARACTERS_ARC_BEAT);
+    auto arcBeats = std::make_unique<CharactersStackDelegate>(nullptr, &pagePackageManager(), &controller(), this);
+    arcBeats->addAction = [this] { addArcBeat(); };
+    arcBeatsStack->delegate = std::move(arcBeats);
+    column->addWidget(arcBeatsStack);
+
+    // The sociograms that show the character.
+    sociogramSeparation = new QFrame(content);
+    static_cast<QFrame *>(sociogramSeparation)->setFrameShape(QFrame::HLine);
+    static_cast<QFrame *>(sociogramSeparation)->setFrameShadow(QFrame::Sunken);
+    column->addWidget(sociogramSeparation);
+    sociogramTitle = charactersPageHeading(loc(LocalizedString::ANALYZE_CHARACTERS_SOCIOGRAMS), content);
+    column->addWidget(sociogramTitle);
+    sociogramContainer = new QScrollArea(content);
+    sociogramContainer->setFrameShape(QFrame::NoFrame);
+    sociogramContainer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sociogramContainer->setFixedHeight(charactersPageSociogramHeight + 14);
+    sociogramView = new LittleSociogramView;
+    sociogramView->setFixedHeight(charactersPageSociogramHeight);
+    sociogramView->store = m_pictureStore.get();
+    sociogramView->nodePictures = m_nodePictures.get();
+    sociogramView->delegate = this;
+    sociogramContainer->setWidget(sociogramView);
+    column->addWidget(sociogramContainer);
+
+    // Media.
+    auto *mediaRow = new QHBoxLayout;
+    addMediaButton = new QPushButton(tr("Add Picture…"), content);
+    addMediaButton->setObjectName(QStringLiteral("charactersAddMedia"));
+    mediaRow->addWidget(addMediaButton);
+    mediaRow->addStretch();
+    column->addLayout(mediaRow);
+    mediaVC = new GMediaViewController(content);
+    mediaVC->setMinimumHeight(150);
+    mediaVC->controller = &controller();
+    mediaVC->packageManager = &pagePackageManager();
+    mediaVC->delegate = this;
+    column->addWidget(mediaVC);
+    connect(addMediaButton, &QPushButton::clicked, this, [this] {
+        if (mediaVC)
+            mediaVC->addToMedia();
+    });
+
+    // The book sections tagged with the character.
+    sectionsTitle = charactersPageHeading(loc(LocalizedString::SECTION_COMPONENT_LABEL), content);
+    column->addWidget(sectionsTitle);
+    navigator = new BoundNavigator(content);
+    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, content);
+    navigator->setButton(navigatorGo);
+    navigator->root = &controller().rootItem();
+    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
+    auto *navigatorRow = new QHBoxLayout;
+    navigatorRow->addWidget(navigator, 1);
+    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
+    column->addLayout(navigatorRow);
+    if (!controller().bookBased()) {
+        sectionsTitle->hide();
+        navigator->hide();
+        navigatorGo->hide();
+    }
+
+    // The idea cards.
+    cardsTitle = new QLabel(content);
+    column->addWidget(cardsTitle);
+    auto *cardsScroll = new QScrollArea(content);
+    cardsScroll->setFrameShape(QFrame::NoFrame);
+    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
+    cardsView = new CharactersCardView;
+    cardsScroll->setWidget(cardsView);
+    column->addWidget(cardsScroll);
+    column->addStretch();
+
+    blocked->hide();
+    actorStack->setVisible(!controller().bookBased());
+    // The portrait's offset is no undoable edit: it only frames the picture.
+    movableImageView->changedAction = [this](qreal x, qreal y) {
+        Charakter *shown = charakter();
+        if (!shown)
+            return;
+        const std::vector<CharakterMedia *> media = shown->mediaAsArray();
+        if (media.empty())
+            return;
+        media.front()->setX(static_cast<float>(x));
+        media.front()->setY(static_cast<float>(y));
+    };
+    splitter = new SplitBehaviour(*splitView, *this);
+    if (selectionObjects().selected(SelectionObjectsKind::character).empty() && controller().allCharacters().empty())
+        form->hide();
+    selected();
+}
+
+CharactersStackDelegate &OrganizeCharactersViewController::arcBeatsDelegate() const
+{
+    return static_cast<CharactersStackDelegate &>(*arcBeatsStack->delegate);
+}
+
+OrganizerCharactersListDelegate *OrganizeCharactersViewController::listDelegate() const
+{
+    if (characterList->listView)
+        return dynamic_cast<OrganizerCharactersListDelegate *>(&characterList->listView->delegate());
+    return dynamic_cast<OrganizerCharactersListDelegate *>(characterList->listViewDelegate.get());
+}
+
+Charakter *OrganizeCharactersViewController::charakter() const
+{
+    const SelectedObjects &objects
+        = selectionObjects().objectsFor(SelectionObjectsCategory::select, SelectionObjectsKind::character);
+    if (objects.empty())
+        return nullptr;
+    if (const auto *object = std::get_if<ManagedObject *>(&objects.front()))
+        return dynamic_cast<Charakter *>(*object);
+    return nullptr;
+}
+
+void OrganizeCharactersViewController::selected()
+{
+    Charakter *c = charakter();
+    factsTableVC->set(c ? c->facts() : nullptr, {});
+    attribsTableVC->set(c ? c->attributes() : nullptr, {});
+    form->setVisible(c);
+    containerView->setVisible(!c);
+    layoutFormSide();
+    PlaceholderRequest request;
+    request.explanation = loc(LocalizedString::ORGANIZE_CHARACTERS_NO_CHARACTERS_TEXT);
+    request.cover = containerView;
+    request.root = m_formSide;
+    request.hideIf = !c;
+    request.width = 500;
+    request.bgColor = namedColorPaperColor().current();
+    request.image = CharactersPictures::noCharacters();
+    EmptyState::toggle(request);
+
+    const auto notch = [this] { controller().addNotch(NotchKind::structural); };
+    descriptionField->bind(c, QStringLiteral("details"), &pagePackageManager(), notch, false);
+    name->bind(c, QStringLiteral("name"), &pagePackageManager(), notch, false);
+    actor->bind(c, QStringLiteral("actor"), &pagePackageManager(), notch, false);
+    charTitle->bind(c, QStringLiteral("name"), &pagePackageManager(), {}, true);
+    updatePortrait();
+
+    arcBeatsDelegate().charakter = c;
+    rendering([this, c] {
+        arcBeatsStack->reload();
+        showSociograms(c);
+    });
+    mediaVC->reloadData();
+    applyRevisionState();
+    refreshCards();
+    if (controller().bookBased()) {
+        navigator->reloadData(c);
+        navigator->expandAll();
+    }
+}
+
+void OrganizeCharactersViewController::showSociograms(Charakter *c)
+{
+    const bool shows = c && !Sociogram::containing(*c).empty();
+    sociogramContainer->setVisible(shows);
+    sociogramTitle->setVisible(shows);
+    sociogramSeparation->setVisible(shows);
+    sociogramView->charakter = c;
+    sociogramView->prepare();
+    // The strip is as wide as its pictures, so that the container scrolls through them.
+    qreal right = 0;
+    for (const LittleSociogramView::Placed &each : sociogramView->strip())
+        right = each.x + each.w;
+    sociogramView->setFixedWidth(std::max(1, int(right) + 20));
+}
+
+void OrganizeCharactersViewController::updatePortrait()
+{
+    Charakter *c = charakter();
+    std::vector<Media *> media;
+    if (c) {
+        for (CharakterMedia *each : c->mediaAsArray())
+            media.push_back(each);
+    }
+    if (!media.empty() && !media.front()->path().isEmpty()) {
+        movableImageView->x = media.front()->x();
+        movableImageView->y = media.front()->y();
+        movableImageView->deltaX = 0;
+        movableImageView->deltaY = 0;
+    }
+    const QImage shown = picture(pagePackageManager(), media, QStringLiteral("IconBigCharacter"));
+    movableImageView->set(shown.isNull() ? CharactersPictures::bigCharacter() : shown);
+}
+
+void OrganizeCharactersViewController::addArcBeat()
+{
+    Charakter *c = charakter();
+    ObjectContext *context = pagePackageManager().objectContext();
+    if (!c || !context)
+        return;
+    controller().addNotch(NotchKind::structural);
+    ArcBeat *beat = newArcBeat(*context, &controller().revision());
+    if (!beat)
+        return;
+    beat->setCharakter(c);
+    beat->setContent(QString());
+    beat->setScene(nullptr);
+}
+
+void OrganizeCharactersViewController::clicked(Sociogram &sociogram)
+{
+    if (context().sociogramSelectedInArcBeat)
+        context().sociogramSelectedInArcBeat(sociogram);
+}
+
+std::vector<Media *> OrganizeCharactersViewController::mediaArray()
+{
+    std::vector<Media *> media;
+    if (Charakter *c = charakter()) {
+        for (CharakterMedia *each : c->mediaAsArray())
+            media.push_back(each);
+    }
+    return media;
+}
+
+Media *OrganizeCharactersViewController::newMedia(const QString &path, qint64 order)
+{
+    Charakter *c = charakter();
+    if (!c || !c->revision() || !c->context())
+        return nullptr;
+    return newCharakterMedia(*c->context(), c->revision(), c, path, QString(), order);
+}
+
+QList<Card *> OrganizeCharactersViewController::cards() const
+{
+    QList<Card *> found;
+    if (Charakter *c = charakter()) {
+        for (Card *card : Card::find(*c))
+            found.append(card);
+    }
+    return found;
+}
+
+void OrganizeCharactersViewController::revisionChanged()
+{
+    characterList->reload(&controller().revision());
+    StoryBiblePage::revisionChanged();
+}
+
+void OrganizeCharactersViewController::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    if (mediaVC)
+        mediaVC->handle(info);
+    if (info.containsAny<CharakterMedia, Charakter>())
+        updatePortrait();
+    if (info.contains<Media>())
+        ImageCache::shared().clearAll();
+
+    // A stored sociogram picture goes stale with its characters, nodes and relations.
+    bool stalePictures = false;
+    for (ManagedObject *object : info.updated()) {
+        if (auto *changed = dynamic_cast<Charakter *>(object)) {
+            for (Sociogram *sociogram : Sociogram::containing(*changed)) {
+                sociogram->hugeThumbnail.reset();
+                stalePictures = true;
+            }
+        }
+    }
+    if (info.containsAny<Sociogram, SociogramNode, SociogramRelation>()) {
+        if (Charakter *c = charakter()) {
+            for (Sociogram *sociogram : Sociogram::containing(*c))
+                sociogram->hugeThumbnail.reset();
+        }
+        stalePictures = true;
+    }
+    std::vector<ArcBeat *> inserted;
+    for (ManagedObject *object : info.inserted())
+        if (auto *beat = dynamic_cast<ArcBeat *>(object))
+            inserted.push_back(beat);
+    const bool rebuild = stalePictures || info.containsAny<IdeaCollection, Card>();
+    // Storing a rendered picture delivers the changes still pending, in the middle of building rows:
+    // they are answered once the building is done.
+    if (m_rendering > 0) {
+        m_refreshAfterRendering = m_refreshAfterRendering || rebuild || info.contains<ArcBeat>();
+        return;
+    }
+    if (stalePictures)
+        sociogramView->flushCache();
+    if (rebuild)
+        selected();
+    else if (info.contains<ArcBeat>())
+        reloadArcBeats();
+    for (ArcBeat *beat : inserted) {
+        for (const CharactersRowView &row : arcBeatsDelegate().viewOwners) {
+            if (row.arcBeat != beat || !row.arcBeatView)
+                continue;
+            QPointer<QScrollArea> scroller = form;
+            QPointer<ArcBeatView> view = row.arcBeatView;
+            MainQueue::shared().post([scroller, view] {
+                if (scroller && view)
+                    scroller->ensureWidgetVisible(view, 0, 20);
+            });
+        }
+    }
+}
+
+void OrganizeCharactersViewController::rendering(const std::function<void()> &work)
+{
+    ++m_rendering;
+    work();
+    --m_rendering;
+    // Two passes at most: the second only answers changes the first one's pictures delivered.
+    for (int pass = 0; pass < 2 && m_rendering == 0 && m_refreshAfterRendering; ++pass) {
+        m_refreshAfterRendering = false;
+        ++m_rendering;
+        sociogramView->flushCache();
+        arcBeatsStack->reload();
+        showSociograms(charakter());
+        --m_rendering;
+    }
+}
+
+void OrganizeCharactersViewController::reloadArcBeats()
+{
+    rendering([this] { arcBeatsStack->reload(); });
+}
+
+void OrganizeCharactersViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind kind,
+                                                                 const SelectedObjects &, bool)
+{
+    // A sociogram chosen on the way to the sociogram tab does not change the character shown.
+    if (kind == SelectionObjectsKind::character)
+        selected();
+}
+
+void OrganizeCharactersViewController::viewDidAppear()
+{
+    StoryBiblePage::viewDidAppear();
+    selectionObjects().activate();
+    const std::vector<Charakter *> all = controller().allCharacters();
+    if (selectionObjects().selected(SelectionObjectsKind::character).empty() && !all.empty())
+        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
+                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(all.front())), true);
+    selected();
+    actorStack->setVisible(!controller().bookBased());
+    characterList->makeFirstResponder();
+}
+
+void OrganizeCharactersViewController::resizeEvent(QResizeEvent *event)
+{
+    StoryBiblePage::resizeEvent(event);
+    layoutFormSide();
+}
+
+void OrganizeCharactersViewController::layoutFormSide()
+{
+    const QRect whole = m_formSide->rect();
+    containerView->setGeometry(whole);
+    form->setGeometry(whole);
+}
