@@ -233,6 +233,7 @@ std::optional<QString> DiffReporter::report()
     table += QStringLiteral("</table>");
     m_lastMarks = std::move(marks);
     const QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
+    // Inserted words sit on a light green in either appearance: dark text, not the dark page's light one.
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
-        + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
+        + QStringLiteral("ins { color: #1e1e1e; }\n</style></head><body>") + body + QStringLiteral("</body></html>");
 }
