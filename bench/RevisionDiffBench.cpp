@@ -38,7 +38,7 @@ RevisionDiffScreenplay buildRevisionDiffScreenplay()
         return createItem(context, revision, type, ItemCreation{std::nullopt, text, false, false});
     };
     BaseItem *root = item(ItemType::root);
-    for (int scene = 0; scene < 75; ++scene) {
+    for (int scene = 0; scene < 110; ++scene) { // 27 paragraphs each: 2,970
         BaseItem *sceneItem = item(ItemType::scene);
         root->append(*sceneItem);
         sceneItem->append(*item(ItemType::intExt, QStringLiteral("HOUSE %1 - DAY").arg(scene)));

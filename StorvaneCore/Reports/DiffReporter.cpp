@@ -162,26 +162,59 @@ std::optional<QString> DiffReporter::report()
     if (m_revisions.size() != 2)
         return std::nullopt;
     const FilterObject options = filters().value_or(FilterObject());
-    HtmlDiffer differ;
 
+    struct Line
+    {
+        const DiffRow *row;
+        QString before;
+        QString after;
+        bool differs;
+    };
     const QList<DiffRow> rows = alignDiffRows(diffItems(*m_revisions[0]), diffItems(*m_revisions[1]));
-    QString table = QStringLiteral("<table>");
+    std::vector<Line> lines;
+    lines.reserve(size_t(rows.size()));
     bool differs = false;
-    QString lastPageLabel;
+    // The pairs whose words differ, each once, for one call of the differ.
+    QHash<std::pair<QString, QString>, std::optional<QString>> marks;
+    QList<std::pair<QString, QString>> unmarked;
     for (const DiffRow &row : rows) {
-        const QString before = BaseItemDiffDecorator(row.first).htmlRepresentation();
-        const QString after = BaseItemDiffDecorator(row.second).htmlRepresentation();
-        QString rightCell = after;
+        Line line{&row, BaseItemDiffDecorator(row.first).htmlRepresentation(),
+                  BaseItemDiffDecorator(row.second).htmlRepresentation(), false};
         // Presence and place count, not only text: an empty paragraph added or removed, or a paragraph
         // moved unchanged, is a change too.
-        const bool rowDiffers = before != after || !row.first || !row.second || row.moved;
-        if (rowDiffers) {
-            differs = true;
-            if (before != after)
-                rightCell = differ.diff(before, after).value_or(after);
-        } else if (options.showOnlyDifferences()) {
-            continue;
+        line.differs = line.before != line.after || !row.first || !row.second || row.moved;
+        differs = differs || line.differs;
+        if (line.before != line.after) {
+            std::pair<QString, QString> pair{line.before, line.after};
+            if (!marks.contains(pair)) {
+                const auto known = m_lastMarks.constFind(pair);
+                if (known != m_lastMarks.cend()) {
+                    marks.insert(pair, *known);
+                } else {
+                    marks.insert(pair, std::nullopt);
+                    unmarked.append(std::move(pair));
+                }
+            }
         }
+        lines.push_back(std::move(line));
+    }
+    if (!unmarked.isEmpty()) {
+        if (!m_differ)
+            m_differ = std::make_unique<HtmlDiffer>();
+        const QList<std::optional<QString>> marked = m_differ->diffAll(unmarked);
+        for (qsizetype index = 0; index < unmarked.size(); ++index)
+            marks[unmarked[index]] = marked[index];
+    }
+
+    QString table = QStringLiteral("<table>");
+    QString lastPageLabel;
+    for (const Line &line : lines) {
+        const DiffRow &row = *line.row;
+        if (!line.differs && options.showOnlyDifferences())
+            continue;
+        QString rightCell = line.after;
+        if (line.before != line.after)
+            rightCell = marks.value({line.before, line.after}).value_or(line.after);
         if (options.showOnlyDifferences() && row.second && controller()) {
             // One heading per page: several changes on one page share it.
             const QString label = controller()->pageFor(ModelReportController::item(row.second));
@@ -194,11 +227,13 @@ std::optional<QString> DiffReporter::report()
         }
         table += QStringLiteral("<tr>");
         if (!options.onlyLastRevision())
-            table += QStringLiteral("<td><div class=diff>") + before + QStringLiteral("</div></td>");
+            table += QStringLiteral("<td><div class=diff>") + line.before + QStringLiteral("</div></td>");
         table += QStringLiteral("<td><div class=diff>") + rightCell + QStringLiteral("</div></td></tr>");
     }
     table += QStringLiteral("</table>");
+    m_lastMarks = std::move(marks);
     const QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
+    // Inserted words sit on a light green in either appearance: dark text, not the dark page's light one.
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
-        + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
+        + QStringLiteral("ins { color: #1e1e1e; }\n</style></head><body>") + body + QStringLiteral("</body></html>");
 }

@@ -2,10 +2,16 @@
 
 #include "Reports/Reporter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 class BaseItem;
+class HtmlDiffer;
 class Revision;
 
 // One paragraph of a revision as the difference report compares it: its text, HTML-escaped, in the
@@ -50,8 +56,10 @@ QList<DiffRow> alignDiffRows(const QList<const BaseItem *> &first, const QList<c
 // The difference report of two revisions: a two-column table, the first revision's paragraph on the
 // left and the second's on the right with word marks (ins/del) where the two differ. Reads the filters'
 // showOnlyDifferences, onlyLastRevision, fontSize and showGray; the page labels come from the
-// controller, which must answer for the second revision's items. One differ engine per reporter, its
-// script evaluated once. Main thread only.
+// controller, which must answer for the second revision's items. One differ engine per reporter, made at
+// its first report with its script evaluated once, and called once per report with all differing pairs.
+// A reporter kept for several reports (the light and the dark page, a rebuild after an edit) reuses the
+// marks of its last report for the pairs that come again. Main thread only.
 class DiffReporter : public Reporter
 {
 public:
@@ -68,4 +76,7 @@ public:
 
 private:
     QList<Revision *> m_revisions;
+    std::unique_ptr<HtmlDiffer> m_differ;
+    // The marks of the last report's differing pairs, by (first text, second text).
+    QHash<std::pair<QString, QString>, std::optional<QString>> m_lastMarks;
 };

@@ -6,6 +6,7 @@
 #include "Model/ItemFactory.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
 #include "Reports/DiffReporter.h"
 #include "Reports/ModelReportController.h"
 #include "Services/Localization.h"
@@ -274,6 +275,43 @@ TEST(DiffReporter, OnlyDifferencesHeadsChangedRowsWithTheirPage)
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Two fish. | "))) << rows[2].toStdString();
     EXPECT_EQ(rows[3], QStringLiteral("## ") + page + QStringLiteral(" 4"));
     EXPECT_EQ(rows[4], QStringLiteral(" | <ins>New.</ins>"));
+}
+
+// A reporter kept over several reports (as the change-log panel keeps one) reuses the marks of pairs
+// it compared before; each of its pages must still be the page a new reporter gives for the same state.
+TEST(DiffReporter, AKeptReporterGivesWhatANewOneGives)
+{
+    DiffRevisions revisions({{"a", "The cat sat."}, {"b", "It rained."}, {"c", "Night fell."}},
+                            {{"a", "The dog sat."}, {"b", "It rained."}, {"c", "Night fell."}});
+    const QList<Revision *> both{revisions.firstRevision(), revisions.secondRevision};
+    DiffReporter kept(nullptr, both, FilterObject(), nullptr, nullptr, false);
+    const auto freshPage = [&] { return DiffReporter(nullptr, both, FilterObject(), nullptr, nullptr, false).report(); };
+    const auto paragraph = [&](int index) {
+        return const_cast<BaseItem *>(diffItems(*revisions.secondRevision)[index]);
+    };
+
+    const std::optional<QString> firstPage = kept.report();
+    ASSERT_TRUE(firstPage.has_value());
+    EXPECT_TRUE(firstPage->contains(QStringLiteral(">dog</ins>"))) << firstPage->toStdString();
+    EXPECT_EQ(kept.report(), firstPage);
+
+    // Another word in the changed paragraph, and a change in one that was equal.
+    paragraph(0)->text()->setAttributedString(AttributedString(QStringLiteral("The bird sat.")));
+    paragraph(2)->text()->setAttributedString(AttributedString(QStringLiteral("Day broke.")));
+    const std::optional<QString> secondPage = kept.report();
+    ASSERT_TRUE(secondPage.has_value());
+    EXPECT_EQ(secondPage, freshPage());
+    EXPECT_TRUE(secondPage->contains(QStringLiteral(">bird</ins>"))) << secondPage->toStdString();
+    EXPECT_FALSE(secondPage->contains(QStringLiteral("dog"))) << secondPage->toStdString();
+    EXPECT_TRUE(secondPage->contains(QStringLiteral(">Day broke.</ins>"))) << secondPage->toStdString();
+
+    // Back to the first state: the same page as at first, in light and in dark.
+    paragraph(0)->text()->setAttributedString(AttributedString(QStringLiteral("The dog sat.")));
+    paragraph(2)->text()->setAttributedString(AttributedString(QStringLiteral("Night fell.")));
+    EXPECT_EQ(kept.report(), firstPage);
+    kept.setDark(true);
+    DiffReporter freshDark(nullptr, both, FilterObject(), nullptr, nullptr, true);
+    EXPECT_EQ(kept.report(), freshDark.report());
 }
 
 } // namespace

@@ -42,14 +42,16 @@ TEST_P(HtmlDifferClassPairs, MergesThroughTheClass)
         EXPECT_FALSE(merged->contains(part)) << part.toStdString() << " in " << merged->toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HtmlDifferClassPairs,
-    testing::Values(
+const HtmlDifferPair htmlDifferClassTable[] = {
         HtmlDifferPair{"removedThenAdded", "<p>a b</p>", "<p>a c</p>", {"<p>a <del", ">b</del>", ">c</ins>", "</p>"}, {}},
         HtmlDifferPair{"identical", "plain <b>bold</b>", "plain <b>bold</b>", {"plain <b>bold</b>"}, {"<ins", "<del"}},
         HtmlDifferPair{"added", "<p>one two</p>", "<p>one two three</p><p>four</p>", {"<p>one two", "three</ins>"}, {"<del", "<ins><p"}},
         HtmlDifferPair{"escapedTextStaysEscaped", "x &lt; y", "x &lt; z", {"x &lt; ", ">y</del>", ">z</ins>"}, {"<y", "< y"}},
-        HtmlDifferPair{"wholeParagraphRemoved", "Gone.", "", {">Gone.</del>"}, {"<ins"}}),
+        HtmlDifferPair{"wholeParagraphRemoved", "Gone.", "", {">Gone.</del>"}, {"<ins"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HtmlDifferClassPairs, testing::ValuesIn(htmlDifferClassTable),
     [](const testing::TestParamInfo<HtmlDifferPair> &info) { return std::string(info.param.name); });
 
 TEST(HtmlDifferClass, AScriptThatThrowsLeavesNoFunction)
@@ -71,6 +73,46 @@ TEST(HtmlDifferClass, AFunctionThatThrowsOrAnswersNoStringGivesNoValue)
 
     HtmlDiffer echo(QStringLiteral("function htmldiff(a, b) { return a + '|' + b; }"));
     EXPECT_EQ(echo.diff(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("a|b"));
+}
+
+// The whole table in one batch answers, pair by pair and in order, what one call per pair answers.
+TEST(HtmlDifferClass, ABatchAnswersAsSingleCallsDo)
+{
+    HtmlDiffer differ;
+    ASSERT_TRUE(differ.isReady());
+    QList<std::pair<QString, QString>> pairs;
+    for (const HtmlDifferPair &pair : htmlDifferClassTable)
+        pairs.append({pair.before, pair.after});
+    // Reversed as well, so that no answer can come from the wrong position.
+    for (const HtmlDifferPair &pair : htmlDifferClassTable)
+        pairs.append({pair.after, pair.before});
+    const QList<std::optional<QString>> batch = differ.diffAll(pairs);
+    ASSERT_EQ(batch.size(), pairs.size());
+    for (qsizetype index = 0; index < pairs.size(); ++index) {
+        const std::optional<QString> single = differ.diff(pairs[index].first, pairs[index].second);
+        ASSERT_TRUE(single.has_value());
+        EXPECT_EQ(batch[index], single) << "pair " << index;
+    }
+    EXPECT_TRUE(differ.diffAll({}).isEmpty());
+}
+
+// One pair that throws or answers no string costs that pair its marks, not the others theirs.
+TEST(HtmlDifferClass, ABatchLosesOnlyThePairsThatFail)
+{
+    HtmlDiffer picky(QStringLiteral("function htmldiff(a, b) {"
+                                    "  if (a === 'throw') throw new Error('no');"
+                                    "  if (a === 'number') return 7;"
+                                    "  if (a === 'nothing') return undefined;"
+                                    "  return a + '|' + b; }"));
+    ASSERT_TRUE(picky.isReady());
+    const QList<std::optional<QString>> results = picky.diffAll({{"a", "b"}, {"throw", "x"}, {"c", "d"}, {"number", "y"},
+                                                                  {"nothing", "z"}, {"e", "<f & g>"}});
+    const QList<std::optional<QString>> expected{QStringLiteral("a|b"), std::nullopt, QStringLiteral("c|d"),
+                                                 std::nullopt, std::nullopt, QStringLiteral("e|<f & g>")};
+    EXPECT_EQ(results, expected);
+
+    HtmlDiffer broken(QStringLiteral("throw new Error('broken');"));
+    EXPECT_EQ(broken.diffAll({{"a", "b"}, {"c", "d"}}), (QList<std::optional<QString>>{std::nullopt, std::nullopt}));
 }
 
 } // namespace

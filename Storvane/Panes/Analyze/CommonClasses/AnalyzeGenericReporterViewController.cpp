@@ -127,6 +127,18 @@ void AnalyzeGenericReporterViewController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeSpinner();
+    placeCover();
+}
+
+void AnalyzeGenericReporterViewController::placeCover()
+{
+    // The cover follows the scroll area's changes of size, which it cannot do from a size it never had:
+    // one made before the panel was first laid out would keep a widget's default size.
+    NothingToSeeHereView *shown = messageCover();
+    if (!shown || shown->geometry() == m_scrollArea->geometry())
+        return;
+    shown->setGeometry(m_scrollArea->geometry());
+    shown->layoutParts();
 }
 
 AnalyzeGenericReporterViewController::Message
@@ -343,7 +355,10 @@ void AnalyzeGenericReporterViewController::cover(const Message &message)
     request.width = 450;
     request.bgColor = namedColorWriterBackground().current();
     request.image = message.image;
+    if (layout())
+        layout()->activate();
     EmptyState::toggle(request);
+    placeCover();
 }
 
 void AnalyzeGenericReporterViewController::endBuild()

@@ -130,6 +130,7 @@ private:
     void showProgress(std::function<void()> work);
     void hideProgressIndicator();
     void placeSpinner();
+    void placeCover();
     void applyBackground();
     void showDocument(quint64 build, Result<QByteArray, Failure> printed);
     // Lets the renderer read the pictures of the document the report shows.

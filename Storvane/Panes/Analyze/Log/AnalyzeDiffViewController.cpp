@@ -121,6 +121,8 @@ AnalyzeDiffReporterViewController::AnalyzeDiffReporterViewController(std::unique
     setObjectName(QStringLiteral("AnalyzeDiffReporterViewController"));
 }
 
+AnalyzeDiffReporterViewController::~AnalyzeDiffReporterViewController() = default;
+
 bool AnalyzeDiffReporterViewController::somethingToShow(const Elements &) const
 {
     if (!controller())
@@ -147,7 +149,17 @@ std::optional<QString> AnalyzeDiffReporterViewController::generateHTML(const Ele
     // Page labels are the window's, so they answer for the revision it edits.
     const ModelReportController document(revisions[1], controller ? controller->reportPageLabels()
                                                                   : ModelReportController::PageLabels());
-    return DiffReporter(this, revisions, filters, nullptr, &document, dark).report();
+    // One reporter for the panel's life: the light and the dark page of a build, and the next build
+    // after an edit, share its differ engine and the marks of pairs already compared.
+    if (!m_reporter)
+        m_reporter = std::make_unique<DiffReporter>(this, revisions, filters, nullptr, &document, dark);
+    m_reporter->setRevisions(revisions);
+    m_reporter->setFilters(filters);
+    m_reporter->setController(&document);
+    m_reporter->setDark(dark);
+    std::optional<QString> html = m_reporter->report();
+    m_reporter->setController(nullptr); // the page labels lived for this report only
+    return html;
 }
 
 AnalyzeGenericReporterViewController::Message

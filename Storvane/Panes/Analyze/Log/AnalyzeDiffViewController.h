@@ -7,6 +7,7 @@
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
+class DiffReporter;
 class QCheckBox;
 
 // The change-log group: the document's revisions with check boxes (at most two ticked), the difference
@@ -69,6 +70,7 @@ class AnalyzeDiffReporterViewController final : public AnalyzeGenericReporterVie
 public:
     explicit AnalyzeDiffReporterViewController(std::unique_ptr<ReportRenderer> renderer = nullptr,
                                                QWidget *parent = nullptr);
+    ~AnalyzeDiffReporterViewController() override;
 
     // Whether the document has more than one revision (true without a controller to ask).
     bool somethingToShow(const Elements &elements) const override;
@@ -79,6 +81,9 @@ public:
     // The single-revision message when the document has one revision, else "tick two" while fewer than
     // two are ticked.
     Message messageText(const Elements &allElements, const Elements &selectedElements) const override;
+
+private:
+    std::unique_ptr<DiffReporter> m_reporter;
 };
 
 class AnalyzeDiffViewController final : public AnalyzeGenericViewController

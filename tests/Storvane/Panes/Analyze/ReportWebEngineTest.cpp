@@ -1,5 +1,6 @@
 #include "AnalyzeTestSupport.h"
 
+#include "Panes/Analyze/CommonClasses/ReportRenderer.h"
 #include "Panes/Analyze/CommonClasses/SVPDFView.h"
 #include "Panes/Analyze/CommonClasses/Tempinator.h"
 
@@ -95,6 +96,56 @@ private Q_SLOTS:
         QCOMPARE(view->pages().size(), 3);
         QCOMPARE(view->topDistance(), std::optional<int>(800));
         QVERIFY(panel.messageCover() == nullptr || !panel.messageCover()->isVisible());
+    }
+
+    // A report that replaces one still loading is the only one answered, and each answer is the PDF of
+    // its own page, with the footer only when asked for.
+    void theRendererAnswersTheLatestReport()
+    {
+        TestDocument document;
+        WebReportRenderer renderer;
+        const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                 QPageLayout::Point);
+        const auto page = [](const QString &words) {
+            return QStringLiteral("<html><body style=\"font:14px 'DejaVu Sans'\"><p>%1</p></body></html>").arg(words);
+        };
+        const auto textOf = [](const QByteArray &pdf) {
+            auto held = documentOf(pdf);
+            return held && held->pageCount() > 0 ? held->getAllText(0).text() : QString();
+        };
+        QStringList answers;
+        const auto answer = [&answers, &textOf](const QString &name) {
+            return [&answers, &textOf, name](Result<QByteArray, Failure> printed) {
+                answers << name + u':' + (printed.ok() ? textOf(printed.value()) : printed.error().message());
+            };
+        };
+
+        ReportRenderer::Footer footer;
+        renderer.render(page(QStringLiteral("Harbour lights")), layout, footer, answer(QStringLiteral("first")));
+        QVERIFY(runUntil(document.queue(), [&] { return answers.size() == 1; }));
+        QVERIFY2(answers.first().startsWith(QStringLiteral("first:")) && answers.first().contains(QStringLiteral("Harbour lights")),
+                 qPrintable(answers.join(u'|')));
+        QVERIFY(renderer.renderingWebView());
+
+        // Replaced while it loads: only the second is answered.
+        renderer.render(page(QStringLiteral("Broken oars")), layout, footer, answer(QStringLiteral("dropped")));
+        footer.shown = true;
+        renderer.render(page(QStringLiteral("Quiet shore")), layout, footer, answer(QStringLiteral("second")));
+        QVERIFY(runUntil(document.queue(), [&] { return answers.size() == 2; }));
+        QVERIFY2(answers[1].startsWith(QStringLiteral("second:")), qPrintable(answers.join(u'|')));
+        QVERIFY2(answers[1].contains(QStringLiteral("Quiet shore")), qPrintable(answers[1]));
+        QVERIFY2(answers[1].contains(QStringLiteral("Page 1")), qPrintable(answers[1]));
+        QVERIFY2(!answers[1].contains(QStringLiteral("Broken oars")), qPrintable(answers[1]));
+
+        // The next report, without the footer, prints none; a late answer of the dropped report would
+        // have come before it.
+        footer.shown = false;
+        renderer.render(page(QStringLiteral("Low tide")), layout, footer, answer(QStringLiteral("third")));
+        QVERIFY(runUntil(document.queue(), [&] { return answers.size() >= 3; }));
+        QCOMPARE(answers.size(), 3);
+        QVERIFY2(answers[2].startsWith(QStringLiteral("third:")) && answers[2].contains(QStringLiteral("Low tide")),
+                 qPrintable(answers[2]));
+        QVERIFY2(!answers[2].contains(QStringLiteral("Page")), qPrintable(answers[2]));
     }
 };
 

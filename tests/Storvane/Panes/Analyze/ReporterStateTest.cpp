@@ -5,6 +5,8 @@
 
 #include "../../Kit/Panes/PaneTestSupport.h"
 
+#include "Kit/Panes/PaneContainer.h"
+#include "Kit/Panes/PaneRegistry.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "StorvaneCore/support/TestDocument.h"
@@ -356,6 +358,60 @@ private Q_SLOTS:
         world.context()->insert<Charakter>();
         world.queue.advance(100);
         QCOMPARE(panel.buildCount(), 2);
+    }
+
+    // A build that starts while a pane slides in waits in 20 ms steps until the slide is over, and only
+    // then asks for the page; the spinner shows all the while.
+    void aBuildWaitsWhileAPaneSlidesIn()
+    {
+        PaneWorld world;
+        const QString first = QStringLiteral("ReporterStateTest.SlideFrom");
+        const QString second = QStringLiteral("ReporterStateTest.SlideTo");
+        const auto log = std::make_shared<QStringList>();
+        for (const QString &name : {first, second})
+            PaneRegistry::shared().add(name, [log, name] { return std::make_unique<RecordingPane>(name, log); });
+        QWidget window;
+        window.resize(800, 500);
+        auto *container = new PaneContainer(&window);
+        container->setGeometry(0, 0, 800, 500);
+        window.show();
+        NamedDescription from(first, world, &window);
+        NamedDescription to(second, world, &window);
+        RecordingToolbar toolbar(*log);
+        QVERIFY(container->show(from, world.chunkUndo(), world.dispatcher(), toolbar, 0));
+        QVERIFY(!PaneContainer::animationInProgress());
+
+        auto made = std::make_unique<FakeReportRenderer>();
+        FakeReportRenderer &renderer = *made;
+        TestReportPanel panel(std::move(made));
+        panel.resize(600, 400);
+        panel.show();
+        ManagedObject *element = world.context()->insert<Charakter>();
+        QVERIFY(container->show(to, world.chunkUndo(), world.dispatcher(), toolbar, 1));
+        QVERIFY(PaneContainer::animationInProgress());
+        panel.generateReport({}, {element}, {}, true, false);
+        world.queue.advance(2);
+        // The slide takes 21 ticks of 10 ms; the build looks again every 20 ms.
+        qint64 waited = 2;
+        while (PaneContainer::animationInProgress()) {
+            QVERIFY2(waited < 21 * PaneContainer::slideTickMs, "the slide did not end");
+            QVERIFY(!renderer.running);
+            QCOMPARE(panel.buildCount(), 0);
+            QVERIFY(panel.progressShown());
+            world.queue.advance(1);
+            ++waited;
+        }
+        // The next step comes at most 20 ms after the slide's end.
+        world.queue.advance(AnalyzeGenericReporterViewController::retryMilliseconds);
+        QVERIFY(renderer.running);
+        QCOMPARE(panel.buildCount(), 1);
+        QVERIFY(renderer.finish(pdfOfPages(2)));
+        QVERIFY(!panel.progressShown());
+        QCOMPARE(int(panel.pdfView()->pages().size()), 2);
+
+        delete container;
+        for (const QString &name : {first, second})
+            PaneRegistry::shared().remove(name);
     }
 };
 
