@@ -2,6 +2,9 @@
 
 #include "Panes/Analyze/Reporters/CardImageMakerForReporter.h"
 
+#include "Components/Sociogram/CharacterLabViewController.h"
+#include "Components/Sociogram/SociogramPicture.h"
+
 #include "Model/Card.h"
 #include "Package/PackageAssetLocator.h"
 #include "Package/PackageAssets.h"
@@ -17,7 +20,7 @@ std::optional<QString> WorkingAssetLocator::assetsUrl(const QString &file) const
 }
 
 ApplicationReportPictures::ApplicationReportPictures(PackageManager &packageManager)
-    : m_assets(std::make_unique<PackageAssetLocator>(packageManager)), m_drawn(packageManager.assets())
+    : m_packageManager(packageManager), m_assets(std::make_unique<PackageAssetLocator>(packageManager)), m_drawn(packageManager.assets())
 {
 }
 
@@ -42,7 +45,9 @@ std::optional<QString> ApplicationReportPictures::cardPicture(Card &card)
     return path;
 }
 
-std::optional<QString> ApplicationReportPictures::sociogramPicture(Sociogram &)
+std::optional<QString> ApplicationReportPictures::sociogramPicture(Sociogram &sociogram)
 {
-    return std::nullopt;
+    CharacterLabViewController nodePictures(&sociogram, &m_packageManager);
+    PackageSociogramPictureStore store(m_packageManager);
+    return SociogramPicture::offscreenSociogram(sociogram, nodePictures, store, {.reuseStoredPicture = true});
 }

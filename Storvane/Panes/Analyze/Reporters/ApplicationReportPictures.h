@@ -25,9 +25,10 @@ private:
 
 // The application's pictures for the reports of one document. Cards with a unique id are drawn once
 // into the package's assets and reused until they change; a card without one gets a picture of its own
-// in the cache folder, drawn anew for every report and removed when this source goes. Sociograms have
-// no picture yet: the off-screen sociogram canvas that draws them is still to come, so their cells stay
-// empty. Keep the source until the report's page has been rendered. Main thread only.
+// in the cache folder, drawn anew for every report and removed when this source goes. Sociograms are
+// drawn off screen from their nodes' stored places into the package's assets, named in the sociogram's
+// hugeThumbnail outside the undo history, and reused while that file exists. Keep the source until the
+// report's page has been rendered. Main thread only.
 class ApplicationReportPictures final : public ReportPictureSource
 {
 public:
@@ -42,6 +43,7 @@ public:
     ApplicationReportPictures &operator=(const ApplicationReportPictures &) = delete;
 
 private:
+    PackageManager &m_packageManager;
     std::unique_ptr<AssetLocator> m_assets; // where the document's pictures are read
     WorkingAssetLocator m_drawn;            // where card pictures are written
     QStringList m_uncachedPictures;

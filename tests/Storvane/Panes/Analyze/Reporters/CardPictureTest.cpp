@@ -9,10 +9,12 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
 #include "Package/PackageAssetLocator.h"
@@ -20,9 +22,11 @@
 #include "Package/PackageManager.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
+#include "Reports/ReportPictures.h"
 #include "Services/DarkMode.h"
 #include "Text/AttributedString.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -130,11 +134,30 @@ private Q_SLOTS:
         QCOMPARE(pictures.cardPicture(*card), path);
         QCOMPARE(cardPictureBytes(*path), QByteArray("kept"));
 
-        // The editor removes a changed card's picture by this very name (its own tests cover that).
-        QVERIFY(QFile::remove(*world.package().assets().toURL(QStringLiteral("cardImg") + card->uniqueId()
-                                                                + QStringLiteral(".bmp"))));
+        // A change of the card, through the model as every editor makes it, reaches the editor's pipeline,
+        // which removes the picture; the next report draws the changed card again.
+        // The main editor's pipeline runs while a window's Write pane has it, as here.
+        EditorObserver *pipeline = world.mainController().coreDataObserver();
+        QVERIFY(pipeline);
+        world.mainController().add(*pipeline, true);
+        card->setTitle(QStringLiteral("Cached and changed"));
+        world.context()->processPendingChanges();
+        QApplication::processEvents();
+        world.queue.advance(100);
+        QVERIFY(!QFileInfo::exists(*path));
         QCOMPARE(pictures.cardPicture(*card), path);
         QVERIFY(cardPictureBytes(*path).startsWith("\x89PNG"));
+        QCOMPARE(QImage(*path).size(), CardImageMakerForReporter::draw(*card, nullptr)->size());
+
+        // A change of another card leaves this picture alone.
+        Card *other = cardPictureCard(world, CardKind::title, QStringLiteral("Other"));
+        world.queue.advance(100);
+        other->setTitle(QStringLiteral("Other, changed"));
+        world.context()->processPendingChanges();
+        QApplication::processEvents();
+        world.queue.advance(100);
+        QVERIFY(QFileInfo::exists(*path));
+        world.mainController().remove(*pipeline);
     }
 
     void cardsWithoutUniqueIdGetPicturesOfTheirOwn()
@@ -191,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.bmp")});
     }
 
-    void theApplicationsSociogramsLeaveAnEmptyCellAndTheStep()
+    void sociogramsAreDrawnWhenMissingAndReusedWhileTheirFileExists()
     {
         PaneWorld world;
         Revision &revision = world.mainController().revision();
@@ -201,19 +224,57 @@ private Q_SLOTS:
         ben->setName(QStringLiteral("Ben"));
         Sociogram *sociogram = newSociogram(*world.context(), &revision, QStringLiteral("Family"));
         newSociogramNode(*world.context(), &revision, 0, 0, std::nullopt, anna, sociogram, 0, 1);
+        newSociogramNode(*world.context(), &revision, 12, 4, std::nullopt, ben, sociogram, 0, 1);
+        world.context()->processPendingChanges();
+        world.queue.advance(100);
+        const bool couldUndo = world.chunkUndo().canUndo();
         const PackageAssetLocator assets(world.package());
         ApplicationReportPictures pictures(world.package());
         const ModelReportController controller(&revision);
-        CharacterReporter reporter(nullptr, {anna, ben}, FilterObject(FilterObject::Names{{FilterNames::sociograms, true}}),
-                                   &assets, &controller, false, &pictures);
-        const QString page = reporter.report().value_or(QString());
-        QVERIFY(!page.contains(QStringLiteral("<img")));
+        const auto report = [&] {
+            CharacterReporter reporter(nullptr, {anna}, FilterObject(FilterObject::Names{{FilterNames::sociograms, true}}),
+                                       &assets, &controller, false, &pictures);
+            return reporter.report().value_or(QString());
+        };
+
         QVERIFY(!sociogram->hugeThumbnail);
-        // Anna's header (odd), the sociograms row (even, one empty cell), Ben's header after the step (odd).
-        const qsizetype section = page.indexOf(QStringLiteral("<div class=even_row><div class=\"column1 section\"><h3>"));
-        QVERIFY(section > 0);
-        QVERIFY(page.indexOf(QStringLiteral("width:100.0%;'></div>"), section) > section);
-        QCOMPARE(page.count(QStringLiteral("<div class=odd_row>")), 2);
+        const QString first = report();
+        QVERIFY(sociogram->hugeThumbnail && !sociogram->hugeThumbnail->isEmpty());
+        const std::optional<QString> file = assets.assetsUrl(*sociogram->hugeThumbnail);
+        QVERIFY(file && QFileInfo(*file).isFile());
+        QVERIFY(first.contains(QStringLiteral("<img")));
+        QVERIFY(first.contains(ReportPictures::attributeUrl(*file)));
+        QCOMPARE(QImageReader(*file).format(), QByteArray("png"));
+        world.queue.advance(100);
+        // Storing the picture is no step the user could undo.
+        QCOMPARE(world.chunkUndo().canUndo(), couldUndo);
+
+        // Reused while the file exists: a mark in its place stays.
+        {
+            QFile mark(*file);
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write("kept");
+        }
+        const QString second = report();
+        QVERIFY(second.contains(QStringLiteral("<img")));
+        QCOMPARE(cardPictureBytes(*file), QByteArray("kept"));
+
+        // Drawn again once the file is gone.
+        QVERIFY(QFile::remove(*file));
+        const QString third = report();
+        QVERIFY(third.contains(QStringLiteral("<img")));
+        const std::optional<QString> again = assets.assetsUrl(*sociogram->hugeThumbnail);
+        QVERIFY(again && QFileInfo(*again).isFile());
+        QVERIFY(cardPictureBytes(*again).startsWith("\x89PNG"));
+    }
+
+    void aSociogramWithoutNodesHasNoPicture()
+    {
+        PaneWorld world;
+        Sociogram *empty = newSociogram(*world.context(), &world.mainController().revision(), QStringLiteral("Empty"));
+        ApplicationReportPictures pictures(world.package());
+        QVERIFY(!pictures.sociogramPicture(*empty));
+        QVERIFY(!empty->hugeThumbnail);
     }
 };
 
