@@ -200,6 +200,45 @@ private Q_SLOTS:
         DarkMode::shared().unmask();
     }
 
+    void writtenPicturesReadBackPixelForPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one pixel") << QSize(1, 1);
+        QTest::newRow("odd width") << QSize(37, 5);
+        QTest::newRow("card sized") << QSize(648, 480);
+    }
+    void writtenPicturesReadBackPixelForPixel()
+    {
+        QFETCH(QSize, size);
+        // Opaque, half-transparent and clear pixels, with colour changes within rows and between them.
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba((x * 7 + y) % 256, (y * 13) % 256, (x * y) % 256,
+                                             x % 3 == 0 ? 255 : x % 3 == 1 ? 128 : 0));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cardImgRound.bmp"));
+        QVERIFY(CardImageMakerForReporter::write(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), path));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage back = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(back.size(), size);
+        // Premultiplying loses a little of the colour of half-transparent pixels, and all of a clear one's.
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb wanted = picture.pixel(x, y);
+                const QRgb got = back.pixel(x, y);
+                QCOMPARE(qAlpha(got), qAlpha(wanted));
+                if (qAlpha(wanted) == 0)
+                    continue;
+                const int slack = qAlpha(wanted) == 255 ? 0 : 2;
+                QVERIFY2(std::abs(qRed(got) - qRed(wanted)) <= slack && std::abs(qGreen(got) - qGreen(wanted)) <= slack
+                             && std::abs(qBlue(got) - qBlue(wanted)) <= slack,
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
     void aFailedWriteLeavesNoFile()
     {
         QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
