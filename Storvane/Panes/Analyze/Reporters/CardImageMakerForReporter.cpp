@@ -104,7 +104,7 @@ std::optional<QByteArray> cardPicturePng(const QImage &image)
     row[0] = 1; // Sub: each byte less the same byte of the pixel to its left
 
     z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
     QByteArray deflated;
     deflated.reserve(64 * 1024);

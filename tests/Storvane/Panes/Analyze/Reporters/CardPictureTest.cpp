@@ -118,6 +118,7 @@ private Q_SLOTS:
 
         const auto path = pictures.cardPicture(*card);
         QVERIFY(path);
+        pictures.finishPictures();
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("cardImg") + card->uniqueId() + QStringLiteral(".bmp"));
         QCOMPARE(*path, *card->urlInTemp(WorkingAssetLocator(world.package().assets())));
         // PNG bytes under the old name: readers go by the content.
@@ -146,6 +147,7 @@ private Q_SLOTS:
         world.queue.advance(100);
         QVERIFY(!QFileInfo::exists(*path));
         QCOMPARE(pictures.cardPicture(*card), path);
+        pictures.finishPictures();
         QVERIFY(cardPictureBytes(*path).startsWith("\x89PNG"));
         QCOMPARE(QImage(*path).size(), CardImageMakerForReporter::draw(*card, nullptr)->size());
 
@@ -175,9 +177,11 @@ private Q_SLOTS:
             for (Card *card : {first, second, first}) {
                 const auto path = pictures.cardPicture(*card);
                 QVERIFY(path);
-                QVERIFY(QFile::exists(*path));
                 paths << *path;
             }
+            pictures.finishPictures();
+            for (const QString &path : std::as_const(paths))
+                QVERIFY(QFile::exists(path));
             QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 3);
             QVERIFY(!paths.contains(shared));
             QVERIFY(!QFile::exists(shared));
@@ -251,6 +255,42 @@ private Q_SLOTS:
         QVERIFY(CardImageMakerForReporter::write(picture, path));
         QCOMPARE(QImage(path).size(), QSize(4, 4));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.bmp")});
+    }
+
+    void aReportIsHandedOutOnlyOnceItsCardPicturesAreWritten()
+    {
+        PaneWorld world;
+        Revision &revision = world.mainController().revision();
+        Charakter *anna = newCharakter(*world.context(), &revision);
+        anna->setName(QStringLiteral("Anna"));
+        std::vector<Card *> cards;
+        for (int i = 0; i < 12; ++i) {
+            NewCard settings;
+            settings.title = QStringLiteral("Card %1").arg(i);
+            settings.kind = i % 2 ? CardKind::title : CardKind::vanilla;
+            settings.width = 200;
+            settings.height = 160;
+            settings.showTitle = true;
+            settings.charakter = anna;
+            settings.cardContent = newCardContent(*world.context(), &revision, QStringLiteral("Anna waits at the pier."));
+            cards.push_back(newCard(*world.context(), &revision, settings));
+        }
+        world.queue.advance(100);
+        const PackageAssetLocator assets(world.package());
+        ApplicationReportPictures pictures(world.package());
+        const ModelReportController controller(&revision);
+        CharacterReporter reporter(nullptr, {anna}, FilterObject(FilterObject::Names{{FilterNames::showCards, true}}),
+                                   &assets, &controller, false, &pictures);
+        const QString page = reporter.report().value_or(QString());
+        QCOMPARE(page.count(QStringLiteral("<img class=sociogram_image")), int(cards.size()));
+        // Every file the page names is whole when the page is handed out, the source still alive.
+        for (Card *card : cards) {
+            const QString path = *card->urlInTemp(WorkingAssetLocator(world.package().assets()));
+            QVERIFY(page.contains(ReportPictures::attributeUrl(path)));
+            QImageReader reader(path);
+            QCOMPARE(reader.format(), QByteArray("png"));
+            QVERIFY(!reader.read().isNull());
+        }
     }
 
     void sociogramsAreDrawnWhenMissingAndReusedWhileTheirFileExists()
