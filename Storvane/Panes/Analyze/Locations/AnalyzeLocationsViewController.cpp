@@ -1,5 +1,6 @@
 #include "Panes/Analyze/Locations/AnalyzeLocationsViewController.h"
 
+#include "Panes/Analyze/Characters/AnalyzeEmptyPictures.h"
 #include "Panes/Analyze/Reporters/ApplicationReportPictures.h"
 
 #include "Components/Locations/LocationOutline.h"
@@ -9,6 +10,7 @@
 #include "Model/Location.h"
 #include "Reports/LocationReporter.h"
 #include "Reports/ModelReportController.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
 
 #include <QCheckBox>
@@ -102,7 +104,7 @@ AnalyzeGenericReporterViewController::Message
 AnalyzeLocationsReporterViewController::messageText(const Elements &, const Elements &) const
 {
     return {loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TITLE), loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TEXT),
-            std::nullopt};
+            AnalyzeEmptyPictures::picture(AnalyzeEmptyPictures::Kind::locations, DarkMode::shared().dark())};
 }
 
 AnalyzeLocationsViewController::AnalyzeLocationsViewController(const AnalyzeGroupContext &context, QWidget *parent)

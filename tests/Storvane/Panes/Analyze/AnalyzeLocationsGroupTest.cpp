@@ -1,6 +1,7 @@
 #include "AnalyzePaneTestSupport.h"
 
 #include "Panes/Analyze/Locations/AnalyzeLocationsViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeEmptyPictures.h"
 
 #include "Components/Locations/LocationOutlineViewController.h"
 #include "Kit/Outline/OutlineView.h"
@@ -311,6 +312,8 @@ private Q_SLOTS:
         const auto message = panel.messageText({}, {});
         QCOMPARE(message.title, loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TITLE));
         QCOMPARE(message.text, loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TEXT));
+        QVERIFY(message.image);
+        QCOMPARE(*message.image, AnalyzeEmptyPictures::picture(AnalyzeEmptyPictures::Kind::locations, false));
     }
 
     void screens_data()
