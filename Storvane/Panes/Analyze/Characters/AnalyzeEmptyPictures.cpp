@@ -44,9 +44,7 @@ void drawLocations(QPainter &painter)
 
 QImage picture(Kind kind, bool dark)
 {
-    constexpr qreal ratio = 2;
-    QImage image(int(pointSide * ratio), int(pointSide * ratio), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image(pointSide, pointSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -3,8 +3,8 @@
 #include <QImage>
 
 // The pictures of the element groups' empty reports: a figure for characters, a suitcase for props and a
-// map pin for locations, drawn in the grey of secondary text for the light or the dark appearance. At
-// twice the point size, for sharp drawing on high-density screens. Main thread only.
+// map pin for locations, drawn in the grey of secondary text for the light or the dark appearance. One
+// pixel a point: the empty-state placeholder sizes its picture by pixels. Main thread only.
 namespace AnalyzeEmptyPictures {
 
 enum class Kind { characters, props, locations };

@@ -39,7 +39,8 @@ private Q_SLOTS:
         };
         const QImage light = picture(kind, false);
         const QImage dark = picture(kind, true);
-        QCOMPARE(light.deviceIndependentSize(), QSizeF(AnalyzeEmptyPictures::pointSide, AnalyzeEmptyPictures::pointSide));
+        // Sized by pixels where it is shown.
+        QCOMPARE(light.size(), QSize(AnalyzeEmptyPictures::pointSide, AnalyzeEmptyPictures::pointSide));
         // A line drawing: some ink, mostly clear, and the corners clear.
         const double ink = analyzeEmptyPictureInk(light);
         QVERIFY2(ink > 0.03 && ink < 0.5, qPrintable(QString::number(ink)));
