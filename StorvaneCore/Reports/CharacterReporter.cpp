@@ -86,6 +86,8 @@ std::optional<QString> CharacterReporter::report()
         if (options.showNewPageAfterEachChar() && charakter != m_characters.back())
             body += pageBreak();
     }
+    if (m_pictures)
+        m_pictures->finishPictures();
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
            + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
 }

@@ -1,5 +1,7 @@
 #include "Reports/LocationReporter.h"
 
+#include "Reports/ReportPictureSource.h"
+
 #include "Model/Card.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
@@ -46,6 +48,8 @@ std::optional<QString> LocationReporter::report()
         if (options.showNewPageAfterEachChar() && location != m_locations.back())
             body += pageBreak();
     }
+    if (m_pictures)
+        m_pictures->finishPictures();
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
            + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
 }

@@ -1,5 +1,7 @@
 #include "Reports/PropsReporter.h"
 
+#include "Reports/ReportPictureSource.h"
+
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/Props.h"
@@ -44,6 +46,8 @@ std::optional<QString> PropsReporter::report()
         if (options.showNewPageAfterEachChar() && props != m_props.back())
             body += pageBreak();
     }
+    if (m_pictures)
+        m_pictures->finishPictures();
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
            + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
 }

@@ -16,12 +16,15 @@ public:
     virtual ~ReportPictureSource() = default;
 
     // The local path of the card's picture, drawn when it is not there yet; none when the card cannot be
-    // drawn or the picture not written.
+    // drawn. The file may still be being written until finishPictures() returns.
     virtual std::optional<QString> cardPicture(Card &card) = 0;
     // Draws the sociogram's picture into the package's assets, names that asset in the sociogram's
     // hugeThumbnail and answers its local path; none when it cannot be drawn. Asked only when the
     // picture that hugeThumbnail names is missing.
     virtual std::optional<QString> sociogramPicture(Sociogram &sociogram) = 0;
+    // Returns once every picture answered so far is written, or has failed and is missing. The reports
+    // call it before they hand their page out.
+    virtual void finishPictures() {}
 };
 
 // The picture element of a report page for a card or sociogram picture: shown at half its pixel size,

@@ -18,11 +18,17 @@
 #include "BenchEditorDocument.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 // The characters group of the Analyze pane over a 120-page screenplay with 300 characters, 300 props and
 // 200 locations more: typing in the list's search until the list is painted again, and adding one
@@ -30,16 +36,35 @@
 // the report panel). The list's pictures are cached by the first run.
 namespace {
 
+// Keeps the HTML it was handed and its job open until the bench finishes it, outside the timing, with a
+// one-page PDF: a panel whose job never ends makes every later request wait for it.
 class AnalyzeGroupsBenchRenderer final : public ReportRenderer
 {
 public:
-    explicit AnalyzeGroupsBenchRenderer(QString &received) : m_received(received) {}
-    void render(const QString &html, const QPageLayout &, const Footer &, Completion) override { m_received = html; }
-    void cancel() override {}
+    AnalyzeGroupsBenchRenderer(QString &received, Completion &pending) : m_received(received), m_pending(pending) {}
+    void render(const QString &html, const QPageLayout &, const Footer &, Completion done) override
+    {
+        m_received = html;
+        m_pending = std::move(done);
+    }
+    void cancel() override { m_pending = nullptr; }
 
 private:
     QString &m_received;
+    Completion &m_pending;
 };
+
+QByteArray analyzeGroupsBenchPdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(40, 60), QStringLiteral("Report"));
+    painter.end();
+    return buffer.data();
+}
 
 struct AnalyzeGroupsBenchStage
 {
@@ -58,7 +83,7 @@ struct AnalyzeGroupsBenchStage
         context.processPendingChanges();
         QApplication::processEvents();
         screen = new AnalyzeViewController(
-            description, [this] { return std::make_unique<AnalyzeGroupsBenchRenderer>(received); }, &window);
+            description, [this] { return std::make_unique<AnalyzeGroupsBenchRenderer>(received, pending); }, &window);
         window.resize(1280, 800);
         screen->resize(1280, 800);
         window.show();
@@ -76,6 +101,13 @@ struct AnalyzeGroupsBenchStage
         QApplication::processEvents();
         document.queue->advance(50);
     }
+    // Ends the report job that is open, as the engine would with its PDF.
+    void finishReport()
+    {
+        if (ReportRenderer::Completion done = std::exchange(pending, nullptr))
+            done(pdf);
+        settle();
+    }
     ListView<Charakter> *list() const { return group ? group->characterList()->listView : nullptr; }
 
     BenchEditorDocument document;
@@ -83,6 +115,8 @@ struct AnalyzeGroupsBenchStage
     QWidget window;
     AnalyzeDescription description;
     QString received;
+    ReportRenderer::Completion pending;
+    const QByteArray pdf = analyzeGroupsBenchPdf();
     AnalyzeViewController *screen = nullptr;
     AnalyzeCharactersViewController *group = nullptr;
 };
@@ -130,6 +164,7 @@ static void selectOneMoreCharacterUntilItsReportIsHandedOver(benchmark::State &s
     };
     select(0, QItemSelectionModel::ClearAndSelect);
     stage.settle();
+    stage.finishReport();
     int steps = 0;
     for (auto _ : state) {
         stage.received.clear();
@@ -144,8 +179,10 @@ static void selectOneMoreCharacterUntilItsReportIsHandedOver(benchmark::State &s
             state.SkipWithError("The report of both characters did not reach the renderer");
             break;
         }
+        stage.finishReport();
         select(1, QItemSelectionModel::Deselect);
         stage.settle();
+        stage.finishReport();
         state.ResumeTiming();
     }
     state.counters["queueSteps"] = steps;

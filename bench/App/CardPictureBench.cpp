@@ -98,6 +98,40 @@ void BM_CardPictureDrawnAndWritten(benchmark::State &state)
 }
 BENCHMARK(BM_CardPictureDrawnAndWritten)->Unit(benchmark::kMillisecond);
 
+// The two halves of the above: the drawing alone, and the writing of a drawn picture alone.
+void BM_CardPictureDrawnOnly(benchmark::State &state)
+{
+    CardPictureBenchWorld bench(1, 1);
+    Card &card = *bench.cards.front();
+    for (auto _ : state) {
+        const std::optional<QImage> picture = CardImageMakerForReporter::draw(card, bench.assets.get());
+        if (!picture || picture->isNull()) {
+            state.SkipWithError("the card was not drawn");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CardPictureDrawnOnly)->Unit(benchmark::kMillisecond);
+
+void BM_CardPictureWrittenOnly(benchmark::State &state)
+{
+    CardPictureBenchWorld bench(1, 1);
+    const std::optional<QImage> picture = CardImageMakerForReporter::draw(*bench.cards.front(), bench.assets.get());
+    const std::optional<QString> path = bench.cards.front()->urlInTemp(*bench.drawn);
+    if (!picture || !path) {
+        state.SkipWithError("the card was not drawn");
+        return;
+    }
+    for (auto _ : state) {
+        if (!CardImageMakerForReporter::write(*picture, *path)) {
+            state.SkipWithError("the card picture was not written");
+            return;
+        }
+    }
+    state.counters["bytes"] = double(QFileInfo(*path).size());
+}
+BENCHMARK(BM_CardPictureWrittenOnly)->Unit(benchmark::kMillisecond);
+
 void BM_CharacterReportDrawingEveryCard(benchmark::State &state)
 {
     CardPictureBenchWorld bench(40, 5);

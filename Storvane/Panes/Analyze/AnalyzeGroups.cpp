@@ -3,6 +3,7 @@
 #include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
+#include "Panes/Analyze/Locations/AnalyzeLocationsViewController.h"
 #include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 #include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
@@ -25,6 +26,8 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
          [](const AnalyzeGroupContext &context) { return new AnalyzeCharactersViewController(context); }},
         {QStringLiteral("AnalyzeProps"),
          [](const AnalyzeGroupContext &context) { return new AnalyzePropsViewController(context); }},
+        {QStringLiteral("AnalyzeLocations"),
+         [](const AnalyzeGroupContext &context) { return new AnalyzeLocationsViewController(context); }},
     };
     return factories;
 }

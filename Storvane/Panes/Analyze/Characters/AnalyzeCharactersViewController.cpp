@@ -1,5 +1,6 @@
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 
+#include "Panes/Analyze/Characters/AnalyzeEmptyPictures.h"
 #include "Panes/Analyze/Reporters/ApplicationReportPictures.h"
 
 #include "Kit/Lists/CharacterListViewController.h"
@@ -8,6 +9,7 @@
 #include "Package/PackageAssetLocator.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
 
 #include <QButtonGroup>
@@ -198,7 +200,7 @@ AnalyzeGenericReporterViewController::Message
 AnalyzeCharacterReportersViewController::messageText(const Elements &, const Elements &) const
 {
     return {loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TITLE), loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TEXT),
-            std::nullopt};
+            AnalyzeEmptyPictures::picture(AnalyzeEmptyPictures::Kind::characters, DarkMode::shared().dark())};
 }
 
 AnalyzeCharactersViewController::AnalyzeCharactersViewController(const AnalyzeGroupContext &context, QWidget *parent)

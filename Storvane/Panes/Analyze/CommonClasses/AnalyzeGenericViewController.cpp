@@ -245,8 +245,8 @@ void AnalyzeGenericViewController::selected()
     // A report that needs elements shows its message beside a covered filter panel; the cover goes
     // under the filter panel only, so that the report's message stays in view.
     const bool cover = objects.isEmpty() && !report->somethingToShow(objects);
+    // The cover sits beside the panel, in its parent, and is looked for there to be removed again.
     PlaceholderRequest request;
-    request.root = filter;
     request.cover = filter;
     request.hideIf = cover;
     request.width = 500;

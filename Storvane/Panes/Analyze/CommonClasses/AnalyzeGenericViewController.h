@@ -92,6 +92,9 @@ public:
 protected:
     // The report built again from the list's elements and the current filters, keeping the reading place.
     void rebuildReport();
+    // The elements the list shows selected, in its order; a group whose list is no
+    // GenericListViewController answers for its own.
+    virtual QList<ManagedObject *> listElements() const;
 
 private:
     void removeFromMenuItems();
@@ -100,7 +103,6 @@ private:
     void restoreListState();
     void placeDividers();
     QString outlineKey() const { return keyNameForSerialisation() + QStringLiteral("-outline"); }
-    QList<ManagedObject *> listElements() const;
 
     PackageManager *m_packageManager = nullptr;
     EditorController *m_controller = nullptr;

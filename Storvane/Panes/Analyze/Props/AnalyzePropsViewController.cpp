@@ -1,5 +1,6 @@
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 
+#include "Panes/Analyze/Characters/AnalyzeEmptyPictures.h"
 #include "Panes/Analyze/Reporters/ApplicationReportPictures.h"
 
 #include "Kit/Lists/DefaultListViewRow.h"
@@ -15,6 +16,7 @@
 #include "Package/PackageManager.h"
 #include "Reports/ModelReportController.h"
 #include "Reports/PropsReporter.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
 
 #include <QCheckBox>
@@ -188,7 +190,8 @@ std::optional<QString> AnalyzePropsReporterViewController::generateHTML(const El
 AnalyzeGenericReporterViewController::Message
 AnalyzePropsReporterViewController::messageText(const Elements &, const Elements &) const
 {
-    return {loc(LocalizedString::ANALYZE_PROPS_LIST_TITLE), loc(LocalizedString::ANALYZE_PROPS_LIST_TEXT), std::nullopt};
+    return {loc(LocalizedString::ANALYZE_PROPS_LIST_TITLE), loc(LocalizedString::ANALYZE_PROPS_LIST_TEXT),
+            AnalyzeEmptyPictures::picture(AnalyzeEmptyPictures::Kind::props, DarkMode::shared().dark())};
 }
 
 AnalyzePropsViewController::AnalyzePropsViewController(const AnalyzeGroupContext &context, QWidget *parent)

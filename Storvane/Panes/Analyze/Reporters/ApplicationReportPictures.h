@@ -4,7 +4,9 @@
 
 #include "Model/AssetLocator.h"
 
+#include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -24,10 +26,12 @@ private:
 };
 
 // The application's pictures for the reports of one document. Cards with a unique id are drawn once
-// into the package's assets and reused until they change; a card without one gets a picture of its own
-// in the cache folder, drawn anew for every report and removed when this source goes. Sociograms have
-// no picture yet: the off-screen sociogram canvas that draws them is still to come, so their cells stay
-// empty. Keep the source until the report's page has been rendered. Main thread only.
+// into the package's assets and reused until they change; cards are drawn on the main thread and their
+// pictures encoded and written by worker threads meanwhile, until finishPictures(); a card without one gets a picture of its own
+// in the cache folder, drawn anew for every report and removed when this source goes. Sociograms are
+// drawn off screen from their nodes' stored places into the package's assets, named in the sociogram's
+// hugeThumbnail outside the undo history, and reused while that file exists. Keep the source until the
+// report's page has been rendered. Main thread only.
 class ApplicationReportPictures final : public ReportPictureSource
 {
 public:
@@ -37,12 +41,18 @@ public:
 
     std::optional<QString> cardPicture(Card &card) override;
     std::optional<QString> sociogramPicture(Sociogram &sociogram) override;
+    void finishPictures() override;
 
     ApplicationReportPictures(const ApplicationReportPictures &) = delete;
     ApplicationReportPictures &operator=(const ApplicationReportPictures &) = delete;
 
 private:
+    std::optional<QString> drawAndWrite(Card &card, const QString &path);
+
+    PackageManager &m_packageManager;
     std::unique_ptr<AssetLocator> m_assets; // where the document's pictures are read
     WorkingAssetLocator m_drawn;            // where card pictures are written
     QStringList m_uncachedPictures;
+    QSet<QString> m_writing; // paths answered whose files may still be being written
+    QThreadPool m_writers;
 };

@@ -12,9 +12,11 @@
 #include "Services/ImageAdapter.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <memory>
@@ -69,6 +71,96 @@ private:
     bool m_wasMasked;
 };
 
+QByteArray cardPicturePngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    chunk.reserve(data.size() + 12);
+    char word[4];
+    qToBigEndian(quint32(data.size()), word);
+    chunk.append(word, 4);
+    chunk.append(type, 4);
+    chunk.append(data);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    qToBigEndian(quint32(crc), word);
+    chunk.append(word, 4);
+    return chunk;
+}
+
+// The picture as PNG: straight 8-bit RGBA, every row with the "Sub" filter, deflated run by run. The
+// pictures are cards on a transparent ground, mostly runs of one colour, which this compresses well
+// enough at a small part of the general encoders' time (the user waits for every card of a report the
+// first time). Row by row through one small buffer: large fresh buffers cost more in page faults than
+// the encoding itself. None when the stream cannot be made.
+std::optional<QByteArray> cardPicturePng(const QImage &image)
+{
+    const QImage picture = image.format() == QImage::Format_ARGB32_Premultiplied
+                               ? image
+                               : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return std::nullopt;
+    const int width = picture.width();
+    QByteArray row(qsizetype(width) * 4 + 1, Qt::Uninitialized);
+    row[0] = 1; // Sub: each byte less the same byte of the pixel to its left
+
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    QByteArray deflated;
+    deflated.reserve(64 * 1024);
+    char out[32 * 1024];
+    bool failed = false;
+    const auto pump = [&](int flush) {
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            const int result = deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR) {
+                failed = true;
+                return;
+            }
+            deflated.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (int y = 0; y < picture.height() && !failed; ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        auto *bytes = reinterpret_cast<uchar *>(row.data()) + 1;
+        uchar left[4] = {0, 0, 0, 0};
+        for (int x = 0; x < width; ++x) {
+            const QRgb straight = qUnpremultiply(pixels[x]);
+            const uchar rgba[4] = {uchar(qRed(straight)), uchar(qGreen(straight)), uchar(qBlue(straight)),
+                                   uchar(qAlpha(straight))};
+            for (int i = 0; i < 4; ++i) {
+                *bytes++ = uchar(rgba[i] - left[i]);
+                left[i] = rgba[i];
+            }
+        }
+        stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    if (!failed) {
+        stream.next_in = nullptr;
+        stream.avail_in = 0;
+        pump(Z_FINISH);
+    }
+    deflateEnd(&stream);
+    if (failed)
+        return std::nullopt;
+
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(picture.height()), header.data() + 4);
+    header[8] = 8; // bits a sample
+    header[9] = 6; // RGBA
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(deflated.size() + 64);
+    png += cardPicturePngChunk("IHDR", header);
+    png += cardPicturePngChunk("IDAT", deflated);
+    png += cardPicturePngChunk("IEND", {});
+    return png;
+}
+
 } // namespace
 
 std::optional<QImage> CardImageMakerForReporter::draw(Card &card, const AssetLocator *assets)
@@ -115,13 +207,11 @@ bool CardImageMakerForReporter::write(const QImage &picture, const QString &path
 {
     if (picture.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const std::optional<QByteArray> bytes = cardPicturePng(picture);
+    if (!bytes)
         return false;
-    // Light compression: the file is a cache, written while the user waits for the report.
-    QImageWriter writer(&file, "png");
-    writer.setQuality(80);
-    if (!writer.write(picture))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
         return false;
     return file.commit();
 }

@@ -6,6 +6,7 @@
 #include "Kit/Lists/PropsListViewController.h"
 #include "Kit/Lists/SVTableView.h"
 #include "Kit/Controls/SVButton.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "../../Kit/ScreenGrab.h"
 
@@ -238,6 +239,32 @@ private Q_SLOTS:
         stage.world.finishAll();
         QApplication::processEvents();
         QVERIFY(!saveScreen(stage.world.window(), QStringLiteral("AnalyzePropsReport")).isEmpty());
+    }
+
+    void theFilterPanelIsCoveredOnlyWhileNoPropIsSelected()
+    {
+        PropsStage stage;
+        QWidget &panelParent = *stage.filter().parentWidget();
+        const auto covers = [&panelParent] {
+            int shown = 0;
+            for (NothingToSeeHereView *cover : panelParent.findChildren<NothingToSeeHereView *>())
+                shown += cover->isVisible() ? 1 : 0;
+            return shown;
+        };
+        // A document without props: nothing to set for a report.
+        QCOMPARE(covers(), 1);
+        Props *hat = stage.props(QStringLiteral("Hat"), 1);
+        stage.settle();
+        stage.group->selectionObjects()->select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
+                                                SelectedObjects{SelectedObject(static_cast<ManagedObject *>(hat))},
+                                                true, SelectionMode::set, false);
+        stage.settle();
+        QCOMPARE(covers(), 0);
+        QVERIFY(stage.filter().isVisible());
+        stage.group->selectionObjects()->select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
+                                                SelectedObjects{}, true, SelectionMode::set, false);
+        stage.settle();
+        QCOMPARE(covers(), 1);
     }
 
     void theEmptyMessageNamesProps()

@@ -9,10 +9,12 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
 #include "Package/PackageAssetLocator.h"
@@ -20,9 +22,11 @@
 #include "Package/PackageManager.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
+#include "Reports/ReportPictures.h"
 #include "Services/DarkMode.h"
 #include "Text/AttributedString.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -114,6 +118,7 @@ private Q_SLOTS:
 
         const auto path = pictures.cardPicture(*card);
         QVERIFY(path);
+        pictures.finishPictures();
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("cardImg") + card->uniqueId() + QStringLiteral(".bmp"));
         QCOMPARE(*path, *card->urlInTemp(WorkingAssetLocator(world.package().assets())));
         // PNG bytes under the old name: readers go by the content.
@@ -130,11 +135,31 @@ private Q_SLOTS:
         QCOMPARE(pictures.cardPicture(*card), path);
         QCOMPARE(cardPictureBytes(*path), QByteArray("kept"));
 
-        // The editor removes a changed card's picture by this very name (its own tests cover that).
-        QVERIFY(QFile::remove(*world.package().assets().toURL(QStringLiteral("cardImg") + card->uniqueId()
-                                                                + QStringLiteral(".bmp"))));
+        // A change of the card, through the model as every editor makes it, reaches the editor's pipeline,
+        // which removes the picture; the next report draws the changed card again.
+        // The main editor's pipeline runs while a window's Write pane has it, as here.
+        EditorObserver *pipeline = world.mainController().coreDataObserver();
+        QVERIFY(pipeline);
+        world.mainController().add(*pipeline, true);
+        card->setTitle(QStringLiteral("Cached and changed"));
+        world.context()->processPendingChanges();
+        QApplication::processEvents();
+        world.queue.advance(100);
+        QVERIFY(!QFileInfo::exists(*path));
         QCOMPARE(pictures.cardPicture(*card), path);
+        pictures.finishPictures();
         QVERIFY(cardPictureBytes(*path).startsWith("\x89PNG"));
+        QCOMPARE(QImage(*path).size(), CardImageMakerForReporter::draw(*card, nullptr)->size());
+
+        // A change of another card leaves this picture alone.
+        Card *other = cardPictureCard(world, CardKind::title, QStringLiteral("Other"));
+        world.queue.advance(100);
+        other->setTitle(QStringLiteral("Other, changed"));
+        world.context()->processPendingChanges();
+        QApplication::processEvents();
+        world.queue.advance(100);
+        QVERIFY(QFileInfo::exists(*path));
+        world.mainController().remove(*pipeline);
     }
 
     void cardsWithoutUniqueIdGetPicturesOfTheirOwn()
@@ -152,9 +177,11 @@ private Q_SLOTS:
             for (Card *card : {first, second, first}) {
                 const auto path = pictures.cardPicture(*card);
                 QVERIFY(path);
-                QVERIFY(QFile::exists(*path));
                 paths << *path;
             }
+            pictures.finishPictures();
+            for (const QString &path : std::as_const(paths))
+                QVERIFY(QFile::exists(path));
             QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 3);
             QVERIFY(!paths.contains(shared));
             QVERIFY(!QFile::exists(shared));
@@ -177,6 +204,45 @@ private Q_SLOTS:
         DarkMode::shared().unmask();
     }
 
+    void writtenPicturesReadBackPixelForPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one pixel") << QSize(1, 1);
+        QTest::newRow("odd width") << QSize(37, 5);
+        QTest::newRow("card sized") << QSize(648, 480);
+    }
+    void writtenPicturesReadBackPixelForPixel()
+    {
+        QFETCH(QSize, size);
+        // Opaque, half-transparent and clear pixels, with colour changes within rows and between them.
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba((x * 7 + y) % 256, (y * 13) % 256, (x * y) % 256,
+                                             x % 3 == 0 ? 255 : x % 3 == 1 ? 128 : 0));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cardImgRound.bmp"));
+        QVERIFY(CardImageMakerForReporter::write(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), path));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage back = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(back.size(), size);
+        // Premultiplying loses a little of the colour of half-transparent pixels, and all of a clear one's.
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb wanted = picture.pixel(x, y);
+                const QRgb got = back.pixel(x, y);
+                QCOMPARE(qAlpha(got), qAlpha(wanted));
+                if (qAlpha(wanted) == 0)
+                    continue;
+                const int slack = qAlpha(wanted) == 255 ? 0 : 2;
+                QVERIFY2(std::abs(qRed(got) - qRed(wanted)) <= slack && std::abs(qGreen(got) - qGreen(wanted)) <= slack
+                             && std::abs(qBlue(got) - qBlue(wanted)) <= slack,
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
     void aFailedWriteLeavesNoFile()
     {
         QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -191,7 +257,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.bmp")});
     }
 
-    void theApplicationsSociogramsLeaveAnEmptyCellAndTheStep()
+    void aReportIsHandedOutOnlyOnceItsCardPicturesAreWritten()
+    {
+        PaneWorld world;
+        Revision &revision = world.mainController().revision();
+        Charakter *anna = newCharakter(*world.context(), &revision);
+        anna->setName(QStringLiteral("Anna"));
+        std::vector<Card *> cards;
+        for (int i = 0; i < 12; ++i) {
+            NewCard settings;
+            settings.title = QStringLiteral("Card %1").arg(i);
+            settings.kind = i % 2 ? CardKind::title : CardKind::vanilla;
+            settings.width = 200;
+            settings.height = 160;
+            settings.showTitle = true;
+            settings.charakter = anna;
+            settings.cardContent = newCardContent(*world.context(), &revision, QStringLiteral("Anna waits at the pier."));
+            cards.push_back(newCard(*world.context(), &revision, settings));
+        }
+        world.queue.advance(100);
+        const PackageAssetLocator assets(world.package());
+        ApplicationReportPictures pictures(world.package());
+        const ModelReportController controller(&revision);
+        CharacterReporter reporter(nullptr, {anna}, FilterObject(FilterObject::Names{{FilterNames::showCards, true}}),
+                                   &assets, &controller, false, &pictures);
+        const QString page = reporter.report().value_or(QString());
+        QCOMPARE(page.count(QStringLiteral("<img class=sociogram_image")), int(cards.size()));
+        // Every file the page names is whole when the page is handed out, the source still alive.
+        for (Card *card : cards) {
+            const QString path = *card->urlInTemp(WorkingAssetLocator(world.package().assets()));
+            QVERIFY(page.contains(ReportPictures::attributeUrl(path)));
+            QImageReader reader(path);
+            QCOMPARE(reader.format(), QByteArray("png"));
+            QVERIFY(!reader.read().isNull());
+        }
+    }
+
+    void sociogramsAreDrawnWhenMissingAndReusedWhileTheirFileExists()
     {
         PaneWorld world;
         Revision &revision = world.mainController().revision();
@@ -201,19 +303,57 @@ private Q_SLOTS:
         ben->setName(QStringLiteral("Ben"));
         Sociogram *sociogram = newSociogram(*world.context(), &revision, QStringLiteral("Family"));
         newSociogramNode(*world.context(), &revision, 0, 0, std::nullopt, anna, sociogram, 0, 1);
+        newSociogramNode(*world.context(), &revision, 12, 4, std::nullopt, ben, sociogram, 0, 1);
+        world.context()->processPendingChanges();
+        world.queue.advance(100);
+        const bool couldUndo = world.chunkUndo().canUndo();
         const PackageAssetLocator assets(world.package());
         ApplicationReportPictures pictures(world.package());
         const ModelReportController controller(&revision);
-        CharacterReporter reporter(nullptr, {anna, ben}, FilterObject(FilterObject::Names{{FilterNames::sociograms, true}}),
-                                   &assets, &controller, false, &pictures);
-        const QString page = reporter.report().value_or(QString());
-        QVERIFY(!page.contains(QStringLiteral("<img")));
+        const auto report = [&] {
+            CharacterReporter reporter(nullptr, {anna}, FilterObject(FilterObject::Names{{FilterNames::sociograms, true}}),
+                                       &assets, &controller, false, &pictures);
+            return reporter.report().value_or(QString());
+        };
+
         QVERIFY(!sociogram->hugeThumbnail);
-        // Anna's header (odd), the sociograms row (even, one empty cell), Ben's header after the step (odd).
-        const qsizetype section = page.indexOf(QStringLiteral("<div class=even_row><div class=\"column1 section\"><h3>"));
-        QVERIFY(section > 0);
-        QVERIFY(page.indexOf(QStringLiteral("width:100.0%;'></div>"), section) > section);
-        QCOMPARE(page.count(QStringLiteral("<div class=odd_row>")), 2);
+        const QString first = report();
+        QVERIFY(sociogram->hugeThumbnail && !sociogram->hugeThumbnail->isEmpty());
+        const std::optional<QString> file = assets.assetsUrl(*sociogram->hugeThumbnail);
+        QVERIFY(file && QFileInfo(*file).isFile());
+        QVERIFY(first.contains(QStringLiteral("<img")));
+        QVERIFY(first.contains(ReportPictures::attributeUrl(*file)));
+        QCOMPARE(QImageReader(*file).format(), QByteArray("png"));
+        world.queue.advance(100);
+        // Storing the picture is no step the user could undo.
+        QCOMPARE(world.chunkUndo().canUndo(), couldUndo);
+
+        // Reused while the file exists: a mark in its place stays.
+        {
+            QFile mark(*file);
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write("kept");
+        }
+        const QString second = report();
+        QVERIFY(second.contains(QStringLiteral("<img")));
+        QCOMPARE(cardPictureBytes(*file), QByteArray("kept"));
+
+        // Drawn again once the file is gone.
+        QVERIFY(QFile::remove(*file));
+        const QString third = report();
+        QVERIFY(third.contains(QStringLiteral("<img")));
+        const std::optional<QString> again = assets.assetsUrl(*sociogram->hugeThumbnail);
+        QVERIFY(again && QFileInfo(*again).isFile());
+        QVERIFY(cardPictureBytes(*again).startsWith("\x89PNG"));
+    }
+
+    void aSociogramWithoutNodesHasNoPicture()
+    {
+        PaneWorld world;
+        Sociogram *empty = newSociogram(*world.context(), &world.mainController().revision(), QStringLiteral("Empty"));
+        ApplicationReportPictures pictures(world.package());
+        QVERIFY(!pictures.sociogramPicture(*empty));
+        QVERIFY(!empty->hugeThumbnail);
     }
 };
 

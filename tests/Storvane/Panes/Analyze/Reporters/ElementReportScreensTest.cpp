@@ -31,6 +31,7 @@
 #include "Reports/CharacterReporter.h"
 #include "Reports/LocationReporter.h"
 #include "Reports/ModelReportController.h"
+#include "Reports/ReportPictures.h"
 #include "Reports/PropsReporter.h"
 
 #include <QDir>
@@ -174,7 +175,10 @@ private Q_SLOTS:
         CharacterReporter reporter(nullptr, {mara, tobias, zoe}, FilterObject(options), &assets, &controller, false,
                                    &pictures);
         const QString page = reporter.report().value_or(QString());
-        QCOMPARE(page.count(QStringLiteral("<img class=sociogram_image")), 3);
+        // Three card pictures and Mara's sociogram, drawn for this report.
+        QCOMPARE(page.count(QStringLiteral("<img class=sociogram_image")), 4);
+        QVERIFY(family->hugeThumbnail);
+        QVERIFY(page.contains(ReportPictures::attributeUrl(*assets.assetsUrl(*family->hugeThumbnail))));
         QCOMPARE(page.count(QStringLiteral("<div class=media2 style=\"background-image:url('file:///")), 2);
         QCOMPARE(page.count(QStringLiteral("page-break-after:always")), 2);
 
