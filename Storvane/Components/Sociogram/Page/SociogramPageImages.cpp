@@ -7,7 +7,8 @@ namespace {
 
 constexpr int pageImageWidth = 240;
 constexpr int pageImageHeight = 160;
-constexpr qreal pageImageRatio = 2;
+// The placeholder places its picture by the picture's pixels.
+constexpr qreal pageImageRatio = 1;
 
 QImage pageImageCanvas()
 {
@@ -21,7 +22,7 @@ QImage pageImageCanvas()
 // A grey in the middle of the range, half transparent, so that either paper shows through.
 QColor pageImageInk(qreal alpha = 0.55)
 {
-    return QColor::fromRgbF(0.5f, 0.5f, 0.52f, float(alpha));
+    return QColor::fromRgbF(0.56f, 0.56f, 0.58f, float(alpha));
 }
 
 void pageImageArrow(QPainter &painter, QPointF from, QPointF to)
@@ -50,7 +51,7 @@ QImage noSociograms()
     QImage image = pageImageCanvas();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(pageImageInk(), 2.5, Qt::DashLine, Qt::RoundCap);
+    QPen pen(pageImageInk(0.85), 2.5, Qt::DashLine, Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const QPointF discs[] = {{60, 50}, {180, 45}, {120, 120}};

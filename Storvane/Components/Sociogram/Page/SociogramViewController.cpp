@@ -169,10 +169,6 @@ SociogramViewController::SociogramViewController(EditorController &editorControl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_labView = new LabView(m_content);
-    m_labView->setObjectName(QStringLiteral("sociogramCanvas"));
-    layout->addWidget(m_labView, 1);
-
     auto *bar = new QWidget(m_content);
     bar->setObjectName(QStringLiteral("sociogramBar"));
     auto *buttons = new QHBoxLayout(bar);
@@ -199,6 +195,10 @@ SociogramViewController::SociogramViewController(EditorController &editorControl
     m_zoomSlider->setFocusPolicy(Qt::NoFocus);
     buttons->addWidget(m_zoomSlider);
     layout->addWidget(bar);
+
+    m_labView = new LabView(m_content);
+    m_labView->setObjectName(QStringLiteral("sociogramCanvas"));
+    layout->addWidget(m_labView, 1);
 
     connect(m_addPersonButton, &QPushButton::clicked, this, [this] { showCharacterList(); });
     connect(m_addAllCharakter, &QPushButton::clicked, this, [this] { showSceneList(); });
@@ -292,10 +292,10 @@ void SociogramViewController::viewWillAppear()
 {
     m_sociogramChanged = false;
     updateMessage();
+    // Without a selected sociogram this hides the canvas and turns the buttons off.
     const SelectedObjects &selected = m_selectionObjects->selected(SelectionObjectsKind::sociogram);
-    if (!selected.empty())
-        selectionObjectsDidChange(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
-                                  {selected.front()}, false);
+    selectionObjectsDidChange(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
+                              selected.empty() ? SelectedObjects() : SelectedObjects{selected.front()}, false);
     m_lab->resetDamping();
     m_lab->activated = true;
     animate();
@@ -672,8 +672,9 @@ void SociogramViewController::showCharacterList()
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setContentSize(QSize(280, 360));
     m_addOnePopover = popover;
-    QRect anchor(m_addPersonButton->width() / 2, 10, 1, 1);
-    popover->show(anchor, m_addPersonButton, Popover::Edge::Top);
+    // Below the button, over the canvas.
+    const QRect anchor(m_addPersonButton->width() / 2, m_addPersonButton->height() - 10, 1, 1);
+    popover->show(anchor, m_addPersonButton, Popover::Edge::Bottom);
 }
 
 void SociogramViewController::showSceneList()
@@ -693,8 +694,8 @@ void SociogramViewController::showSceneList()
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setContentSize(QSize(340, 400));
     m_addAllPopover = popover;
-    QRect anchor(m_addAllCharakter->width() / 2, 10, 1, 1);
-    popover->show(anchor, m_addAllCharakter, Popover::Edge::Top);
+    const QRect anchor(m_addAllCharakter->width() / 2, m_addAllCharakter->height() - 10, 1, 1);
+    popover->show(anchor, m_addAllCharakter, Popover::Edge::Bottom);
 }
 
 // --- Adding

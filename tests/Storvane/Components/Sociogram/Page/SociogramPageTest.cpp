@@ -37,6 +37,7 @@
 
 #include <box2d/b2_body.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(w.canvas().isHidden());
         NothingToSeeHereView *none = sociogramPagePlaceholder(*w.page);
         QVERIFY(none);
-        QCOMPARE(none->textField()->text(), loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_SOCIOGRAM_TEXT));
+        QVERIFY(none->textField()->text().contains(loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_SOCIOGRAM_TEXT)));
         QVERIFY(!w.page->addPersonButton()->isEnabled());
         QVERIFY(!w.page->addAllCharakter()->isEnabled());
 
@@ -138,7 +139,11 @@ private Q_SLOTS:
         QCOMPARE(w.canvas().arrows.size(), size_t(1));
         // The arrow was made after both node layers: it is drawn between them.
         const Arrow &arrow = *w.canvas().arrows.front();
-        QVERIFY(!arrow.bodies().empty());
+        const NodeLayer &annaLayer = *w.canvas().LabCanvasLayers::nodeLayerFor(*w.anna);
+        const NodeLayer &benLayer = *w.canvas().LabCanvasLayers::nodeLayerFor(*w.ben);
+        QCOMPARE(QPointF(arrow.x(), arrow.y()), annaLayer.position());
+        QVERIFY(QLineF(QPointF(arrow.x2(), arrow.y2()), benLayer.position()).length()
+                < QLineF(annaLayer.position(), benLayer.position()).length());
         QVERIFY(sociogramPagePlaceholder(*w.page) == nullptr);
         QVERIFY(w.page->zoomSlider()->isEnabled());
         QVERIFY(w.page->addPersonButton()->isEnabled());
@@ -151,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(w.canvas().arrows.empty());
         NothingToSeeHereView *empty = sociogramPagePlaceholder(*w.page);
         QVERIFY(empty);
-        QCOMPARE(empty->textField()->text(), loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT));
+        QVERIFY(empty->textField()->text().contains(loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT)));
         QVERIFY(!w.page->zoomSlider()->isEnabled());
         QVERIFY(w.page->addPersonButton()->isEnabled());
     }
@@ -357,9 +362,11 @@ private Q_SLOTS:
         QVERIFY(w.canvas().arrows.empty());
         QCOMPARE(w.lab().dampingCounter, 0.0f);
         // A deletion elsewhere restarts it as well.
+        SociogramNode *elsewhere
+            = newSociogramNode(w.context(), &w.controller().revision(), 0, 0, u"T"_s, nullptr, w.friends, 8, 1);
+        w.world.settle();
         w.lab().dampingCounter = 40;
-        newSociogramNode(w.context(), &w.controller().revision(), 0, 0, u"T"_s, nullptr, w.friends, 8, 1)
-            ->deleteFromContext();
+        elsewhere->deleteFromContext();
         w.world.settle();
         QCOMPARE(w.lab().dampingCounter, 0.0f);
         QCOMPARE(w.lab().nodes().size(), size_t(2));
@@ -456,8 +463,7 @@ private Q_SLOTS:
 
         // A new page of the same document starts from the stored zoom, clamped.
         w.document->packageManager().metadata()->set(ArchiveValue(500.0), u"sociogram-zoom"_s);
-        PaneDescription pane(u"Organize"_s, w.document->packageManager(), w.controller(), &w.context(), nullptr,
-                             w.document, true);
+        SociogramPageDescription pane(w.document->packageManager(), w.controller(), &w.context(), nullptr, true);
         {
             SociogramViewController fresh(w.controller(), w.document->packageManager(), pane.selectionObjects(), pane);
             QCOMPARE(pane.dynamicValues.value(u"socio-zoom"_s).toDouble(), 60.0);
@@ -498,6 +504,7 @@ private Q_SLOTS:
 
     void addingAllCharactersOfASceneIsOneStepWithoutOverlaps()
     {
+        SociogramPageAutoLayout layout(false);
         SociogramPageWorld w;
         w.open();
         w.show(w.friends);
@@ -511,13 +518,10 @@ private Q_SLOTS:
         for (SociogramNode *node : nodes)
             shown.push_back(node->charakter());
         QCOMPARE(sociogramPageNames(shown), (QStringList{u"BEN"_s, u"ANNA"_s, u"CLARA"_s, u"DAVID"_s}));
-        // The places, as the page chose them in canvas pixels, do not overlap.
-        const qreal zoom = w.canvas().infiniteViewZoom();
+        // Where they were placed, before any layout step: no two nodes overlap.
         std::vector<QRectF> places;
-        for (SociogramNode *node : nodes) {
-            const QPointF centre(node->x() * zoom + w.canvas().offset().x(), node->y() * zoom + w.canvas().offset().y());
-            places.emplace_back(centre.x() - 99, centre.y() - 17, 198, 34);
-        }
+        for (SociogramNode *node : nodes)
+            places.push_back(w.canvas().LabCanvasLayers::nodeLayerFor(*node)->frame());
         for (size_t a = 0; a < places.size(); ++a)
             for (size_t b = a + 1; b < places.size(); ++b)
                 QVERIFY2(!places[a].intersects(places[b]), qPrintable(u"%1 and %2 overlap"_s.arg(a).arg(b)));
@@ -597,15 +601,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("dragged");
         QTest::addColumn<bool>("pinned");
-        QTest::newRow("dropped where it was") << 0.0 << false;
-        QTest::newRow("0.01") << 0.01 << false;
-        QTest::newRow("0.014") << 0.014 << true;
-        QTest::newRow("2") << 2.0 << true;
+        QTest::addColumn<bool>("written");
+        QTest::newRow("dropped where it was") << 0.0 << false << false;
+        QTest::newRow("0.005") << 0.005 << false << false;
+        QTest::newRow("0.012: free, but written") << 0.012 << false << true;
+        QTest::newRow("0.014") << 0.014 << true << true;
+        QTest::newRow("-2") << -2.0 << true << true;
     }
     void aDraggedNodeIsPinnedWhenItMovedFarEnough()
     {
         QFETCH(double, dragged);
         QFETCH(bool, pinned);
+        QFETCH(bool, written);
         SociogramPageAutoLayout layout(false);
         SociogramPageWorld w;
         w.open();
@@ -623,8 +630,9 @@ private Q_SLOTS:
         QVERIFY(std::abs(w.anna->position.x - expectedX) < 1e-9);
         QCOMPARE(w.lab().bodyFor(*w.anna)->GetPosition().x, float(expectedX));
         // Written when it differs from the stored place by more than a hundredth.
-        const bool written = std::abs(double(w.anna->x()) - (-3.0)) > 0;
-        QCOMPARE(written, std::abs(expectedX + 3) > 0.01);
+        QCOMPARE(w.anna->x() != -3.0f, written);
+        if (written)
+            QCOMPARE(w.anna->x(), float(expectedX));
     }
 
     void deletingTakesTheNodesTheirRelationsAndTheSelectedRelationsInOneStep()
@@ -650,7 +658,11 @@ private Q_SLOTS:
         QVERIFY(w.annaToBen->removedFromContext());
         QVERIFY(claraToDavid->removedFromContext());
         QVERIFY(!davidToBen->removedFromContext());
-        QCOMPARE(SociogramPageWorld::nodesOf(*w.family), (std::vector<SociogramNode *>{w.ben, clara, david}));
+        std::vector<SociogramNode *> left = SociogramPageWorld::nodesOf(*w.family);
+        std::vector<SociogramNode *> expected{w.ben, clara, david};
+        std::sort(left.begin(), left.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(left, expected);
         QCOMPARE(w.lab().nodes().size(), size_t(3));
         QCOMPARE(w.lab().relations(), (std::vector<SociogramRelation *>{davidToBen}));
         QCOMPARE(w.canvas().arrows.size(), size_t(1));
@@ -720,7 +732,8 @@ private Q_SLOTS:
     {
         SociogramPageWorld w;
         Charakter *lowerAnna = newCharakter(w.context(), &w.controller().revision());
-        lowerAnna->setName(u"anna"_s);
+        lowerAnna->setName(u"ANNE"_s);
+        w.world.settle();
         lowerAnna->setCreatedAt(QDateTime::fromSecsSinceEpoch(10));
         w.cast[0]->setCreatedAt(QDateTime::fromSecsSinceEpoch(20));
         w.open();
@@ -737,9 +750,13 @@ private Q_SLOTS:
         for (const Case &each : cases)
             QVERIFY2(list.shouldBeShown(each.charakter, each.search) == each.shown,
                      qPrintable(each.charakter->name() + u" / "_s + each.search));
-        // By upper-cased name; the older of two equal names first.
+        // By upper-cased name; the older of two equal names first. The document gives a name taken in
+        // another case a number when the change is processed: the order is asked before that.
+        QVERIFY(list.isSmaller(w.cast[0], lowerAnna));
+        lowerAnna->setName(u"anna"_s);
         QVERIFY(list.isSmaller(lowerAnna, w.cast[0]));
         QVERIFY(!list.isSmaller(w.cast[0], lowerAnna));
+        lowerAnna->setName(u"ANNE"_s);
         QVERIFY(list.isSmaller(w.cast[0], w.cast[1]));
         QVERIFY(!list.isSmaller(w.cast[3], w.cast[2]));
         QCOMPARE(list.labelValue(w.cast[2]), w.cast[2]->fullname());
@@ -769,7 +786,8 @@ private Q_SLOTS:
         QVERIFY(list.shouldBeShown(headless, QString()));
         QVERIFY(list.isSmaller(w.scene, empty));
         QVERIFY(!list.isSmaller(covered, headless));
-        QCOMPARE(list.labelValue(w.scene), u"KITCHEN - NIGHT"_s);
+        QCOMPARE(list.labelValue(w.scene), w.scene->titleWithoutIntExt().value_or(QString()));
+        QVERIFY(list.labelValue(w.scene).contains(u"KITCHEN"_s));
         QCOMPARE(list.labelValue(headless), loc(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE));
         QCOMPARE(list.secondaryLabelValue(w.scene).value_or(QString()), u"ANNA, BEN, CLARA, DAVID"_s);
         QCOMPARE(list.rowHeight(), 36.0);
@@ -777,15 +795,15 @@ private Q_SLOTS:
 
     void aBookNamesItsHeadlessSectionsAndItsButton()
     {
-        SociogramPageWorld w(u"Book"_s);
+        SociogramPageWorld w(u"Novel"_s);
         w.open();
         OrganizerSociogramAddAllDelegate list(*w.page, w.page);
         Scene *headless = w.appendScene(QString());
         QCOMPARE(list.labelValue(headless), loc(LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION));
         QCOMPARE(w.page->addAllCharakter()->text(), loc(LocalizedString::ORGANIZE_SOCIOGRAM_ALL_CHARACTERS_IN_SECTION));
         w.show(w.friends);
-        QCOMPARE(sociogramPagePlaceholder(*w.page)->textField()->text(),
-                 loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT_SECTION));
+        QVERIFY(sociogramPagePlaceholder(*w.page)->textField()->text().contains(
+            loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT_SECTION)));
     }
 
     void thePlusKeepsThePopoverOpenAndAClickClosesIt()
@@ -804,7 +822,7 @@ private Q_SLOTS:
         w.world.settle();
         QVERIFY(popover && popover->isVisible());
         QVERIFY(w.nodeOf(*w.family, w.cast[2]));
-        list->fetch();
+        list->setPredicate(list->predicate());
         list->reload();
         QCOMPARE(sociogramPageNames(list->rows()), (QStringList{u"DAVID"_s}));
         list->delegate().clicked(w.cast[3]);

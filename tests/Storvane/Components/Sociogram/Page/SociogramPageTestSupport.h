@@ -31,6 +31,22 @@
 #include <memory>
 #include <vector>
 
+// The Organize pane's description, without its pane.
+class SociogramPageDescription final : public PaneDescription
+{
+public:
+    SociogramPageDescription(PackageManager &packageManager, EditorController &controller, ObjectContext *context,
+                             QWidget *window, bool main)
+        : PaneDescription(QStringLiteral("Organize"), packageManager, controller, context, window, nullptr, main)
+    {
+    }
+    QString paneClassName() const override { return QStringLiteral("OrganizerPane"); }
+    std::unique_ptr<PaneDescription> clone(QWidget &window, EditorController &controller) override
+    {
+        return std::make_unique<SociogramPageDescription>(packageManager(), controller, context(), &window, false);
+    }
+};
+
 // A document made in code for the sociogram page: four characters (ANNA, BEN, CLARA, DAVID) who all appear
 // in one scene, and two sociograms, "Family" (older: ANNA and BEN with a relation ANNA → BEN) and the empty
 // "Friends". The page lives in a window of its own with a pane description of its own (the main one
@@ -64,18 +80,20 @@ struct SociogramPageWorld
         for (Charakter *charakter : cast)
             scene->addToNonSpeaking(charakter);
         family = newSociogram(context, revision, QStringLiteral("Family"));
-        family->setCreatedAt(QDateTime::fromSecsSinceEpoch(1000));
         friends = newSociogram(context, revision, QStringLiteral("Friends"));
-        friends->setCreatedAt(QDateTime::fromSecsSinceEpoch(2000));
         anna = newSociogramNode(context, revision, -3, 1, std::nullopt, cast[0], family, 8, 1);
         ben = newSociogramNode(context, revision, 4, -2, std::nullopt, cast[1], family, 8, 1);
         annaToBen = newSociogramRelation(context, revision, family, anna, ben, QString(), K, 1, 0);
         world.settle();
+        // Stamped on insertion; set afterwards.
+        family->setCreatedAt(QDateTime::fromSecsSinceEpoch(1000));
+        friends->setCreatedAt(QDateTime::fromSecsSinceEpoch(2000));
+        world.settle();
 
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
-        pane = std::make_unique<PaneDescription>(QStringLiteral("Organize"), document->packageManager(), controller(),
-                                                 &context, host.get(), document, mainPane);
+        pane = std::make_unique<SociogramPageDescription>(document->packageManager(), controller(), &context,
+                                                          host.get(), mainPane);
         selection().activate();
         page = new SociogramViewController(controller(), document->packageManager(), selection(), *pane, host.get());
         auto *layout = new QVBoxLayout(host.get());
@@ -100,7 +118,9 @@ struct SociogramPageWorld
         ItemCreation creation;
         creation.text = heading;
         BaseItem *sceneItem = createItem(context(), &controller().revision(), ItemType::scene, ItemCreation());
-        sceneItem->append(*createItem(context(), &controller().revision(), ItemType::intExt, creation));
+        // An empty heading makes a scene without a heading paragraph.
+        if (!heading.isEmpty())
+            sceneItem->append(*createItem(context(), &controller().revision(), ItemType::intExt, creation));
         controller().rootItem().append(*sceneItem);
         return dynamic_cast<Scene *>(sceneItem);
     }
