@@ -1,0 +1,311 @@
+// The sociogram screen on the Organize pane's first tab: the split's columns, the first appearance, the
+// sociogram list (order, search, names, create, destroy, the gear), the revision menu entries and the
+// jump to a character. The screen is saved as pictures (screens/OrganizeSociogramSplit*.png).
+#include "OrganizeTestSupport.h"
+
+#include "Components/Sociogram/LabModel.h"
+#include "Components/Sociogram/List/SociogramListViewController.h"
+#include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
+
+#include "Kit/Lists/ListView.h"
+#include "Kit/Menu/MenuManager.h"
+
+#include "Editor/ChunkUndoManager.h"
+#include "Editor/NotchKind.h"
+#include "Model/Charakter.h"
+#include "Model/ContextFactories.h"
+#include "Model/Revision.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include "Storvane/Kit/ScreenGrab.h"
+#include "support/AppearanceFixture.h"
+#include "support/QtTestRegistry.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A screenplay with three sociograms made in code (oldest first: "Alpha", "Beta", an unnamed one), "Alpha"
+// with two characters related; the Organize pane shows its first tab.
+struct SociogramSplitWorld
+{
+    DocumentWorld world;
+    Document *document = nullptr;
+    OrganizerViewController *organizer = nullptr;
+    std::vector<Sociogram *> sociograms;
+    Charakter *anna = nullptr;
+    SociogramNode *annaNode = nullptr;
+    SociogramRelation *relation = nullptr;
+
+    explicit SociogramSplitWorld(int count = 3)
+    {
+        document = world.newDocument();
+        ObjectContext &context = this->context();
+        Revision *revision = &controller().revision();
+        const QString names[] = {u"Alpha"_s, u"Beta"_s, u"  "_s};
+        for (int index = 0; index < count; ++index)
+            sociograms.push_back(newSociogram(context, revision, names[index % 3]));
+        anna = newCharakter(context, revision);
+        anna->setName(u"ANNA"_s);
+        Charakter *ben = newCharakter(context, revision);
+        ben->setName(u"BEN"_s);
+        if (count > 0) {
+            annaNode = newSociogramNode(context, revision, 0, 0, std::nullopt, anna, sociograms[0], 8, 1);
+            SociogramNode *benNode = newSociogramNode(context, revision, 6, 0, std::nullopt, ben, sociograms[0], 8, 1);
+            relation = newSociogramRelation(context, revision, sociograms[0], annaNode, benNode, u"siblings"_s, 450, 1, 0);
+        }
+        world.settle();
+        // Stamped on insertion: set afterwards, out of creation order, so that the list must sort.
+        for (int index = 0; index < count; ++index)
+            sociograms[std::size_t(index)]->setCreatedAt(QDateTime::fromSecsSinceEpoch(1000 * (index + 1)));
+        world.settle();
+    }
+    void open()
+    {
+        organizer = showOrganize(world, *document)->mainViewController();
+        clickOrganizeTab(*organizer, 0);
+        world.settle();
+    }
+    EditorController &controller() const { return *document->mainEditorController(); }
+    ObjectContext &context() const { return DocumentWorld::context(*document); }
+    SociogramSplitViewController &split() const
+    {
+        return *dynamic_cast<SociogramSplitViewController *>(organizer->currentPage());
+    }
+    ListView<Sociogram> &list() const { return *split().list()->listView; }
+    OrganizeSociogramListDelegate &delegate() const { return *split().list()->delegate(); }
+    Sociogram *shown() const { return split().page()->currentSociogram(); }
+    QStringList rows() const
+    {
+        QStringList labels;
+        for (Sociogram *sociogram : list().rows())
+            labels << delegate().labelValue(sociogram);
+        return labels;
+    }
+};
+
+} // namespace
+
+class SociogramSplitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFirstTabShowsTheScreenWithTheFirstSociogram()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        auto *split = dynamic_cast<SociogramSplitViewController *>(w.organizer->currentPage());
+        QVERIFY(split);
+        QCOMPARE(w.shown(), w.sociograms[0]);
+        QCOMPARE(w.split().page()->lab()->nodes().size(), size_t(2));
+        QCOMPARE(w.split().page()->lab()->relations().size(), size_t(1));
+        QCOMPARE(split->selectionObjects().objectsFor(SelectionObjectsCategory::stateCategory,
+                                                      SelectionObjectsKind::aggregation),
+                 (SelectedObjects{SelectedObject(qint64(0))}));
+        // The list holds the keyboard focus.
+        QVERIFY(w.list().isAncestorOf(w.document->mainWindow()->focusWidget()));
+    }
+
+    void theSideColumnsKeepTheirWidthAndTheHandlesStay()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        SociogramSplitViewController &split = w.split();
+        for (int width : {1000, 1400}) {
+            split.resize(width, 700);
+            QApplication::processEvents();
+            QCOMPARE(split.list()->width(), SociogramSplitViewController::sideWidth);
+            QCOMPARE(split.inspector()->width(), SociogramSplitViewController::sideWidth);
+            QCOMPARE(split.page()->width(), width - 2 * SociogramSplitViewController::sideWidth - 2 * split.splitter()->handleWidth());
+        }
+        for (int handle = 1; handle < split.splitter()->count(); ++handle)
+            QVERIFY(!split.splitter()->handle(handle)->isEnabled());
+    }
+
+    void theListIsOldestFirstSearchableAndNamesTheUnnamed()
+    {
+        SociogramSplitWorld w;
+        // Made last, yet the oldest.
+        Sociogram *oldest = newSociogram(w.context(), &w.controller().revision(), u"Zeta"_s);
+        w.world.settle();
+        oldest->setCreatedAt(QDateTime::fromSecsSinceEpoch(10));
+        w.world.settle();
+        w.open();
+        QCOMPARE(w.rows(), (QStringList{u"Zeta"_s, u"Alpha"_s, u"Beta"_s, loc(LocalizedString::ORGANIZE_SOCIOGRAM_UNNAMED)}));
+        // A node's character is found, as the name is.
+        QVERIFY(w.delegate().shouldBeShown(w.sociograms[0], u"anna"_s));
+        QVERIFY(!w.delegate().shouldBeShown(w.sociograms[1], u"anna"_s));
+        QVERIFY(w.delegate().shouldBeShown(w.sociograms[1], u"bet"_s));
+        QVERIFY(w.delegate().icon(w.sociograms[0]).has_value());
+    }
+
+    void aNewSociogramGetsACounterWhenItsNameIsTaken()
+    {
+        SociogramSplitWorld w;
+        const QString unnamed = loc(LocalizedString::ORGANIZE_SOCIOGRAM_UNNAMED);
+        w.sociograms[1]->setName(unnamed);
+        w.world.settle();
+        w.open();
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*w.document);
+        undo.addNotch(NotchKind::click);
+        Sociogram *made = w.delegate().create();
+        w.world.settle();
+        QVERIFY(made);
+        QVERIFY(made->name() != unnamed);
+        QVERIFY(made->name().startsWith(unnamed));
+        QCOMPARE(w.shown(), made);
+        QVERIFY(w.split().page()->lab()->nodes().empty());
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+        w.world.undo(*w.document);
+        QVERIFY(made->removedFromContext());
+    }
+
+    void destroyingSelectsANeighbour_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("destroyed");
+        QTest::addColumn<int>("selectedAfter"); // -1: none
+        QTest::newRow("the only one") << 1 << 0 << -1;
+        QTest::newRow("the last of several") << 3 << 2 << 1;
+        QTest::newRow("the first") << 3 << 0 << 1;
+        QTest::newRow("one in the middle") << 3 << 1 << 2;
+    }
+    void destroyingSelectsANeighbour()
+    {
+        QFETCH(int, count);
+        QFETCH(int, destroyed);
+        QFETCH(int, selectedAfter);
+        SociogramSplitWorld w(count);
+        w.open();
+        Sociogram *victim = w.sociograms[std::size_t(destroyed)];
+        w.list().select(victim, false);
+        w.world.settle();
+        QCOMPARE(w.shown(), victim);
+        w.delegate().destroy(w.list(), victim);
+        w.world.settle();
+        QVERIFY(victim->removedFromContext());
+        QCOMPARE(w.shown(), selectedAfter < 0 ? nullptr : w.sociograms[std::size_t(selectedAfter)]);
+        if (destroyed == 0) {
+            // Its nodes and relations went with it.
+            QVERIFY(w.annaNode->removedFromContext());
+            QVERIFY(w.relation->removedFromContext());
+        }
+        QCOMPARE(w.list().rows().size(), std::size_t(count - 1));
+    }
+
+    void theGearDuplicatesAndDeletesInOneStepEach()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        const std::vector<Action> actions = w.delegate().actions(w.sociograms[0]);
+        QCOMPARE(actions.size(), std::size_t(3));
+        QCOMPARE(actions[0].label, loc(LocalizedString::ORGANIZE_SOCIOGRAM_LIST));
+        QCOMPARE(actions[1].label, loc(LocalizedString::ORGANIZE_SOCIOGRAM_SAVE));
+        QCOMPARE(actions[2].label, loc(LocalizedString::ORGANIZE_SOCIOGRAM_DELETE));
+
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*w.document);
+        const auto alive = [&w] {
+            std::size_t n = 0;
+            for (Sociogram *sociogram : Sociogram::all(w.context()))
+                n += sociogram->removedFromContext() ? 0 : 1;
+            return n;
+        };
+        undo.addNotch(NotchKind::click);
+        actions[0].action();
+        w.world.settle();
+        QCOMPARE(alive(), std::size_t(4));
+        QCOMPARE(w.list().rows().size(), std::size_t(4));
+        w.world.undo(*w.document);
+        QCOMPARE(alive(), std::size_t(3));
+
+        undo.addNotch(NotchKind::click);
+        w.delegate().actions(w.sociograms[0])[2].action();
+        w.world.settle();
+        QVERIFY(w.sociograms[0]->removedFromContext());
+        QVERIFY(w.annaNode->removedFromContext());
+        w.world.undo(*w.document);
+        QVERIFY(!w.sociograms[0]->removedFromContext());
+        QVERIFY(!w.annaNode->removedFromContext());
+        QVERIFY(!w.relation->removedFromContext());
+    }
+
+    void theRevisionEntriesFollowTheShownRevision()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        MenuManager *menus = MenuManager::existing(*w.document->mainWindow());
+        QVERIFY(menus);
+        ManagedMenuEntry *newRevision = menus->firstEntry(MenuItemId::menuNewRevision);
+        QVERIFY(newRevision && newRevision->client == &w.split());
+        QVERIFY(newRevision->checker());
+        QVERIFY(!menus->firstEntry(MenuItemId::menuDeleteRevision)->checker());
+
+        // Asked first; the test answers the question.
+        Revision *first = &w.controller().revision();
+        newRevision->action();
+        QMessageBox *box = DocumentWorld::shownMessageBox(*w.document);
+        QVERIFY(box);
+        QVERIFY(DocumentWorld::click(*box, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        w.world.settle();
+        QVERIFY(&w.controller().revision() != first);
+        // The list shows the new revision's copies and the page its first.
+        QCOMPARE(w.list().rows().size(), std::size_t(3));
+        QVERIFY(w.shown() && w.shown()->revision() == &w.controller().revision());
+        QVERIFY(menus->firstEntry(MenuItemId::menuDeleteRevision)->checker());
+
+        // On the older revision nothing new is made.
+        w.controller().set(*first);
+        w.world.settle();
+        QVERIFY(!menus->firstEntry(MenuItemId::menuNewRevision)->checker());
+        QVERIFY(!w.split().page()->addPersonButton()->isEnabled());
+
+        // Leaving the tab takes the entries away.
+        clickOrganizeTab(*w.organizer, 2);
+        w.world.settle();
+        for (const auto &entry : menus->entries())
+            QVERIFY(!qobject_cast<SociogramSplitViewController *>(entry->client.data()));
+    }
+
+    void theScreenAsksForACharacterThroughThePane()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        w.split().goToChar(*w.anna);
+        w.world.settle();
+        QCOMPARE(w.organizer->currentChild(), std::optional<QString>(OrganizePages::characters()));
+    }
+
+    void screens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screens()
+    {
+        QFETCH(bool, dark);
+        ApplicationAppearance appearance(dark ? Appearance::Dark : Appearance::Light);
+        SociogramSplitWorld w;
+        w.open();
+        w.world.queue.advance(3000);
+        QVERIFY(!saveScreen(*w.document->mainWindow(), u"OrganizeSociogramSplit"_s + (dark ? u"Dark"_s : u"Light"_s)).isEmpty());
+        SociogramSplitWorld none(0);
+        none.open();
+        QVERIFY(!saveScreen(*none.document->mainWindow(), u"OrganizeSociogramSplitEmpty"_s + (dark ? u"Dark"_s : u"Light"_s)).isEmpty());
+    }
+};
+
+STORVANE_QTEST(SociogramSplitTest)
+#include "SociogramSplitTest.moc"
