@@ -9,6 +9,7 @@
 #include "Kit/Panes/PaneDescription.h"
 #include "Shell/Document/Document.h"
 
+#include "Editor/Dispatcher.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
 #include "Foundation/MainQueue.h"
@@ -63,6 +64,8 @@ struct SociogramPageBenchDocument
             return;
         }
         document = made.value();
+        // The window makes the editor controller.
+        document->showWindow();
         EditorController &controller = *document->mainEditorController();
         ObjectContext &context = *controller.objectContext();
         Revision *revision = &controller.revision();
@@ -181,8 +184,8 @@ void BM_SociogramPageAddAllOfAScene(benchmark::State &state)
     bool right = true;
     for (auto _ : state) {
         page.addAllSelected(bench.scene, false);
-        // The dispatcher's pass that tells the page of the new nodes.
-        bench.queue.runPending();
+        // The dispatcher's pass, a millisecond later, that tells the page of the new nodes.
+        bench.queue.advance(Dispatcher::flushDelayMs + 1);
         page.labView()->viewport()->repaint();
         right = right && page.labView()->nodeLayers.size() == 20;
         state.PauseTiming();

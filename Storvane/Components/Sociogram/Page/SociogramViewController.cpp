@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -277,6 +278,14 @@ void SociogramViewController::showEvent(QShowEvent *event)
     viewDidAppear();
 }
 
+void SociogramViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The message's width follows the page's.
+    if (m_shown)
+        updateMessage();
+}
+
 void SociogramViewController::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -291,6 +300,8 @@ void SociogramViewController::hideEvent(QHideEvent *event)
 void SociogramViewController::viewWillAppear()
 {
     m_sociogramChanged = false;
+    // Made anew on each appearance, in the colours of the appearance now.
+    m_messageState.reset();
     updateMessage();
     // Without a selected sociogram this hides the canvas and turns the buttons off.
     const SelectedObjects &selected = m_selectionObjects->selected(SelectionObjectsKind::sociogram);
@@ -409,26 +420,35 @@ void SociogramViewController::refreshLayer(SociogramNode &node)
 void SociogramViewController::updateMessage()
 {
     const int n = int(m_labView->arrows.size() + m_labView->nodeLayers.size());
+    const bool shown = currentSociogram();
+    const MessageState wanted{shown ? (n < 1 ? Message::noCharacters : Message::none) : Message::noSociogram,
+                              std::clamp(qreal(m_content->width() - 60), qreal(200), qreal(700))};
+    m_zoomSlider->setEnabled(n > 0);
+    // A placeholder is a tree of widgets: it is made again only when another one is wanted.
+    if (m_messageState && *m_messageState == wanted)
+        return;
+    m_messageState = wanted;
     EmptyState::remove(this);
+    if (wanted.message == Message::none)
+        return;
     PlaceholderRequest request;
     request.root = this;
-    request.width = 700;
+    // At most 700 wide, and never wider than the page, so that a narrow window shows all of it.
+    request.width = wanted.width;
     request.bgColor = namedColorPaperColor().current();
-    if (currentSociogram()) {
+    request.hideIf = true;
+    if (shown) {
         request.explanation = loc(m_editorController->bookBased()
                                       ? LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT_SECTION
                                       : LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT);
         request.cover = m_labView;
-        request.hideIf = n < 1;
         request.image = SociogramPageImages::noSociogramCharacters();
     } else {
         request.explanation = loc(LocalizedString::ORGANIZE_SOCIOGRAM_NO_SOCIOGRAM_TEXT);
         request.cover = m_content;
-        request.hideIf = true;
         request.image = SociogramPageImages::noSociograms();
     }
     EmptyState::toggle(request);
-    m_zoomSlider->setEnabled(n > 0);
 }
 
 void SociogramViewController::invalidateThumbnail()
@@ -673,7 +693,7 @@ void SociogramViewController::showCharacterList()
     popover->setContentSize(QSize(280, 360));
     m_addOnePopover = popover;
     // Below the button, over the canvas.
-    const QRect anchor(m_addPersonButton->width() / 2, m_addPersonButton->height() - 10, 1, 1);
+    const QRect anchor(m_addPersonButton->width() / 2, m_addPersonButton->height() - 1, 1, 1);
     popover->show(anchor, m_addPersonButton, Popover::Edge::Bottom);
 }
 
@@ -694,7 +714,7 @@ void SociogramViewController::showSceneList()
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setContentSize(QSize(340, 400));
     m_addAllPopover = popover;
-    const QRect anchor(m_addAllCharakter->width() / 2, m_addAllCharakter->height() - 10, 1, 1);
+    const QRect anchor(m_addAllCharakter->width() / 2, m_addAllCharakter->height() - 1, 1, 1);
     popover->show(anchor, m_addAllCharakter, Popover::Edge::Bottom);
 }
 
@@ -800,6 +820,8 @@ void SociogramViewController::createRelation(SociogramNode &source, SociogramNod
     ObjectContext *context = m_packageManager->objectContext();
     if (!context)
         return;
+    // Its own undo step: it must not join the addition or the drag before it.
+    m_editorController->addNotch(NotchKind::structural);
     SociogramRelation *relation = newSociogramRelation(*context, &m_editorController->revision(), shown, &source,
                                                        &target, QString(), K, 1, 0);
     if (relation)

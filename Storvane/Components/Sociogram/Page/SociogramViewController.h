@@ -173,6 +173,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fire();
@@ -207,4 +208,14 @@ private:
     bool m_animationInProgress = false;
     bool m_shown = false;
     std::optional<MainQueue::TaskId> m_timer;
+
+    enum class Message { none, noSociogram, noCharacters };
+    struct MessageState
+    {
+        Message message;
+        qreal width;
+        bool operator==(const MessageState &) const = default;
+    };
+    // What the placeholder shows now; none before the first message.
+    std::optional<MessageState> m_messageState;
 };

@@ -1,5 +1,6 @@
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
+#include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 #include "Components/Sociogram/List/SociogramListViewController.h"
 #include "Components/Sociogram/Page/SociogramViewController.h"
 
@@ -11,8 +12,10 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Model/Charakter.h"
 #include "Model/Revision.h"
 #include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
@@ -67,10 +70,19 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     m_page = new SociogramViewController(controller, packageManager, selectionObjects(), paneDescription, m_splitter);
     m_splitter->addWidget(m_page);
 
-    // The inspector's column; its editor is not built yet.
-    m_inspector = new QWidget(m_splitter);
-    m_inspector->setObjectName(QStringLiteral("sociogramInspector"));
+    m_inspector = new SociogramEditorViewController(controller, packageManager, selectionObjects(), m_splitter);
     m_inspector->setFixedWidth(sideWidth);
+    m_inspector->wantsToPerformAction = [this](int action, const std::vector<ManagedObject *> &objects) {
+        if (action != 0)
+            return;
+        for (ManagedObject *object : objects) {
+            if (auto *node = dynamic_cast<SociogramNode *>(object)) {
+                if (Charakter *charakter = node->charakter())
+                    goToChar(*charakter);
+                return;
+            }
+        }
+    };
     m_splitter->addWidget(m_inspector);
 
     m_splitter->setStretchFactor(0, 0);
@@ -101,6 +113,8 @@ void SociogramSplitViewController::showEvent(QShowEvent *event)
     m_shown = true;
     m_controller->add(*this, false);
     SelectionObjects &selection = selectionObjects();
+    // The page registered itself when it was shown, before the screen: the inspector hears after it.
+    selection.add(*m_inspector);
     selection.activate();
     selection.refire();
     if (selection.objectsFor(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram).empty()) {
@@ -122,6 +136,7 @@ void SociogramSplitViewController::hideEvent(QHideEvent *event)
         return;
     m_shown = false;
     removeMenus();
+    selectionObjects().remove(*m_inspector);
     m_controller->remove(*this);
 }
 

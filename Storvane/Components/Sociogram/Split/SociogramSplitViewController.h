@@ -13,6 +13,7 @@ class PackageManager;
 class PaneDescription;
 class QSplitter;
 class SelectionObjects;
+class SociogramEditorViewController;
 class SociogramListViewController;
 class SociogramViewController;
 
@@ -42,7 +43,7 @@ public:
     QSplitter *splitter() const { return m_splitter; }
     SociogramListViewController *list() const { return m_list; }
     SociogramViewController *page() const { return m_page; }
-    QWidget *inspector() const { return m_inspector; }
+    SociogramEditorViewController *inspector() const { return m_inspector; }
 
     // The list shows the shown revision's sociograms and selects the first.
     void reload();
@@ -68,6 +69,6 @@ private:
     QSplitter *m_splitter = nullptr;
     SociogramListViewController *m_list = nullptr;
     SociogramViewController *m_page = nullptr;
-    QWidget *m_inspector = nullptr;
+    SociogramEditorViewController *m_inspector = nullptr;
     bool m_shown = false;
 };

@@ -3,19 +3,28 @@
 // jump to a character. The screen is saved as pictures (screens/OrganizeSociogramSplit*.png).
 #include "OrganizeTestSupport.h"
 
+#include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 #include "Components/Sociogram/LabModel.h"
 #include "Components/Sociogram/List/SociogramListViewController.h"
 #include "Components/Sociogram/Page/SociogramViewController.h"
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
+#include "Kit/Inspector/Aggregator.h"
+#include "Kit/Lists/ColorPicker.h"
 #include "Kit/Lists/ListView.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Kit/SimpleToolbar/SimpleToolbar.h"
 #include "Kit/Menu/MenuManager.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/NotchKind.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/ItemFactory.h"
+#include "Model/ItemType.h"
 #include "Model/Revision.h"
+#include "Model/Root.h"
+#include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
 #include "Model/SociogramRelation.h"
@@ -27,7 +36,10 @@
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
@@ -86,6 +98,29 @@ struct SociogramSplitWorld
     ListView<Sociogram> &list() const { return *split().list()->listView; }
     OrganizeSociogramListDelegate &delegate() const { return *split().list()->delegate(); }
     Sociogram *shown() const { return split().page()->currentSociogram(); }
+    SociogramEditorViewController &inspector() const { return *split().inspector(); }
+    SelectionObjects &selection() const { return split().selectionObjects(); }
+    void selectNodes(const std::vector<SociogramNode *> &nodes)
+    {
+        SelectedObjects objects;
+        for (SociogramNode *node : nodes)
+            objects.emplace_back(static_cast<ManagedObject *>(node));
+        selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramNode, objects, true);
+        selection().select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                           std::optional<SelectedObject>(qint64(1)), true);
+        world.settle();
+    }
+    // The rows of the inspector's current tab that show.
+    QStringList shownRowTitles() const
+    {
+        QStringList titles;
+        for (const Row &row : inspector().currentRows) {
+            const bool shows = row.comp ? row.comp->isVisibleTo(&inspector()) : true;
+            if (shows)
+                titles << row.text.value_or(QString());
+        }
+        return titles;
+    }
     QStringList rows() const
     {
         QStringList labels;
@@ -287,6 +322,202 @@ private Q_SLOTS:
         QCOMPARE(w.organizer->currentChild(), std::optional<QString>(OrganizePages::characters()));
     }
 
+    // --- The inspector
+
+    void theInspectorReadsAndWritesEachKindOfField()
+    {
+        SociogramSplitWorld w;
+        Sociogram &sociogram = *w.sociograms[0];
+        SociogramNode &node = *w.annaNode;
+        SociogramRelation &relation = *w.relation;
+        const auto at = [](ManagedObject &object) { return SelectedObject(&object); };
+        struct Write { ObjSetter writer; ManagedObject *object; std::optional<QString> value; QString attribute; QVariant stored; };
+        const Write writes[] = {
+            {SociogramFields::moodWriter(), &relation, u"7"_s, u"mood"_s, qint64(7)},
+            {SociogramFields::moodWriter(), &relation, u"cheerful"_s, u"mood"_s, qint64(1)},
+            {SociogramFields::moodWriter(), &relation, std::nullopt, u"mood"_s, qint64(1)},
+            {SociogramFields::integerWriter(u"borderColor"_s), &node, u" 4 "_s, u"borderColor"_s, qint64(4)},
+            {SociogramFields::integerWriter(u"borderColor"_s), &node, u"four"_s, u"borderColor"_s, qint64(0)},
+            {SociogramFields::integerWriter(u"size"_s), &node, QString(), u"size"_s, qint64(0)},
+            {SociogramFields::flagWriter(u"freezed"_s), &node, u"1"_s, u"freezed"_s, true},
+            {SociogramFields::flagWriter(u"freezed"_s), &node, u"yes"_s, u"freezed"_s, false},
+            {SociogramFields::flagWriter(u"grid"_s), &sociogram, u"1"_s, u"grid"_s, true},
+            {SociogramFields::textWriter(u"name"_s), &sociogram, std::nullopt, u"name"_s, QString()},
+            {SociogramFields::textWriter(u"details"_s), &sociogram, u"Who owes whom"_s, u"details"_s, u"Who owes whom"_s},
+        };
+        for (const Write &write : writes) {
+            write.writer(at(*write.object), write.value);
+            QVERIFY2(write.object->value(write.attribute) == write.stored,
+                     qPrintable(write.attribute + u" from "_s + write.value.value_or(u"<none>"_s)));
+        }
+        QCOMPARE(SociogramFields::mood()(at(relation)), std::optional<QString>(u"1"_s));
+        QCOMPARE(SociogramFields::flag(u"grid"_s)(at(sociogram)), std::optional<QString>(u"1"_s));
+        QCOMPARE(SociogramFields::flag(u"freezed"_s)(at(node)), std::optional<QString>(u"0"_s));
+        QCOMPARE(SociogramFields::integer(u"borderColor"_s)(at(node)), std::optional<QString>(u"0"_s));
+        // A node's label: none stores no label, read back as the empty string.
+        SociogramFields::labelWriter()(at(node), std::nullopt);
+        QVERIFY(node.value(u"label"_s).isNull());
+        QCOMPARE(SociogramFields::label()(at(node)), std::optional<QString>(QString()));
+
+        // Scenes by their uniqueId; an unknown one clears the range's end.
+        BaseItem *sceneItem = createItem(w.context(), &w.controller().revision(), ItemType::scene, {});
+        w.controller().rootItem().append(*sceneItem);
+        w.world.settle();
+        auto *scene = dynamic_cast<Scene *>(sceneItem);
+        SociogramFields::sceneWriter(u"startScene"_s)(at(sociogram), scene->uniqueId());
+        QCOMPARE(sociogram.startScene(), scene);
+        QCOMPARE(SociogramFields::scene(u"startScene"_s)(at(sociogram)), std::optional<QString>(scene->uniqueId()));
+        QCOMPARE(SociogramFields::scene(u"endScene"_s)(at(sociogram)), std::optional<QString>(QString()));
+        SociogramFields::sceneWriter(u"startScene"_s)(at(sociogram), u"no such scene"_s);
+        QVERIFY(!sociogram.startScene());
+    }
+
+    void theInspectorsTabsFollowTheBarAndTheSelection()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        SociogramEditorViewController &inspector = w.inspector();
+        QCOMPARE(inspector.currentTab, std::optional<int>(0));
+        QCOMPARE(inspector.sociogramName->text(), u"Alpha"_s);
+        QCOMPARE(inspector.currentRows.size(), std::size_t(12));
+        const QList<SimpleToolbarItem *> &items = inspector.simpleToolbar->items();
+        QCOMPARE(items.size(), 3);
+        inspector.simpleToolbar->clicked(items[2]);
+        w.world.settle();
+        QCOMPARE(inspector.currentTab, std::optional<int>(2));
+        QCOMPARE(w.selection().objectsFor(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation),
+                 (SelectedObjects{SelectedObject(qint64(2))}));
+        QCOMPARE(inspector.notSelectedMessage(2), loc(LocalizedString::ORGANIZE_SOCIOGRAM_EDITOR_NO_RELATION_SELECTED));
+        QVERIFY(inspector.notSelectedMessage(1).isEmpty());
+        // Picking a relation on the canvas shows it.
+        w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramRelation,
+                             std::optional<SelectedObject>(static_cast<ManagedObject *>(w.relation)), true);
+        w.world.settle();
+        QCOMPARE(inspector.currentRows.size(), std::size_t(4));
+        QCOMPARE(inspector.relationName->text(), u"siblings"_s);
+        inspector.simpleToolbar->clicked(items[0]);
+        w.world.settle();
+        QCOMPARE(inspector.currentTab, std::optional<int>(0));
+    }
+
+    void theElementTabShowsTheRowsOfTheFirstNodesKind()
+    {
+        SociogramSplitWorld w;
+        SociogramNode *text = newSociogramNode(w.context(), &w.controller().revision(), 3, 3, u"Town"_s, nullptr,
+                                               w.sociograms[0], 8, 1);
+        w.world.settle();
+        w.open();
+        SociogramEditorViewController &inspector = w.inspector();
+        w.selectNodes({text});
+        QCOMPARE(inspector.currentRows.size(), std::size_t(13));
+        QVERIFY(inspector.nodeLabel->isVisibleTo(&inspector));
+        QCOMPARE(inspector.nodeLabel->text(), u"Town"_s);
+        QVERIFY(!inspector.goToCharacter->isVisibleTo(&inspector));
+        w.selectNodes({w.annaNode, text});
+        QVERIFY(!inspector.nodeLabel->isVisibleTo(&inspector));
+        QVERIFY(inspector.goToCharacter->isVisibleTo(&inspector));
+        // With nothing selected both kinds' rows would show.
+        int shownForNothing = 0;
+        for (const Row &row : inspector.aggregatorsAndLayoutForNodes())
+            shownForNothing += !row.showRow || row.showRow({}) ? 1 : 0;
+        QCOMPARE(shownForNothing, 13);
+    }
+
+    void onePickChangesEverySelectedNodeInOneStep()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        SociogramNode *other = newSociogramNode(w.context(), &w.controller().revision(), 9, 9, u"Harbour"_s, nullptr,
+                                                w.sociograms[0], 2, 1);
+        w.annaNode->setBorderColor(5);
+        w.world.settle();
+        w.selectNodes({w.annaNode, other});
+        SociogramEditorViewController &inspector = w.inspector();
+        // Different borders: the picker shows no choice.
+        QVERIFY(!inspector.nodeBorder->enabled);
+        // The layout moved the node since it was stored: the edit stores where it is now.
+        w.annaNode->position = Vector(11.5, -2.25);
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*w.document);
+        undo.addNotch(NotchKind::click);
+        inspector.nodeBorder->action(7);
+        w.world.settle();
+        QCOMPARE(w.annaNode->borderColor(), qint64(7));
+        QCOMPARE(other->borderColor(), qint64(7));
+        QCOMPARE(w.annaNode->x(), 11.5f);
+        QCOMPARE(w.annaNode->y(), -2.25f);
+        w.world.undo(*w.document);
+        QCOMPARE(w.annaNode->borderColor(), qint64(5));
+        QCOMPARE(other->borderColor(), qint64(2));
+    }
+
+    void aRangeEndingBeforeItStartsIsTurnedAround()
+    {
+        SociogramSplitWorld w;
+        std::vector<Scene *> scenes;
+        for (const QString &heading : {u"INT. ONE - DAY"_s, u"INT. TWO - DAY"_s}) {
+            BaseItem *sceneItem = createItem(w.context(), &w.controller().revision(), ItemType::scene, {});
+            ItemCreation creation;
+            creation.text = heading;
+            sceneItem->append(*createItem(w.context(), &w.controller().revision(), ItemType::intExt, creation));
+            w.controller().rootItem().append(*sceneItem);
+            scenes.push_back(dynamic_cast<Scene *>(sceneItem));
+        }
+        w.world.settle();
+        QVERIFY(scenes[0]->isBefore(*scenes[1]));
+        w.open();
+        SociogramEditorViewController &inspector = w.inspector();
+        Sociogram &alpha = *w.sociograms[0];
+        inspector.firstScene->sceneSelected(scenes[1]);
+        w.world.settle();
+        QCOMPARE(alpha.startScene(), scenes[1]);
+        inspector.lastScene->sceneSelected(scenes[0]);
+        w.world.settle();
+        QCOMPARE(alpha.startScene(), scenes[0]);
+        QCOMPARE(alpha.endScene(), scenes[1]);
+    }
+
+    void theRelationTabDeletesInAStepOfItsOwn()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramRelation,
+                             std::optional<SelectedObject>(static_cast<ManagedObject *>(w.relation)), true);
+        w.selection().select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                             std::optional<SelectedObject>(qint64(2)), true);
+        w.world.settle();
+        SociogramEditorViewController &inspector = w.inspector();
+        QCOMPARE(inspector.relationMood->count(), 9);
+        QCOMPARE(inspector.relationMood->itemText(0), loc(LocalizedString::MOOD_NO_MOOD));
+        QCOMPARE(inspector.relationMood->itemData(8).toString(), u"8"_s);
+        // Typing a name, then deleting: one undo brings the relation back with its new name.
+        inspector.relationName->setFocus();
+        inspector.relationName->selectAll();
+        QTest::keyClicks(inspector.relationName, u"rivals"_s);
+        QTest::keyClick(inspector.relationName, Qt::Key_Return);
+        w.world.settle();
+        QCOMPARE(w.relation->name(), u"rivals"_s);
+        inspector.deleteRelation->click();
+        w.world.settle();
+        QVERIFY(w.relation->removedFromContext());
+        QVERIFY(w.split().page()->lab()->relations().empty());
+        w.world.undo(*w.document);
+        QVERIFY(!w.relation->removedFromContext());
+        QCOMPARE(w.relation->name(), u"rivals"_s);
+    }
+
+    void theGoToCharacterButtonShowsTheCharacter()
+    {
+        SociogramSplitWorld w;
+        w.open();
+        w.selectNodes({w.annaNode});
+        w.inspector().goToCharacter->click();
+        w.world.settle();
+        QCOMPARE(w.organizer->currentChild(), std::optional<QString>(OrganizePages::characters()));
+        QCOMPARE(w.document->descriptions()[1]->selectionObjects().objectsFor(SelectionObjectsCategory::select,
+                                                                            SelectionObjectsKind::character),
+                 (SelectedObjects{SelectedObject(static_cast<ManagedObject *>(w.anna))}));
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("dark");
@@ -300,7 +531,16 @@ private Q_SLOTS:
         SociogramSplitWorld w;
         w.open();
         w.world.queue.advance(3000);
-        QVERIFY(!saveScreen(*w.document->mainWindow(), u"OrganizeSociogramSplit"_s + (dark ? u"Dark"_s : u"Light"_s)).isEmpty());
+        const QString suffix = dark ? u"Dark"_s : u"Light"_s;
+        QVERIFY(!saveScreen(*w.document->mainWindow(), u"OrganizeSociogramSplit"_s + suffix).isEmpty());
+        w.selectNodes({w.annaNode});
+        QVERIFY(!saveScreen(*w.document->mainWindow(), u"OrganizeSociogramSplitElement"_s + suffix).isEmpty());
+        w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramRelation,
+                             std::optional<SelectedObject>(static_cast<ManagedObject *>(w.relation)), true);
+        w.selection().select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                             std::optional<SelectedObject>(qint64(2)), true);
+        w.world.settle();
+        QVERIFY(!saveScreen(*w.document->mainWindow(), u"OrganizeSociogramSplitRelation"_s + suffix).isEmpty());
         SociogramSplitWorld none(0);
         none.open();
         QVERIFY(!saveScreen(*none.document->mainWindow(), u"OrganizeSociogramSplitEmpty"_s + (dark ? u"Dark"_s : u"Light"_s)).isEmpty());

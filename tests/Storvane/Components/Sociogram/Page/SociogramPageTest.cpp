@@ -581,8 +581,15 @@ private Q_SLOTS:
         w.page->createRelation(*anna, *ben);
         w.world.settle();
         QCOMPARE(SociogramPageWorld::relationsOf(*w.family).size(), size_t(1));
+        w.page->addOneSelectedWithoutClosing(w.cast[2]);
+        w.world.settle();
         w.page->createRelation(*ben, *anna);
         w.world.settle();
+        // A step of its own: undo takes the relation back, not the character added before it.
+        w.world.undo(*w.document);
+        QCOMPARE(SociogramPageWorld::relationsOf(*w.family).size(), size_t(1));
+        QVERIFY(w.nodeOf(*w.family, w.cast[2]));
+        w.world.redo(*w.document);
         const std::vector<SociogramRelation *> relations = SociogramPageWorld::relationsOf(*w.family);
         QCOMPARE(relations.size(), size_t(2));
         SociogramRelation *back = relations[0] == w.annaToBen ? relations[1] : relations[0];
