@@ -9,6 +9,7 @@
 #include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/EditorController.h"
+#include "Foundation/MainQueue.h"
 #include "Editor/NotchKind.h"
 #include "Model/Scene.h"
 #include "Model/Sociogram.h"
@@ -304,9 +305,15 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
                         }
                     }
                 });
-                relayoutCurrentTab();
+                // Laid out on the next pass: the chooser that asked is among the controls replaced.
+                MainQueue::shared().post([self = QPointer<SociogramEditorViewController>(this)] {
+                    if (self)
+                        self->relayoutCurrentTab();
+                });
             },
-            [this] { relayoutCurrentTab(); });
+            // The chooser shows its new scene itself; it is also told when a layout shows a value, so a
+            // layout here would never end.
+            [] {});
         const QString relationship = start ? QStringLiteral("startScene") : QStringLiteral("endScene");
         container.add(self(relationship), popover, SociogramFields::scene(relationship),
                       SociogramFields::sceneWriter(relationship), plain, unchanged);

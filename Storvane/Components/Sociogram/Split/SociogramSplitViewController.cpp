@@ -33,6 +33,8 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     , m_controller(&controller)
     , m_packageManager(&packageManager)
     , m_paneDescription(&paneDescription)
+    , m_controllerAlive(controller.lifetime())
+    , m_selectionAlive(paneDescription.selectionObjects().lifetime())
 {
     setObjectName(QStringLiteral("SociogramSplit"));
     auto *layout = new QHBoxLayout(this);
@@ -94,6 +96,12 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
 
 SociogramSplitViewController::~SociogramSplitViewController()
 {
+    // A screen deleted late (on a later turn of the event loop) may outlive the window's controller and
+    // selection: the inspector must then not leave their lists.
+    if (m_controllerAlive.expired())
+        m_inspector->controller = nullptr;
+    if (m_selectionAlive.expired())
+        m_inspector->selectionObjects = nullptr;
     if (m_shown) {
         m_controller->remove(*this);
         removeMenus();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Charakter;
 class EditorController;
@@ -71,4 +72,6 @@ private:
     SociogramViewController *m_page = nullptr;
     SociogramEditorViewController *m_inspector = nullptr;
     bool m_shown = false;
+    std::weak_ptr<const void> m_controllerAlive;
+    std::weak_ptr<const void> m_selectionAlive;
 };

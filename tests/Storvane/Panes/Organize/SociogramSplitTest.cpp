@@ -150,7 +150,9 @@ private Q_SLOTS:
                                                       SelectionObjectsKind::aggregation),
                  (SelectedObjects{SelectedObject(qint64(0))}));
         // The list holds the keyboard focus.
-        QVERIFY(w.list().isAncestorOf(w.document->mainWindow()->focusWidget()));
+        auto *window = qobject_cast<SVWindow *>(w.document->mainWindow());
+        QVERIFY(window && window->defaultFirstResponder());
+        QVERIFY(w.list().isAncestorOf(window->defaultFirstResponder()));
     }
 
     void theSideColumnsKeepTheirWidthAndTheHandlesStay()
@@ -347,7 +349,7 @@ private Q_SLOTS:
         };
         for (const Write &write : writes) {
             write.writer(at(*write.object), write.value);
-            QVERIFY2(write.object->value(write.attribute) == write.stored,
+            QVERIFY2(write.object->value(write.attribute).toString() == write.stored.toString(),
                      qPrintable(write.attribute + u" from "_s + write.value.value_or(u"<none>"_s)));
         }
         QCOMPARE(SociogramFields::mood()(at(relation)), std::optional<QString>(u"1"_s));
