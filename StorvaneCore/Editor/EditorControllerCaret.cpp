@@ -15,6 +15,8 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Selection/Selection.h"
@@ -586,6 +588,13 @@ QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
 
 void EditorController::destroy(Sociogram &sociogram)
 {
-    if (ObjectContext *context = sociogram.context())
-        context->deleteObject(&sociogram);
+    ObjectContext *context = sociogram.context();
+    if (!context)
+        return;
+    // The store only cuts a deleted sociogram's links: its nodes and relations would stay, orphaned.
+    for (SociogramRelation *relation : sociogram.allRelations())
+        context->deleteObject(relation);
+    for (SociogramNode *node : sociogram.allNodes())
+        context->deleteObject(node);
+    context->deleteObject(&sociogram);
 }

@@ -2,6 +2,8 @@
 
 #include "Locations/OrganizeLocationsViewController.h"
 
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
+
 #include "Services/Localization.h"
 #include "Services/NamedColors.h"
 
@@ -29,6 +31,15 @@ OrganizePages::OrganizePages()
             return new OrganizeStandInPage(name, loc(title));
         });
     }
+    add(sociogramSplit(), [](const OrganizePageContext &context) -> QWidget * {
+        if (!context.controller || !context.packageManager || !context.paneDescription)
+            return nullptr;
+        auto *split = new SociogramSplitViewController(*context.controller, *context.packageManager,
+                                                       *context.paneDescription);
+        if (context.goToChar)
+            split->goToChar = context.goToChar;
+        return split;
+    });
     add(locations(), [](const OrganizePageContext &context) -> QWidget * {
         return new OrganizeLocationsViewController(context);
     });

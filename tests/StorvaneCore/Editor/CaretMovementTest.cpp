@@ -10,6 +10,8 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/Selection.h"
 #include "Text/TextUnits.h"
@@ -476,8 +478,20 @@ TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
     open(sceneSpec({{ItemType::general, u"one"_s}}));
     EXPECT_FALSE(controller().templateItems().isEmpty());
     Sociogram *sociogram = newSociogram(context(), &controller().revision(), u"cast"_s);
+    Sociogram *other = newSociogram(context(), &controller().revision(), u"other"_s);
+    Revision *revision = &controller().revision();
+    SociogramNode *a = newSociogramNode(context(), revision, 0, 0, u"a"_s, nullptr, sociogram, 8, 1);
+    SociogramNode *b = newSociogramNode(context(), revision, 1, 0, u"b"_s, nullptr, sociogram, 8, 1);
+    SociogramRelation *ab = newSociogramRelation(context(), revision, sociogram, a, b, QString(), 450, 1, 0);
+    SociogramNode *kept = newSociogramNode(context(), revision, 0, 0, u"c"_s, nullptr, other, 8, 1);
     controller().destroy(*sociogram);
     EXPECT_TRUE(sociogram->removedFromContext());
+    // Its nodes and relations go with it; another sociogram's stay.
+    EXPECT_TRUE(a->removedFromContext());
+    EXPECT_TRUE(b->removedFromContext());
+    EXPECT_TRUE(ab->removedFromContext());
+    EXPECT_FALSE(kept->removedFromContext());
+    EXPECT_FALSE(other->removedFromContext());
 }
 
 } // namespace

@@ -66,6 +66,10 @@ private Q_SLOTS:
             if (auto *standIn = qobject_cast<OrganizeStandInPage *>(organizer.currentPage())) {
                 auto *title = standIn->findChild<QLabel *>(u"standInTitle"_s);
                 QVERIFY(title && title->isVisible());
+            } else if (OrganizerViewController::pageName(tab) == OrganizePages::sociogramSplit()) {
+                QCOMPARE(organizer.currentPage()->objectName(), u"SociogramSplit"_s);
+                auto *page = organizer.currentPage()->findChild<QWidget *>(u"SociogramPage"_s);
+                QVERIFY(page && page->isVisible());
             } else if (OrganizerViewController::pageName(tab) == OrganizePages::locations()) {
                 auto *tree = organizer.currentPage()->findChild<QWidget *>(u"locationOutline"_s);
                 QVERIFY(tree && tree->isVisible());

@@ -1,0 +1,454 @@
+#include "Components/Sociogram/Editor/SociogramEditorViewController.h"
+
+#include "Kit/Inspector/Validators.h"
+#include "Kit/Lists/ColorPicker.h"
+#include "Kit/Lists/ScenePopover.h"
+#include "Kit/LocalUndo/TextViewLocalUndo.h"
+#include "Kit/SimpleToolbar/SimpleToolbar.h"
+#include "Kit/SimpleToolbar/SimpleToolbarItem.h"
+#include "Kit/ViewExtensions/ViewExtensions.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/MainQueue.h"
+#include "Editor/NotchKind.h"
+#include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/ColorExtensions.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+ManagedObject *sociogramEditorObject(const SelectedObject &object)
+{
+    const auto *managed = std::get_if<ManagedObject *>(&object);
+    return managed ? *managed : nullptr;
+}
+
+std::optional<qint64> sociogramEditorNumber(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = value->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+ObjGetter sociogramEditorInteger(const QString &attribute, qint64 absent)
+{
+    return [attribute, absent](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = sociogramEditorObject(object);
+        if (!managed)
+            return std::nullopt;
+        const QVariant value = managed->value(attribute);
+        return QString::number(value.isNull() ? absent : value.toLongLong());
+    };
+}
+
+ObjSetter sociogramEditorIntegerWriter(const QString &attribute, qint64 fallback)
+{
+    return [attribute, fallback](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = sociogramEditorObject(object)) {
+            const qint64 number = value ? sociogramEditorNumber(value).value_or(fallback) : fallback;
+            managed->setValue(QVariant(number), attribute);
+        }
+    };
+}
+
+// The moods of the relation pop-up, in the order of their numbers.
+constexpr LocalizedString sociogramEditorMoods[] = {
+    LocalizedString::MOOD_NO_MOOD, LocalizedString::MOOD_FRIENDLY, LocalizedString::MOOD_FLIRTY,
+    LocalizedString::MOOD_LOVING,  LocalizedString::MOOD_ANGRY,    LocalizedString::MOOD_ANNOYED,
+    LocalizedString::MOOD_ENVIOUS, LocalizedString::MOOD_BLISSFUL, LocalizedString::MOOD_CONTENT,
+};
+
+} // namespace
+
+namespace SociogramFields {
+
+ObjGetter text(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = sociogramEditorObject(object);
+        if (!managed)
+            return std::nullopt;
+        return managed->value(attribute).toString();
+    };
+}
+
+ObjSetter textWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = sociogramEditorObject(object))
+            managed->setValue(QVariant(value.value_or(QString())), attribute);
+    };
+}
+
+ObjGetter label()
+{
+    return text(QStringLiteral("label"));
+}
+
+ObjSetter labelWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = sociogramEditorObject(object))
+            managed->setValue(value ? QVariant(*value) : QVariant(), QStringLiteral("label"));
+    };
+}
+
+ObjGetter integer(const QString &attribute)
+{
+    return sociogramEditorInteger(attribute, 0);
+}
+
+ObjSetter integerWriter(const QString &attribute)
+{
+    return sociogramEditorIntegerWriter(attribute, 0);
+}
+
+ObjGetter mood()
+{
+    return sociogramEditorInteger(QStringLiteral("mood"), 1);
+}
+
+ObjSetter moodWriter()
+{
+    return sociogramEditorIntegerWriter(QStringLiteral("mood"), 1);
+}
+
+ObjGetter flag(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = sociogramEditorObject(object);
+        if (!managed)
+            return std::nullopt;
+        return managed->value(attribute).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+}
+
+ObjSetter flagWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = sociogramEditorObject(object))
+            managed->setValue(QVariant(value == QStringLiteral("1")), attribute);
+    };
+}
+
+ObjGetter scene(const QString &relationship)
+{
+    const bool start = relationship == QStringLiteral("startScene");
+    return [start](const SelectedObject &object) -> std::optional<QString> {
+        const auto *sociogram = dynamic_cast<const Sociogram *>(sociogramEditorObject(object));
+        if (!sociogram)
+            return std::nullopt;
+        const Scene *chosen = start ? sociogram->startScene() : sociogram->endScene();
+        return chosen ? chosen->uniqueId() : QString();
+    };
+}
+
+ObjSetter sceneWriter(const QString &relationship)
+{
+    const bool start = relationship == QStringLiteral("startScene");
+    return [start](const SelectedObject &object, const std::optional<QString> &value) {
+        auto *sociogram = dynamic_cast<Sociogram *>(sociogramEditorObject(object));
+        if (!sociogram)
+            return;
+        Scene *chosen = nullptr;
+        if (value && !value->isEmpty() && sociogram->context())
+            chosen = Scene::find(*sociogram->context(), *value);
+        if (start)
+            sociogram->setStartScene(chosen);
+        else
+            sociogram->setEndScene(chosen);
+    };
+}
+
+} // namespace SociogramFields
+
+SociogramEditorViewController::SociogramEditorViewController(EditorController &controller,
+                                                             PackageManager &packageManager,
+                                                             SelectionObjects &selectionObjects, QWidget *parent)
+    : AbstractEditorPane(&controller, &selectionObjects, parent)
+{
+    setObjectName(QStringLiteral("SociogramEditor"));
+    this->packageManager = &packageManager;
+    miniPaneDescriptions = {
+        MiniPaneDescription(0, SelectionObjectsKind::sociogram, [this] { return aggregatorsAndLayoutForSociogram(); }),
+        MiniPaneDescription(1, SelectionObjectsKind::sociogramNode, [this] { return aggregatorsAndLayoutForNodes(); }),
+        MiniPaneDescription(2, SelectionObjectsKind::sociogramRelation,
+                            [this] { return aggregatorsAndLayoutForRelations(); }),
+    };
+    viewDidLoad();
+    const struct
+    {
+        std::optional<SimpleToolbarItemIdentifier> id;
+        LocalizedString title;
+        SimpleToolbarItemKinds kinds;
+    } tabs[] = {
+        {std::nullopt, LocalizedString::EDITOR_LABEL_SOCIOGRAM,
+         {SimpleToolbarItemKind::proportional, SimpleToolbarItemKind::keepsSelected, SimpleToolbarItemKind::single}},
+        {SimpleToolbarItemIdentifier::sociogramNode, LocalizedString::EDITOR_LABEL_ELEMENT,
+         {SimpleToolbarItemKind::keepsSelected, SimpleToolbarItemKind::single}},
+        {SimpleToolbarItemIdentifier::sociogramRelation, LocalizedString::EDITOR_LABEL_RELATION,
+         {SimpleToolbarItemKind::keepsSelected, SimpleToolbarItemKind::single}},
+    };
+    for (int index = 0; index < 3; ++index) {
+        const QString title = loc(tabs[index].title);
+        simpleToolbar->add(tabs[index].id, title, title, title, tabs[index].kinds, index == 0, nullptr, {},
+                           [this, index](SimpleToolbarItem *) {
+                               // Tab 0 is told even when it is the state already: it shows the sociogram
+                               // again after a node or relation was picked.
+                               this->selectionObjects->select(SelectionObjectsCategory::stateCategory,
+                                                              SelectionObjectsKind::aggregation,
+                                                              std::optional<SelectedObject>(qint64(index)), true,
+                                                              SelectionMode::set, index == 0);
+                           });
+    }
+    simpleToolbar->topLine = false;
+}
+
+void SociogramEditorViewController::showEvent(QShowEvent *event)
+{
+    AbstractEditorPane::showEvent(event);
+    if (!currentTab)
+        selected(0);
+}
+
+QString SociogramEditorViewController::notSelectedMessage(int tab) const
+{
+    return tab == 2 ? loc(LocalizedString::ORGANIZE_SOCIOGRAM_EDITOR_NO_RELATION_SELECTED) : QString();
+}
+
+std::vector<ManagedObject *> SociogramEditorViewController::objectsOf(SelectionObjectsKind kind) const
+{
+    std::vector<ManagedObject *> objects;
+    for (const SelectedObject &selected : selectionObjects->objectsFor(SelectionObjectsCategory::select, kind))
+        if (ManagedObject *managed = sociogramEditorObject(selected); managed && !managed->removedFromContext())
+            objects.push_back(managed);
+    return objects;
+}
+
+void SociogramEditorViewController::relayoutCurrentTab()
+{
+    if (currentTab)
+        selected(*currentTab);
+}
+
+void SociogramEditorViewController::afterAnyChangeEdit(const SelectedObject &object)
+{
+    ManagedObject *managed = sociogramEditorObject(object);
+    if (auto *node = dynamic_cast<SociogramNode *>(managed)) {
+        const float x = float(node->position.x);
+        const float y = float(node->position.y);
+        if (node->x() != x)
+            node->setX(x);
+        if (node->y() != y)
+            node->setY(y);
+    } else if (auto *sociogram = dynamic_cast<Sociogram *>(managed)) {
+        Scene *start = sociogram->startScene();
+        Scene *end = sociogram->endScene();
+        if (start && end && end->isBefore(*start)) {
+            sociogram->setStartScene(end);
+            sociogram->setEndScene(start);
+        }
+    }
+}
+
+std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram()
+{
+    AggregatorContainer &container = *aggregatorContainer;
+    const auto plain = std::make_shared<Validator>();
+    const auto unchanged = std::make_shared<SVFormatter>();
+    const auto self = [](const QString &attribute) {
+        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
+                                    return sociogramEditorObject(object);
+                                },
+                                attribute};
+    };
+    sociogramName = new QLineEdit;
+    container.add(self(QStringLiteral("name")), sociogramName, SociogramFields::text(QStringLiteral("name")),
+                  SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
+    sociogramDetails = new PlaceholderedTextView(100);
+    container.add(self(QStringLiteral("details")), sociogramDetails, SociogramFields::text(QStringLiteral("details")),
+                  SociogramFields::textWriter(QStringLiteral("details")), plain, unchanged);
+
+    const auto firstSelected = [this]() -> Sociogram * {
+        const std::vector<ManagedObject *> objects = objectsOf(SelectionObjectsKind::sociogram);
+        return objects.empty() ? nullptr : dynamic_cast<Sociogram *>(objects.front());
+    };
+    const auto chooser = [&](bool start) {
+        auto *popover = new ScenePopover(
+            packageManager, controller, this, {},
+            [firstSelected, start]() -> Scene * {
+                Sociogram *sociogram = firstSelected();
+                return sociogram ? (start ? sociogram->startScene() : sociogram->endScene()) : nullptr;
+            },
+            [this, start] {
+                const std::vector<ManagedObject *> objects = objectsOf(SelectionObjectsKind::sociogram);
+                controller->structuralEdit([&objects, start] {
+                    for (ManagedObject *object : objects) {
+                        if (auto *sociogram = dynamic_cast<Sociogram *>(object)) {
+                            if (start)
+                                sociogram->setStartScene(nullptr);
+                            else
+                                sociogram->setEndScene(nullptr);
+                        }
+                    }
+                });
+                // Laid out on the next pass: the chooser that asked is among the controls replaced.
+                MainQueue::shared().post([self = QPointer<SociogramEditorViewController>(this)] {
+                    if (self)
+                        self->relayoutCurrentTab();
+                });
+            },
+            // The chooser shows its new scene itself; it is also told when a layout shows a value, so a
+            // layout here would never end.
+            [] {});
+        const QString relationship = start ? QStringLiteral("startScene") : QStringLiteral("endScene");
+        container.add(self(relationship), popover, SociogramFields::scene(relationship),
+                      SociogramFields::sceneWriter(relationship), plain, unchanged);
+        return popover;
+    };
+    firstScene = chooser(true);
+    lastScene = chooser(false);
+    sociogramBackground = new ColorPicker(CGColorSet::canvasColors);
+    container.add(self(QStringLiteral("backgroundColor")), sociogramBackground,
+                  SociogramFields::integer(QStringLiteral("backgroundColor")),
+                  SociogramFields::integerWriter(QStringLiteral("backgroundColor")), plain, unchanged);
+    grid = new QCheckBox;
+    container.add(self(QStringLiteral("grid")), grid, SociogramFields::flag(QStringLiteral("grid")),
+                  SociogramFields::flagWriter(QStringLiteral("grid")), plain, unchanged);
+
+    const bool book = controller && controller->bookBased();
+    return {
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
+        Rows::text(loc(LocalizedString::EDITOR_LABEL_LABEL), sociogramName),
+        Rows::bigText(loc(LocalizedString::EDITOR_LABEL_DETAILS), sociogramDetails),
+        Rows::sep(),
+        Rows::title(loc(book ? LocalizedString::EDITOR_LABEL_FIRST_SECTION : LocalizedString::EDITOR_LABEL_FIRST_SCENE)),
+        Rows::scene(firstScene),
+        Rows::title(loc(book ? LocalizedString::EDITOR_LABEL_LAST_SECTION : LocalizedString::EDITOR_LABEL_LAST_SCENE)),
+        Rows::scene(lastScene),
+        Rows::sep(),
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_BACKGROUND_COLOR_SECTION)),
+        Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), sociogramBackground),
+        Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_GRID), grid),
+    };
+}
+
+std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
+{
+    AggregatorContainer &container = *aggregatorContainer;
+    const auto plain = std::make_shared<Validator>();
+    const auto unchanged = std::make_shared<SVFormatter>();
+    const auto self = [](const QString &attribute) {
+        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
+                                    return sociogramEditorObject(object);
+                                },
+                                attribute};
+    };
+    nodeLabel = new QLineEdit;
+    container.add(self(QStringLiteral("label")), nodeLabel, SociogramFields::label(), SociogramFields::labelWriter(),
+                  plain, unchanged);
+    const auto picker = [&](CGColorSet set, const QString &attribute) {
+        auto *colors = new ColorPicker(set);
+        container.add(self(attribute), colors, SociogramFields::integer(attribute),
+                      SociogramFields::integerWriter(attribute), plain, unchanged);
+        return colors;
+    };
+    nodeText = picker(CGColorSet::textColors, QStringLiteral("textColor"));
+    nodeBorder = picker(CGColorSet::backgroundColors, QStringLiteral("borderColor"));
+    nodeBackground = picker(CGColorSet::pastelColors, QStringLiteral("backgroundColor"));
+    nodeSize = new QComboBox;
+    nodeSize->addItem(loc(LocalizedString::ORGANIZE_SOCIOGRAM_SMALL), QStringLiteral("0"));
+    nodeSize->addItem(loc(LocalizedString::ORGANIZE_SOCIOGRAM_STANDARD), QStringLiteral("1"));
+    nodeSize->addItem(loc(LocalizedString::ORGANIZE_SOCIOGRAM_BIG), QStringLiteral("2"));
+    container.add(self(QStringLiteral("size")), nodeSize, SociogramFields::integer(QStringLiteral("size")),
+                  SociogramFields::integerWriter(QStringLiteral("size")), plain, unchanged);
+    locked = new QCheckBox;
+    container.add(self(QStringLiteral("freezed")), locked, SociogramFields::flag(QStringLiteral("freezed")),
+                  SociogramFields::flagWriter(QStringLiteral("freezed")), plain, unchanged);
+    goToCharacter = new QPushButton(loc(LocalizedString::ORGANIZE_SOCIOGRAM_GO_TO_CHARACTER));
+    connect(goToCharacter, &QPushButton::clicked, this,
+            [this] { wantsToPerformAction(0, objectsOf(SelectionObjectsKind::sociogramNode)); });
+
+    // An empty selection shows the rows of both kinds of node.
+    const auto firstHasCharacter = [](const std::vector<ManagedObject *> &objects) -> std::optional<bool> {
+        if (objects.empty())
+            return std::nullopt;
+        const auto *node = dynamic_cast<const SociogramNode *>(objects.front());
+        return node && node->charakter();
+    };
+    const Row::ShowRow freeText = [firstHasCharacter](const std::vector<ManagedObject *> &objects) {
+        return !firstHasCharacter(objects).value_or(false);
+    };
+    const Row::ShowRow ofCharacter = [firstHasCharacter](const std::vector<ManagedObject *> &objects) {
+        return firstHasCharacter(objects).value_or(true);
+    };
+    return {
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS), freeText),
+        Rows::text(loc(LocalizedString::EDITOR_LABEL_LABEL), nodeLabel, freeText),
+        Rows::sep(freeText),
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_COLORS)),
+        Rows::color(loc(LocalizedString::EDITOR_LABEL_TEXT), nodeText),
+        Rows::color(loc(LocalizedString::EDITOR_LABEL_BORDER), nodeBorder),
+        Rows::color(loc(LocalizedString::EDITOR_LABEL_BACKGROUND), nodeBackground),
+        Rows::sep(),
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
+        Rows::select(loc(LocalizedString::EDITOR_LABEL_SIZE), nodeSize),
+        Rows::check(loc(LocalizedString::EDITOR_LABEL_LOCKED), locked),
+        Rows::sep(ofCharacter),
+        Rows::actionButton(goToCharacter, ofCharacter),
+    };
+}
+
+std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations()
+{
+    AggregatorContainer &container = *aggregatorContainer;
+    const auto plain = std::make_shared<Validator>();
+    const auto unchanged = std::make_shared<SVFormatter>();
+    const auto self = [](const QString &attribute) {
+        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
+                                    return sociogramEditorObject(object);
+                                },
+                                attribute};
+    };
+    relationName = new QLineEdit;
+    container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
+                  SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
+    relationMood = new QComboBox;
+    for (int mood = 0; mood < 9; ++mood)
+        relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(color(mood, CGColorSet::textColors), 7))),
+                              loc(sociogramEditorMoods[mood]), QString::number(mood));
+    container.add(self(QStringLiteral("mood")), relationMood, SociogramFields::mood(), SociogramFields::moodWriter(),
+                  plain, unchanged);
+    deleteRelation = new QPushButton(loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE));
+    connect(deleteRelation, &QPushButton::clicked, this, [this] {
+        if (!controller || !controller->editable())
+            return;
+        const std::vector<ManagedObject *> relations = objectsOf(SelectionObjectsKind::sociogramRelation);
+        if (relations.empty())
+            return;
+        // One undo step of its own, which must not take earlier edits with it.
+        controller->addNotch(NotchKind::structural);
+        for (ManagedObject *object : relations)
+            if (dynamic_cast<SociogramRelation *>(object) && !object->removedFromContext())
+                object->deleteFromContext();
+    });
+    return {
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_RELATION)),
+        Rows::text(loc(LocalizedString::EDITOR_LABEL_LABEL), relationName),
+        Rows::select(loc(LocalizedString::EDITOR_LABEL_MOOD), relationMood),
+        Rows::actionButton(deleteRelation),
+    };
+}

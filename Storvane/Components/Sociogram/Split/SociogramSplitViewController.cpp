@@ -1,0 +1,224 @@
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
+
+#include "Components/Sociogram/Editor/SociogramEditorViewController.h"
+#include "Components/Sociogram/List/SociogramListViewController.h"
+#include "Components/Sociogram/Page/SociogramViewController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Menu/MenuManager.h"
+#include "Kit/Panes/PaneDescription.h"
+
+#include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Charakter.h"
+#include "Model/Revision.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+SociogramSplitViewController::SociogramSplitViewController(EditorController &controller,
+                                                           PackageManager &packageManager,
+                                                           PaneDescription &paneDescription, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_packageManager(&packageManager)
+    , m_paneDescription(&paneDescription)
+    , m_controllerAlive(controller.lifetime())
+    , m_selectionAlive(paneDescription.selectionObjects().lifetime())
+{
+    setObjectName(QStringLiteral("SociogramSplit"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    layout->addWidget(m_splitter);
+
+    m_list = new SociogramListViewController(m_splitter);
+    m_list->setObjectName(QStringLiteral("sociogramList"));
+    auto listDelegate
+        = std::make_unique<OrganizeSociogramListDelegate>(controller, packageManager, selectionObjects(), this);
+    listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_SOCIOGRAM_LIST_TITLE);
+    listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_SOCIOGRAM_LIST_TEXT);
+    OrganizeSociogramListDelegate *creator = listDelegate.get();
+    listDelegate->setAction(loc(LocalizedString::ORGANIZE_LIST_ADD_BUTTON), [creator](QWidget *) { creator->create(); });
+    listDelegate->whenAction = [this](Sociogram *sociogram) {
+        if (!sociogram || !m_controller->editable())
+            return;
+        m_controller->addNotch(NotchKind::structural);
+        sociogram->cloneItself();
+    };
+    listDelegate->saveAction = [this](Sociogram *) { m_page->saveImage(); };
+    listDelegate->deleteAction = [this](Sociogram *sociogram) {
+        if (!sociogram || !m_controller->editable())
+            return;
+        m_controller->addNotch(NotchKind::structural);
+        m_controller->destroy(*sociogram);
+    };
+    m_list->listViewDelegate = std::move(listDelegate);
+    m_list->setFixedWidth(sideWidth);
+    m_splitter->addWidget(m_list);
+
+    m_page = new SociogramViewController(controller, packageManager, selectionObjects(), paneDescription, m_splitter);
+    m_splitter->addWidget(m_page);
+
+    m_inspector = new SociogramEditorViewController(controller, packageManager, selectionObjects(), m_splitter);
+    m_inspector->setFixedWidth(sideWidth);
+    m_inspector->wantsToPerformAction = [this](int action, const std::vector<ManagedObject *> &objects) {
+        if (action != 0)
+            return;
+        for (ManagedObject *object : objects) {
+            if (auto *node = dynamic_cast<SociogramNode *>(object)) {
+                if (Charakter *charakter = node->charakter())
+                    goToChar(*charakter);
+                return;
+            }
+        }
+    };
+    m_splitter->addWidget(m_inspector);
+
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    for (int index = 0; index < m_splitter->count(); ++index)
+        m_splitter->handle(index)->setEnabled(false);
+}
+
+SociogramSplitViewController::~SociogramSplitViewController()
+{
+    // A screen deleted late (on a later turn of the event loop) may outlive the window's controller and
+    // selection: the inspector must then not leave their lists.
+    if (m_controllerAlive.expired())
+        m_inspector->controller = nullptr;
+    if (m_selectionAlive.expired())
+        m_inspector->selectionObjects = nullptr;
+    if (m_shown) {
+        m_controller->remove(*this);
+        removeMenus();
+    }
+}
+
+SelectionObjects &SociogramSplitViewController::selectionObjects() const
+{
+    return m_paneDescription->selectionObjects();
+}
+
+void SociogramSplitViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    m_controller->add(*this, false);
+    SelectionObjects &selection = selectionObjects();
+    // The page registered itself when it was shown, before the screen: the inspector hears after it.
+    selection.add(*m_inspector);
+    selection.activate();
+    selection.refire();
+    if (selection.objectsFor(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram).empty()) {
+        Sociogram *first = Sociogram::first(m_controller->revision());
+        selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
+                         first ? std::optional<SelectedObject>(static_cast<ManagedObject *>(first)) : std::nullopt,
+                         true);
+        selection.select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
+                         std::optional<SelectedObject>(qint64(0)), true);
+    }
+    m_list->makeFirstResponder();
+    addMenus();
+}
+
+void SociogramSplitViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_shown)
+        return;
+    m_shown = false;
+    removeMenus();
+    selectionObjects().remove(*m_inspector);
+    m_controller->remove(*this);
+}
+
+void SociogramSplitViewController::reload()
+{
+    m_list->reload(&m_controller->revision());
+    selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramNode, SelectedObjects(),
+                              true);
+    selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramRelation,
+                              SelectedObjects(), true);
+}
+
+void SociogramSplitViewController::revisionChanged()
+{
+    reload();
+}
+
+void SociogramSplitViewController::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    for (ManagedObject *object : info.deleted()) {
+        if (object == &m_controller->revision()) {
+            m_controller->set(m_controller->lastRevision());
+            return;
+        }
+    }
+}
+
+void SociogramSplitViewController::addMenus()
+{
+    QWidget *shownWindow = window();
+    if (!shownWindow || shownWindow == this)
+        return;
+    MenuManager &menus = MenuManager::shared(this, *shownWindow);
+    menus.add(MenuItemId::menuNewRevision);
+    menus.currentMenuEntry()->checker = [this] { return m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->action = [this] { askForNewRevision(); };
+    menus.add(MenuItemId::menuDeleteRevision);
+    menus.currentMenuEntry()->checker = [this] { return m_controller->revisionDeleteable(); };
+    menus.currentMenuEntry()->action = [this] { askToDeleteRevision(); };
+}
+
+void SociogramSplitViewController::removeMenus()
+{
+    if (QWidget *shownWindow = window())
+        if (MenuManager *menus = MenuManager::existing(*shownWindow))
+            menus->removeEntries(this);
+}
+
+void SociogramSplitViewController::askForNewRevision()
+{
+    Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
+                 loc(LocalizedString::WRITE_ALERT_NEW_REVISION_INFO), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
+                 loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
+                 [self = QPointer<SociogramSplitViewController>(this)] {
+                     if (!self)
+                         return;
+                     if (const Result<void, Failure> made = self->m_controller->newRevision(); !made.ok())
+                         Alerts::showNotice(self->window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
+                                            made.error().message(), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
+                 },
+                 [] {});
+}
+
+void SociogramSplitViewController::askToDeleteRevision()
+{
+    Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_DELETE), loc(LocalizedString::WRITE_ALERT_DELETE_INFO),
+                 loc(LocalizedString::WRITE_ALERT_DELETE_BUTTIN), loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
+                 [self = QPointer<SociogramSplitViewController>(this)] {
+                     if (!self)
+                         return;
+                     if (const Result<void, Failure> deleted = self->m_controller->deleteRevision(); !deleted.ok())
+                         Alerts::showNotice(self->window(), loc(LocalizedString::WRITE_ALERT_DELETE),
+                                            deleted.error().message(), loc(LocalizedString::WRITE_ALERT_OK),
+                                            std::nullopt);
+                 },
+                 [] {});
+}
