@@ -1,7 +1,8 @@
 #include "Components/Sociogram/SociogramPngWriter.h"
 
+#include "Services/PngFile.h"
+
 #include <QImage>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -24,23 +25,6 @@ constexpr int sociogramPngFilterUp = 2;
 constexpr int sociogramPngRunPixels = 32;
 // Painted bands waiting for each half's thread, at most.
 constexpr int sociogramPngBandsInFlight = 2;
-
-void sociogramPngAppend32(QByteArray &bytes, quint32 value)
-{
-    const quint32 big = qToBigEndian(value);
-    bytes.append(reinterpret_cast<const char *>(&big), 4);
-}
-
-void sociogramPngChunk(QByteArray &file, const char type[4], const QByteArray &data)
-{
-    sociogramPngAppend32(file, quint32(data.size()));
-    const qsizetype start = file.size();
-    file.append(type, 4);
-    file.append(data);
-    uLong crc = crc32(0, nullptr, 0);
-    crc = crc32_z(crc, reinterpret_cast<const Bytef *>(file.constData() + start), size_t(file.size() - start));
-    sociogramPngAppend32(file, quint32(crc));
-}
 
 // One half of the picture: the thread that filters and compresses its rows, and the bands the painter
 // hands it.
@@ -275,16 +259,6 @@ std::optional<QByteArray> SociogramPngWriter::encode(QSize size, int bandRows, c
     if (!done)
         return std::nullopt;
 
-    QByteArray header;
-    sociogramPngAppend32(header, quint32(size.width()));
-    sociogramPngAppend32(header, quint32(height));
-    // 8 bits a sample, truecolour, deflate, adaptive filtering, no interlace.
-    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
-    QByteArray resolution;
-    sociogramPngAppend32(resolution, sociogramPngDotsPerMetre);
-    sociogramPngAppend32(resolution, sociogramPngDotsPerMetre);
-    resolution.append(char(1)); // per metre
-
     // The zlib stream: its header (deflate, 32K window, fastest), the halves' runs, the checksum of all.
     QByteArray data;
     qsizetype compressed = 0;
@@ -298,14 +272,8 @@ std::optional<QByteArray> SociogramPngWriter::encode(QSize size, int bandRows, c
         if (i > 0)
             adler = adler32_combine64(adler, halves[i]->adler(), halves[i]->length());
     }
-    sociogramPngAppend32(data, quint32(adler));
+    PngFile::appendBigEndian32(data, quint32(adler));
 
-    QByteArray file;
-    file.reserve(data.size() + 128);
-    file.append("\x89PNG\r\n\x1a\n", 8);
-    sociogramPngChunk(file, "IHDR", header);
-    sociogramPngChunk(file, "pHYs", resolution);
-    sociogramPngChunk(file, "IDAT", data);
-    sociogramPngChunk(file, "IEND", QByteArray());
-    return file;
+    return PngFile::framed(quint32(size.width()), quint32(height), PngFile::Colour::rgb, data,
+                           sociogramPngDotsPerMetre);
 }

@@ -10,11 +10,11 @@
 #include "Model/Card.h"
 #include "Services/DarkMode.h"
 #include "Services/ImageAdapter.h"
+#include "Services/PngFile.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -70,22 +70,6 @@ public:
 private:
     bool m_wasMasked;
 };
-
-QByteArray cardPicturePngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk;
-    chunk.reserve(data.size() + 12);
-    char word[4];
-    qToBigEndian(quint32(data.size()), word);
-    chunk.append(word, 4);
-    chunk.append(type, 4);
-    chunk.append(data);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
-    qToBigEndian(quint32(crc), word);
-    chunk.append(word, 4);
-    return chunk;
-}
 
 // The picture as PNG: straight 8-bit RGBA, every row with the "Sub" filter, deflated run by run. The
 // pictures are cards on a transparent ground, mostly runs of one colour, which this compresses well
@@ -148,17 +132,7 @@ std::optional<QByteArray> cardPicturePng(const QImage &image)
     if (failed)
         return std::nullopt;
 
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(width), header.data());
-    qToBigEndian(quint32(picture.height()), header.data() + 4);
-    header[8] = 8; // bits a sample
-    header[9] = 6; // RGBA
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(deflated.size() + 64);
-    png += cardPicturePngChunk("IHDR", header);
-    png += cardPicturePngChunk("IDAT", deflated);
-    png += cardPicturePngChunk("IEND", {});
-    return png;
+    return PngFile::framed(quint32(width), quint32(picture.height()), PngFile::Colour::rgba, deflated);
 }
 
 } // namespace
