@@ -260,7 +260,9 @@ void LaunchServices::gracefulExit()
 
 void LaunchServices::terminate()
 {
-    QCoreApplication::quit();
+    // Quit has asked every document already. A plain quit() would now ask each window to close and stop
+    // at the start window, which refuses closing (it hides instead), so the application never ended.
+    QCoreApplication::exit(0);
 }
 
 // Creation ---------------------------------------------------------------------------------------------------
