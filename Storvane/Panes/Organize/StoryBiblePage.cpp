@@ -2,6 +2,7 @@
 
 #include "BoundNavigator.h"
 
+#include "Kit/Binding/BoundTextField.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Controls/SVButton.h"
 #include "Kit/Lists/ImageCacheStore.h"
@@ -22,6 +23,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTextDocument>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QSignalBlocker>
 
 StoryBiblePage::StoryBiblePage(const OrganizePageContext &context, QWidget *parent)
     : CardFriendlyController(parent)
@@ -141,4 +146,33 @@ void StoryBiblePage::jumpToWriter(BaseItem &item)
 {
     if (JumpingDocument *document = Jumps::documentOf(paneDescription().document()))
         Jumps::toWriter(*document, item);
+}
+
+BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &objectName, int height)
+{
+    auto *band = new BoundTextField(parent);
+    band->setObjectName(objectName);
+    band->setReadOnly(true);
+    band->setFrameShape(QFrame::NoFrame);
+    band->setFocusPolicy(Qt::NoFocus);
+    band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    band->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    band->setFixedHeight(height);
+    band->document()->setDocumentMargin(10);
+    band->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
+    band->decorateString = [band] {
+        const QString shown = band->toPlainText().toUpper();
+        QFont font = band->font();
+        font.setBold(true);
+        font.setPointSizeF(20);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        QTextCharFormat format;
+        format.setFont(font);
+        format.setForeground(Qt::white);
+        const QSignalBlocker quiet(band->document());
+        band->document()->clear();
+        QTextCursor cursor(band->document());
+        cursor.insertText(shown, format);
+    };
+    return band;
 }

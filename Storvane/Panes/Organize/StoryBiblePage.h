@@ -35,6 +35,8 @@ class SelectionObjects;
 // A page sets the parts it has (blocked notice, navigator and its button, gallery) when it builds its
 // view. Main thread only; the context's description and package manager outlive the page, the editor
 // controller may go first.
+class BoundTextField;
+
 class StoryBiblePage : public CardFriendlyController,
                        public EditorDelegate,
                        public SelectionObjectsDelegate,
@@ -50,6 +52,9 @@ public:
 
     explicit StoryBiblePage(const OrganizePageContext &context, QWidget *parent = nullptr);
     ~StoryBiblePage() override;
+
+    // The entity's name on the page's dark band, upper case, white and spaced out; read only.
+    static BoundTextField *makeTitleBand(QWidget *parent, const QString &objectName, int height);
 
     PaneDescription &paneDescription() const { return *m_context.paneDescription; }
     EditorController &controller() const { return *m_context.controller; }

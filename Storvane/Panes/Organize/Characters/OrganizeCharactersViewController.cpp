@@ -146,30 +146,7 @@ void OrganizeCharactersViewController::buildView()
     column->setSpacing(14);
 
     // The name on its dark band.
-    charTitle = new BoundTextField(content);
-    charTitle->setObjectName(QStringLiteral("charactersTitle"));
-    charTitle->setReadOnly(true);
-    charTitle->setFrameShape(QFrame::NoFrame);
-    charTitle->setFocusPolicy(Qt::NoFocus);
-    charTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    charTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    charTitle->setFixedHeight(charactersPageTitleHeight);
-    charTitle->document()->setDocumentMargin(10);
-    charTitle->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
-    charTitle->decorateString = [title = charTitle] {
-        const QString shown = title->toPlainText().toUpper();
-        QFont font = title->font();
-        font.setBold(true);
-        font.setPointSizeF(20);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-        QTextCharFormat format;
-        format.setFont(font);
-        format.setForeground(Qt::white);
-        const QSignalBlocker quiet(title->document());
-        title->document()->clear();
-        QTextCursor cursor(title->document());
-        cursor.insertText(shown, format);
-    };
+    charTitle = makeTitleBand(content, QStringLiteral("charactersTitle"), charactersPageTitleHeight);
     column->addWidget(charTitle);
 
     // The portrait with the fields beside it.

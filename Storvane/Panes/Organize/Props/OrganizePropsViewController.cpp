@@ -129,30 +129,7 @@ void OrganizePropsViewController::buildView()
     column->setSpacing(14);
 
     // The title on its dark band, then the picture with the fields beside it.
-    bigTitle = new BoundTextField(content);
-    bigTitle->setObjectName(QStringLiteral("propsBigTitle"));
-    bigTitle->setReadOnly(true);
-    bigTitle->setFrameShape(QFrame::NoFrame);
-    bigTitle->setFocusPolicy(Qt::NoFocus);
-    bigTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    bigTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    bigTitle->setFixedHeight(propsPageTitleHeight);
-    bigTitle->document()->setDocumentMargin(10);
-    bigTitle->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
-    bigTitle->decorateString = [title = bigTitle] {
-        const QString shown = title->toPlainText().toUpper();
-        QFont font = title->font();
-        font.setBold(true);
-        font.setPointSizeF(20);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-        QTextCharFormat format;
-        format.setFont(font);
-        format.setForeground(Qt::white);
-        const QSignalBlocker quiet(title->document());
-        title->document()->clear();
-        QTextCursor cursor(title->document());
-        cursor.insertText(shown, format);
-    };
+    bigTitle = makeTitleBand(content, QStringLiteral("propsBigTitle"), propsPageTitleHeight);
     column->addWidget(bigTitle);
 
     auto *top = new QHBoxLayout;
