@@ -11,12 +11,14 @@
 #include "Panes/Write/Writer.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +94,21 @@ private Q_SLOTS:
         if (QMessageBox *question = document->closeQuestion())
             question->button(QMessageBox::Discard)->click();
         QTRY_VERIFY_WITH_TIMEOUT(Document::documents().empty(), 5000);
+    }
+
+    // The start window's Close ends the application although the window itself refuses to close (it
+    // hides). It ends the event loops, so it runs in a process of its own (tests/Storvane/CMakeLists.txt).
+    void theStartWindowsCloseEndsTheApplication()
+    {
+        DocumentController application;
+        launchApplication(application, {});
+        ChooserMainView *chooser = application.chooserWindow();
+        QVERIFY(chooser);
+        QVERIFY(QTest::qWaitForWindowExposed(chooser));
+        QEventLoop loop;
+        QTimer::singleShot(0, chooser, [chooser] { chooser->close(); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        QCOMPARE(loop.exec(), 0);
     }
 };
 
