@@ -15,10 +15,10 @@ std::optional<QString> AnalyzeCastReporterViewController::generateHTML(const Ele
                                                                        PackageManager *, EditorController *controller,
                                                                        bool dark)
 {
-    if (!controller)
-        return CastReporter(this, filters, nullptr, nullptr, dark, nullptr).report();
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
-    return CastReporter(this, filters, nullptr, &document, dark, &controller->revision()).report();
+    return withReportDocument(controller, [&](const ReportController *document) {
+        return CastReporter(this, filters, nullptr, document, dark, controller ? &controller->revision() : nullptr)
+            .report();
+    });
 }
 
 AnalyzeCastViewController::AnalyzeCastViewController(const AnalyzeGroupContext &context, QWidget *parent)

@@ -183,17 +183,11 @@ std::optional<QString> AnalyzeCharacterReportersViewController::generateHTML(con
                                                                            PackageManager *packageManager,
                                                                            EditorController *controller, bool dark)
 {
-    std::vector<Charakter *> characters;
-    characters.reserve(size_t(elements.size()));
-    for (ManagedObject *element : elements)
-        if (auto *charakter = dynamic_cast<Charakter *>(element))
-            characters.push_back(charakter);
-    const AssetLocator *assets = m_assets.locator(packageManager);
-    ReportPictureSource *pictures = m_assets.pictures(packageManager);
-    if (!controller)
-        return CharacterReporter(this, std::move(characters), filters, assets, nullptr, dark, pictures).report();
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
-    return CharacterReporter(this, std::move(characters), filters, assets, &document, dark, pictures).report();
+    return withReportDocument(controller, [&](const ReportController *document) {
+        return CharacterReporter(this, elementsOf<Charakter>(elements), filters, m_assets.locator(packageManager),
+                                 document, dark, m_assets.pictures(packageManager))
+            .report();
+    });
 }
 
 AnalyzeGenericReporterViewController::Message

@@ -1,4 +1,5 @@
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
+#include "Reports/ModelReportController.h"
 
 #include "Panes/Analyze/CommonClasses/ReportPrinting.h"
 #include "Panes/Analyze/CommonClasses/ReportSpinner.h"
@@ -409,4 +410,13 @@ void AnalyzeGenericReporterViewController::doPrint()
         if (auto drawn = ReportPrinting::drawPdf(printed.value(), printer); !drawn.ok())
             self->printFailurePanel(drawn.error().message(), self->window());
     });
+}
+
+std::optional<QString> AnalyzeGenericReporterViewController::withReportDocument(
+    EditorController *controller, const std::function<std::optional<QString>(const ReportController *)> &report)
+{
+    if (!controller)
+        return report(nullptr);
+    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
+    return report(&document);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EditorController;
 class ManagedObject;
@@ -37,6 +38,8 @@ class SVPDFView;
 // The panel follows the document's changes (as the controller's delegate, while it is shown) by building
 // the shown report again, keeping the scroll position; a new selection starts at the first page. Each
 // shown report deletes the panel's PDF before it; the panel's last one goes with the panel. Main thread.
+class ReportController;
+
 class AnalyzeGenericReporterViewController : public QWidget, public EditorDelegate
 {
     Q_OBJECT
@@ -120,6 +123,22 @@ Q_SIGNALS:
     void buildEnded();
 
 protected:
+    // The chosen elements of one kind, in the order given.
+    template<class Element>
+    static std::vector<Element *> elementsOf(const Elements &elements)
+    {
+        std::vector<Element *> found;
+        found.reserve(size_t(elements.size()));
+        for (ManagedObject *element : elements)
+            if (auto *one = dynamic_cast<Element *>(element))
+                found.push_back(one);
+        return found;
+    }
+    // The report made with the window's revision and page labels as its document, or with none when no
+    // window edits the document.
+    static std::optional<QString> withReportDocument(
+        EditorController *controller, const std::function<std::optional<QString>(const ReportController *)> &report);
+
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

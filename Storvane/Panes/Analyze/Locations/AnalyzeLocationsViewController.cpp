@@ -87,17 +87,11 @@ std::optional<QString> AnalyzeLocationsReporterViewController::generateHTML(cons
                                                                            PackageManager *packageManager,
                                                                            EditorController *controller, bool dark)
 {
-    std::vector<Location *> locations;
-    locations.reserve(size_t(elements.size()));
-    for (ManagedObject *element : elements)
-        if (auto *location = dynamic_cast<Location *>(element))
-            locations.push_back(location);
-    const AssetLocator *assets = m_assets.locator(packageManager);
-    ReportPictureSource *pictures = m_assets.pictures(packageManager);
-    if (!controller)
-        return LocationReporter(this, std::move(locations), filters, assets, nullptr, dark, pictures).report();
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
-    return LocationReporter(this, std::move(locations), filters, assets, &document, dark, pictures).report();
+    return withReportDocument(controller, [&](const ReportController *document) {
+        return LocationReporter(this, elementsOf<Location>(elements), filters, m_assets.locator(packageManager),
+                                document, dark, m_assets.pictures(packageManager))
+            .report();
+    });
 }
 
 AnalyzeGenericReporterViewController::Message

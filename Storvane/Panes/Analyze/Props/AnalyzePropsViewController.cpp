@@ -174,17 +174,11 @@ std::optional<QString> AnalyzePropsReporterViewController::generateHTML(const El
                                                                         PackageManager *packageManager,
                                                                         EditorController *controller, bool dark)
 {
-    std::vector<Props *> props;
-    props.reserve(size_t(elements.size()));
-    for (ManagedObject *element : elements)
-        if (auto *one = dynamic_cast<Props *>(element))
-            props.push_back(one);
-    const AssetLocator *assets = m_assets.locator(packageManager);
-    ReportPictureSource *pictures = m_assets.pictures(packageManager);
-    if (!controller)
-        return PropsReporter(this, std::move(props), filters, assets, dark, nullptr, pictures).report();
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
-    return PropsReporter(this, std::move(props), filters, assets, dark, &document, pictures).report();
+    return withReportDocument(controller, [&](const ReportController *document) {
+        return PropsReporter(this, elementsOf<Props>(elements), filters, m_assets.locator(packageManager), dark,
+                             document, m_assets.pictures(packageManager))
+            .report();
+    });
 }
 
 AnalyzeGenericReporterViewController::Message

@@ -15,10 +15,10 @@ std::optional<QString> AnalyzeScenesReporterViewController::generateHTML(const E
                                                                        PackageManager *, EditorController *controller,
                                                                        bool dark)
 {
-    if (!controller)
-        return ScenesReporter(this, filters, nullptr, nullptr, dark, nullptr).report();
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
-    return ScenesReporter(this, filters, nullptr, &document, dark, &controller->revision()).report();
+    return withReportDocument(controller, [&](const ReportController *document) {
+        return ScenesReporter(this, filters, nullptr, document, dark, controller ? &controller->revision() : nullptr)
+            .report();
+    });
 }
 
 AnalyzeScenesViewController::AnalyzeScenesViewController(const AnalyzeGroupContext &context, QWidget *parent)
