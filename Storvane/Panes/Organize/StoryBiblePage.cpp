@@ -3,6 +3,7 @@
 #include "BoundNavigator.h"
 
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/CardStrip/CharactersCardView.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Controls/SVButton.h"
 #include "Kit/Lists/ImageCacheStore.h"
@@ -20,6 +21,10 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -175,4 +180,50 @@ BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &ob
         cursor.insertText(shown, format);
     };
     return band;
+}
+
+QPushButton *StoryBiblePage::addMediaSection(QWidget *content, QVBoxLayout *column, const QString &buttonName)
+{
+    auto *mediaRow = new QHBoxLayout;
+    auto *addMedia = new QPushButton(tr("Add Picture…"), content);
+    addMedia->setObjectName(buttonName);
+    mediaRow->addWidget(addMedia);
+    mediaRow->addStretch();
+    column->addLayout(mediaRow);
+    mediaVC = new GMediaViewController(content);
+    mediaVC->setMinimumHeight(150);
+    mediaVC->controller = &controller();
+    mediaVC->packageManager = &pagePackageManager();
+    mediaVC->delegate = this;
+    column->addWidget(mediaVC);
+    connect(addMedia, &QPushButton::clicked, this, [this] {
+        if (mediaVC)
+            mediaVC->addToMedia();
+    });
+    return addMedia;
+}
+
+void StoryBiblePage::addNavigatorSection(QWidget *content, QVBoxLayout *column)
+{
+    navigator = new BoundNavigator(content);
+    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, content);
+    navigator->setButton(navigatorGo);
+    navigator->root = &controller().rootItem();
+    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
+    auto *navigatorRow = new QHBoxLayout;
+    navigatorRow->addWidget(navigator, 1);
+    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
+    column->addLayout(navigatorRow);
+}
+
+void StoryBiblePage::addCardsSection(QWidget *content, QVBoxLayout *column)
+{
+    cardsTitle = new QLabel(content);
+    column->addWidget(cardsTitle);
+    auto *cardsScroll = new QScrollArea(content);
+    cardsScroll->setFrameShape(QFrame::NoFrame);
+    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
+    cardsView = new CharactersCardView;
+    cardsScroll->setWidget(cardsView);
+    column->addWidget(cardsScroll);
 }

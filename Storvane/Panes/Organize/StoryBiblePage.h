@@ -36,6 +36,8 @@ class SelectionObjects;
 // view. Main thread only; the context's description and package manager outlive the page, the editor
 // controller may go first.
 class BoundTextField;
+class QPushButton;
+class QVBoxLayout;
 
 class StoryBiblePage : public CardFriendlyController,
                        public EditorDelegate,
@@ -55,6 +57,16 @@ public:
 
     // The entity's name on the page's dark band, upper case, white and spaced out; read only.
     static BoundTextField *makeTitleBand(QWidget *parent, const QString &objectName, int height);
+
+protected:
+    // The sections every story-bible form ends with, each appended to `column` of the form `content`: the
+    // gallery (mediaVC) under its "Add Picture…" button, which is answered; the bound-item navigator with
+    // its Go button (navigator, navigatorGo); the idea-card strip under its title (cardsTitle, cardsView).
+    QPushButton *addMediaSection(QWidget *content, QVBoxLayout *column, const QString &buttonName);
+    void addNavigatorSection(QWidget *content, QVBoxLayout *column);
+    void addCardsSection(QWidget *content, QVBoxLayout *column);
+
+public:
 
     PaneDescription &paneDescription() const { return *m_context.paneDescription; }
     EditorController &controller() const { return *m_context.controller; }

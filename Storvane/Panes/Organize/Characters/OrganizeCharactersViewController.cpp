@@ -244,51 +244,19 @@ void OrganizeCharactersViewController::buildView()
     sociogramContainer->setWidget(sociogramView);
     column->addWidget(sociogramContainer);
 
-    // Media.
-    auto *mediaRow = new QHBoxLayout;
-    addMediaButton = new QPushButton(tr("Add Picture…"), content);
-    addMediaButton->setObjectName(QStringLiteral("charactersAddMedia"));
-    mediaRow->addWidget(addMediaButton);
-    mediaRow->addStretch();
-    column->addLayout(mediaRow);
-    mediaVC = new GMediaViewController(content);
-    mediaVC->setMinimumHeight(150);
-    mediaVC->controller = &controller();
-    mediaVC->packageManager = &pagePackageManager();
-    mediaVC->delegate = this;
-    column->addWidget(mediaVC);
-    connect(addMediaButton, &QPushButton::clicked, this, [this] {
-        if (mediaVC)
-            mediaVC->addToMedia();
-    });
+    addMediaButton = addMediaSection(content, column, QStringLiteral("charactersAddMedia"));
 
     // The book sections tagged with the character.
     sectionsTitle = charactersPageHeading(loc(LocalizedString::SECTION_COMPONENT_LABEL), content);
     column->addWidget(sectionsTitle);
-    navigator = new BoundNavigator(content);
-    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, content);
-    navigator->setButton(navigatorGo);
-    navigator->root = &controller().rootItem();
-    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
-    auto *navigatorRow = new QHBoxLayout;
-    navigatorRow->addWidget(navigator, 1);
-    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
-    column->addLayout(navigatorRow);
+    addNavigatorSection(content, column);
     if (!controller().bookBased()) {
         sectionsTitle->hide();
         navigator->hide();
         navigatorGo->hide();
     }
 
-    // The idea cards.
-    cardsTitle = new QLabel(content);
-    column->addWidget(cardsTitle);
-    auto *cardsScroll = new QScrollArea(content);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
-    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
-    cardsView = new CharactersCardView;
-    cardsScroll->setWidget(cardsView);
-    column->addWidget(cardsScroll);
+    addCardsSection(content, column);
     column->addStretch();
 
     blocked->hide();

@@ -210,44 +210,10 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     blocked->hide();
     form->insertWidget(1, blocked);
 
-    // Media.
-    auto *mediaRow = new QHBoxLayout;
-    auto *addMedia = new QPushButton(tr("Add Picture…"), m_form);
-    addMedia->setObjectName(QStringLiteral("locationAddMedia"));
-    mediaRow->addWidget(addMedia);
-    mediaRow->addStretch();
-    form->addLayout(mediaRow);
-    mediaVC = new GMediaViewController(m_form);
-    mediaVC->setMinimumHeight(150);
-    mediaVC->controller = &controller();
-    mediaVC->packageManager = &pagePackageManager();
-    mediaVC->delegate = this;
-    form->addWidget(mediaVC);
-    connect(addMedia, &QPushButton::clicked, this, [this] {
-        if (mediaVC)
-            mediaVC->addToMedia();
-    });
-
-    // The places of the book bound to the location.
-    navigator = new BoundNavigator(m_form);
-    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, m_form);
-    navigator->setButton(navigatorGo);
-    navigator->root = &controller().rootItem();
-    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
-    auto *navigatorRow = new QHBoxLayout;
-    navigatorRow->addWidget(navigator, 1);
-    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
-    form->addLayout(navigatorRow);
-
-    // The idea cards.
-    cardsTitle = new QLabel(m_form);
-    form->addWidget(cardsTitle);
-    auto *cardsScroll = new QScrollArea(m_form);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
-    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
-    cardsView = new CharactersCardView;
-    cardsScroll->setWidget(cardsView);
-    form->addWidget(cardsScroll);
+    // Media, the places of the book bound to the location, the idea cards.
+    addMediaSection(m_form, form, QStringLiteral("locationAddMedia"));
+    addNavigatorSection(m_form, form);
+    addCardsSection(m_form, form);
     form->addStretch(1);
     auto *scroll = new QScrollArea(m_right);
     m_formScroll = scroll;

@@ -187,44 +187,10 @@ void OrganizePropsViewController::buildView()
         &controller(), &pagePackageManager(), [this](QAbstractButton *button) { addScene(button); });
     column->addWidget(scenesStack);
 
-    // Media.
-    auto *mediaRow = new QHBoxLayout;
-    addMediaButton = new QPushButton(tr("Add Picture…"), content);
-    addMediaButton->setObjectName(QStringLiteral("propsAddMedia"));
-    mediaRow->addWidget(addMediaButton);
-    mediaRow->addStretch();
-    column->addLayout(mediaRow);
-    mediaVC = new GMediaViewController(content);
-    mediaVC->setMinimumHeight(150);
-    mediaVC->controller = &controller();
-    mediaVC->packageManager = &pagePackageManager();
-    mediaVC->delegate = this;
-    column->addWidget(mediaVC);
-    connect(addMediaButton, &QPushButton::clicked, this, [this] {
-        if (mediaVC)
-            mediaVC->addToMedia();
-    });
-
-    // The places bound to the prop.
-    navigator = new BoundNavigator(content);
-    navigatorGo = new SVButton(SVButton::Options{.label = tr("Go")}, content);
-    navigator->setButton(navigatorGo);
-    navigator->root = &controller().rootItem();
-    navigator->jumpToWriter = [this](BaseItem &item) { jumpToWriter(item); };
-    auto *navigatorRow = new QHBoxLayout;
-    navigatorRow->addWidget(navigator, 1);
-    navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
-    column->addLayout(navigatorRow);
-
-    // The idea cards.
-    cardsTitle = new QLabel(content);
-    column->addWidget(cardsTitle);
-    auto *cardsScroll = new QScrollArea(content);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
-    cardsScroll->setFixedHeight(static_cast<int>(cardBox + 2 * margin));
-    cardsView = new CharactersCardView;
-    cardsScroll->setWidget(cardsView);
-    column->addWidget(cardsScroll);
+    // Media, the places bound to the prop, the idea cards.
+    addMediaButton = addMediaSection(content, column, QStringLiteral("propsAddMedia"));
+    addNavigatorSection(content, column);
+    addCardsSection(content, column);
     column->addStretch();
 
     // These two write without a main action of their own: the notch goes in front of each write.
