@@ -17,7 +17,10 @@ target_compile_options(storvane_test_flags INTERFACE -O1 -g1)
 option(STORVANE_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(STORVANE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
-# storvane_unity(<target> [batch size]): a unity build of the target, when STORVANE_UNITY is on.
+# storvane_unity(<target> [batch size]): a unity build of the target, when STORVANE_UNITY is on. The batches
+# are written at the end of the configure step (storvane_write_unity_sources), once every CMakeLists has
+# added its sources and set its exceptions: UNITY_BUILD OFF on the target or SKIP_UNITY_BUILD_INCLUSION on
+# a source keep working as with CMake's own unity build.
 function(storvane_unity target)
   if(NOT STORVANE_UNITY)
     return()
@@ -27,6 +30,109 @@ function(storvane_unity target)
     set(batch ${ARGV1})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  set_property(GLOBAL APPEND PROPERTY STORVANE_UNITY_TARGETS ${target})
+  get_property(deferred GLOBAL PROPERTY STORVANE_UNITY_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY STORVANE_UNITY_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL storvane_write_unity_sources)
+  endif()
+endfunction()
+
+# The batches as CMake writes them include each source by its absolute path. That path is in the text the
+# compiler cache hashes, and in every __FILE__ (each GoogleTest and Qt Test check), so a second clone of
+# the same commit in another folder hit the cache only after preprocessing every batch again, and missed
+# it wholly wherever a check was. Our batches include their sources by paths relative to the batch file,
+# which are the same in every clone whose build folder sits at the same place inside it.
+function(storvane_write_unity_sources)
+  get_property(targets GLOBAL PROPERTY STORVANE_UNITY_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  foreach(target IN LISTS targets)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity)
+      continue()
+    endif()
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    # As CMake's own unity build: a source with flags of its own, or one that asks to stay alone, is
+    # compiled alone.
+    set(batched "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      set(alone OFF)
+      foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
+              COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(alone ON)
+        endif()
+      endforeach()
+      if(NOT alone)
+        list(APPEND batched ${path})
+      endif()
+    endforeach()
+    set(folder ${binary_dir}/${target}_unity)
+    set(batch_files "")
+    set(content "")
+    set(count 0)
+    list(LENGTH batched remaining)
+    foreach(path IN LISTS batched)
+      file(RELATIVE_PATH relative ${folder} ${path})
+      string(APPEND content "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR remaining "${remaining} - 1")
+      if(count EQUAL batch OR remaining EQUAL 0)
+        list(LENGTH batch_files index)
+        set(batch_file ${folder}/batch_${index}.cxx)
+        # Rewritten only when it changes, so that a configure step recompiles nothing.
+        set(previous "")
+        if(EXISTS ${batch_file})
+          file(READ ${batch_file} previous)
+        endif()
+        if(NOT previous STREQUAL content)
+          file(WRITE ${batch_file} "${content}")
+        endif()
+        list(APPEND batch_files ${batch_file})
+        set(content "")
+        set(count 0)
+      endif()
+    endforeach()
+    if(batch_files)
+      target_sources(${target} PRIVATE ${batch_files})
+      set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endforeach()
+endfunction()
+
+# Folders and programs that tests and benchmarks are built to find (the screens folder, fixtures, helper
+# programs), as macros of one generated header, StorvaneTestPaths.h: only the files that include it carry
+# these paths of one checkout. Passed as -D flags they were in every file of their targets, so that no
+# file of those targets compiled in one clone could be taken from the compiler cache in another.
+add_library(storvane_test_paths INTERFACE)
+target_include_directories(storvane_test_paths INTERFACE ${CMAKE_BINARY_DIR}/test-paths)
+
+# storvane_test_path(<macro> <path>): the path, which may hold generator expressions, as a macro of
+# StorvaneTestPaths.h.
+function(storvane_test_path name path)
+  set_property(GLOBAL APPEND PROPERTY STORVANE_TEST_PATHS "${name}" "${path}")
+endfunction()
+
+# Written once every CMakeLists has named its paths.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL storvane_write_test_paths)
+
+function(storvane_write_test_paths)
+  get_property(entries GLOBAL PROPERTY STORVANE_TEST_PATHS)
+  set(content "#pragma once\n\n// Generated by the build: where this build folder's tests find their files.\n")
+  while(entries)
+    list(POP_FRONT entries name path)
+    string(APPEND content "#ifndef ${name}\n#define ${name} \"${path}\"\n#endif\n")
+  endwhile()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-paths/StorvaneTestPaths.h CONTENT "${content}")
 endfunction()
 
 # Moc reads every header that a file includes, to learn the macros, and is given the compiler's own folders

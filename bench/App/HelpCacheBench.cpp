@@ -3,6 +3,8 @@
 #include "HelpZipBuilder.h"
 #include "ManualArchive.h"
 
+#include "StorvaneTestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

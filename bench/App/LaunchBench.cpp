@@ -8,6 +8,7 @@
 // ones are not the very first launch of the program. The platform is the one this benchmark runs on
 // (offscreen unless QT_QPA_PLATFORM says otherwise).
 #include "SavedScreenplay.h"
+#include "StorvaneTestPaths.h"
 
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"

@@ -1,5 +1,6 @@
 #include "CQMacHelpViewerController.h"
 #include "ManualMaker.h"
+#include "StorvaneTestPaths.h"
 
 #include "BenchPaintCounter.h"
 

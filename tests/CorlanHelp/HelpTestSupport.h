@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManualMaker.h"
+#include "StorvaneTestPaths.h"
 
 #include "CQMacHelpViewerController.h"
 

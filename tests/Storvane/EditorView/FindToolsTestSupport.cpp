@@ -1,5 +1,6 @@
 #include "FindToolsTestSupport.h"
 #include "EditorViewTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "StorvaneTestPaths.h"
 
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"

@@ -1,4 +1,5 @@
 #include "StorvaneCore/Selection/SelectionFixture.h"
+#include "StorvaneTestPaths.h"
 
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"

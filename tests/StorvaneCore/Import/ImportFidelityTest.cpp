@@ -1,4 +1,5 @@
 #include "ExportTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "Import/FdxWriter.h"
 #include "Import/FountainReader.h"

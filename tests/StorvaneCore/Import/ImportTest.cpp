@@ -9,6 +9,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
+#include "StorvaneTestPaths.h"
 
 #include <QDir>
 #include <QFile>

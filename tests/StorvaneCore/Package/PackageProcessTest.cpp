@@ -1,5 +1,6 @@
 #include "PackageFixture.h"
 #include "PackageTestEntities.h"
+#include "StorvaneTestPaths.h"
 
 #include "Package/PackageLock.h"
 #include "Package/PackageSaver.h"

@@ -1,5 +1,6 @@
 #include "PackageTestEntities.h"
 #include "PackageTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "Package/PackageEnvironment.h"
 #include "Package/PackageLocations.h"

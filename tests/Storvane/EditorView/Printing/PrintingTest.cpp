@@ -1,4 +1,5 @@
 #include "PrintingTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "../../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"

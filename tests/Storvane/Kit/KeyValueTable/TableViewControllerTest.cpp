@@ -1,4 +1,5 @@
 #include "KeyValueTableTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "../ScreenGrab.h"
 

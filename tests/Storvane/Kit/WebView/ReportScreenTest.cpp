@@ -1,5 +1,6 @@
 #include "PrintedPdf.h"
 #include "WebViewTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "Kit/WebView/SVWebView.h"
 

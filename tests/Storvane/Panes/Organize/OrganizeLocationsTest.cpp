@@ -30,6 +30,8 @@
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include "StorvaneTestPaths.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // first when a shared location would change), cues find or make their characters, and the continuation
 // runs once on every path.
 #include "WriterTestSupport.h"
+#include "StorvaneTestPaths.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"

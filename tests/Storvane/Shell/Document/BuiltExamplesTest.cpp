@@ -1,6 +1,7 @@
 #include "DocumentControllerTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "../../Kit/ScreenGrab.h"
+#include "StorvaneTestPaths.h"
 
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"

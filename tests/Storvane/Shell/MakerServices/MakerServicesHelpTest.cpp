@@ -9,6 +9,8 @@
 #include "support/LocalHttpServer.h"
 #include "support/QtTestRegistry.h"
 
+#include "StorvaneTestPaths.h"
+
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScrollBar>

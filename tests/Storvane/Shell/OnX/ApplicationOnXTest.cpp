@@ -1,4 +1,5 @@
 #include "support/QtTestRegistry.h"
+#include "StorvaneTestPaths.h"
 
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"

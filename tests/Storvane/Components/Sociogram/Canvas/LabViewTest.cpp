@@ -16,6 +16,8 @@
 #include "Storvane/Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "StorvaneTestPaths.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QTest>
