@@ -114,6 +114,7 @@ ListViewBase::ListViewBase(bool transparent, bool noPredicate, QSizeF size, std:
     , withEffectView(transparent)
     , m_delegate(std::move(delegate))
     , m_controllerLifetime(editorController->lifetime())
+    , m_selectionObjectsLifetime(selectionObjects != nullptr ? selectionObjects->lifetime() : std::weak_ptr<const void>())
     , m_appearanceDark(DarkMode::shared().dark())
 {
     ListViewDelegateBase &d = *m_delegate;
@@ -252,7 +253,7 @@ ListViewBase::~ListViewBase()
     if (enabled) {
         if (!m_controllerLifetime.expired())
             editorController->remove(*this);
-        if (selectionObjects != nullptr)
+        if (selectionAlive())
             selectionObjects->remove(*this);
     }
     // The table and the rows go before the delegate they ask.
@@ -448,7 +449,7 @@ void ListViewBase::enable()
     enabled = true;
     if (!m_controllerLifetime.expired())
         editorController->add(*this, false);
-    if (selectionObjects != nullptr)
+    if (selectionAlive())
         selectionObjects->add(*this);
 }
 
@@ -459,8 +460,14 @@ void ListViewBase::disable()
     enabled = false;
     if (!m_controllerLifetime.expired())
         editorController->remove(*this);
-    if (selectionObjects != nullptr)
+    if (selectionAlive())
         selectionObjects->remove(*this);
+}
+
+// A list can outlive its window's selection (a pane torn down after its document closed).
+bool ListViewBase::selectionAlive() const
+{
+    return selectionObjects != nullptr && !m_selectionObjectsLifetime.expired();
 }
 
 bool ListViewBase::windowShowsSheet() const

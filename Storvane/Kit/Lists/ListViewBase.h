@@ -153,6 +153,7 @@ private:
     bool isCheckboxed() const;
     void forgetRowsOutOfSight();
     bool windowShowsSheet() const;
+    bool selectionAlive() const;
     static ManagedObject *managedObject(const SelectedObject &object);
 
     std::unique_ptr<ListViewDelegateBase> m_delegate;
@@ -162,5 +163,6 @@ private:
     ListItemDelegate *m_itemDelegate = nullptr;
     std::map<int, std::shared_ptr<ListRowView>> m_rows;
     std::weak_ptr<const void> m_controllerLifetime;
+    std::weak_ptr<const void> m_selectionObjectsLifetime;
     bool m_appearanceDark = false;
 };

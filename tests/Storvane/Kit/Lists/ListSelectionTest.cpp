@@ -195,6 +195,24 @@ private Q_SLOTS:
         document.selection.remove(recorder);
     }
 
+    // A pane torn down after its document closed: the window's selection is gone before the list.
+    void aListThatOutlivesItsSelectionLetsItGo()
+    {
+        ListDocument document;
+        auto selection = std::make_unique<SelectionObjects>();
+        selection->activate();
+        auto list = makeList(std::make_unique<TestCharacterDelegate>(document, *selection));
+        QCOMPARE(selection->delegateCount(), 1);
+        list->disable();
+        QCOMPARE(selection->delegateCount(), 0);
+        list->enable();
+        QCOMPARE(selection->delegateCount(), 1);
+        selection.reset();
+        list->disable();
+        list->enable();
+        list.reset();
+    }
+
     void aLeftClickReannouncesASingleSelection()
     {
         ListDocument document;

@@ -130,6 +130,12 @@ public:
         , document(document)
     {
     }
+    // Over a selection of the test's own, which may go before the list.
+    TestCharacterDelegate(ListDocument &document, SelectionObjects &selection)
+        : ListViewDelegate<Charakter>(*document.controller, document.packageManager(), &selection)
+        , document(document)
+    {
+    }
 
     std::shared_ptr<ListRowView> view(ListView<Charakter> &, Charakter *element, QSizeF, int) override
     {
