@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,9 @@ QPageLayout AnalyzeGenericReporterViewController::reportPageLayout() const
 void AnalyzeGenericReporterViewController::generateReport(const Elements &allElements, const Elements &givenElements,
                                                           const FilterObject &filters, bool scrollToTop, bool force)
 {
+    // Whatever this request is, a request still waiting for a build to end is older: it must never be
+    // shown after this one.
+    m_waitingRequest.reset();
     const Elements elements = withoutDeleted(givenElements);
     if (!somethingToShow(elements)) {
         // The latest request wins: a build still running would otherwise show its pages under the cover.
@@ -211,10 +215,19 @@ void AnalyzeGenericReporterViewController::generateReport(const Elements &allEle
         });
         return;
     }
+    // One retry waits for the build, with the latest request.
+    m_waitingRequest = WaitingRequest{allElements, elements, filters, scrollToTop, force};
+    if (m_retryPosted)
+        return;
+    m_retryPosted = true;
     QPointer<AnalyzeGenericReporterViewController> self(this);
-    MainQueue::shared().postAfter(retryMilliseconds, [self, allElements, elements, filters, scrollToTop, force] {
-        if (self)
-            self->generateReport(allElements, elements, filters, scrollToTop, force);
+    MainQueue::shared().postAfter(retryMilliseconds, [self] {
+        if (!self)
+            return;
+        self->m_retryPosted = false;
+        if (std::optional<WaitingRequest> waiting = std::exchange(self->m_waitingRequest, std::nullopt))
+            self->generateReport(waiting->allElements, waiting->elements, waiting->filters, waiting->scrollToTop,
+                                 waiting->force);
     });
 }
 

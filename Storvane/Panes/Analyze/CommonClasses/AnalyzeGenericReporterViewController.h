@@ -172,5 +172,16 @@ private:
     bool m_registered = false;
     bool m_reportShown = false; // the shown PDF is the report of m_selectedElements
     quint64 m_build = 0; // the build running, or the last one
+    // The latest request that came while a build ran; one retry is posted for it.
+    struct WaitingRequest
+    {
+        Elements allElements;
+        Elements elements;
+        FilterObject filters;
+        bool scrollToTop = false;
+        bool force = false;
+    };
+    std::optional<WaitingRequest> m_waitingRequest;
+    bool m_retryPosted = false;
     int m_buildCount = 0;
 };

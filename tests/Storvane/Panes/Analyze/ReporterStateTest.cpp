@@ -183,6 +183,40 @@ private Q_SLOTS:
         QCOMPARE(stage.renderer->started.size(), size_t(2)); // the retried request ran once
     }
 
+    // Requests that come during a build: only the latest is built after it, and never before a newer one.
+    void onlyTheLatestRequestWaitsForABuild()
+    {
+        QFETCH(bool, lastComesAfterTheBuild);
+        ReporterStage stage;
+        using Elements = AnalyzeGenericReporterViewController::Elements;
+        stage.request(Elements{stage.elements[0]});
+        QVERIFY(stage.renderer->running);
+        stage.panel->generateReport(stage.elements, Elements{stage.elements[1]}, {}, false, false);
+        stage.document.queue().advance(10);
+        if (!lastComesAfterTheBuild) {
+            stage.panel->generateReport(stage.elements, Elements{stage.elements[2]}, {}, false, false);
+            stage.document.queue().advance(15); // the first retry finds the build still running
+            QVERIFY(stage.renderer->finish(pdfOfPages(1)));
+        } else {
+            QVERIFY(stage.renderer->finish(pdfOfPages(1)));
+            // Before the waiting request's retry: this request is built at once.
+            stage.request(Elements{stage.elements[2]});
+        }
+        for (int step = 0; step < 50; ++step) {
+            stage.document.queue().advance(20);
+            if (stage.renderer->running)
+                QVERIFY(stage.renderer->finish(pdfOfPages(1)));
+        }
+        QCOMPARE(stage.renderer->started.size(), size_t(2));
+        QCOMPARE(stage.panel->selectedElements(), Elements{stage.elements[2]});
+    }
+    void onlyTheLatestRequestWaitsForABuild_data()
+    {
+        QTest::addColumn<bool>("lastComesAfterTheBuild");
+        QTest::newRow("both during the build") << false;
+        QTest::newRow("the last after it, before the retry") << true;
+    }
+
     void nothingToShowCoversTheReport()
     {
         ReporterStage stage;
