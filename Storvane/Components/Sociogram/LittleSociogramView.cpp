@@ -2,13 +2,17 @@
 
 #include "Components/Sociogram/SociogramPicture.h"
 
+#include "Kit/Lists/ImageCache.h"
+
 #include "Model/Charakter.h"
 #include "Model/Sociogram.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 LittleSociogramView::LittleSociogramView(QWidget *parent) : QWidget(parent)
 {
@@ -28,9 +32,15 @@ void LittleSociogramView::prepare()
             if (m_cache.contains(sociogram))
                 continue;
             const std::optional<QString> file = sociogramImg(*sociogram);
-            QImage image;
-            if (file && image.load(*file) && !image.isNull())
-                m_cache[sociogram] = image;
+            if (!file)
+                continue;
+            // The file holds the whole sociogram at three pixels a point, often tens of megabytes decoded:
+            // only twice the strip's height is kept (for sharp screens), once for every page that shows it.
+            const QSize stored = QImageReader(*file).size();
+            const QSize bound(std::numeric_limits<int>::max() / 4, 2 * std::max(height(), 1));
+            const std::optional<QImage> image = ImageCache::shared().cacheScaledDown(*file, bound);
+            if (stored.isValid() && image && !image->isNull())
+                m_cache[sociogram] = Loaded{*image, stored};
         }
     }
     update();
@@ -51,12 +61,12 @@ std::vector<LittleSociogramView::Placed> LittleSociogramView::strip() const
         const auto found = m_cache.find(sociogram);
         if (found == m_cache.end())
             continue;
-        const QImage &image = found->second;
+        const QSize stored = found->second.stored;
         // The files hold three pixels per point.
-        const qreal h = std::min(height() - 4.0, image.height() / SociogramPicture::scale - 4);
+        const qreal h = std::min(height() - 4.0, stored.height() / SociogramPicture::scale - 4);
         if (h <= 0)
             continue;
-        const qreal w = image.width() * h / image.height();
+        const qreal w = stored.width() * h / stored.height();
         placed.push_back({sociogram, x, w, h});
         x += w + gap;
     }
@@ -73,7 +83,7 @@ void LittleSociogramView::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(each.x, 1, each.w, each.h), Qt::white);
         const QRectF target = QRectF(each.x, 1, each.w, each.h).adjusted(inset, inset, -inset, -inset);
         if (target.isValid())
-            painter.drawImage(target, m_cache.at(each.sociogram));
+            painter.drawImage(target, m_cache.at(each.sociogram).image);
     }
 }
 

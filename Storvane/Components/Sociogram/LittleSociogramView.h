@@ -65,5 +65,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    std::map<const Sociogram *, QImage> m_cache;
+    // A picture as shown: decoded small, with the size of its file, which places it in the strip.
+    struct Loaded
+    {
+        QImage image;
+        QSize stored;
+    };
+    std::map<const Sociogram *, Loaded> m_cache;
 };

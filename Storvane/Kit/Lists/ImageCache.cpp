@@ -11,6 +11,8 @@
 #include "Services/AssetReader.h"
 #include "Services/ImageAdapter.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
 
@@ -52,6 +54,24 @@ std::optional<QImage> ImageCache::cache(const QString &file, CacheVersion versio
         if (!bytes.ok())
             return std::nullopt;
         return ImageAdapter::image(bytes.value());
+    });
+}
+
+std::optional<QImage> ImageCache::cacheScaledDown(const QString &file, QSize bound)
+{
+    const QFileInfo stored(file);
+    const QString key = stored.absoluteFilePath() + u'@' + QString::number(stored.lastModified().toMSecsSinceEpoch())
+                        + u'@' + QString::number(stored.size()) + u'@' + QString::number(bound.width()) + u'x'
+                        + QString::number(bound.height());
+    return cache(Key(key), CacheVersion::normal, [&file, bound]() -> std::optional<QImage> {
+        const auto bytes = AssetReader::readFile(file, QFileInfo(file).fileName());
+        if (!bytes.ok())
+            return std::nullopt;
+        return ImageAdapter::image(bytes.value(), {}, [bound](QSize size) {
+            return size.width() > bound.width() || size.height() > bound.height()
+                       ? size.scaled(bound, Qt::KeepAspectRatio)
+                       : size;
+        });
     });
 }
 

@@ -56,6 +56,10 @@ public:
 
     // The picture of a local file, keyed by its path.
     std::optional<QImage> cache(const QString &file, CacheVersion version);
+    // A large local picture shown small: decoded once, no larger than `bound` (its proportions kept; a
+    // smaller picture as it is), and kept under the file with its time of writing and size, so that a
+    // picture made again under the same name is read again.
+    std::optional<QImage> cacheScaledDown(const QString &file, QSize bound);
     // The first picture (lowest order) of a character, location or prop, cut to its square thumbnail at the
     // media's offsets; keyed by the entity.
     std::optional<QImage> cache(const PackageManager &packageManager, const Charakter &charakter, CacheVersion version);

@@ -59,28 +59,12 @@ QImage ArcBeatCollectionViewDelegate::img(Sociogram &sociogram) const
         = SociogramPicture::offscreenSociogram(sociogram, nodePictures, store, {.reuseStoredPicture = true});
     if (!file)
         return {};
-    const QString name = sociogram.hugeThumbnail.value_or(QString());
     // The stored picture is three pixels a point of the whole sociogram, often tens of megabytes decoded;
-    // the strip shows it a hundred pixels high. Only the strip's size (twice, for sharp screens) is kept,
-    // in the image cache under the file and its time of writing (a picture made again may keep its name),
-    // so that thirty pictures neither fill the memory, nor get decoded at every showing of the page, nor
-    // get scaled down at every paint.
-    const QFileInfo stored(*file);
-    const QString key = stored.absoluteFilePath() + u'@'
-                        + QString::number(stored.lastModified().toMSecsSinceEpoch()) + u'@'
-                        + QString::number(stored.size());
-    const std::optional<QImage> picture
-        = ImageCache::shared().cache(ImageCache::Key(key), CacheVersion::normal, [&]() -> std::optional<QImage> {
-              AssetReader::AssetResult<QByteArray> bytes = AssetReader::readFile(*file, name);
-              if (!bytes)
-                  return std::nullopt;
-              const QSize strip(ArcBeatStripItem::maximumWidth * 2, ArcBeatStripItem::pictureHeight * 2);
-              return ImageAdapter::image(bytes.value(), {}, [strip](QSize size) {
-                  return size.width() > strip.width() || size.height() > strip.height()
-                             ? size.scaled(strip, Qt::KeepAspectRatio)
-                             : size;
-              });
-          });
+    // the strip shows it a hundred pixels high (twice that kept, for sharp screens), so that thirty
+    // pictures neither fill the memory, nor get decoded at every showing of the page, nor get scaled down
+    // at every paint.
+    const std::optional<QImage> picture = ImageCache::shared().cacheScaledDown(
+        *file, QSize(ArcBeatStripItem::maximumWidth * 2, ArcBeatStripItem::pictureHeight * 2));
     return picture ? *picture : QImage();
 }
 
