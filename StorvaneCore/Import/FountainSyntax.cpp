@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace FountainSyntax {
 
@@ -261,20 +262,37 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
     const EmphasisedText trimmedLine = TextEmphasis::trimmed(line.toString(), emphasis);
     const QStringView text = trimmedLine.text;
 
-    // The emphasis, each run without blanks at its ends: a marker beside a blank would not pair.
+    // Each flag over the whole stretch it covers, so that the runs of a nested emphasis share one pair
+    // of its markers and the blanks inside the stretch keep it; without blanks at the stretch's ends,
+    // where a marker would not pair.
     std::vector<std::pair<TextRange, int>> ranges;
-    for (const EmphasisRun &run : trimmedLine.emphasis) {
-        qsizetype start = run.range.location;
-        qsizetype end = run.range.end();
-        while (start < end && text[start].isSpace())
-            ++start;
-        while (end > start && text[end - 1].isSpace())
-            --end;
-        for (int flag = 0; flag < 3; ++flag) {
-            const bool on = flag == 0 ? run.emphasis.bold : flag == 1 ? run.emphasis.italic : run.emphasis.underline;
-            if (on && end > start)
+    for (int flag = 0; flag < 3; ++flag) {
+        std::optional<TextRange> open;
+        const auto close = [&] {
+            if (!open)
+                return;
+            qsizetype start = open->location;
+            qsizetype end = open->end();
+            while (start < end && text[start].isSpace())
+                ++start;
+            while (end > start && text[end - 1].isSpace())
+                --end;
+            if (end > start)
                 ranges.push_back({TextRange{start, end - start}, flag});
+            open.reset();
+        };
+        for (const EmphasisRun &run : trimmedLine.emphasis) {
+            const bool on = flag == 0 ? run.emphasis.bold : flag == 1 ? run.emphasis.italic : run.emphasis.underline;
+            if (!on)
+                continue;
+            if (open && open->end() == run.range.location) {
+                open->length += run.range.length;
+                continue;
+            }
+            close();
+            open = run.range;
         }
+        close();
     }
     const std::vector<EmphasisRun> runs = combined(std::move(ranges));
 
