@@ -126,10 +126,11 @@ QString trimmedText(const QString &text)
 
 struct Line
 {
-    QString text;         // indentation and cut-out parts removed, trailing blanks kept
+    QString text;         // without cut-out parts and the blanks at its ends; a line of blanks keeps them
     QStringList notes;    // notes that began on the line
     bool cut = false;     // the line held nothing but notes or boneyard
     bool indented = false; // the line began with a blank or a tab
+    bool trailingBlanks = false; // the line's text ended in blanks
     qsizetype number = 0; // in the file, from 1
 };
 
@@ -200,23 +201,29 @@ PreparedLines preparedLines(QString text)
     qsizetype nextNote = 0;
     qsizetype number = 0;
     for (const QStringView rawView : QStringView(text).split(u'\n')) {
-        const QString raw = rawView.toString();
         Line line;
         line.number = ++number;
-        const qsizetype notes = raw.count(QChar(noteMark));
+        const qsizetype notes = rawView.count(QChar(noteMark));
         for (qsizetype i = 0; i < notes && nextNote < noteTexts.size(); ++i)
             line.notes << noteTexts.at(nextNote++);
-        QString cleaned = raw;
-        if (notes || raw.contains(QChar(cutMark))) {
-            cleaned.replace(cut, QString());
-            line.cut = isBlank(cleaned);
+        QString withoutCuts;
+        QStringView cleaned = rawView;
+        if (notes || rawView.contains(QChar(cutMark))) {
+            withoutCuts = rawView.toString().replace(cut, QString());
+            line.cut = isBlank(withoutCuts);
+            cleaned = withoutCuts;
         }
         qsizetype start = 0;
         while (start < cleaned.size() && cleaned.at(start).isSpace())
             ++start;
+        qsizetype end = cleaned.size();
+        while (end > start && cleaned.at(end - 1).isSpace())
+            --end;
         line.indented = start > 0 && start < cleaned.size();
-        // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue.
-        line.text = start == cleaned.size() ? cleaned : cleaned.mid(start);
+        line.trailingBlanks = end < cleaned.size() && end > start;
+        // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue. Any
+        // other line is copied once, without the blanks at its ends, as lines may be long.
+        line.text = start == cleaned.size() ? cleaned.toString() : cleaned.sliced(start, end - start).toString();
         prepared.lines.push_back(std::move(line));
     }
     return prepared;
@@ -262,7 +269,7 @@ public:
                 previousBlank = true;
                 continue;
             } else {
-                classify(line.text, previousBlank, nextBlank);
+                classify(line, previousBlank, nextBlank);
             }
             for (const QString &note : line.notes)
                 addNote(note);
@@ -353,9 +360,9 @@ private:
         return index;
     }
 
-    void classify(const QString &line, bool previousBlank, bool nextBlank)
+    void classify(const Line &line, bool previousBlank, bool nextBlank)
     {
-        const QString text = trimmedText(line);
+        const QString &text = line.text;
         const bool actionGoesOn = m_openAction && !previousBlank;
         m_openAction = false;
         if (m_inSpeech) {
@@ -421,7 +428,7 @@ private:
             return;
         }
         // A transition's line must end in "TO:" exactly: trailing blanks make it action.
-        if (previousBlank && nextBlank && line.endsWith(QLatin1String("TO:")) && isUpperCase(line)) {
+        if (previousBlank && nextBlank && !line.trailingBlanks && text.endsWith(QLatin1String("TO:")) && isUpperCase(text)) {
             addTransition(text);
             return;
         }
