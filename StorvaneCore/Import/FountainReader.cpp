@@ -126,10 +126,11 @@ QString trimmedText(const QString &text)
 
 struct Line
 {
-    QString text;         // indentation and cut-out parts removed, trailing blanks kept
+    QString text;         // without cut-out parts and the blanks at its ends; a line of blanks keeps them
     QStringList notes;    // notes that began on the line
     bool cut = false;     // the line held nothing but notes or boneyard
     bool indented = false; // the line began with a blank or a tab
+    bool trailingBlanks = false; // the line's text ended in blanks
     qsizetype number = 0; // in the file, from 1
 };
 
@@ -200,23 +201,29 @@ PreparedLines preparedLines(QString text)
     qsizetype nextNote = 0;
     qsizetype number = 0;
     for (const QStringView rawView : QStringView(text).split(u'\n')) {
-        const QString raw = rawView.toString();
         Line line;
         line.number = ++number;
-        const qsizetype notes = raw.count(QChar(noteMark));
+        const qsizetype notes = rawView.count(QChar(noteMark));
         for (qsizetype i = 0; i < notes && nextNote < noteTexts.size(); ++i)
             line.notes << noteTexts.at(nextNote++);
-        QString cleaned = raw;
-        if (notes || raw.contains(QChar(cutMark))) {
-            cleaned.replace(cut, QString());
-            line.cut = isBlank(cleaned);
+        QString withoutCuts;
+        QStringView cleaned = rawView;
+        if (notes || rawView.contains(QChar(cutMark))) {
+            withoutCuts = rawView.toString().replace(cut, QString());
+            line.cut = isBlank(withoutCuts);
+            cleaned = withoutCuts;
         }
         qsizetype start = 0;
         while (start < cleaned.size() && cleaned.at(start).isSpace())
             ++start;
+        qsizetype end = cleaned.size();
+        while (end > start && cleaned.at(end - 1).isSpace())
+            --end;
         line.indented = start > 0 && start < cleaned.size();
-        // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue.
-        line.text = start == cleaned.size() ? cleaned : cleaned.mid(start);
+        line.trailingBlanks = end < cleaned.size() && end > start;
+        // A line of blanks only keeps them: two of them inside a speech are an empty line of dialogue. Any
+        // other line is copied once, without the blanks at its ends, as lines may be long.
+        line.text = start == cleaned.size() ? cleaned.toString() : cleaned.sliced(start, end - start).toString();
         prepared.lines.push_back(std::move(line));
     }
     return prepared;
@@ -250,17 +257,19 @@ public:
                 ++next;
             const bool nextBlank = next >= lines.size() || isBlank(lines[next].text);
             const bool blank = isBlank(line.text);
-            // Inside a speech a line of two blanks is an empty line of the dialogue, not its end.
+            // Inside a speech or action a line of two blanks is an empty line of it, not its end.
             if (blank && m_inSpeech && line.text.size() >= 2) {
                 if (m_openDialogue)
                     ++m_emptyDialogueLines;
+            } else if (blank && m_openAction && line.text.size() >= 2) {
+                ++m_emptyActionLines;
             } else if (blank) {
                 m_inSpeech = false;
                 m_openAction = false;
                 previousBlank = true;
                 continue;
             } else {
-                classify(line.text, previousBlank, nextBlank);
+                classify(line, previousBlank, nextBlank);
             }
             for (const QString &note : line.notes)
                 addNote(note);
@@ -285,16 +294,17 @@ public:
 private:
     // Whether the file opens with a title page: a first line "Key: value" with a key of the title page,
     // or any key whose value follows on indented lines. "FADE IN:" or "COLD OPEN:" alone is script text.
-    static bool opensTitlePage(const std::vector<Line> &lines)
+    // `first` is the first line that is not empty.
+    static bool opensTitlePage(const std::vector<Line> &lines, std::size_t first)
     {
-        if (lines.empty())
+        if (first >= lines.size())
             return false;
-        const QRegularExpressionMatch match = titleKey().match(lines.front().text);
+        const QRegularExpressionMatch match = titleKey().match(lines[first].text);
         if (!match.hasMatch())
             return false;
         if (isTitleKey(match.capturedView(1)))
             return true;
-        return match.capturedView(2).trimmed().isEmpty() && lines.size() > 1 && lines[1].indented;
+        return match.capturedView(2).trimmed().isEmpty() && first + 1 < lines.size() && lines[first + 1].indented;
     }
 
     static const QRegularExpression &titleKey()
@@ -307,8 +317,15 @@ private:
     // below a key) is one title item that keeps the key.
     std::size_t readTitlePage(const std::vector<Line> &lines)
     {
-        if (!opensTitlePage(lines))
+        // Empty lines above the title page do not keep it from being one.
+        std::size_t first = 0;
+        while (first < lines.size() && isBlank(lines[first].text))
+            ++first;
+        if (!opensTitlePage(lines, first))
             return 0;
+        for (std::size_t above = 0; above < first; ++above)
+            for (const QString &note : lines[above].notes)
+                addNote(note);
         QString key;
         qsizetype keyLine = 0;
         bool keyHasValue = true;
@@ -318,7 +335,7 @@ private:
                                          .arg(keyLine)
                                          .arg(key);
         };
-        std::size_t index = 0;
+        std::size_t index = first;
         for (; index < lines.size() && !isBlank(lines[index].text); ++index) {
             const Line &line = lines[index];
             m_lineNumber = line.number;
@@ -343,9 +360,9 @@ private:
         return index;
     }
 
-    void classify(const QString &line, bool previousBlank, bool nextBlank)
+    void classify(const Line &line, bool previousBlank, bool nextBlank)
     {
-        const QString text = trimmedText(line);
+        const QString &text = line.text;
         const bool actionGoesOn = m_openAction && !previousBlank;
         m_openAction = false;
         if (m_inSpeech) {
@@ -411,7 +428,7 @@ private:
             return;
         }
         // A transition's line must end in "TO:" exactly: trailing blanks make it action.
-        if (previousBlank && nextBlank && line.endsWith(QLatin1String("TO:")) && isUpperCase(line)) {
+        if (previousBlank && nextBlank && !line.trailingBlanks && text.endsWith(QLatin1String("TO:")) && isUpperCase(text)) {
             addTransition(text);
             return;
         }
@@ -425,9 +442,10 @@ private:
     // A line of action: the next line of the paragraph of action right above it, or a paragraph of its own.
     void addAction(const QString &text, bool goesOn)
     {
-        if (goesOn)
-            m_script.paragraphs.back().text += u'\n' + trimmedText(text);
-        else
+        if (goesOn) {
+            m_script.paragraphs.back().text += QString(1 + m_emptyActionLines, u'\n') + trimmedText(text);
+            m_emptyActionLines = 0;
+        } else
             add(ItemType::general, text);
         m_openAction = true;
     }
@@ -505,6 +523,7 @@ private:
         m_script.paragraphs.push_back(std::move(paragraph));
         m_openDialogue = false;
         m_emptyDialogueLines = 0;
+        m_emptyActionLines = 0;
         return m_script.paragraphs.back();
     }
 
@@ -527,6 +546,7 @@ private:
     bool m_openAction = false;   // the last paragraph is action that the next line may go on
     bool m_openDialogue = false; // the last paragraph is dialogue that the next line of the speech goes on
     int m_emptyDialogueLines = 0; // lines of two blanks inside the open dialogue, not yet added
+    int m_emptyActionLines = 0;   // and inside the open action
 };
 
 } // namespace

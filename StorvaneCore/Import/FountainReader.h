@@ -22,8 +22,8 @@ ImportResult<DecodedFountain> decodeFountain(const QByteArray &bytes);
 
 // Classifies Fountain text by the Fountain 1.1 syntax. Lines end at LF, CRLF or CR; indentation is
 // ignored. Consecutive lines of action, and the lines of dialogue between a cue or parenthetical and the
-// next one, are one paragraph whose lines are parted by "\n"; a line of two blanks inside a speech is an
-// empty line of it. Emphasis markers become the paragraphs' emphasis (FountainSyntax::readEmphasis).
+// next one, are one paragraph whose lines are parted by "\n"; a line of two blanks inside action or a
+// speech is an empty line of it. Emphasis markers become the paragraphs' emphasis (FountainSyntax::readEmphasis).
 // A title page is read only from a first line "Key: value" with a title-page key, or a key whose value
 // follows on indented lines. Notes, synopses and (outside act templates) sections become script notes of
 // the paragraph before them, or of the first paragraph when none comes before (an empty one of action

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace FountainSyntax {
 
@@ -39,16 +40,18 @@ const QString escapable = QStringLiteral("*_\\[");
 
 enum class TokenKind : quint8 { text, stars, underscore, lineBreak };
 
-// A piece of marked text: characters taken as they are, or a run of one marker.
+// A piece of marked text: characters taken as they are, or a run of one marker. Small, as a paragraph
+// may hold many: a run that pairs has at most three markers.
 struct Token
 {
     TokenKind kind = TokenKind::text;
-    qsizetype start = 0;  // text: where its characters begin in the marked text
-    qsizetype length = 0; // characters, or markers in the run
     bool canOpen = false;
     bool canClose = false;
-    qsizetype used = 0;      // markers of the run that pair with others
-    qsizetype available = 0; // markers of an open run still free to pair
+    quint8 used = 0;      // markers of the run that pair with others
+    quint8 available = 0; // markers of an open run still free to pair
+    qsizetype start = 0;  // text: where its characters begin in the marked text; once the text without
+                          // markers is made, where the token begins in it
+    qsizetype length = 0; // characters, or markers in the run
 };
 
 struct Pair
@@ -135,7 +138,7 @@ EmphasisedText readEmphasis(QStringView marked)
     // Characters from `from` to `to` of the marked text, taken as they are.
     const auto addText = [&](qsizetype from, qsizetype to) {
         if (tokens.empty() || tokens.back().kind != TokenKind::text || tokens.back().start + tokens.back().length != from)
-            tokens.push_back(Token{TokenKind::text, from, 0});
+            tokens.push_back(Token{.kind = TokenKind::text, .start = from});
         tokens.back().length += to - from;
     };
     const auto special = [](QChar c) { return c == u'\\' || c == u'*' || c == u'_' || c == u'\n'; };
@@ -157,14 +160,14 @@ EmphasisedText readEmphasis(QStringView marked)
             qsizetype end = i;
             while (end < size && marked[end] == c)
                 ++end;
-            Token token{c == u'*' ? TokenKind::stars : TokenKind::underscore, 0, end - i};
+            Token token{.kind = c == u'*' ? TokenKind::stars : TokenKind::underscore, .length = end - i};
             // Four stars or more, and more than one underscore, are no marker.
             if (token.length <= (c == u'*' ? 3 : 1))
                 setFlanks(token, marked, i, end);
             tokens.push_back(token);
             i = end;
         } else if (c == u'\n') {
-            tokens.push_back(Token{TokenKind::lineBreak, 0, 1});
+            tokens.push_back(Token{.kind = TokenKind::lineBreak, .length = 1});
             ++i;
         } else {
             addText(i, i + 1);
@@ -228,14 +231,12 @@ EmphasisedText readEmphasis(QStringView marked)
         return result;
     }
     result.text.reserve(size);
-    std::vector<qsizetype> starts(tokens.size());
-    std::vector<qsizetype> ends(tokens.size());
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-        const Token &token = tokens[t];
-        starts[t] = result.text.size();
+    for (Token &token : tokens) {
+        const qsizetype from = token.start;
+        token.start = result.text.size();
         switch (token.kind) {
         case TokenKind::text:
-            result.text += marked.mid(token.start, token.length);
+            result.text += marked.mid(from, token.length);
             break;
         case TokenKind::stars:
         case TokenKind::underscore:
@@ -246,12 +247,15 @@ EmphasisedText readEmphasis(QStringView marked)
             result.text += u'\n';
             break;
         }
-        ends[t] = result.text.size();
     }
     std::vector<std::pair<TextRange, int>> ranges;
     ranges.reserve(pairs.size());
-    for (const Pair &pair : pairs)
-        ranges.push_back({TextRange{ends[pair.opener], starts[pair.closer] - ends[pair.opener]}, pair.flag});
+    for (const Pair &pair : pairs) {
+        // The emphasis runs from after the markers that the opener keeps to the closer.
+        const Token &opener = tokens[pair.opener];
+        const qsizetype start = opener.start + opener.length - opener.used;
+        ranges.push_back({TextRange{start, tokens[pair.closer].start - start}, pair.flag});
+    }
     result.emphasis = combined(std::move(ranges));
     return result;
 }
@@ -261,20 +265,37 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
     const EmphasisedText trimmedLine = TextEmphasis::trimmed(line.toString(), emphasis);
     const QStringView text = trimmedLine.text;
 
-    // The emphasis, each run without blanks at its ends: a marker beside a blank would not pair.
+    // Each flag over the whole stretch it covers, so that the runs of a nested emphasis share one pair
+    // of its markers and the blanks inside the stretch keep it; without blanks at the stretch's ends,
+    // where a marker would not pair.
     std::vector<std::pair<TextRange, int>> ranges;
-    for (const EmphasisRun &run : trimmedLine.emphasis) {
-        qsizetype start = run.range.location;
-        qsizetype end = run.range.end();
-        while (start < end && text[start].isSpace())
-            ++start;
-        while (end > start && text[end - 1].isSpace())
-            --end;
-        for (int flag = 0; flag < 3; ++flag) {
-            const bool on = flag == 0 ? run.emphasis.bold : flag == 1 ? run.emphasis.italic : run.emphasis.underline;
-            if (on && end > start)
+    for (int flag = 0; flag < 3; ++flag) {
+        std::optional<TextRange> open;
+        const auto close = [&] {
+            if (!open)
+                return;
+            qsizetype start = open->location;
+            qsizetype end = open->end();
+            while (start < end && text[start].isSpace())
+                ++start;
+            while (end > start && text[end - 1].isSpace())
+                --end;
+            if (end > start)
                 ranges.push_back({TextRange{start, end - start}, flag});
+            open.reset();
+        };
+        for (const EmphasisRun &run : trimmedLine.emphasis) {
+            const bool on = flag == 0 ? run.emphasis.bold : flag == 1 ? run.emphasis.italic : run.emphasis.underline;
+            if (!on)
+                continue;
+            if (open && open->end() == run.range.location) {
+                open->length += run.range.length;
+                continue;
+            }
+            close();
+            open = run.range;
         }
+        close();
     }
     const std::vector<EmphasisRun> runs = combined(std::move(ranges));
 

@@ -15,11 +15,19 @@ namespace {
 
 using namespace FountainSyntax;
 
-// A first line like this opens a title page.
+// A line "Key:" or "Key: value", as a title page has them.
 const QRegularExpression &titleKeyPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9 ]*:"));
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z][A-Za-z0-9 ]*):"));
     return pattern;
+}
+
+// Whether the reader would open a title page with this first line of the script. The lines written
+// below it are never indented, so only a key that title pages know does: "FADE IN:" stays as it is.
+bool opensTitlePage(const QString &line)
+{
+    const QRegularExpressionMatch match = titleKeyPattern().match(line);
+    return match.hasMatch() && isTitleKey(match.capturedView(1));
 }
 
 bool isLineBreak(QChar c)
@@ -67,7 +75,7 @@ QString markedText(const BaseItem &item)
 // element, or a heading.
 bool takenEarlier(const QString &line, bool firstLine)
 {
-    if (firstLine && titleKeyPattern().match(line).hasMatch())
+    if (firstLine && opensTitlePage(line))
         return true;
     if (!line.isEmpty() && QStringLiteral("=#!@>.").contains(line.front()))
         return true;
@@ -214,7 +222,7 @@ private:
     QString heading(const BaseItem &item)
     {
         const QString text = markedText(item);
-        QString line = headingPattern().match(text).hasMatch() && !isFirstLineWithKey(text) ? text : u'.' + text;
+        QString line = headingPattern().match(text).hasMatch() && !opensTitlePageHere(text) ? text : u'.' + text;
         const QString number = static_cast<const IntExt &>(item).number();
         static const QRegularExpression writable(QStringLiteral("^[^#\\s]+$"));
         if (writable.match(number).hasMatch())
@@ -232,20 +240,27 @@ private:
         }
         if (item.alignment() == 1)
             return QStringLiteral("> ") + markedText(item) + QStringLiteral(" <");
-        // The lines of action, without empty ones (an empty line would end the paragraph). The first is
-        // forced when it would read as something else, and so is every further line that opens with a
-        // character that would: those lines do not stand after an empty line.
+        // The lines of action; an empty line between two of them is a line of two blanks, as an empty
+        // line would end the paragraph. The first is forced when it would read as something else, and so
+        // is every further line that opens with a character that would: those lines do not stand after
+        // an empty line.
         QStringList lines = markedLines(item);
-        lines.removeAll(QString());
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        while (!lines.isEmpty() && lines.front().isEmpty())
+            lines.removeFirst();
         if (lines.isEmpty())
             return QStringLiteral("!");
         const QString &first = lines.front();
         if (first.startsWith(u'~') || takenEarlier(first, firstLine()) || readsAsTransition(first)
             || (lines.size() > 1 && readsAsCue(first)))
             lines.front().prepend(u'!');
-        for (qsizetype i = 1; i < lines.size(); ++i)
-            if (QStringLiteral("=#!@>.~").contains(lines.at(i).front()))
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines.at(i).isEmpty())
+                lines[i] = QStringLiteral("  ");
+            else if (QStringLiteral("=#!@>.~").contains(lines.at(i).front()))
                 lines[i].prepend(u'!');
+        }
         return lines.join(u'\n');
     }
 
@@ -310,9 +325,9 @@ private:
     }
 
     bool firstLine() const { return m_blocks.isEmpty(); }
-    bool isFirstLineWithKey(const QString &line) const
+    bool opensTitlePageHere(const QString &line) const
     {
-        return firstLine() && titleKeyPattern().match(line).hasMatch();
+        return firstLine() && opensTitlePage(line);
     }
 
     void add(const QString &block) { m_blocks << block; }

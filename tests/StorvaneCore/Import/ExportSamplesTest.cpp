@@ -164,6 +164,19 @@ TEST(ExportSamples, htmlAndRtfForTheOutsideCheckers)
     writeExpected(castRtf, {QStringLiteral("INT. ROOM - DAY"), QStringLiteral("(ANN, BEN)"), QStringLiteral("ANN"),
                             QStringLiteral("Hello."), QStringLiteral("BEN (V.O.)"), QStringLiteral("Hello."),
                             QStringLiteral("Bold and underlined.")});
+
+    // An imported script with emphasis of every form, nested and across the lines of a paragraph.
+    TestDocument imported;
+    BaseItem *importedRoot = reimport(imported,
+                                      "Title: **BIG** _film_\n\nINT. ROOM - DAY\n\n"
+                                      "Ann *waits*, **bold *and italic* bold** and _**under bold**_.\n"
+                                      "A second line with ***both*** & <tags>.\n\n"
+                                      "ANN\n_Quietly_ now,\n**still** talking.\n",
+                                      ImportFormat::fountain);
+    ASSERT_NE(importedRoot, nullptr);
+    const QString emphasisHtml = folder + QStringLiteral("/emphasis.html");
+    ASSERT_TRUE(Exporter(emphasisHtml, TestExportSource(importedRoot)).exportHtml().ok());
+    writeExpected(emphasisHtml, paragraphTexts(*importedRoot, false));
 }
 
 } // namespace

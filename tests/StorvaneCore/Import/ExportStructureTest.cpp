@@ -134,8 +134,16 @@ TEST(FountainWriter, speechBlocksAndTheEndOfTheFile)
 TEST(FountainWriter, aFirstLineThatReadsAsATitleKeyIsForced)
 {
     TestDocument document;
-    TreeNotation::build(document, document.root(), QStringLiteral("S(G:Note:_this)"));
-    EXPECT_EQ(fountainDocument(TestExportSource(document.root())).toStdString(), "!Note: this\n\n");
+    TreeNotation::build(document, document.root(), QStringLiteral("S(G:Notes:_this)"));
+    EXPECT_EQ(fountainDocument(TestExportSource(document.root())).toStdString(), "!Notes: this\n\n");
+}
+
+// Only a key that title pages know opens one, so the script's usual first lines need no forcing.
+TEST(FountainWriter, aFirstLineWithAnotherKeyStaysAsItIs)
+{
+    TestDocument document;
+    TreeNotation::build(document, document.root(), QStringLiteral("S(G:FADE_IN:) S(G:Note:_this)"));
+    EXPECT_EQ(fountainDocument(TestExportSource(document.root())).toStdString(), "FADE IN:\n\nNote: this\n\n");
 }
 
 TEST(TextWriter, titleLinesFirstAndTwoEmptyLinesBeforeEveryLaterScene)

@@ -1,6 +1,7 @@
 #include "ExportTestSupport.h"
 #include "StorvaneTestPaths.h"
 
+#include "Import/EpubBook.h"
 #include "Import/FdxWriter.h"
 #include "Import/FountainReader.h"
 #include "Import/FountainSyntax.h"
@@ -49,6 +50,43 @@ ImportedScript fountain(const char *text)
     return readFountain(QString::fromUtf8(text), ImportVocabulary{});
 }
 
+// The file imported, written as Fountain and as FDX and each imported again: texts, kinds, emphasis,
+// line breaks and alignment come back, and through Fountain the title keys and page breaks as well
+// (the FDX writer has no place for either; a title without a key goes to Fountain under "Title").
+// Written twice, the Fountain text is the same.
+void expectRoundTrips(const QByteArray &bytes, ImportFormat format)
+{
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, bytes, format);
+    ASSERT_NE(root, nullptr);
+    DumpOptions withoutKeys;
+    withoutKeys.titleKeys = false;
+    DumpOptions fdxKeeps = withoutKeys;
+    fdxKeeps.pageBreaks = false;
+    const std::string dumped = dumpParagraphs(*root).toStdString();
+    const std::string dumpedWithoutKeys = dumpParagraphs(*root, withoutKeys).toStdString();
+
+    const QByteArray fountainText = fountainDocument(TestExportSource(root));
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *throughFountain = reimport(second, fountainText, ImportFormat::fountain);
+    ASSERT_NE(throughFountain, nullptr);
+    if (format == ImportFormat::fountain)
+        EXPECT_EQ(dumpParagraphs(*throughFountain).toStdString(), dumped) << fountainText.toStdString();
+    else
+        EXPECT_EQ(dumpParagraphs(*throughFountain, withoutKeys).toStdString(), dumpedWithoutKeys) << fountainText.toStdString();
+    EXPECT_EQ(fountainDocument(TestExportSource(throughFountain)).toStdString(), fountainText.toStdString());
+
+    const QByteArray fdx = fdxDocument(TestExportSource(root));
+    TestDocument third(QStringLiteral("Screenplay"));
+    BaseItem *throughFdx = reimport(third, fdx, ImportFormat::fdx);
+    ASSERT_NE(throughFdx, nullptr);
+    if (format == ImportFormat::fdx)
+        EXPECT_EQ(dumpParagraphs(*throughFdx).toStdString(), dumped) << fdx.toStdString();
+    else
+        EXPECT_EQ(dumpParagraphs(*throughFdx, fdxKeeps).toStdString(), dumpParagraphs(*root, fdxKeeps).toStdString())
+            << fdx.toStdString();
+}
+
 struct ReadCase
 {
     const char *name;
@@ -72,6 +110,11 @@ TEST_P(FountainReading, keepsLinesKeysAndEmphasis)
     EXPECT_TRUE(script.warnings.isEmpty()) << script.warnings.join(u'\n').toStdString();
 }
 
+TEST_P(FountainReading, comesBackThroughFountainAndFdx)
+{
+    expectRoundTrips(QByteArray(GetParam().input), ImportFormat::fountain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
     // First lines with a colon: only a title-page key opens a title page.
     ReadCase{"fadeIn", "FADE IN:\n\nINT. HOUSE - DAY", "G FADE IN:\nH INT. HOUSE - DAY"},
@@ -82,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
              "T[Title] X\nT[author] Y\nT[DRAFT DATE] 1/2/2020\nG A room."},
     ReadCase{"indentedValues", "Title:\n    BIG\n    FILM\nCredit: by\n\nA room.",
              "T[Title] BIG\nT[Title] FILM\nT[Credit] by\nG A room."},
+    ReadCase{"emptyLinesAbove", "\n  \nTitle: X\n\nA room.", "T[Title] X\nG A room."},
     ReadCase{"unknownKeyIndented", "Series:\n\tOne\n\nA room.", "T[Series] One\nG A room."},
     ReadCase{"titleEmphasis", "Title: **BIG** _film_\n\nA.", "T[Title] <b>BIG</b> <u>film</u>\nG A."},
     // Emphasis.
@@ -103,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
              "H INT. A - DAY\nG Line one.\\nLine <i>two</i>.\\nFORCED line.\nG Next."},
     ReadCase{"dialogue", "ANN\nFirst line.\nSecond line.\n(beat)\nThird.\n  \nFourth.\n\nBEN\n~La la\n~la.",
              "P ANN\nD First line.\\nSecond line.\nPar (beat)\nD Third.\\n\\nFourth.\nP BEN\nD La la\\nla."},
+    ReadCase{"actionEmptyLine", "One.\n  \nTwo.\n\nThree.\n  \n\nFour.", "G One.\\n\\nTwo.\nG Three.\nG Four."},
     ReadCase{"synopsisEndsAction", "One.\n= a synopsis\nTwo.", "G One.\nG Two."}));
 
 struct WarningCase
@@ -179,6 +224,86 @@ TEST(FountainSamplesKeepWords, everyWordOfEverySample)
             EXPECT_TRUE(importedWords.contains(word) || imported.join(u' ').contains(word))
                 << name.toStdString() << ": \"" << word.toStdString() << "\" was lost";
         }
+    }
+}
+
+// FDX paragraphs with styled Text runs, as imported items: the dump's tags are the items' attributes.
+struct FdxCase
+{
+    const char *name;
+    const char *content;   // the paragraphs of the script's Content
+    const char *titlePage; // the paragraphs of its TitlePage
+    const char *expected;  // the dump
+};
+
+void PrintTo(const FdxCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QByteArray fdxFileOf(const FdxCase &c)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\" Version=\"3\">")
+           + "<Content>" + c.content + "</Content><TitlePage><Content>" + c.titlePage + "</Content></TitlePage></FinalDraft>";
+}
+
+class FdxReading : public testing::TestWithParam<FdxCase>
+{
+};
+
+TEST_P(FdxReading, keepsStylesAsEmphasis)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, fdxFileOf(GetParam()), ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(dumpParagraphs(*root).toStdString(), GetParam().expected);
+}
+
+TEST_P(FdxReading, comesBackThroughFdxAndFountain)
+{
+    expectRoundTrips(fdxFileOf(GetParam()), ImportFormat::fdx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, FdxReading, testing::Values(
+    FdxCase{"everyStyleWord",
+            "<Paragraph Type=\"Action\"><Text Style=\"Bold+Italic+Underline\">all</Text><Text> </Text>"
+            "<Text Style=\"Underline+Bold\">ub</Text><Text> </Text><Text Style=\"italic\">low</Text></Paragraph>",
+            "", "G <u><b><i>all</i></b></u> <u><b>ub</b></u> <i>low</i>"},
+    FdxCase{"otherStyles",
+            "<Paragraph Type=\"Action\"><Text Style=\"AllCaps\">caps </Text><Text Style=\"Strikeout+Italic\">struck</Text>"
+            "<Text Style=\"\"> plain</Text></Paragraph>",
+            "", "G caps <i>struck</i> plain"},
+    FdxCase{"runsOfOneStyleJoin",
+            "<Paragraph Type=\"Action\"><Text Style=\"Bold\">one</Text><Text Style=\"Bold\"> two</Text></Paragraph>", "",
+            "G <b>one two</b>"},
+    FdxCase{"endsTrimmed", "<Paragraph Type=\"Action\"><Text Style=\"Bold\">  x</Text><Text> y  </Text></Paragraph>", "",
+            "G <b>x</b> y"},
+    FdxCase{"lineBreaks",
+            "<Paragraph Type=\"Action\"><Text>one\n</Text><Text Style=\"Italic\">two</Text><Text>\n\nfour</Text></Paragraph>",
+            "", "G one\\n<i>two</i>\\n\\nfour"},
+    FdxCase{"speech",
+            "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+            "<Paragraph Type=\"Parenthetical\"><Text>(</Text><Text Style=\"Bold\">softly</Text><Text>)</Text></Paragraph>"
+            "<Paragraph Type=\"Dialogue\"><Text>Line one\nline </Text><Text Style=\"Underline\">two</Text></Paragraph>",
+            "", "P ANN\nPar (<b>softly</b>)\nD Line one\\nline <u>two</u>"},
+    FdxCase{"transition", "<Paragraph Type=\"Transition\"><Text Style=\"Bold\">CUT TO:</Text></Paragraph>", "",
+            "G[Transition] <b>CUT TO:</b>"},
+    FdxCase{"titlePage", "<Paragraph Type=\"Action\"><Text>A.</Text></Paragraph>",
+            "<Paragraph Alignment=\"Center\"><Text Style=\"Bold+Underline\">BIG</Text><Text> film</Text></Paragraph>"
+            "<Paragraph><Text>by </Text><Text Style=\"Italic\">Ann</Text></Paragraph>",
+            "T <u><b>BIG</b></u> film\nT by <i>Ann</i>\nG A."}));
+
+// Every sample comes back through both writers.
+TEST(FountainSamplesKeepWords, everySampleComesBackThroughFountainAndFdx)
+{
+    const QDir folder(QStringLiteral(STORVANE_FOUNTAIN_SAMPLES));
+    const QStringList files = folder.entryList({QStringLiteral("*.fountain")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no Fountain samples in " << folder.path().toStdString();
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        expectRoundTrips(file.readAll(), ImportFormat::fountain);
     }
 }
 
@@ -337,6 +462,33 @@ TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
     }
 }
 
+// Nested emphasis shares the markers of the outer one, so the blanks inside it keep it.
+TEST(FountainWriting, nestedEmphasisOpensItsMarkersOnce)
+{
+    const Emphasis bold{true, false, false};
+    const Emphasis boldItalic{true, true, false};
+    const Emphasis underline{false, false, true};
+    const Emphasis italicUnderline{false, true, true};
+    struct Case {
+        const char *line;
+        std::vector<EmphasisRun> emphasis;
+        const char *expected;
+        const char *reread;
+    };
+    const Case cases[] = {
+        {"under it under", {{{0, 6}, underline}, {{6, 2}, italicUnderline}, {{8, 6}, underline}}, "_under *it* under_",
+         "<u>under </u><u><i>it</i></u><u> under</u>"},
+        {"a bold word", {{{0, 2}, bold}, {{2, 4}, boldItalic}}, "**a *bold*** word", "<b>a </b><b><i>bold</i></b> word"},
+        {"one two", {{{0, 4}, bold}, {{4, 3}, bold}}, "**one two**", "<b>one two</b>"},
+    };
+    for (const Case &c : cases) {
+        const QString written = FountainSyntax::writeEmphasis(QString::fromUtf8(c.line), c.emphasis);
+        EXPECT_EQ(written.toStdString(), c.expected) << c.line;
+        const EmphasisedText reread = FountainSyntax::readEmphasis(written);
+        EXPECT_EQ(tagged(reread.text, reread.emphasis).toStdString(), c.reread) << c.line;
+    }
+}
+
 TEST(HtmlAndRtf, showEmphasisAndLineBreaksAndHtmlStartsWithTheDoctype)
 {
     TestDocument document(QStringLiteral("Screenplay"));
@@ -354,6 +506,20 @@ TEST(HtmlAndRtf, showEmphasisAndLineBreaksAndHtmlStartsWithTheDoctype)
     EXPECT_FALSE(bold.underlineStyle.has_value());
     const TextAttributes both = rtf.attributesAt(rtf.string().indexOf(QStringLiteral("both")));
     EXPECT_TRUE(both.font->italic && !both.font->bold && both.underlineStyle.has_value());
+}
+
+TEST(ImportedEmphasis, showsInTheEpubPages)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, QByteArray(fdxScript), ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    QByteArray files;
+    for (const ArchiveEntry &entry : epubBook(TestExportSource(root), std::nullopt).entries)
+        files += entry.bytes;
+    // EPUB 2 has no <u>: underlining is a span of the book's style sheet.
+    EXPECT_TRUE(files.contains("Plain, <b>bold</b>, <span class=\"underline\"><i>both</i></span> and caps<br/>\n"
+                               "<span class=\"underline\"><b><i>all</i></b></span>"))
+        << files.toStdString();
 }
 
 // Linking through the name index: one location for each name at its place, shared by the scenes.
