@@ -98,9 +98,12 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     state.counters["build_ms"] = perImport(buildTime);
     state.counters["repair_link_ms"] = perImport(repairAndLinkTime);
 }
-// 120 pages, and 8 and 32 times as many.
+// 120 pages, and 8 and 32 times as many. Each size is first imported untimed: the smallest runs dozens of
+// iterations in memory its earlier ones gave back, the largest only one or two, and the first touch of
+// fresh memory (page faults, a hundred milliseconds and more at these sizes on a virtual machine) would
+// otherwise weigh on the large sizes alone and hide how the import itself grows.
 BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -101,9 +101,15 @@ ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &
     if (told.isCancelled())
         return ImportError(ImportError::Kind::cancelled);
     const auto building = [&told](double done) { told.report(classified + (built - classified) * done); };
-    ModelResult<Revision *> tree = buildImportedTree(context, script.value(), defaultPaperSize, building);
-    if (!tree)
+    // Asked once per answer: a progress may answer true only once (a test's), and the answer decides.
+    bool cancelledWhileBuilding = false;
+    const auto cancelling = [&told, &cancelledWhileBuilding] { return cancelledWhileBuilding = told.isCancelled(); };
+    ModelResult<Revision *> tree = buildImportedTree(context, script.value(), defaultPaperSize, building, cancelling);
+    if (!tree) {
+        if (cancelledWhileBuilding)
+            return ImportError(ImportError::Kind::cancelled);
         return ImportError(ImportError::Kind::cannotBuild, tree.error().message());
+    }
     told.report(built);
     repairAndLinkImportedTree(*tree.value());
     told.report(1);

@@ -36,9 +36,9 @@ struct ImportedDocument
 // 64 MB are refused unread. On failure nothing is made in the context.
 //
 // With a progress, the import reports how far it is in its steps (reading the file, decoding, classifying,
-// building the tree, linking it) and asks whether to stop before each step that comes before the tree is
-// built: a cancel there fails with `cancelled` and nothing made. Building and linking, once begun, run to
-// their end while still reporting, so that the tree is never left half made; a caller that was cancelled
-// meanwhile discards the document the import succeeded in.
+// building the tree, linking it) and asks whether to stop before each step and every few hundred
+// paragraphs while the tree is built: a cancel there fails with `cancelled`, and what was built is deleted
+// again, so nothing is made. Repairing and linking, once begun, run to their end, so that the tree is never
+// left half linked; a caller that was cancelled meanwhile discards the document the import succeeded in.
 ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &context, const QSizeF &defaultPaperSize,
                                             ImportProgress *progress = nullptr);

@@ -5,11 +5,13 @@
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/DocumentServices.h"
+#include "Model/Geometry.h"
 #include "Model/IntExt.h"
 #include "Model/LocationSync.h"
 #include "Model/Note.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
+#include "Model/Revisionable.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
 #include "Model/Statement.h"
@@ -38,7 +40,9 @@ public:
         m_container = m_root;
     }
 
-    BaseItem *run(const ImportedScript &script, const std::function<void(double)> &progress)
+    // False when `cancelled` answered true, with the script made in part.
+    bool run(const ImportedScript &script, const std::function<void(double)> &progress,
+             const std::function<bool()> &cancelled)
     {
         // Often enough for a progress bar to move and a Cancel button to answer, seldom enough to cost nothing.
         constexpr std::size_t paragraphsPerReport = 256;
@@ -46,8 +50,12 @@ public:
         std::vector<std::pair<BaseItem *, qint64>> aligned;
         for (std::size_t index = 0; index < count; ++index) {
             const ImportedParagraph &paragraph = script.paragraphs[index];
-            if (progress && index % paragraphsPerReport == 0)
-                progress(double(index) / double(count));
+            if (index % paragraphsPerReport == 0) {
+                if (progress)
+                    progress(double(index) / double(count));
+                if (cancelled && cancelled())
+                    return false;
+            }
             BaseItem *item = add(paragraph);
             if (!paragraph.emphasis.empty()) {
                 if (const std::optional<AttributedString> text = item->attributedString())
@@ -74,7 +82,7 @@ public:
             if (Text *text = item->text())
                 m_services.applyParagraphStyle(*text);
         }
-        return m_root;
+        return true;
     }
 
 private:
@@ -210,10 +218,21 @@ void linkScript(BaseItem &root, Revision &revision)
     });
 }
 
+// Takes a revision that is no part of the chain out of the context again, with everything it owns.
+void discardUnchainedRevision(Revision &revision)
+{
+    for (Revisionable *object : revision.revisionables().toVector())
+        object->deleteFromContext();
+    if (Geometry *geometry = revision.geometry())
+        geometry->deleteFromContext();
+    revision.deleteFromContext();
+}
+
 } // namespace
 
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
-                                          const QSizeF &defaultPaperSize, const std::function<void(double)> &progress)
+                                          const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
+                                          const std::function<bool()> &cancelled)
 {
     ModelResult<Revision *> made =
         requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
@@ -227,7 +246,10 @@ ModelResult<Revision *> buildImportedTree(ObjectContext &context, const Imported
     } else {
         newDocumentHeaderAndFooter(context, revision);
     }
-    Builder(context, revision).run(script, progress);
+    if (!Builder(context, revision).run(script, progress, cancelled)) {
+        discardUnchainedRevision(*revision);
+        return ModelError{QStringLiteral("The import was cancelled.")};
+    }
     if (progress)
         progress(1);
     return revision;

@@ -19,10 +19,13 @@ ModelResult<Revision *> buildImportedScript(ObjectContext &context, const Import
 // The two steps of buildImportedScript, apart for a caller that times them or tells their progress. The
 // first makes the revision and its tree with the default margins, not yet repaired nor linked: a tree that
 // only the second step may be given, which repairs it and links scenes and cues. The first tells the share
-// of the paragraphs made (0 to 1) every few hundred paragraphs to `progress` when given.
+// of the paragraphs made (0 to 1) every few hundred paragraphs to `progress` when given, and then asks
+// `cancelled` when given: when it answers true, what was made is deleted again and the result is an
+// error, so that a cancel leaves the context as it was.
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
                                           const QSizeF &defaultPaperSize,
-                                          const std::function<void(double)> &progress = {});
+                                          const std::function<void(double)> &progress = {},
+                                          const std::function<bool()> &cancelled = {});
 void repairAndLinkImportedTree(Revision &revision);
 
 // The vocabulary of the context's document template.

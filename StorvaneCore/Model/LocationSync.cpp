@@ -106,11 +106,8 @@ bool LocationSync::canRenameAutomatically(const QString &, const Location &locat
 LocationSync::NameIndex::NameIndex(const Revision &revision)
 {
     // The first location of a name wins, as the fetch of findNamed answers it.
-    for (Location *location : Location::find(revision)) {
-        const auto key = std::make_pair(static_cast<const Location *>(location->parent()), location->name());
-        if (!m_locations.contains(key))
-            m_locations.insert(key, location);
-    }
+    for (Location *location : Location::find(revision))
+        add(*location, location->parent());
 }
 
 Location *LocationSync::NameIndex::find(const QString &name, const Location *parent) const
@@ -120,6 +117,10 @@ Location *LocationSync::NameIndex::find(const QString &name, const Location *par
 
 void LocationSync::NameIndex::add(Location &location, const Location *parent)
 {
+    // The store keeps a null name as no name, which the fetch's "name == %@" matches with no string, not
+    // even an empty one; a hash of strings would take it for "".
+    if (location.name().isNull())
+        return;
     const auto key = std::make_pair(parent, location.name());
     if (!m_locations.contains(key))
         m_locations.insert(key, &location);

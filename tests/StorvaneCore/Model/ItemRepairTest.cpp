@@ -52,6 +52,46 @@ TEST_F(ItemRepairTest, LinkingAppendsAndPrependsInTheSiblingChain)
     EXPECT_THROW(b->prependSibling(*b), FatalErrorThrown);
 }
 
+// Appending after the last child the caller keeps (as the import does, for many containers at once) links
+// the chain as appending after the last child found by walking does: in order, both ways, with `children`.
+TEST_F(ItemRepairTest, AppendingAfterAKnownLastChildKeepsTheOrder)
+{
+    BaseItem *walked = node(ItemType::scene);
+    BaseItem *told = node(ItemType::scene);
+    BaseItem *speech = node(ItemType::statement);
+    underRoot({walked, told});
+    BaseItem *toldLast = nullptr;
+    BaseItem *speechLast = nullptr;
+    const char *const words[] = {"a", "b", "c", "d", "e", "f", "g"};
+    for (const char *word : words) {
+        walked->append(*general(word));
+        BaseItem *item = general(word);
+        told->append(*item, toldLast);
+        toldLast = item;
+        // A second container filled in between, its own last child kept apart.
+        BaseItem *line = dialogue(word);
+        speech->append(*line, speechLast);
+        speechLast = line;
+    }
+    told->append(*speech, toldLast);
+    walked->append(*node(ItemType::statement, {dialogue("a"), dialogue("b"), dialogue("c"), dialogue("d"),
+                                               dialogue("e"), dialogue("f"), dialogue("g")}));
+    const QString dump = rootDump();
+    const QString scene = QStringLiteral(
+        "Scene(General\"a\" General\"b\" General\"c\" General\"d\" General\"e\" General\"f\" General\"g\" "
+        "Statement(Dialogue\"a\" Dialogue\"b\" Dialogue\"c\" Dialogue\"d\" Dialogue\"e\" Dialogue\"f\" Dialogue\"g\"))");
+    EXPECT_EQ(dump, scene + QLatin1Char(' ') + scene);
+    EXPECT_EQ(told->lastChild(), speech);
+    EXPECT_EQ(speech->lastChild(), speechLast);
+    EXPECT_EQ(speech->previous(), toldLast);
+    EXPECT_EQ(told->childrenCount(), 8);
+    // Backwards from the last child the chain holds every item once, the first child last.
+    int backwards = 0;
+    for (BaseItem *item = told->lastChild(); item; item = item->previous())
+        ++backwards;
+    EXPECT_EQ(backwards, 8);
+}
+
 TEST_F(ItemRepairTest, DestroyTakesTheItemAndItsTextOutOfTheDocument)
 {
     BaseItem *kept = general("kept");

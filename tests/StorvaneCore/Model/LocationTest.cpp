@@ -252,6 +252,101 @@ TEST_F(LocationTest, LookupsAreExact)
     EXPECT_EQ(kitchen->parent()->locationsAsArray(), (std::vector<Location *>{second->location(), kitchen}));
 }
 
+namespace {
+
+enum class LocationLinking { fetchPerName, nameIndex };
+
+// Headings linked one scene after another in a new document that already holds the user's locations
+// below, and the outcome as text: each scene's location by its place among the revision's locations and
+// its full name, then every location with its parent's place and whether the user made it.
+QString linkedHeadingsDump(const std::vector<std::optional<QString>> &headings, LocationLinking linking)
+{
+    TestDocument document;
+    ObjectContext &context = document.context();
+    Revision *revision = document.revision();
+    // Two top-level places of one name (the first must win), a name in mixed case, an unnamed place and
+    // one whose name is null.
+    Location *house = newLocation(context, revision, QStringLiteral("HOUSE"), true, nullptr);
+    newLocation(context, revision, QStringLiteral("HOUSE"), true, nullptr);
+    newLocation(context, revision, QStringLiteral("Kitchen"), true, house);
+    newLocation(context, revision, QStringLiteral("HALL"), true, house);
+    newLocation(context, revision, QString(""), true, nullptr);
+    newLocation(context, revision, QString(), true, house);
+
+    std::vector<Scene *> scenes;
+    for (const std::optional<QString> &heading : headings) {
+        auto *scene = static_cast<Scene *>(document.item(ItemType::scene));
+        TestDocument::append(document.root(), scene);
+        if (heading) {
+            BaseItem *intExt = document.item(ItemType::intExt);
+            TestDocument::append(scene, intExt);
+            intExt->replace(*heading, std::nullopt, std::nullopt, std::nullopt);
+        }
+        scenes.push_back(scene);
+    }
+    std::optional<LocationSync::NameIndex> index;
+    if (linking == LocationLinking::nameIndex)
+        index.emplace(*revision);
+    for (Scene *scene : scenes) {
+        if (index)
+            LocationSync::createLocationsFor(*scene, *revision, *index);
+        else
+            LocationSync::createLocationsFor(*scene, *revision);
+    }
+
+    const std::vector<Location *> locations = Location::find(*revision);
+    const auto place = [&locations](const Location *location) {
+        const auto at = std::find(locations.begin(), locations.end(), location);
+        return at == locations.end() ? QStringLiteral("-") : QString::number(at - locations.begin());
+    };
+    QStringList lines;
+    for (const Scene *scene : scenes)
+        lines.append(QStringLiteral("scene → #%1 %2")
+                         .arg(place(scene->location()),
+                              scene->location() ? scene->location()->fullName() : QStringLiteral("<none>")));
+    for (const Location *location : locations)
+        lines.append(QStringLiteral("#%1 \"%2\"%3 in %4")
+                         .arg(place(location), location->name().isNull() ? QStringLiteral("<null>") : location->name(),
+                              location->userCreated() ? QStringLiteral(" user") : QString(), place(location->parent())));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Linking many scenes at once finds each name in an index instead of fetching it: every scene must end up
+// at the location, old or new, that the fetch found, whatever the case or spacing of its heading.
+TEST(LocationNameIndexTest, LinksEverySceneWhereTheFetchPerNameLinksIt)
+{
+    const std::vector<std::optional<QString>> headings = {
+        QStringLiteral("INT. HOUSE - KITCHEN - DAY"),
+        QStringLiteral("int. house - kitchen - day"),
+        QStringLiteral("EXT.   House   -   Kitchen   -  Day  "),
+        QStringLiteral("INT. HOUSE\t-\tKITCHEN"),
+        QStringLiteral("INT. HOUSE  KITCHEN"),
+        QStringLiteral("INT. HOUSE KITCHEN"),
+        QStringLiteral("INT. HOUSE -  - HALL"),
+        QStringLiteral("INT. HOUSE - HALL"),
+        QStringLiteral("INT. hall"),
+        QStringLiteral("INT. Café - night"),
+        QStringLiteral("EXT. CAFÉ - NIGHT"),
+        QStringLiteral("INT. "),
+        QStringLiteral("YARD - NIGHT"),
+        std::nullopt,
+        QStringLiteral("INT. - HOUSE -"),
+        QStringLiteral("INT./EXT. HOUSE - KITCHEN - DAY"),
+    };
+    const QString fetched = linkedHeadingsDump(headings, LocationLinking::fetchPerName);
+    const QString indexed = linkedHeadingsDump(headings, LocationLinking::nameIndex);
+    EXPECT_EQ(indexed.toStdString(), fetched.toStdString());
+    // What the fetch did, so that two runs that both linked nothing cannot pass: the first heading made its
+    // branch below the first HOUSE, beside the user's "Kitchen"; an empty name is no null one.
+    const QStringList lines = fetched.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), qsizetype(headings.size()) + 17);
+    EXPECT_EQ(lines.front(), QStringLiteral("scene → #7 HOUSE - KITCHEN - DAY"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#6 \"KITCHEN\" in 0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#11 \"\" in 0")));
+}
+
 TEST_F(LocationTest, CleanUpKeepsEveryBranchThatHoldsUserData)
 {
     Scene *scene = sceneAt(QStringLiteral("INT. HOUSE - KITCHEN"));

@@ -1,0 +1,135 @@
+#include "Import/ScriptBuilder.h"
+#include "Model/BaseItem.h"
+#include "Model/Charakter.h"
+#include "Model/Location.h"
+#include "Model/LocationSync.h"
+#include "Model/Persona.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Headings and cues whose names differ only in case, blanks or an extension, and some that differ truly.
+ImportedScript linkingScript()
+{
+    const char *const headings[] = {
+        "INT. HOUSE - KITCHEN - DAY", "int. house - kitchen - day", "EXT.  House  -  Kitchen  - Day ",
+        "INT. HOUSE  KITCHEN",        "INT. HOUSE KITCHEN",         "INT. HOUSE -  - KITCHEN",
+        "INT. Café",                  "INT. CAFÉ",                  "INT. ",
+    };
+    const char *const cues[] = {"ANNA", "Anna", "  anna  ", "ANNA (V.O.)", "ANNA(CONT'D)", "ANN A", "ANN  A", "BEN"};
+    ImportedScript script;
+    int cue = 0;
+    for (const char *heading : headings) {
+        ImportedParagraph paragraph;
+        paragraph.kind = ItemType::intExt;
+        paragraph.text = QString::fromUtf8(heading);
+        script.paragraphs.push_back(paragraph);
+        for (int speech = 0; speech < 2; ++speech, ++cue) {
+            ImportedParagraph persona;
+            persona.kind = ItemType::persona;
+            persona.text = QString::fromUtf8(cues[cue % std::size(cues)]);
+            script.paragraphs.push_back(persona);
+            ImportedParagraph dialogue;
+            dialogue.kind = ItemType::dialog;
+            dialogue.text = QStringLiteral("Line %1.").arg(cue);
+            script.paragraphs.push_back(dialogue);
+        }
+    }
+    return script;
+}
+
+// Each scene's location and each cue's character, by the place of the object among those of its kind
+// in the order they were first met, with the name.
+QString linksOf(BaseItem &root)
+{
+    std::vector<const void *> locations;
+    std::vector<const void *> characters;
+    const auto place = [](std::vector<const void *> &met, const void *object) {
+        if (!object)
+            return QStringLiteral("none");
+        auto at = std::find(met.begin(), met.end(), object);
+        if (at == met.end())
+            at = met.insert(met.end(), object);
+        return QString::number(at - met.begin());
+    };
+    QStringList lines;
+    root.forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item)) {
+            const Location *location = scene->location();
+            lines.append(QStringLiteral("scene @%1 %2").arg(place(locations, location),
+                                                             location ? location->fullName() : QString()));
+        } else if (auto *persona = dynamic_cast<Persona *>(&item)) {
+            const Charakter *charakter = persona->charakter();
+            lines.append(QStringLiteral("cue \"%1\" @%2 %3")
+                             .arg(persona->textString().value_or(QString()), place(characters, charakter),
+                                  charakter ? charakter->fullname() : QString()));
+        }
+    });
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The linking the import did before it kept a name index: a fetch per name of each heading.
+void linkByFetchingEachName(Revision &revision)
+{
+    BaseItem &root = *revision.root();
+    root.repair();
+    QHash<QString, Charakter *> charakters;
+    root.forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            LocationSync::createLocationsFor(*scene, revision);
+        else if (auto *persona = dynamic_cast<Persona *>(&item))
+            persona->buildCharakter(charakters);
+    });
+}
+
+} // namespace
+
+TEST(ImportLinkingTest, EverySceneAndCueIsLinkedAsByAFetchPerName)
+{
+    const ImportedScript script = linkingScript();
+
+    TestDocument indexed;
+    const ModelResult<Revision *> built = buildImportedScript(indexed.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+    const QString links = linksOf(*built.value()->root());
+
+    TestDocument fetched;
+    const ModelResult<Revision *> tree = buildImportedTree(fetched.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(tree.ok());
+    linkByFetchingEachName(*tree.value());
+    EXPECT_EQ(links.toStdString(), linksOf(*tree.value()->root()).toStdString());
+
+    // Case, blanks around a name and a cue's extension do not tell names apart; blanks inside one do.
+    const QStringList lines = links.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 27);
+    const QStringList expected = {
+        QStringLiteral("scene @0 HOUSE - KITCHEN - DAY"),
+        QStringLiteral("cue \"ANNA\" @0 ANNA"),
+        QStringLiteral("cue \"Anna\" @0 ANNA"),
+        QStringLiteral("scene @0 HOUSE - KITCHEN - DAY"),
+        QStringLiteral("cue \"  anna  \" @0 ANNA"),
+        QStringLiteral("cue \"ANNA (V.O.)\" @0 ANNA"),
+        QStringLiteral("scene @0 HOUSE - KITCHEN - DAY"),
+        QStringLiteral("cue \"ANNA(CONT'D)\" @0 ANNA"),
+        QStringLiteral("cue \"ANN A\" @1 ANN A"),
+        QStringLiteral("scene @1 HOUSE  KITCHEN"),
+        QStringLiteral("cue \"ANN  A\" @2 ANN  A"),
+        QStringLiteral("cue \"BEN\" @3 BEN"),
+        QStringLiteral("scene @2 HOUSE KITCHEN"),
+    };
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines.at(i), expected.at(i)) << "line " << i;
+    EXPECT_EQ(lines.at(15), QStringLiteral("scene @3 HOUSE -  - KITCHEN"));
+    EXPECT_EQ(lines.at(18), QStringLiteral("scene @4 CAFÉ"));
+    EXPECT_EQ(lines.at(21), QStringLiteral("scene @4 CAFÉ"));
+    EXPECT_EQ(Charakter::find(built.value()).size(), std::size_t(4));
+}
