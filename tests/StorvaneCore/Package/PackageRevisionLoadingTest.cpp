@@ -122,3 +122,48 @@ TEST_F(PackageRevisionLoadingTest, ADamagedOlderRevisionOpensAndIsReportedWhenRe
         << context->loadFailure()->message().toStdString();
     ASSERT_TRUE(manager->close().ok());
 }
+
+TEST_F(PackageRevisionLoadingTest, AnEditOfARevisionNeverReadIsUndoneRedoneSavedAndReopened)
+{
+    const QString package = twoRevisions(u"Edited"_s);
+    {
+        auto manager = openPackage(package);
+        ObjectContext *context = manager->objectContext();
+        ASSERT_NE(context, nullptr);
+        ASSERT_NE(context->undoManager(), nullptr);
+        UndoManager &undo = *context->undoManager();
+        Revision *older = Revision::last(*context)->previous();
+        TypedFetchRequest<General> request = General::fetchRequest();
+        request.setPredicate(Predicate(u"revision == %@"_s, {older}));
+        const std::vector<General *> paragraphs = context->fetch(request);
+        ASSERT_EQ(paragraphs.size(), 2u);
+        General *gone = paragraphs.front();
+        ASSERT_TRUE(gone->isFault());
+        undo.beginUndoGrouping();
+        gone->unlink();
+        context->deleteObject(gone);
+        undo.endUndoGrouping();
+        EXPECT_EQ(itemsOf(*context, older), 4u);
+        EXPECT_EQ(failureMessage(older->root()->validate()), QString());
+
+        undo.undo();
+        EXPECT_FALSE(gone->removedFromContext());
+        EXPECT_EQ(itemsOf(*context, older), 5u);
+        EXPECT_EQ(failureMessage(older->root()->validate()), QString());
+        undo.redo();
+        EXPECT_EQ(itemsOf(*context, older), 4u);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        ASSERT_TRUE(manager->save().ok());
+        ASSERT_TRUE(manager->close().ok());
+    }
+    auto reopened = openPackage(package);
+    ObjectContext *context = reopened->objectContext();
+    ASSERT_NE(context, nullptr);
+    Revision *shown = Revision::last(*context);
+    EXPECT_EQ(itemsOf(*context, shown->previous()), 4u);
+    EXPECT_EQ(failureMessage(shown->previous()->root()->validate()), QString());
+    EXPECT_EQ(itemsOf(*context, shown), 5u);
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+    EXPECT_FALSE(context->loadFailure());
+    ASSERT_TRUE(reopened->close().ok());
+}
