@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -217,7 +218,13 @@ void IdeaCollectionViewController::buildToolbar(QWidget *bar)
     for (QToolButton *button : {m_killButton, m_upButton, m_downButton})
         button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
 
+    // The menu arrow of a pop-up is drawn inside the button: room for it beside the text.
+    for (QToolButton *popup : {m_addButton, m_groupPopup})
+        popup->setMinimumWidth(popup->sizeHint().width() + 14);
+
     buttons->addStretch(1);
+    auto *zoomLabel = new QLabel(tr("Zoom"), bar);
+    buttons->addWidget(zoomLabel);
     m_slider = new IdeaZoomSlider(bar);
     m_slider->setObjectName(QStringLiteral("zoomSlider"));
     m_slider->setFixedWidth(160);

@@ -3,6 +3,8 @@
 #include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
 #include "Kit/Menu/MenuManager.h"
+#include "Kit/TouchBar/TouchBar.h"
+#include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/ChunkUndoManager.h"
@@ -164,6 +166,20 @@ private Q_SLOTS:
             s.w.controller->gesture(500);
         QCOMPARE(s.w.board().infiniteViewZoom(), 2.0);
         QCOMPARE(s.w.controller->slider()->value(), 1000);
+    }
+
+    void theTouchBarSliderAndTheToolbarSliderFollowEachOther()
+    {
+        IdeaControllerThreeCards s;
+        const std::shared_ptr<TouchBarBuilder> bar = s.w.board().makeTouchBar();
+        SliderTouchBarItem *item = s.w.board().sliderItem;
+        QVERIFY(bar && item);
+        QCOMPARE(item->value, 0.5);
+        item->slide(0.25);
+        QVERIFY(qAbs(s.w.board().infiniteViewZoom() - 0.6) < 1e-6);
+        QCOMPARE(s.w.controller->slider()->value(), 250);
+        QTest::keyClick(s.w.controller->slider(), Qt::Key_End);
+        QCOMPARE(item->value, 1.0);
     }
 
     void zoomMenuEntriesStepAndClamp()
