@@ -194,6 +194,8 @@ void IdeaCollectionViewController::selectionObjectsDidChange(SelectionObjectsCat
     }
 
     m_ideaView->updateBorderOfSelectedElements();
+    // A card chosen in the outline gets its handles as one clicked on the board does.
+    m_ideaView->refreshResizeHandles();
     m_ideaView->touchbarBuilder.reset();
     updateToolbar();
     updateMessage();

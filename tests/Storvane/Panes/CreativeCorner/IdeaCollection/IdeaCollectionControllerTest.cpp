@@ -2,6 +2,7 @@
 
 #include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
+#include "Components/IdeaCards/Misc/ResizeHandles.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/TouchBar/TouchBar.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
@@ -385,6 +386,16 @@ private Q_SLOTS:
         QVERIFY(s.w.selected(Kind::ideaRelation).empty());
         QVERIFY(s.w.selected(Kind::ideaTitleCard).empty());
         QCOMPARE(s.w.aggregation(), std::optional<qint64>(0));
+    }
+
+    void aCardChosenElsewhereGetsItsResizeHandles()
+    {
+        IdeaControllerThreeCards s;
+        QCOMPARE(s.w.board().resizeHandles().handleLayer(0).opacity(), 0.0);
+        s.w.selectCards(Kind::ideaCard, {s.a});
+        QCOMPARE(s.w.board().resizeHandles().handleLayer(0).opacity(), 1.0);
+        s.w.selectCards(Kind::ideaCard, {s.a, s.b});
+        QCOMPARE(s.w.board().resizeHandles().handleLayer(0).opacity(), 0.0);
     }
 
     void selectAllSelectsEachKindAndNoArrow()
