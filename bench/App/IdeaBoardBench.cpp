@@ -1,6 +1,7 @@
 #include "BenchPaintCounter.h"
 
 #include "Storvane/Panes/CreativeCorner/IdeaBoardTestSupport.h"
+#include "Storvane/Panes/CreativeCorner/IdeaCollection/IdeaCollectionTestSupport.h"
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
 #include "Components/IdeaCards/Misc/ResizeHandles.h"
@@ -217,5 +218,115 @@ void BM_IdeaBoardPress(benchmark::State &state)
         state.SkipWithError("the press did not select the card among the resting snap lines");
 }
 BENCHMARK(BM_IdeaBoardPress)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// --- The board screen: its controller, toolbar and model notices.
+
+namespace {
+
+
+using namespace IdeaCollectionTesting;
+
+// The board screen shown in its window with "Plot": 200 cards (a title card and a picture card in every
+// ten) in 20 columns and 10 rows, and 150 arrows, each card to its right neighbour, and an empty board
+// "Empty". Each timed step ends with the canvas painted.
+struct IdeaCollectionBenchBoard
+{
+    BoardScreenWorld w;
+    BenchPaintCounter counter;
+    IdeaCollection *empty = nullptr;
+
+    IdeaCollectionBenchBoard()
+    {
+        std::vector<Card *> cards;
+        for (int i = 0; i < 200; ++i) {
+            const CardKind kind = i % 10 == 3 ? CardKind::title : i % 10 == 7 ? CardKind::image : CardKind::vanilla;
+            cards.push_back(w.card({kind, QStringLiteral("Card %1: the market at dawn").arg(i + 1),
+                                    (i % 20) * 240.0 - 2280, (i / 20) * 190.0 - 850, double(10 + i)}));
+        }
+        int arrows = 0;
+        for (int i = 0; i < 200 && arrows < 150; ++i)
+            if (i % 20 < 19) {
+                w.relate(cards[std::size_t(i)], cards[std::size_t(i + 1)]);
+                ++arrows;
+            }
+        empty = newIdeaCollection(w.context(), &w.revision(), QStringLiteral("Empty"), 1);
+        w.settle();
+        w.open();
+        w.choose(w.plot);
+        w.board().viewport()->installEventFilter(&counter);
+        QCoreApplication::processEvents();
+    }
+
+    bool complete() const { return w.board().cardViews().size() >= 200 && w.board().arrows().size() == 150; }
+
+    void paint() { w.board().viewport()->repaint(); }
+};
+
+void BM_IdeaCollectionAssignZoom(benchmark::State &state)
+{
+    IdeaCollectionBenchBoard bench;
+    if (!bench.complete())
+        state.SkipWithError("the board does not show 200 cards and 150 arrows");
+    const int before = bench.counter.paints;
+    double zoom = 0.5;
+    for (auto _ : state) {
+        bench.w.controller->assign(zoom);
+        bench.paint();
+        zoom = zoom == 0.5 ? 1.0 : 0.5;
+    }
+    if (bench.counter.paints - before < int(state.iterations()))
+        state.SkipWithError("the canvas was not painted on every iteration");
+    const qreal zoomNow = bench.w.board().infiniteViewZoom();
+    if (bench.w.board().cardViews().front()->affineTransform().m11() != zoomNow)
+        state.SkipWithError("the cards did not take the zoom");
+}
+BENCHMARK(BM_IdeaCollectionAssignZoom)->Unit(benchmark::kMillisecond);
+
+// From the add pop-up's text card item through the model's notice to the new layer painted.
+void BM_IdeaCollectionAddCard(benchmark::State &state)
+{
+    IdeaCollectionBenchBoard bench;
+    if (!bench.complete())
+        state.SkipWithError("the board does not show 200 cards and 150 arrows");
+    QAction *textCard = bench.w.controller->addAction(IdeaCollectionViewController::itemTextCard);
+    const int before = bench.counter.paints;
+    std::size_t shown = bench.w.board().cardViews().size();
+    for (auto _ : state) {
+        textCard->trigger();
+        bench.w.settle();
+        bench.paint();
+        if (bench.w.board().cardViews().size() != ++shown) {
+            state.SkipWithError("the new card was not shown");
+            break;
+        }
+    }
+    if (bench.counter.paints - before < int(state.iterations()))
+        state.SkipWithError("the canvas was not painted on every iteration");
+}
+// A fixed count keeps the board near its 200 cards.
+BENCHMARK(BM_IdeaCollectionAddCard)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// Choosing "Plot" in the outline while the empty board is shown, to the board painted.
+void BM_IdeaCollectionSwitchFromEmpty(benchmark::State &state)
+{
+    IdeaCollectionBenchBoard bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.w.choose(bench.empty);
+        if (!bench.w.board().cardViews().empty())
+            state.SkipWithError("the empty board shows cards");
+        const int before = bench.counter.paints;
+        state.ResumeTiming();
+        bench.w.choose(bench.w.plot);
+        bench.paint();
+        if (!bench.complete() || bench.counter.paints == before) {
+            state.SkipWithError("the board was not shown and painted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_IdeaCollectionSwitchFromEmpty)->Unit(benchmark::kMillisecond);
 
 } // namespace

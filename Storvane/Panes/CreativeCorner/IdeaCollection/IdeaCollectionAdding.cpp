@@ -1,0 +1,348 @@
+// What the board's toolbar and gestures add to the model: cards, arrows, arrangements and the stacking
+// order. The board shows the new objects when the model announces them.
+
+#include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
+
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
+#include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Inspector/Aggregator.h"
+
+#include "Editor/EditorController.h"
+#include "Editor/NotchKind.h"
+#include "Model/Card.h"
+#include "Model/CardContent.h"
+#include "Model/CardRelation.h"
+#include "Model/ContextFactories.h"
+#include "Model/IdeaCollection.h"
+#include "Package/PackageAssets.h"
+#include "Package/PackageManager.h"
+#include "Services/AttributedStringUtilities.h"
+#include "Services/ImageAdapter.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include "ObjectStore/ObjectContext.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPdfDocument>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+using Category = SelectionObjectsCategory;
+using Kind = SelectionObjectsKind;
+
+constexpr double ideaAddingCardWidth = 200;
+constexpr double ideaAddingCardHeight = 160;
+constexpr double ideaAddingTimelineWidth = 600;
+constexpr double ideaAddingTimelineHeight = 45;
+
+NamesInUse ideaAddingTitles(const ObjectContext &context)
+{
+    QList<std::optional<QString>> titles;
+    for (const Card *card : Card::allCards(context))
+        titles.append(card->title().isNull() ? std::nullopt : std::optional<QString>(card->title()));
+    return NamesInUse(titles);
+}
+
+NamesInUse ideaAddingContentTexts(const ObjectContext &context)
+{
+    QList<std::optional<QString>> texts;
+    for (const Card *card : Card::allCards(context)) {
+        const CardContent *content = card->cardContent();
+        std::optional<AttributedString> text;
+        if (content && !content->text().isNull())
+            text = AttributedStringUtilities::toAttributedString(content->text());
+        texts.append(text ? std::optional<QString>(text->string()) : std::nullopt);
+    }
+    return NamesInUse(texts);
+}
+
+// The size of the picture in the file, read without decoding it, and only when it lies within the limits of
+// every picture the program decodes; a PDF file counts by its first page. None for anything else.
+std::optional<QSizeF> ideaAddingPictureSize(const QString &path)
+{
+    const ImageAdapter::ImageDecodeLimits limits;
+    QSizeF size;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        QPdfDocument document(nullptr);
+        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+            return std::nullopt;
+        size = document.pagePointSize(0);
+    } else {
+        QImageReader reader(path);
+        if (!reader.canRead())
+            return std::nullopt;
+        size = reader.size();
+    }
+    if (size.isEmpty() || size.width() > limits.maximumSide || size.height() > limits.maximumSide
+        || size.width() * size.height() > double(limits.maximumPixels))
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
+QPointF IdeaCollectionViewController::updateNewCardOffset()
+{
+    return cascade.next(QPointF(m_ideaView->viewportX, m_ideaView->viewportY));
+}
+
+QPointF IdeaCollectionViewController::nextCardCentre()
+{
+    return updateNewCardOffset() + QPointF(m_ideaView->viewportX, m_ideaView->viewportY);
+}
+
+void IdeaCollectionViewController::addComponent(int index)
+{
+    if (!currentIdeaCollection() || !m_editorController->isLastRevision())
+        return;
+    switch (index) {
+    case itemTextCard:
+        addTextCard();
+        break;
+    case itemTitleCard:
+        addTitleCard();
+        break;
+    case itemImageCard:
+        chooseImageCard();
+        break;
+    case itemTimelineCard:
+        addTimelineCard();
+        break;
+    case itemAddChildren:
+        if (addChildren)
+            addChildren();
+        break;
+    default:
+        break;
+    }
+}
+
+void IdeaCollectionViewController::selectNewCard(Card *card, SelectionObjectsKind kind)
+{
+    std::vector<Kind> others{Kind::ideaCard, Kind::ideaImage, Kind::ideaRelation, Kind::ideaTimeline, Kind::ideaTitleCard};
+    std::erase(others, kind);
+    clearKinds(others);
+    m_selectionObjects->select(Category::select, kind, std::optional<SelectedObject>(static_cast<ManagedObject *>(card)),
+                               true);
+    // The inspector shows the card's tab.
+    m_selectionObjects->select(Category::stateCategory, Kind::aggregation, std::optional<SelectedObject>(qint64(1)),
+                               true, SelectionMode::set, true);
+}
+
+void IdeaCollectionViewController::addTextCard()
+{
+    ObjectContext &context = *m_packageManager->objectContext();
+    Revision &revision = m_editorController->revision();
+    m_editorController->addNotch(NotchKind::structural);
+    const QPointF centre = nextCardCentre();
+    NewCard settings;
+    settings.cardContent = newCardContent(context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
+    settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
+    settings.kind = CardKind::vanilla;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = currentIdeaCollection();
+    settings.width = ideaAddingCardWidth;
+    settings.height = ideaAddingCardHeight;
+    settings.zPosition = Card::maxZPosition(revision);
+    settings.showTitle = true;
+    selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
+}
+
+void IdeaCollectionViewController::addTitleCard()
+{
+    ObjectContext &context = *m_packageManager->objectContext();
+    Revision &revision = m_editorController->revision();
+    m_editorController->addNotch(NotchKind::structural);
+    const QPointF centre = nextCardCentre();
+    NewCard settings;
+    settings.cardContent = newCardContent(
+        context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TITLE_CARD, ideaAddingContentTexts(context)));
+    settings.title = QString(QLatin1String(""));
+    settings.kind = CardKind::title;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = currentIdeaCollection();
+    settings.width = ideaAddingCardWidth;
+    settings.height = ideaAddingCardHeight;
+    settings.zPosition = Card::maxZPosition(revision);
+    settings.showTitle = true;
+    selectNewCard(newCard(context, &revision, settings), Kind::ideaTitleCard);
+}
+
+void IdeaCollectionViewController::addTimelineCard()
+{
+    ObjectContext &context = *m_packageManager->objectContext();
+    Revision &revision = m_editorController->revision();
+    m_editorController->addNotch(NotchKind::structural);
+    const QPointF centre = nextCardCentre();
+    NewCard settings;
+    settings.kind = CardKind::timeline;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = currentIdeaCollection();
+    settings.width = ideaAddingTimelineWidth;
+    settings.height = ideaAddingTimelineHeight;
+    settings.zPosition = Card::maxZPosition(revision);
+    settings.showTitle = true;
+    selectNewCard(newCard(context, &revision, settings), Kind::ideaTimeline);
+}
+
+void IdeaCollectionViewController::chooseImageCard()
+{
+    if (!fileChooser)
+        return;
+    // The board chosen now gets the card, whatever is selected when the panel closes.
+    IdeaCollection *collection = currentIdeaCollection();
+    const QPointer<IdeaCollectionViewController> self(this);
+    fileChooser->choose(window(), [self, collection](std::optional<QString> path) {
+        if (self && path)
+            self->addImageCard(*path, collection);
+    });
+}
+
+void IdeaCollectionViewController::addImageCard(const QString &path, IdeaCollection *collection)
+{
+    if (!collection || collection->removedFromContext() || !m_editorController->isLastRevision())
+        return;
+    const std::optional<QSizeF> pictureSize = ideaAddingPictureSize(path);
+    if (!pictureSize) {
+        Alerts::showNotice(window(), tr("The picture cannot be used."),
+                           tr("“%1” is not a picture this program can read, or it is too large.")
+                               .arg(QFileInfo(path).fileName()),
+                           tr("OK"), std::nullopt);
+        return;
+    }
+    const PackageResult<QString> file = m_packageManager->assets().addFile(path);
+    if (!file.ok()) {
+        Alerts::showNotice(window(), tr("The picture cannot be added to the document."), file.error().message(),
+                           tr("OK"), std::nullopt);
+        return;
+    }
+    ObjectContext &context = *m_packageManager->objectContext();
+    Revision &revision = m_editorController->revision();
+    m_editorController->addNotch(NotchKind::structural);
+    const QPointF centre = nextCardCentre();
+    const QSizeF size = ideaImageCardSize(*pictureSize);
+    NewCard settings;
+    settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
+    settings.kind = CardKind::image;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = collection;
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.zPosition = Card::maxZPosition(revision);
+    settings.imagePath = file.value();
+    settings.showTitle = true;
+    selectNewCard(newCard(context, &revision, settings), Kind::ideaImage);
+}
+
+// --- Arrows
+
+void IdeaCollectionViewController::createRelation(Card *source, Card *target)
+{
+    if (!source || !target || source == target)
+        return;
+    for (const auto &arrow : m_ideaView->arrows()) {
+        const CardRelation *relation = arrow->cardRelation();
+        if (relation && !relation->removedFromContext() && relation->sourceCard() == source
+            && relation->targetCard() == target)
+            return;
+    }
+    if (IdeaCollection *collection = currentIdeaCollection())
+        newCardRelation(*m_packageManager->objectContext(), source->revision(), collection, source, target, QString());
+    // The arrow is its own undo step, ended here.
+    m_editorController->addNotch(NotchKind::structural);
+}
+
+// --- Arrangements and stacking
+
+void IdeaCollectionViewController::group(int index)
+{
+    m_ideaView->arrange(index);
+}
+
+void IdeaCollectionViewController::groupTree(const QString &identifier)
+{
+    static const QStringList trees{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const qsizetype tree = trees.indexOf(identifier);
+    if (tree >= 0)
+        m_ideaView->arrange(100 + int(tree));
+}
+
+void IdeaCollectionViewController::zPosPlusPlus()
+{
+    doZPos(-100000);
+}
+
+void IdeaCollectionViewController::zPosMinusMinus()
+{
+    doZPos(100000);
+}
+
+void IdeaCollectionViewController::doZPos(double delta)
+{
+    std::vector<Card *> board;
+    board.reserve(m_ideaView->cardViews().size());
+    for (IdeaComponent *layer : m_ideaView->cardViews())
+        if (std::find(board.begin(), board.end(), layer->card()) == board.end())
+            board.push_back(layer->card());
+    ideaBoardRestack(board, selectedCards(), delta);
+}
+
+// --- Deleting and drops
+
+void IdeaCollectionViewController::deleteSelection()
+{
+    if (deleteSelected && m_editorController->isLastRevision())
+        deleteSelected();
+}
+
+void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString &string, double x, double y)
+{
+    IdeaCollection *collection = currentIdeaCollection();
+    if (!collection || !m_editorController->isLastRevision())
+        return;
+    ObjectContext &context = *m_packageManager->objectContext();
+    Revision &revision = m_editorController->revision();
+    m_editorController->addNotch(NotchKind::structural);
+    const double zoom = m_ideaView->infiniteViewZoom();
+    NewCard settings;
+    settings.cardContent = newCardContent(context, &revision, string);
+    settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
+    settings.kind = CardKind::vanilla;
+    settings.x = (x - m_ideaView->offset().x()) / zoom;
+    settings.y = (y - m_ideaView->offset().y()) / zoom;
+    settings.ideaCollection = collection;
+    settings.width = ideaAddingCardWidth;
+    settings.height = ideaAddingCardHeight;
+    settings.zPosition = Card::maxZPosition(revision);
+    settings.showTitle = true;
+    selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
+}
+
+void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(Card *card, double x, double y)
+{
+    IdeaCollection *collection = currentIdeaCollection();
+    if (!card || !collection || card->ideaCollection() != collection || !m_editorController->isLastRevision())
+        return;
+    m_editorController->addNotch(NotchKind::structural);
+    const double zoom = m_ideaView->infiniteViewZoom();
+    card->setX(float((x - m_ideaView->offset().x()) / zoom));
+    card->setY(float((y - m_ideaView->offset().y()) / zoom));
+}
+
+void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QUrl &url)
+{
+    if (url.isLocalFile())
+        addImageCard(url.toLocalFile(), currentIdeaCollection());
+}
