@@ -245,9 +245,11 @@ Location *OrganizeLocationsViewController::location() const
 
 void OrganizeLocationsViewController::refresh()
 {
-    const bool none = Location::rootChildren(controller().revision()).empty();
     Location *shown = location();
-    if (none || !shown) {
+    // A shown location answers whether the revision has any: the fetch of the top-level ones reads every
+    // location of the revision, which a selection from another pane should not wait for.
+    const bool none = !shown && Location::rootChildren(controller().revision()).empty();
+    if (!shown) {
         m_right->setCurrentWidget(none ? m_noLocations.data() : m_nothingSelected.data());
         bindForm(nullptr);
         if (m_scenes && static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location) {
@@ -307,7 +309,8 @@ void OrganizeLocationsViewController::updatePicture()
         m_picture->deltaX = 0;
         m_picture->deltaY = 0;
     }
-    const QImage stored = picture(pagePackageManager(), media, shown->nameOfImageBig());
+    // Without a picture of its own the location shows its kind's sign, drawn once for all.
+    const QImage stored = media.empty() ? QImage() : picture(pagePackageManager(), media, shown->nameOfImageBig());
     m_picture->set(stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored);
 }
 
