@@ -24,6 +24,18 @@ PackageError refusal(const QString &name, const std::optional<LockFile::Holder> 
             .arg(holder->host));
 }
 
+QString lockFileInTheWay(const QString &name, const QString &lockName, bool isFolder)
+{
+    if (isFolder)
+        return QStringLiteral("Storvane could not lock the document “%1”: a folder lies where its lock file goes. "
+                              "Remove the hidden folder “%2” beside the document, then try again.")
+            .arg(name, lockName);
+    return QStringLiteral("Storvane could not lock the document “%1”: something that is not a lock file lies "
+                          "where its lock file goes. Remove the hidden item “%2” beside the document, then try "
+                          "again.")
+        .arg(name, lockName);
+}
+
 bool isReadOnlyPlace(int errorNumber)
 {
     return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
@@ -48,13 +60,13 @@ PackageResult<std::unique_ptr<PackageLock>> PackageLock::acquire(FileOperations 
             return std::unique_ptr<PackageLock>(new PackageLock(packagePath, nullptr));
         }
         // A folder, a pipe or a link where the lock file goes keeps every program out until someone
-        // removes it; it lies in the writer's own folder, so the writer can.
+        // removes it; it lies in the writer's own folder, so the writer can. The alert names it by its
+        // name beside the document; its path and the system's error go to the log.
         const auto inTheWay = files.entryInfo(lockPath);
         if (inTheWay.ok() && inTheWay.value().exists() && inTheWay.value().kind != FileEntryInfo::Kind::file) {
             logw(DebugRealm::lock, taken.error().message());
-            return PackageError::file(QStringLiteral("Storvane could not lock the document “%1”: “%2” is in the way "
-                                                     "of its lock file. Remove “%2”, then try again.")
-                                          .arg(name, lockPath),
+            return PackageError::file(lockFileInTheWay(name, QFileInfo(lockPath).fileName(),
+                                                       inTheWay.value().kind == FileEntryInfo::Kind::directory),
                                       errorNumber, PackageError::Kind::lockFileInTheWay);
         }
         return taken.error();

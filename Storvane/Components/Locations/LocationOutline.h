@@ -55,6 +55,10 @@ public:
     bool allowsCreate = true;
     // The search field above the tree.
     bool withSearch = true;
+    // A hairline above the search field and one below the buttons, where the tree meets what the
+    // embedder places around it.
+    bool withLineOnTop = true;
+    bool withLineOnBottom = true;
 
     // Builds the view from the fields above.
     virtual void setup() = 0;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
+#include <QFrame>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
@@ -158,6 +159,17 @@ void LocationOutlineViewController::setup()
     auto *layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    const auto line = [this, layout](const QString &name, bool visible) {
+        auto *made = new QFrame(m_view);
+        made->setObjectName(name);
+        made->setFrameShape(QFrame::HLine);
+        made->setFrameShadow(QFrame::Plain);
+        made->setForegroundRole(QPalette::Mid);
+        made->setFixedHeight(1);
+        made->setVisible(visible);
+        layout->addWidget(made);
+    };
+    line(QStringLiteral("locationLineTop"), withLineOnTop);
     m_search = new QLineEdit(m_view);
     m_search->setObjectName(QStringLiteral("locationSearch"));
     m_search->setPlaceholderText(tr("Search"));
@@ -213,6 +225,7 @@ void LocationOutlineViewController::setup()
         }
     });
     layout->addWidget(actions);
+    line(QStringLiteral("locationLineBottom"), withLineOnBottom);
 
     enabled = false;
     m_outline->reloadData();

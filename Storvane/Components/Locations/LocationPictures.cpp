@@ -90,7 +90,9 @@ QImage drawnSmallLocation(int kind, bool bordered)
 
 } // namespace
 
-QImage LocationPictures::named(const QString &name)
+namespace {
+
+QImage locationPictureNamed(const QString &name)
 {
     if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
         return *shipped;
@@ -114,6 +116,21 @@ QImage LocationPictures::named(const QString &name)
     return {};
 }
 
+
+} // namespace
+
+QImage LocationPictures::named(const QString &name)
+{
+    // Each picture is drawn once: the page shows one for every location it is given, and a selection
+    // from another pane should not wait for a drawing. The pictures do not follow the appearance.
+    static QHash<QString, QImage> made;
+    auto found = made.constFind(name);
+    if (found != made.constEnd())
+        return *found;
+    const QImage image = locationPictureNamed(name);
+    made.insert(name, image);
+    return image;
+}
 
 QImage LocationPictures::sign(qint64 kind, int side, const QColor &colour)
 {

@@ -245,6 +245,7 @@ void expectWordedForTheWriter(const PackageError &error, const QString &document
                                      u"syntax error"_s, u"database or disk"_s, u"failed:"_s, u"Injected"_s})
         EXPECT_FALSE(message.contains(technical)) << "speaks of " << technical.toStdString() << ": " << error;
     EXPECT_FALSE(message.contains(PackageManager::tmpUrl().value())) << "names a working copy: " << error;
+    EXPECT_FALSE(message.contains(u'/')) << "names a path: " << error;
     EXPECT_TRUE(error.cause().contains(causePart)) << error;
     if (!error.cause().isEmpty()) {
         EXPECT_TRUE(log.newText().contains(error.cause())) << "the cause is not in the log: " << error;
@@ -365,8 +366,8 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              return package;
          },
          PackageError::Domain::file, EISDIR, Kind::lockFileInTheWay,
-         u"Storvane could not lock the document “LockFolder.storvane”: “%1” is in the way of its lock file. "
-         u"Remove “%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"LockFolder.storvane"_s))),
+         u"Storvane could not lock the document “LockFolder.storvane”: a folder lies where its lock file goes. "
+         u"Remove the hidden folder “.LockFolder.storvane.lock” beside the document, then try again."_s,
          QString()},
         {"a pipe where the lock file goes",
          [&] {
@@ -375,8 +376,9 @@ TEST_F(PackageStoreTest, AnOpenThatFailsSaysWhatIsWrong)
              return package;
          },
          PackageError::Domain::file, EINVAL, Kind::lockFileInTheWay,
-         u"Storvane could not lock the document “LockPipe.storvane”: “%1” is in the way of its lock file. "
-         u"Remove “%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"LockPipe.storvane"_s))),
+         u"Storvane could not lock the document “LockPipe.storvane”: something that is not a lock file lies "
+         u"where its lock file goes. Remove the hidden item “.LockPipe.storvane.lock” beside the document, then "
+         u"try again."_s,
          QString()},
         {"a read-only place opens without a lock",
          [&] {
@@ -473,8 +475,8 @@ TEST_F(PackageStoreTest, ASaveThatFailsSaysWhatToDo)
              return manager.saveExistingDocToExistingPath(*manager.url(), path(u"Copy.storvane"_s));
          },
          u"Copy.storvane"_s, Kind::lockFileInTheWay,
-         u"Storvane could not lock the document “Copy.storvane”: “%1” is in the way of its lock file. Remove "
-         u"“%1”, then try again."_s.arg(PackageLock::lockUrl(path(u"Copy.storvane"_s))),
+         u"Storvane could not lock the document “Copy.storvane”: a folder lies where its lock file goes. Remove "
+         u"the hidden folder “.Copy.storvane.lock” beside the document, then try again."_s,
          QString()},
         {"a new place whose folder is gone",
          [&](PackageManager &manager) {

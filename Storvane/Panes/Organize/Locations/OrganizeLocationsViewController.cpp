@@ -1,11 +1,15 @@
 #include "OrganizeLocationsViewController.h"
 
 #include "LocationsSections.h"
+#include "UppercaseFormatter.h"
 
 #include "Components/Locations/LocationOutline.h"
 #include "Components/Locations/LocationPictures.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Lists/BoundCheckbox.h"
+#include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/CardStrip/CharactersCardView.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Lists/ImageCache.h"
@@ -26,18 +30,14 @@
 #include "Model/Scene.h"
 #include "Services/Localization.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +46,7 @@ namespace {
 
 // The picture view shows the square media picture whole.
 constexpr int locationsPagePictureSide = 140;
+constexpr int locationsPageTitleHeight = 56;
 
 } // namespace
 
@@ -69,6 +70,9 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
         m_tree->packageManager = &pagePackageManager();
         m_tree->paneDescription = &paneDescription();
         m_tree->allowsInsert = false;
+        // The page's splitter and the form's edge frame the tree already.
+        m_tree->withLineOnTop = false;
+        m_tree->withLineOnBottom = false;
         m_tree->afterCreate = [this](Location *) {
             refresh();
             if (m_name) {
@@ -126,12 +130,7 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_form->setObjectName(QStringLiteral("locationForm"));
     auto *form = new QVBoxLayout(m_form);
     form->setContentsMargins(24, 18, 24, 18);
-    m_bigTitle = new QLabel(m_form);
-    m_bigTitle->setObjectName(QStringLiteral("locationBigTitle"));
-    QFont titleFont = m_bigTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2);
-    titleFont.setBold(true);
-    m_bigTitle->setFont(titleFont);
+    m_bigTitle = makeTitleBand(m_form, QStringLiteral("locationBigTitle"), locationsPageTitleHeight);
     form->addWidget(m_bigTitle);
     auto *top = new QHBoxLayout;
     top->setSpacing(24);
@@ -149,17 +148,27 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     };
     top->addWidget(m_picture, 0, Qt::AlignTop);
     auto *fields = new QFormLayout();
-    m_name = new QLineEdit(m_form);
+    m_name = new BoundTextField(m_form);
     m_name->setObjectName(QStringLiteral("locationName"));
-    // Headings name their places in capitals; the field shows what will be stored.
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int caret = m_name->cursorPosition();
-        m_name->setText(text.toUpper());
-        m_name->setCursorPosition(caret);
-    });
-    connect(m_name, &QLineEdit::editingFinished, this, [this] { commitName(); });
+    // Headings name their places in capitals: the field upper-cases what is typed and shows a stored name
+    // upper-cased.
+    m_name->setUppercased();
+    m_name->validInput = [this](const QString &typed) { return acceptName(typed); };
+    m_name->decorateString = [this] {
+        const QString shown = UppercaseFormatter::string(m_name->stringValue());
+        if (shown != m_name->stringValue())
+            m_name->setStringValue(shown);
+    };
+    // The rename and the headings that follow it are one undo step.
+    m_name->runEdit = [this](const std::function<void()> &change) {
+        controller().structuralEdit([this, &change] {
+            change();
+            if (Location *shown = location())
+                shown->updateScenes();
+        });
+    };
     fields->addRow(tr("Name:"), m_name);
-    m_kind = new QComboBox(m_form);
+    m_kind = new BoundPopUpButton(m_form);
     m_kind->setObjectName(QStringLiteral("locationKind"));
     // Its index is the stored kind.
     for (const auto &[word, picture] : {std::pair{LocalizedString::ANALYZE_LOCATIONS_LOCATION, "IconSmallLocationNoBorder"},
@@ -168,34 +177,21 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
                                         std::pair{LocalizedString::ANALYZE_LOCATIONS_STATE,
                                                   "IconSmallLocationStatusNoBorder"}})
         m_kind->addItem(QIcon(QPixmap::fromImage(LocationPictures::named(QLatin1String(picture)))), loc(word));
-    connect(m_kind, &QComboBox::activated, this, [this](int index) {
-        Location *shown = location();
-        if (m_filling || !shown || !controller().editable())
-            return;
-        controller().structuralEdit([shown, index] { shown->setKind(index); });
-    });
     fields->addRow(tr("Kind:"), m_kind);
-    m_shooting = new QCheckBox(tr("Shooting location"), m_form);
+    m_shooting = new BoundCheckbox(m_form);
     m_shooting->setObjectName(QStringLiteral("locationShooting"));
-    connect(m_shooting, &QCheckBox::toggled, this, [this](bool on) {
-        Location *shown = location();
-        if (m_filling || !shown || !controller().editable())
-            return;
-        controller().structuralEdit([shown, on] { shown->setShootingLocation(on); });
-    });
+    m_shooting->setText(tr("Shooting location"));
     fields->addRow(QString(), m_shooting);
-    m_details = new QTextEdit(m_form);
+    m_details = new BoundTextField(m_form);
     m_details->setObjectName(QStringLiteral("locationDetails"));
-    m_details->setAcceptRichText(false);
-    m_details->setMaximumHeight(140);
-    connect(m_details, &QTextEdit::textChanged, this, [this] {
-        Location *shown = location();
-        if (m_filling || !shown || !controller().editable() || shown->details() == m_details->toPlainText())
-            return;
-        const QString text = m_details->toPlainText();
-        controller().structuralEdit([shown, text] { shown->setDetails(text); });
-    });
+    m_details->setAutogrows();
+    m_details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     fields->addRow(tr("Details:"), m_details);
+    // Each edit of the form is an undo step of its own.
+    const auto structural = [this](const std::function<void()> &change) { controller().structuralEdit(change); };
+    m_kind->runEdit = structural;
+    m_shooting->runEdit = structural;
+    m_details->runEdit = structural;
     top->addLayout(fields, 1);
     form->addLayout(top);
     m_scenes = new StackedRowsViewController(m_form);
@@ -249,10 +245,13 @@ Location *OrganizeLocationsViewController::location() const
 
 void OrganizeLocationsViewController::refresh()
 {
-    const bool none = Location::rootChildren(controller().revision()).empty();
     Location *shown = location();
-    if (none || !shown) {
+    // A shown location answers whether the revision has any: the fetch of the top-level ones reads every
+    // location of the revision, which a selection from another pane should not wait for.
+    const bool none = !shown && Location::rootChildren(controller().revision()).empty();
+    if (!shown) {
         m_right->setCurrentWidget(none ? m_noLocations.data() : m_nothingSelected.data());
+        bindForm(nullptr);
         if (m_scenes && static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location) {
             static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location = nullptr;
             m_shownScenes.clear();
@@ -261,16 +260,9 @@ void OrganizeLocationsViewController::refresh()
         return;
     }
     m_right->setCurrentWidget(m_formScroll);
-    m_filling = true;
-    m_bigTitle->setText(shown->shortName());
-    if (!m_name->hasFocus())
-        m_name->setText(shown->name());
-    m_kind->setCurrentIndex(int(std::clamp<qint64>(shown->kind(), 0, 2)));
-    m_shooting->setChecked(shown->shootingLocation());
+    bindForm(shown);
     // Only screenplays are shot.
     m_shooting->setVisible(!controller().bookBased());
-    if (m_details->toPlainText() != shown->details())
-        m_details->setPlainText(shown->details());
     updatePicture();
     auto &scenes = static_cast<LocationsStackDelegate &>(*m_scenes->delegate);
     // Rebuilt only for another location or another set of scenes: the rows' fields keep the caret while
@@ -290,7 +282,17 @@ void OrganizeLocationsViewController::refresh()
     m_kind->setEnabled(editable);
     m_shooting->setEnabled(editable);
     m_details->setReadOnly(!editable);
-    m_filling = false;
+}
+
+void OrganizeLocationsViewController::bindForm(Location *shown)
+{
+    // Binding the same location again changes nothing, so the caret stays in a field being edited.
+    PackageManager *package = &pagePackageManager();
+    m_name->bind(shown, QStringLiteral("name"), package, {}, false);
+    m_bigTitle->bind(shown, QStringLiteral("name"), package, {}, true);
+    m_kind->bind(shown, QStringLiteral("kind"), package, {}, false);
+    m_details->bind(shown, QStringLiteral("details"), package, {}, false);
+    m_shooting->bind(shown, QStringLiteral("shootingLocation"), package, {}, false);
 }
 
 void OrganizeLocationsViewController::updatePicture()
@@ -307,34 +309,30 @@ void OrganizeLocationsViewController::updatePicture()
         m_picture->deltaX = 0;
         m_picture->deltaY = 0;
     }
-    const QImage stored = picture(pagePackageManager(), media, shown->nameOfImageBig());
+    // Without a picture of its own the location shows its kind's sign, drawn once for all.
+    const QImage stored = media.empty() ? QImage() : picture(pagePackageManager(), media, shown->nameOfImageBig());
     m_picture->set(stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored);
 }
 
 void OrganizeLocationsViewController::commitName()
 {
+    m_name->controlToObjectState();
+}
+
+bool OrganizeLocationsViewController::acceptName(const QString &typed)
+{
     Location *shown = location();
-    if (!shown || m_filling)
-        return;
-    const QString wanted = m_name->text().trimmed().toUpper();
-    if (wanted == shown->name())
-        return;
-    if (!controller().editable() || wanted.isEmpty() || shown->hasSibling(wanted)) {
-        const QString stored = shown->name();
-        m_name->setText(stored);
-        if (shown->hasSibling(wanted) && !wanted.isEmpty())
-            Alerts::showNotice(window(), tr("There is already a location named \u201c%1\u201d here.").arg(wanted),
-                               tr("Choose another name."), tr("OK"), std::nullopt);
-        return;
-    }
-    controller().structuralEdit([shown, wanted] {
-        shown->setName(wanted);
-        shown->updateScenes();
-    });
-    m_name->setText(wanted);
-    if (m_tree)
-        m_tree->reload();
-    refresh();
+    if (!shown)
+        return true;
+    const QString wanted = typed.trimmed();
+    if (!wanted.isEmpty() && !shown->hasSibling(wanted))
+        return true;
+    // A refused name gives way to the stored one; none is written.
+    m_name->setStringValue(UppercaseFormatter::string(shown->name()));
+    if (!wanted.isEmpty())
+        Alerts::showNotice(window(), tr("There is already a location named \u201c%1\u201d here.").arg(wanted),
+                           loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), tr("OK"), std::nullopt);
+    return false;
 }
 
 void OrganizeLocationsViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind kind,

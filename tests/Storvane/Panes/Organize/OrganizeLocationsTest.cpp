@@ -7,9 +7,12 @@
 #include "Components/Locations/LocationPictures.h"
 #include "Panes/Organize/Locations/LocationsSections.h"
 #include "Panes/Organize/Locations/OrganizeLocationsViewController.h"
+#include "Panes/Organize/Locations/UppercaseFormatter.h"
 
 #include "Storvane/Kit/ScreenGrab.h"
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/Lists/BoundCheckbox.h"
+#include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Outline/OutlineView.h"
@@ -160,6 +163,15 @@ struct LocationsPageWorld
     }
 };
 
+// Types the name into the page's name field over its text, as a writer does, and ends the editing.
+void typeLocationName(OrganizeLocationsViewController &page, const QString &typed)
+{
+    BoundTextField &field = *page.nameField();
+    field.selectAll();
+    QTest::keyClicks(&field, typed);
+    page.commitName();
+}
+
 // HARBOUR > OFFICE > DESK, HARBOUR > PIER, LIGHTHOUSE. The pier alone came from a heading rather than the
 // user, so only its branch can go without losing anything.
 struct LocationsThreeLevels
@@ -245,14 +257,14 @@ private Q_SLOTS:
         world.select(places.desk);
         QCOMPARE(world.tree().elements(), std::vector<Location *>{places.desk});
         QVERIFY(world.rows().contains(u"    DESK"_s));
-        QCOMPARE(world.page().nameField()->text(), u"DESK"_s);
+        QCOMPARE(world.page().nameField()->stringValue(), u"DESK"_s);
         // A click on a row selects its location.
         OutlineView &outline = *world.tree().outline();
         const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
         outline.selectRowIndexes({lighthouseRow}, false);
         world.world.settle();
         QCOMPARE(world.selected(), std::vector<Location *>{places.lighthouse});
-        QCOMPARE(world.page().bigTitle()->text(), u"LIGHTHOUSE"_s);
+        QCOMPARE(world.page().bigTitle()->toPlainText(), u"LIGHTHOUSE"_s);
         // A location the search hides leaves no row selected rather than a wrong one.
         world.tree().searchField()->setText(u"harb"_s);
         world.world.settle();
@@ -309,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(world.page().nameField()->hasFocus());
         // Lower case is stored upper case.
         QTest::keyClicks(world.page().nameField(), u"attic"_s);
-        QCOMPARE(world.page().nameField()->text(), u"ATTIC"_s);
+        QCOMPARE(world.page().nameField()->stringValue(), u"ATTIC"_s);
         world.page().commitName();
         world.world.settle();
         QCOMPARE(all.front()->name(), u"ATTIC"_s);
@@ -322,11 +334,10 @@ private Q_SLOTS:
         LocationsThreeLevels places(world);
         world.show();
         world.select(places.pier);
-        world.page().nameField()->setText(u"OFFICE"_s);
-        world.page().commitName();
+        typeLocationName(world.page(), u"office"_s);
         world.world.settle();
         QCOMPARE(places.pier->name(), u"PIER"_s);
-        QCOMPARE(world.page().nameField()->text(), u"PIER"_s);
+        QCOMPARE(world.page().nameField()->stringValue(), u"PIER"_s);
         QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
         QVERIFY(box);
         QVERIFY(box->text().contains(u"OFFICE"_s));
@@ -334,8 +345,7 @@ private Q_SLOTS:
         world.world.settle();
         // The same name is free at the top level.
         world.select(places.lighthouse);
-        world.page().nameField()->setText(u"OFFICE"_s);
-        world.page().commitName();
+        typeLocationName(world.page(), u"office"_s);
         world.world.settle();
         QCOMPARE(places.lighthouse->name(), u"OFFICE"_s);
     }
@@ -397,8 +407,7 @@ private Q_SLOTS:
                 harbour = location;
         QVERIFY(harbour);
         world.select(harbour);
-        world.page().nameField()->setText(u"port"_s);
-        world.page().commitName();
+        typeLocationName(world.page(), u"port"_s);
         world.world.settle();
         const std::vector<Scene *> scenes = world.controller().allScenes();
         QVERIFY(!scenes.empty());
@@ -491,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(page.location());
         QCOMPARE(page.location()->revision(), &world.controller().revision());
         QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
-        QCOMPARE(page.bigTitle()->text(), u"LIGHTHOUSE"_s);
+        QCOMPARE(page.bigTitle()->toPlainText(), u"LIGHTHOUSE"_s);
         QVERIFY(!page.blocked->isHidden());
         const QList<QWidget *> fixed{page.nameField(), page.kindField(), page.shootingField(), page.pictureView()};
         for (QWidget *field : fixed)
@@ -581,6 +590,121 @@ private Q_SLOTS:
         QVERIFY(LocationPictures::named(u"IconBigNothing"_s).isNull());
     }
 
+    // The name shows upper-cased whatever its stored case; the typed text is handed back unchanged.
+    void theUppercaseFormatterShowsCapitals()
+    {
+        const struct
+        {
+            QVariant value;
+            QString shown;
+        } cases[] = {
+            {QVariant(u"harbour - office"_s), u"HARBOUR - OFFICE"_s},
+            {QVariant(u"stra\u00dfe"_s), u"STRASSE"_s},
+            {QVariant(u"PIER"_s), u"PIER"_s},
+            {QVariant(QString()), QString()},
+            {QVariant(qint64(4)), QString()},
+            {QVariant(), QString()},
+        };
+        for (const auto &row : cases)
+            QCOMPARE(UppercaseFormatter::string(row.value), row.shown);
+        QCOMPARE(UppercaseFormatter::objectValue(u"lower"_s), QVariant(u"lower"_s));
+
+        LocationsPageWorld world;
+        Location *older = world.make(u"boathouse"_s);
+        world.show();
+        world.select(older);
+        QCOMPARE(world.page().nameField()->stringValue(), u"BOATHOUSE"_s);
+        QCOMPARE(older->name(), u"boathouse"_s); // showing writes nothing
+    }
+
+    // Each field shows the stored value whoever changed it, and each edit is one undo step: the rename
+    // with the headings that follow it, the kind, the details, the shooting mark.
+    void theFormIsBoundToTheLocation()
+    {
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
+        world.world.settle();
+        world.show();
+        Location *harbour = Location::rootChildren(world.controller().revision()).front();
+        QCOMPARE(harbour->name(), u"HARBOUR"_s);
+        world.select(harbour);
+        OrganizeLocationsViewController &page = world.page();
+        const auto heading = [&world] {
+            return world.controller().allScenes().back()->titleWithoutIntExt().value_or(QString());
+        };
+
+        typeLocationName(page, u"port"_s);
+        world.world.settle();
+        QCOMPARE(harbour->name(), u"PORT"_s);
+        QVERIFY2(heading().startsWith(u"PORT - OFFICE"_s), qPrintable(heading()));
+        QCOMPARE(page.bigTitle()->toPlainText(), u"PORT"_s);
+        world.world.undo(*world.document);
+        world.world.settle();
+        QCOMPARE(harbour->name(), u"HARBOUR"_s);
+        QVERIFY2(heading().startsWith(u"HARBOUR - OFFICE"_s), qPrintable(heading()));
+        QCOMPARE(page.nameField()->stringValue(), u"HARBOUR"_s);
+        QCOMPARE(page.bigTitle()->toPlainText(), u"HARBOUR"_s);
+
+        page.kindField()->setCurrentIndex(2);
+        Q_EMIT page.kindField()->activated(2);
+        world.world.settle();
+        QCOMPARE(harbour->kind(), qint64(2));
+        page.detailsField()->setFocus();
+        QTest::keyClicks(page.detailsField(), u"Cranes and fog"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(page.detailsField(), &out);
+        world.world.settle();
+        QCOMPARE(harbour->details(), u"Cranes and fog"_s);
+        page.shootingField()->click();
+        world.world.settle();
+        QVERIFY(harbour->shootingLocation());
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(!harbour->shootingLocation());
+        QVERIFY(!page.shootingField()->isChecked());
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(harbour->details().isEmpty());
+        QVERIFY(page.detailsField()->stringValue().isEmpty());
+        world.world.undo(*world.document);
+        world.world.settle();
+        QCOMPARE(harbour->kind(), qint64(0));
+        QCOMPARE(page.kindField()->currentIndex(), 0);
+
+        // A change by another hand shows at once.
+        world.controller().structuralEdit([harbour] { harbour->setDetails(u"Quiet"_s); });
+        world.world.settle();
+        QCOMPARE(page.detailsField()->stringValue(), u"Quiet"_s);
+    }
+
+    // The page frames the tree itself: the tree's own hairlines are off there and on in the inspector.
+    void theTreesLinesFollowTheEmbedding()
+    {
+        LocationsPageWorld world;
+        LocationsThreeLevels places(world);
+        world.show();
+        QWidget *view = world.tree().view();
+        for (const QString &name : {u"locationLineTop"_s, u"locationLineBottom"_s}) {
+            QFrame *line = view->findChild<QFrame *>(name);
+            QVERIFY2(line, qPrintable(name));
+            QVERIFY2(line->isHidden(), qPrintable(name));
+        }
+        LocationOutlineViewController lined;
+        lined.controller = &world.controller();
+        lined.selectionObjects = &world.selection();
+        lined.packageManager = &world.document->packageManager();
+        lined.paneDescription = &world.organizer->paneDescription();
+        lined.setup();
+        std::unique_ptr<QWidget> owned(lined.view());
+        owned->resize(260, 400);
+        owned->show();
+        QFrame *top = owned->findChild<QFrame *>(u"locationLineTop"_s);
+        QFrame *bottom = owned->findChild<QFrame *>(u"locationLineBottom"_s);
+        QVERIFY(top && bottom && top->isVisible() && bottom->isVisible());
+        QVERIFY(top->geometry().bottom() <= owned->findChild<QLineEdit *>(u"locationSearch"_s)->parentWidget()->geometry().top());
+        QCOMPARE(bottom->geometry().bottom(), owned->height() - 1);
+    }
+
     void thePageAsSeen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -629,6 +753,23 @@ private Q_SLOTS:
         world.world.settle();
         QCOMPARE(world.rows(), (QStringList{u"LIGHTHOUSE"_s, u"  LAMP ROOM"_s}));
         QVERIFY(!saveScreen(*world.document->mainWindow(), u"OrganizeLocationsSearch"_s + suffix).isEmpty());
+
+        // The gear menu of the place with a scene, and its scenes submenu beside it.
+        world.tree().searchField()->setText(QString());
+        world.world.settle();
+        std::unique_ptr<QMenu> gear(world.tree().gearMenu(office));
+        QVERIFY(gear);
+        gear->popup(world.tree().gearButton()->mapToGlobal(QPoint(0, world.tree().gearButton()->height())));
+        QMenu *scenes = gear->findChild<QMenu *>(u"locationScenesMenu"_s);
+        QVERIFY(scenes && scenes->isEnabled());
+        QCOMPARE(scenes->actions().size(), 1);
+        QVERIFY(scenes->actions().front()->text().startsWith(u"HARBOUR - OFFICE - DAY"_s));
+        QVERIFY(gear->sizeHint().width() >= gear->fontMetrics().horizontalAdvance(gear->actions().front()->text()));
+        QVERIFY(!saveScreen(*gear, u"OrganizeLocationsGearMenu"_s + suffix).isEmpty());
+        scenes->popup(gear->mapToGlobal(QPoint(gear->width(), 0)));
+        QVERIFY(!saveScreen(*scenes, u"OrganizeLocationsScenesMenu"_s + suffix).isEmpty());
+        scenes->hide();
+        gear->hide();
     }
 };
 
