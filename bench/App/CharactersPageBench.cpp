@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <QScrollArea>
 
+#include <QWindow>
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -205,6 +207,24 @@ void BM_CharactersPageOpenRenderingEveryPicture(benchmark::State &state)
 }
 BENCHMARK(BM_CharactersPageOpenRenderingEveryPicture)->Unit(benchmark::kMillisecond);
 
+// Counts the paints of every widget within one, as an event filter of the application.
+class CharactersFormPaints final : public QObject
+{
+public:
+    explicit CharactersFormPaints(QWidget &within) : m_within(within) { }
+    int paints = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && m_within.isAncestorOf(static_cast<QWidget *>(watched)))
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget &m_within;
+};
+
 // Each iteration selects the other of two characters without arc beats, as a click in the list does,
 // and repaints the page with its form filled for it.
 void BM_CharactersPageSelectAnotherCharacter(benchmark::State &state)
@@ -221,9 +241,13 @@ void BM_CharactersPageSelectAnotherCharacter(benchmark::State &state)
         state.SkipWithError("the Organize pane shows no characters page");
         return;
     }
-    // The form's content is what a new character changes; the page itself draws nothing.
-    BenchPaintCounter counter;
-    page->form->viewport()->installEventFilter(&counter);
+    // The form's content is what a new character changes; the page itself draws nothing. Its rows cover
+    // the scroll area wholly, and are made afresh for a new character: any paint within the form counts.
+    // The window is shown but not yet exposed until the event loop has run: before that nothing paints.
+    for (int round = 0; round < 50 && !page->window()->windowHandle()->isExposed(); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    CharactersFormPaints counter(*page->form);
+    QCoreApplication::instance()->installEventFilter(&counter);
     int which = 1;
     bool right = true;
     int painted = 0;
@@ -240,6 +264,7 @@ void BM_CharactersPageSelectAnotherCharacter(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    QCoreApplication::instance()->removeEventFilter(&counter);
     if (!right)
         state.SkipWithError("the page did not show the selected character");
     else if (painted < int(state.iterations()))
