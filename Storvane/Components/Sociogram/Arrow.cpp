@@ -198,11 +198,16 @@ void Arrow::updateFrom(const SociogramRelation &relation, qreal parentViewConten
             m_arrowLabel = shown;
         });
     }
-    // Black text vanishes on a dark canvas.
-    m_arrowLabel->setForegroundColor(labelColor(DarkMode::shared().dark()));
+    // Black text vanishes on a dark canvas. The canvas refreshes every arrow on every layout step: a
+    // colour set again, even unchanged, would make each arrow draw itself anew.
+    const QColor labelInk = labelColor(DarkMode::shared().dark());
+    if (m_arrowLabel->foregroundColor() != labelInk)
+        m_arrowLabel->setForegroundColor(labelInk);
     const QColor color = moodColor(relation);
-    m_body->setBackgroundColor(color);
-    m_head->setColor(color);
+    if (m_body->backgroundColor() != std::optional<QColor>(color))
+        m_body->setBackgroundColor(color);
+    if (m_head->color() != std::optional<QColor>(color))
+        m_head->setColor(color);
 }
 
 std::optional<qreal> Arrow::distToSegment(const Vector &p) const

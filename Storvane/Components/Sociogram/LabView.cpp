@@ -19,6 +19,7 @@
 
 #include "Foundation/FatalError.h"
 
+#include <QGraphicsScene>
 #include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -53,6 +54,9 @@ qreal labViewClamped(qreal value)
 LabView::LabView(QWidget *parent) : InfiniteView(parent)
 {
     setInfiniteViewZoom(initialZoom);
+    // Every layout step moves every node and arrow: keeping the scene's spatial index up to date cost more
+    // than it saves. Hit tests go through the layers, and a paint scans a few hundred items.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

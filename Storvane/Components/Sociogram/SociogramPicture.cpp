@@ -29,21 +29,52 @@
 
 namespace {
 
-// Masks the dark appearance for as long as it lives, and restores what was there before.
+// The canvas's layers drawn in the light appearance. Their colours are taken when they are refreshed from
+// their nodes and relations: a canvas shown in the dark appearance is refreshed once the appearance is
+// masked, and again once it is back.
+void sociogramPictureRefreshLayers(const LabView &canvas)
+{
+    const qreal scale = canvas.backingScale();
+    for (NodeLayer *layer : canvas.nodeLayers) {
+        SociogramNode *node = layer->node();
+        if (!node || node->removedFromContext())
+            continue;
+        const std::optional<QImage> image = canvas.controller ? canvas.controller->imageFor(*node) : std::nullopt;
+        Layer::t([&] { layer->updateFrom(*node, scale, image); });
+    }
+    for (const auto &arrow : canvas.arrows)
+        if (SociogramRelation *relation = arrow->relation(); relation && !relation->removedFromContext())
+            arrow->updateFrom(*relation, 2 * scale);
+}
+
+// Masks the dark appearance for as long as it lives, with the canvas's layers in the light colours, and
+// restores what was there before.
 class SociogramPictureLightAppearance
 {
 public:
-    SociogramPictureLightAppearance() : m_wasMasked(DarkMode::shared().masked()) { DarkMode::shared().mask(); }
+    explicit SociogramPictureLightAppearance(const LabView &canvas)
+        : m_canvas(canvas)
+        , m_wasMasked(DarkMode::shared().masked())
+        , m_wasDark(DarkMode::shared().dark())
+    {
+        DarkMode::shared().mask();
+        if (m_wasDark)
+            sociogramPictureRefreshLayers(m_canvas);
+    }
     ~SociogramPictureLightAppearance()
     {
         if (!m_wasMasked)
             DarkMode::shared().unmask();
+        if (m_wasDark)
+            sociogramPictureRefreshLayers(m_canvas);
     }
     SociogramPictureLightAppearance(const SociogramPictureLightAppearance &) = delete;
     SociogramPictureLightAppearance &operator=(const SociogramPictureLightAppearance &) = delete;
 
 private:
+    const LabView &m_canvas;
     bool m_wasMasked;
+    bool m_wasDark;
 };
 
 // Undo registration off for as long as it lives.
@@ -141,6 +172,42 @@ struct SociogramPictureScene
     QSize size;
 };
 
+// The canvas's tree as the picture shows it. Made while the light appearance is on.
+std::unique_ptr<Layer> sociogramPictureCopy(const LabView &canvas)
+{
+    const Layer &root = canvas.rootLayer();
+    auto copy = std::make_unique<Layer>();
+    Layer::t([&] {
+        copy->setAnchorPoint(root.anchorPoint());
+        copy->setFrame(root.frame());
+    });
+    const QSet<const Layer *> leftOut = sociogramPictureLeftOut(canvas);
+    for (const auto &sublayer : root.sublayers()) {
+        if (leftOut.contains(sublayer.get()))
+            continue;
+        Layer *cloned = copy->addSublayer(sublayer->clone());
+        // A copy starts without the placement the arrows keep for printing, which prints them upright at
+        // their natural length: it is handed on.
+        const auto *placed = dynamic_cast<const LayerWithTransformations *>(sublayer.get());
+        if (auto *print = dynamic_cast<LayerWithTransformations *>(cloned); placed && print) {
+            print->printX = placed->printX;
+            print->printY = placed->printY;
+            print->printAngle = placed->printAngle;
+            print->printScaleX = placed->printScaleX;
+            print->printScaleY = placed->printScaleY;
+        }
+    }
+    const QColor labelColor = Arrow::labelColor(DarkMode::shared().dark());
+    copy->forSelfAndEachChild([&](Layer &layer) {
+        Layer::t([&] { layer.setShadowColor(Qt::transparent); });
+        if (auto *label = dynamic_cast<ArrowLabel *>(&layer))
+            label->setForegroundColor(labelColor);
+        if (dynamic_cast<Triangle *>(&layer) || dynamic_cast<KTextLayer *>(&layer))
+            layer.setNeedsDisplay();
+    });
+    return copy;
+}
+
 // None when the canvas shows no node or its box is not finite. Made while the light appearance is on.
 std::optional<SociogramPictureScene> sociogramPictureScene(const LabView &canvas)
 {
@@ -160,26 +227,8 @@ std::optional<SociogramPictureScene> sociogramPictureScene(const LabView &canvas
                     * (1 - 1e-9);
     SociogramPictureScene scene;
     scene.pixelsPerPoint = std::min(SociogramPicture::scale, fit);
-
-    const Layer &root = canvas.rootLayer();
-    scene.copy = std::make_unique<Layer>();
-    Layer &copy = *scene.copy;
-    Layer::t([&] {
-        copy.setAnchorPoint(root.anchorPoint());
-        copy.setFrame(root.frame());
-    });
-    const QSet<const Layer *> leftOut = sociogramPictureLeftOut(canvas);
-    for (const auto &sublayer : root.sublayers())
-        if (!leftOut.contains(sublayer.get()))
-            copy.addSublayer(sublayer->clone());
-    const QColor labelColor = Arrow::labelColor(DarkMode::shared().dark());
-    copy.forSelfAndEachChild([&](Layer &layer) {
-        Layer::t([&] { layer.setShadowColor(Qt::transparent); });
-        if (auto *label = dynamic_cast<ArrowLabel *>(&layer))
-            label->setForegroundColor(labelColor);
-        if (dynamic_cast<Triangle *>(&layer) || dynamic_cast<KTextLayer *>(&layer))
-            layer.setNeedsDisplay();
-    });
+    scene.copy = sociogramPictureCopy(canvas);
+    const Layer &copy = *scene.copy;
     scene.area = QRectF(copy.convertToSuperlayer(box.topLeft()), copy.convertToSuperlayer(box.bottomRight())).normalized();
     // Whole pixels, rounded up, as LayerRenderer::image sizes its pictures.
     scene.size = QSize(std::max(1, int(std::ceil(scene.area.width() * scene.pixelsPerPoint))),
@@ -217,16 +266,24 @@ constexpr int sociogramPictureBandRows = 128;
 
 QImage SociogramPicture::render(const LabView &canvas)
 {
-    const SociogramPictureLightAppearance light;
+    const SociogramPictureLightAppearance light(canvas);
     const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
     if (!scene)
         return {};
     return LayerRenderer::image(*scene->copy, scene->area, scene->pixelsPerPoint, Qt::white);
 }
 
+std::unique_ptr<Layer> SociogramPicture::printableTree(const LabView &canvas)
+{
+    if (canvas.nodeLayers.empty())
+        return nullptr;
+    const SociogramPictureLightAppearance light(canvas);
+    return sociogramPictureCopy(canvas);
+}
+
 std::optional<QByteArray> SociogramPicture::renderPng(const LabView &canvas)
 {
-    const SociogramPictureLightAppearance light;
+    const SociogramPictureLightAppearance light(canvas);
     const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
     if (!scene)
         return std::nullopt;

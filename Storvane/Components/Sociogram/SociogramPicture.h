@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class Layer;
 class LabView;
 class LabViewController;
 class PackageManager;
@@ -64,6 +66,10 @@ inline constexpr int maximumSide = 16384;
 
 // The rendered picture; a null image when the canvas shows no node or its box is not finite.
 QImage render(const LabView &canvas);
+// The canvas's layer tree as the picture shows it (light appearance, no grid, rubber band, temporary
+// arrow, selection borders or shadows), for printing; null when the canvas shows no node. The copy
+// shares nothing with the canvas.
+std::unique_ptr<Layer> printableTree(const LabView &canvas);
 // The same picture as a PNG file, rendered and encoded a band of rows at a time so that the picture never
 // exists whole (at three pixels a point it is easily 15 million pixels); none where render() gives a null
 // image or encoding fails.

@@ -1,5 +1,6 @@
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 
+#include "Kit/ElidedLabel.h"
 #include "Kit/Inspector/Validators.h"
 #include "Kit/Lists/ColorPicker.h"
 #include "Kit/Lists/ScenePopover.h"
@@ -21,12 +22,20 @@
 #include "Services/LocalizedString.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// A label is not set smaller than this to fit its row.
+constexpr int sociogramEditorSmallestLabelPixels = 10;
 
 ManagedObject *sociogramEditorObject(const SelectedObject &object)
 {
@@ -215,6 +224,38 @@ SociogramEditorViewController::SociogramEditorViewController(EditorController &c
                            });
     }
     simpleToolbar->topLine = false;
+    if (innerView)
+        innerView->installEventFilter(this);
+}
+
+bool SociogramEditorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form's labels are made and shown by the framework at every layout; each is looked at as it is
+    // shown, when its text and width are set.
+    if (watched == innerView && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::Show) {
+        if (auto *label = qobject_cast<ElidedLabel *>(watched))
+            fitRowLabel(*label);
+    }
+    return AbstractEditorPane::eventFilter(watched, event);
+}
+
+void SociogramEditorViewController::fitRowLabel(ElidedLabel &label)
+{
+    // A row's label has the width of the platform's 12-point label, which the screen's own 12 points
+    // overrun for the longest titles ("Background" beside its colour dots): such a label is set a little
+    // smaller rather than cut, and keeps its whole text as a tool tip.
+    const int room = label.contentsRect().width();
+    const int needed = label.fittingWidth();
+    if (room <= 0 || needed <= room)
+        return;
+    QFont font = label.font();
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    font.setPixelSize(std::max(sociogramEditorSmallestLabelPixels, int(std::floor(pixels * room / needed))));
+    label.setFont(font);
+    label.setToolTip(label.text());
 }
 
 void SociogramEditorViewController::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 
 class ColorPicker;
 class QCheckBox;
+class ElidedLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -84,8 +85,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::vector<ManagedObject *> objectsOf(SelectionObjectsKind kind) const;
     void relayoutCurrentTab();
+    static void fitRowLabel(ElidedLabel &label);
 };

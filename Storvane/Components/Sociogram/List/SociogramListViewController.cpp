@@ -11,6 +11,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Selection/SelectionObjects.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
@@ -26,7 +27,7 @@ OrganizeSociogramListDelegate::OrganizeSociogramListDelegate(EditorController &c
 {
 }
 
-QImage OrganizeSociogramListDelegate::iconSmallSociogram()
+QImage OrganizeSociogramListDelegate::iconSmallSociogram(bool dark)
 {
     constexpr qreal ratio = 2;
     QImage image(int(18 * ratio), int(18 * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -34,7 +35,8 @@ QImage OrganizeSociogramListDelegate::iconSmallSociogram()
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = QColor::fromRgbF(0.45f, 0.45f, 0.48f);
+    // The dark appearance's selected row is filled with the light one's ink: there the icon would vanish.
+    const QColor ink = dark ? QColor::fromRgbF(0.82f, 0.82f, 0.85f) : QColor::fromRgbF(0.45f, 0.45f, 0.48f);
     painter.setPen(QPen(ink, 1.2));
     const QPointF discs[] = {{4.5, 5}, {13.5, 5}, {9, 13.5}};
     painter.drawLine(discs[0], discs[1]);
@@ -49,8 +51,9 @@ QImage OrganizeSociogramListDelegate::iconSmallSociogram()
 
 std::optional<QImage> OrganizeSociogramListDelegate::icon(Sociogram *)
 {
-    static const QImage drawn = iconSmallSociogram();
-    return drawn;
+    static const QImage light = iconSmallSociogram(false);
+    static const QImage dark = iconSmallSociogram(true);
+    return DarkMode::shared().dark() ? dark : light;
 }
 
 QString OrganizeSociogramListDelegate::labelValue(Sociogram *element)

@@ -51,8 +51,8 @@ public:
     // only one), then deletes the sociogram with its nodes and relations.
     void destroy(ListView<Sociogram> &listView, Sociogram *element) override;
 
-    // "IconSmallSociogram": three small discs joined by lines, drawn in code.
-    static QImage iconSmallSociogram();
+    // "IconSmallSociogram": three small discs joined by lines, drawn in code in the appearance's ink.
+    static QImage iconSmallSociogram(bool dark);
 
 private:
     void show(Sociogram *sociogram);

@@ -192,9 +192,13 @@ SociogramViewController::SociogramViewController(EditorController &editorControl
     buttons->addWidget(zoomLabel);
     m_zoomSlider = new SociogramZoomSlider(bar);
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
-    m_zoomSlider->setFixedWidth(160);
+    // Between the list and the inspector of a narrow window the bar has less room than it asks for:
+    // the slider gives up some of its length rather than run past the page's edge.
+    m_zoomSlider->setMinimumWidth(80);
+    m_zoomSlider->setMaximumWidth(160);
+    m_zoomSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_zoomSlider->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(m_zoomSlider);
+    buttons->addWidget(m_zoomSlider, 1);
     layout->addWidget(bar);
 
     m_labView = new LabView(m_content);

@@ -2,7 +2,11 @@
 
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 #include "Components/Sociogram/List/SociogramListViewController.h"
+#include "Components/Sociogram/LabView.h"
 #include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramPrinting.h"
+
+#include "EditorView/Printing/PrintOperation.h"
 
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Lists/ListView.h"
@@ -16,12 +20,16 @@
 #include "Model/Revision.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
+#include "Package/PackageManager.h"
+#include "Package/PackageMetadata.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -184,6 +192,29 @@ void SociogramSplitViewController::addMenus()
     menus.add(MenuItemId::menuDeleteRevision);
     menus.currentMenuEntry()->checker = [this] { return m_controller->revisionDeleteable(); };
     menus.currentMenuEntry()->action = [this] { askToDeleteRevision(); };
+    menus.add(MenuItemId::menuPrint);
+    menus.currentMenuEntry()->checker = [this] { return canPrint(); };
+    menus.currentMenuEntry()->action = [this] { print(); };
+}
+
+bool SociogramSplitViewController::canPrint() const
+{
+    return m_page->currentSociogram() && m_page->labView() && SociogramPrinting::canPrint(*m_page->labView());
+}
+
+void SociogramSplitViewController::print()
+{
+    if (!canPrint())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_controller->displayName);
+    if (PackageMetadata *metadata = m_packageManager->metadata())
+        PrintOperation::seed(printer, metadata->printInfo());
+    if (!SociogramPrinterChooser::shared().choosePrinter(window(), printer))
+        return;
+    if (!SociogramPrinting::print(*m_page->labView(), printer))
+        Alerts::showNotice(window(), QCoreApplication::translate("SociogramPrinting", "The sociogram could not be printed."),
+                           printer.outputFileName(), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
 }
 
 void SociogramSplitViewController::removeMenus()

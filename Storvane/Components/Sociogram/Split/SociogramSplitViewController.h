@@ -49,6 +49,11 @@ public:
     // The list shows the shown revision's sociograms and selects the first.
     void reload();
 
+    // Print: the shown sociogram on one page, on the printer the user picks; enabled while the sociogram
+    // has nodes. A failed print is shown in an alert.
+    bool canPrint() const;
+    void print();
+
     // --- EditorDelegate
     const void *editorDelegateId() const override { return this; }
     void revisionChanged() override;

@@ -24,12 +24,19 @@ QRgb writerTestPixel(int x, int y)
     return qRgb((x * 37 + y * 11) & 0xff, (x * 5 + y * 97) & 0xff, (x ^ y) & 0xff);
 }
 
-QImage writerTestPicture(QSize size)
+// The same with each row repeated down the picture `repeat` times: runs of rows equal to the row above,
+// long and short, across bands and the halves' border.
+int writerTestRow(int y, int repeat)
+{
+    return repeat > 1 ? y / repeat * repeat : y;
+}
+
+QImage writerTestPicture(QSize size, int repeat)
 {
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, writerTestPixel(x, y));
+            picture.setPixel(x, y, writerTestPixel(x, writerTestRow(y, repeat)));
     return picture;
 }
 
@@ -42,18 +49,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("bandRows");
-        QTest::newRow("one row") << QSize(40, 1) << 16;
-        QTest::newRow("one column, two halves") << QSize(1, 301) << 8;
-        QTest::newRow("fewer rows than a band") << QSize(120, 10) << 64;
-        QTest::newRow("one half: below four bands") << QSize(90, 255) << 64;
-        QTest::newRow("two halves, bands even") << QSize(200, 512) << 64;
-        QTest::newRow("two halves, odd height, last bands short") << QSize(333, 1001) << 50;
+        QTest::addColumn<int>("repeat");
+        QTest::newRow("one row") << QSize(40, 1) << 16 << 1;
+        QTest::newRow("one column, two halves") << QSize(1, 301) << 8 << 1;
+        QTest::newRow("fewer rows than a band") << QSize(120, 10) << 64 << 1;
+        QTest::newRow("one half: below four bands") << QSize(90, 255) << 64 << 1;
+        QTest::newRow("two halves, bands even") << QSize(200, 512) << 64 << 1;
+        QTest::newRow("two halves, odd height, last bands short") << QSize(333, 1001) << 50 << 1;
+        QTest::newRow("runs of three equal rows: short runs") << QSize(150, 700) << 64 << 3;
+        QTest::newRow("runs of five: just long enough") << QSize(150, 700) << 64 << 5;
+        QTest::newRow("runs of 37 across bands") << QSize(210, 1001) << 50 << 37;
+        QTest::newRow("runs past a block and the halves' border") << QSize(77, 1200) << 64 << 450;
+        QTest::newRow("one half ending in a run") << QSize(60, 200) << 64 << 150;
     }
     void decodesToThePaintedPicture()
     {
         QFETCH(QSize, size);
         QFETCH(int, bandRows);
-        const QImage expected = writerTestPicture(size);
+        QFETCH(int, repeat);
+        const QImage expected = writerTestPicture(size, repeat);
         QList<int> tops;
         const std::optional<QByteArray> png = SociogramPngWriter::encode(size, bandRows, [&](QImage &band, int top) {
             // Each band comes filled with white and as wide as the picture.
@@ -62,7 +76,7 @@ private Q_SLOTS:
             tops << top;
             for (int y = 0; y < band.height() && top + y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    band.setPixel(x, y, writerTestPixel(x, top + y));
+                    band.setPixel(x, y, writerTestPixel(x, writerTestRow(top + y, repeat)));
         });
         QVERIFY(png);
         // No band painted twice, none left out.
