@@ -68,34 +68,6 @@ QImage ArcBeatCollectionViewDelegate::img(Sociogram &sociogram) const
     return picture ? *picture : QImage();
 }
 
-ArcBeatStripItem::ArcBeatStripItem(Sociogram *sociogram, const QImage &image, QWidget *parent)
-    : QWidget(parent)
-    , sociogram(sociogram)
-    , m_image(image)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    int width = pictureHeight;
-    if (!image.isNull() && image.height() > 0)
-        width = std::clamp(image.width() * pictureHeight / image.height(), 40, maximumWidth);
-    setFixedSize(width, pictureHeight);
-}
-
-void ArcBeatStripItem::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    painter.fillRect(frame, Qt::white);
-    if (!m_image.isNull()) {
-        const QSizeF fitted = QSizeF(m_image.size()).scaled(frame.size() - QSizeF(4, 4), Qt::KeepAspectRatio);
-        const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, m_image);
-    }
-    painter.setPen(QPen(Qt::gray, 0.5));
-    painter.drawRect(frame);
-}
-
 ArcBeatCollectionView::ArcBeatCollectionView(bool scrollBar, QWidget *parent)
     : QScrollArea(parent)
     , m_scrollBar(scrollBar)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Sociogram/Collection/SociogramCollectionViewItem.h"
 #include "Components/Sociogram/LabView.h"
 
 #include <QImage>
@@ -78,24 +79,8 @@ public:
     QImage img(Sociogram &sociogram) const;
 };
 
-// One picture of a strip, with its sociogram. It takes no mouse events: the strip locates clicks.
-class ArcBeatStripItem final : public QWidget
-{
-public:
-    static constexpr int pictureHeight = 96;
-    static constexpr int maximumWidth = 220;
-
-    ArcBeatStripItem(Sociogram *sociogram, const QImage &image, QWidget *parent = nullptr);
-
-    Sociogram *const sociogram;
-    const QImage &image() const { return m_image; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_image;
-};
+// The strip's items are the sociogram component's shared collection items.
+using ArcBeatStripItem = SociogramCollectionViewItem;
 
 // The horizontal strip of a row's sociogram pictures. A double click on a picture runs doubleClickAction
 // with its item; a double click elsewhere does nothing. With `scrollBar` the strip keeps a horizontal
