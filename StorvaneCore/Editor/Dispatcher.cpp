@@ -206,7 +206,7 @@ void Dispatcher::scheduleFlush()
         return;
     m_flushScheduled = true;
     std::weak_ptr<const void> alive = m_lifetime;
-    MainQueue::shared().post([this, alive] {
+    MainQueue::shared().postAfter(flushDelayMs, [this, alive] {
         if (alive.expired())
             return;
         m_flushScheduled = false;

@@ -27,24 +27,18 @@ struct ObjectChanges;
 // Around that delivery it runs the deferred work queued with it (pre-actions, post-actions, the redraw
 // areas of views), and it runs the owner's save action when the context saves.
 //
-// A pass is posted on the main queue without delay, so it runs as soon as the event loop is idle after
-// work was queued (the input and paint events already waiting go first), and it runs exactly one branch:
-// the first pre-action; else the gathered change; else the post-actions queued so far followed, when no
-// new change is pending, by the redraw areas. Work queued during a pass lands in the next one; a pass is
-// scheduled again while pre-actions, post-actions, redraw areas or a gathered change remain, so nothing
-// queued is left behind. One pass is pending at a time: changes that arrive before it are delivered
-// together.
+// A pass runs 1 ms after work was queued and runs exactly one branch: the first pre-action; else the
+// gathered change; else the post-actions queued so far followed, when no new change is pending, by the
+// redraw areas. Work queued during a pass lands in the next one; a pass is scheduled again while
+// pre-actions, post-actions, redraw areas or a gathered change remain, so nothing queued is left behind.
 //
 // Controllers and redraw targets are not owned: one that is destroyed is no longer called, and the
 // refresh areas of a destroyed target are dropped. Main thread only.
 class Dispatcher final : public PackageDispatcher
 {
 public:
-    // The time a busy pulse lasts, in milliseconds.
+    // The time a busy pulse lasts, and the delay of a pass, in milliseconds.
     static constexpr qint64 busyPulseMs = 3;
-    // How long a caller that waits for the dispatcher to be free (inExecution()) waits before asking
-    // again: long enough that a wait over a busy pulse takes a few steps instead of spinning the loop.
-    // A pass itself is not delayed.
     static constexpr qint64 flushDelayMs = 1;
 
     Dispatcher();

@@ -10,7 +10,7 @@ void PostActions::post(const QString &name, std::function<void()> action)
 {
     m_actions.push_back({name, std::move(action)});
     if (!m_flushTask)
-        m_flushTask = MainQueue::shared().post([this] {
+        m_flushTask = MainQueue::shared().postAfter(flushDelayMs, [this] {
             m_flushTask.reset();
             flush();
         });

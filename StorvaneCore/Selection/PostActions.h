@@ -8,13 +8,15 @@
 #include <optional>
 #include <vector>
 
-// The editor dispatcher's post-actions: named closures queued during a change and run together, in the
-// order queued, as soon as the event loop is idle (a post on the main queue without delay, as the
-// dispatcher's passes are). One flush is pending at a time; actions queued while it is pending run with
-// it. Queued actions that have not run when the queue ends are dropped. Main thread only.
+// The editor dispatcher's post-actions: named closures queued during a change and run together 1 ms
+// later on the main queue, in the order queued. One flush is pending at a time; actions queued while it
+// is pending run with it. Queued actions that have not run when the queue ends are dropped. Main thread
+// only.
 class PostActions
 {
 public:
+    static constexpr qint64 flushDelayMs = 1;
+
     PostActions() = default;
     ~PostActions();
 

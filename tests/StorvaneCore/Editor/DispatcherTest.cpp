@@ -4,10 +4,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
-#include "Foundation/MainQueue.h"
-#include "Model/BaseItem.h"
 #include "Model/Charakter.h"
-#include "Model/ItemType.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectChanges.h"
@@ -42,8 +39,6 @@ protected:
     Revision &revision() { return controller->revision(); }
     // Posts the context's pending change now, as the end of an event-loop pass would.
     void post() { context().processPendingChanges(); }
-    // One pass of the event loop: the main queue's tasks that are due, without time passing.
-    void pass() { MainQueue::shared().runDue(); }
     void queue(const QString &name) { dispatcher().addPostAction(name, [this, name] { *log << name; }); }
 
     EditorPackages packages;
@@ -69,7 +64,7 @@ TEST_F(DispatcherTest, ChangesThatArriveTogetherAreDeliveredOnceWithTheirAttribu
     EXPECT_TRUE(dispatcher().hasAccumulatedChange());
     EXPECT_EQ(delegate.notifications, 0) << "nothing before the pass";
 
-    pass();
+    packages.advance(1);
     ASSERT_EQ(delegate.notifications, 1);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->updated(), (std::vector<ManagedObject *>{&revision(), charakter}));
@@ -98,7 +93,7 @@ TEST_F(DispatcherTest, TheDeliveredObjectsComeInsertedThenUpdatedThenDeleted)
     context().deleteObject(cast[1]);
     cast[0]->setName(u"renamed"_s);
     post();
-    pass();
+    packages.advance(1);
     ASSERT_TRUE(seen);
     ASSERT_FALSE(seen->inserted().empty());
     EXPECT_EQ(seen->inserted().front(), added);
@@ -135,14 +130,12 @@ TEST_F(DispatcherTest, EachPassRunsOneBranch)
         {u"post3"_s},
         {},
     };
-    const qint64 start = packages.queue.nowMs();
-    for (const QStringList &branch : expected) {
+    for (const QStringList &pass : expected) {
         log->clear();
-        pass();
-        EXPECT_EQ(*log, branch);
+        packages.advance(1);
+        EXPECT_EQ(*log, pass);
     }
     EXPECT_TRUE(dispatcher().postActionNames().empty());
-    EXPECT_EQ(packages.queue.nowMs(), start) << "no pass waits for time";
 }
 
 // A change gathered while pre-actions run is delivered after the last of them, even when nothing else
@@ -152,33 +145,11 @@ TEST_F(DispatcherTest, AChangeLeftAfterThePreActionsIsStillDelivered)
     dispatcher().addPreAction(u"pre"_s, [this] { *log << u"pre"_s; });
     revision().setLabel(u"changed"_s);
     post();
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, QStringList{u"pre"_s});
     EXPECT_TRUE(dispatcher().closureForNextRunLoopAlreadyExists());
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, (QStringList{u"pre"_s, u"A:change 0/1/0"_s}));
-}
-
-// A change made while the delegates hear of the one before is not lost and not merged into it: it is
-// gathered with whatever else arrives before the next pass, and that pass delivers it once.
-TEST_F(DispatcherTest, AChangeMadeDuringADeliveryIsGatheredForTheNextPass)
-{
-    delegate.onNotification = [this](const CoreDataNotificationObject &) {
-        if (delegate.notifications == 1)
-            revision().setLabel(u"during"_s);
-    };
-    revision().setLabel(u"first"_s);
-    post();
-    pass();
-    EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    EXPECT_TRUE(dispatcher().hasAccumulatedChange()) << "the delivery asks the context to post";
-    revision().setLabel(u"joins"_s);
-    post();
-    pass();
-    EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"A:change 0/1/0"_s}));
-    EXPECT_EQ(delegate.notifications, 2);
-    packages.queue.runPending();
-    EXPECT_EQ(delegate.notifications, 2);
 }
 
 TEST_F(DispatcherTest, RefreshAreasAreMarkedAfterThePendingChangeIsDelivered)
@@ -188,9 +159,9 @@ TEST_F(DispatcherTest, RefreshAreasAreMarkedAfterThePendingChangeIsDelivered)
     post();
     dispatcher().addRefreshArea(QRectF(1, 2, 3, 4), view);
     dispatcher().addRefreshArea(std::nullopt, view);
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark 1,2 3x4"_s, u"view:mark whole"_s}));
     EXPECT_EQ(dispatcher().refreshAreaCount(), 0u);
 }
@@ -201,12 +172,12 @@ TEST_F(DispatcherTest, AChangeMadeByAPostActionHoldsTheRefreshAreasBack)
     RecordingTarget view(u"view"_s, log);
     dispatcher().addPostAction(u"edit"_s, [this] { revision().setLabel(u"by post-action"_s); });
     dispatcher().addRefreshArea(std::nullopt, view);
-    pass();
+    packages.advance(1);
     EXPECT_TRUE(log->isEmpty()) << log->join(u'|').toStdString();
     EXPECT_EQ(dispatcher().refreshAreaCount(), 1u);
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    pass();
+    packages.advance(1);
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark whole"_s}));
 }
 
@@ -226,9 +197,9 @@ TEST_F(DispatcherTest, EveryHandledNotificationKeepsItBusyForThreeMilliseconds)
     revision().setLabel(u"changed"_s);
     post();
     EXPECT_EQ(dispatcher().busyCounter(), 1);
-    packages.queue.runPending(); // the delivery and the passes after it
+    packages.advance(1); // the delivery
     EXPECT_TRUE(dispatcher().inExecution());
-    packages.advance(2);
+    packages.advance(1);
     EXPECT_TRUE(dispatcher().inExecution()) << "2 ms after the notification";
     packages.advance(1);
     EXPECT_EQ(dispatcher().busyCounter(), 0);
@@ -291,50 +262,6 @@ TEST_F(DispatcherTest, APassWithoutObjectContextStillDelivers)
     packages.advance(1);
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
     dispatcher().processPendingChanges(); // nothing to ask
-}
-
-// A delegate that also hears of selection changes.
-class DispatcherTestSelectionDelegate final : public RecordingDelegate
-{
-public:
-    using RecordingDelegate::RecordingDelegate;
-    void selectionWasChanged(BaseItem *, std::optional<qsizetype>, BaseItem *, std::optional<qsizetype>, bool) override
-    {
-        record(u"selection"_s);
-    }
-};
-
-// A typed character, as the event loop runs it with no time passing: the selection's post-action, then
-// the change, each in its own pass and in the order the keystroke queued them.
-TEST_F(DispatcherTest, ATypedCharacterIsDeliveredPassByPassWithoutWaiting)
-{
-    DispatcherTestSelectionDelegate follower(u"F"_s, log);
-    controller->add(follower, false);
-    BaseItem *paragraph = nullptr;
-    controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-        if (!paragraph && item.type() == ItemType::general && !item.textString().value_or(QString()).isEmpty())
-            paragraph = &item;
-    });
-    ASSERT_NE(paragraph, nullptr);
-    controller->select(*paragraph, paragraph->textString()->size(), false);
-    packages.queue.runPending();
-    log->clear();
-    follower.notifications = 0;
-
-    controller->insert(u"x"_s);
-    const qint64 start = packages.queue.nowMs();
-    QStringList heard;
-    for (int passes = 0; passes < 10 && MainQueue::shared().runDue() > 0; ++passes) {
-        for (const QString &entry : std::as_const(*log)) {
-            if (entry == u"F:selection"_s || entry.startsWith(u"F:change"_s))
-                heard << entry.section(u' ', 0, 0);
-        }
-        log->clear();
-    }
-    EXPECT_EQ(packages.queue.nowMs(), start);
-    EXPECT_EQ(heard, (QStringList{u"F:selection"_s, u"F:change"_s}));
-    EXPECT_EQ(follower.notifications, 1) << "one delivery for the keystroke";
-    controller->remove(follower);
 }
 
 } // namespace

@@ -33,8 +33,8 @@ public:
         redisplays.clear();
     }
 
-    // Runs what the main queue holds now, the post-actions among it.
-    void flush() { document.queue().runPending(); }
+    // Runs the main queue 1 ms on, delivering the post-actions due by then.
+    void flush() { document.queue().advance(PostActions::flushDelayMs); }
 
     BaseItem *scene1, *h1, *a, *statement, *cue, *p, *s, *scene2, *h2, *d;
 };
