@@ -324,16 +324,24 @@ void BM_WriteInspectorTypedCharacter(benchmark::State &state)
         return;
     }
     EditorView &view = *bench.writer->editorViews().front();
+    view.centerCaretIfNotVisible();
+    bench.settle();
+    if (!view.caretRectInView()) {
+        state.SkipWithError("the caret is not on the screen");
+        return;
+    }
     BenchPaintProbe probe(view);
     const int refreshedBefore = cards ? cards->refreshCount() : 0;
     int round = 0;
     for (auto _ : state) {
         const bool typing = ++round % 2;
         const std::optional<QRect> before = view.caretRectInView();
-        if (before) {
-            const Stroke stroke = typing ? Stroke::letter : Stroke::backspace;
-            probe.watch([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); });
+        if (!before) {
+            state.SkipWithError("the caret left the screen");
+            return;
         }
+        const Stroke stroke = typing ? Stroke::letter : Stroke::backspace;
+        probe.watch([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); });
         if (typing)
             controller.insert(QStringLiteral("x"));
         else
