@@ -131,7 +131,7 @@ void BM_RulerDragStep(benchmark::State &state)
     // The share of steps that changed the paragraph's indent: 1 when every step did its work.
     state.counters["indent_changed"] = steps > 0 ? changed / steps : 0;
     shown.send(QEvent::MouseButtonRelease, start, Qt::NoButton);
-    state.counters["pages"] = double(shown.view->pageViews().size());
+    state.counters["pages"] = double(document.controller->numberOfPages());
 }
 BENCHMARK(BM_RulerDragStep)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,11 @@
 // notes, 40 general notes, 40 attributes), laid out on two threads: switching to a tab (a new pane made,
 // its list fetched, the window laid out and painted, the old pane gone), and one typed character while
 // the cards tab shows the 20 cards of the caret's scene (the switcher hands the change on to the pane,
-// which rebuilds its column; the column painted).
+// which rebuilds its column; the column painted). A typed character is timed until the dispatcher is
+// idle and the window has painted; a character whose page paint did not come fails the run.
 #include "BenchChangeRecorder.h"
 #include "BenchEditorDocument.h"
+#include "BenchPaintProbe.h"
 #include "SavedScreenplay.h"
 
 #include "Shell/Document/Document.h"
@@ -17,6 +19,7 @@
 #include "Panes/Write/Inspector/WriterCardsView.h"
 #include "Panes/Write/Writer.h"
 #include "Panes/Write/WriterDescription.h"
+#include "EditorView/EditorView.h"
 
 #include "Editor/EditorController.h"
 #include "Layout/ProxyContainer.h"
@@ -31,6 +34,7 @@
 #include "Selection/SelectionObjects.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -294,8 +298,9 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
 BENCHMARK(BM_WriteInspectorCardsKeystroke)->Unit(benchmark::kMillisecond);
 
 // A whole keystroke in the window, the caret in the scene of the 20 cards: the character typed into the
-// controller (its layout on two threads), the dispatcher's pass that hands the change to the editor
-// views, the outline and the inspector, and the window painted. A character typed, then taken back.
+// controller (its layout on two threads), the dispatcher's passes that hand the change to the editor
+// views, the outline and the inspector, and the window painted, the page paint that shows the change
+// among it (checked). A character typed, then taken back.
 // With the cards tab (7) the column is rebuilt on every keystroke; with the general-notes tab (4), which
 // has nothing to do while the user types, it shows what the keystroke costs the rest of the window.
 void BM_WriteInspectorTypedCharacter(benchmark::State &state)
@@ -314,15 +319,48 @@ void BM_WriteInspectorTypedCharacter(benchmark::State &state)
     } else {
         bench.switchTo(tab);
     }
+    if (bench.writer->editorViews().empty()) {
+        state.SkipWithError("the window shows no editor");
+        return;
+    }
+    EditorView &view = *bench.writer->editorViews().front();
+    view.centerCaretIfNotVisible();
+    bench.settle();
+    if (!view.caretRectInView()) {
+        state.SkipWithError("the caret is not on the screen");
+        return;
+    }
+    BenchPaintProbe probe(view);
     const int refreshedBefore = cards ? cards->refreshCount() : 0;
     int round = 0;
     for (auto _ : state) {
-        if (++round % 2)
+        const bool typing = ++round % 2;
+        const std::optional<QRect> before = view.caretRectInView();
+        if (!before) {
+            state.SkipWithError("the caret left the screen");
+            return;
+        }
+        const Stroke stroke = typing ? Stroke::letter : Stroke::backspace;
+        probe.watch([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); });
+        if (typing)
             controller.insert(QStringLiteral("x"));
         else
             controller.deleteBackward();
         controller.objectContext()->processPendingChanges();
         bench.settle();
+        // The last pass marks the pages; their paint comes with the window's next events.
+        QElapsedTimer waited;
+        waited.start();
+        while (!probe.paintedAt() && waited.elapsed() < 1000) {
+            QApplication::processEvents();
+            bench.queue.advance(1);
+        }
+        const bool painted = probe.paintedAt().has_value();
+        probe.stopWatching();
+        if (!painted) {
+            state.SkipWithError("a typed character's page paint did not come");
+            return;
+        }
     }
     if (!cards)
         return;

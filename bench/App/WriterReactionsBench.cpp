@@ -3,11 +3,11 @@
 // for the item left, a cue whose character stands or a heading whose location stands, then the page
 // buttons, the editor toolbar and the ruler; the outline; the inspector), the dispatcher runs until it is
 // idle and the window is painted. Each iteration leaves the next of many cues or headings spread over the
-// script; putting the caret into it is not timed.
+// script; putting the caret into it is not timed. A step whose caret did not move in the editor, or that
+// painted nothing in the window, fails the run.
 #include "BenchSilentToolbar.h"
 #include "BenchEditorDocument.h"
 
-#include "EditorView/EditorCaret.h"
 #include "EditorView/EditorView.h"
 #include "Kit/Panes/PaneContainer.h"
 #include "Kit/Panes/WindowToolbar.h"
@@ -30,9 +30,33 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
+
+// Counts the paint events of the widgets of one window, as the application's event filter.
+class WriterReactionsWindowPaints final : public QObject
+{
+public:
+    explicit WriterReactionsWindowPaints(QWidget &window) : m_window(&window) { qApp->installEventFilter(this); }
+    ~WriterReactionsWindowPaints() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window() == m_window)
+                ++paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 // A 1,280 × 860 document window showing the Write pane over a new controller of the document.
 class ShownWriter
@@ -65,7 +89,9 @@ public:
         m_document.session->closeController(m_controller);
     }
 
-    bool shown() const { return m_shown && writer(); }
+    bool shown() const { return m_shown && writer() && !writer()->editorViews().empty(); }
+    QWidget &window() { return m_window; }
+    EditorView &editor() const { return *writer()->editorViews().front(); }
     Writer *writer() const { return dynamic_cast<Writer *>(m_container->pane()); }
     EditorController &controller() { return m_controller; }
 
@@ -138,14 +164,24 @@ void leaving(benchmark::State &state, ItemType type)
         state.SkipWithError("no items to leave");
         return;
     }
+    WriterReactionsWindowPaints painted(window.window());
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         controller.select(*items[i], 0, false);
         window.settle();
+        const std::optional<QRect> caretBefore = window.editor().caretRectInView();
+        const int paintsBefore = painted.paints;
         state.ResumeTiming();
         controller.select(*following[i], 0, false);
         window.settle();
+        state.PauseTiming();
+        const std::optional<QRect> caretAfter = window.editor().caretRectInView();
+        if (!caretAfter || caretAfter == caretBefore || painted.paints == paintsBefore) {
+            state.SkipWithError("the caret's move was not painted");
+            break;
+        }
+        state.ResumeTiming();
         i = (i + 1) % items.size();
     }
     state.counters["items"] = double(items.size());

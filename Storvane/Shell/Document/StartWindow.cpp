@@ -150,10 +150,33 @@ QWidget *ChooserPage::progressIndicator() const
 
 void ChooserPage::paintEvent(QPaintEvent *)
 {
-    if (m_rendered.size() != size())
-        m_rendered = m_page.rendered(size());
     QPainter painter(this);
+    if (m_renderedFor != size() && m_page.rendersSlowly()) {
+        renderAfterThisFrame();
+        painter.drawImage(rect(), coverEmptyPage());
+        return;
+    }
+    if (m_renderedFor != size()) {
+        m_rendered = m_page.rendered(size());
+        m_renderedFor = size();
+    }
     painter.drawImage(rect(), m_rendered);
+}
+
+void ChooserPage::renderAfterThisFrame()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QPointer<ChooserPage> self(this);
+    MainQueue::shared().post([self] {
+        if (!self)
+            return;
+        self->m_renderPending = false;
+        self->m_rendered = self->m_page.rendered(self->size());
+        self->m_renderedFor = self->size();
+        self->update();
+    });
 }
 
 void ChooserPage::mousePressEvent(QMouseEvent *event)

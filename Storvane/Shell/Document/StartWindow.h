@@ -43,6 +43,8 @@ public:
     // The size in points; empty for a picture that cannot be shown.
     QSizeF size() const;
     bool isValid() const { return !size().isEmpty(); }
+    // Rendering it reads a PDF or draws a page not drawn yet: work a first frame need not wait for.
+    bool rendersSlowly() const { return !m_pdfPath.isEmpty() || (m_later && !m_later->drawn); }
     // The picture drawn into a rectangle of that size.
     QImage rendered(const QSize &size) const;
 
@@ -72,7 +74,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// One tile: a preview with a click action and a spinner.
+// One tile: a preview with a click action and a spinner. A picture that renders slowly is rendered after
+// the frame that first shows the tile, which shows the empty page in its place, so that the window
+// appears without waiting for its pictures.
 class ChooserPage final : public QWidget
 {
     Q_OBJECT
@@ -106,11 +110,15 @@ private:
     void click();
     void contextMenu(const QPoint &globalPosition);
     void animate(const QRect &from, const QRect &to, int durationMs, std::function<void()> done);
+    void renderAfterThisFrame();
 
     std::optional<QString> m_url;
     bool m_isExampleDoc;
     TilePicture m_page;
     QImage m_rendered;
+    // The size m_rendered was made for; a picture that failed to render is not tried again at that size.
+    QSize m_renderedFor;
+    bool m_renderPending = false;
     std::function<void()> m_clickAction;
     ClickMutex *m_mutex;
     QProgressBar *m_spinner;

@@ -236,6 +236,9 @@ void TextController::traitsToSelf()
     if (!m_view || !editor)
         return;
     const Traits traits = editor->currentTraits;
+    if (m_shownTraits == traits)
+        return;
+    m_shownTraits = traits;
     const QString family = traits.font.family;
 
     // A family the database does not list, but that an installed one stands in for, shows the stand-in.
@@ -307,6 +310,7 @@ std::optional<Traits> TextController::traitsFromSelf()
 
 void TextController::applyControls()
 {
+    m_shownTraits.reset();
     EditorController *editor = controller();
     const std::optional<Traits> traits = traitsFromSelf();
     if (editor && traits)
@@ -331,6 +335,7 @@ void TextController::viewDidLoad()
 
 void TextController::viewWillAppear()
 {
+    m_shownTraits.reset();
     EditorController *editor = controller();
     if (!editor)
         return;

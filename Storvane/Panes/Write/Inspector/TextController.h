@@ -2,6 +2,8 @@
 
 #include "InspectorPaneController.h"
 
+#include "Templates/Traits.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -140,4 +142,7 @@ private:
     QPointer<MarginsDialog> m_marginsDialog;
     // The family named by the current traits when the pop-up shows its installed stand-in.
     QString m_substitutedFamily;
+    // The traits the controls show, as they were read from the editor; none once a control was used,
+    // so that the next traits are shown again. The same traits again (a typed letter) change nothing.
+    std::optional<Traits> m_shownTraits;
 };

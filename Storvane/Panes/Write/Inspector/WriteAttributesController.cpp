@@ -16,10 +16,12 @@
 #include "Kit/Lists/ListView.h"
 #include "Kit/OptionPopUp/Popover.h"
 
+#include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Model/ContextFactories.h"
 #include "Model/BaseItem.h"
 #include "Model/Mood.h"
+#include "Model/Note.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Bundle.h"
 #include "Services/Localization.h"
@@ -213,15 +215,19 @@ void WriteAttributesController::x()
     WriteNotesCommon::goToNote(selectedAttribute(), controller(), editorValve());
 }
 
-void WriteAttributesController::selectionChanged(BaseItem *, BaseItem *)
+void WriteAttributesController::selectionChanged(BaseItem *item, BaseItem *oldItem)
 {
+    // The caret moving within its paragraph (typing) changes nothing the list shows.
+    if (oldItem && oldItem == item)
+        return;
     if (m_listView)
         m_listView->reload();
 }
 
-void WriteAttributesController::coreDataChanged(const CoreDataNotificationObject &)
+void WriteAttributesController::coreDataChanged(const CoreDataNotificationObject &info)
 {
-    if (!isViewLoaded())
+    // The pop-up lists the moods and shows the selected attribute's.
+    if (!isViewLoaded() || !info.containsAny<Mood, Note>())
         return;
     fillMoodPopUp();
     Note *note = selectedAttribute();

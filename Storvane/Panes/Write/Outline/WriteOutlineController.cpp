@@ -601,6 +601,18 @@ void WriteOutlineController::revisionChanged()
     tree->commitGroupedChanges();
 }
 
+bool WriteOutlineController::changesTheShape(const QStringList &changedKeys)
+{
+    // The links of the item tree; a container's other attributes (its cards, location, cast list, lock)
+    // only change what its own row shows. Unknown keys are taken for a change of shape.
+    static const QStringList links = {QStringLiteral("parent"),    QStringLiteral("children"),
+                                      QStringLiteral("firstChild"), QStringLiteral("firstChildParent"),
+                                      QStringLiteral("next"),      QStringLiteral("previous")};
+    if (changedKeys.isEmpty())
+        return true;
+    return std::any_of(changedKeys.begin(), changedKeys.end(), [](const QString &key) { return links.contains(key); });
+}
+
 void WriteOutlineController::coreDataNotification(const CoreDataNotificationObject &info)
 {
     if (!tree || !controller || !writeOutline)
@@ -645,7 +657,8 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
             if (auto *item = dynamic_cast<BaseItem *>(object)) {
                 refresh(*item);
                 const ItemType type = item->type();
-                if (type == ItemType::root || type == ItemType::act || type == ItemType::scene)
+                if ((type == ItemType::root || type == ItemType::act || type == ItemType::scene)
+                    && changesTheShape(info.changes().value(object)))
                     structuralChange = true;
             }
             if (auto *text = dynamic_cast<Text *>(object); text && text->parent()) {

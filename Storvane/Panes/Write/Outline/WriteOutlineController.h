@@ -119,6 +119,9 @@ public:
     const void *editorDelegateId() const override { return this; }
     void revisionChanged() override;
     void coreDataNotification(const CoreDataNotificationObject &info) override;
+    // Whether a change of a container with these changed attributes moves rows (the item tree's links),
+    // so that the outline is built again rather than the container's row redrawn.
+    static bool changesTheShape(const QStringList &changedKeys);
     void locate() override;
     void selectionWasChanged(BaseItem *item, std::optional<qsizetype> offset, BaseItem *oldItem,
                              std::optional<qsizetype> oldOffset, bool insideUndo) override;

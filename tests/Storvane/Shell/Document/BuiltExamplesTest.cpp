@@ -274,8 +274,12 @@ private Q_SLOTS:
             QCOMPARE(tile.pageImage.size().toSize(), paper.toSize());
         }
         QCOMPARE(window.recentDocumentsPageChooser()->pages().size(), std::size_t(2));
-        if (locale == u"en_US"_s)
+        if (locale == u"en_US"_s) {
+            // The first frame shows the tiles' empty pages; their pictures follow in the next pass.
+            window.grab();
+            documents.queue.runPending();
             QVERIFY(!saveScreen(window, u"StartWindow-examples"_s).isEmpty());
+        }
 
         // A click on the book's tile: an untitled copy whose pictures come from the base example.
         tiles[1].action();

@@ -239,8 +239,9 @@ private Q_SLOTS:
         menu->close();
     }
 
-    // A template without a cover picture shows the first page of a new document of it (drawn once, when
-    // its tile first paints): ink inside the page, not the empty white page.
+    // A template without a cover picture shows the first page of a new document of it: ink inside the
+    // page, not the empty white page. The page is drawn once, after the frame that first shows its tile,
+    // so that the window does not wait for it; that frame shows the empty page.
     void templateTilesShowTheTemplatesFirstPage()
     {
         DocumentWorld documents;
@@ -257,6 +258,11 @@ private Q_SLOTS:
                         ++ink;
             return ink;
         };
+        for (std::size_t i = 0; i < templates.pages().size(); ++i) {
+            const QString label = templates.lastStore()[i].label;
+            QVERIFY2(inkInside(*templates.pages()[i]) == 0, qPrintable(label));
+        }
+        documents.queue.runPending();
         for (std::size_t i = 0; i < templates.pages().size(); ++i) {
             const QString label = templates.lastStore()[i].label;
             QVERIFY2(inkInside(*templates.pages()[i]) > 0, qPrintable(label));
@@ -299,18 +305,24 @@ private Q_SLOTS:
         ControllerWorld world;
         world.controller->showChooser(true);
         ChooserMainView &window = *world.controller->chooserWindow();
-        QVERIFY(!saveScreen(window, u"StartWindow-empty"_s).isEmpty());
+        // The tiles' pictures, rendered after the frame that first shows them.
+        const auto withPictures = [&documents](QWidget &shown) -> QWidget & {
+            shown.grab();
+            documents.queue.runPending();
+            return shown;
+        };
+        QVERIFY(!saveScreen(withPictures(window), u"StartWindow-empty"_s).isEmpty());
         for (int i = 0; i < 6; ++i)
             world.controller->noteNewRecentDocumentURL(world.path(u"Script %1.storvane"_s.arg(i)));
         world.controller->showChooser(true);
         QCOMPARE(window.recentDocumentsPageChooser()->pages().size(), std::size_t(6));
-        QVERIFY(!saveScreen(window, u"StartWindow-filled"_s).isEmpty());
+        QVERIFY(!saveScreen(withPictures(window), u"StartWindow-filled"_s).isEmpty());
         const QPalette saved = QApplication::palette();
         QPalette dark = saved;
         dark.setColor(QPalette::Window, QColor(30, 30, 30));
         dark.setColor(QPalette::WindowText, Qt::white);
         QApplication::setPalette(dark);
-        QVERIFY(!saveScreen(window, u"StartWindow-dark"_s).isEmpty());
+        QVERIFY(!saveScreen(withPictures(window), u"StartWindow-dark"_s).isEmpty());
         QApplication::setPalette(saved);
         // The window as a person may size it: the grids and the buttons follow.
         for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
@@ -318,7 +330,7 @@ private Q_SLOTS:
             QApplication::processEvents();
             QCOMPARE(window.recentDocumentsPageChooser()->width(), size.width());
             QCOMPARE(window.buttonImport()->geometry().right(), size.width() - 11);
-            QVERIFY(!saveScreen(window, u"StartWindow-%1x%2"_s.arg(size.width()).arg(size.height())).isEmpty());
+            QVERIFY(!saveScreen(withPictures(window), u"StartWindow-%1x%2"_s.arg(size.width()).arg(size.height())).isEmpty());
         }
     }
 };

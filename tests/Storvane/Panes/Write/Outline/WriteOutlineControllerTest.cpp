@@ -2,11 +2,13 @@
 
 #include "support/QtTestRegistry.h"
 
+#include "Model/Scene.h"
 #include "Services/Constants.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QPaintEvent>
 
 namespace {
 
@@ -46,6 +48,27 @@ int indexAmong(WriteOutlineController &controller, OutlineNode *parent, const Ou
     }
     return -1;
 }
+
+// Notes the regions painted on a widget while it lives.
+class OutlineControllerTestPaints final : public QObject
+{
+public:
+    OutlineControllerTestPaints(QWidget &widget, std::vector<QRegion> &painted) : m_painted(painted)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted.push_back(static_cast<QPaintEvent *>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QRegion> &m_painted;
+};
 
 } // namespace
 
@@ -228,6 +251,61 @@ private Q_SLOTS:
         // Collapsing the scene selects its row again.
         view.collapseItem(outline.tree().nodeFor(*scene));
         QCOMPARE(selectedItem(view), scene);
+    }
+
+    // Only a change of the item tree's links moves rows; a container's other attributes change its row.
+    void aContainerChangesTheOutlinesShapeOnlyThroughItsLinks_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("shape");
+        QTest::newRow("the cast list shown") << QStringList{QStringLiteral("showCastList")} << false;
+        QTest::newRow("its cards and location") << QStringList{QStringLiteral("cards"), QStringLiteral("location")} << false;
+        QTest::newRow("a lock") << QStringList{QStringLiteral("lockInfo")} << false;
+        QTest::newRow("its children") << QStringList{QStringLiteral("children"), QStringLiteral("firstChild")} << true;
+        QTest::newRow("moved among its siblings") << QStringList{QStringLiteral("previous")} << true;
+        QTest::newRow("a lock and a move") << QStringList{QStringLiteral("lockInfo"), QStringLiteral("next")} << true;
+        QTest::newRow("moved to another parent") << QStringList{QStringLiteral("parent")} << true;
+        QTest::newRow("attributes unknown") << QStringList{} << true;
+    }
+
+    void aContainerChangesTheOutlinesShapeOnlyThroughItsLinks()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, shape);
+        QCOMPARE(WriteOutlineController::changesTheShape(keys), shape);
+    }
+
+    // A scene's own attribute changed in the document: the outline redraws the scene's row and nothing
+    // else, and builds nothing again.
+    void aScenesOwnAttributeRedrawsItsRowOnly()
+    {
+        WriteWorld world(scriptOf(10));
+        WriteOutline &outline = outlineOf(world);
+        OutlineTree &tree = outline.tree();
+        WriteOutlineView &view = outline.outlineView();
+        auto *scene = dynamic_cast<Scene *>(childrenOfKind(world.controller->rootItem(), ItemType::scene)[1]);
+        QVERIFY(scene && tree.nodeFor(*scene));
+        const int row = view.rowForItem(tree.nodeFor(*scene));
+        QVERIFY(row >= 0);
+        const QRect rowRect = view.rectOfRow(row);
+        const OutlineTree::Refreshes before = tree.refreshes();
+        std::vector<QRegion> painted;
+        OutlineControllerTestPaints paints(*view.viewport(), painted);
+
+        scene->setShowCastList(!scene->showCastList());
+        world.settle();
+        QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
+        QCOMPARE(tree.refreshes().reloads, before.reloads);
+        QCOMPARE(tree.refreshes().wholeRedraws, before.wholeRedraws);
+        QVERIFY(tree.refreshes().rowRedraws > before.rowRedraws);
+        QVERIFY(!painted.empty());
+        for (const QRegion &region : painted)
+            QVERIFY2(rowRect.contains(region.boundingRect()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                           .arg(region.boundingRect().x())
+                                                                           .arg(region.boundingRect().y())
+                                                                           .arg(region.boundingRect().width())
+                                                                           .arg(region.boundingRect().height())));
+        QCOMPARE(view.rowForItem(tree.nodeFor(*scene)), row);
     }
 
     void aJustInsertedOnlyChildOpensItsParent()

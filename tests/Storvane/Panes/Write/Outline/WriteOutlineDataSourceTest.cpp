@@ -85,7 +85,9 @@ private Q_SLOTS:
         QCOMPARE(model.rowObject(redrawn.front().front().value<QModelIndex>()), outline.tree().nodeFor(*block));
     }
 
-    void aChangedSceneRebuildsAndSelectsTheSameItemAgain()
+    // A scene's own attribute changes what its row shows, not the outline's shape: no rebuild, and the
+    // row, its node and the selection stay.
+    void aChangedSceneAttributeKeepsTheOutlineAndItsSelection()
     {
         WriteWorld::Options options;
         options.pages = 8;
@@ -99,10 +101,11 @@ private Q_SLOTS:
         QCOMPARE(selectedItem(view), second);
         OutlineNode *before = outline.tree().nodeFor(*second);
         QSignalSpy resets(&view.outlineModel(), &QAbstractItemModel::modelReset);
-        // Any change of a scene rebuilds the outline.
+        const int rebuilds = outline.tree().refreshes().rebuilds;
         static_cast<Scene *>(second)->setSpaceBefore(4);
         world.settle();
-        QCOMPARE(resets.size(), 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(outline.tree().refreshes().rebuilds, rebuilds);
         QCOMPARE(selectedItem(view), second);
         QCOMPARE(outline.tree().nodeFor(*second), before);
     }
