@@ -93,6 +93,8 @@ EditorView::~EditorView()
 {
     stopTick();
     stopFlash();
+    if (m_dropTask)
+        MainQueue::shared().cancel(*m_dropTask);
     for (const MainQueue::TaskId id : m_waitingOperations)
         MainQueue::shared().cancel(id);
     if (controllerAlive())
@@ -223,10 +225,7 @@ void EditorView::correctPageFrames()
     if (!clip)
         return;
     const double clipWidth = clip->width();
-    std::vector<PageView *> ordered = m_pageViews;
-    std::stable_sort(ordered.begin(), ordered.end(), [](PageView *a, PageView *b) {
-        return a->page().managedNumber() < b->page().managedNumber();
-    });
+    const std::vector<Page *> ordered = orderedPages();
     const double factor = m_zoomFactor;
     double viewWidth = clipWidth;
     double viewHeight = 0;
@@ -235,14 +234,14 @@ void EditorView::correctPageFrames()
     if (!m_twoPages) {
         const double margin = editorMargin * factor;
         double y = m_fitToWidth ? -1 : margin;
-        for (PageView *view : ordered) {
-            const QSizeF size = view->page().size();
+        for (Page *page : ordered) {
+            const QSizeF size = page->size();
             const double w = size.width() * factor;
             const double h = size.height() * factor;
             const QRect frame = m_fitToWidth
                                     ? wholePoints(0, y, clipWidth, h)
                                     : wholePoints(std::max(margin, truncated((clipWidth - w) / 2)), y, w, h);
-            view->setGeometry(frame);
+            m_frames[page] = frame;
             widestPage = std::max(widestPage, frame.width());
             viewWidth = std::max(viewWidth, m_fitToWidth ? double(frame.width()) : frame.width() + 2 * margin);
             y += h + margin;
@@ -252,7 +251,7 @@ void EditorView::correctPageFrames()
         double y = m_fitToWidth ? -1 : 0;
         double heightSum = 0;
         for (std::size_t i = 0; i < ordered.size(); ++i) {
-            const QSizeF size = ordered[i]->page().size();
+            const QSizeF size = ordered[i]->size();
             const double w = size.width() * factor;
             const double h = size.height() * factor;
             double x = std::max(0.0, truncated((clipWidth - 2 * w) / 2 - separationInTwoPageView / 2));
@@ -262,7 +261,7 @@ void EditorView::correctPageFrames()
             if (m_fitToWidth && x + frameWidth > clipWidth)
                 frameWidth = clipWidth - x;
             const QRect frame = wholePoints(x, y, frameWidth, h);
-            ordered[i]->setGeometry(frame);
+            m_frames[ordered[i]] = frame;
             widestPage = std::max(widestPage, frame.width());
             viewWidth = std::max(viewWidth, double(frame.x() + frame.width()));
             if (i % 2 == 1)
@@ -282,10 +281,11 @@ void EditorView::correctPageFrames()
     updateRulerOrigin(widestPage);
 }
 
-// Qt walks the shown children of a widget on every repaint and every move of one of them, and a long
-// script has a thousand pages: shown, they would make a keystroke cost more the longer the script. So only
-// the pages in sight are shown, and those one visible height above and below it, so that scrolling finds
-// them painted. A hidden page keeps its frame, so hit tests, the caret and the jumps work as before.
+// Qt walks the children of a widget on every repaint and every move of one of them, and a long script
+// has a thousand pages: a widget each, they would make a keystroke cost more the longer the script. So
+// only the pages in sight have a view, and those one visible height above and below it, so that
+// scrolling finds them painted. Every page keeps its frame, so hit tests, the caret and the jumps work
+// for pages without a view as well.
 bool EditorView::nearVisibleArea(const QRect &frame) const
 {
     const QRect visible = visibleRect();
@@ -294,13 +294,61 @@ bool EditorView::nearVisibleArea(const QRect &frame) const
 
 void EditorView::showPagesNearVisibleArea()
 {
+    std::vector<PageView *> far;
     for (PageView *view : m_pageViews) {
-        // The page a drag started on stays shown while the drag scrolls away from it: hidden, it would
-        // lose the pointer and never hear the release.
-        const bool near = view->waitingForMouseUp() || nearVisibleArea(view->geometry());
-        if (view->isHidden() == near)
-            view->setVisible(near);
+        const QRect frame = m_frames.at(&view->page());
+        // The page a drag started on stays while the drag scrolls away from it: gone, it would never hear
+        // the release.
+        if (!view->waitingForMouseUp() && !nearVisibleArea(frame))
+            far.push_back(view);
+        else if (view->geometry() != frame)
+            view->setGeometry(frame);
     }
+    for (PageView *view : far)
+        dropPageView(*view);
+    for (Page *page : m_pages) {
+        const QRect &frame = m_frames.at(page);
+        if (!viewFor(*page) && nearVisibleArea(frame))
+            makePageView(*page, frame);
+    }
+}
+
+PageView *EditorView::makePageView(Page &page, const QRect &frame)
+{
+    auto *view = new PageView(*m_controller, this, frame, page, *this, this);
+    m_pageViews.push_back(view);
+    m_viewForPage[&page] = view;
+    view->show();
+    // A new child lies above its siblings; the overlay (flash, caret, binder) and a ruler's guide line
+    // stay on top.
+    m_overlay->raise();
+    if (m_ruleLine)
+        m_ruleLine->raise();
+    return view;
+}
+
+void EditorView::dropPageView(PageView &view)
+{
+    m_viewForPage.erase(&view.page());
+    std::erase(m_pageViews, &view);
+    // Deleted on the next pass of the main queue: the view may be inside one of its own events (a
+    // release or a drop that scrolled the view). Hidden, it paints nothing until then.
+    view.hide();
+    m_droppedViews.emplace_back(&view);
+    if (m_dropTask)
+        return;
+    QPointer<EditorView> self(this);
+    m_dropTask = MainQueue::shared().post([self] {
+        if (self)
+            self->deleteDroppedViews();
+    });
+}
+
+void EditorView::deleteDroppedViews()
+{
+    m_dropTask.reset();
+    for (const QPointer<PageView> &view : std::exchange(m_droppedViews, {}))
+        delete view.data();
 }
 
 void EditorView::refit()
@@ -331,14 +379,30 @@ PageView *EditorView::viewFor(const Page &page) const
     return found == m_viewForPage.end() ? nullptr : found->second;
 }
 
+std::optional<QRect> EditorView::frameFor(const Page &page) const
+{
+    const auto found = m_frames.find(&page);
+    if (found == m_frames.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<Page *> EditorView::orderedPages() const
+{
+    std::vector<Page *> ordered = m_pages;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Page *a, const Page *b) { return a->managedNumber() < b->managedNumber(); });
+    return ordered;
+}
+
 QRectF EditorView::toView(const PageRect &rect) const
 {
-    PageView *view = rect.page ? viewFor(*rect.page) : nullptr;
-    if (!view)
+    const std::optional<QRect> frame = rect.page ? frameFor(*rect.page) : std::nullopt;
+    if (!frame)
         return rect.canonical;
     const QRectF &r = rect.canonical;
     return QRectF(r.x() * m_zoomFactor, r.y() * m_zoomFactor, r.width() * m_zoomFactor, r.height() * m_zoomFactor)
-        .translated(view->pos());
+        .translated(frame->topLeft());
 }
 
 QRect EditorView::visibleRect() const
@@ -363,7 +427,7 @@ void EditorView::redisplay(Page &page, const std::optional<QRectF> &rect)
 
 void EditorView::modified(Page &page)
 {
-    if (viewFor(page))
+    if (m_frames.contains(&page))
         removeIfMissingFromCurrentRevision(page);
     else
         addIfMissingFromCurrentRevision(page);
@@ -371,17 +435,16 @@ void EditorView::modified(Page &page)
 
 void EditorView::addIfMissingFromCurrentRevision(Page &page)
 {
-    if (!controllerAlive() || page.revision() != &m_controller->revision() || viewFor(page))
+    if (!controllerAlive() || page.revision() != &m_controller->revision() || m_frames.contains(&page))
         return;
+    // A first place until the commit of the modifications arranges every page.
     const QSizeF size = page.size();
     const double h = size.height() * m_zoomFactor;
     const QRect frame = wholePoints(1, double(page.offset()) * (20 + h), size.width() * m_zoomFactor, h);
-    auto *view = new PageView(*m_controller, this, frame, page, *this, this);
-    m_pageViews.push_back(view);
-    m_viewForPage[&page] = view;
-    view->setVisible(nearVisibleArea(frame));
-    m_overlay->raise();
-    view->update();
+    m_pages.push_back(&page);
+    m_frames[&page] = frame;
+    if (nearVisibleArea(frame))
+        makePageView(page, frame)->update();
     m_shouldCommitAddPages = true;
 }
 
@@ -389,7 +452,14 @@ void EditorView::removeIfMissingFromCurrentRevision(Page &page)
 {
     if (controllerAlive() && page.revision() == &m_controller->revision() && !page.removedFromContext())
         return;
-    deletePageView(m_pageViews, m_viewForPage, page);
+    if (PageView *view = viewFor(page)) {
+        // Gone with its page: nothing may paint it again.
+        m_viewForPage.erase(&page);
+        std::erase(m_pageViews, view);
+        delete view;
+    }
+    std::erase(m_pages, &page);
+    m_frames.erase(&page);
     m_shouldCommitAddPages = true;
 }
 
@@ -407,9 +477,9 @@ void EditorView::revisionChanged()
     if (!controllerAlive())
         return;
     std::vector<Page *> stale;
-    for (PageView *view : m_pageViews)
-        if (view->page().revision() != &m_controller->revision() || view->page().removedFromContext())
-            stale.push_back(&view->page());
+    for (Page *page : m_pages)
+        if (page->revision() != &m_controller->revision() || page->removedFromContext())
+            stale.push_back(page);
     if (stale.empty())
         return;
     for (Page *page : stale)
@@ -444,7 +514,7 @@ void EditorView::scrollToPoint(double x, double y)
 void EditorView::scrollTo(const PageRect &rect)
 {
     QWidget *clip = clipView();
-    if (!rect.page || !viewFor(*rect.page) || !clip)
+    if (!rect.page || !frameFor(*rect.page) || !clip)
         return;
     const QRectF mapped = toView(rect);
     scrollToPoint(mapped.left(), mapped.top() - clip->height() / 2.0);
@@ -466,7 +536,7 @@ std::optional<QRectF> EditorView::absCaretRect() const
     if (!controllerAlive())
         return std::nullopt;
     const std::optional<PageRect> caret = m_controller->caretRect();
-    if (!caret || !caret->page || !viewFor(*caret->page))
+    if (!caret || !caret->page || !frameFor(*caret->page))
         return std::nullopt;
     return toView(*caret);
 }

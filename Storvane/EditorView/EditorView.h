@@ -44,9 +44,11 @@ class SimpleToolbar;
 class SpeechSynthesizer;
 class TouchBarBuilder;
 
-// The page editor: the document widget of a scroll area (whose viewport is its clip view), holding one
-// page view per laid-out page of the controller's revision. It draws nothing itself; it follows the
-// controller's changes as its delegate, places the page views for the zoom (one or two pages a row),
+// The page editor: the document widget of a scroll area (whose viewport is its clip view). It keeps a
+// frame for every laid-out page of the controller's revision, but a page view (the widget that paints
+// and takes the mouse) only for the pages in and next to the visible area, so that what a keystroke or
+// a scroll step costs does not grow with the length of the script. It draws nothing itself; it follows
+// the controller's changes as its delegate, places the pages for the zoom (one or two pages a row),
 // keeps the re-fit rule on every resize of the clip view, flashes an item it jumps to, and turns typing
 // into controller operations.
 //
@@ -127,16 +129,26 @@ public:
     static bool isZoomIndex(qint64 index);
     // Applies the step, relays the page views and keeps the top line of the visible area in place.
     void zoom(int zoomIndex);
-    // Places the page views for the zoom factor and the arrangement and sizes the view.
+    // Places the pages for the zoom factor and the arrangement and sizes the view.
     void correctPageFrames();
     // The fitted zoom again for a fit, else the frames: after a resize and after page changes.
     void refit();
 
     // --- Pages
 
+    // The page views alive, in no order: those of the pages in and next to the visible area, and that of
+    // a page a drag began on until its release. A page that leaves that area loses its view (deleted
+    // once the event loop is back); one that comes near gets a new one.
     const std::vector<PageView *> &pageViews() const { return m_pageViews; }
+    // The view of a page while it is alive; null otherwise.
     PageView *viewFor(const Page &page) const;
-    // A page rectangle in this view's coordinates; the canonical rectangle for a page without a view.
+    // The pages shown, ordered by number, and the frame of one in this view's coordinates, alive or not;
+    // none for a page the view does not show.
+    std::vector<Page *> orderedPages() const;
+    std::optional<QRect> frameFor(const Page &page) const;
+    std::size_t pageCount() const { return m_pages.size(); }
+    // A page rectangle in this view's coordinates; the canonical rectangle for a page the view does not
+    // show.
     QRectF toView(const PageRect &rect) const;
     // The part of the view the clip view shows.
     QRect visibleRect() const;
@@ -304,8 +316,11 @@ protected:
 
 private:
     void addIfMissingFromCurrentRevision(Page &page);
-    // Shows the page views in and next to the visible area and hides the others.
+    // Gives the pages in and next to the visible area a view at their frame and lets the others go.
     void showPagesNearVisibleArea();
+    PageView *makePageView(Page &page, const QRect &frame);
+    void dropPageView(PageView &view);
+    void deleteDroppedViews();
     bool nearVisibleArea(const QRect &frame) const;
     void removeIfMissingFromCurrentRevision(Page &page);
     void updateZoomLabel();
@@ -344,8 +359,14 @@ private:
     bool m_shouldCommitAddPages = false;
     bool m_settingFrames = false;
 
+    // Every page shown, in the order it came, with its frame; the views alive and their index by page.
+    std::vector<Page *> m_pages;
+    std::unordered_map<const Page *, QRect> m_frames;
     std::vector<PageView *> m_pageViews;
     std::unordered_map<const Page *, PageView *> m_viewForPage;
+    // Views let go of and not deleted yet; their page may be gone already.
+    std::vector<QPointer<PageView>> m_droppedViews;
+    std::optional<MainQueue::TaskId> m_dropTask;
 
     const BaseItem *m_inTransaction = nullptr;
     qint64 m_flashStartMs = 0;

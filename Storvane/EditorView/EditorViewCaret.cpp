@@ -31,10 +31,10 @@ std::optional<QRect> EditorView::caretRectInView() const
     if (!controllerAlive())
         return std::nullopt;
     const std::optional<PageRect> caret = m_controller->caretRect();
-    PageView *view = caret && caret->page ? viewFor(*caret->page) : nullptr;
-    if (!view)
+    const std::optional<QRect> frame = caret && caret->page ? frameFor(*caret->page) : std::nullopt;
+    if (!frame)
         return std::nullopt;
-    return EditorCaret::barFor(caret->canonical, m_zoomFactor, view->pos());
+    return EditorCaret::barFor(caret->canonical, m_zoomFactor, frame->topLeft());
 }
 
 void EditorView::showCaret()

@@ -129,9 +129,10 @@ std::optional<PagePoint> EditorView::pagePointFor(const QPointF &pixel) const
 {
     if (m_zoomFactor <= 0)
         return std::nullopt;
-    for (PageView *view : m_pageViews) {
-        if (QRectF(view->geometry()).contains(pixel))
-            return PagePoint{(pixel - QPointF(view->pos())) / m_zoomFactor, &view->page()};
+    for (Page *page : m_pages) {
+        const QRect &frame = m_frames.at(page);
+        if (QRectF(frame).contains(pixel))
+            return PagePoint{(pixel - QPointF(frame.topLeft())) / m_zoomFactor, page};
     }
     return std::nullopt;
 }
@@ -182,8 +183,8 @@ void EditorView::mouseDragged(const PagePoint &point)
     if (!controllerAlive())
         return;
     m_controller->drag(point);
-    if (PageView *view = point.page ? viewFor(*point.page) : nullptr)
-        m_dragPointer = QPointF(view->pos()) + point.canonical * m_zoomFactor + QPointF(pos());
+    if (const std::optional<QRect> frame = point.page ? frameFor(*point.page) : std::nullopt)
+        m_dragPointer = QPointF(frame->topLeft()) + point.canonical * m_zoomFactor + QPointF(pos());
     if (m_autoscrollTask)
         return;
     QPointer<EditorView> self(this);

@@ -13,14 +13,14 @@
 
 void EditorView::adjustRuler()
 {
-    if (m_pageViews.empty())
+    if (m_pages.empty())
         return;
     const QRect visible = visibleRect();
     if (m_ruler) {
-        const PageView *first = *std::min_element(m_pageViews.begin(), m_pageViews.end(), [](PageView *a, PageView *b) {
-            return a->page().managedNumber() < b->page().managedNumber();
+        const Page *first = *std::min_element(m_pages.begin(), m_pages.end(), [](const Page *a, const Page *b) {
+            return a->managedNumber() < b->managedNumber();
         });
-        m_ruler->setStartX(first->x() - visible.x());
+        m_ruler->setStartX(m_frames.at(first).x() - visible.x());
     }
     if (m_ruleLine) {
         QRect frame = m_ruleLine->geometry();

@@ -79,10 +79,10 @@ void ParagraphBinderLayer::updatePosition()
     const std::optional<PageRect> caret = owner->caretRect();
     if (!caret)
         return;
-    if (PageView *view = caret->page ? m_editorView.viewFor(*caret->page) : nullptr) {
+    if (caret->page && m_editorView.frameFor(*caret->page)) {
         const QRectF &rect = caret->canonical;
         m_centreInPage = QPointF(leftOfPaper, rect.top() + rect.height() / 2);
-        m_pageView = view;
+        m_page = caret->page;
         place();
         update();
     }
@@ -95,12 +95,18 @@ QPoint ParagraphBinderLayer::centreInPageView() const
     return QPoint(int(std::trunc(m_centreInPage.x() * zoom)), int(std::trunc(m_centreInPage.y() * zoom)));
 }
 
+PageView *ParagraphBinderLayer::pageView() const
+{
+    return m_page ? m_editorView.viewFor(*m_page) : nullptr;
+}
+
 void ParagraphBinderLayer::place()
 {
-    if (!m_pageView)
+    const std::optional<QRect> frame = m_page ? m_editorView.frameFor(*m_page) : std::nullopt;
+    if (!frame)
         return;
-    // The overlay covers the editor view: the page view's origin there plus the centre, less half a side.
-    const QPoint topLeft = m_pageView->pos() + centreInPageView() - QPoint(side / 2, side / 2);
+    // The overlay covers the editor view: the page's origin there plus the centre, less half a side.
+    const QPoint topLeft = frame->topLeft() + centreInPageView() - QPoint(side / 2, side / 2);
     setGeometry(QRect(topLeft, QSize(side, side)));
     raise();
 }
@@ -120,7 +126,7 @@ void ParagraphBinderLayer::updateOpacity()
     m_opacity = visible ? 1 : 0;
     // The page views move with zoom and relayout: the binder keeps its place on its page.
     place();
-    setVisible(visible && m_pageView);
+    setVisible(visible && m_page && m_editorView.frameFor(*m_page));
 }
 
 // Drawing -------------------------------------------------------------------------------------------------
@@ -154,7 +160,7 @@ void ParagraphBinderLayer::paintEvent(QPaintEvent *)
 
 std::optional<QRectF> ParagraphBinderLayer::hitArea() const
 {
-    if (m_opacity != 1 || !m_pageView)
+    if (m_opacity != 1 || !m_page || !m_editorView.frameFor(*m_page))
         return std::nullopt;
     return QRectF(QPointF(centreInPageView()) - QPointF(side / 2.0, side / 2.0), QSizeF(side, side));
 }

@@ -12,6 +12,7 @@
 class BaseItem;
 class EditorController;
 class EditorView;
+class Page;
 class QMenu;
 
 // The paragraph binder of a book document's page editor: a 20-point icon in the editor's overlay, 50 page
@@ -37,9 +38,9 @@ public:
     void setController(EditorController &controller);
     bool shouldShow = true;
 
-    // Moves the binder to the caret's line on the caret's page view, then updates its opacity. Without a
-    // caret rectangle nothing happens; on a page without a view it stays where it was. The place is kept
-    // in page points, so that it follows the editor's zoom.
+    // Moves the binder to the caret's line on the caret's page, then updates its opacity. Without a caret
+    // rectangle nothing happens; on a page the editor does not show it stays where it was. The place is
+    // kept in page points, so that it follows the editor's zoom.
     void updatePosition();
     // Shows (opacity 1) or hides (0) it after the rules above.
     void updateOpacity();
@@ -48,9 +49,9 @@ public:
     // contents.
     static bool bindable(const BaseItem *startItem);
 
-    // The page view it stands on and its centre there, in the page view's coordinates (page points times
-    // the zoom, truncated); null before its first placing.
-    PageView *pageView() const { return m_pageView; }
+    // The page view it stands on (null before its first placing, or while that page has no view) and its
+    // centre there, in the page's coordinates (page points times the zoom, truncated).
+    PageView *pageView() const;
     QPoint centreInPageView() const;
     // What it draws: "WriteLink", or "WriteLinkDark" on dark paper in dark mode; on a page of its own
     // colour the light picture tinted with that colour's inverse.
@@ -74,7 +75,8 @@ private:
     EditorView &m_editorView;
     EditorController *m_controller = nullptr;
     std::weak_ptr<const void> m_controllerAlive;
-    QPointer<PageView> m_pageView;
+    // Compared and looked up in the editor's frames only, never read: it may be gone.
+    const Page *m_page = nullptr;
     QPointF m_centreInPage;
     double m_opacity = 1;
     QPointer<QMenu> m_shownMenu;

@@ -5,14 +5,16 @@
 // from sending it to the editor until the end of the first page paint that covers what the key changed
 // (the typed letter; the place of the erased one; the line of the new paragraph, Return set to put the
 // next paragraph at once), the main queue on the clock, so the dispatcher's delays are in the numbers. A
-// key whose paint does not come within a second fails the run. Between keys the window settles untimed. Backspace erases a letter typed untimed before
-// it, and a new paragraph is joined again by an untimed Backspace, so the script keeps its length.
+// key whose paint does not come within a second fails the run. Between keys the window settles untimed.
+// Backspace erases a letter typed untimed before it, and a new paragraph is joined again by an untimed
+// Backspace, so the script keeps its length.
 #include "BenchPaintProbe.h"
 #include "BenchDocument.h"
 
 #include "Shell/Document/Document.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "Panes/Write/Writer.h"
 
 #include "StorvaneCore/support/ScriptGenerator.h"
@@ -244,6 +246,13 @@ void runKeyToPaint(benchmark::State &state, Stroke stroke)
     reportLatencyPercentiles(state.counters, samples);
     state.counters["pages"] = double(controller.numberOfPages());
     state.counters["paints"] = probe.paints();
+    // What the keys cost must not follow the length of the script: the editor keeps a widget for the
+    // pages near sight only, and a key repaints the lines it changed, not its page.
+    int pageWidgets = 0;
+    for (QWidget *child : shown.view().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        pageWidgets += dynamic_cast<PageView *>(child) ? 1 : 0;
+    state.counters["page_widgets"] = pageWidgets;
+    state.counters["widest_paint_px"] = double(probe.widestPaint());
 }
 
 void BM_KeyToPaintLetter(benchmark::State &state)

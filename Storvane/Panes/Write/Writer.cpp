@@ -454,11 +454,10 @@ void Writer::locateCursor()
         const std::vector<QPointF> &offsets = m_description->scrollOffset;
         QPointF point = i < offsets.size() ? offsets[i] : GeometryUtilities::invalidPoint();
         if (GeometryUtilities::isInvalid(point)) {
-            std::vector<PageView *> pages = view.pageViews();
-            std::stable_sort(pages.begin(), pages.end(), [](PageView *a, PageView *b) { return a->y() < b->y(); });
+            const std::vector<Page *> pages = view.orderedPages();
             double y = 0;
             if (first >= 0 && first < qint64(pages.size())) {
-                y = pages[std::size_t(first)]->y() + 1;
+                y = view.frameFor(*pages[std::size_t(first)])->y() + 1;
                 found = true;
             }
             if (first > 0)

@@ -18,6 +18,7 @@
 
 #include "Foundation/UserDefaults.h"
 
+#include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,64 +160,119 @@ private Q_SLOTS:
         QCOMPARE(world.view->inTransaction(), general);
     }
 
-    // A long script must not make a keystroke dearer: only the pages in and next to the visible area are
-    // shown. Every page in sight is shown wherever the view scrolls to, and no frame moves for it.
-    void onlyThePagesNearTheVisibleAreaAreShown()
+    // A long script must not make a keystroke dearer: only the pages in and next to the visible area have
+    // a view. Every page in sight has one, shown at its frame, wherever the view scrolls to; no frame
+    // moves for it, and the views of the pages left behind are deleted.
+    void onlyThePagesNearTheVisibleAreaHaveViews()
     {
         EditorViewWorld world(20, QSize(1000, 700), 5);
-        const std::vector<PageView *> pages = world.orderedPageViews();
+        const std::vector<Page *> pages = world.view->orderedPages();
         QVERIFY(pages.size() >= 10);
         std::vector<QRect> frames;
-        for (PageView *page : pages)
-            frames.push_back(page->geometry());
-        // The pages shown, and those in sight that are not, by number.
-        const auto shownAndMissing = [&] {
+        for (Page *page : pages)
+            frames.push_back(*world.view->frameFor(*page));
+        // The pages with a view, and those in sight without a shown one at their frame, by number.
+        const auto aliveAndMissing = [&] {
             const QRect visible = world.view->visibleRect();
-            QStringList shown;
+            QStringList alive;
             QStringList missing;
-            for (PageView *page : pages) {
-                const QString number = QString::number(page->page().managedNumber());
-                if (!page->isHidden())
-                    shown << number;
-                else if (page->geometry().intersects(visible))
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                const QString number = QString::number(pages[i]->managedNumber());
+                PageView *view = world.view->viewFor(*pages[i]);
+                if (view)
+                    alive << number;
+                const bool shownAtFrame = view && !view->isHidden() && view->geometry() == frames[i];
+                if (frames[i].intersects(visible) && !shownAtFrame)
                     missing << number;
             }
-            return std::pair(shown, missing);
+            return std::pair(alive, missing);
         };
         QScrollBar *bar = world.view->scrollArea()->verticalScrollBar();
         for (const int value : {0, bar->maximum() / 2, bar->maximum(), 0}) {
             bar->setValue(value);
             world.settle();
-            const auto [shown, missing] = shownAndMissing();
+            const auto [alive, missing] = aliveAndMissing();
             QCOMPARE(missing, QStringList());
-            QVERIFY2(!shown.isEmpty() && shown.size() <= 4, qPrintable(shown.join(u' ')));
+            QVERIFY2(!alive.isEmpty() && alive.size() <= 4, qPrintable(alive.join(u' ')));
+            QCOMPARE(world.view->pageViews().size(), std::size_t(alive.size()));
+            // Page views are no Q_OBJECTs: counted by their type among the widgets.
+            int pageWidgets = 0;
+            for (QWidget *child : world.view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                pageWidgets += dynamic_cast<PageView *>(child) ? 1 : 0;
+            QCOMPARE(pageWidgets, alive.size());
             const bool atTop = value == 0;
             const bool atEnd = value == bar->maximum();
-            QCOMPARE(pages.front()->isHidden(), !atTop);
-            QCOMPARE(pages.back()->isHidden(), !atEnd);
+            QCOMPARE(world.view->viewFor(*pages.front()) != nullptr, atTop);
+            QCOMPARE(world.view->viewFor(*pages.back()) != nullptr, atEnd);
         }
         for (std::size_t i = 0; i < pages.size(); ++i)
-            QCOMPARE(pages[i]->geometry(), frames[i]);
+            QCOMPARE(*world.view->frameFor(*pages[i]), frames[i]);
+        QCOMPARE(world.view->pageCount(), pages.size());
     }
 
-    // A drag that scrolls far from the page it began on keeps that page shown: hidden, it would lose the
-    // pointer and never hear the release.
-    void thePageADragBeganOnStaysShownUntilTheRelease()
+    // The caret, a jump and a hit test on a page without a view go by the page's frame; brought into
+    // sight, the page gets a view there.
+    void aPageWithoutAViewIsPlacedByItsFrame()
     {
         EditorViewWorld world(20, QSize(1000, 700), 5);
-        PageView *first = world.orderedPageViews().front();
+        QVERIFY(EditorInputTestSupport::focus(world));
+        EditorController &controller = *world.controller;
+        BaseItem *last = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::general)
+                last = &item;
+        });
+        QVERIFY(last);
+        const std::vector<PageRect> rects = controller.pageRectsFor(*last);
+        QVERIFY(!rects.empty() && rects.front().page);
+        Page *far = rects.front().page;
+        QCOMPARE(world.view->viewFor(*far), nullptr);
+        const QRect frame = *world.view->frameFor(*far);
+        QVERIFY(!frame.intersects(world.view->visibleRect()));
+        const QRectF inView = world.view->toView(rects.front());
+        QCOMPARE(inView.topLeft(), rects.front().canonical.topLeft() + QPointF(frame.topLeft()));
+        const std::optional<PagePoint> hit = world.view->pagePointFor(inView.center());
+        QVERIFY(hit);
+        QCOMPARE(hit->page, far);
+        QCOMPARE(hit->canonical, rects.front().canonical.center());
+
+        controller.select(*last, 0, false);
+        world.settle();
+        const std::optional<QRect> caret = world.view->caretRectInView();
+        QVERIFY(caret);
+        QVERIFY(frame.contains(caret->topLeft()));
+        world.view->centerCaretIfNotVisible();
+        world.settle();
+        QVERIFY(world.view->visibleRect().intersects(*caret));
+        PageView *view = world.view->viewFor(*far);
+        QVERIFY(view);
+        QVERIFY(!view->isHidden());
+        QCOMPARE(view->geometry(), frame);
+        QCOMPARE(world.view->caretRectInView(), caret);
+    }
+
+    // A drag that scrolls far from the page it began on keeps that page's view: gone, it would never
+    // hear the release. After the release the view goes like any other far from sight.
+    void thePageADragBeganOnKeepsItsViewUntilTheRelease()
+    {
+        EditorViewWorld world(20, QSize(1000, 700), 5);
+        QPointer<PageView> first = world.orderedPageViews().front();
+        Page *page = &first->page();
         const QPoint inside(first->width() / 2, 150);
         QTest::mousePress(first, Qt::LeftButton, {}, inside);
         QVERIFY(first->waitingForMouseUp());
         QScrollBar *bar = world.view->scrollArea()->verticalScrollBar();
         bar->setValue(bar->maximum());
         world.settle();
+        QVERIFY(first);
         QVERIFY(!first->isHidden());
+        QCOMPARE(world.view->viewFor(*page), first.data());
         QTest::mouseRelease(first, Qt::LeftButton, {}, inside);
         QVERIFY(!first->waitingForMouseUp());
         bar->setValue(bar->maximum() - 1);
         world.settle();
-        QVERIFY(first->isHidden());
+        QCOMPARE(world.view->viewFor(*page), nullptr);
+        QVERIFY(!first);
     }
 
     // A letter repaints the part of the page its paragraph takes, seen through the page paint observer,

@@ -70,11 +70,15 @@ private Q_SLOTS:
         const double margin = 7 * factor;
         QCOMPARE(views.front()->x(), expectedX);
         QCOMPARE(views.front()->y(), whole(margin));
+        // Every page, with a view or not, by its frame; a view stands at its page's frame.
         double y = margin;
-        for (PageView *page : views) {
-            QCOMPARE(page->y(), whole(y));
-            QCOMPARE(page->width(), whole(page->page().size().width() * factor));
-            y += page->page().size().height() * factor + margin;
+        for (Page *page : world.view->orderedPages()) {
+            const QRect frame = *world.view->frameFor(*page);
+            QCOMPARE(frame.y(), whole(y));
+            QCOMPARE(frame.width(), whole(page->size().width() * factor));
+            if (PageView *view = world.view->viewFor(*page))
+                QCOMPARE(view->geometry(), frame);
+            y += page->size().height() * factor + margin;
         }
         QCOMPARE(world.view->width(), expectedWidth);
         QCOMPARE(world.view->height(), whole(y));
@@ -86,13 +90,17 @@ private Q_SLOTS:
         QVERIFY(world.view->fitToWidth());
         const double paperWidth = world.controller->paperWidthPts();
         QCOMPARE(world.view->zoomFactor(), 900 / paperWidth);
-        const auto views = world.orderedPageViews();
-        QVERIFY(views.size() >= 2);
+        const std::vector<Page *> pages = world.view->orderedPages();
+        QVERIFY(pages.size() >= 2);
+        QVERIFY(!world.view->pageViews().empty());
         const double factor = world.view->zoomFactor();
         double y = -1;
-        for (PageView *page : views) {
-            QCOMPARE(page->geometry(), QRect(0, whole(y), 900, whole(page->page().size().height() * factor)));
-            y += page->page().size().height() * factor + 7 * factor;
+        for (Page *page : pages) {
+            const QRect frame(0, whole(y), 900, whole(page->size().height() * factor));
+            QCOMPARE(*world.view->frameFor(*page), frame);
+            if (PageView *view = world.view->viewFor(*page))
+                QCOMPARE(view->geometry(), frame);
+            y += page->size().height() * factor + 7 * factor;
         }
         QCOMPARE(world.view->height(), whole(y - 7 * factor));
         QCOMPARE(world.view->width(), 900);

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(binder.centreInPageView(), centre);
         // 20 points square at every zoom, on the page view it belongs to.
         QCOMPARE(binder.size(), QSize(20, 20));
-        QCOMPARE(binder.geometry().topLeft(), binder.pageView()->pos() + centre - QPoint(10, 10));
+        QCOMPARE(binder.geometry().topLeft(), world.view->frameFor(*caret.page)->topLeft() + centre - QPoint(10, 10));
         QCOMPARE(*binder.hitArea(), QRectF(QPointF(centre) - QPointF(10, 10), QSizeF(20, 20)));
         QCOMPARE(binder.opacity(), 1.0);
         QVERIFY(binder.isVisible());
