@@ -137,23 +137,31 @@ void IdeaCollectionViewController::selectNewCard(Card *card, SelectionObjectsKin
                                true, SelectionMode::set, true);
 }
 
+NewCard IdeaCollectionViewController::cascadedCard(CardKind kind, QSizeF size, IdeaCollection *collection)
+{
+    // One undo step a card, at the next place of the cascade, above every other card.
+    m_editorController->addNotch(NotchKind::structural);
+    const QPointF centre = nextCardCentre();
+    NewCard settings;
+    settings.kind = kind;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = collection;
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.zPosition = Card::maxZPosition(m_editorController->revision());
+    settings.showTitle = true;
+    return settings;
+}
+
 void IdeaCollectionViewController::addTextCard()
 {
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
-    const QPointF centre = nextCardCentre();
-    NewCard settings;
+    NewCard settings = cascadedCard(CardKind::vanilla, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
+                                    currentIdeaCollection());
     settings.cardContent = newCardContent(context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
-    settings.kind = CardKind::vanilla;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = currentIdeaCollection();
-    settings.width = ideaAddingCardWidth;
-    settings.height = ideaAddingCardHeight;
-    settings.zPosition = Card::maxZPosition(revision);
-    settings.showTitle = true;
     selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
 }
 
@@ -161,20 +169,11 @@ void IdeaCollectionViewController::addTitleCard()
 {
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
-    const QPointF centre = nextCardCentre();
-    NewCard settings;
+    NewCard settings = cascadedCard(CardKind::title, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
+                                    currentIdeaCollection());
     settings.cardContent = newCardContent(
         context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TITLE_CARD, ideaAddingContentTexts(context)));
     settings.title = QString(QLatin1String(""));
-    settings.kind = CardKind::title;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = currentIdeaCollection();
-    settings.width = ideaAddingCardWidth;
-    settings.height = ideaAddingCardHeight;
-    settings.zPosition = Card::maxZPosition(revision);
-    settings.showTitle = true;
     selectNewCard(newCard(context, &revision, settings), Kind::ideaTitleCard);
 }
 
@@ -182,17 +181,8 @@ void IdeaCollectionViewController::addTimelineCard()
 {
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
-    const QPointF centre = nextCardCentre();
-    NewCard settings;
-    settings.kind = CardKind::timeline;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = currentIdeaCollection();
-    settings.width = ideaAddingTimelineWidth;
-    settings.height = ideaAddingTimelineHeight;
-    settings.zPosition = Card::maxZPosition(revision);
-    settings.showTitle = true;
+    const NewCard settings = cascadedCard(CardKind::timeline, QSizeF(ideaAddingTimelineWidth, ideaAddingTimelineHeight),
+                                          currentIdeaCollection());
     selectNewCard(newCard(context, &revision, settings), Kind::ideaTimeline);
 }
 
@@ -229,20 +219,9 @@ void IdeaCollectionViewController::addImageCard(const QString &path, IdeaCollect
     }
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
-    const QPointF centre = nextCardCentre();
-    const QSizeF size = ideaImageCardSize(*pictureSize);
-    NewCard settings;
+    NewCard settings = cascadedCard(CardKind::image, ideaImageCardSize(*pictureSize), collection);
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
-    settings.kind = CardKind::image;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = collection;
-    settings.width = size.width();
-    settings.height = size.height();
-    settings.zPosition = Card::maxZPosition(revision);
     settings.imagePath = file.value();
-    settings.showTitle = true;
     selectNewCard(newCard(context, &revision, settings), Kind::ideaImage);
 }
 

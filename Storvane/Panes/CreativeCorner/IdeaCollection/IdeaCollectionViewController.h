@@ -4,6 +4,7 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Model/ContextFactories.h"
 #include "Package/PackageAssetLocator.h"
 #include "Selection/SelectionObjects.h"
 
@@ -179,6 +180,8 @@ private:
     void addImageCard(const QString &path, IdeaCollection *collection);
     // The centre of the next new card in board units.
     QPointF nextCardCentre();
+    // A new card's settings of a kind and size on the next place of the cascade, after an undo boundary.
+    NewCard cascadedCard(CardKind kind, QSizeF size, IdeaCollection *collection);
     // Selects a new card under its kind, clearing the other card kinds and the arrows, and shows the card
     // tab of the inspector.
     void selectNewCard(Card *card, SelectionObjectsKind kind);
