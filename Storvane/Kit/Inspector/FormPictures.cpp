@@ -51,4 +51,24 @@ QImage deleteLine()
     });
 }
 
+QImage chooseScene()
+{
+    // A clapperboard: its slate, and the striped stick above it.
+    return applicationPictureOr(QStringLiteral("FormChooseSceneButton"), [](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(3, 12, side - 6, side - 15), 2.5, 2.5);
+        painter.save();
+        painter.translate(3, 11);
+        painter.rotate(-14);
+        painter.drawRoundedRect(QRectF(0, -6, side - 6, 5.5), 1.5, 1.5);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        for (int stripe = 0; stripe < 3; ++stripe) {
+            const qreal x = 4 + stripe * 7.5;
+            painter.drawPolygon(QPolygonF({QPointF(x, -6), QPointF(x + 3.5, -6), QPointF(x + 1, -0.5), QPointF(x - 2.5, -0.5)}));
+        }
+        painter.restore();
+    });
+}
+
 } // namespace FormPictures

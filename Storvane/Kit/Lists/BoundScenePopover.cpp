@@ -1,6 +1,7 @@
 #include "Kit/Lists/BoundScenePopover.h"
 
 #include "Kit/Controls/SVButton.h"
+#include "Kit/Inspector/FormPictures.h"
 #include "Kit/Controls/SVTextField.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/SceneListViewController.h"
@@ -41,7 +42,7 @@ BoundScenePopover::BoundScenePopover(QWidget *parent)
     label = new SVLabel(QStringLiteral("x"), false, false, 12, palette().color(QPalette::WindowText), this);
     label->set(QStringLiteral("x"), false);
     SVButton::Options options;
-    options.imageName = QStringLiteral("FormChooseSceneButton");
+    options.image = FormPictures::chooseScene();
     options.imageSize = 16;
     options.bold = false;
     options.templateImage = true;

@@ -1,6 +1,7 @@
 #include "Kit/Lists/ScenePopover.h"
 
 #include "Kit/Controls/SVButton.h"
+#include "Kit/Inspector/FormPictures.h"
 #include "Kit/Controls/SVTextField.h"
 #include "Kit/Lists/BookOutlineViewController.h"
 #include "Kit/Lists/DefaultListViewRow.h"
@@ -73,7 +74,7 @@ void ScenePopover::inject(PackageManager *newPackageManager, EditorController *c
     delete sceneNameLabel;
     delete title;
     SVButton::Options options;
-    options.imageName = QStringLiteral("FormChooseSceneButton");
+    options.image = FormPictures::chooseScene();
     options.imageSize = 16;
     options.labelSize = 22;
     options.buttonLook = true;

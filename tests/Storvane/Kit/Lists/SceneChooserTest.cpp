@@ -389,6 +389,15 @@ private Q_SLOTS:
         QCOMPARE(BoundScenePopover::labelFrame(QSizeF(260, 40)), QRectF(-2, 7, 228, 22));
         QCOMPARE(BoundScenePopover::buttonFrame(QSizeF(260, 40)), QRectF(238, 9, 22, 22));
         QCOMPARE(bound->button->geometry(), QRect(238, 9, 22, 22));
+
+        // The button shows the chooser's picture: drawn, not an empty frame.
+        const QImage picture = bound->button->shownImage();
+        QVERIFY(!picture.isNull());
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 128 ? 1 : 0;
+        QVERIFY2(inked > picture.width() * picture.height() / 5, qPrintable(QString::number(inked)));
     }
 
     void screens()
