@@ -28,6 +28,9 @@
 #include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/Window/SVWindow.h"
+#include "EditorView/EditorView.h"
+#include "Panes/Write/Writer.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
@@ -698,6 +701,82 @@ private Q_SLOTS:
         QTest::mouseClick(page.sociogramView, Qt::LeftButton, {}, QPoint(int(placed.x + placed.w / 2), 20));
         chars.world.settle();
         QCOMPARE(chars.organizer->currentChild(), std::optional<QString>(OrganizePages::sociogramSplit()));
+    }
+
+    // From the writer's typing to the page: a scene with two cues typed in the Write pane lists both
+    // speakers; an arc beat for that scene and a sociogram of both show in the row's strip and in the
+    // little view, and a double click on the strip's picture opens the sociogram on its tab.
+    void endToEndFromTheWritePane()
+    {
+        CharactersPageWorld chars;
+        Document &document = *chars.document;
+        SVWindow *window = document.mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *writer = dynamic_cast<Writer *>(document.shownPane());
+        QVERIFY(writer);
+        EditorView *editor = writer->editorViews().front();
+        window->activateWindow();
+        editor->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        BaseItem *last = chars.controller().rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        chars.controller().select(*last, last->lastValidCaretOffset(), false);
+        chars.world.settle();
+        // Keys go to whatever has the keyboard: the editor, or the insertor over it.
+        const auto key = [&](Qt::Key pressed) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+            QTest::keyClick(target, pressed);
+            chars.world.settle();
+        };
+        const auto type = [&](const QString &text) {
+            QTest::keyClicks(editor, text);
+            chars.world.settle();
+        };
+        // The new document ends on an empty scene heading.
+        type(u"QUAY"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_C);
+        type(u"ANNA"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_D);
+        type(u"The boat is late."_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_C);
+        type(u"BERT"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_D);
+        type(u"It always is."_s);
+        key(Qt::Key_Down);
+
+        Scene *quay = nullptr;
+        chars.controller().rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (auto *scene = dynamic_cast<Scene *>(&item); scene && scene->heading() == u"INT. QUAY"_s)
+                quay = scene;
+        });
+        QVERIFY(quay);
+        chars.open();
+        QVERIFY2(chars.listed().contains(u"ANNA"_s) && chars.listed().contains(u"BERT"_s),
+                 qPrintable(chars.listed().join(u", "_s)));
+        Charakter *anna = chars.list().rows()[std::size_t(chars.listed().indexOf(u"ANNA"_s))];
+        Charakter *bert = chars.list().rows()[std::size_t(chars.listed().indexOf(u"BERT"_s))];
+
+        chars.arcBeat(anna, quay, u"Waits for the boat."_s);
+        Sociogram *harbour = chars.sociogram(u"Harbour"_s, {anna, bert});
+        chars.world.settle();
+        chars.select(anna);
+        QCOMPARE(chars.rows().size(), size_t(1));
+        ArcBeatCollectionView &strip = *chars.rows().front().collectionView;
+        QCOMPARE(strip.numberOfItems(), 1);
+        QCOMPARE(strip.item(0)->sociogram, harbour);
+        QCOMPARE(chars.page().sociogramView->strip().size(), size_t(1));
+        QCOMPARE(chars.page().sociogramView->strip().front().sociogram, harbour);
+
+        charactersPageDoubleClick(strip, strip.item(0)->geometry().center());
+        chars.world.settle();
+        QCOMPARE(chars.organizer->currentChild(), std::optional<QString>(OrganizePages::sociogramSplit()));
+        QCOMPARE(chars.organizer->selectedTab(), std::optional<int>(0));
     }
 
     // The gallery as a person uses it on a real character: three pictures through the open panel, a
