@@ -32,6 +32,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QSignalBlocker>
+#include <QSplitter>
 
 StoryBiblePage::StoryBiblePage(const OrganizePageContext &context, QWidget *parent)
     : CardFriendlyController(parent)
@@ -151,6 +152,27 @@ void StoryBiblePage::jumpToWriter(BaseItem &item)
 {
     if (JumpingDocument *document = Jumps::documentOf(paneDescription().document()))
         Jumps::toWriter(*document, item);
+}
+
+StoryBiblePage::FormSide StoryBiblePage::addFormSide(QSplitter &split, const QString &name)
+{
+    FormSide side{};
+    side.formSide = new QWidget(&split);
+    side.formSide->setObjectName(name + QStringLiteral("FormSide"));
+    split.addWidget(side.formSide);
+    split.setStretchFactor(split.indexOf(side.formSide), 1);
+    side.container = new QWidget(side.formSide);
+    side.container->setObjectName(name + QStringLiteral("Container"));
+    side.form = new QScrollArea(side.formSide);
+    side.form->setFrameShape(QFrame::NoFrame);
+    side.form->setWidgetResizable(true);
+    side.content = new QWidget;
+    side.content->setObjectName(name + QStringLiteral("Form"));
+    side.form->setWidget(side.content);
+    side.column = new QVBoxLayout(side.content);
+    side.column->setContentsMargins(30, 24, 30, 24);
+    side.column->setSpacing(14);
+    return side;
 }
 
 BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &objectName, int height)

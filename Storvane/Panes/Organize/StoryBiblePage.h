@@ -37,6 +37,8 @@ class SelectionObjects;
 // controller may go first.
 class BoundTextField;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QVBoxLayout;
 
 class StoryBiblePage : public CardFriendlyController,
@@ -59,6 +61,19 @@ public:
     static BoundTextField *makeTitleBand(QWidget *parent, const QString &objectName, int height);
 
 protected:
+    // The form side of a page's split: a backdrop for the empty state (formSide), the container over it,
+    // and the scrolling form whose content lays its sections out in `column`. Named `<name>FormSide`,
+    // `<name>Container` and `<name>Form`.
+    struct FormSide
+    {
+        QWidget *formSide;
+        QWidget *container;
+        QScrollArea *form;
+        QWidget *content;
+        QVBoxLayout *column;
+    };
+    static FormSide addFormSide(QSplitter &split, const QString &name);
+
     // The sections every story-bible form ends with, each appended to `column` of the form `content`: the
     // gallery (mediaVC) under its "Add Picture…" button, which is answered; the bound-item navigator with
     // its Go button (navigator, navigatorGo); the idea-card strip under its title (cardsTitle, cardsView).

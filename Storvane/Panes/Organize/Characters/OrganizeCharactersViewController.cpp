@@ -129,21 +129,12 @@ void OrganizeCharactersViewController::buildView()
     splitView->addWidget(characterList);
 
     // The form side: the backdrop of the empty state and the scrolling form over it.
-    m_formSide = new QWidget(splitView);
-    m_formSide->setObjectName(QStringLiteral("charactersFormSide"));
-    splitView->addWidget(m_formSide);
-    splitView->setStretchFactor(1, 1);
-    containerView = new QWidget(m_formSide);
-    containerView->setObjectName(QStringLiteral("charactersContainer"));
-    form = new QScrollArea(m_formSide);
-    form->setFrameShape(QFrame::NoFrame);
-    form->setWidgetResizable(true);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("charactersForm"));
-    form->setWidget(content);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(30, 24, 30, 24);
-    column->setSpacing(14);
+    const FormSide side = addFormSide(*splitView, QStringLiteral("characters"));
+    m_formSide = side.formSide;
+    containerView = side.container;
+    form = side.form;
+    QWidget *content = side.content;
+    QVBoxLayout *column = side.column;
 
     // The name on its dark band.
     charTitle = makeTitleBand(content, QStringLiteral("charactersTitle"), charactersPageTitleHeight);

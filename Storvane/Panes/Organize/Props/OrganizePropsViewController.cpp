@@ -112,21 +112,12 @@ void OrganizePropsViewController::buildView()
     splitView->addWidget(list);
 
     // The form side: the backdrop of the empty state and the scrolling form over it.
-    m_formSide = new QWidget(splitView);
-    m_formSide->setObjectName(QStringLiteral("propsFormSide"));
-    splitView->addWidget(m_formSide);
-    splitView->setStretchFactor(1, 1);
-    containerView = new QWidget(m_formSide);
-    containerView->setObjectName(QStringLiteral("propsContainer"));
-    form = new QScrollArea(m_formSide);
-    form->setFrameShape(QFrame::NoFrame);
-    form->setWidgetResizable(true);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("propsForm"));
-    form->setWidget(content);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(30, 24, 30, 24);
-    column->setSpacing(14);
+    const FormSide side = addFormSide(*splitView, QStringLiteral("props"));
+    m_formSide = side.formSide;
+    containerView = side.container;
+    form = side.form;
+    QWidget *content = side.content;
+    QVBoxLayout *column = side.column;
 
     // The title on its dark band, then the picture with the fields beside it.
     bigTitle = makeTitleBand(content, QStringLiteral("propsBigTitle"), propsPageTitleHeight);
