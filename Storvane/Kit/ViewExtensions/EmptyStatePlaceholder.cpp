@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QSplitter>
 #include <QPixmap>
 #include <QTextDocument>
 
@@ -183,6 +184,11 @@ NothingToSeeHereView *toggle(const PlaceholderRequest &request)
     if (request.cover == nullptr || request.cover->parentWidget() == nullptr)
         return nullptr;
     QWidget *superview = request.cover->parentWidget();
+    // A splitter makes every child widget a pane of its own: a view that is one of its panes is covered
+    // from within.
+    const bool inSplitter = qobject_cast<QSplitter *>(superview) != nullptr;
+    if (inSplitter)
+        superview = request.cover;
     remove(request.root != nullptr ? request.root : superview);
     if (!request.hideIf)
         return nullptr;
@@ -191,7 +197,7 @@ NothingToSeeHereView *toggle(const PlaceholderRequest &request)
         ? new NothingToSeeHereViewEV(request.drawLineOnTop)
         : new NothingToSeeHereView(request.drawLineOnTop, request.bgColor);
     placeholder->setParent(superview);
-    placeholder->setGeometry(request.cover->geometry());
+    placeholder->setGeometry(inSplitter ? request.cover->rect() : request.cover->geometry());
     PlaceholderBuilder::build(placeholder, request);
     superview->installEventFilter(placeholder);
     placeholder->layoutParts();

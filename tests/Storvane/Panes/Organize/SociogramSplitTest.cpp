@@ -171,6 +171,24 @@ private Q_SLOTS:
             QVERIFY(!split.splitter()->handle(handle)->isEnabled());
     }
 
+    // Without any sociogram the page shows its empty state; the screen still fills the window as it grows.
+    void anEmptyScreenFillsTheWindow()
+    {
+        SociogramSplitWorld w(0);
+        w.open();
+        QWidget *window = w.document->mainWindow();
+        SociogramSplitViewController &split = w.split();
+        for (const int width : {1100, 1500}) {
+            window->resize(width, 900);
+            QApplication::processEvents();
+            w.world.settle();
+            QCOMPARE(split.splitter()->count(), 3);
+            QCOMPARE(split.width(), split.parentWidget()->width());
+            QCOMPARE(split.page()->width(), split.width() - 2 * SociogramSplitViewController::sideWidth
+                                                - 2 * split.splitter()->handleWidth());
+        }
+    }
+
     void theListIsOldestFirstSearchableAndNamesTheUnnamed()
     {
         SociogramSplitWorld w;
