@@ -19,6 +19,7 @@
 #include "Services/Log.h"
 #include "Services/NamedColors.h"
 
+#include <QSplitter>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -571,7 +572,9 @@ void AbstractEditorPane::selectionObjectsDidChange(SelectionObjectsCategory cate
         return;
     if (currentTab)
         selected(*currentTab);
-    QWidget *root = parentWidget() ? parentWidget() : this;
+    // The pane's covers lie in its parent, or within the pane when it is a splitter's pane (the placeholder
+    // rule); the neighbours' covers in a splitter are theirs to keep.
+    QWidget *root = parentWidget() && !qobject_cast<QSplitter *>(parentWidget()) ? parentWidget() : this;
     EmptyState::remove(root);
     if (!selectionObjects || withoutNumbers(selectionObjects->allSelectedObjects()).empty())
         placeholder(QString(), QString(), nullptr, this, true, drawLineOnTop());

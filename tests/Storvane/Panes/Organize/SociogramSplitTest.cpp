@@ -34,6 +34,7 @@
 
 #include "Storvane/Kit/ScreenGrab.h"
 #include "support/AppearanceFixture.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 #include "support/QtTestRegistry.h"
 
 #include <QCheckBox>
@@ -183,6 +184,9 @@ private Q_SLOTS:
             QApplication::processEvents();
             w.world.settle();
             QCOMPARE(split.splitter()->count(), 3);
+            // The page keeps its own message beside the inspector's cover.
+            auto *message = split.page()->findChild<NothingToSeeHereView *>();
+            QVERIFY(message && message->isVisible());
             QCOMPARE(split.width(), split.parentWidget()->width());
             QCOMPARE(split.page()->width(), split.width() - 2 * SociogramSplitViewController::sideWidth
                                                 - 2 * split.splitter()->handleWidth());
