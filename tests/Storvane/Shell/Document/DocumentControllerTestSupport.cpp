@@ -17,4 +17,9 @@ ControllerWorld::ControllerWorld()
     controller = std::make_unique<DocumentController>(std::move(options));
 }
 
-ControllerWorld::~ControllerWorld() = default;
+// The controller and the defaults write into the folder as they go: they go before it does.
+ControllerWorld::~ControllerWorld()
+{
+    controller.reset();
+    defaults.reset();
+}
