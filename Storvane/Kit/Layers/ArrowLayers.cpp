@@ -4,9 +4,12 @@
 #include "Text/Font.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <utility>
 
 
 Q_LOGGING_CATEGORY(lcArrowLayers, "storvane.layers.arrows")
@@ -111,13 +114,33 @@ void ArrowLabel::applyLabelLook()
     setForegroundColor(Qt::black);
 }
 
+namespace {
+
+// Shaping a label was most of what moving an arrow cost, and a sociogram moves every arrow on every step
+// of its layout and makes all of them anew when another sociogram is shown. Labels repeat ("friend",
+// "sister"), and the system font's family never changes, so a width is measured once per size and text.
+qreal measuredArrowLabelWidth(const QString &label, qreal pointSize)
+{
+    constexpr qsizetype arrowLabelWidthsKept = 4096;
+    thread_local QHash<std::pair<qreal, QString>, qreal> widths;
+    const std::pair<qreal, QString> key(pointSize, label);
+    if (const auto found = widths.constFind(key); found != widths.constEnd())
+        return found.value();
+    if (widths.size() >= arrowLabelWidthsKept)
+        widths.clear();
+    const qreal width = QFontMetricsF(Font::systemFont(pointSize).toQFont()).horizontalAdvance(label);
+    widths.insert(key, width);
+    return width;
+}
+
+} // namespace
+
 qreal ArrowLabel::preferredWidth() const
 {
     const QString label = m_realLabel.value_or(QString());
     if (label.isEmpty())
         return 0;
-    const QFontMetricsF metrics(Font::systemFont(fontSize()).toQFont());
-    return metrics.horizontalAdvance(label) * 1.1;
+    return measuredArrowLabelWidth(label, fontSize()) * 1.1;
 }
 
 std::unique_ptr<Layer> ArrowLabel::makeCopy() const
