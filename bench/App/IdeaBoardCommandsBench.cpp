@@ -4,6 +4,8 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/BoardPrintDialog.h"
 
+#include "ObjectStore/ObjectContext.h"
+
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>

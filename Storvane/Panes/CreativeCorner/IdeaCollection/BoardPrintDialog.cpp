@@ -53,6 +53,44 @@ private:
     std::vector<Layer *> m_hidden;
 };
 
+// Lays the board out at zoom 1 while it lives: the printing of layers places them by their frames but
+// applies none of their transforms, so zoomed cards would print at full size on zoomed places.
+class BoardPrintNaturalSize
+{
+public:
+    explicit BoardPrintNaturalSize(IdeaView &board)
+        : m_board(board)
+        , m_zoom(board.infiniteViewZoom())
+    {
+        if (m_zoom != 1)
+            apply(1);
+    }
+    ~BoardPrintNaturalSize()
+    {
+        if (m_zoom != 1) {
+            apply(m_zoom);
+            m_board.refreshResizeHandles();
+        }
+    }
+    BoardPrintNaturalSize(const BoardPrintNaturalSize &) = delete;
+    BoardPrintNaturalSize &operator=(const BoardPrintNaturalSize &) = delete;
+
+private:
+    void apply(qreal zoom)
+    {
+        m_board.setInfiniteViewZoom(zoom);
+        Layer::t([&] {
+            for (IdeaComponent *layer : m_board.cardViews())
+                layer->zoom(zoom);
+        });
+        m_board.moveCardViewsToTheirPositions();
+        m_board.refreshArrows();
+    }
+
+    IdeaView &m_board;
+    qreal m_zoom;
+};
+
 } // namespace
 
 BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
@@ -74,6 +112,7 @@ BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setViewMode(QPrintPreviewWidget::AllPagesView);
+    m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     row->addWidget(m_preview, 1);
 
     auto *side = new QVBoxLayout;
@@ -139,6 +178,7 @@ void BoardPrintDialog::radioButton(Option option)
 
 bool BoardPrintDialog::printOn(QPagedPaintDevice &device)
 {
+    const BoardPrintNaturalSize naturalSize(m_board);
     const BoardPrintEditingHidden hidden(m_board.rootLayer());
     return printPages(*m_master, device);
 }

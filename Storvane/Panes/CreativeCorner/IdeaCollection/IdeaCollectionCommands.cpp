@@ -181,6 +181,9 @@ void IdeaCollectionViewController::insertSerialisedCards(
     IdeaCollection *collection = currentIdeaCollection();
     Revision &revision = m_editorController->revision();
     clearKinds({Kind::ideaCard, Kind::ideaImage, Kind::ideaTimeline, Kind::ideaTitleCard});
+    // Each kind's new cards are added to the selection in one step, in their order: the selection's
+    // listeners hear of a pasted group once per kind rather than once per card.
+    std::vector<std::pair<Kind, SelectedObjects>> byKind;
     for (std::size_t index = 0; index < cards.size(); ++index) {
         const QPointF centre = place(cards[index], index);
         ModelResult<Card *> card = Card::newCard(collection, revision, cards[index], centre.x(), centre.y());
@@ -188,10 +191,14 @@ void IdeaCollectionViewController::insertSerialisedCards(
             logw(QStringLiteral("A copied card is skipped: %1").arg(card.error().message()));
             continue;
         }
-        m_selectionObjects->select(Category::select, card.value()->selectionKind(),
-                                   std::optional<SelectedObject>(static_cast<ManagedObject *>(card.value())), false,
-                                   SelectionMode::or_);
+        const Kind kind = card.value()->selectionKind();
+        auto group = std::find_if(byKind.begin(), byKind.end(), [kind](const auto &each) { return each.first == kind; });
+        if (group == byKind.end())
+            group = byKind.insert(byKind.end(), {kind, SelectedObjects()});
+        group->second.emplace_back(static_cast<ManagedObject *>(card.value()));
     }
+    for (const auto &[kind, objects] : byKind)
+        m_selectionObjects->select(Category::select, kind, objects, false, SelectionMode::or_);
 }
 
 // --- Children

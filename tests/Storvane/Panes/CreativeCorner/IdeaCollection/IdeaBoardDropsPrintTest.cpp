@@ -388,6 +388,20 @@ private Q_SLOTS:
             QVERIFY(dialog->printOn(printer));
         }
         QCOMPARE(boardDropsPdfPages(tiledPath), expected);
+        // The zoom shown plays no part: the board prints at one unit a point and keeps its zoom.
+        s.w.controller->assign(0.5);
+        s.w.settle();
+        const QString zoomedPath = folder.filePath(QStringLiteral("zoomed.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            boardDropsPdfPrinter(printer, zoomedPath);
+            QVERIFY(dialog->printOn(printer));
+        }
+        QCOMPARE(boardDropsPdfPages(zoomedPath), expected);
+        QCOMPARE(s.w.board().infiniteViewZoom(), 0.5);
+        QCOMPARE(s.w.board().cardViewOf(s.a)->affineTransform().m11(), 0.5);
+        s.w.controller->assign(1);
+        s.w.settle();
         // The resize handles of the selected card are back as they were.
         QCOMPARE(boardDropsHiddenLayers(s.w.board()), shownBefore);
         dialog->reject();
