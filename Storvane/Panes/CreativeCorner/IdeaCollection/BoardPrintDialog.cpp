@@ -95,7 +95,7 @@ private:
 
 BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
     : QDialog(parent)
-    , m_board(board)
+    , m_board(&board)
     , m_master(std::make_unique<PrintableViewWithLayers>(board.rootLayer(), std::nullopt, boardPrintIsElement))
     , m_printer(QPrinter::HighResolution)
 {
@@ -155,6 +155,8 @@ BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_print, &QPushButton::clicked, this, [this] { choosePrinterAndPrint(); });
+    // The printable view reads the board's layers: without the board there is nothing to show.
+    connect(&board, &QObject::destroyed, this, &QDialog::reject);
 }
 
 BoardPrintDialog::~BoardPrintDialog() = default;
@@ -178,8 +180,10 @@ void BoardPrintDialog::radioButton(Option option)
 
 bool BoardPrintDialog::printOn(QPagedPaintDevice &device)
 {
-    const BoardPrintNaturalSize naturalSize(m_board);
-    const BoardPrintEditingHidden hidden(m_board.rootLayer());
+    if (!m_board)
+        return false;
+    const BoardPrintNaturalSize naturalSize(*m_board);
+    const BoardPrintEditingHidden hidden(m_board->rootLayer());
     return printPages(*m_master, device);
 }
 

@@ -3,6 +3,7 @@
 #include "Kit/Layers/Printing/PrintableViewWithLayers.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include <memory>
@@ -21,8 +22,8 @@ class QRadioButton;
 //
 // What prints is the board's card layers and arrows at zoom 1, a board unit a point, whatever the zoom
 // shown (the grid, resize handles and rubber band are hidden while a page is drawn, and the board's zoom
-// is put back after). The board must outlive the dialog, which is a child of
-// its window and deletes itself when it closes. Main thread only.
+// is put back after). The dialog is a child of its window and deletes itself when it closes, or when
+// the board goes first. Main thread only.
 class BoardPrintDialog final : public QDialog
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
 private:
     void choosePrinterAndPrint();
 
-    IdeaView &m_board;
+    QPointer<IdeaView> m_board;
     std::unique_ptr<PrintableViewWithLayers> m_master;
     QPrinter m_printer;
     QPrintPreviewWidget *m_preview = nullptr;

@@ -22,6 +22,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
@@ -342,6 +343,24 @@ private Q_SLOTS:
         QCOMPARE(dialog->changed(), choices.size());
         QCOMPARE(dialog->previewRefreshes(), shownRefreshes + choices.size());
         dialog->reject();
+    }
+
+    void theDialogClosesWhenTheBoardGoes()
+    {
+        BoardDropsWorld s;
+        QPointer<BoardPrintDialog> dialog = boardDropsOpenPrint(s.w);
+        QVERIFY(dialog);
+        delete s.w.controller;
+        s.w.controller = nullptr;
+        QVERIFY(!dialog || !dialog->isVisible());
+        if (dialog) {
+            QTemporaryDir folder;
+            QPrinter printer(QPrinter::HighResolution);
+            boardDropsPdfPrinter(printer, folder.filePath(QStringLiteral("gone.pdf")));
+            QVERIFY(!dialog->printOn(printer));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
     }
 
     void thePrintEntryNeedsCards()
