@@ -17,6 +17,7 @@
 #include "Model/CardRelation.h"
 #include "Model/ContextFactories.h"
 #include "Model/IdeaCollection.h"
+#include "Model/Revision.h"
 #include "Package/PackageAssets.h"
 #include "Package/PackageManager.h"
 #include "Services/AttributedStringUtilities.h"
@@ -278,50 +279,10 @@ void IdeaCollectionViewController::doZPos(double delta)
     ideaBoardRestack(board, selectedCards(), delta);
 }
 
-// --- Deleting and drops
+// --- Deleting
 
 void IdeaCollectionViewController::deleteSelection()
 {
     if (deleteSelected && m_editorController->isLastRevision())
         deleteSelected();
-}
-
-void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString &string, double x, double y)
-{
-    IdeaCollection *collection = currentIdeaCollection();
-    if (!collection || !m_editorController->isLastRevision())
-        return;
-    ObjectContext &context = *m_packageManager->objectContext();
-    Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
-    const double zoom = m_ideaView->infiniteViewZoom();
-    NewCard settings;
-    settings.cardContent = newCardContent(context, &revision, string);
-    settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
-    settings.kind = CardKind::vanilla;
-    settings.x = (x - m_ideaView->offset().x()) / zoom;
-    settings.y = (y - m_ideaView->offset().y()) / zoom;
-    settings.ideaCollection = collection;
-    settings.width = ideaAddingCardWidth;
-    settings.height = ideaAddingCardHeight;
-    settings.zPosition = Card::maxZPosition(revision);
-    settings.showTitle = true;
-    selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
-}
-
-void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(Card *card, double x, double y)
-{
-    IdeaCollection *collection = currentIdeaCollection();
-    if (!card || !collection || card->ideaCollection() != collection || !m_editorController->isLastRevision())
-        return;
-    m_editorController->addNotch(NotchKind::structural);
-    const double zoom = m_ideaView->infiniteViewZoom();
-    card->setX(float((x - m_ideaView->offset().x()) / zoom));
-    card->setY(float((y - m_ideaView->offset().y()) / zoom));
-}
-
-void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QUrl &url)
-{
-    if (url.isLocalFile())
-        addImageCard(url.toLocalFile(), currentIdeaCollection());
 }

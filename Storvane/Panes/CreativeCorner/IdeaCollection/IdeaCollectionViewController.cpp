@@ -19,6 +19,7 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Services/NamedColors.h"
+#include "Services/Pasteboard.h"
 
 #include "Foundation/KeyedArchive.h"
 
@@ -119,6 +120,8 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     layout->addWidget(m_boardArea, 1);
 
     m_ideaView->attach(this, m_selectionObjects, &m_assets, m_cardOrderer.get());
+    addChildren = [this] { openAddChildren(); };
+    deleteSelected = [this] { deleteCards(); };
     connect(m_slider, &QSlider::valueChanged, this, [this] { sliderMoved(); });
 
     // The document's zoom becomes this window's, which the board takes when it is shown.
@@ -390,17 +393,19 @@ void IdeaCollectionViewController::implAddToMenuItems()
     if (!shownWindow || shownWindow == this)
         return;
     MenuManager &menus = MenuManager::shared(this, *shownWindow);
-    // Copying, pasting, duplicating and printing cards are not offered yet: the items stay off on the
-    // board rather than fall to another client; a focused text field still copies and pastes its text.
+    // A focused text field copies and pastes its own text; otherwise the board copies and pastes cards.
     menus.add(MenuItemId::menuCopy);
     menus.currentMenuEntry()->selector = QByteArrayLiteral("copy");
-    menus.currentMenuEntry()->action = [] {};
-    menus.currentMenuEntry()->checker = [] { return ideaControllerTextHasFocus(); };
-    for (const MenuItemId item : {MenuItemId::menuDuplicate, MenuItemId::menuPrint}) {
-        menus.add(item);
-        menus.currentMenuEntry()->action = [] {};
-        menus.currentMenuEntry()->checker = [] { return false; };
-    }
+    menus.currentMenuEntry()->action = [this] { doCopy(); };
+    menus.currentMenuEntry()->checker = [this] { return ideaControllerTextHasFocus() || !selectedCards().empty(); };
+    menus.add(MenuItemId::menuDuplicate);
+    menus.currentMenuEntry()->action = [this] { doDup(); };
+    menus.currentMenuEntry()->checker = [this] {
+        return currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty();
+    };
+    menus.add(MenuItemId::menuPrint);
+    menus.currentMenuEntry()->action = [this] { printBoard(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_ideaView->cardViews().empty(); };
     menus.add(MenuItemId::menuZoomIn);
     menus.currentMenuEntry()->action = [this] { assign(m_ideaView->infiniteViewZoom() * zoomStep); };
     menus.currentMenuEntry()->checker = [] { return true; };
@@ -409,8 +414,12 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.currentMenuEntry()->checker = [] { return true; };
     menus.add(MenuItemId::menuPaste);
     menus.currentMenuEntry()->selector = QByteArrayLiteral("paste");
-    menus.currentMenuEntry()->action = [] {};
-    menus.currentMenuEntry()->checker = [] { return ideaControllerTextHasFocus(); };
+    menus.currentMenuEntry()->action = [this] { paste(); };
+    menus.currentMenuEntry()->checker = [this] {
+        return ideaControllerTextHasFocus()
+            || (currentIdeaCollection() && m_editorController->isLastRevision()
+                && Pasteboard::dataForStorvanePasteboardCardType().has_value());
+    };
     // The board has no cut of its own; a focused text field cuts its text.
     menus.add(MenuItemId::menuCut);
     menus.currentMenuEntry()->selector = QByteArrayLiteral("cut");

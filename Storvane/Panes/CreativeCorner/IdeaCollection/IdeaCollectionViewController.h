@@ -4,6 +4,7 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Foundation/KeyedArchive.h"
 #include "Model/ContextFactories.h"
 #include "Package/PackageAssetLocator.h"
 #include "Selection/SelectionObjects.h"
@@ -89,9 +90,9 @@ public:
 
     // The picture file panel of new picture cards; tests answer it in place of a person.
     std::shared_ptr<InspectorFileChooser> fileChooser;
-    // Runs the add-children dialog; the item stays off while nobody provides it.
+    // Runs the add-children dialog (openAddChildren() unless replaced); the item is off while empty.
     std::function<void()> addChildren;
-    // Deletes the selected cards and arrows; the delete button stays off while nobody provides it.
+    // Deletes the selected cards and arrows (deleteCards() unless replaced); the button is off while empty.
     std::function<void()> deleteSelected;
 
     // The first selected idea collection, when it is one and still in its context.
@@ -125,6 +126,30 @@ public:
     // The selected cards behind, or in front of, all others; the board renumbered.
     void zPosPlusPlus();
     void zPosMinusMinus();
+
+    // --- Board commands (IdeaCollectionCommands.cpp)
+    // The delete button: deleteCards().
+    void kill();
+    // Asks once when a selected card has text (unless the user stopped that question), then deletes
+    // after an undo boundary; without such a card deletes at once after the boundary.
+    void deleteCards();
+    // Deletes the selected cards with every arrow that starts or ends at one, and the selected arrows.
+    void doDelete();
+    // The selected cards onto the clipboard; the model does not change.
+    void doCopy();
+    // The clipboard's cards onto the current board, the copied group's shape kept, shifted by the next
+    // cascade offset; they become the selection. No undo boundary of its own.
+    void paste();
+    // Copies of the selected cards, each on its own cascade point; they become the selection.
+    void doDup();
+    // Opens the add-children dialog on this screen's window.
+    void openAddChildren();
+    // `count` children on side `position` of the one selected card, joined to it by "child" arrows.
+    void addChildrenPart2(int count, int position);
+    // The side the add-children dialog offers first: the one last confirmed in the document, else 2.
+    static const QString addChildrenKey;
+    // File ▸ Print: the board's print dialog over a printable view of the board, window-modal.
+    void printBoard();
 
     // --- Menu entries and messages
     void implAddToMenuItems();
@@ -189,6 +214,12 @@ private:
     void refreshCardView(Card *card, qreal scale);
     void applyZoomToCardViews();
     std::optional<bool> currentGrid() const;
+    // A drop point of the canvas in board units.
+    QPointF dropPointInBoardUnits(double x, double y) const;
+    // Cards made from clipboard serialisations at the centres `place` gives for each index; the
+    // rejected ones are skipped with a log line. They become the selection.
+    void insertSerialisedCards(const std::vector<ArchiveMap> &cards,
+                               const std::function<QPointF(const ArchiveMap &, std::size_t)> &place);
 
     EditorController *m_editorController;
     PackageManager *m_packageManager;

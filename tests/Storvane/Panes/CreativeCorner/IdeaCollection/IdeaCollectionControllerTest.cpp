@@ -211,7 +211,8 @@ private Q_SLOTS:
                                       MenuItemId::menuPaste}) {
             ManagedMenuEntry *entry = ideaControllerTestEntry(s.w, item);
             QVERIFY(entry && entry->armed());
-            QVERIFY2(!entry->checker(), "copying, duplicating, printing and pasting cards are not offered yet");
+            // Without selected cards or copied cards on the clipboard, only printing the board is offered.
+            QCOMPARE(entry->checker(), item == MenuItemId::menuPrint);
         }
         // A text field keeps its own copy and paste.
         auto *field = new QLineEdit(s.w.host.get());
