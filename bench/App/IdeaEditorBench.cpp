@@ -64,6 +64,7 @@ void BM_IdeaEditorKeystrokePreview(benchmark::State &state)
         QKeyEvent release(QEvent::KeyRelease, erase ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
                           erase ? QString() : QStringLiteral("a"));
         QCoreApplication::sendEvent(view, &release);
+        w.settle();
         w.ideaView().viewport()->repaint();
         view->viewport()->repaint();
         ++typed;
@@ -90,6 +91,8 @@ void BM_IdeaEditorSwitchCard(benchmark::State &state)
         index = 1 - index;
         w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaCard,
                              std::optional<SelectedObject>(static_cast<ManagedObject *>(cards[index])), true);
+        // The posted part of the layout (the focus chain) runs too.
+        w.settle();
         w.editor->innerView->repaint();
         QLineEdit *title = w.editor->controls().title;
         filled = filled && title && title->text() == cards[index]->title();

@@ -5,6 +5,7 @@
 
 #include "Components/IdeaCards/CardTypes/TimeLineLayer.h"
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/ElidedLabel.h"
 #include "Kit/Inspector/Validators.h"
 #include "Kit/Lists/ColorPicker.h"
 #include "Kit/LocalUndo/TextViewLocalUndo.h"
@@ -21,12 +22,20 @@
 #include "Text/Font.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
+#include <QFontInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// A row label is not set smaller than this to fit its row.
+constexpr int ideaEditorSmallestLabelPixels = 10;
 
 double ideaEditorSystemTitleWidth(const QString &title)
 {
@@ -77,6 +86,8 @@ IdeaEditorViewController::IdeaEditorViewController(EditorController &controller,
                                                               SelectionMode::set, false);
                            });
     }
+    if (innerView)
+        innerView->installEventFilter(this);
 }
 
 IdeaEditorViewController::~IdeaEditorViewController() = default;
@@ -91,6 +102,56 @@ void IdeaEditorViewController::showEvent(QShowEvent *event)
         selectionObjects->objectsFor(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation);
     const qint64 *number = state.empty() ? nullptr : std::get_if<qint64>(&state.front());
     selected(number && *number >= 0 && *number < 3 ? int(*number) : 0);
+}
+
+void IdeaEditorViewController::selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
+                                                         const SelectedObjects &objects,
+                                                         bool comesFromDirectUserInteraction)
+{
+    AbstractEditorPane::selectionObjectsDidChange(category, kind, objects, comesFromDirectUserInteraction);
+    if (category == SelectionObjectsCategory::select && currentTab && !currentIdentifier && selectableState)
+        selected(*currentTab);
+    showFieldStarts();
+}
+
+void IdeaEditorViewController::coreDataNotification(const CoreDataNotificationObject &info)
+{
+    AbstractEditorPane::coreDataNotification(info);
+    showFieldStarts();
+}
+
+void IdeaEditorViewController::showFieldStarts()
+{
+    if (!innerView)
+        return;
+    for (QLineEdit *field : innerView->findChildren<QLineEdit *>()) {
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
+    }
+}
+
+bool IdeaEditorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row labels are made and shown by the framework at every layout; each is looked at when shown.
+    if (watched == innerView && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::Show) {
+        if (auto *label = qobject_cast<ElidedLabel *>(watched)) {
+            // A long label ("Character" beside its pop-up) is set a little smaller rather than cut, and
+            // keeps its whole text as a tool tip.
+            const int room = label->contentsRect().width();
+            const int needed = label->fittingWidth();
+            if (room > 0 && needed > room) {
+                QFont font = label->font();
+                const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+                font.setPixelSize(std::max(ideaEditorSmallestLabelPixels, int(std::floor(pixels * room / needed))));
+                label->setFont(font);
+                label->setToolTip(label->text());
+            }
+        }
+    }
+    return AbstractEditorPane::eventFilter(watched, event);
 }
 
 QString IdeaEditorViewController::notSelectedMessage(int tab) const

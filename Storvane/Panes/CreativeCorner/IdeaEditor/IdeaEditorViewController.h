@@ -53,6 +53,11 @@ public:
     std::function<double(const QString &)> titleWidth;
 
     QString notSelectedMessage(int tab) const override;
+    // Besides the base's work: a selection that leaves no form (too many kinds, nothing of the tab's
+    // kind) shows the tab's own empty state again, which the base's clean-up of the covers removed.
+    void selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
+                                   const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
+    void coreDataNotification(const CoreDataNotificationObject &info) override;
     // A timeline's kind decides which rows its form shows.
     bool needsLayout(const CoreDataNotificationObject &info) const override;
 
@@ -95,6 +100,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The card forms' common end: the geometry title and the size and position rows.
@@ -111,6 +117,8 @@ private:
     // Lays the current rows out again on the next pass (the scene chooser's label changed height).
     void postRelayout();
     std::vector<ManagedObject *> selectedOf(SelectionObjectsKind kind) const;
+    // Fields show the start of their text, not the end a fill leaves the cursor at.
+    void showFieldStarts();
 
     Controls m_controls;
     bool m_relayoutPosted = false;

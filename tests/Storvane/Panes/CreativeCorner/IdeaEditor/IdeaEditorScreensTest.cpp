@@ -3,6 +3,9 @@
 #include "Package/PackageAssets.h"
 #include "Package/PackageManager.h"
 
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
 #include "Storvane/Kit/ScreenGrab.h"
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
@@ -27,11 +30,11 @@ struct IdeaEditorScreensBoard
 
     IdeaEditorScreensBoard()
     {
-        heading = w.card({CardKind::title, QStringLiteral("The missing ledger"), -60, 260, 320, 110});
-        clue = w.card({CardKind::vanilla, QStringLiteral("Mara finds the ledger"), -300, 40});
-        lie = w.card({CardKind::vanilla, QStringLiteral("Jonas lies about the page"), 80, 40});
-        map = w.card({CardKind::image, QStringLiteral("The harbour"), -240, -200, 450, 200});
-        years = w.card({CardKind::timeline, QStringLiteral("The family"), 0, -380, 700, 100});
+        heading = w.card({CardKind::title, QStringLiteral("The missing ledger"), -60, 250, 320, 90});
+        clue = w.card({CardKind::vanilla, QStringLiteral("Mara finds the ledger"), -300, 90});
+        lie = w.card({CardKind::vanilla, QStringLiteral("Jonas lies about the page"), 80, 90});
+        map = w.card({CardKind::image, QStringLiteral("The harbour"), -170, -115, 450, 170});
+        years = w.card({CardKind::timeline, QStringLiteral("The family"), 20, -305, 700, 100});
         QImage picture(300, 140, QImage::Format_RGB32);
         picture.fill(QColor(70, 120, 150));
         {
@@ -111,10 +114,13 @@ private Q_SLOTS:
                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(s.heading)), true);
             w.showTab(1);
             QVERIFY(!w.editor->currentIdentifier);
+            QVERIFY(w.placeholderTexts().join(u'|').contains(
+                loc(LocalizedString::ABSTRACT_EDITOR_MULTIPLE_OBJECTS_SELECTED_TOO_MANY_SELECTED)));
             shot(QStringLiteral("too-many"));
 
             w.select(SelectionObjectsKind::ideaCard, {}, 2);
             QVERIFY(!w.editor->currentIdentifier);
+            QVERIFY(w.placeholderTexts().join(u'|').contains(loc(LocalizedString::CREATIVE_CORNER_EDITOR_NO_RELATION_SELECTED)));
             shot(QStringLiteral("no-relation"));
         }
     }

@@ -52,6 +52,32 @@ private Q_SLOTS:
         QCOMPARE(w.editor->controls().title->text(), QStringLiteral("Act one"));
     }
 
+    // A regression: adding a card of another kind while the card tab shows used to leave an empty column,
+    // the too-many message being removed with the old covers.
+    void addingACardOfAnotherKindShowsTooMany()
+    {
+        EditorWorld w;
+        Card *text = w.card({CardKind::vanilla, QStringLiteral("Clue")});
+        Card *title = w.card({CardKind::title, QStringLiteral("Act one"), 300, 0});
+        w.open();
+        w.select(SelectionObjectsKind::ideaCard, {text}, 1);
+        QVERIFY(w.editor->controls().text);
+        w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaTitleCard,
+                             std::optional<SelectedObject>(static_cast<ManagedObject *>(title)), true);
+        w.settle();
+        QVERIFY(!w.editor->currentIdentifier);
+        QVERIFY(w.placeholderTexts().join(u'|').contains(
+            loc(LocalizedString::ABSTRACT_EDITOR_MULTIPLE_OBJECTS_SELECTED_TOO_MANY_SELECTED)));
+        // The relation tab losing its arrow explains why it is empty.
+        CardRelation *arrow = w.relate(text, title);
+        w.select(SelectionObjectsKind::ideaRelation, {arrow}, 2);
+        QVERIFY(w.editor->controls().details);
+        w.selection().select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaRelation, SelectedObjects{},
+                             true);
+        w.settle();
+        QVERIFY(w.placeholderTexts().join(u'|').contains(loc(LocalizedString::CREATIVE_CORNER_EDITOR_NO_RELATION_SELECTED)));
+    }
+
     void oneEditWritesEveryCardOfTheFormAsOneUndoStep()
     {
         EditorWorld w;
