@@ -3,6 +3,8 @@
 #include "Kit/Inspector/ManyLines.h"
 #include "Kit/LocalUndo/TextViewLocalUndo.h"
 
+#include "Model/Charakter.h"
+#include "Model/Props.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
@@ -316,6 +318,92 @@ private Q_SLOTS:
         QCOMPARE(w.edits, 2);
         QCOMPARE(w.notices.size(), 1);
         QCOMPARE(picture->x(), 0.0f);
+    }
+
+    void characterAndPropPopUpsLinkTheCards()
+    {
+        EditorWorld w;
+        Card *text = w.card({CardKind::vanilla, QStringLiteral("Clue")});
+        Card *picture = w.card({CardKind::image, QStringLiteral("Map"), 400, 0, 600, 300});
+        Charakter *mara = newCharakter(w.context(), &w.revision());
+        Props *ledger = newProps(w.context(), &w.revision(), QStringLiteral("Ledger"));
+        w.world.mainController().structuralEdit([mara] { mara->setName(QStringLiteral("Mara Quist")); });
+        w.open();
+        const struct
+        {
+            SelectionObjectsKind kind;
+            Card *card;
+        } forms[] = {{SelectionObjectsKind::ideaCard, text}, {SelectionObjectsKind::ideaImage, picture}};
+        for (const auto &form : forms) {
+            w.select(form.kind, {form.card}, 1);
+            QComboBox *people = w.editor->controls().charakter;
+            QComboBox *things = w.editor->controls().props;
+            QCOMPARE(people->currentIndex(), 0);
+            const int maraAt = people->findText(QStringLiteral("MARA QUIST"));
+            const int ledgerAt = things->findText(QStringLiteral("Ledger"));
+            QVERIFY(maraAt > 0 && ledgerAt > 0);
+            ideaCardFormsPick(people, maraAt);
+            ideaCardFormsPick(things, ledgerAt);
+            w.settle();
+            QCOMPARE(form.card->charakter(), mara);
+            QCOMPARE(form.card->props(), ledger);
+            ideaCardFormsPick(people, 0);
+            w.settle();
+            QCOMPARE(form.card->charakter(), nullptr);
+            QCOMPARE(form.card->props(), ledger);
+        }
+        // A character made after the form was built is listed when the form is built again.
+        const int before = w.editor->controls().charakter->count();
+        Charakter *jonas = newCharakter(w.context(), &w.revision());
+        w.world.mainController().structuralEdit([jonas] { jonas->setName(QStringLiteral("Jonas")); });
+        w.settle();
+        QCOMPARE(w.editor->controls().charakter->count(), before);
+        w.select(SelectionObjectsKind::ideaCard, {text}, 1);
+        QCOMPARE(w.editor->controls().charakter->count(), before + 1);
+    }
+
+    void aTitleCardsHeightIsEditableWithinItsBounds()
+    {
+        EditorWorld w;
+        Card *heading = w.card({CardKind::title, QStringLiteral("Act one"), 0, 0, 300, 120});
+        w.open();
+        w.select(SelectionObjectsKind::ideaTitleCard, {heading}, 1);
+        const struct
+        {
+            QString typed;
+            float stored;
+        } cases[] = {{QStringLiteral("50"), 100}, {QStringLiteral("700"), 600}, {QStringLiteral("240"), 240}};
+        for (const auto &c : cases) {
+            w.type(w.editor->controls().height, c.typed);
+            QCOMPARE(heading->height(), c.stored);
+        }
+        // Its title changes no width.
+        w.type(w.editor->controls().title, QStringLiteral("Act one, the harbour"));
+        QCOMPARE(heading->title(), QStringLiteral("Act one, the harbour"));
+        QCOMPARE(heading->width(), 300.0f);
+    }
+
+    void twoPicturesGetACopyEach()
+    {
+        EditorWorld w;
+        Card *first = w.card({CardKind::image, QStringLiteral("Map"), 0, 0, 600, 300});
+        Card *second = w.card({CardKind::image, QStringLiteral("Quay"), 700, 0, 600, 300});
+        w.open();
+        w.select(SelectionObjectsKind::ideaImage, {first, second}, 1);
+        QTemporaryDir folder;
+        const QString good = folder.filePath(QStringLiteral("harbour.jpg"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(good));
+        w.chooser->answer = good;
+        QTest::mouseClick(w.editor->controls().image, Qt::LeftButton);
+        w.settle();
+        QVERIFY(first->imagePath().endsWith(QStringLiteral(".jpg")));
+        QVERIFY(second->imagePath().endsWith(QStringLiteral(".jpg")));
+        QVERIFY(first->imagePath() != second->imagePath());
+        QCOMPARE(w.edits, 1);
+        w.undo();
+        QVERIFY(first->imagePath().isEmpty());
     }
 
     void labelLinesAreWrittenJoined()
