@@ -480,4 +480,30 @@ TEST_F(CardTest, SerialisationFromOutsideIsCheckedEntryByEntry)
     EXPECT_EQ(qsizetype(Card::allCards(context()).size()), before);
 }
 
+TEST_F(CardTest, PlainContentBecomesRtfWithItsTextAndThenTakesTheSize)
+{
+    IdeaCollection *on = board();
+    Card *dropped = card(on, CardKind::vanilla, QStringLiteral("x"));
+    dropped->cardContent()->setText(QStringLiteral("Dropped from the outline"));
+    EXPECT_TRUE(dropped->cardContent()->makeRtf());
+    EXPECT_EQ(plainText(dropped), QStringLiteral("Dropped from the outline"));
+    dropped->setSize(0);
+    dropped->applySize();
+    const AttributedString sized = AttributedStringUtilities::toAttributedString(dropped->cardContent()->text()).value();
+    EXPECT_EQ(sized.string(), QStringLiteral("Dropped from the outline"));
+    for (const AttributedString::Run &run : sized.runs())
+        EXPECT_DOUBLE_EQ(run.attributes.font.value().pointSize, 9);
+
+    // RTF and empty content stay as they are.
+    const QString rtf = dropped->cardContent()->text();
+    EXPECT_FALSE(dropped->cardContent()->makeRtf());
+    EXPECT_EQ(dropped->cardContent()->text(), rtf);
+    EXPECT_EQ(CardContent::asRtf(rtf), rtf);
+    Card *blank = card(on, CardKind::vanilla, QStringLiteral("x"));
+    blank->cardContent()->setText(QString());
+    EXPECT_FALSE(blank->cardContent()->makeRtf());
+    EXPECT_TRUE(blank->cardContent()->text().isEmpty());
+    EXPECT_TRUE(CardContent::asRtf(QString()).isEmpty());
+}
+
 } // namespace

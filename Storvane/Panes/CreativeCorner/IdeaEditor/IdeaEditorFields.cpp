@@ -1,0 +1,283 @@
+#include "Panes/CreativeCorner/IdeaEditor/IdeaEditorFields.h"
+
+#include "Model/Card.h"
+#include "Model/CardContent.h"
+#include "Model/Charakter.h"
+#include "Model/Props.h"
+#include "Model/Revision.h"
+#include "Model/Scene.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Services/AttributedStringUtilities.h"
+#include "Text/AttributedString.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ManagedObject *ideaFieldsObject(const SelectedObject &object)
+{
+    const auto *managed = std::get_if<ManagedObject *>(&object);
+    return managed ? *managed : nullptr;
+}
+
+Card *ideaFieldsCard(const SelectedObject &object)
+{
+    return dynamic_cast<Card *>(ideaFieldsObject(object));
+}
+
+// The text parsed as a decimal integer: absent or unparsable text is 0.
+qint64 ideaFieldsInteger(const std::optional<QString> &value)
+{
+    if (!value)
+        return 0;
+    bool ok = false;
+    const qint64 number = value->trimmed().toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+class IdeaFieldsNumericValidator final : public Validator
+{
+public:
+    explicit IdeaFieldsNumericValidator(std::shared_ptr<const Validator> inner) : m_inner(std::move(inner)) { }
+    QString validate(const QString &value) const override
+    {
+        return IdeaEditorFields::numberText(InspectorNumbers::doubleValue(m_inner->validate(value)));
+    }
+
+private:
+    std::shared_ptr<const Validator> m_inner;
+};
+
+} // namespace
+
+namespace IdeaEditorFields {
+
+InterestingField self(const QString &attribute)
+{
+    return InterestingField{[](const SelectedObject &object) -> const ManagedObject * { return ideaFieldsObject(object); },
+                            attribute};
+}
+
+ObjGetter text(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = ideaFieldsObject(object);
+        if (!managed)
+            return std::nullopt;
+        return managed->value(attribute).toString();
+    };
+}
+
+ObjSetter textWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = ideaFieldsObject(object))
+            managed->setValue(QVariant(value.value_or(QString())), attribute);
+    };
+}
+
+ObjGetter integer(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = ideaFieldsObject(object);
+        if (!managed)
+            return std::nullopt;
+        return QString::number(managed->value(attribute).toLongLong());
+    };
+}
+
+ObjSetter integerWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = ideaFieldsObject(object))
+            managed->setValue(QVariant(ideaFieldsInteger(value)), attribute);
+    };
+}
+
+ObjGetter flag(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const ManagedObject *managed = ideaFieldsObject(object);
+        if (!managed)
+            return std::nullopt;
+        return managed->value(attribute).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+}
+
+ObjSetter flagWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (ManagedObject *managed = ideaFieldsObject(object))
+            managed->setValue(QVariant(value == QStringLiteral("1")), attribute);
+    };
+}
+
+QString numberText(double value)
+{
+    const float single = std::isfinite(value) ? float(value) : 0.0f;
+    if (std::isfinite(single) && single == std::trunc(single) && std::fabs(single) < 1e15f)
+        return QString::number(qint64(single));
+    return QString::number(double(single), 'g', QLocale::FloatingPointShortest);
+}
+
+std::shared_ptr<const Validator> numeric(std::shared_ptr<const Validator> validator)
+{
+    return std::make_shared<IdeaFieldsNumericValidator>(std::move(validator));
+}
+
+ObjGetter geometry(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        return numberText(card->value(attribute).toFloat());
+    };
+}
+
+ObjSetter geometryWriter(const QString &attribute)
+{
+    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
+        if (Card *card = ideaFieldsCard(object)) {
+            const double number = InspectorNumbers::doubleValue(value.value_or(QStringLiteral("0")));
+            card->setValue(QVariant(std::isfinite(number) ? float(number) : 0.0f), attribute);
+        }
+    };
+}
+
+ObjGetter contentText()
+{
+    return [](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        const CardContent *content = card->cardContent();
+        if (!content)
+            return QString();
+        return CardContent::asRtf(content->text());
+    };
+}
+
+ObjSetter contentTextWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card || !card->cardContent())
+            return;
+        card->cardContent()->setText(value.value_or(QString()));
+    };
+}
+
+ObjGetter charakter()
+{
+    return [](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        return card->charakter() ? card->charakter()->uniqueId() : QString();
+    };
+}
+
+ObjSetter charakterWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        Charakter *chosen = nullptr;
+        if (value && !value->isEmpty() && card->revision())
+            chosen = Charakter::find(card->revision(), *value);
+        card->setCharakter(chosen);
+    };
+}
+
+ObjGetter props()
+{
+    return [](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        return card->props() ? card->props()->uniqueId() : QString();
+    };
+}
+
+ObjSetter propsWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        Props *chosen = nullptr;
+        if (value && !value->isEmpty() && card->revision())
+            chosen = Props::find(*card->revision(), *value);
+        card->setProps(chosen);
+    };
+}
+
+ObjGetter scene()
+{
+    return [](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        return card->scene() ? card->scene()->uniqueId() : QString();
+    };
+}
+
+ObjSetter sceneWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        Scene *chosen = nullptr;
+        if (value && !value->isEmpty() && card->context())
+            chosen = Scene::find(*card->context(), *value);
+        card->setScene(chosen);
+    };
+}
+
+ObjSetter sizeWriter()
+{
+    return [](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        card->setSize(ideaFieldsInteger(value));
+        if (CardContent *content = card->cardContent())
+            content->makeRtf();
+        card->applySize();
+    };
+}
+
+ObjSetter yearWriter(bool firstYear)
+{
+    return [firstYear](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        const qint64 typed = ideaFieldsInteger(value);
+        const qint64 other = firstYear ? card->lastYear() : card->firstYear();
+        card->setFirstYear(std::max<qint64>(0, std::min(typed, other)));
+        card->setLastYear(std::min<qint64>(6000, std::max(typed, other)));
+    };
+}
+
+ObjSetter timelineTitleWriter(std::function<double(const Card &, const QString &)> delta)
+{
+    return [delta = std::move(delta)](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        const QString title = value.value_or(QString());
+        const float d = float(delta(*card, title));
+        card->setTitle(title);
+        card->setX(card->x() + d * -0.5f);
+        card->setWidth(card->width() + d);
+    };
+}
+
+} // namespace IdeaEditorFields
