@@ -1,9 +1,13 @@
 #include "IdeaEditorTestSupport.h"
 
+#include "Kit/Inspector/ManyLines.h"
+
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
 #include "support/QtTestRegistry.h"
+
+#include <QComboBox>
 
 using namespace IdeaEditorTesting;
 
