@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 // The Analyze report panel: re-laying and scrolling a 100-page report, and building a 60-page report
 // through the web view to its first page on screen. The panel is shown offscreen, 760 × 700.
 namespace {
@@ -248,16 +250,21 @@ void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
             state.SkipWithError("the report was not shown");
             break;
         }
+        SVPDFPage *first = panel.pdfView()->pages().first();
+        const int paints = first->debugCounter();
         panel.pdfEnclosingScrollView()->viewport()->repaint();
         pages = int(panel.pdfView()->pages().size());
-        if (panel.pdfView()->pages().first()->renderCount() == 0) {
+        // Painted now, with its picture: rendered in the paint, or taken from the look-ahead.
+        if (first->debugCounter() == paints || !first->hasCurrentPicture()) {
             state.SkipWithError("the first page was not painted");
+            break;
+        }
+        if (pages < 55 || pages > 70) {
+            state.SkipWithError(("the report is not about 60 pages long: " + std::to_string(pages)).c_str());
             break;
         }
     }
     state.counters["pages"] = pages;
-    if (pages < 55 || pages > 70)
-        state.SkipWithError("the report is not about 60 pages long");
 }
 BENCHMARK(BM_ReportPanelSixtyPagesToFirstPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
