@@ -256,7 +256,10 @@ void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
         pages = int(panel.pdfView()->pages().size());
         // Painted now, with its picture: rendered in the paint, or taken from the look-ahead.
         if (first->debugCounter() == paints || !first->hasCurrentPicture()) {
-            state.SkipWithError("the first page was not painted");
+            const std::string why = "the first page was not painted: paints " + std::to_string(first->debugCounter() - paints)
+                                    + ", picture " + std::to_string(first->hasRenderedPicture()) + ", current "
+                                    + std::to_string(first->hasCurrentPicture()) + ", needs " + std::to_string(first->needsPicture());
+            state.SkipWithError(why.c_str());
             break;
         }
         if (pages < 55 || pages > 70) {
