@@ -253,6 +253,12 @@ void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
         SVPDFPage *first = panel.pdfView()->pages().first();
         const int paints = first->debugCounter();
         panel.pdfEnclosingScrollView()->viewport()->repaint();
+        // A repaint that the window cannot take at once (the backing store still busy) comes on a later
+        // pass; the user waits for it too.
+        QElapsedTimer painting;
+        painting.start();
+        while (first->debugCounter() == paints && painting.elapsed() < reportBenchWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         pages = int(panel.pdfView()->pages().size());
         // Painted now, with its picture: rendered in the paint, or taken from the look-ahead.
         if (first->debugCounter() == paints || !first->hasCurrentPicture()) {
