@@ -6,6 +6,8 @@
 #include "Reports/Reporter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 // The Analyze report panel: re-laying and scrolling a 100-page report, and building a 60-page report
 // through the web view to its first page on screen. The panel is shown offscreen, 760 × 700.
@@ -134,9 +138,34 @@ void BM_ReportPanelResize100Pages(benchmark::State &state)
 }
 BENCHMARK(BM_ReportPanelResize100Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The pages that the viewport shows now.
+QList<SVPDFPage *> reportBenchPagesInView(SVPDFView &view, QWidget &viewport)
+{
+    QList<SVPDFPage *> shown;
+    const QRect visible(view.mapFrom(&viewport, QPoint(0, 0)), viewport.size());
+    for (SVPDFPage *page : view.pages())
+        if (page->geometry().intersects(visible))
+            shown.append(page);
+    return shown;
+}
+
+// Lets the loop idle, as it does between a user's two gestures, until the view has rendered ahead.
+bool reportBenchIdleUntilRenderedAhead(SVPDFView &view)
+{
+    QElapsedTimer idle;
+    idle.start();
+    QCoreApplication::processEvents();
+    while (view.rendersAhead() && idle.elapsed() < reportBenchWaitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return !view.rendersAhead();
+}
+
 // Scrolling one screen further through a 100-page report whose scale has just changed (the panel was
-// resized; not timed): the pages of the new screen are rendered for the new scale and painted.
-void BM_ReportPanelScrollOneScreen(benchmark::State &state)
+// resized, then scrolled to another place and painted there; not timed): the pages of the new screen
+// are drawn for the new scale and painted. With `pause`, the loop idles between the gestures as it does
+// for a person (not timed either); without it the scroll comes straight after the paint, before the
+// view could render anything ahead.
+void reportBenchScrollOneScreen(benchmark::State &state, bool pause)
 {
     BenchReportPanel panel(std::make_unique<PrintedReportRenderer>(reportBenchPdf(100)));
     panel.resize(760, 700);
@@ -150,25 +179,50 @@ void BM_ReportPanelScrollOneScreen(benchmark::State &state)
     QScrollBar *bar = panel.pdfEnclosingScrollView()->verticalScrollBar();
     int width = 760;
     int position = 0;
+    int renderedInPaint = 0;
     for (auto _ : state) {
         state.PauseTiming();
         width = width == 760 ? 740 : 760; // a new scale: every page's picture is dropped
         panel.resize(width, 700);
         position = (position + 5 * viewport->height()) % std::max(1, bar->maximum() - viewport->height());
         bar->setValue(position);
-        const int before = renderedPages(view);
-        state.ResumeTiming();
-        bar->setValue(position + viewport->height());
         viewport->repaint();
-        state.PauseTiming();
-        if (renderedPages(view) == before) {
-            state.SkipWithError("no page was rendered for the new screen");
+        if (pause && !reportBenchIdleUntilRenderedAhead(view)) {
+            state.SkipWithError("the view did not finish rendering ahead");
             break;
         }
+        const int before = renderedPages(view);
+        QList<int> paintsBefore;
+        bar->setValue(position + viewport->height());
+        const QList<SVPDFPage *> shown = reportBenchPagesInView(view, *viewport);
+        for (SVPDFPage *page : shown)
+            paintsBefore.append(page->debugCounter());
+        state.ResumeTiming();
+        viewport->repaint();
+        state.PauseTiming();
+        renderedInPaint += renderedPages(view) - before;
+        for (int index = 0; index < shown.size(); ++index)
+            if (shown[index]->debugCounter() == paintsBefore[index] || !shown[index]->hasCurrentPicture()) {
+                state.SkipWithError("a page of the new screen was not painted for the new scale");
+                break;
+            }
         state.ResumeTiming();
     }
+    state.counters["rendered_in_paint"] = benchmark::Counter(renderedInPaint, benchmark::Counter::kAvgIterations);
+    state.counters["rendered_ahead"] = view.renderedAheadCount();
+}
+
+void BM_ReportPanelScrollOneScreen(benchmark::State &state)
+{
+    reportBenchScrollOneScreen(state, true);
 }
 BENCHMARK(BM_ReportPanelScrollOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReportPanelScrollOneScreenWithoutPause(benchmark::State &state)
+{
+    reportBenchScrollOneScreen(state, false);
+}
+BENCHMARK(BM_ReportPanelScrollOneScreenWithoutPause)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The HTML of a 60-page report through the started web engine to its first page painted in the panel.
 void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
@@ -196,16 +250,30 @@ void BM_ReportPanelSixtyPagesToFirstPage(benchmark::State &state)
             state.SkipWithError("the report was not shown");
             break;
         }
+        SVPDFPage *first = panel.pdfView()->pages().first();
+        const int paints = first->debugCounter();
         panel.pdfEnclosingScrollView()->viewport()->repaint();
+        // A repaint that the window cannot take at once (the backing store still busy) comes on a later
+        // pass; the user waits for it too.
+        QElapsedTimer painting;
+        painting.start();
+        while (first->debugCounter() == paints && painting.elapsed() < reportBenchWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         pages = int(panel.pdfView()->pages().size());
-        if (panel.pdfView()->pages().first()->renderCount() == 0) {
-            state.SkipWithError("the first page was not painted");
+        // Painted now, with its picture: rendered in the paint, or taken from the look-ahead.
+        if (first->debugCounter() == paints || !first->hasCurrentPicture()) {
+            const std::string why = "the first page was not painted: paints " + std::to_string(first->debugCounter() - paints)
+                                    + ", picture " + std::to_string(first->hasRenderedPicture()) + ", current "
+                                    + std::to_string(first->hasCurrentPicture()) + ", needs " + std::to_string(first->needsPicture());
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        if (pages < 55 || pages > 70) {
+            state.SkipWithError(("the report is not about 60 pages long: " + std::to_string(pages)).c_str());
             break;
         }
     }
     state.counters["pages"] = pages;
-    if (pages < 55 || pages > 70)
-        state.SkipWithError("the report is not about 60 pages long");
 }
 BENCHMARK(BM_ReportPanelSixtyPagesToFirstPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

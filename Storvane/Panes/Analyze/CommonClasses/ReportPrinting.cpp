@@ -5,11 +5,23 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
+
 constexpr int printPictureDotsPerInch = 300;
+
+// A printer that writes a PDF file and is asked for every page of a report of `pages` pages.
+bool reportPrintingWholeFile(const QPrinter &printer, int pages)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return false;
+    return printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 0
+           || (printer.fromPage() <= 1 && printer.toPage() >= pages);
+}
+
 } // namespace
 
 Result<void, Failure> ReportPrinting::drawPdf(const QByteArray &pdf, QPrinter &printer)
@@ -21,6 +33,13 @@ Result<void, Failure> ReportPrinting::drawPdf(const QByteArray &pdf, QPrinter &p
     document.load(&buffer);
     if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
         return Failure(QCoreApplication::translate("ReportPrinting", "The report could not be read for printing."));
+    if (reportPrintingWholeFile(printer, document.pageCount())) {
+        QSaveFile file(printer.outputFileName());
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            return Failure(QCoreApplication::translate("ReportPrinting", "The report could not be written to %1: %2")
+                               .arg(printer.outputFileName(), file.errorString()));
+        return {};
+    }
     int first = 1;
     int last = document.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

@@ -29,10 +29,15 @@ void WebReportRenderer::render(const QString &html, const QPageLayout &layout, c
     cancel();
     auto current = std::make_shared<bool>(true);
     m_current = current;
-    // The view before is released on a later pass: this call may come from inside its own completion.
-    if (m_view)
+    // A view that is still printing a dropped job cannot print again until the engine answers; it is
+    // released on a later pass (this call may come from inside its own completion) and a new one made.
+    // Otherwise the view is kept: a new view brings a new engine profile, which costs more than the load.
+    if (m_view && m_printing && *m_printing)
         m_view.release()->deleteLater();
-    m_view = std::make_unique<SVWebView>();
+    if (!m_view)
+        m_view = std::make_unique<SVWebView>();
+    auto printing = std::make_shared<bool>(false);
+    m_printing = printing;
     SVWebView *view = m_view.get();
     view->setAssetsFolders(m_assetFolders);
     auto finish = [current, done](Result<QByteArray, Failure> result) {
@@ -52,10 +57,18 @@ void WebReportRenderer::render(const QString &html, const QPageLayout &layout, c
             const QString text = loc(LocalizedString::ANALYZE_PAGE) + u' ' + QString::number(pageNumber);
             painter.drawText(QPointF(rect.center().x(), rect.bottom() - QFontMetricsF(font).descent()), text);
         };
+    } else {
+        view->footerHeight = [] { return 0.0f; };
+        view->drawFooter = [](QPainter &, const QRectF &, int) {};
     }
-    view->didLoad = [view, layout, finish, current] {
-        if (*current)
-            view->printToPdf(layout, finish);
+    view->didLoad = [view, layout, finish, current, printing] {
+        if (!*current)
+            return;
+        *printing = true;
+        view->printToPdf(layout, [finish, printing](Result<QByteArray, Failure> result) {
+            *printing = false;
+            finish(std::move(result));
+        });
     };
     view->didFail = [finish](const Failure &failure) { finish(failure); };
     if (auto loaded = view->loadHTMLString(html); !loaded.ok()) {

@@ -39,9 +39,10 @@ public:
     virtual void setAssetFolders(const QStringList &) { }
 };
 
-// The renderer of the application: a new offscreen SVWebView per report (the one before is released), its
-// load followed by a print to PDF. The footer reads "Page 3" (localized), starting at the horizontal middle
-// of the footer, on its lower edge.
+// The renderer of the application: an offscreen SVWebView, kept from report to report (a new one only
+// when the last is still busy printing a dropped report), its load followed by a print to PDF. A kept
+// view keeps its engine profile and renderer process: a new one costs more than the load itself. The
+// footer reads "Page 3" (localized), starting at the horizontal middle of the footer, on its lower edge.
 class WebReportRenderer final : public ReportRenderer
 {
 public:
@@ -59,4 +60,5 @@ private:
     std::unique_ptr<SVWebView> m_view;
     QStringList m_assetFolders;
     std::shared_ptr<bool> m_current; // true while the running job may still report
+    std::shared_ptr<bool> m_printing; // true while m_view prints (for a job running or dropped)
 };

@@ -2,6 +2,7 @@
 
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
+#include "Foundation/MainQueue.h"
 #include "Services/NamedColors.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QPdfDocument>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -36,18 +38,42 @@ void SVPDFPage::setScale(qreal scale)
     m_picture = QImage();
 }
 
+QSize SVPDFPage::picturePixels() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+bool SVPDFPage::needsPicture() const
+{
+    const QSize pixels = picturePixels();
+    return m_pdfDoc && m_pageNumber < m_pdfDoc->pageCount() && !pixels.isEmpty()
+           && (m_picture.isNull() || m_picture.size() != pixels);
+}
+
+void SVPDFPage::takePicture(QImage picture, const QSize &pixels)
+{
+    if (picture.isNull() || pixels != picturePixels() || !needsPicture())
+        return;
+    m_picture = std::move(picture);
+    m_picture.setDevicePixelRatio(devicePixelRatioF());
+}
+
 void SVPDFPage::paintEvent(QPaintEvent *event)
 {
     ++m_debugCounter;
     QPainter painter(this);
     const QRect area = rect();
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
-    if (m_pdfDoc && m_pageNumber < m_pdfDoc->pageCount() && !pixels.isEmpty()
-        && (m_picture.isNull() || m_picture.size() != pixels)) {
-        m_picture = m_pdfDoc->render(m_pageNumber, pixels);
-        m_picture.setDevicePixelRatio(ratio);
-        ++m_renderCount;
+    if (needsPicture()) {
+        const QSize pixels = picturePixels();
+        auto *view = qobject_cast<SVPDFView *>(parentWidget());
+        std::optional<QImage> ahead = view ? view->pictureRenderedAhead(this, pixels) : std::nullopt;
+        if (ahead && !ahead->isNull()) {
+            m_picture = std::move(*ahead);
+        } else {
+            m_picture = m_pdfDoc->render(m_pageNumber, pixels);
+            ++m_renderCount;
+        }
+        m_picture.setDevicePixelRatio(devicePixelRatioF());
     }
     painter.fillRect(event->rect(), namedColorHtmlBody().current());
     if (!m_picture.isNull())
@@ -64,6 +90,105 @@ SVPDFView::~SVPDFView()
 {
     if (m_observedViewport)
         m_observedViewport->removeEventFilter(this);
+    if (m_aheadTask)
+        MainQueue::shared().cancel(*m_aheadTask);
+    // The worker's page is at most one render from its end; its answer goes nowhere once the view is gone.
+    if (m_worker)
+        m_worker->waitForDone();
+}
+
+// Rendering ahead ----------------------------------------------------------------------------------------------------
+
+bool SVPDFView::rendersAhead() const
+{
+    return m_ahead.has_value() || m_aheadTask.has_value();
+}
+
+void SVPDFView::scheduleRenderAhead()
+{
+    if (m_ahead || m_aheadTask || !m_pdfDocument || !isVisible())
+        return;
+    // A later pass: the events waiting (the paint of a scroll among them) come first.
+    QPointer<SVPDFView> self(this);
+    m_aheadTask = MainQueue::shared().post([self] {
+        if (!self)
+            return;
+        self->m_aheadTask.reset();
+        self->renderNextAhead();
+    });
+}
+
+QList<SVPDFPage *> SVPDFView::pagesWanted() const
+{
+    QWidget *viewport = clipView();
+    const std::optional<int> top = topDistance();
+    if (!viewport || !top)
+        return {};
+    const int screen = viewport->height();
+    const int visibleTop = *top;
+    const int visibleBottom = *top + screen;
+    QList<SVPDFPage *> inView;
+    QList<SVPDFPage *> below;
+    QList<SVPDFPage *> above;
+    for (SVPDFPage *page : pages()) {
+        const QRect frame = page->geometry();
+        if (frame.bottom() < visibleTop - screen || frame.top() > visibleBottom + screen || !page->needsPicture())
+            continue;
+        if (frame.bottom() < visibleTop)
+            above.append(page);
+        else if (frame.top() > visibleBottom)
+            below.append(page);
+        else
+            inView.append(page);
+    }
+    // Above, the nearest page first.
+    std::reverse(above.begin(), above.end());
+    return inView + below + above;
+}
+
+void SVPDFView::renderNextAhead()
+{
+    if (m_ahead || !isVisible())
+        return;
+    const QList<SVPDFPage *> wanted = pagesWanted();
+    if (wanted.isEmpty())
+        return;
+    SVPDFPage *page = wanted.first();
+    const QSize pixels = page->picturePixels();
+    if (!m_worker) {
+        m_worker = std::make_unique<QThreadPool>();
+        m_worker->setMaxThreadCount(1);
+    }
+    // The job, not the worker, keeps the document: it must be released on the thread it belongs to.
+    QPdfDocument *document = m_pdfDocument.get();
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [document, number = page->pageNumber(), pixels] { return document->render(number, pixels); });
+    m_ahead = AheadJob{page, m_pdfDocument, pixels, task->get_future().share()};
+    QPointer<SVPDFView> self(this);
+    m_worker->start([task, self] {
+        (*task)();
+        MainQueue::shared().post([self] {
+            if (!self || !self->m_ahead)
+                return;
+            AheadJob done = std::move(*self->m_ahead);
+            self->m_ahead.reset();
+            if (done.page && done.page->needsPicture()) {
+                done.page->takePicture(done.picture.get(), done.pixels);
+                if (done.page->hasCurrentPicture())
+                    ++self->m_renderedAhead;
+            }
+            self->scheduleRenderAhead();
+        });
+    });
+}
+
+std::optional<QImage> SVPDFView::pictureRenderedAhead(const SVPDFPage *page, const QSize &pixels)
+{
+    if (!m_ahead || m_ahead->page.data() != page || m_ahead->pixels != pixels)
+        return std::nullopt;
+    // The worker's answer still comes on a later pass and finds the page drawn.
+    ++m_renderedAhead;
+    return m_ahead->picture.get();
 }
 
 void SVPDFView::set(const QSizeF &pageSize, qreal margin)
@@ -132,6 +257,7 @@ void SVPDFView::update(std::shared_ptr<QPdfDocument> doc)
         page->show();
     }
     QWidget::update();
+    scheduleRenderAhead();
 }
 
 void SVPDFView::updateSize()
@@ -143,6 +269,7 @@ void SVPDFView::updateSize()
         page->setScale(m_scale);
         page->setGeometry(pageFrame(index++, total));
     }
+    scheduleRenderAhead();
 }
 
 void SVPDFView::fitScaleToWidth()
@@ -239,6 +366,9 @@ bool SVPDFView::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange)
         followViewport();
+    // Scrolling moves the view inside its viewport; showing it lets the pages in view be rendered.
+    else if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        scheduleRenderAhead();
     return QWidget::event(event);
 }
 

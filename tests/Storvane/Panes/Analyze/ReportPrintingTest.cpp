@@ -61,6 +61,50 @@ private Q_SLOTS:
         QCOMPARE(printedPageCount(printer.outputFileName()), sheets);
     }
 
+    // A PDF file of every page is the report's own PDF: its text stays text. A range of some pages is
+    // drawn as pictures of those pages.
+    void aPdfFileOfEveryPageKeepsTheText_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("all pages") << 0 << 0 << 3 << true;
+        QTest::newRow("pages 1 to 3 of 3") << 1 << 3 << 3 << true;
+        QTest::newRow("pages 2 to 3") << 2 << 3 << 2 << false;
+    }
+    void aPdfFileOfEveryPageKeepsTheText()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pages);
+        QFETCH(bool, text);
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        QVERIFY(ReportPrinting::drawPdf(pdfOfPages(3), printer).ok());
+        QPdfDocument printed;
+        QCOMPARE(printed.load(printer.outputFileName()), QPdfDocument::Error::None);
+        QCOMPARE(printed.pageCount(), pages);
+        QCOMPARE(printed.getAllText(printed.pageCount() - 1).text().contains(QStringLiteral("Report page 3")), text);
+    }
+
+    void aPdfFileThatCannotBeWrittenIsAnError()
+    {
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("missing-folder/printed.pdf")));
+        const auto drawn = ReportPrinting::drawPdf(pdfOfPages(2), printer);
+        QVERIFY(!drawn.ok());
+        QVERIFY2(drawn.error().message().contains(QStringLiteral("missing-folder")), qPrintable(drawn.error().message()));
+    }
+
     void somethingThatIsNoPdfPrintsNothing()
     {
         QTemporaryDir folder;

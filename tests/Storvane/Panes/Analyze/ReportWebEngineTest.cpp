@@ -5,6 +5,7 @@
 #include "Panes/Analyze/CommonClasses/Tempinator.h"
 
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/WebView/SVWebView.h"
 
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/QtTestRegistry.h"
@@ -98,9 +99,9 @@ private Q_SLOTS:
         QVERIFY(panel.messageCover() == nullptr || !panel.messageCover()->isVisible());
     }
 
-    // A report that replaces one still loading is the only one answered, and each answer is the PDF of
-    // its own page, with the footer only when asked for.
-    void theRendererAnswersTheLatestReport()
+    // The renderer keeps its web view from report to report; a report that replaces one still loading
+    // is the only one answered, and each answer is the PDF of its own page.
+    void theRendererKeepsItsViewAndAnswersTheLatestReport()
     {
         TestDocument document;
         WebReportRenderer renderer;
@@ -125,12 +126,14 @@ private Q_SLOTS:
         QVERIFY(runUntil(document.queue(), [&] { return answers.size() == 1; }));
         QVERIFY2(answers.first().startsWith(QStringLiteral("first:")) && answers.first().contains(QStringLiteral("Harbour lights")),
                  qPrintable(answers.join(u'|')));
-        QVERIFY(renderer.renderingWebView());
+        SVWebView *view = renderer.renderingWebView();
+        QVERIFY(view);
 
-        // Replaced while it loads: only the second is answered.
+        // Replaced while it loads: only the second is answered, by the same view.
         renderer.render(page(QStringLiteral("Broken oars")), layout, footer, answer(QStringLiteral("dropped")));
         footer.shown = true;
         renderer.render(page(QStringLiteral("Quiet shore")), layout, footer, answer(QStringLiteral("second")));
+        QCOMPARE(renderer.renderingWebView(), view);
         QVERIFY(runUntil(document.queue(), [&] { return answers.size() == 2; }));
         QVERIFY2(answers[1].startsWith(QStringLiteral("second:")), qPrintable(answers.join(u'|')));
         QVERIFY2(answers[1].contains(QStringLiteral("Quiet shore")), qPrintable(answers[1]));
@@ -143,6 +146,7 @@ private Q_SLOTS:
         renderer.render(page(QStringLiteral("Low tide")), layout, footer, answer(QStringLiteral("third")));
         QVERIFY(runUntil(document.queue(), [&] { return answers.size() >= 3; }));
         QCOMPARE(answers.size(), 3);
+        QCOMPARE(renderer.renderingWebView(), view);
         QVERIFY2(answers[2].startsWith(QStringLiteral("third:")) && answers[2].contains(QStringLiteral("Low tide")),
                  qPrintable(answers[2]));
         QVERIFY2(!answers[2].contains(QStringLiteral("Page")), qPrintable(answers[2]));

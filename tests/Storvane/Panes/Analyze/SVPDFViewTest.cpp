@@ -150,6 +150,87 @@ private Q_SLOTS:
         QVERIFY(view->rectForPage(5).isNull());
     }
 
+    // Once the loop is idle after a new scale or a scroll, the worker draws the pages in view and within
+    // one screen below and above them; scrolling one screen then paints pictures that are ready.
+    void pagesNearTheVisibleAreaAreRenderedAheadWhenIdle()
+    {
+        MainQueueTestDriver queue;
+        PdfViewStage stage(752, 600);
+        SVPDFView *view = stage.show(documentOf(pdfOfPages(8)), {612, 792}, 0);
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+        // A new scale: pages 650 high, 10 apart; nothing is drawn before the loop idles.
+        stage.area.resize(502, 600);
+        const QList<SVPDFPage *> pages = view->pages();
+        QVERIFY(view->rendersAhead());
+        for (SVPDFPage *page : pages)
+            QVERIFY(!page->hasCurrentPicture());
+        const int aheadBefore = view->renderedAheadCount();
+
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+        // In view 0–600, one screen below to 1200: the first page and the second (from 660).
+        const auto drawn = [&] {
+            QList<int> numbers;
+            for (SVPDFPage *page : pages)
+                if (page->hasCurrentPicture())
+                    numbers.append(page->pageNumber());
+            return numbers;
+        };
+        QCOMPARE(drawn(), (QList<int>{0, 1}));
+        // The page in view may have been painted first; the one below was never shown.
+        QCOMPARE(pages[1]->renderCount(), 0);
+        QVERIFY(view->renderedAheadCount() > aheadBefore);
+
+        // In view 1000–1600; from 400 to 2200 the first four pages are near.
+        view->scroll(1000);
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+        QCOMPARE(drawn(), (QList<int>{0, 1, 2, 3}));
+        int rendered = 0;
+        for (SVPDFPage *page : pages)
+            rendered += page->renderCount();
+        QVERIFY(!stage.area.grab().isNull());
+        QVERIFY(pages[1]->debugCounter() > 0 && pages[2]->debugCounter() > 0);
+        int renderedAfterPaint = 0;
+        for (SVPDFPage *page : pages)
+            renderedAfterPaint += page->renderCount();
+        QCOMPARE(renderedAfterPaint, rendered);
+    }
+
+    // A page painted while the worker draws it takes the worker's picture instead of rendering again; a
+    // picture finished for a page that went, or for a view that went, is dropped.
+    void aPagePaintedWhileTheWorkerDrawsItTakesTheWorkersPicture()
+    {
+        MainQueueTestDriver queue;
+        PdfViewStage stage(752, 600);
+        SVPDFView *view = stage.show(documentOf(pdfOfPages(4)), {612, 792}, 0);
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+        stage.area.resize(502, 600);
+        SVPDFPage *first = view->pages().first();
+        const int renderedBefore = first->renderCount();
+        queue.runPending(); // the worker starts on the page in view
+        QVERIFY(!stage.area.grab().isNull());
+        QCOMPARE(first->renderCount(), renderedBefore);
+        QVERIFY(first->hasCurrentPicture());
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+
+        // Another document while the worker draws a page of the one before: the new pages are drawn.
+        stage.area.resize(612, 600);
+        queue.runPending();
+        view->update(documentOf(pdfOfPages(2)));
+        QVERIFY(runUntil(queue, [&] { return !view->rendersAhead(); }));
+        const QList<SVPDFPage *> replaced = view->pages();
+        QCOMPARE(replaced.size(), 2);
+        QVERIFY(replaced[0]->hasCurrentPicture());
+        QVERIFY(replaced[1]->hasCurrentPicture());
+
+        // The view goes while the worker draws.
+        stage.area.resize(700, 600);
+        queue.runPending();
+        QVERIFY(view->rendersAhead());
+        delete stage.area.takeWidget();
+        // The worker's answer was posted before the view went; it must find nothing to draw into.
+        QVERIFY(runUntil(queue, [] { return !MainQueue::shared().hasPendingTasks(); }));
+    }
+
     // Outside a scroll area there is no top distance and nothing to scroll; inside, it is the scroll offset.
     void topDistanceAndScrolling()
     {
