@@ -170,8 +170,12 @@ void CoreDataObserver::dontAllowRepeatedNames()
     for (Charakter *charakter : m_filter.interestingCharakters) {
         if (charakter->removedFromContext())
             continue;
+        // Every revision holds its own copy of the cast: a name repeats only among the characters of its
+        // own revision. Compared with the shown revision, a character of an older one that the open's
+        // repair upper-cased met its own copy there and was numbered.
+        Revision *own = charakter->revision() ? charakter->revision() : revision;
         QStringList others;
-        for (Charakter *other : Charakter::find(revision))
+        for (Charakter *other : Charakter::find(own))
             if (other != charakter)
                 others << comparableName(*other);
         // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
