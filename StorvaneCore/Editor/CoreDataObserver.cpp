@@ -14,6 +14,7 @@
 #include "Layout/TocProxies.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
+#include "Model/Fetching.h"
 #include "Model/Geometry.h"
 #include "Model/IntExt.h"
 #include "Model/Media.h"
@@ -170,8 +171,13 @@ void CoreDataObserver::dontAllowRepeatedNames()
     for (Charakter *charakter : m_filter.interestingCharakters) {
         if (charakter->removedFromContext())
             continue;
+        // Every revision holds its own copy of the cast: a name repeats only among the characters of its
+        // own revision. Compared with the shown revision, a character of an older one that the open's
+        // repair upper-cased met its own copy there and was numbered.
+        Revision *own = charakter->revision() ? charakter->revision() : revision;
+        // The check takes the names in any order: the cast is not sorted by name for it.
         QStringList others;
-        for (Charakter *other : Charakter::find(revision))
+        for (Charakter *other : Fetching::allIn<Charakter>(*own))
             if (other != charakter)
                 others << comparableName(*other);
         // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.

@@ -6,6 +6,7 @@
 #include "SavedScreenplay.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
+#include "Editor/EditorController.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -15,7 +16,10 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageEnvironment.h"
+#include "Package/PackageLocations.h"
+#include "Package/PackageMetadata.h"
 
+#include "Foundation/KeyedArchive.h"
 #include "Foundation/MainQueue.h"
 
 #include <QCoreApplication>
@@ -90,10 +94,12 @@ void BM_DocumentReadToShownWindow(benchmark::State &state)
 BENCHMARK(BM_DocumentReadToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The screenplay of makePackage copied into `revisions` revisions (each a full copy, as a production's
-// colour rounds are), saved at the URL; an error message, or empty.
+// colour rounds are), saved at the URL with the last revision as the one its window shows, as the
+// application records a new revision; an error message, or empty.
 QString makePackageWithRevisions(const QString &url, int revisions)
 {
-    return SavedScreenplay::save(url, [revisions](ObjectContext &context, Revision &revision, BaseItem &root) {
+    qint64 lastVersion = 0;
+    const QString failure = SavedScreenplay::save(url, [revisions, &lastVersion](ObjectContext &context, Revision &revision, BaseItem &root) {
         generateScript(context, &revision, &root, ScriptOptions{7, 120, 12});
         for (int i = 0; i < 300; ++i)
             newCharakter(context, &revision)->setName(QStringLiteral("CHARACTER %1").arg(i));
@@ -102,7 +108,21 @@ QString makePackageWithRevisions(const QString &url, int revisions)
             auto copied = last->copyToNewRevision(QSizeF(612, 792));
             last = copied.ok() ? copied.value() : nullptr;
         }
+        lastVersion = last ? last->version() : 0;
     });
+    if (!failure.isEmpty())
+        return failure;
+    if (lastVersion == 0)
+        return QStringLiteral("the revisions could not be made");
+    QFile metadata(PackageLocations::metadataUrl(url));
+    if (!metadata.open(QIODevice::ReadOnly))
+        return QStringLiteral("the metadata could not be read");
+    ArchiveMap entries = PackageMetadata::dictionaryFrom(metadata.readAll());
+    metadata.close();
+    entries.insert(PackageMetadata::revisionVersionKey, ArchiveValue(lastVersion));
+    if (!metadata.open(QIODevice::WriteOnly | QIODevice::Truncate) || metadata.write(KeyedArchive::encode(entries)) < 0)
+        return QStringLiteral("the metadata could not be written");
+    return {};
 }
 
 qint64 documentOpenStatusKilobytes(const char *field)
@@ -172,6 +192,9 @@ void BM_DocumentReadRevisionsToShownWindow(benchmark::State &state)
             state.SkipWithError("the window shows no revision with text");
         state.PauseTiming();
         peak = documentOpenStatusKilobytes("VmHWM:");
+        if (!document.mainEditorController()
+            || &document.mainEditorController()->revision() != Revision::last(*document.packageManager().objectContext()))
+            state.SkipWithError("the window does not show the last revision");
         document.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         queue.advance(1000);

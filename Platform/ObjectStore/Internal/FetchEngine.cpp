@@ -380,7 +380,28 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
         return limit == 0 || result.size() < limit;
     };
 
-    const std::optional<IndexTerm> term = predicate ? findIndexTerm(*predicate) : std::nullopt;
+    std::optional<IndexTerm> term = predicate ? findIndexTerm(*predicate) : std::nullopt;
+    // A to-many set still unread (say, every object of a revision) is not read whole for one fetch of one
+    // entity: the store finds that entity's rows by the stored link below, and only those come into
+    // memory.
+    std::optional<IndexTerm> unreadSet;
+    if (term && m_graph.faultSource() && term->relationship->isStoredSide()
+        && term->target->entity().isKindOf(term->relationship->destination())) {
+        const RelationshipDescription &inverse = term->relationship->inverse();
+        if (inverse.isToMany() && (Access::unloaded(*term->target) & Access::toManyBit(*term->target, inverse.slot())))
+            unreadSet = std::exchange(term, std::nullopt);
+    }
+    // A fault the store found by its stored link to the term's object links to it: known as reading the
+    // set would have made it known, so that judging the fault does not read its row.
+    const auto linkFoundFault = [&](ManagedObject &object) {
+        if (!unreadSet || !Access::isFault(object))
+            return;
+        const RelationshipDescription &relationship = *unreadSet->relationship;
+        const ManagedObject &target = *unreadSet->target;
+        ToOneLink &link = Access::toOne(object, relationship.slot());
+        if (!link.target && (Access::unloaded(target) & Access::toManyBit(target, relationship.inverse().slot())))
+            link.target = const_cast<ManagedObject *>(&target);
+    };
     if (term) {
         const RelationshipDescription &inverse = term->relationship->inverse();
         auto &target = const_cast<ManagedObject &>(*term->target);
@@ -426,6 +447,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
                 ManagedObject *object = m_graph.objectFor(*kind, id);
                 if (!object || Access::isDeleted(*object) || (!seen.empty() && seen.count(object)))
                     continue;
+                linkFoundFault(*object);
                 if (!consider(object))
                     return result;
             }

@@ -256,6 +256,7 @@ std::optional<StoreError> SqliteStore::copyOriginal()
 {
     const QString what = QStringLiteral("The document could not be saved");
     // Statements of a connection must be gone before it closes.
+    m_linkStatements.clear();
     m_readStatements.clear();
     m_rowStatements.clear();
     m_probeStatements.clear();
@@ -338,6 +339,21 @@ SqliteStatement *SqliteStore::cachedStatement(const QString &sql)
     if (!statement->isValid())
         return nullptr;
     statement->reset();
+    return statement;
+}
+
+// Following links runs a few statements for every object read; their text is made once, not per read.
+SqliteStatement *SqliteStore::linkStatement(quintptr key, const std::function<QString()> &sql)
+{
+    if (const auto found = m_linkStatements.find(key); found != m_linkStatements.end()) {
+        if (!beginReading())
+            return nullptr;
+        found->second->reset();
+        return found->second;
+    }
+    SqliteStatement *statement = cachedStatement(sql());
+    if (statement)
+        m_linkStatements.emplace(key, statement);
     return statement;
 }
 
@@ -441,9 +457,10 @@ std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &s
         });
         if (column == table.columns.end())
             continue;
-        SqliteStatement *rows = cachedStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                    .arg(quotedName(StoreSchema::idColumn), quotedName(table.name),
-                                                         quotedName(column->name)));
+        SqliteStatement *rows = linkStatement(quintptr(&*column), [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(quotedName(StoreSchema::idColumn), quotedName(table.name), quotedName(column->name));
+        });
         if (!rows || !rows->bindInt64(1, id))
             return readFailure();
         if (collectIdentities(*rows, [&](qint64 member) { found.push_back(StoredIdentity{kind, member}); }) != SQLITE_DONE)
@@ -461,10 +478,12 @@ std::optional<StoreError> SqliteStore::partnersOf(const RelationshipDescription 
     if (join == m_schema.joinTables().end())
         return std::nullopt;
     const bool owner = &stored == &relationship;
-    SqliteStatement *rows = cachedStatement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+    // A link table is read from either side: the schema's address (aligned) plus the side is the key.
+    SqliteStatement *rows = linkStatement(quintptr(&*join) + (owner ? 1 : 0), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(quotedName(owner ? StoreSchema::memberColumn : StoreSchema::ownerColumn), quotedName(join->name),
-                 quotedName(owner ? StoreSchema::ownerColumn : StoreSchema::memberColumn)));
+                 quotedName(owner ? StoreSchema::ownerColumn : StoreSchema::memberColumn));
+    });
     if (!rows || !rows->bindInt64(1, id))
         return readFailure();
     std::vector<qint64> partners;

@@ -74,6 +74,7 @@ private:
     Result<std::vector<IndexSchema>, StoreError> missingIndexes();
     std::optional<StoreError> copyOriginal();
     SqliteStatement *cachedStatement(const QString &sql);
+    SqliteStatement *linkStatement(quintptr key, const std::function<QString()> &sql);
     SqliteStatement *tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
                                     const std::function<QString()> &sql);
     bool beginReading();
@@ -107,6 +108,9 @@ private:
     std::unordered_map<const TableSchema *, TableStatements> m_tableStatements;
     std::unordered_map<const JoinTableSchema *, JoinStatements> m_joinStatements;
     std::unordered_map<QString, SqliteStatement> m_readStatements; // by their text
+    // The statements that follow links, by the column or link-table side they read: into
+    // m_readStatements, whose nodes stay put until it is cleared.
+    std::unordered_map<quintptr, SqliteStatement *> m_linkStatements;
     std::vector<SqliteStatement> m_rowStatements;   // by table, made on first use
     std::vector<SqliteStatement> m_probeStatements; // by table, made on first use
     bool m_reading = false;        // a read transaction is open

@@ -130,6 +130,37 @@ TEST_F(MainObserverTest, repeatedCharacterNamesGetNumbers)
     EXPECT_EQ(renamed->name(), QStringLiteral("ZED 4"));
 }
 
+// Regression: the open's repair upper-cased the cast of every revision, and each character of an older
+// revision, compared with the shown revision's copy of itself, became "NAME 2".
+TEST_F(MainObserverTest, aNameRepeatsOnlyWithinItsOwnRevision)
+{
+    DocumentSpec spec = pagesSpec(1);
+    spec.furtherRevisions = 1;
+    spec.metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(2)));
+    EditorController &controller = open(spec);
+    Revision *shown = &controller.revision();
+    Revision *older = shown->previous();
+    ASSERT_NE(older, nullptr);
+    Charakter *current = Charakter::create(shown);
+    current->setName(QStringLiteral("ZED"));
+    Charakter *copy = Charakter::create(older);
+    copy->setName(QStringLiteral("ZED"));
+    settle();
+    EXPECT_EQ(current->name(), QStringLiteral("ZED"));
+    EXPECT_EQ(copy->name(), QStringLiteral("ZED")) << "a new character of an older revision";
+
+    copy->setName(QStringLiteral("Quinn"));
+    settle();
+    copy->setName(QStringLiteral("ZED"));
+    settle();
+    EXPECT_EQ(copy->name(), QStringLiteral("ZED")) << "a renamed character of an older revision";
+
+    Charakter *second = Charakter::create(older);
+    second->setName(QStringLiteral("zed"));
+    settle();
+    EXPECT_EQ(second->name(), QStringLiteral("ZED 2")) << "a repeat within the older revision is still numbered";
+}
+
 TEST_F(MainObserverTest, destroyingTheShownRevisionShowsTheLastOne)
 {
     DocumentSpec spec = pagesSpec(1);
