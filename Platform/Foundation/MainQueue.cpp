@@ -13,6 +13,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 
 namespace {
@@ -38,6 +40,16 @@ struct DueKey
     }
 };
 
+// A task that waits for the event loop to be idle.
+struct IdleTask
+{
+    // Posted while a pause of its chain runs: not before then.
+    qint64 notBefore = 0;
+    // How many idle turns in a row armed each other up to this task; 0 when posted from elsewhere.
+    int chain = 0;
+    MainQueue::Task task;
+};
+
 } // namespace
 
 class MainQueue::Private
@@ -48,9 +60,22 @@ public:
     bool systemClock = true;
     std::map<DueKey, Task> tasks;
     std::unordered_map<TaskId, DueKey> keys;
+    // By id, which is the order of posting.
+    std::map<TaskId, IdleTask> idleTasks;
+    // The chain of the idle task running on the main thread, if one runs.
+    std::optional<int> runningIdleChain;
     quint64 nextSequence = 1;
     QObject timerHost;
     QTimer *timer = nullptr;
+
+    // The time the earliest pending task is due, or -1. With the mutex held.
+    qint64 earliestDue() const
+    {
+        qint64 due = tasks.empty() ? -1 : tasks.begin()->first.due;
+        for (const auto &[id, idle] : idleTasks)
+            due = due < 0 ? idle.notBefore : std::min(due, idle.notBefore);
+        return due;
+    }
 
     // Main thread only.
     void armTimer()
@@ -63,11 +88,12 @@ public:
         qint64 wait = -1;
         {
             std::lock_guard lock(mutex);
-            if (!systemClock || tasks.empty()) {
+            const qint64 due = earliestDue();
+            if (!systemClock || due < 0) {
                 timer->stop();
                 return;
             }
-            wait = std::max<qint64>(0, tasks.begin()->first.due - clock->nowMs());
+            wait = std::max<qint64>(0, due - clock->nowMs());
         }
         timer->start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
     }
@@ -115,9 +141,26 @@ MainQueue::TaskId MainQueue::postAfter(qint64 delayMs, Task task)
     return id;
 }
 
+MainQueue::TaskId MainQueue::postIdle(Task task)
+{
+    TaskId id = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        id = d->nextSequence++;
+        const bool rearmed = d->runningIdleChain && isMainThread();
+        const int chain = rearmed ? *d->runningIdleChain + 1 : 0;
+        const qint64 pause = chain > idleChainLimit ? idleChainPauseMs : 0;
+        d->idleTasks.emplace(id, IdleTask{d->clock->nowMs() + pause, chain, std::move(task)});
+    }
+    d->requestArm();
+    return id;
+}
+
 bool MainQueue::cancel(TaskId id)
 {
     std::lock_guard lock(d->mutex);
+    if (d->idleTasks.erase(id) > 0)
+        return true;
     const auto found = d->keys.find(id);
     if (found == d->keys.end())
         return false;
@@ -154,6 +197,31 @@ int MainQueue::runDue()
         if (task)
             task();
     }
+    // The idle turn: one task at a time, each only while nothing else is due, so that work a task posts
+    // without delay still goes before the idle tasks after it.
+    for (;;) {
+        Task task;
+        std::optional<int> outerChain;
+        {
+            std::lock_guard lock(d->mutex);
+            const qint64 current = d->clock->nowMs();
+            if (!d->tasks.empty() && d->tasks.begin()->first.due <= current)
+                break;
+            auto it = d->idleTasks.begin();
+            while (it != d->idleTasks.end() && it->first < boundary && it->second.notBefore > current)
+                ++it;
+            if (it == d->idleTasks.end() || it->first >= boundary)
+                break;
+            task = std::move(it->second.task);
+            outerChain = std::exchange(d->runningIdleChain, it->second.chain);
+            d->idleTasks.erase(it);
+        }
+        ++ran;
+        if (task)
+            task();
+        std::lock_guard lock(d->mutex);
+        d->runningIdleChain = outerChain;
+    }
     d->armTimer();
     return ran;
 }
@@ -163,6 +231,7 @@ void MainQueue::cancelAll()
     std::lock_guard lock(d->mutex);
     d->tasks.clear();
     d->keys.clear();
+    d->idleTasks.clear();
 }
 
 qint64 MainQueue::nowMs() const
@@ -174,13 +243,13 @@ qint64 MainQueue::nowMs() const
 bool MainQueue::hasPendingTasks() const
 {
     std::lock_guard lock(d->mutex);
-    return !d->tasks.empty();
+    return !d->tasks.empty() || !d->idleTasks.empty();
 }
 
 qint64 MainQueue::nextDueMs() const
 {
     std::lock_guard lock(d->mutex);
-    return d->tasks.empty() ? -1 : d->tasks.begin()->first.due;
+    return d->earliestDue();
 }
 
 void MainQueue::setClock(std::shared_ptr<MainQueueClock> clock)

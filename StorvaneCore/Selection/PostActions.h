@@ -9,14 +9,13 @@
 #include <vector>
 
 // The editor dispatcher's post-actions: named closures queued during a change and run together 1 ms
-// later on the main queue, in the order queued. One flush is pending at a time; actions queued while it
-// is pending run with it. Queued actions that have not run when the queue ends are dropped. Main thread
+// later on the main queue (with the dispatcher's passes, and before the pass posted after them), in
+// the order queued. One flush is pending at a time; actions queued while it is pending run with it.
+// Queued actions that have not run when the queue ends are dropped. Main thread
 // only.
 class PostActions
 {
 public:
-    static constexpr qint64 flushDelayMs = 1;
-
     PostActions() = default;
     ~PostActions();
 

@@ -2,6 +2,8 @@
 
 #include "Layout/ProxyKinds.h"
 #include "Model/BaseItem.h"
+#include "Model/BaseItemRepair.h"
+#include "Model/DocumentServices.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -239,6 +241,51 @@ TEST(RelayoutTest, ARandomRunOfEditsLaysOutAsARebuildDoes)
             ++pagesRemoved;
     }
     EXPECT_GT(pagesRemoved, 0) << "the run removes pages";
+}
+
+// A new paragraph, as Return makes one, after an action paragraph near the start, in the middle and at
+// the end of the script: the item joins the tree and the layout hears of it and of its neighbours. The
+// pass keeps the layout before it, and the later pages, their page breaks and the heading table come
+// out as a fresh layout of the same script lays them out.
+TEST(RelayoutTest, ANewParagraphLaysOutTheLaterPagesAsAFreshLayoutDoes)
+{
+    const QString added = QStringLiteral("A new paragraph, long enough to take two lines of the page: the gulls wait on the posts.");
+    const auto insertAfter = [&added](EngineFixture &fixture, BaseItem &at) {
+        ItemCreation creation;
+        creation.text = added;
+        BaseItem *made = requiredDocumentServices(fixture.document.context())
+                             .createItem(fixture.document.context(), fixture.document.revision(), ItemType::general, creation);
+        at.appendSibling(*made);
+        return made;
+    };
+    for (const double where : {0.1, 0.5, 1.0}) {
+        SCOPED_TRACE(where);
+        EngineFixture incremental;
+        EngineFixture fresh;
+        generate(incremental, 20);
+        generate(fresh, 20);
+        incremental.layout();
+        const std::vector<BaseItem *> actions = actionParagraphs(incremental);
+        const std::size_t index = std::min(actions.size() - 1, std::size_t(double(actions.size()) * where));
+        BaseItem &at = *actions[index];
+        BaseItem *made = insertAfter(incremental, at);
+        incremental.proxies.itemWasCreated(*made);
+        for (BaseItem *told : {made, &at, made->next(), made->parent()}) {
+            if (told)
+                incremental.proxies.itemWasUpdated(*told);
+        }
+        const RelayoutSummary summary = incremental.relayout();
+        EXPECT_LT(int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
+        EXPECT_NE(std::find(summary.laidOut.begin(), summary.laidOut.end(), incremental.proxies.proxyFor(*made)),
+                  summary.laidOut.end());
+
+        insertAfter(fresh, *actionParagraphs(fresh).at(index));
+        fresh.layout();
+        ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
+        EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+        EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+        EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+    }
 }
 
 // A page taken away between two passes: the pass after an edit on the first page does not keep the

@@ -34,7 +34,7 @@ public:
     }
 
     // Runs the main queue 1 ms on, delivering the post-actions due by then.
-    void flush() { document.queue().advance(PostActions::flushDelayMs); }
+    void flush() { document.queue().advance(1); }
 
     BaseItem *scene1, *h1, *a, *statement, *cue, *p, *s, *scene2, *h2, *d;
 };

@@ -324,6 +324,21 @@ void OutlineTree::deleted(BaseItem &item)
     forgetSubtree(item);
 }
 
+void OutlineTree::reshaped(BaseItem &container)
+{
+    if (container.removedFromContext())
+        return;
+    // A container without a node of its own (a new one, or one the outline does not show) is listed by
+    // the nearest ancestor that has one.
+    OutlineNode *node = nodeFor(container);
+    if (!node)
+        node = findNodeFirstAncestor(container);
+    if (!node)
+        return;
+    recreateSubTree(*node);
+    node->makeDirty();
+}
+
 void OutlineTree::changed(const Charakter *)
 {
     for (const auto &[id, node] : m_nodes) {

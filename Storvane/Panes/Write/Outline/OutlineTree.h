@@ -101,6 +101,9 @@ public:
     bool contains(const BaseItem &item) const;
     void inserted(BaseItem &item);
     void deleted(BaseItem &item);
+    // The container's children came, went or changed order: its branch is listed again from the item
+    // tree (the nodes of the items it keeps are kept) and marked for the next commit.
+    void reshaped(BaseItem &container);
     void changed(const Charakter *character);
     std::vector<BaseItem *> serialize() const;
     void unserialize(const std::vector<BaseItem *> &openItems);

@@ -635,7 +635,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         reselect(remembered);
     } else {
         bool changed = false;
-        bool structuralChange = false;
+        std::vector<BaseItem *> reshaped;
         for (ManagedObject *object : info.inserted()) {
             if (auto *item = dynamic_cast<BaseItem *>(object)) {
                 tree->inserted(*item);
@@ -659,7 +659,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
                 const ItemType type = item->type();
                 if ((type == ItemType::root || type == ItemType::act || type == ItemType::scene)
                     && changesTheShape(info.changes().value(object)))
-                    structuralChange = true;
+                    reshaped.push_back(item);
             }
             if (auto *text = dynamic_cast<Text *>(object); text && text->parent()) {
                 refresh(*text->parent());
@@ -675,7 +675,11 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
                 changed = true;
             }
         }
-        if (structuralChange || tree->bigDifferenceWithController()) {
+        // A container whose children came, went or moved gets its branch listed again; the other
+        // branches keep their nodes and rows, so a new paragraph costs the rows of its scene.
+        for (BaseItem *container : reshaped)
+            tree->reshaped(*container);
+        if (tree->bigDifferenceWithController()) {
             BaseItem *remembered = selectedItem();
             tree->buildFromScratch();
             reselect(remembered);
@@ -687,4 +691,9 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         if (auto *charakter = dynamic_cast<Charakter *>(object))
             tree->changed(charakter);
     }
+    // The caret's move into a new paragraph reaches the outline before the change that made the
+    // paragraph: its row exists only now, so the caret's row is chosen again.
+    BaseItem *caretItem = controller->startItem();
+    if (caretItem && std::find(justInserted.begin(), justInserted.end(), caretItem) != justInserted.end())
+        selectionWasChanged(caretItem, std::nullopt, nullptr, std::nullopt, false);
 }

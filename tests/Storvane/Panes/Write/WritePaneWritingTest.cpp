@@ -34,10 +34,13 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
+#include "Foundation/UserDefaults.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -211,6 +214,42 @@ QString rowText(const BaseItem &item)
     for (const OutlineRowPiece &piece : OutlineItemView::layout(item, OutlineRowContext{}))
         texts << piece.text;
     return texts.join(u'|');
+}
+
+// The items of the outline's node rows, top to bottom, as the view shows them.
+std::vector<const BaseItem *> shownRows(WriteOutlineView &view)
+{
+    std::vector<const BaseItem *> items;
+    for (int row = 0; row < view.numberOfRows(); ++row) {
+        if (const auto *node = dynamic_cast<const OutlineNode *>(view.itemAtRow(row)))
+            items.push_back(node->item);
+    }
+    return items;
+}
+
+// The rows the tree asks for: the filtered children of the root, and below each expanded node its own.
+std::vector<const BaseItem *> rowsOfTheTree(OutlineTree &tree, WriteOutlineView &view)
+{
+    std::vector<const BaseItem *> items;
+    const std::function<void(const OutlineNode &)> visit = [&](const OutlineNode &node) {
+        for (const OutlineNode *child : node.filteredChildren()) {
+            items.push_back(child->item);
+            if (view.isItemExpanded(child))
+                visit(*child);
+        }
+    };
+    if (const OutlineNode *root = tree.rootNode())
+        visit(*root);
+    return items;
+}
+
+// The items whose rows are expanded, in a stable order.
+std::vector<const BaseItem *> expandedItems(OutlineTree &tree)
+{
+    const std::vector<BaseItem *> open = tree.serialize();
+    std::vector<const BaseItem *> items(open.begin(), open.end());
+    std::sort(items.begin(), items.end());
+    return items;
 }
 
 } // namespace
@@ -420,6 +459,105 @@ private Q_SLOTS:
         QVERIFY(tree.refreshes().wholeRedraws + tree.refreshes().reloads > before.wholeRedraws + before.reloads);
         QVERIFY(outlineMatchesTheItems(world));
         QVERIFY(view.rowForItem(tree.nodeFor(*made)) >= 0);
+    }
+
+    // Return in the middle of a scene, at its end, and in a scene whose row is closed: the new paragraph
+    // patches its scene's branch instead of rebuilding or reloading the outline. The rows are the tree's,
+    // the rows that were open stay open, the caret's row is the selected one, and Undo and Redo bring
+    // the outline back each time.
+    void aNewParagraphPatchesItsSceneInTheOutline()
+    {
+        // Return after a paragraph with text puts the next paragraph at once: one step to take back.
+        UserDefaults::standard().setString(u"fast"_s, u"1"_s);
+        const auto fastOff = qScopeGuard([] { UserDefaults::standard().remove(u"fast"_s); });
+        WriteWorld world(scriptOf(8));
+        EditorController &controller = *world.controller;
+        WriteOutline &outline = outlineOf(world);
+        OutlineTree &tree = outline.tree();
+        WriteOutlineView &view = outline.outlineView();
+        std::vector<BaseItem *> scenes;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::scene)
+                scenes.push_back(&item);
+        });
+        QVERIFY(scenes.size() >= 2);
+        const auto paragraphsOf = [](BaseItem &scene) {
+            std::vector<BaseItem *> paragraphs;
+            for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+                if (child->type() == ItemType::general)
+                    paragraphs.push_back(child);
+            }
+            return paragraphs;
+        };
+        const auto lastChildOf = [](BaseItem &scene) {
+            BaseItem *last = scene.firstChild();
+            while (last && last->next())
+                last = last->next();
+            return last;
+        };
+        // The open scene ends with an action paragraph, so that Return can be pressed at its very end.
+        BaseItem *open = nullptr;
+        BaseItem *closed = nullptr;
+        for (BaseItem *scene : scenes) {
+            if (paragraphsOf(*scene).size() < 2)
+                continue;
+            if (!open && lastChildOf(*scene)->type() == ItemType::general)
+                open = scene;
+            else if (!closed)
+                closed = scene;
+        }
+        QVERIFY(open && closed);
+        BaseItem *lastInOpen = lastChildOf(*open);
+        view.expandNode(*tree.nodeFor(*open));
+        world.settle();
+        QVERIFY(view.isItemExpanded(tree.nodeFor(*open)));
+        QVERIFY(!view.isItemExpanded(tree.nodeFor(*closed)));
+        QVERIFY(focusEditor(world));
+
+        const struct
+        {
+            const char *name;
+            BaseItem *paragraph;
+            BaseItem *scene;
+        } cases[] = {
+            {"the middle of an open scene", paragraphsOf(*open).front(), open},
+            {"the end of an open scene", lastInOpen, open},
+            {"a closed scene", paragraphsOf(*closed).front(), closed},
+        };
+        for (const auto &each : cases) {
+            controller.select(*each.paragraph, textOf(*each.paragraph).size(), true);
+            world.settle();
+            const std::vector<const BaseItem *> openBefore = expandedItems(tree);
+            const std::vector<const BaseItem *> rowsBefore = shownRows(view);
+            const OutlineTree::Refreshes before = tree.refreshes();
+            const QString textBefore = scriptText(controller);
+
+            key(world, Qt::Key_Return);
+            BaseItem *made = controller.startItem();
+            QVERIFY2(made && made != each.paragraph && made->parent() == each.scene, each.name);
+            QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
+            QCOMPARE(tree.refreshes().reloads, before.reloads);
+            QVERIFY2(outlineMatchesTheItems(world), each.name);
+            QCOMPARE(shownRows(view), rowsOfTheTree(tree, view));
+            QCOMPARE(expandedItems(tree), openBefore);
+            const bool shown = view.isItemExpanded(tree.nodeFor(*each.scene));
+            QCOMPARE(shownRows(view).size(), rowsBefore.size() + (shown ? 1 : 0));
+            const OutlineNode *caretRow = shown ? tree.nodeFor(*made) : tree.nodeFor(*each.scene);
+            QCOMPARE(view.selectedRowIndexes(), std::vector<int>{view.rowForItem(caretRow)});
+
+            key(world, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(scriptText(controller), textBefore);
+            QVERIFY2(outlineMatchesTheItems(world), each.name);
+            QCOMPARE(shownRows(view), rowsBefore);
+            QCOMPARE(expandedItems(tree), openBefore);
+
+            key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY2(scriptText(controller) != textBefore, each.name);
+            QVERIFY2(outlineMatchesTheItems(world), each.name);
+            QCOMPARE(shownRows(view), rowsOfTheTree(tree, view));
+            QCOMPARE(shownRows(view).size(), rowsBefore.size() + (shown ? 1 : 0));
+            QCOMPARE(expandedItems(tree), openBefore);
+        }
     }
 
     // In a document made new, not imported, Undo of New Revision from the menu goes back to the revision
