@@ -64,7 +64,12 @@ void ChangeTracker::undeleted(ManagedObject &object)
 void ChangeTracker::changed(ManagedObject &object, const PropertyDescription &key)
 {
     noteInPass(object);
-    ManagedObjectAccess::state(object) |= PassUpdated;
+    quint16 &state = ManagedObjectAccess::state(object);
+    state |= PassUpdated;
+    // An object inserted in this pass is told of as inserted, without keys: recording them would cost
+    // every new object a small vector grown key by key, most of an insert's allocations.
+    if (state & PassInserted)
+        return;
     std::vector<const PropertyDescription *> &keys = m_passKeys[ManagedObjectAccess::pendingIndex(object)];
     if (std::find(keys.begin(), keys.end(), &key) == keys.end())
         keys.push_back(&key);
