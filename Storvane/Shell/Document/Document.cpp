@@ -430,9 +430,6 @@ void Document::showWindow()
     window.setUndoOwner(this);
     if (m_imageSource)
         copyExampleAssets();
-    if (!m_importWarnings.isEmpty())
-        Alerts::showNotice(m_window.get(), QStringLiteral("Parts of the imported file could not be read as they are."),
-                           m_importWarnings.join(u'\n'), QStringLiteral("OK"), std::nullopt);
     select(0);
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     Mood::createEmojis(context, m_isExample);
@@ -458,7 +455,26 @@ void Document::showWindow()
             return;
         progress->report(1);
     }
+    showImportWarnings();
     m_window->show();
+}
+
+void Document::showImportWarnings()
+{
+    if (m_importWarnings.isEmpty())
+        return;
+    // A file with thousands of left-out parts would make a box taller than the screen, and slow to lay out:
+    // the first warnings show, every one of them behind the box's details.
+    constexpr qsizetype shownWarnings = 20;
+    QString text = m_importWarnings.mid(0, shownWarnings).join(u'\n');
+    const qsizetype more = m_importWarnings.size() - shownWarnings;
+    if (more > 0)
+        text += QStringLiteral("\n\u2026 and %1 more.").arg(more);
+    QMessageBox *box = Alerts::showNotice(m_window.get(),
+                                          QStringLiteral("Parts of the imported file could not be read as they are."),
+                                          text, QStringLiteral("OK"), std::nullopt);
+    if (box && more > 0)
+        box->setDetailedText(m_importWarnings.join(u'\n'));
 }
 
 // File ▸ Close, Save and Save As of the main window act on this document. The window's shortcuts reach

@@ -235,6 +235,8 @@ private:
     void createDescriptions();
     void copyExampleAssets();
     void showSpinner();
+    // What the import left out or guessed, in a notice over the window.
+    void showImportWarnings();
     void undoReset();
     void scheduleAutosave();
     void finishClose(bool rememberFrame = true);

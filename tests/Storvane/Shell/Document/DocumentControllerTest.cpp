@@ -566,6 +566,31 @@ private Q_SLOTS:
         }
     }
 
+    void manyImportWarningsShowTheFirstAndKeepEveryOneInTheDetails()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Boneyards.fountain"_s);
+        QByteArray bytes;
+        for (int scene = 0; scene < 30; ++scene)
+            bytes += "INT. ROOM " + QByteArray::number(scene) + " - DAY\n\n/* cut " + QByteArray::number(scene)
+                   + " */\n\nAnna waits.\n\n";
+        writeFile(script, bytes);
+        world.controller->importFileFromMenu();
+        world.chooser->answer(script);
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QMessageBox *box = DocumentWorld::shownMessageBox(*Document::documents().front());
+        QVERIFY(box);
+        const QStringList shown = box->informativeText().split(u'\n');
+        QCOMPARE(shown.size(), 21);
+        QVERIFY2(shown.front().startsWith(u"Line 3:"_s), qPrintable(shown.front()));
+        QCOMPARE(shown.back(), u"\u2026 and 10 more."_s);
+        const QStringList details = box->detailedText().split(u'\n');
+        QCOMPARE(details.size(), 30);
+        QVERIFY2(details.back().startsWith(u"Line 177:"_s), qPrintable(details.back()));
+    }
+
     void screenplaysFromTheCommandLineBecomeUntitledImports_data()
     {
         QTest::addColumn<QString>("name");
