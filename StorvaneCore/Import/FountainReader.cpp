@@ -200,6 +200,7 @@ PreparedLines preparedLines(QString text)
     static const QRegularExpression cut(QStringLiteral(" ?[\\x{E000}\\x{E001}]"));
     qsizetype nextNote = 0;
     qsizetype number = 0;
+    prepared.lines.reserve(std::size_t(text.count(u'\n')) + 1);
     for (const QStringView rawView : QStringView(text).split(u'\n')) {
         Line line;
         line.number = ++number;
@@ -241,6 +242,10 @@ public:
     {
         const std::vector<Line> &lines = prepared.lines;
         m_script.warnings = std::move(prepared.warnings);
+        // At most one paragraph per line of text: the list is made once, not copied as it grows, which
+        // for a long script means fresh memory touched twice over.
+        m_script.paragraphs.reserve(std::size_t(
+            std::count_if(lines.begin(), lines.end(), [](const Line &line) { return !isBlank(line.text); })));
         std::size_t index = readTitlePage(lines);
         bool previousBlank = true;
         for (; index < lines.size(); ++index) {
@@ -283,7 +288,11 @@ public:
         }
         // Emphasis last, over whole paragraphs: one pass over each, and a paragraph of many lines keeps
         // emphasis within each of its lines.
+        // A paragraph without a marker or an escape keeps its text as it is, not a copy of it.
+        const auto marks = [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; };
         for (ImportedParagraph &paragraph : m_script.paragraphs) {
+            if (std::none_of(paragraph.text.cbegin(), paragraph.text.cend(), marks))
+                continue;
             EmphasisedText marked = readEmphasis(paragraph.text);
             paragraph.text = std::move(marked.text);
             paragraph.emphasis = std::move(marked.emphasis);

@@ -35,6 +35,7 @@ public:
         : m_context(context)
         , m_services(requiredDocumentServices(context))
         , m_revision(revision)
+        , m_noteTitles(revision)
     {
         m_root = make(ItemType::root);
         m_container = m_root;
@@ -63,9 +64,9 @@ public:
                                   std::nullopt);
             }
             for (const QString &note : paragraph.notes)
-                Note::createScriptNote(m_context, *item)->setContent(note);
+                Note::createScriptNote(m_context, *item, m_noteTitles)->setContent(note);
             if (paragraph.pageBreak)
-                Note::createPageBreak(m_context, *item);
+                Note::createPageBreak(m_context, *item, m_noteTitles);
             if (paragraph.alignment != 0)
                 aligned.emplace_back(item, paragraph.alignment);
         }
@@ -203,6 +204,9 @@ private:
     BaseItem *m_scene = nullptr;
     BaseItem *m_statement = nullptr;
     QHash<const BaseItem *, BaseItem *> m_lastChild;
+    // Each note's title is unlike the others: handed out in turn, as asking the revision for every
+    // note's would make the notes of a script cost the square of their count.
+    Note::UnnamedTitles m_noteTitles;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.

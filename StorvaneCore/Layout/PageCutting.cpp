@@ -110,6 +110,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     bool considerSpaceBefore = options.considerSpaceBefore;
     std::optional<Ruler> at;
     double width = 0;
+    const double wholeLength = double(std::max<qsizetype>(1, slice.range.length));
     for (;;) {
         const CutResult cut = options.cutter == CutterType::standard
             ? cutStandard(considerSpaceBefore, slice, position, 0, options.staticText, options.leftMargin)
@@ -129,6 +130,9 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
         slice = *cut.rest;
         position = cut.next;
         considerSpaceBefore = false;
+        // A watched pass that is to stop leaves the rest uncut: the layout is thrown away.
+        if (!container.passGoesOn(1.0 - double(slice.range.length) / wholeLength))
+            break;
     }
     if (!options.suffix)
         layoutPlaceholderCanvas();

@@ -86,6 +86,16 @@ public:
     // The threads that measure paragraphs in a pass: 1 measures on the calling thread only; 0 (the
     // default) uses the platform's thread pool.
     void setMeasuringThreads(int threads) { m_measuringThreads = threads; }
+    // Told by a whole pass how far it is, from 0 to 1 (the share of the proxies laid out; a long
+    // paragraph cut page by page moves on within its own share), every few dozen proxies and every page
+    // of a long paragraph. An answer of false stops the pass where it is: the pages then hold only part
+    // of the text, a layout fit for a window that closes unseen (a cancelled import), never one to show
+    // or edit. The watcher runs inside the pass on the main thread and touches neither the model nor
+    // the layout. Empty (the default): nothing is told.
+    void setPassWatcher(std::function<bool(double done)> watcher) { m_passWatcher = std::move(watcher); }
+    // Asked by the cutting of a proxy in a watched pass, with the share of it cut so far: false once the
+    // pass is to stop. Always true in a pass nobody watches.
+    bool passGoesOn(double shareOfProxy);
 
     // --- The tree and the maps
 
@@ -205,6 +215,11 @@ private:
     const AssetLocator *m_assets = nullptr;
     std::function<bool()> m_autoIndent;
     int m_measuringThreads = 0;
+    std::function<bool(double)> m_passWatcher;
+    std::size_t m_watchedIndex = 0; // the proxy of the watched pass being laid out, and their count
+    std::size_t m_watchedCount = 0;
+    bool m_passStopped = false;
+    bool m_watchingMeasures = false; // measuring comes first in the share told
 
     std::shared_ptr<Proxy> m_root;
     QHash<const BaseItem *, std::shared_ptr<Proxy>> m_proxyForItem;

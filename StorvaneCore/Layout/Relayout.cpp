@@ -36,6 +36,12 @@ constexpr qint64 noPageLimit = 1000000;
 // partner): each window is measured while that many proxies before its start are still to be laid out.
 constexpr std::size_t measuringWindow = 64;
 constexpr std::size_t measuringLookAhead = 16;
+// How often a watched pass tells how far it is: often enough for a progress bar, seldom enough to cost
+// nothing beside the layout of that many proxies.
+constexpr std::size_t proxiesPerWatch = 32;
+constexpr std::size_t proxiesPerWatchedMeasure = 512;
+// The share of a watched pass that measuring takes, before the cutting of the pages.
+constexpr double measuringShare = 0.4;
 
 // A page that the layout has not removed (a removed page is deleted from the context but stays allocated).
 bool alive(const Page *page)
@@ -257,11 +263,22 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     // The first window tells whether sizes are missing: then the rest is measured at once, on the helpers
     // too; otherwise window by window as the layout goes on. Each proxy is measured once, before its
     // layout, and before the layout of the proxies up to the look-ahead before it.
+    m_passStopped = false;
+    m_watchedCount = order.size();
+    m_watchedIndex = 0;
+    m_watchingMeasures = true;
     std::size_t measuredEnd = std::min(order.size(), measuringWindow);
     if (measureDirty(std::span<Proxy *const>(order.data(), measuredEnd), summary)) {
-        measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, order.size() - measuredEnd), summary);
-        measuredEnd = order.size();
+        // A watched pass measures in stretches, telling how far it is between them.
+        const std::size_t stretch = m_passWatcher ? proxiesPerWatchedMeasure : order.size();
+        while (measuredEnd < order.size() && passGoesOn(0)) {
+            const std::size_t end = std::min(order.size(), measuredEnd + stretch);
+            measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, end - measuredEnd), summary);
+            measuredEnd = end;
+            m_watchedIndex = end;
+        }
     }
+    m_watchingMeasures = false;
 
     const auto recordHeading = [this](Proxy &proxy) {
         if (proxy.role() != Proxy::Role::heading)
@@ -279,9 +296,14 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     Ruler ruler = firstPage.top();
     const qint64 limit = maxPages.value_or(noPageLimit);
     const Page *checkedPage = nullptr;
-    bool complete = true;
-    for (std::size_t index = 0; index < order.size(); ++index) {
+    bool complete = !m_passStopped;
+    for (std::size_t index = 0; complete && index < order.size(); ++index) {
         Proxy *proxy = order[index];
+        m_watchedIndex = index;
+        if (m_passWatcher && index % proxiesPerWatch == 0 && !passGoesOn(0)) {
+            complete = false;
+            break;
+        }
         if (ruler.page != checkedPage) {
             if (ruler.page->managedNumber() > limit) {
                 complete = false;
@@ -296,9 +318,16 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         }
         layOutOrKeep(*proxy, ruler, summary);
         recordHeading(*proxy);
+        if (m_passStopped) {
+            complete = false;
+            break;
+        }
     }
-    // A pass stopped by its page limit measured the proxies after it all the same.
-    measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, order.size() - measuredEnd), summary);
+    // A pass stopped by its page limit measured the proxies after it all the same; one stopped by its
+    // watcher is thrown away.
+    if (!m_passStopped)
+        measureDirty(std::span<Proxy *const>(order.data() + measuredEnd, order.size() - measuredEnd), summary);
+    m_watchedCount = 0; // only a whole pass is watched
     summary.problems = m_passProblems;
     m_chainComplete = complete && !maxPages;
     // What is still dirty (turned so behind the pass, or past the page limit) is where the next pass
@@ -320,6 +349,19 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     m_pages.takeChangedPages();
     removeEmptyPages();
     return summary;
+}
+
+bool ProxyContainer::passGoesOn(double shareOfProxy)
+{
+    if (!m_passWatcher || m_watchedCount == 0)
+        return true;
+    if (m_passStopped)
+        return false;
+    const double share = std::min(1.0, (double(m_watchedIndex) + std::clamp(shareOfProxy, 0.0, 1.0))
+                                           / double(m_watchedCount));
+    m_passStopped = !m_passWatcher(m_watchingMeasures ? measuringShare * share
+                                                      : measuringShare + (1 - measuringShare) * share);
+    return !m_passStopped;
 }
 
 RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)

@@ -103,17 +103,56 @@ QString Note::description() const
 
 Note *Note::create(ObjectContext &in, BaseItem *item, Revision *revision, NoteType type, std::optional<qint64> color)
 {
+    return createTitled(in, item, revision, type, color, UnnamedTitles(revision).take());
+}
+
+Note *Note::createTitled(ObjectContext &in, BaseItem *item, Revision *revision, NoteType type,
+                         std::optional<qint64> color, const QString &title)
+{
     Note *note = newNote(in, revision);
     note->setItem(item);
     note->setType(qint64(type));
     note->setContent(QString(""));
     note->setColor(color ? *color : nextNoteColor());
-    QList<std::optional<QString>> titles;
-    if (revision)
-        for (const Note *each : all(*revision))
-            titles.append(each->title().isNull() ? std::nullopt : std::optional<QString>(each->title()));
-    note->setTitle(loc(LocalizedString::DOCUMENT_NOTE_UNNAMED, NamesInUse(titles)));
+    note->setTitle(title);
     return note;
+}
+
+QString Note::UnnamedTitles::take()
+{
+    if (!m_inUse) {
+        m_inUse.emplace();
+        if (m_revision) {
+            for (const Note *each : all(*m_revision))
+                m_inUse->append(each->title().isNull() ? std::nullopt : std::optional<QString>(each->title()));
+        }
+    }
+    const QString title = loc(LocalizedString::DOCUMENT_NOTE_UNNAMED, NamesInUse(*m_inUse));
+    // What decides the next title is whether the plain name is taken and the highest number after it;
+    // two titles keep both: the plain name, and the highest numbered one so far.
+    const QString plain = loc(LocalizedString::DOCUMENT_NOTE_UNNAMED, NamesInUse(QList<std::optional<QString>>{}));
+    QString highest = title;
+    if (title == plain) {
+        QList<std::optional<QString>> withPlain = *m_inUse;
+        withPlain.append(plain);
+        const QString next = loc(LocalizedString::DOCUMENT_NOTE_UNNAMED, NamesInUse(withPlain));
+        const QString prefix = plain + u' ';
+        bool numbered = false;
+        const qint64 number = next.startsWith(prefix) ? next.mid(prefix.size()).toLongLong(&numbered) : 0;
+        highest = numbered ? prefix + QString::number(number - 1) : plain;
+    }
+    *m_inUse = {plain, highest};
+    return title;
+}
+
+Note *Note::createPageBreak(ObjectContext &in, BaseItem &item, UnnamedTitles &titles)
+{
+    return createTitled(in, &item, item.revision(), NoteType::pageBreak, std::nullopt, titles.take());
+}
+
+Note *Note::createScriptNote(ObjectContext &in, BaseItem &item, UnnamedTitles &titles)
+{
+    return createTitled(in, &item, item.revision(), NoteType::scriptNote, std::nullopt, titles.take());
 }
 
 std::optional<NoteType> noteTypeFromRawValue(qint64 rawValue)

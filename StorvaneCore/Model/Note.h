@@ -44,6 +44,22 @@ public:
     static std::vector<Note *> all(const Revision &revision);
     static Note *createPageBreak(ObjectContext &in, BaseItem &item);
     static Note *createScriptNote(ObjectContext &in, BaseItem &item);
+    // The titles that create() gives the new notes of one revision, handed out in turn to a caller that
+    // makes many notes at once (an import): the revision's notes are read for the first title only, not
+    // once for every new note. Valid while no other note of the revision is made or renamed meanwhile.
+    class UnnamedTitles
+    {
+    public:
+        explicit UnnamedTitles(const Revision *revision) : m_revision(revision) {}
+        QString take();
+
+    private:
+        const Revision *m_revision;
+        // The titles in use, or after the first title two that stand for them all.
+        std::optional<QList<std::optional<QString>>> m_inUse;
+    };
+    static Note *createPageBreak(ObjectContext &in, BaseItem &item, UnnamedTitles &titles);
+    static Note *createScriptNote(ObjectContext &in, BaseItem &item, UnnamedTitles &titles);
     // The note keeps the model's default mood.
     static Note *createAttribute(ObjectContext &in, BaseItem &item, NoteMood mood);
     virtual bool isScript() const;
@@ -58,4 +74,8 @@ public:
     // run's note colours: 1, 2, 3, 4, 5, 0, 1 ... across all documents.
     static Note *create(ObjectContext &in, BaseItem *item, Revision *revision, NoteType type,
                         std::optional<qint64> color = std::nullopt);
+
+private:
+    static Note *createTitled(ObjectContext &in, BaseItem *item, Revision *revision, NoteType type,
+                              std::optional<qint64> color, const QString &title);
 };

@@ -24,7 +24,6 @@ void ChangeTracker::noteInPass(ManagedObject &object)
     state |= PassListed;
     ManagedObjectAccess::pendingIndex(object) = quint32(m_passObjects.size());
     m_passObjects.push_back(&object);
-    m_passKeys.emplace_back();
     if (m_passObjects.size() == 1 && m_firstChange)
         m_firstChange();
 }
@@ -64,7 +63,12 @@ void ChangeTracker::undeleted(ManagedObject &object)
 void ChangeTracker::changed(ManagedObject &object, const PropertyDescription &key)
 {
     noteInPass(object);
-    ManagedObjectAccess::state(object) |= PassUpdated;
+    quint16 &state = ManagedObjectAccess::state(object);
+    state |= PassUpdated;
+    // An object inserted in this pass is told of as inserted, without keys: recording them would cost
+    // every new object a small vector grown key by key, most of an insert's allocations.
+    if (state & PassInserted)
+        return;
     std::vector<const PropertyDescription *> &keys = m_passKeys[ManagedObjectAccess::pendingIndex(object)];
     if (std::find(keys.begin(), keys.end(), &key) == keys.end())
         keys.push_back(&key);
@@ -82,8 +86,10 @@ ObjectChangesPointer ChangeTracker::takePassChanges()
         } else if (state & PassUpdated) {
             changes->updated.push_back(object);
             QStringList names;
-            for (const PropertyDescription *key : m_passKeys[ManagedObjectAccess::pendingIndex(*object)])
-                names << key->name();
+            if (const auto keys = m_passKeys.find(ManagedObjectAccess::pendingIndex(*object)); keys != m_passKeys.end()) {
+                for (const PropertyDescription *key : keys->second)
+                    names << key->name();
+            }
             changes->changedKeys.insert(object, names);
         }
         state &= ~passFlags;

@@ -3,6 +3,7 @@
 #include "ObjectStore/ObjectChanges.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ManagedObject;
@@ -38,7 +39,9 @@ private:
 
     std::function<void()> m_firstChange;
     std::vector<ManagedObject *> m_passObjects; // in order of first change
-    std::vector<std::vector<const PropertyDescription *>> m_passKeys; // by the object's pending index
+    // The changed keys of the objects of the pass that were not inserted in it, by pending index: an
+    // import inserts hundreds of thousands of objects and updates none.
+    std::unordered_map<quint32, std::vector<const PropertyDescription *>> m_passKeys;
     std::vector<ManagedObject *> m_saveList;
 };
 

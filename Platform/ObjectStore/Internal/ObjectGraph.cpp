@@ -74,6 +74,13 @@ void ObjectGraph::removeFromRegistry(ManagedObject &object)
     live.pop_back();
 }
 
+template<class Action>
+void ObjectGraph::registerUndo(Action &&action)
+{
+    if (m_undoManager)
+        m_undoManager->registerUndo(&m_context, std::function<void()>(std::forward<Action>(action)));
+}
+
 ManagedObject *ObjectGraph::materialize(const EntityDescription &entity, qint64 id)
 {
     ManagedObject *object = create(entity, id);
@@ -136,12 +143,6 @@ void ObjectGraph::undelete(ManagedObject &object)
     m_tracker.undeleted(object);
     m_tracker.markForSave(object);
     registerUndo([this, &object] { deleteObject(object); });
-}
-
-void ObjectGraph::registerUndo(std::function<void()> action)
-{
-    if (m_undoManager)
-        m_undoManager->registerUndo(&m_context, std::move(action));
 }
 
 bool ObjectGraph::refuseChangeOf(const ManagedObject &object, const char *what) const

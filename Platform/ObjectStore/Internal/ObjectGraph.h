@@ -122,7 +122,10 @@ private:
     void addToRegistry(ManagedObject &object);
     void removeFromRegistry(ManagedObject &object);
     void undelete(ManagedObject &object);
-    void registerUndo(std::function<void()> action);
+    // Builds the undo closure only for an undo manager: most closures hold more than std::function keeps
+    // in place, and an import (undo off) would pay an allocation for every attribute it sets.
+    template<class Action>
+    void registerUndo(Action &&action);
     bool refuseChangeOf(const ManagedObject &object, const char *what) const;
     void detachFromInverseSet(ManagedObject &object, const RelationshipDescription &relationship);
     void attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship);

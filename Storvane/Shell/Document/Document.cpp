@@ -4,6 +4,7 @@
 #include "Kit/Lists/ImageCache.h"
 #include "Shell/Document/DocumentWindow.h"
 #include "Shell/Document/FurtherWindow.h"
+#include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/LoadTimeRepairs.h"
 #include "Shell/Document/PaneSetup.h"
 #include "Kit/Window/SVWindow.h"
@@ -22,7 +23,7 @@
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
-#include "Import/ImportProgress.h"
+#include "Layout/ProxyContainer.h"
 #include "Import/Importer.h"
 #include "Model/Mood.h"
 #include "Model/Root.h"
@@ -96,6 +97,10 @@ private:
 
 namespace {
 
+// The share of an import's progress bar that reading the file and building the tree fill; the window's
+// first layout fills the rest.
+constexpr double importShareOfProgress = 0.3;
+
 Document::Environment &environment()
 {
     static Document::Environment shared;
@@ -127,6 +132,7 @@ Document::Document(std::unique_ptr<DocumentSession> session, EditCounter *counte
     , m_isExample(origin.isExample)
     , m_imageSource(std::move(origin.imageSource))
     , m_importWarnings(std::move(origin.importWarnings))
+    , m_firstLayoutProgress(origin.firstLayoutProgress)
 {
     registerPanes();
     static const bool jumpsKnowTheActiveDocument = [] {
@@ -211,6 +217,8 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
     context.setUndoManager(nullptr);
     Origin origin;
     if (request.importUrl) {
+        if (request.importProgress)
+            request.importProgress->setStage(0, importShareOfProgress);
         const auto imported =
             importScript(*request.importUrl, context, package.metadata()->size(), request.importProgress);
         if (!imported.ok())
@@ -219,6 +227,7 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
         if (request.importProgress && request.importProgress->isCancelled())
             return Failure(ImportError(ImportError::Kind::cancelled).message());
         origin.importWarnings = imported.value().warnings;
+        origin.firstLayoutProgress = request.importProgress;
     } else {
         DocumentFactory(package).createData(request.titleFacts);
     }
@@ -374,6 +383,15 @@ void Document::showWindow()
         fatalError("The main window's editor controller was not made: " + made.error().message());
     m_mainController = made.value();
     m_mainController->add(*this, false);
+    ImportProgressDialog *progress = std::exchange(m_firstLayoutProgress, nullptr);
+    if (progress) {
+        progress->setStage(importShareOfProgress, 1);
+        progress->holdTimersDuringStage();
+        m_mainController->proxies().setPassWatcher([progress](double done) {
+            progress->report(done);
+            return !progress->isCancelled();
+        });
+    }
     createDescriptions();
 
     ObjectContext &context = *packageManager().objectContext();
@@ -412,9 +430,6 @@ void Document::showWindow()
     window.setUndoOwner(this);
     if (m_imageSource)
         copyExampleAssets();
-    if (!m_importWarnings.isEmpty())
-        Alerts::showNotice(m_window.get(), QStringLiteral("Parts of the imported file could not be read as they are."),
-                           m_importWarnings.join(u'\n'), QStringLiteral("OK"), std::nullopt);
     select(0);
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     Mood::createEmojis(context, m_isExample);
@@ -433,7 +448,33 @@ void Document::showWindow()
     scheduleAutosave();
     Preferences::standard().getRidOfDoubleSpacesToDot();
     updateDisplayNameInEveryWindow();
+    if (progress) {
+        m_mainController->proxies().setPassWatcher({});
+        // Cancelled during the first layout: the caller discards the document unseen.
+        if (progress->isCancelled())
+            return;
+        progress->report(1);
+    }
+    showImportWarnings();
     m_window->show();
+}
+
+void Document::showImportWarnings()
+{
+    if (m_importWarnings.isEmpty())
+        return;
+    // A file with thousands of left-out parts would make a box taller than the screen, and slow to lay out:
+    // the first warnings show, every one of them behind the box's details.
+    constexpr qsizetype shownWarnings = 20;
+    QString text = m_importWarnings.mid(0, shownWarnings).join(u'\n');
+    const qsizetype more = m_importWarnings.size() - shownWarnings;
+    if (more > 0)
+        text += QStringLiteral("\n\u2026 and %1 more.").arg(more);
+    QMessageBox *box = Alerts::showNotice(m_window.get(),
+                                          QStringLiteral("Parts of the imported file could not be read as they are."),
+                                          text, QStringLiteral("OK"), std::nullopt);
+    if (box && more > 0)
+        box->setDetailedText(m_importWarnings.join(u'\n'));
 }
 
 // File ▸ Close, Save and Save As of the main window act on this document. The window's shortcuts reach
@@ -776,13 +817,19 @@ void Document::close(std::function<void(bool closed)> done)
     box->open();
 }
 
-void Document::finishClose()
+void Document::discardUnshown()
+{
+    finishClose(false);
+}
+
+void Document::finishClose(bool rememberFrame)
 {
     if (m_closed)
         return;
     if (m_window) {
         m_closing = true;
-        UserDefaults::standard().setData(windowFrameKey, m_window->saveGeometry());
+        if (rememberFrame)
+            UserDefaults::standard().setData(windowFrameKey, m_window->saveGeometry());
         // Hidden rather than closed: this may run inside the window's own close event.
         m_window->hide();
     }

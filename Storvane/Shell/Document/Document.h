@@ -25,7 +25,7 @@ class Charakter;
 class Dispatcher;
 class DocumentSession;
 class EditorController;
-class ImportProgress;
+class ImportProgressDialog;
 class Location;
 class PackageManager;
 class PaneContainer;
@@ -76,8 +76,11 @@ public:
         // A screenplay file (FDX or Fountain) to import instead of the first content.
         std::optional<QString> importUrl;
         // Told how the import goes; a cancel, even one that comes while the tree is built, fails the
-        // request with the import's "cancelled" message.
-        ImportProgress *importProgress = nullptr;
+        // request with the import's "cancelled" message. It goes on through the first layout of the
+        // document's window (showWindow()), which the writer waits for as well: a cancel there stops the
+        // layout and leaves the window unshown, for the caller to discard the document. It must outlive
+        // that showWindow() call.
+        ImportProgressDialog *importProgress = nullptr;
         DocumentFactory::TitleFacts titleFacts;
     };
 
@@ -180,6 +183,9 @@ public:
     // Closes the document, first asking Save / Discard / Cancel when it is edited. `done` hears whether
     // it closed.
     void close(std::function<void(bool closed)> done = {});
+    // Closes a document whose window was never shown (its import was cancelled during the window's first
+    // layout): nothing is asked, saved or remembered of it.
+    void discardUnshown();
     // The question that close() shows, while it is shown.
     QMessageBox *closeQuestion() const;
 
@@ -215,6 +221,7 @@ private:
         std::optional<QString> fileUrl;
         bool edited = false;
         QStringList importWarnings; // what an import left out or guessed, shown once the window is up
+        ImportProgressDialog *firstLayoutProgress = nullptr; // told by the window's first layout
     };
     class EditCounter;
 
@@ -228,9 +235,11 @@ private:
     void createDescriptions();
     void copyExampleAssets();
     void showSpinner();
+    // What the import left out or guessed, in a notice over the window.
+    void showImportWarnings();
     void undoReset();
     void scheduleAutosave();
-    void finishClose();
+    void finishClose(bool rememberFrame = true);
     // Tears down: autosave stopped, delegates removed, the pane told, unused images deleted, package
     // closed. Once.
     void closeDocument();
@@ -263,6 +272,7 @@ private:
     bool m_isExample = false;
     std::optional<QString> m_imageSource;
     QStringList m_importWarnings;
+    ImportProgressDialog *m_firstLayoutProgress = nullptr; // until the window is made
     bool m_windowShown = false;
     bool m_closing = false;
     bool m_closed = false;

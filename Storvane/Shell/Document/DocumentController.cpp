@@ -18,6 +18,7 @@
 #include "Shell/Document/TemplateFirstPage.h"
 #include "Kit/Toolbar/SVToolbar.h"
 
+#include "Import/ImportError.h"
 #include "Package/PackageManager.h"
 #include "Services/Bundle.h"
 #include "Services/Constants.h"
@@ -761,11 +762,16 @@ Result<Document *, Failure> DocumentController::makeUntitledDocument()
     m_url.reset();
     m_importRunning = progress.has_value();
     auto made = Document::makeNew(request);
+    // The import's progress goes on through the new window's first layout.
+    if (made.ok() && !(progress && progress->isCancelled()))
+        addDocument(made.value());
     m_importRunning = false;
     // A cancelled import is what the user asked for: no failure to tell of.
     m_importCancelled = progress && progress->isCancelled();
-    if (made.ok())
-        addDocument(made.value());
+    if (made.ok() && m_importCancelled) {
+        made.value()->discardUnshown();
+        return Failure(ImportError(ImportError::Kind::cancelled).message());
+    }
     return made;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 // The dialog's steps: fine enough for a bar that moves smoothly.
 constexpr int steps = 1000;
+constexpr qint64 eventsEveryMs = 20;
 
 } // namespace
 
@@ -24,15 +25,29 @@ ImportProgressDialog::ImportProgressDialog(QWidget *parent, QString label)
 
 ImportProgressDialog::~ImportProgressDialog() = default;
 
+void ImportProgressDialog::setStage(double from, double to)
+{
+    m_stageFrom = std::clamp(from, 0.0, 1.0);
+    m_stageTo = std::clamp(to, m_stageFrom, 1.0);
+    m_holdsTimers = false;
+}
+
 void ImportProgressDialog::report(double fraction)
 {
-    if (!m_dialog && MainQueue::shared().nowMs() - m_startedMs >= showAfterMs)
+    const qint64 now = MainQueue::shared().nowMs();
+    if (!m_dialog && now - m_startedMs >= showAfterMs)
         show();
     if (!m_dialog)
         return;
-    m_dialog->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * steps)));
+    const double share = m_stageFrom + (m_stageTo - m_stageFrom) * std::clamp(fraction, 0.0, 1.0);
+    m_shown = std::max(m_shown, int(std::lround(share * steps)));
+    m_dialog->setValue(m_shown);
+    // A layout reports every page: the event loop runs a few dozen times a second, not thousands.
+    if (m_eventsMs >= 0 && now - m_eventsMs < eventsEveryMs)
+        return;
+    m_eventsMs = now;
     // The import holds the main thread: the dialog paints and hears its Cancel button only here.
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(m_holdsTimers ? QEventLoop::X11ExcludeTimers : QEventLoop::AllEvents);
 }
 
 void ImportProgressDialog::show()

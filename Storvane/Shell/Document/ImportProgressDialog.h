@@ -33,6 +33,14 @@ public:
     void report(double fraction) override;
     bool isCancelled() const override { return m_cancelled; }
 
+    // The stretch of the bar that the next reports fill (0 to 1 of it): the import's own steps, then the
+    // first layout of the new window, which the writer waits for just as well. The bar never goes back.
+    void setStage(double from, double to);
+    // While the window's first layout runs, the dialog hears its Cancel button with timers held back:
+    // the main queue's deferred work (the new document's dispatcher among it) must not run inside the
+    // layout. Held until the stage is set again.
+    void holdTimersDuringStage() { m_holdsTimers = true; }
+
     // The dialog while it shows; null before the half second has passed.
     QProgressDialog *dialog() const { return m_dialog.get(); }
 
@@ -44,4 +52,9 @@ private:
     qint64 m_startedMs = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    double m_stageFrom = 0;
+    double m_stageTo = 1;
+    int m_shown = 0; // the furthest step shown
+    qint64 m_eventsMs = -1; // when events were last processed
+    bool m_holdsTimers = false;
 };

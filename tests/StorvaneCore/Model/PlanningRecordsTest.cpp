@@ -257,6 +257,39 @@ TEST_F(PlanningRecordsTest, NotesGetUniqueTitlesAndKinds)
     EXPECT_EQ(noteTypeFromRawValue(4), NoteType::pageBreak);
 }
 
+TEST_F(PlanningRecordsTest, NoteTitlesHandedOutInTurnAreThoseEachNewNoteWouldGet)
+{
+    const QString base = loc(LocalizedString::DOCUMENT_NOTE_UNNAMED);
+    const std::vector<std::pair<const char *, QStringList>> cases{
+        {"no notes", {}},
+        {"the plain title taken", {base}},
+        {"a numbered title, the plain one free", {base + QStringLiteral(" 5")}},
+        {"several numbered", {base, base + QStringLiteral(" 12"), base + QStringLiteral(" 3")}},
+        {"a longer title without number", {base + QStringLiteral("s")}},
+        {"other titles only", {QStringLiteral("Draft"), QStringLiteral("7")}},
+    };
+    for (const auto &[name, titles] : cases) {
+        TestDocument each;
+        BaseItem *item = each.item(ItemType::general, QStringLiteral("text"));
+        QList<std::optional<QString>> inUse;
+        for (const QString &title : titles) {
+            Note::create(each.context(), item, each.revision(), NoteType::scriptNote)->setTitle(title);
+            inUse.append(title);
+        }
+        Note::UnnamedTitles handedOut(each.revision());
+        for (int i = 0; i < 4; ++i) {
+            // What create() answers: the title unlike every title in use, the new ones included.
+            const QString expected = loc(LocalizedString::DOCUMENT_NOTE_UNNAMED, NamesInUse(inUse));
+            Note *note = i % 2 ? Note::createPageBreak(each.context(), *item, handedOut)
+                               : Note::createScriptNote(each.context(), *item, handedOut);
+            EXPECT_EQ(note->title(), expected) << name << ", note " << i;
+            EXPECT_EQ(note->item(), item);
+            EXPECT_EQ(note->isPageBreak(), i % 2 == 1);
+            inUse.append(expected);
+        }
+    }
+}
+
 TEST_F(PlanningRecordsTest, MoodsFillOnceAndRefillForExamples)
 {
     Mood::createEmojis(context(), false);

@@ -24,6 +24,7 @@
 #include "ObjectStore/ObjectContext.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +161,49 @@ bool showsAMessageBox()
         return qobject_cast<QMessageBox *>(widget) && widget->isVisible();
     });
 }
+
+// Watches the import's progress dialog from posted events, which the import's progress delivers even
+// while it holds timers back (as it does through the new window's first layout): it notes every value
+// the dialog shows, and clicks Cancel once the value has reached `cancelAt` (never when it is above the
+// maximum).
+class ImportDialogWatcher final : public QObject
+{
+public:
+    explicit ImportDialogWatcher(int cancelAt)
+        : m_cancelAt(cancelAt)
+    {
+        repost();
+    }
+
+    std::vector<int> seen;
+    std::optional<int> cancelledAt;
+    // Whether the window of a document was visible at a look while the dialog showed.
+    bool windowShownMeanwhile = false;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (QProgressDialog *dialog = shownProgressDialog()) {
+            if (seen.empty() || seen.back() != dialog->value())
+                seen.push_back(dialog->value());
+            for (Document *document : Document::documents())
+                windowShownMeanwhile = windowShownMeanwhile || (document->mainWindow() && document->mainWindow()->isVisible());
+            if (!cancelledAt && dialog->value() >= m_cancelAt) {
+                cancelledAt = dialog->value();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        }
+        repost();
+        return true;
+    }
+
+private:
+    void repost() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+    int m_cancelAt;
+};
 
 QStringList workingCopies()
 {
@@ -464,6 +512,83 @@ private Q_SLOTS:
         QCOMPARE(Document::documents().size(), std::size_t(1));
         QVERIFY(tree(*Document::documents().front()).contains(u"ROOM_2999_-_DAY"_s));
         QVERIFY(!shownProgressDialog());
+    }
+
+    void theProgressGoesOnThroughTheFirstLayoutAndItsCancelStopsIt_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled during the layout") << true;
+        QTest::newRow("to the end") << false;
+    }
+    void theProgressGoesOnThroughTheFirstLayoutAndItsCancelStopsIt()
+    {
+        QFETCH(bool, cancel);
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Long.fountain"_s);
+        writeFile(script, longFountainScript(3000));
+        world.controller->showChooser(true);
+        const QStringList copiesBefore = workingCopies();
+        // Each reading of the clock moves it 100 ms on, so the dialog shows at once and hears every report.
+        MainQueue::shared().setClock(std::make_shared<TickingClock>(documents.queue, 100));
+        // The import proper fills the bar's first 300 steps of 1000; the window's first layout the rest.
+        constexpr int layoutBegins = 300;
+        std::optional<ImportDialogWatcher> watcher(std::in_place, cancel ? layoutBegins + 100 : 1001);
+        world.controller->importFileFromMenu();
+        world.chooser->answer(script);
+        documents.settle();
+        MainQueue::shared().setClock(std::make_shared<DriverClock>(documents.queue));
+        const std::vector<int> seen = watcher->seen;
+        const std::optional<int> cancelledAt = watcher->cancelledAt;
+        const bool windowShownMeanwhile = watcher->windowShownMeanwhile;
+        watcher.reset();
+        documents.settle();
+
+        QVERIFY2(std::is_sorted(seen.begin(), seen.end()), "the bar never goes back");
+        QVERIFY2(std::any_of(seen.begin(), seen.end(), [](int value) { return value > layoutBegins && value < 1000; }),
+                 "the bar moves while the window's first layout runs");
+        QVERIFY2(!windowShownMeanwhile, "the window shows once its layout is done");
+        QVERIFY2(!shownProgressDialog(), "the dialog goes with the import");
+        QVERIFY(!world.controller->isImportRunning());
+        if (cancel) {
+            QVERIFY(cancelledAt);
+            QVERIFY2(seen.back() < 1000, "the layout stops at the cancel");
+            QVERIFY(Document::documents().empty());
+            QCOMPARE(workingCopies(), copiesBefore);
+            QVERIFY2(!showsAMessageBox(), "a cancel is no failure to report");
+            QVERIFY(world.controller->isChooserVisible());
+        } else {
+            QVERIFY(!cancelledAt);
+            QCOMPARE(Document::documents().size(), std::size_t(1));
+            Document &document = *Document::documents().front();
+            QVERIFY(document.mainWindow()->isVisible());
+            QVERIFY(tree(document).contains(u"ROOM_2999_-_DAY"_s));
+        }
+    }
+
+    void manyImportWarningsShowTheFirstAndKeepEveryOneInTheDetails()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Boneyards.fountain"_s);
+        QByteArray bytes;
+        for (int scene = 0; scene < 30; ++scene)
+            bytes += "INT. ROOM " + QByteArray::number(scene) + " - DAY\n\n/* cut " + QByteArray::number(scene)
+                   + " */\n\nAnna waits.\n\n";
+        writeFile(script, bytes);
+        world.controller->importFileFromMenu();
+        world.chooser->answer(script);
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(1));
+        QMessageBox *box = DocumentWorld::shownMessageBox(*Document::documents().front());
+        QVERIFY(box);
+        const QStringList shown = box->informativeText().split(u'\n');
+        QCOMPARE(shown.size(), 21);
+        QVERIFY2(shown.front().startsWith(u"Line 3:"_s), qPrintable(shown.front()));
+        QCOMPARE(shown.back(), u"\u2026 and 10 more."_s);
+        const QStringList details = box->detailedText().split(u'\n');
+        QCOMPARE(details.size(), 30);
+        QVERIFY2(details.back().startsWith(u"Line 177:"_s), qPrintable(details.back()));
     }
 
     void screenplaysFromTheCommandLineBecomeUntitledImports_data()
