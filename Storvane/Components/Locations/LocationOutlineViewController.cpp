@@ -9,6 +9,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
@@ -16,8 +17,10 @@
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
 
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
 #include <QFrame>
@@ -600,18 +603,78 @@ void LocationOutlineViewController::createLocation()
 {
     if (!controller || !controller->editable())
         return;
-    Location *made = nullptr;
-    controller->structuralEdit([this, &made] { made = controller->createLocationAtCaret(); });
-    if (!made)
+    const std::vector<Location *> chosen = elements();
+    Location *selected = chosen.empty() ? nullptr : chosen.front();
+    if (!selected) {
+        create(Placement::topLevel, nullptr);
         return;
-    const bool wasEnabled = enabled;
-    enabled = false;
-    // A new location has no name yet; a search would hide it.
-    if (m_search && !m_search->text().isEmpty())
+    }
+    // A book's locations are not cut from headings, so their nesting matters less than in a screenplay.
+    if (controller->bookBased()) {
+        create(Placement::sibling, selected);
+        return;
+    }
+    QMenu *menu = createMenu(selected);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *anchor = m_create && m_create->isVisible() ? static_cast<QWidget *>(m_create.data()) : m_view.data();
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+QMenu *LocationOutlineViewController::createMenu(Location *selected)
+{
+    auto *menu = new QMenu(m_view);
+    menu->setObjectName(QStringLiteral("locationCreateMenu"));
+    if (!selected)
+        return menu;
+    const QString name = selected->fullName();
+    menu->addAction(loc(LocalizedString::ADD_LOCATION_AS_CHILD).replace(u'%', name), this,
+                    [this, selected] { create(Placement::child, selected); });
+    menu->addAction(loc(LocalizedString::ADD_LOCATION_AFTER).replace(u'%', name), this,
+                    [this, selected] { create(Placement::sibling, selected); });
+    return menu;
+}
+
+Location *LocationOutlineViewController::create(Placement placement, Location *selected)
+{
+    if (!controller || !controller->editable())
+        return nullptr;
+    if (placement != Placement::topLevel && (!selected || selected->removedFromContext()))
+        return nullptr;
+    Location *parent = placement == Placement::child ? selected
+                       : placement == Placement::sibling ? selected->parent()
+                                                         : nullptr;
+    Revision &revision = controller->revision();
+    ObjectContext *context = revision.context();
+    if (!context)
+        return nullptr;
+    Location *made = nullptr;
+    controller->structuralEdit([&] {
+        made = newLocation(*context, &revision, loc(LocalizedString::UNTITLED_LOCATION).toUpper(), true, parent);
+        made->setDetails(QStringLiteral(""));
+    });
+    if (!made)
+        return nullptr;
+    // A new location has no name of its own yet; a search would hide it.
+    if (m_search && !m_search->text().isEmpty()) {
+        const bool wasEnabled = enabled;
+        enabled = false;
         m_search->clear();
-    if (m_outline)
-        m_outline->reloadData();
-    enabled = wasEnabled;
+        enabled = wasEnabled;
+    }
+    // Selected once the change has reached the tree, so that its row is there to be marked.
+    QPointer<LocationOutlineViewController> alive(this);
+    controller->addPostAction(QStringLiteral("LOVC"), [alive, made, parent, placement] {
+        if (!alive || made->removedFromContext())
+            return;
+        if (placement == Placement::child && parent && !parent->removedFromContext())
+            alive->ensureSelectedIsExpanded(parent);
+        alive->selectCreated(made);
+    });
+    return made;
+}
+
+void LocationOutlineViewController::selectCreated(Location *made)
+{
     if (selectionObjects)
         selectionObjects->select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(made)), true);

@@ -73,6 +73,17 @@ public:
     QToolButton *deleteButton() const { return m_delete; }
     QToolButton *gearButton() const { return m_gear; }
 
+    // Where the create command puts a new location: at the top level, inside the selected location or
+    // after it (below the selected location's parent).
+    enum class Placement { topLevel, child, sibling };
+    // The create button's question in a screenplay with a location selected: a child of it, or a
+    // location after it. The caller shows and deletes the menu.
+    QMenu *createMenu(Location *selected);
+    // Makes an untitled location placed as asked (none while edits are not allowed, or without the
+    // selected location that a child or sibling needs) and selects it once the tree shows its row,
+    // revealing it first; then afterCreate. One undo step.
+    Location *create(Placement placement, Location *selected);
+
     // Deletes the selected locations with their subtrees when nothing of them is in use; otherwise deletes
     // nothing and names the first used one in an alert.
     void deleteLocation();
@@ -126,6 +137,7 @@ private:
     void detach();
     void updateButtons();
     bool linkedFirst(const Location &location) const;
+    void selectCreated(Location *made);
 
     QPointer<QWidget> m_view;
     QPointer<OutlineView> m_outline;

@@ -329,9 +329,14 @@ bool OrganizeLocationsViewController::acceptName(const QString &typed)
         return true;
     // A refused name gives way to the stored one; none is written.
     m_name->setStringValue(UppercaseFormatter::string(shown->name()));
-    if (!wanted.isEmpty())
-        Alerts::showNotice(window(), tr("There is already a location named \u201c%1\u201d here.").arg(wanted),
-                           loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), tr("OK"), std::nullopt);
+    if (!wanted.isEmpty()) {
+        // Named in full, as the scene headings name it, since the same name may stand at other levels.
+        const QString taken = UppercaseFormatter::string(wanted);
+        const QString named = shown->parent() ? shown->parent()->fullName() + QStringLiteral(" - ") + taken : taken;
+        Alerts::show(window(), loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), named,
+                     loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_BUTTON),
+                     loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT), [] {}, [] {});
+    }
     return false;
 }
 

@@ -23,6 +23,7 @@
 #include "Model/Scene.h"
 
 #include <QLabel>
+#include <QMenu>
 
 using namespace InspectorTestSupport;
 using namespace PlanningPaneTestSupport;
@@ -153,6 +154,36 @@ private Q_SLOTS:
         QCOMPARE(pane.selectedLocation(), roots.front());
         QCOMPARE(world.window->focusWidget(), static_cast<QWidget *>(pane.locationName()));
         QVERIFY(!pane.view()->findChild<NothingToSeeHereView *>());
+    }
+
+    // The inspector's tree asks, as the Organize pane's does, whether a new location goes inside the
+    // selected one or after it; the new one is selected and its name field takes the keyboard.
+    void theCreateMenuPlacesTheNewLocation()
+    {
+        WriteWorld world(locationsScript());
+        const Places made = places(world);
+        selectLocation(world, made.office);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
+        QCOMPARE(tree.elements(), std::vector<Location *>{made.office});
+        const std::size_t before = Location::find(world.controller->revision()).size();
+        tree.createLocation();
+        auto *menu = tree.view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Add Location Inside HARBOUR - OFFICE"));
+        menu->actions().at(0)->trigger();
+        menu->close();
+        world.settle();
+        QCOMPARE(Location::find(world.controller->revision()).size(), before + 1);
+        Location *created = pane.selectedLocation();
+        QVERIFY(created && created != made.office);
+        QCOMPARE(created->parent(), made.office);
+        QCOMPARE(tree.elements(), std::vector<Location *>{created});
+        QCOMPARE(pane.locationName()->stringValue(), loc(LocalizedString::UNTITLED_LOCATION).toUpper());
+        QCOMPARE(world.window->focusWidget(), static_cast<QWidget *>(pane.locationName()));
     }
 
     void theChooserOffersTheLocationsScenesAndClearsOnAChange()
