@@ -20,6 +20,7 @@
 #include "Services/Localization.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
@@ -422,19 +423,36 @@ void LocationOutlineViewController::selectedObjectsToState()
     }
     const bool wasEnabled = enabled;
     enabled = false;
-    std::vector<int> rows;
+    std::vector<OutlineRowObject *> rows;
     for (Location *location : wanted) {
         // A location the search hides has no row: the tree then shows none selected rather than a wrong one.
-        OutlineRowObject *shown = revealRow(location);
-        const int row = shown ? m_outline->rowForItem(shown) : -1;
-        if (row >= 0)
-            rows.push_back(row);
+        if (OutlineRowObject *shown = revealRow(location))
+            rows.push_back(shown);
         if (!allowsMultiple && !rows.empty())
             break;
     }
-    m_outline->selectRowIndexes(rows, false);
+    selectRows(rows);
     enabled = wasEnabled;
     updateButtons();
+}
+
+void LocationOutlineViewController::selectRows(const std::vector<OutlineRowObject *> &rows)
+{
+    // By model index: the rows' numbers would cost two walks over every shown row of a large tree.
+    OutlineModel &model = m_outline->outlineModel();
+    QItemSelection selection;
+    QModelIndex first;
+    for (OutlineRowObject *row : rows) {
+        const QModelIndex index = model.indexOf(row);
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    m_outline->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (first.isValid())
+        m_outline->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 void LocationOutlineViewController::updateButtons()
@@ -476,8 +494,7 @@ void LocationOutlineViewController::select(Location *location)
     if (!m_outline)
         return;
     OutlineRowObject *shown = revealRow(location);
-    const int row = shown ? m_outline->rowForItem(shown) : -1;
-    m_outline->selectRowIndexes(row >= 0 ? std::vector<int>{row} : std::vector<int>{}, false);
+    selectRows(shown ? std::vector<OutlineRowObject *>{shown} : std::vector<OutlineRowObject *>{});
 }
 
 void LocationOutlineViewController::ensureOneSelected()

@@ -138,6 +138,8 @@ private:
     void updateButtons();
     bool linkedFirst(const Location &location) const;
     void selectCreated(Location *made);
+    // Replaces the outline's selection with these rows, the first one current.
+    void selectRows(const std::vector<OutlineRowObject *> &rows);
 
     QPointer<QWidget> m_view;
     QPointer<OutlineView> m_outline;

@@ -273,10 +273,24 @@ void OrganizeLocationsViewController::refresh()
         m_shownScenes = shownScenes;
         m_scenes->reload();
     }
-    mediaVC->reloadData();
+    // Rebuilt only for other media: another location's, or the shown one's after a picture came or went
+    // (the model change that brings them refreshes the page).
+    const std::vector<Media *> media = mediaArray();
+    if (media != m_shownMedia) {
+        m_shownMedia = media;
+        mediaVC->reloadData();
+    }
     navigator->reloadData(shown);
     refreshCards();
-    applyRevisionState();
+    // Walking every widget of the page is needed when the revision's state changes, or on an older
+    // revision, where new rows come enabled; on the last one only the navigator's button is put back.
+    const bool last = controller().isLastRevision();
+    if (!m_revisionStateApplied || *m_revisionStateApplied != last || !last) {
+        applyRevisionState();
+        m_revisionStateApplied = last;
+    } else if (navigatorGo) {
+        navigatorGo->setEnabled(false);
+    }
     const bool editable = controller().editable();
     m_name->setEnabled(editable);
     m_kind->setEnabled(editable);
@@ -309,9 +323,12 @@ void OrganizeLocationsViewController::updatePicture()
         m_picture->deltaX = 0;
         m_picture->deltaY = 0;
     }
-    // Without a picture of its own the location shows its kind's sign, drawn once for all.
+    // Without a picture of its own the location shows its kind's sign, drawn once for all; the same
+    // sign is not drawn on the screen again.
     const QImage stored = media.empty() ? QImage() : picture(pagePackageManager(), media, shown->nameOfImageBig());
-    m_picture->set(stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored);
+    const QImage next = stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored;
+    if (next.cacheKey() != m_picture->image().cacheKey())
+        m_picture->set(next);
 }
 
 void OrganizeLocationsViewController::commitName()

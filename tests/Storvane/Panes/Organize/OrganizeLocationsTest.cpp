@@ -15,6 +15,9 @@
 #include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Lists/ImageCache.h"
+#include "Kit/Media/GMediaCollectionView.h"
+#include "Kit/Media/GMediaViewController.h"
+#include "Kit/Media/GMediaViewItem.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
@@ -682,6 +685,38 @@ private Q_SLOTS:
         QCOMPARE(world.rows(), QStringList{u"HARBOUR"_s});
         // The file is missing: the picture stays the kind's sign.
         QCOMPARE(world.page().pictureView()->image(), LocationPictures::named(harbour->nameOfImageBig()));
+    }
+
+    // The gallery shows the shown location's pictures, also after a picture came or went while another
+    // location without pictures was shown before.
+    void theGalleryFollowsTheShownLocation()
+    {
+        LocationsPageWorld world;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        Location *pier = world.make(u"PIER"_s);
+        world.show();
+        const auto pictures = [&world] {
+            int count = 0;
+            for (GMediaViewItem *item : world.page().mediaVC->mediaCV()->visibleItems())
+                count += item->media ? 1 : 0;
+            return count;
+        };
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
+        world.select(harbour);
+        QCOMPARE(pictures(), 0);
+        QVERIFY(world.page().createMedia(u"harbour.png"_s));
+        world.world.settle();
+        QCOMPARE(pictures(), 1);
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
+        world.select(harbour);
+        QCOMPARE(pictures(), 1);
+        world.world.undo(*world.document);
+        world.world.settle();
+        QCOMPARE(pictures(), 0);
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
     }
 
     // The start window's example, as the build makes it: its places list the scenes whose headings
