@@ -191,6 +191,9 @@ void LocationOutlineViewController::setup()
     m_outline->setObjectName(QStringLiteral("locationOutline"));
     m_outline->setSelectionMode(allowsMultiple ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
+    // A source list: the tree stands on the window's own background, light or dark, as the lists of the
+    // other story-bible pages do.
+    m_outline->viewport()->setBackgroundRole(QPalette::Window);
     if (!accentIsStrong)
         m_outline->selectionPainter.accent = QColor(0, 99, 225).lighter(160);
     layout->addWidget(m_outline, 1);
@@ -374,7 +377,7 @@ void LocationOutlineViewController::paint(QPainter &painter, const QRectF &rect,
     // The kind's sign, in the row's ink so that it reads on the selection too.
     const qreal side = std::min<qreal>(16, rect.height() - 4);
     const QRectF mark(text.left(), rect.center().y() - side / 2, side, side);
-    const QColor ink = state.selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+    const QColor ink = state.selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(mark, LocationPictures::sign(location->kind(), int(std::ceil(side * ratio)), ink));
     text.setLeft(mark.right() + 6);

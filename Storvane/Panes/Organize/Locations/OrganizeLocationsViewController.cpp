@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -350,9 +351,12 @@ bool OrganizeLocationsViewController::acceptName(const QString &typed)
         // Named in full, as the scene headings name it, since the same name may stand at other levels.
         const QString taken = UppercaseFormatter::string(wanted);
         const QString named = shown->parent() ? shown->parent()->fullName() + QStringLiteral(" - ") + taken : taken;
-        Alerts::show(window(), loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), named,
-                     loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_BUTTON),
-                     loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT), [] {}, [] {});
+        QMessageBox *box = Alerts::show(window(), loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), named,
+                                        loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_BUTTON),
+                                        loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT), [] {}, [] {});
+        // A refusal to heed, not a question, though it has two buttons.
+        if (box)
+            box->setIcon(QMessageBox::Warning);
     }
     return false;
 }

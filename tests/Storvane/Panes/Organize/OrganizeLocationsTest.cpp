@@ -364,6 +364,7 @@ private Q_SLOTS:
         expected.sort();
         QCOMPARE(buttons, expected);
         QVERIFY(box->windowModality() == Qt::WindowModal);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
         // Either button only closes it.
         for (QAbstractButton *button : box->buttons())
             if (button->text() == loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT))
