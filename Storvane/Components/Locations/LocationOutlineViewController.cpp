@@ -72,17 +72,6 @@ void deleteLocationSubtree(Location &location)
         context->deleteObject(&location);
 }
 
-// The location of the subtree that holds what would be lost: the deepest one whose branch is in use.
-const Location *firstUsedLocationIn(const Location &location)
-{
-    if (location.unused())
-        return nullptr;
-    for (const Location *child : location.locationsAsArray())
-        if (const Location *used = firstUsedLocationIn(*child))
-            return used;
-    return &location;
-}
-
 } // namespace
 
 std::unique_ptr<LocationOutline> LocationOutline::make()
@@ -709,11 +698,13 @@ void LocationOutlineViewController::deleteLocation()
     const std::vector<Location *> chosen = elements();
     if (chosen.empty())
         return;
+    // A location that names a scene, itself or through a sub-location, would leave that heading naming
+    // nothing; anything else goes, in one undo step that brings it back.
     for (Location *location : chosen) {
-        if (const Location *used = firstUsedLocationIn(*location)) {
-            Alerts::showNotice(m_view ? m_view->window() : nullptr, tr("The location \u201c%1\u201d is in use.").arg(used->fullName()),
-                               tr("Its scenes, details or pictures would be lost. Remove them first."), tr("OK"),
-                               std::nullopt);
+        if (location->ocurrences() > 0) {
+            Alerts::showNotice(m_view ? m_view->window() : nullptr, loc(LocalizedString::DELETE_LOCATION_TEXT),
+                               loc(LocalizedString::DELETE_LOCATION_INFO_TEXT).replace(QStringLiteral("%@"), location->fullName()),
+                               loc(LocalizedString::DELETE_LOCATION_OK_TEXT), std::nullopt);
             return;
         }
     }

@@ -84,8 +84,8 @@ public:
     // revealing it first; then afterCreate. One undo step.
     Location *create(Placement placement, Location *selected);
 
-    // Deletes the selected locations with their subtrees when nothing of them is in use; otherwise deletes
-    // nothing and names the first used one in an alert.
+    // Deletes the selected locations with their subtrees (one undo step) when no scene names any of them;
+    // otherwise deletes nothing and names the selected location that is in use, in full, in an alert.
     void deleteLocation();
     // The gear menu for the location (null without one); the caller shows and deletes it.
     QMenu *gearMenu(Location *location);

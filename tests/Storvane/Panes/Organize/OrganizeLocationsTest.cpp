@@ -512,29 +512,51 @@ private Q_SLOTS:
     void deleteTakesUnusedSubtreesOnly()
     {
         LocationsPageWorld world;
-        LocationsThreeLevels places(world);
-        places.desk->setDetails(u"An oak desk by the window"_s);
+        // HARBOUR > OFFICE > DAY names the scene; LIGHTHOUSE > DESK were made by the user, one with details.
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
+        Location *lighthouse = world.make(u"LIGHTHOUSE"_s);
+        Location *desk = world.make(u"DESK"_s, lighthouse);
+        desk->setDetails(u"An oak desk by the window"_s);
         world.world.settle();
         world.show();
-        // A sub-location with details is in use: nothing goes, and the alert names it in full.
-        world.select(places.office);
+        Location *harbour = nullptr;
+        for (Location *location : Location::rootChildren(world.controller().revision()))
+            if (location->name() == u"HARBOUR"_s)
+                harbour = location;
+        QVERIFY(harbour);
+        Location *office = harbour->locationsAsArray().front();
+        QCOMPARE(office->name(), u"OFFICE"_s);
+        const std::size_t all = Location::find(world.controller().revision()).size();
+        // A sub-location names a scene: nothing goes, and the alert names the selected location in full.
+        world.select(office);
         world.tree().deleteButton()->click();
         world.world.settle();
-        QVERIFY(!places.office->removedFromContext() && !places.desk->removedFromContext());
+        QCOMPARE(Location::find(world.controller().revision()).size(), all);
         QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
         QVERIFY(box);
-        QVERIFY(box->text().contains(u"HARBOUR - OFFICE - DESK"_s));
+        QCOMPARE(box->text(), loc(LocalizedString::DELETE_LOCATION_TEXT));
+        QCOMPARE(box->informativeText(),
+                 loc(LocalizedString::DELETE_LOCATION_INFO_TEXT).replace(u"%@"_s, u"HARBOUR - OFFICE"_s));
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().front()->text(), loc(LocalizedString::DELETE_LOCATION_OK_TEXT));
         box->close();
         world.world.settle();
-        // An unused branch goes whole.
-        world.select(places.pier);
+        // A branch no scene names goes whole, details and all, in one undo step.
+        world.select(lighthouse);
         world.tree().deleteButton()->click();
         world.world.settle();
-        QVERIFY(places.pier->removedFromContext());
-        QVERIFY(!places.harbour->removedFromContext());
-        QVERIFY(!world.rows().join(u',').contains(u"PIER"_s));
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
+        QVERIFY(lighthouse->removedFromContext() && desk->removedFromContext());
+        QVERIFY(!harbour->removedFromContext());
+        QVERIFY(!world.rows().join(u',').contains(u"LIGHTHOUSE"_s));
         // A location is selected again.
-        QCOMPARE(int(world.selected().size()), 1);
+        QCOMPARE(world.selected(), std::vector<Location *>{harbour});
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(!lighthouse->removedFromContext() && !desk->removedFromContext());
+        QCOMPARE(desk->parent(), lighthouse);
+        QCOMPARE(desk->details(), u"An oak desk by the window"_s);
+        QVERIFY(world.rows().contains(u"LIGHTHOUSE"_s));
     }
 
     void theGearMenuFollowsTheEmbedding()
