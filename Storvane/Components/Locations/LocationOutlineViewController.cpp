@@ -2,10 +2,13 @@
 
 #include "LocationPictures.h"
 
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Outline/OutlineModel.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/Window/SVWindow.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -15,6 +18,8 @@
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
+#include "Package/PackageManager.h"
+#include "Templates/Template.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
@@ -682,6 +687,42 @@ Location *LocationOutlineViewController::create(Placement placement, Location *s
     return made;
 }
 
+void LocationOutlineViewController::insertIntoScript(Location &location)
+{
+    if (!controller || !controller->editable() || location.removedFromContext())
+        return;
+    const std::shared_ptr<Template> shape = controller->packageManager().documentTemplate();
+    const std::shared_ptr<TemplateItem> heading = shape ? shape->findItemByNameOrExtends(QStringLiteral("IntExt")) : nullptr;
+    if (!heading)
+        return;
+    // An empty heading takes the name as it is; an empty paragraph becomes a heading; anywhere else a new
+    // heading is made at the caret.
+    if (!controller->atEmptyIntExt()) {
+        if (controller->atEmptyElement())
+            controller->transform(*heading);
+        else
+            controller->transformOrInsert(*heading);
+    }
+    controller->insert(location.fullName());
+    if (writer && writer->activeView && writer->activeView->window())
+        writer->activeView->setFocus(Qt::OtherFocusReason);
+}
+
+void LocationOutlineViewController::jumpTo(Scene &scene)
+{
+    if (!controller || scene.removedFromContext())
+        return;
+    controller->selectFirstEditable(scene, true);
+    if (writer && writer->activeView) {
+        EditorView &view = *writer->activeView;
+        if (auto *window = dynamic_cast<SVWindow *>(view.window()))
+            window->setDefaultFirstResponder(&view);
+        if (view.window())
+            view.setFocus(Qt::OtherFocusReason);
+        view.centerCaretIfNotVisible();
+    }
+}
+
 void LocationOutlineViewController::selectCreated(Location *made)
 {
     if (selectionObjects)
@@ -738,23 +779,24 @@ QMenu *LocationOutlineViewController::gearMenu(Location *location)
         }
     }
     if (location && allowsInsert && controller && !controller->bookBased()) {
-        QAction *insert = menu->addAction(tr("Insert into Script"), this, [this, location] {
-            if (!controller->editable() || location->removedFromContext())
-                return;
-            if (controller->atEmptyIntExt())
-                controller->insert(location->fullName());
-        });
-        insert->setEnabled(editable && controller->atEmptyIntExt());
+        QAction *insert = menu->addAction(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT), this,
+                                          [this, location] { insertIntoScript(*location); });
+        insert->setEnabled(editable);
     }
     if (location) {
-        QMenu *scenes = menu->addMenu(tr("Scenes"));
+        const bool book = controller && controller->bookBased();
+        QMenu *scenes = menu->addMenu(loc(book ? LocalizedString::WRITE_CHARACTER_FIND_SECTIONS
+                                               : LocalizedString::WRITE_CHARACTER_FIND_SCENES));
         scenes->setObjectName(QStringLiteral("locationScenesMenu"));
         const std::vector<Scene *> all = location->orderedScenesAndSubscenesAsArray();
         scenes->setEnabled(!all.empty());
         for (Scene *scene : all) {
             const QString title = scene->titleWithoutIntExt().value_or(QString()).trimmed();
             const QString page = controller ? controller->pageFor(scene) : QString();
-            scenes->addAction(QStringLiteral("%1\t%2").arg(title.isEmpty() ? tr("Untitled Scene") : title, page));
+            const QString headless = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                              : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+            scenes->addAction(QStringLiteral("%1 (%2)").arg(title.isEmpty() ? headless : title, page), this,
+                              [this, scene] { jumpTo(*scene); });
         }
     }
     if (menu->isEmpty()) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QMenu;
+class Scene;
 
 // The location tree with its search field and its create, delete and gear buttons. The rows are the
 // revision's locations, each level filtered by the search text (a location stays while it or one of its
@@ -89,6 +90,11 @@ public:
     void deleteLocation();
     // The gear menu for the location (null without one); the caller shows and deletes it.
     QMenu *gearMenu(Location *location);
+    // Writes the location's full name into the script as a scene heading at the caret (screenplays; the
+    // gear menu's entry), then gives the active editor view the keyboard.
+    void insertIntoScript(Location &location);
+    // Puts the caret at the scene's first editable paragraph and shows it in the active editor view.
+    void jumpTo(Scene &scene);
     // Selects the location's row, revealing its ancestors first.
     void select(Location *location);
     // Opens the location's ancestors and then the location.

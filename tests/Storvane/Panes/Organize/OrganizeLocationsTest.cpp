@@ -570,7 +570,7 @@ private Q_SLOTS:
         for (QAction *action : menu->actions())
             titles << action->text();
         QVERIFY(titles.contains(u"New Location"_s));
-        QVERIFY(!titles.contains(u"Insert into Script"_s));
+        QVERIFY(!titles.contains(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT)));
         auto *scenes = menu->findChild<QMenu *>(u"locationScenesMenu"_s);
         QVERIFY(scenes);
         QVERIFY(!scenes->isEnabled());
