@@ -690,6 +690,29 @@ private Q_SLOTS:
         QVERIFY(!page.mediaVC->galleryEnabled());
     }
 
+    // After the revision shown changed, the reloaded tree's rows are that revision's, and a click on one
+    // selects its location at once.
+    void aClickAfterARevisionChangeSelectsAtOnce()
+    {
+        LocationsPageWorld world;
+        world.make(u"HARBOUR"_s);
+        world.make(u"LIGHTHOUSE"_s);
+        QVERIFY(world.controller().newRevision().ok());
+        world.world.settle();
+        world.show();
+        QVERIFY(world.controller().previousRevision().ok());
+        world.world.settle();
+        const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
+        QVERIFY(lighthouseRow >= 0);
+        world.tree().outline()->selectRowIndexes({lighthouseRow}, false);
+        world.world.settle();
+        const std::vector<Location *> selected = world.selected();
+        QCOMPARE(int(selected.size()), 1);
+        QCOMPARE(selected.front()->name(), u"LIGHTHOUSE"_s);
+        QCOMPARE(selected.front()->revision(), &world.controller().revision());
+        QCOMPARE(world.page().bigTitle()->toPlainText(), u"LIGHTHOUSE"_s);
+    }
+
     // A change of a location's pictures empties the whole picture cache (a file may have changed under
     // its old name) and the tree is built again.
     void aPictureChangeEmptiesTheCache()
