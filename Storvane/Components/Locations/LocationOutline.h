@@ -66,7 +66,9 @@ public:
     virtual OutlineView *outline() = 0;
     // Marks in the tree the locations the selection objects hold.
     virtual void selectedObjectsToState() = 0;
-    // Creates a new location (only while edits are allowed), selects it and reports it to afterCreate.
+    // Creates a new location (only while edits are allowed), selects it and reports it to afterCreate:
+    // at the top level when no row is selected; after the selected location in a book; in a screenplay a
+    // menu at the create button asks whether it goes inside the selected location or after it.
     virtual void createLocation() = 0;
     // The locations of the selected rows, in row order.
     virtual std::vector<Location *> elements() = 0;

@@ -2,22 +2,31 @@
 
 #include "LocationPictures.h"
 
+#include "EditorView/EditorView.h"
+#include "EditorView/EditorViewValve.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Outline/OutlineModel.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/Window/SVWindow.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
+#include "Package/PackageManager.h"
+#include "Templates/Template.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
 #include <QFrame>
@@ -66,17 +75,6 @@ void deleteLocationSubtree(Location &location)
         deleteLocationSubtree(*child);
     if (ObjectContext *context = location.context())
         context->deleteObject(&location);
-}
-
-// The location of the subtree that holds what would be lost: the deepest one whose branch is in use.
-const Location *firstUsedLocationIn(const Location &location)
-{
-    if (location.unused())
-        return nullptr;
-    for (const Location *child : location.locationsAsArray())
-        if (const Location *used = firstUsedLocationIn(*child))
-            return used;
-    return &location;
 }
 
 } // namespace
@@ -187,6 +185,9 @@ void LocationOutlineViewController::setup()
     m_outline->setObjectName(QStringLiteral("locationOutline"));
     m_outline->setSelectionMode(allowsMultiple ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
+    // A source list: the tree stands on the window's own background, light or dark, as the lists of the
+    // other story-bible pages do.
+    m_outline->viewport()->setBackgroundRole(QPalette::Window);
     if (!accentIsStrong)
         m_outline->selectionPainter.accent = QColor(0, 99, 225).lighter(160);
     layout->addWidget(m_outline, 1);
@@ -370,7 +371,7 @@ void LocationOutlineViewController::paint(QPainter &painter, const QRectF &rect,
     // The kind's sign, in the row's ink so that it reads on the selection too.
     const qreal side = std::min<qreal>(16, rect.height() - 4);
     const QRectF mark(text.left(), rect.center().y() - side / 2, side, side);
-    const QColor ink = state.selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+    const QColor ink = state.selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(mark, LocationPictures::sign(location->kind(), int(std::ceil(side * ratio)), ink));
     text.setLeft(mark.right() + 6);
@@ -419,19 +420,36 @@ void LocationOutlineViewController::selectedObjectsToState()
     }
     const bool wasEnabled = enabled;
     enabled = false;
-    std::vector<int> rows;
+    std::vector<OutlineRowObject *> rows;
     for (Location *location : wanted) {
         // A location the search hides has no row: the tree then shows none selected rather than a wrong one.
-        OutlineRowObject *shown = revealRow(location);
-        const int row = shown ? m_outline->rowForItem(shown) : -1;
-        if (row >= 0)
-            rows.push_back(row);
+        if (OutlineRowObject *shown = revealRow(location))
+            rows.push_back(shown);
         if (!allowsMultiple && !rows.empty())
             break;
     }
-    m_outline->selectRowIndexes(rows, false);
+    selectRows(rows);
     enabled = wasEnabled;
     updateButtons();
+}
+
+void LocationOutlineViewController::selectRows(const std::vector<OutlineRowObject *> &rows)
+{
+    // By model index: the rows' numbers would cost two walks over every shown row of a large tree.
+    OutlineModel &model = m_outline->outlineModel();
+    QItemSelection selection;
+    QModelIndex first;
+    for (OutlineRowObject *row : rows) {
+        const QModelIndex index = model.indexOf(row);
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    m_outline->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (first.isValid())
+        m_outline->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 void LocationOutlineViewController::updateButtons()
@@ -473,8 +491,7 @@ void LocationOutlineViewController::select(Location *location)
     if (!m_outline)
         return;
     OutlineRowObject *shown = revealRow(location);
-    const int row = shown ? m_outline->rowForItem(shown) : -1;
-    m_outline->selectRowIndexes(row >= 0 ? std::vector<int>{row} : std::vector<int>{}, false);
+    selectRows(shown ? std::vector<OutlineRowObject *>{shown} : std::vector<OutlineRowObject *>{});
 }
 
 void LocationOutlineViewController::ensureOneSelected()
@@ -600,18 +617,114 @@ void LocationOutlineViewController::createLocation()
 {
     if (!controller || !controller->editable())
         return;
-    Location *made = nullptr;
-    controller->structuralEdit([this, &made] { made = controller->createLocationAtCaret(); });
-    if (!made)
+    const std::vector<Location *> chosen = elements();
+    Location *selected = chosen.empty() ? nullptr : chosen.front();
+    if (!selected) {
+        create(Placement::topLevel, nullptr);
         return;
-    const bool wasEnabled = enabled;
-    enabled = false;
-    // A new location has no name yet; a search would hide it.
-    if (m_search && !m_search->text().isEmpty())
+    }
+    // A book's locations are not cut from headings, so their nesting matters less than in a screenplay.
+    if (controller->bookBased()) {
+        create(Placement::sibling, selected);
+        return;
+    }
+    QMenu *menu = createMenu(selected);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *anchor = m_create && m_create->isVisible() ? static_cast<QWidget *>(m_create.data()) : m_view.data();
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+QMenu *LocationOutlineViewController::createMenu(Location *selected)
+{
+    auto *menu = new QMenu(m_view);
+    menu->setObjectName(QStringLiteral("locationCreateMenu"));
+    if (!selected)
+        return menu;
+    const QString name = selected->fullName();
+    menu->addAction(loc(LocalizedString::ADD_LOCATION_AS_CHILD).replace(u'%', name), this,
+                    [this, selected] { create(Placement::child, selected); });
+    menu->addAction(loc(LocalizedString::ADD_LOCATION_AFTER).replace(u'%', name), this,
+                    [this, selected] { create(Placement::sibling, selected); });
+    return menu;
+}
+
+Location *LocationOutlineViewController::create(Placement placement, Location *selected)
+{
+    if (!controller || !controller->editable())
+        return nullptr;
+    if (placement != Placement::topLevel && (!selected || selected->removedFromContext()))
+        return nullptr;
+    Location *parent = placement == Placement::child ? selected
+                       : placement == Placement::sibling ? selected->parent()
+                                                         : nullptr;
+    Revision &revision = controller->revision();
+    ObjectContext *context = revision.context();
+    if (!context)
+        return nullptr;
+    Location *made = nullptr;
+    controller->structuralEdit([&] {
+        made = newLocation(*context, &revision, loc(LocalizedString::UNTITLED_LOCATION).toUpper(), true, parent);
+        made->setDetails(QStringLiteral(""));
+    });
+    if (!made)
+        return nullptr;
+    // A new location has no name of its own yet; a search would hide it.
+    if (m_search && !m_search->text().isEmpty()) {
+        const bool wasEnabled = enabled;
+        enabled = false;
         m_search->clear();
-    if (m_outline)
-        m_outline->reloadData();
-    enabled = wasEnabled;
+        enabled = wasEnabled;
+    }
+    // Selected once the change has reached the tree, so that its row is there to be marked.
+    QPointer<LocationOutlineViewController> alive(this);
+    controller->addPostAction(QStringLiteral("LOVC"), [alive, made, parent, placement] {
+        if (!alive || made->removedFromContext())
+            return;
+        if (placement == Placement::child && parent && !parent->removedFromContext())
+            alive->ensureSelectedIsExpanded(parent);
+        alive->selectCreated(made);
+    });
+    return made;
+}
+
+void LocationOutlineViewController::insertIntoScript(Location &location)
+{
+    if (!controller || !controller->editable() || location.removedFromContext())
+        return;
+    const std::shared_ptr<Template> shape = controller->packageManager().documentTemplate();
+    const std::shared_ptr<TemplateItem> heading = shape ? shape->findItemByNameOrExtends(QStringLiteral("IntExt")) : nullptr;
+    if (!heading)
+        return;
+    // An empty heading takes the name as it is; an empty paragraph becomes a heading; anywhere else a new
+    // heading is made at the caret.
+    if (!controller->atEmptyIntExt()) {
+        if (controller->atEmptyElement())
+            controller->transform(*heading);
+        else
+            controller->transformOrInsert(*heading);
+    }
+    controller->insert(location.fullName());
+    if (writer && writer->activeView && writer->activeView->window())
+        writer->activeView->setFocus(Qt::OtherFocusReason);
+}
+
+void LocationOutlineViewController::jumpTo(Scene &scene)
+{
+    if (!controller || scene.removedFromContext())
+        return;
+    controller->selectFirstEditable(scene, true);
+    if (writer && writer->activeView) {
+        EditorView &view = *writer->activeView;
+        if (auto *window = dynamic_cast<SVWindow *>(view.window()))
+            window->setDefaultFirstResponder(&view);
+        if (view.window())
+            view.setFocus(Qt::OtherFocusReason);
+        view.centerCaretIfNotVisible();
+    }
+}
+
+void LocationOutlineViewController::selectCreated(Location *made)
+{
     if (selectionObjects)
         selectionObjects->select(SelectionObjectsCategory::select, SelectionObjectsKind::location,
                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(made)), true);
@@ -626,11 +739,13 @@ void LocationOutlineViewController::deleteLocation()
     const std::vector<Location *> chosen = elements();
     if (chosen.empty())
         return;
+    // A location that names a scene, itself or through a sub-location, would leave that heading naming
+    // nothing; anything else goes, in one undo step that brings it back.
     for (Location *location : chosen) {
-        if (const Location *used = firstUsedLocationIn(*location)) {
-            Alerts::showNotice(m_view ? m_view->window() : nullptr, tr("The location \u201c%1\u201d is in use.").arg(used->fullName()),
-                               tr("Its scenes, details or pictures would be lost. Remove them first."), tr("OK"),
-                               std::nullopt);
+        if (location->ocurrences() > 0) {
+            Alerts::showNotice(m_view ? m_view->window() : nullptr, loc(LocalizedString::DELETE_LOCATION_TEXT),
+                               loc(LocalizedString::DELETE_LOCATION_INFO_TEXT).replace(QStringLiteral("%@"), location->fullName()),
+                               loc(LocalizedString::DELETE_LOCATION_OK_TEXT), std::nullopt);
             return;
         }
     }
@@ -664,23 +779,24 @@ QMenu *LocationOutlineViewController::gearMenu(Location *location)
         }
     }
     if (location && allowsInsert && controller && !controller->bookBased()) {
-        QAction *insert = menu->addAction(tr("Insert into Script"), this, [this, location] {
-            if (!controller->editable() || location->removedFromContext())
-                return;
-            if (controller->atEmptyIntExt())
-                controller->insert(location->fullName());
-        });
-        insert->setEnabled(editable && controller->atEmptyIntExt());
+        QAction *insert = menu->addAction(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT), this,
+                                          [this, location] { insertIntoScript(*location); });
+        insert->setEnabled(editable);
     }
     if (location) {
-        QMenu *scenes = menu->addMenu(tr("Scenes"));
+        const bool book = controller && controller->bookBased();
+        QMenu *scenes = menu->addMenu(loc(book ? LocalizedString::WRITE_CHARACTER_FIND_SECTIONS
+                                               : LocalizedString::WRITE_CHARACTER_FIND_SCENES));
         scenes->setObjectName(QStringLiteral("locationScenesMenu"));
         const std::vector<Scene *> all = location->orderedScenesAndSubscenesAsArray();
         scenes->setEnabled(!all.empty());
         for (Scene *scene : all) {
             const QString title = scene->titleWithoutIntExt().value_or(QString()).trimmed();
             const QString page = controller ? controller->pageFor(scene) : QString();
-            scenes->addAction(QStringLiteral("%1\t%2").arg(title.isEmpty() ? tr("Untitled Scene") : title, page));
+            const QString headless = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                              : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+            scenes->addAction(QStringLiteral("%1 (%2)").arg(title.isEmpty() ? headless : title, page), this,
+                              [this, scene] { jumpTo(*scene); });
         }
     }
     if (menu->isEmpty()) {

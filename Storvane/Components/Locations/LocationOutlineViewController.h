@@ -22,6 +22,7 @@
 #include <vector>
 
 class QMenu;
+class Scene;
 
 // The location tree with its search field and its create, delete and gear buttons. The rows are the
 // revision's locations, each level filtered by the search text (a location stays while it or one of its
@@ -73,11 +74,27 @@ public:
     QToolButton *deleteButton() const { return m_delete; }
     QToolButton *gearButton() const { return m_gear; }
 
-    // Deletes the selected locations with their subtrees when nothing of them is in use; otherwise deletes
-    // nothing and names the first used one in an alert.
+    // Where the create command puts a new location: at the top level, inside the selected location or
+    // after it (below the selected location's parent).
+    enum class Placement { topLevel, child, sibling };
+    // The create button's question in a screenplay with a location selected: a child of it, or a
+    // location after it. The caller shows and deletes the menu.
+    QMenu *createMenu(Location *selected);
+    // Makes an untitled location placed as asked (none while edits are not allowed, or without the
+    // selected location that a child or sibling needs) and selects it once the tree shows its row,
+    // revealing it first; then afterCreate. One undo step.
+    Location *create(Placement placement, Location *selected);
+
+    // Deletes the selected locations with their subtrees (one undo step) when no scene names any of them;
+    // otherwise deletes nothing and names the selected location that is in use, in full, in an alert.
     void deleteLocation();
     // The gear menu for the location (null without one); the caller shows and deletes it.
     QMenu *gearMenu(Location *location);
+    // Writes the location's full name into the script as a scene heading at the caret (screenplays; the
+    // gear menu's entry), then gives the active editor view the keyboard.
+    void insertIntoScript(Location &location);
+    // Puts the caret at the scene's first editable paragraph and shows it in the active editor view.
+    void jumpTo(Scene &scene);
     // Selects the location's row, revealing its ancestors first.
     void select(Location *location);
     // Opens the location's ancestors and then the location.
@@ -126,6 +143,9 @@ private:
     void detach();
     void updateButtons();
     bool linkedFirst(const Location &location) const;
+    void selectCreated(Location *made);
+    // Replaces the outline's selection with these rows, the first one current.
+    void selectRows(const std::vector<OutlineRowObject *> &rows);
 
     QPointer<QWidget> m_view;
     QPointer<OutlineView> m_outline;

@@ -185,7 +185,10 @@ void GMediaViewController::configure(GMediaViewItem &item, int index)
     item.unbind();
     item.menuImage()->hide();
     if (index >= int(media.size())) {
-        item.imageView()->setImage(MediaPictures::emptyCollection());
+        // Drawn once: every gallery of every page shows the same placeholder, and a page reloads its
+        // gallery on each selection.
+        static const QImage placeholder = MediaPictures::emptyCollection();
+        item.imageView()->setImage(placeholder);
         item.showWheel = false;
         item.weAreTheLast = true;
         item.media = nullptr;

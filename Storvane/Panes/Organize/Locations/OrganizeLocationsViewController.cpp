@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -273,10 +274,24 @@ void OrganizeLocationsViewController::refresh()
         m_shownScenes = shownScenes;
         m_scenes->reload();
     }
-    mediaVC->reloadData();
+    // Rebuilt only for other media: another location's, or the shown one's after a picture came or went
+    // (the model change that brings them refreshes the page).
+    const std::vector<Media *> media = mediaArray();
+    if (media != m_shownMedia) {
+        m_shownMedia = media;
+        mediaVC->reloadData();
+    }
     navigator->reloadData(shown);
     refreshCards();
-    applyRevisionState();
+    // Walking every widget of the page is needed when the revision's state changes, or on an older
+    // revision, where new rows come enabled; on the last one only the navigator's button is put back.
+    const bool last = controller().isLastRevision();
+    if (!m_revisionStateApplied || *m_revisionStateApplied != last || !last) {
+        applyRevisionState();
+        m_revisionStateApplied = last;
+    } else if (navigatorGo) {
+        navigatorGo->setEnabled(false);
+    }
     const bool editable = controller().editable();
     m_name->setEnabled(editable);
     m_kind->setEnabled(editable);
@@ -309,9 +324,12 @@ void OrganizeLocationsViewController::updatePicture()
         m_picture->deltaX = 0;
         m_picture->deltaY = 0;
     }
-    // Without a picture of its own the location shows its kind's sign, drawn once for all.
+    // Without a picture of its own the location shows its kind's sign, drawn once for all; the same
+    // sign is not drawn on the screen again.
     const QImage stored = media.empty() ? QImage() : picture(pagePackageManager(), media, shown->nameOfImageBig());
-    m_picture->set(stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored);
+    const QImage next = stored.isNull() ? LocationPictures::named(shown->nameOfImageBig()) : stored;
+    if (next.cacheKey() != m_picture->image().cacheKey())
+        m_picture->set(next);
 }
 
 void OrganizeLocationsViewController::commitName()
@@ -329,9 +347,17 @@ bool OrganizeLocationsViewController::acceptName(const QString &typed)
         return true;
     // A refused name gives way to the stored one; none is written.
     m_name->setStringValue(UppercaseFormatter::string(shown->name()));
-    if (!wanted.isEmpty())
-        Alerts::showNotice(window(), tr("There is already a location named \u201c%1\u201d here.").arg(wanted),
-                           loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), tr("OK"), std::nullopt);
+    if (!wanted.isEmpty()) {
+        // Named in full, as the scene headings name it, since the same name may stand at other levels.
+        const QString taken = UppercaseFormatter::string(wanted);
+        const QString named = shown->parent() ? shown->parent()->fullName() + QStringLiteral(" - ") + taken : taken;
+        QMessageBox *box = Alerts::show(window(), loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS), named,
+                                        loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_BUTTON),
+                                        loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT), [] {}, [] {});
+        // A refusal to heed, not a question, though it has two buttons.
+        if (box)
+            box->setIcon(QMessageBox::Warning);
+    }
     return false;
 }
 

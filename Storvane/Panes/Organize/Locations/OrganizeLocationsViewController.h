@@ -12,8 +12,11 @@
 #include <QStackedWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class Location;
+class Media;
 class LocationOutline;
 class Scene;
 
@@ -88,4 +91,8 @@ private:
     QPointer<MovableImageView> m_picture;
     QPointer<QWidget> m_formScroll;
     std::vector<Scene *> m_shownScenes;
+    // The media the gallery was last loaded with.
+    std::vector<Media *> m_shownMedia;
+    // Whether applyRevisionState last ran for the last revision (none before its first run).
+    std::optional<bool> m_revisionStateApplied;
 };

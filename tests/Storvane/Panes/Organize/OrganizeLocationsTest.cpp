@@ -15,6 +15,9 @@
 #include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Lists/ImageCache.h"
+#include "Kit/Media/GMediaCollectionView.h"
+#include "Kit/Media/GMediaViewController.h"
+#include "Kit/Media/GMediaViewItem.h"
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
@@ -35,6 +38,7 @@
 
 #include "StorvaneTestPaths.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -148,6 +152,14 @@ struct LocationsPageWorld
             if (const auto *held = std::get_if<ManagedObject *>(&object))
                 locations.push_back(dynamic_cast<Location *>(*held));
         return locations;
+    }
+    OutlineRowObject *rowOf(const Location *location) const
+    {
+        OutlineView &outline = *tree().outline();
+        for (int row = 0; row < outline.numberOfRows(); ++row)
+            if (LocationOutlineViewController::locationOf(outline.itemAtRow(row)) == location)
+                return outline.itemAtRow(row);
+        return nullptr;
     }
     // The names of the tree's rows, top to bottom, children indented by two blanks.
     QStringList rows() const
@@ -340,9 +352,37 @@ private Q_SLOTS:
         QCOMPARE(world.page().nameField()->stringValue(), u"PIER"_s);
         QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
         QVERIFY(box);
-        QVERIFY(box->text().contains(u"OFFICE"_s));
+        // The system's words, naming the location in full as a heading would.
+        QCOMPARE(box->text(), loc(LocalizedString::ANALYZE_LOCATIONS_ALREADY_EXISTS));
+        QCOMPARE(box->informativeText(), u"HARBOUR - OFFICE"_s);
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        buttons.sort();
+        QStringList expected{loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_BUTTON),
+                             loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT)};
+        expected.sort();
+        QCOMPARE(buttons, expected);
+        QVERIFY(box->windowModality() == Qt::WindowModal);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        // Either button only closes it.
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == loc(LocalizedString::ANALYZE_LOCATIONS_CONFLICT))
+                button->click();
+        world.world.settle();
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
+        QCOMPARE(places.pier->name(), u"PIER"_s);
+        QCOMPARE(places.office->name(), u"OFFICE"_s);
+        // A top-level namesake is named by its name alone.
+        world.select(places.lighthouse);
+        typeLocationName(world.page(), u"harbour"_s);
+        world.world.settle();
+        box = DocumentWorld::shownMessageBox(*world.document);
+        QVERIFY(box);
+        QCOMPARE(box->informativeText(), u"HARBOUR"_s);
         box->close();
         world.world.settle();
+        QCOMPARE(places.lighthouse->name(), u"LIGHTHOUSE"_s);
         // The same name is free at the top level.
         world.select(places.lighthouse);
         typeLocationName(world.page(), u"office"_s);
@@ -350,32 +390,173 @@ private Q_SLOTS:
         QCOMPARE(places.lighthouse->name(), u"OFFICE"_s);
     }
 
-    void deleteTakesUnusedSubtreesOnly()
+    // Where the create button puts a new location, as seen by the user: the question a screenplay asks
+    // when a location is selected, the new row selected and revealed, one undo step.
+    void createPlacesTheLocation_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("selectedName"); // empty: no row selected
+        QTest::addColumn<int>("menuEntry");        // -1: no question is asked
+        QTest::addColumn<QString>("parentName");   // empty: top level
+        QTest::newRow("nothing selected") << u"Screenplay"_s << QString() << -1 << QString();
+        QTest::newRow("inside, revealed") << u"Screenplay"_s << u"OFFICE"_s << 0 << u"OFFICE"_s;
+        QTest::newRow("after") << u"Screenplay"_s << u"OFFICE"_s << 1 << u"HARBOUR"_s;
+        QTest::newRow("after a top-level one") << u"Screenplay"_s << u"LIGHTHOUSE"_s << 1 << QString();
+        QTest::newRow("a book adds after at once") << u"Novel"_s << u"OFFICE"_s << -1 << u"HARBOUR"_s;
+    }
+    void createPlacesTheLocation()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, selectedName);
+        QFETCH(int, menuEntry);
+        QFETCH(QString, parentName);
+        LocationsPageWorld world(templateName);
+        LocationsThreeLevels places(world);
+        world.show();
+        OutlineView &outline = *world.tree().outline();
+        Location *selected = nullptr;
+        for (Location *location : {places.office, places.lighthouse})
+            if (location->name() == selectedName)
+                selected = location;
+        if (selected) {
+            world.select(selected);
+        } else {
+            outline.selectRowIndexes({}, false);
+            world.world.settle();
+        }
+        QCOMPARE(world.tree().elements(), selected ? std::vector<Location *>{selected} : std::vector<Location *>{});
+        const std::vector<Location *> before = Location::find(world.controller().revision());
+        const QStringList rowsBefore = world.rows();
+
+        if (menuEntry == 0)
+            QVERIFY(!outline.isItemExpanded(world.rowOf(selected)));
+        world.tree().createButton()->click();
+        auto *menu = world.tree().view()->findChild<QMenu *>(u"locationCreateMenu"_s);
+        QCOMPARE(menu != nullptr, menuEntry >= 0);
+        if (menu) {
+            QVERIFY(menu->isVisible());
+            const QStringList expected{u"Add Location Inside "_s + selected->fullName(),
+                                       u"Add Location After "_s + selected->fullName()};
+            QStringList titles;
+            for (QAction *action : menu->actions())
+                titles << action->text();
+            QCOMPARE(titles, expected);
+            // Nothing is made until the user answers.
+            QCOMPARE(Location::find(world.controller().revision()).size(), before.size());
+            menu->actions().at(menuEntry)->trigger();
+            menu->close();
+        }
+        world.world.settle();
+
+        const std::vector<Location *> after = Location::find(world.controller().revision());
+        QCOMPARE(after.size(), before.size() + 1);
+        Location *made = nullptr;
+        for (Location *location : after)
+            if (std::find(before.begin(), before.end(), location) == before.end())
+                made = location;
+        QVERIFY(made);
+        QCOMPARE(made->name(), loc(LocalizedString::UNTITLED_LOCATION).toUpper());
+        QCOMPARE(made->parent() ? made->parent()->name() : QString(), parentName);
+        QVERIFY(made->userCreated());
+        // Selected, its row marked and in view below opened parents, its name ready to be typed.
+        QCOMPARE(world.selected(), std::vector<Location *>{made});
+        QCOMPARE(world.tree().elements(), std::vector<Location *>{made});
+        for (Location *above = made->parent(); above; above = above->parent()) {
+            OutlineRowObject *row = world.rowOf(above);
+            QVERIFY2(row && outline.isItemExpanded(row), qPrintable(above->name()));
+        }
+        QCOMPARE(world.page().location(), made);
+        QCOMPARE(world.page().nameField()->stringValue(), made->name());
+
+        // One undo step takes it away, redo brings it back.
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(made->removedFromContext());
+        QCOMPARE(Location::find(world.controller().revision()).size(), before.size());
+        QVERIFY(!world.rows().contains(made->name()));
+        world.world.redo(*world.document);
+        world.world.settle();
+        QVERIFY(!made->removedFromContext());
+        QCOMPARE(made->parent() ? made->parent()->name() : QString(), parentName);
+        QVERIFY(rowsBefore.size() <= world.rows().size());
+    }
+
+    // On an older revision the command makes nothing and asks nothing, whatever is selected.
+    void createOnAnOlderRevisionDoesNothing()
     {
         LocationsPageWorld world;
         LocationsThreeLevels places(world);
-        places.desk->setDetails(u"An oak desk by the window"_s);
+        QVERIFY(world.controller().newRevision().ok());
+        world.world.settle();
+        QVERIFY(world.controller().previousRevision().ok());
         world.world.settle();
         world.show();
-        // A sub-location with details is in use: nothing goes, and the alert names it in full.
-        world.select(places.office);
+        QVERIFY(!world.controller().editable());
+        QVERIFY(!world.tree().createButton()->isEnabled());
+        for (bool withSelection : {false, true}) {
+            if (withSelection)
+                world.select(Location::rootChildren(world.controller().revision()).front());
+            else
+                world.tree().outline()->selectRowIndexes({}, false);
+            world.world.settle();
+            const std::size_t before = Location::find(world.controller().revision()).size();
+            world.tree().createLocation();
+            world.world.settle();
+            QVERIFY(!world.tree().view()->findChild<QMenu *>(u"locationCreateMenu"_s));
+            QCOMPARE(Location::find(world.controller().revision()).size(), before);
+            QCOMPARE(world.tree().create(LocationOutlineViewController::Placement::topLevel, nullptr),
+                     static_cast<Location *>(nullptr));
+        }
+    }
+
+    void deleteTakesUnusedSubtreesOnly()
+    {
+        LocationsPageWorld world;
+        // HARBOUR > OFFICE > DAY names the scene; LIGHTHOUSE > DESK were made by the user, one with details.
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - OFFICE - DAY"_s, u"Rain."_s}});
+        Location *lighthouse = world.make(u"LIGHTHOUSE"_s);
+        Location *desk = world.make(u"DESK"_s, lighthouse);
+        desk->setDetails(u"An oak desk by the window"_s);
+        world.world.settle();
+        world.show();
+        Location *harbour = nullptr;
+        for (Location *location : Location::rootChildren(world.controller().revision()))
+            if (location->name() == u"HARBOUR"_s)
+                harbour = location;
+        QVERIFY(harbour);
+        Location *office = harbour->locationsAsArray().front();
+        QCOMPARE(office->name(), u"OFFICE"_s);
+        const std::size_t all = Location::find(world.controller().revision()).size();
+        // A sub-location names a scene: nothing goes, and the alert names the selected location in full.
+        world.select(office);
         world.tree().deleteButton()->click();
         world.world.settle();
-        QVERIFY(!places.office->removedFromContext() && !places.desk->removedFromContext());
+        QCOMPARE(Location::find(world.controller().revision()).size(), all);
         QMessageBox *box = DocumentWorld::shownMessageBox(*world.document);
         QVERIFY(box);
-        QVERIFY(box->text().contains(u"HARBOUR - OFFICE - DESK"_s));
+        QCOMPARE(box->text(), loc(LocalizedString::DELETE_LOCATION_TEXT));
+        QCOMPARE(box->informativeText(),
+                 loc(LocalizedString::DELETE_LOCATION_INFO_TEXT).replace(u"%@"_s, u"HARBOUR - OFFICE"_s));
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().front()->text(), loc(LocalizedString::DELETE_LOCATION_OK_TEXT));
         box->close();
         world.world.settle();
-        // An unused branch goes whole.
-        world.select(places.pier);
+        // A branch no scene names goes whole, details and all, in one undo step.
+        world.select(lighthouse);
         world.tree().deleteButton()->click();
         world.world.settle();
-        QVERIFY(places.pier->removedFromContext());
-        QVERIFY(!places.harbour->removedFromContext());
-        QVERIFY(!world.rows().join(u',').contains(u"PIER"_s));
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
+        QVERIFY(lighthouse->removedFromContext() && desk->removedFromContext());
+        QVERIFY(!harbour->removedFromContext());
+        QVERIFY(!world.rows().join(u',').contains(u"LIGHTHOUSE"_s));
         // A location is selected again.
-        QCOMPARE(int(world.selected().size()), 1);
+        QCOMPARE(world.selected(), std::vector<Location *>{harbour});
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(!lighthouse->removedFromContext() && !desk->removedFromContext());
+        QCOMPARE(desk->parent(), lighthouse);
+        QCOMPARE(desk->details(), u"An oak desk by the window"_s);
+        QVERIFY(world.rows().contains(u"LIGHTHOUSE"_s));
     }
 
     void theGearMenuFollowsTheEmbedding()
@@ -389,7 +570,7 @@ private Q_SLOTS:
         for (QAction *action : menu->actions())
             titles << action->text();
         QVERIFY(titles.contains(u"New Location"_s));
-        QVERIFY(!titles.contains(u"Insert into Script"_s));
+        QVERIFY(!titles.contains(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT)));
         auto *scenes = menu->findChild<QMenu *>(u"locationScenesMenu"_s);
         QVERIFY(scenes);
         QVERIFY(!scenes->isEnabled());
@@ -509,6 +690,29 @@ private Q_SLOTS:
         QVERIFY(!page.mediaVC->galleryEnabled());
     }
 
+    // After the revision shown changed, the reloaded tree's rows are that revision's, and a click on one
+    // selects its location at once.
+    void aClickAfterARevisionChangeSelectsAtOnce()
+    {
+        LocationsPageWorld world;
+        world.make(u"HARBOUR"_s);
+        world.make(u"LIGHTHOUSE"_s);
+        QVERIFY(world.controller().newRevision().ok());
+        world.world.settle();
+        world.show();
+        QVERIFY(world.controller().previousRevision().ok());
+        world.world.settle();
+        const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
+        QVERIFY(lighthouseRow >= 0);
+        world.tree().outline()->selectRowIndexes({lighthouseRow}, false);
+        world.world.settle();
+        const std::vector<Location *> selected = world.selected();
+        QCOMPARE(int(selected.size()), 1);
+        QCOMPARE(selected.front()->name(), u"LIGHTHOUSE"_s);
+        QCOMPARE(selected.front()->revision(), &world.controller().revision());
+        QCOMPARE(world.page().bigTitle()->toPlainText(), u"LIGHTHOUSE"_s);
+    }
+
     // A change of a location's pictures empties the whole picture cache (a file may have changed under
     // its old name) and the tree is built again.
     void aPictureChangeEmptiesTheCache()
@@ -527,6 +731,38 @@ private Q_SLOTS:
         QCOMPARE(world.rows(), QStringList{u"HARBOUR"_s});
         // The file is missing: the picture stays the kind's sign.
         QCOMPARE(world.page().pictureView()->image(), LocationPictures::named(harbour->nameOfImageBig()));
+    }
+
+    // The gallery shows the shown location's pictures, also after a picture came or went while another
+    // location without pictures was shown before.
+    void theGalleryFollowsTheShownLocation()
+    {
+        LocationsPageWorld world;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        Location *pier = world.make(u"PIER"_s);
+        world.show();
+        const auto pictures = [&world] {
+            int count = 0;
+            for (GMediaViewItem *item : world.page().mediaVC->mediaCV()->visibleItems())
+                count += item->media ? 1 : 0;
+            return count;
+        };
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
+        world.select(harbour);
+        QCOMPARE(pictures(), 0);
+        QVERIFY(world.page().createMedia(u"harbour.png"_s));
+        world.world.settle();
+        QCOMPARE(pictures(), 1);
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
+        world.select(harbour);
+        QCOMPARE(pictures(), 1);
+        world.world.undo(*world.document);
+        world.world.settle();
+        QCOMPARE(pictures(), 0);
+        world.select(pier);
+        QCOMPARE(pictures(), 0);
     }
 
     // The start window's example, as the build makes it: its places list the scenes whose headings
@@ -770,6 +1006,17 @@ private Q_SLOTS:
         QVERIFY(!saveScreen(*scenes, u"OrganizeLocationsScenesMenu"_s + suffix).isEmpty());
         scenes->hide();
         gear->hide();
+
+        // The question of the create button about the selected place.
+        world.tree().createButton()->click();
+        auto *create = world.tree().view()->findChild<QMenu *>(u"locationCreateMenu"_s);
+        QVERIFY(create && create->isVisible());
+        QCOMPARE(create->actions().size(), 2);
+        for (QAction *action : create->actions())
+            QVERIFY(create->sizeHint().width() >= create->fontMetrics().horizontalAdvance(action->text()));
+        QVERIFY(!saveScreen(*create, u"OrganizeLocationsCreateMenu"_s + suffix).isEmpty());
+        create->close();
+        world.world.settle();
     }
 };
 

@@ -18,11 +18,15 @@
 
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
+#include "Model/LocationSync.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "Package/PackageManager.h"
+#include "Templates/Template.h"
 
 #include <QLabel>
+#include <QMenu>
 
 using namespace InspectorTestSupport;
 using namespace PlanningPaneTestSupport;
@@ -153,6 +157,142 @@ private Q_SLOTS:
         QCOMPARE(pane.selectedLocation(), roots.front());
         QCOMPARE(world.window->focusWidget(), static_cast<QWidget *>(pane.locationName()));
         QVERIFY(!pane.view()->findChild<NothingToSeeHereView *>());
+    }
+
+    // The inspector's tree asks, as the Organize pane's does, whether a new location goes inside the
+    // selected one or after it; the new one is selected and its name field takes the keyboard.
+    void theCreateMenuPlacesTheNewLocation()
+    {
+        WriteWorld world(locationsScript());
+        const Places made = places(world);
+        selectLocation(world, made.office);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
+        QCOMPARE(tree.elements(), std::vector<Location *>{made.office});
+        const std::size_t before = Location::find(world.controller->revision()).size();
+        tree.createLocation();
+        auto *menu = tree.view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Add Location Inside HARBOUR - OFFICE"));
+        menu->actions().at(0)->trigger();
+        menu->close();
+        world.settle();
+        QCOMPARE(Location::find(world.controller->revision()).size(), before + 1);
+        Location *created = pane.selectedLocation();
+        QVERIFY(created && created != made.office);
+        QCOMPARE(created->parent(), made.office);
+        QCOMPARE(tree.elements(), std::vector<Location *>{created});
+        QCOMPARE(pane.locationName()->stringValue(), loc(LocalizedString::UNTITLED_LOCATION).toUpper());
+        QCOMPARE(world.window->focusWidget(), static_cast<QWidget *>(pane.locationName()));
+    }
+
+    // The gear menu of the inspector's tree writes the location's full name into the script as a scene
+    // heading: into an empty heading at the caret as it is, elsewhere as a new heading at the caret.
+    void theGearMenuInsertsTheLocationAsAHeading()
+    {
+        WriteWorld world(locationsScript());
+        const Places made = places(world);
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
+        const auto headingsNaming = [&world](const QString &name) {
+            int count = 0;
+            for (Scene *scene : world.controller->allScenes())
+                count += scene->titleWithoutIntExt().value_or(QString()).contains(name) ? 1 : 0;
+            return count;
+        };
+        const auto insertEntry = [](QMenu &menu) -> QAction * {
+            for (QAction *action : menu.actions())
+                if (action->text() == loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT))
+                    return action;
+            return nullptr;
+        };
+        const int scenesBefore = int(world.controller->allScenes().size());
+        QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 0);
+
+        // Elsewhere: a new heading at the caret.
+        moveCaret(world, paragraphIn(*made.scenes[1]));
+        std::unique_ptr<QMenu> menu(tree.gearMenu(made.office));
+        QAction *insert = insertEntry(*menu);
+        QVERIFY(insert && insert->isEnabled());
+        insert->trigger();
+        world.settle();
+        QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 1);
+        QCOMPARE(int(world.controller->allScenes().size()), scenesBefore + 1);
+        QVERIFY(world.controller->startItem() && world.controller->startItem()->type() == ItemType::intExt);
+
+        // An empty heading at the caret takes the name; no other heading is made.
+        moveCaret(world, paragraphIn(*made.scenes[2]));
+        const std::shared_ptr<Template> shape = world.controller->packageManager().documentTemplate();
+        world.controller->transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
+        world.settle();
+        QVERIFY(world.controller->atEmptyIntExt());
+        const int scenesWithEmptyHeading = int(world.controller->allScenes().size());
+        menu.reset(tree.gearMenu(made.lighthouse));
+        insertEntry(*menu)->trigger();
+        world.settle();
+        QCOMPARE(headingsNaming(QStringLiteral("LIGHTHOUSE")), 1);
+        QCOMPARE(int(world.controller->allScenes().size()), scenesWithEmptyHeading);
+    }
+
+    // The gear menu lists the scenes of the location and its sub-locations with their pages; choosing
+    // one puts the caret there. A book offers its sections and no insertion.
+    void theGearMenuJumpsToAScene()
+    {
+        WriteWorld world(locationsScript());
+        // The places as the headings name them, so that leaving a heading asks nothing.
+        Revision &script = world.controller->revision();
+        for (Location *location : Location::find(script))
+            script.context()->deleteObject(location);
+        for (Scene *scene : world.controller->allScenes())
+            LocationSync::createLocationsFor(*scene, script);
+        world.settle();
+        Scene *first = world.controller->allScenes().front();
+        QVERIFY(!first->locations().empty());
+        Location *place = first->locations().front();
+        while (place->parent())
+            place = place->parent();
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
+        moveCaret(world, paragraphIn(*world.controller->allScenes().back()));
+        std::unique_ptr<QMenu> menu(tree.gearMenu(place));
+        auto *scenes = menu->findChild<QMenu *>(QStringLiteral("locationScenesMenu"));
+        QVERIFY(scenes && scenes->isEnabled());
+        QCOMPARE(scenes->title(), loc(LocalizedString::WRITE_CHARACTER_FIND_SCENES));
+        const std::vector<Scene *> listed = place->orderedScenesAndSubscenesAsArray();
+        QCOMPARE(scenes->actions().size(), qsizetype(listed.size()));
+        QCOMPARE(listed.front(), first);
+        const QString page = world.controller->pageFor(first);
+        QVERIFY2(scenes->actions().at(0)->text().endsWith(QStringLiteral(" (") + page + QStringLiteral(")")),
+                 qPrintable(scenes->actions().at(0)->text()));
+        scenes->actions().at(0)->trigger();
+        world.settle();
+        BaseItem *caret = world.controller->startItem();
+        QVERIFY(caret);
+        bool inFirstScene = false;
+        first->forSelfAndEachDescendant([&](BaseItem &item) { inFirstScene = inFirstScene || &item == caret; });
+        QVERIFY(inFirstScene);
+    }
+
+    void aBooksGearMenuListsSectionsAndInsertsNothing()
+    {
+        // In a book the entry lists sections, disabled for a location none names.
+        WriteWorld book(locationsScript(QStringLiteral("Novel")));
+        Revision &revision = book.controller->revision();
+        Location *island = newLocation(*revision.context(), &revision, QStringLiteral("ISLAND"), true, nullptr);
+        book.settle();
+        auto &bookPane = show<WriteLocationsViewController>(book, locationsTab);
+        auto &bookTree = dynamic_cast<LocationOutlineViewController &>(*bookPane.outline());
+        std::unique_ptr<QMenu> menu(bookTree.gearMenu(island));
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles << action->text();
+        QVERIFY(!titles.contains(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT)));
+        auto *sections = menu->findChild<QMenu *>(QStringLiteral("locationScenesMenu"));
+        QVERIFY(sections && !sections->isEnabled());
+        QCOMPARE(sections->title(), loc(LocalizedString::WRITE_CHARACTER_FIND_SECTIONS));
     }
 
     void theChooserOffersTheLocationsScenesAndClearsOnAChange()
