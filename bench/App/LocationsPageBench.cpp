@@ -20,6 +20,7 @@
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Package/PackageEnvironment.h"
 #include "Selection/SelectionObjects.h"
 
