@@ -40,6 +40,9 @@ struct CreativeCornerBenchStory
         for (IdeaCollection *collection : collections)
             w.outlineView().expandItem(w.outline().rowObjectFor(collection));
         w.settle();
+        // Painting waits for the window to be on the screen.
+        if (!QTest::qWaitForWindowExposed(w.host.get()))
+            qWarning("The Creative Corner's window was not exposed");
         w.outlineView().viewport()->installEventFilter(&counter);
     }
 };
@@ -64,7 +67,11 @@ void BM_CreativeCornerSearchKeystroke(benchmark::State &state)
     QTest::keyClick(field, Qt::Key_H);
     // A fifth of the cards, in every collection, is at the lighthouse.
     if (bench.counter.paints - before < int(state.iterations()) || bench.w.outlineView().numberOfRows() != 50 + 400)
-        state.SkipWithError("the search did not filter, expand and paint the outline");
+        state.SkipWithError(QStringLiteral("the search did not filter, expand and paint the outline (%1 paints, %2 rows)")
+                                .arg(bench.counter.paints - before)
+                                .arg(bench.w.outlineView().numberOfRows())
+                                .toStdString()
+                                .c_str());
 }
 BENCHMARK(BM_CreativeCornerSearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -93,7 +100,11 @@ void BM_CreativeCornerCardDropBetweenCollections(benchmark::State &state)
     const std::size_t first = bench.collections[0]->cardsAsArray().size();
     const std::size_t second = bench.collections[1]->cardsAsArray().size();
     if (bench.counter.paints - before < int(state.iterations()) || first + second != 80)
-        state.SkipWithError("the cards did not move or the outline was not painted");
+        state.SkipWithError(QStringLiteral("the cards did not move or the outline was not painted (%1 paints, %2 cards)")
+                                .arg(bench.counter.paints - before)
+                                .arg(first + second)
+                                .toStdString()
+                                .c_str());
 }
 BENCHMARK(BM_CreativeCornerCardDropBetweenCollections)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include "Editor/EditorController.h"
 #include "Model/Card.h"
+#include "Model/CardContent.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -215,10 +216,26 @@ const std::vector<Card *> &IdeaCollectionOutlineViewController::matches() const
     // change, not once per row.
     if (!m_matches || m_matchesText != searchText()) {
         m_matchesText = searchText();
-        m_matches = Card::filter(m_controller->revision(), m_matchesText);
+        m_matches = Card::filter(m_controller->revision(), QString());
+        if (!m_matchesText.isEmpty())
+            std::erase_if(*m_matches, [this](Card *card) { return !card->contains(m_matchesText, contentString(*card)); });
         m_matchSet = std::unordered_set<const Card *>(m_matches->begin(), m_matches->end());
     }
     return *m_matches;
+}
+
+std::optional<QString> IdeaCollectionOutlineViewController::contentString(const Card &card) const
+{
+    const CardContent *content = card.cardContent();
+    if (!content)
+        return std::nullopt;
+    // Kept by the RTF it was read from: an edited content is read again.
+    auto &[rtf, text] = m_contentStrings[&card];
+    if (rtf.isNull() || rtf != content->text()) {
+        rtf = content->text();
+        text = card.contentString();
+    }
+    return text;
 }
 
 bool IdeaCollectionOutlineViewController::matches(ManagedObject *item) const
@@ -481,9 +498,19 @@ void IdeaCollectionOutlineViewController::refreshRows()
     const bool ignoring = ignoreCallbacks;
     ignoreCallbacks = true;
     m_matches.reset();
+    std::erase_if(m_contentStrings, [](const auto &entry) { return entry.first->removedFromContext(); });
     // Rows of deleted objects go, so that a later object at the same address gets a row of its own.
     std::erase_if(m_rows, [](const auto &entry) { return entry.first->removedFromContext(); });
-    m_outline->reloadData();
+    // The rows that stay keep their places, expansion and selection; only those that came and went are
+    // told to the view, which then lays out no more than it must. Each row is painted from its object,
+    // so a repaint shows changed names.
+    const std::vector<OutlineRowObject *> highlighted = m_outline->selectedRowObjects();
+    const OutlineRow kept = highlighted.empty() ? nullptr : m_outline->outlineModel().rowPointer(highlighted.front());
+    m_outline->reloadItem(nullptr, true);
+    m_outline->viewport()->update();
+    // A highlighted row that went hands its highlight to a neighbour the selection never chose.
+    if (kept && !m_outline->outlineModel().indexOf(kept.get()).isValid() && m_outline->selectionModel())
+        m_outline->selectionModel()->clearSelection();
     ignoreCallbacks = ignoring;
 }
 

@@ -169,6 +169,8 @@ private:
     const std::vector<Card *> &matches() const;
     // The filter: the card matches, or the collection's name or one of its cards does.
     bool matches(ManagedObject *item) const;
+    // The card's visible content text, read once per content RTF.
+    std::optional<QString> contentString(const Card &card) const;
 
     EditorController *m_controller;
     PackageManager *m_packageManager;
@@ -189,4 +191,5 @@ private:
     mutable std::optional<std::vector<Card *>> m_matches;
     mutable std::unordered_set<const Card *> m_matchSet;
     mutable QString m_matchesText;
+    mutable std::unordered_map<const Card *, std::pair<QString, std::optional<QString>>> m_contentStrings;
 };
