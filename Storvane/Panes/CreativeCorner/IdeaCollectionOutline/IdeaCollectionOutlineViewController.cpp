@@ -302,10 +302,16 @@ qreal IdeaCollectionOutlineViewController::heightOf(OutlineRowObject &)
 
 QImage IdeaCollectionOutlineViewController::iconFor(const QString &name, bool dark) const
 {
-    const QImage image(QStringLiteral(":/ideaoutline/") + name + (dark ? QStringLiteral("-dark") : QString())
-                       + QStringLiteral(".png"));
+    // Decoded once: every row paints one.
+    const QString file = QStringLiteral(":/ideaoutline/") + name + (dark ? QStringLiteral("-dark") : QString())
+        + QStringLiteral(".png");
+    const auto cached = m_icons.constFind(file);
+    if (cached != m_icons.cend())
+        return *cached;
+    const QImage image(file);
     if (image.isNull())
         fatalError(QStringLiteral("The outline icon %1 is missing").arg(name));
+    m_icons.insert(file, image);
     return image;
 }
 

@@ -188,6 +188,7 @@ private:
 
     mutable std::unordered_map<ManagedObject *, OutlineRow> m_rows;
     mutable QHash<QString, QImage> m_imageCardIcons;
+    mutable QHash<QString, QImage> m_icons;
     mutable std::optional<std::vector<Card *>> m_matches;
     mutable std::unordered_set<const Card *> m_matchSet;
     mutable QString m_matchesText;
