@@ -126,8 +126,21 @@ bool Card::contains(const QString &string) const
 {
     if (string.isEmpty())
         return true;
-    if (const std::optional<AttributedString> text = contentText(*this);
-        text && StringUtilities::contains(text->string(), string))
+    return contains(string, contentString());
+}
+
+std::optional<QString> Card::contentString() const
+{
+    if (const std::optional<AttributedString> text = contentText(*this))
+        return text->string();
+    return std::nullopt;
+}
+
+bool Card::contains(const QString &string, const std::optional<QString> &contentString) const
+{
+    if (string.isEmpty())
+        return true;
+    if (contentString && StringUtilities::contains(*contentString, string))
         return true;
     if (!title().isNull() && StringUtilities::contains(title(), string))
         return true;

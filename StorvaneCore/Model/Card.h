@@ -77,6 +77,11 @@ public:
     // Search: the visible text of the content, the title, the character's name (line feeds removed) or
     // the name of one of the card's arrows holds every word. An empty search matches.
     virtual bool contains(const QString &string) const;
+    // The same with the content's visible text given as contentString() answers it, for a caller that
+    // searches the same cards again and again and keeps their texts.
+    bool contains(const QString &string, const std::optional<QString> &contentString) const;
+    // The visible text of the content (read from its RTF); none without content.
+    std::optional<QString> contentString() const;
     virtual QString iconName() const;
     // The kind under which the card is selected. A kind outside 0 to 3, read from a damaged document,
     // answers that of a plain card, whose icon such a card shows too.

@@ -2,6 +2,7 @@
 
 #include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Panes/Analyze/AnalyzePane.h"
+#include "Panes/CreativeCorner/CreativeCornerPane.h"
 #include "Panes/Organize/OrganizerPane.h"
 #include "Panes/Write/Writer.h"
 
@@ -16,4 +17,5 @@ void registerPanes()
     Writer::registerPane();
     OrganizerPane::registerPane();
     AnalyzePane::registerPane();
+    CreativeCornerPane::registerPane();
 }

@@ -192,8 +192,15 @@ TEST_F(CardTest, SearchReadsTheVisibleTextNotTheRtfSource)
         {QStringLiteral("betrayal"), true},
         {QStringLiteral("sunshine"), false},
     };
-    for (const Case &each : cases)
+    // The visible text, which a caller may keep and give back: the same answers either way.
+    const std::optional<QString> text = withText->contentString();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->trimmed(), QStringLiteral("A storm is coming"));
+    EXPECT_EQ(other->contentString(), std::nullopt);
+    for (const Case &each : cases) {
         EXPECT_EQ(withText->contains(each.search), each.matches) << each.search.toStdString();
+        EXPECT_EQ(withText->contains(each.search, text), each.matches) << each.search.toStdString();
+    }
     EXPECT_EQ(Card::filter(*revision(), QStringLiteral("storm")), std::vector<Card *>{withText});
 }
 

@@ -283,11 +283,18 @@ private Q_SLOTS:
     {
         WriteWorld world;
         Writer *writer = world.writer();
-        // The Creative Corner registers none of the Write pane's items (Organize has Copy, Cut and Paste).
+        // The Creative Corner serves some items of its own (the revision items, the board's zoom); every
+        // other item of the Write pane is off there.
         QVERIFY(world.show(3));
         QVERIFY(WriterMenus::registeredItems(*world.window, *writer).isEmpty());
-        for (MenuItemId item : tableOrder)
+        const MenuManager *menus = MenuManager::existing(*world.window);
+        QVERIFY(menus && menus->firstEntry(MenuItemId::menuNewRevision));
+        for (MenuItemId item : tableOrder) {
+            const ManagedMenuEntry *other = menus->firstEntry(item);
+            if (other && other->armed() && other->client && other->client.data() != writer)
+                continue;
             QVERIFY2(!world.window->validateMenuItem(item), qPrintable(mainMenu().item(item).name));
+        }
         // The other clients of the window keep their entries.
         QVERIFY(world.window->validateMenuItem(MenuItemId::menuCloneWindow));
         QVERIFY(world.show(0));

@@ -4,6 +4,7 @@
 #include "Kit/Panes/PaneRegistry.h"
 #include "Kit/Panes/StandInPane.h"
 #include "Panes/Analyze/AnalyzePane.h"
+#include "Panes/CreativeCorner/CreativeCornerPane.h"
 #include "Panes/Organize/OrganizerPane.h"
 #include "Panes/Write/Writer.h"
 
@@ -17,7 +18,7 @@ class PaneSetupTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void theWriteOrganizeAndAnalyzePanesAreTheirOwnAndCreativeCornerStaysAStandIn()
+    void everyPaneIsItsOwn()
     {
         registerPanes();
         registerPanes();
@@ -31,7 +32,9 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<AnalyzePane *>(analyze.get()));
         QVERIFY(analyze->tabGroups().images.isEmpty());
         const auto creativeCorner = PaneRegistry::shared().create(QStringLiteral("Storvane.CreativeCornerPane"));
-        QVERIFY(dynamic_cast<StandInPane *>(creativeCorner.get()));
+        QVERIFY(dynamic_cast<CreativeCornerPane *>(creativeCorner.get()));
+        QVERIFY(!dynamic_cast<StandInPane *>(creativeCorner.get()));
+        QVERIFY(creativeCorner->tabGroups().images.isEmpty());
     }
 
 };

@@ -1,0 +1,215 @@
+#include "Panes/CreativeCorner/CreativeCornerCards/CreativeCornerCardsViewController.h"
+
+#include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
+#include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
+
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Menu/MenuManager.h"
+#include "Kit/Panes/PaneDescription.h"
+
+#include "Editor/EditorController.h"
+#include "Model/IdeaCollection.h"
+#include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stands in the inspector's column until the idea inspector is built: the column keeps its width and
+// says what will be there.
+class IdeaInspectorStandIn final : public QLabel
+{
+public:
+    explicit IdeaInspectorStandIn(QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("ideaInspectorStandIn"));
+        setText(QObject::tr("Inspector"));
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setContentsMargins(0, 16, 0, 0);
+        setEnabled(false);
+    }
+};
+
+void cardsScreenShowFailure(QWidget *window, LocalizedString title, const Result<void, Failure> &result)
+{
+    if (!result.ok())
+        Alerts::showNotice(window, loc(title), result.error().message(), loc(LocalizedString::WRITE_ALERT_OK),
+                           std::nullopt);
+}
+
+} // namespace
+
+CreativeCornerCardsViewController::CreativeCornerCardsViewController(EditorController &controller,
+                                                                     PackageManager &packageManager,
+                                                                     PaneDescription &paneDescription, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_packageManager(&packageManager)
+    , m_paneDescription(&paneDescription)
+    , m_selectionObjects(&paneDescription.selectionObjects())
+{
+    setObjectName(QStringLiteral("creativeCornerCards"));
+    // The columns hear of the selection only once the screen has appeared.
+    m_selectionObjects->deactivate();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("creativeCornerSplit"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    layout->addWidget(m_splitter);
+
+    m_outline = new IdeaCollectionOutlineViewController(controller, packageManager, *m_selectionObjects, m_splitter);
+    m_board = new IdeaCollectionViewController(controller, packageManager, *m_selectionObjects, paneDescription,
+                                               m_splitter);
+    m_inspector = makeInspector(controller, packageManager, *m_selectionObjects, *m_board, m_splitter);
+    m_splitter->addWidget(m_outline);
+    m_splitter->addWidget(m_board);
+    m_splitter->addWidget(m_inspector);
+    // Fixed side columns: the board takes every change of the width.
+    m_outline->setFixedWidth(sideWidth);
+    m_inspector->setFixedWidth(sideWidth);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    for (int handle = 1; handle < m_splitter->count(); ++handle)
+        m_splitter->handle(handle)->setEnabled(false);
+}
+
+CreativeCornerCardsViewController::~CreativeCornerCardsViewController()
+{
+    if (m_shown)
+        viewWillDisappear();
+}
+
+QWidget *CreativeCornerCardsViewController::makeInspector(EditorController &, PackageManager &, SelectionObjects &,
+                                                          IdeaCollectionViewController &, QWidget *parent)
+{
+    return new IdeaInspectorStandIn(parent);
+}
+
+void CreativeCornerCardsViewController::viewWillAppear()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_selectionObjects->add(*m_outline);
+    m_controller->add(*this, false);
+    m_outline->viewWillAppear();
+}
+
+void CreativeCornerCardsViewController::viewDidAppear()
+{
+    m_selectionObjects->activate();
+    m_selectionObjects->refire();
+    using Kind = SelectionObjectsKind;
+    if (m_selectionObjects->objectsFor(SelectionObjectsCategory::select, Kind::kindIdeaCollection).empty()) {
+        if (IdeaCollection *first = IdeaCollection::first(m_controller->revision())) {
+            m_selectionObjects->select(SelectionObjectsCategory::select, Kind::kindIdeaCollection,
+                                       SelectedObjects{SelectedObject(static_cast<ManagedObject *>(first))}, true);
+            m_selectionObjects->select(SelectionObjectsCategory::stateCategory, Kind::aggregation,
+                                       SelectedObjects{qint64(0)}, true);
+        }
+    }
+    placeDividers();
+    m_outline->makeFirstResponder();
+    m_outline->deserialize(*m_paneDescription);
+    m_outline->viewDidAppear();
+    implAddToMenuItems();
+}
+
+void CreativeCornerCardsViewController::viewWillDisappear()
+{
+    if (!m_shown)
+        return;
+    implRemoveFromMenuItems();
+    m_controller->remove(*this);
+    m_outline->serialize(*m_paneDescription);
+    m_outline->viewWillDisappear();
+    m_selectionObjects->remove(*m_outline);
+    m_shown = false;
+}
+
+void CreativeCornerCardsViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeDividers();
+}
+
+void CreativeCornerCardsViewController::placeDividers()
+{
+    // The first divider at 250 points, the second 250 points from the right edge.
+    const int handles = m_splitter->handleWidth() * (m_splitter->count() - 1);
+    m_splitter->setSizes({sideWidth, std::max(0, m_splitter->width() - 2 * sideWidth - handles), sideWidth});
+}
+
+void CreativeCornerCardsViewController::revisionChanged()
+{
+    m_outline->reloadData();
+}
+
+// --- Menu entries
+
+void CreativeCornerCardsViewController::implAddToMenuItems()
+{
+    QWidget *shownWindow = window();
+    if (!shownWindow || shownWindow == this)
+        return;
+    MenuManager &menus = MenuManager::shared(this, *shownWindow);
+    menus.add(MenuItemId::menuNewRevision);
+    menus.currentMenuEntry()->checker = [this] { return m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->action = [this] { askForNewRevision(); };
+    menus.add(MenuItemId::menuDeleteRevision);
+    menus.currentMenuEntry()->checker = [this] { return m_controller->revisionDeleteable(); };
+    menus.currentMenuEntry()->action = [this] { askToDeleteRevision(); };
+    menus.add(MenuItemId::menuNextRevision);
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->action = [this] {
+        cardsScreenShowFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->nextRevision());
+    };
+    menus.add(MenuItemId::menuPreviousRevision);
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
+    menus.currentMenuEntry()->action = [this] {
+        cardsScreenShowFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->previousRevision());
+    };
+}
+
+void CreativeCornerCardsViewController::implRemoveFromMenuItems()
+{
+    if (QWidget *shownWindow = window(); shownWindow && shownWindow != this)
+        if (MenuManager *menus = MenuManager::existing(*shownWindow))
+            menus->removeEntries(this);
+}
+
+QMessageBox *CreativeCornerCardsViewController::askForNewRevision()
+{
+    // Only the yes button makes the revision: a box closed any other way changes nothing.
+    return Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
+                        loc(LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT),
+                        loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
+                        loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
+                        [self = QPointer<CreativeCornerCardsViewController>(this)] {
+                            if (self)
+                                cardsScreenShowFailure(self->window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
+                                                       self->m_controller->newRevision());
+                        },
+                        [] {});
+}
+
+QMessageBox *CreativeCornerCardsViewController::askToDeleteRevision()
+{
+    return Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_DELETE), loc(LocalizedString::WRITE_ALERT_DELETE_INFO),
+                        loc(LocalizedString::WRITE_ALERT_DELETE_BUTTIN),
+                        loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
+                        [self = QPointer<CreativeCornerCardsViewController>(this)] {
+                            if (self)
+                                cardsScreenShowFailure(self->window(), LocalizedString::WRITE_ALERT_DELETE,
+                                                       self->m_controller->deleteRevision());
+                        },
+                        [] {});
+}

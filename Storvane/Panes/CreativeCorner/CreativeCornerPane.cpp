@@ -1,0 +1,149 @@
+#include "Panes/CreativeCorner/CreativeCornerPane.h"
+
+#include "Panes/CreativeCorner/CreativeCornerCards/CreativeCornerCardsViewController.h"
+
+#include "Kit/Panes/HelpSections.h"
+#include "Kit/Panes/PaneDescriptions.h"
+#include "Kit/Panes/PaneRegistry.h"
+
+#include <QVBoxLayout>
+
+// --- The root screen
+
+const QString CreativeCornerViewController::childKey = QStringLiteral("ccViewController");
+const QString CreativeCornerViewController::cardsName = QStringLiteral("CreativeCornerCards");
+
+CreativeCornerViewController::CreativeCornerViewController(PaneDescription &description, QWidget *parent)
+    : QWidget(parent)
+    , m_description(description)
+{
+    setObjectName(QStringLiteral("creativeCornerRoot"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_mainView = new QWidget(this);
+    m_mainView->setObjectName(QStringLiteral("mainView"));
+    auto *content = new QVBoxLayout(m_mainView);
+    content->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mainView);
+}
+
+CreativeCornerViewController::~CreativeCornerViewController()
+{
+    if (m_current)
+        m_current->viewWillDisappear();
+}
+
+CreativeCornerCardsViewController *CreativeCornerViewController::currentViewController() const
+{
+    return m_current.data();
+}
+
+void CreativeCornerViewController::setViewController(const QString &name)
+{
+    if (m_ignoreClick || name == m_currentChild)
+        return;
+    m_ignoreClick = true;
+    m_currentChild = name;
+    if (name != cardsName) {
+        // No other child screen exists: the one shown stays.
+        m_ignoreClick = false;
+        return;
+    }
+    QPointer<CreativeCornerCardsViewController> old = m_current;
+    auto *child = new CreativeCornerCardsViewController(m_description.editorController(), m_description.packageManager(),
+                                                        m_description, m_mainView);
+    m_mainView->layout()->addWidget(child);
+    m_current = child;
+    delete old.data();
+    m_ignoreClick = false;
+}
+
+void CreativeCornerViewController::simpleToolbarSelect(int)
+{
+    setViewController(cardsName);
+    m_description.dynamicValues.insert(childKey, 0);
+}
+
+void CreativeCornerViewController::viewWillAppear()
+{
+    simpleToolbarSelect(0);
+    if (m_current)
+        m_current->viewWillAppear();
+}
+
+void CreativeCornerViewController::viewDidAppear()
+{
+    if (m_current)
+        m_current->viewDidAppear();
+}
+
+void CreativeCornerViewController::viewWillDisappear()
+{
+    if (m_current)
+        m_current->viewWillDisappear();
+}
+
+// --- The pane
+
+QString CreativeCornerPane::className()
+{
+    return QStringLiteral("Storvane.CreativeCornerPane");
+}
+
+void CreativeCornerPane::registerPane()
+{
+    PaneRegistry::shared().add(className(), [] { return std::make_unique<CreativeCornerPane>(); });
+}
+
+CreativeCornerPane::CreativeCornerPane()
+    : m_root(&adoptRootView(new QWidget))
+{
+    m_root->setObjectName(className());
+    // The container makes the root view the window's focus when it shows the pane.
+    m_root->setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(m_root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+CreativeCornerPane::~CreativeCornerPane()
+{
+    delete m_mainViewController.data();
+}
+
+void CreativeCornerPane::updatePaneDescription()
+{
+    if (m_paneDescription)
+        m_paneDescription->update();
+}
+
+void CreativeCornerPane::showHelp()
+{
+    HelpSections::shared().showSection(QStringLiteral("Create"));
+}
+
+void CreativeCornerPane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher,
+                                    bool reuse)
+{
+    Pane::willAppear(description, toolbar, dispatcher, reuse);
+    m_paneDescription = dynamic_cast<CreativeCornerDescription *>(&description);
+    delete m_mainViewController.data();
+    auto *screen = new CreativeCornerViewController(description, m_root);
+    m_mainViewController = screen;
+    m_root->layout()->addWidget(screen);
+    screen->viewWillAppear();
+}
+
+void CreativeCornerPane::didAppear(PaneDescription &description, bool reuse)
+{
+    Pane::didAppear(description, reuse);
+    if (m_mainViewController)
+        m_mainViewController->viewDidAppear();
+}
+
+void CreativeCornerPane::willDisappear(bool willBeReused)
+{
+    if (m_mainViewController)
+        m_mainViewController->viewWillDisappear();
+    Pane::willDisappear(willBeReused);
+}
