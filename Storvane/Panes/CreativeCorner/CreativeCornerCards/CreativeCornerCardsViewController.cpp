@@ -2,6 +2,7 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
+#include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
 
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Menu/MenuManager.h"
@@ -13,26 +14,10 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
-#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
-
-// Stands in the inspector's column until the idea inspector is built: the column keeps its width and
-// says what will be there.
-class IdeaInspectorStandIn final : public QLabel
-{
-public:
-    explicit IdeaInspectorStandIn(QWidget *parent) : QLabel(parent)
-    {
-        setObjectName(QStringLiteral("ideaInspectorStandIn"));
-        setText(QObject::tr("Inspector"));
-        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setContentsMargins(0, 16, 0, 0);
-        setEnabled(false);
-    }
-};
 
 void cardsScreenShowFailure(QWidget *window, LocalizedString title, const Result<void, Failure> &result)
 {
@@ -87,10 +72,15 @@ CreativeCornerCardsViewController::~CreativeCornerCardsViewController()
         viewWillDisappear();
 }
 
-QWidget *CreativeCornerCardsViewController::makeInspector(EditorController &, PackageManager &, SelectionObjects &,
-                                                          IdeaCollectionViewController &, QWidget *parent)
+IdeaEditorViewController *CreativeCornerCardsViewController::makeInspector(EditorController &controller,
+                                                                           PackageManager &packageManager,
+                                                                           SelectionObjects &selectionObjects,
+                                                                           IdeaCollectionViewController &board,
+                                                                           QWidget *parent)
 {
-    return new IdeaInspectorStandIn(parent);
+    auto *inspector = new IdeaEditorViewController(controller, packageManager, selectionObjects, parent);
+    inspector->ideaView = board.ideaView();
+    return inspector;
 }
 
 void CreativeCornerCardsViewController::viewWillAppear()
@@ -99,6 +89,7 @@ void CreativeCornerCardsViewController::viewWillAppear()
         return;
     m_shown = true;
     m_selectionObjects->add(*m_outline);
+    m_selectionObjects->add(*m_inspector);
     m_controller->add(*this, false);
     m_outline->viewWillAppear();
 }
@@ -132,6 +123,7 @@ void CreativeCornerCardsViewController::viewWillDisappear()
     m_outline->serialize(*m_paneDescription);
     m_outline->viewWillDisappear();
     m_selectionObjects->remove(*m_outline);
+    m_selectionObjects->remove(*m_inspector);
     m_shown = false;
 }
 

@@ -8,6 +8,7 @@
 class EditorController;
 class IdeaCollectionOutlineViewController;
 class IdeaCollectionViewController;
+class IdeaEditorViewController;
 class PackageManager;
 class PaneDescription;
 class QMessageBox;
@@ -38,15 +39,15 @@ public:
 
     IdeaCollectionOutlineViewController *outline() const { return m_outline; }
     IdeaCollectionViewController *board() const { return m_board; }
-    QWidget *inspector() const { return m_inspector; }
+    IdeaEditorViewController *inspector() const { return m_inspector; }
     QSplitter *splitter() const { return m_splitter; }
     SelectionObjects &selectionObjects() const { return *m_selectionObjects; }
 
     // The inspector column. It receives the window's editor controller, package and selection, and the
     // board, whose canvas the text card form previews on; it is shown while the screen is.
-    static QWidget *makeInspector(EditorController &controller, PackageManager &packageManager,
-                                  SelectionObjects &selectionObjects, IdeaCollectionViewController &board,
-                                  QWidget *parent);
+    static IdeaEditorViewController *makeInspector(EditorController &controller, PackageManager &packageManager,
+                                                   SelectionObjects &selectionObjects,
+                                                   IdeaCollectionViewController &board, QWidget *parent);
 
     void viewWillAppear();
     void viewDidAppear();
@@ -76,6 +77,6 @@ private:
     QSplitter *m_splitter = nullptr;
     IdeaCollectionOutlineViewController *m_outline = nullptr;
     IdeaCollectionViewController *m_board = nullptr;
-    QWidget *m_inspector = nullptr;
+    IdeaEditorViewController *m_inspector = nullptr;
     bool m_shown = false;
 };

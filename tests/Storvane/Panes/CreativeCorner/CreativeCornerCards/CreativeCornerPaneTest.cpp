@@ -2,6 +2,7 @@
 
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/PaneRegistry.h"
+#include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
 
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
@@ -29,7 +30,7 @@ QString creativeCornerPaneColumns(CreativeCornerWorld &w)
 {
     QStringList columns;
     for (QWidget *column : {static_cast<QWidget *>(w.screen().outline()), static_cast<QWidget *>(w.screen().board()),
-                            w.screen().inspector()}) {
+                            static_cast<QWidget *>(w.screen().inspector())}) {
         const QRect rect(column->mapTo(&w.screen(), QPoint(0, 0)), column->size());
         columns << QStringLiteral("%1+%2").arg(rect.x()).arg(rect.width());
     }
@@ -156,6 +157,30 @@ private Q_SLOTS:
         QCOMPARE(w.aggregation(), std::optional<qint64>(0));
         QCOMPARE(w.rows(), QStringLiteral("First *\nSecond"));
         QVERIFY(w.selection().active());
+    }
+
+    // The inspector column is the idea editor over the screen's own selection and board: the collection
+    // chosen at opening, then a card chosen in the screen, fill its form.
+    void theInspectorFollowsTheScreensSelection()
+    {
+        CreativeCornerWorld w;
+        IdeaCollection *plot = w.collection(QStringLiteral("Plot"));
+        Card *card = w.card(plot, CardKind::vanilla, QStringLiteral("Harbour"), QStringLiteral("Gulls"));
+        w.settle();
+        w.show();
+        IdeaEditorViewController &inspector = *w.screen().inspector();
+        // Opening selected the first collection, on the collection tab.
+        QCOMPARE(inspector.currentIdentifier, std::optional<SelectionObjectsKind>(Kind::kindIdeaCollection));
+
+        // As a click on the board does: the card, then the card tab.
+        w.choose(Kind::ideaCard, card);
+        w.selection().select(SelectionObjectsCategory::stateCategory, Kind::aggregation, SelectedObjects{qint64(1)},
+                             true);
+        w.settle();
+        QCOMPARE(inspector.currentIdentifier, std::optional<SelectionObjectsKind>(Kind::ideaCard));
+        QVERIFY(inspector.controls().title);
+        QCOMPARE(inspector.controls().title->text(), QStringLiteral("Harbour"));
+        QCOMPARE(inspector.ideaView.data(), w.screen().board()->ideaView());
     }
 
     void revisionMenuItemsFollowTheRevisionShown()

@@ -4,6 +4,7 @@
 #include "Panes/CreativeCorner/CreativeCornerPane.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
+#include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
 
 #include "Kit/Outline/OutlineView.h"
 #include "Kit/Panes/PaneDescriptions.h"
