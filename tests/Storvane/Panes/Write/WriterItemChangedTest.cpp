@@ -32,9 +32,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace EditorInputTestSupport;
@@ -442,6 +444,23 @@ private Q_SLOTS:
         QVERIFY(!question(world));
         QCOMPARE(locationOf(heading), u"DOCKS - DAY"_s);
         QCOMPARE(locationOf(*named(*world.controller, u"H2"_s)), u"HARBOUR - DAY"_s);
+    }
+
+    // The document closing with the question open ends the question with the window and the program
+    // goes on.
+    void aDocumentClosedWithTheQuestionOpen()
+    {
+        auto world = std::make_unique<WriteWorld>(outline(script(u"HARBOUR"_s)));
+        linkFirstTwoScenes(*world);
+        BaseItem &heading = *named(*world->controller, u"H1"_s);
+        world->controller->select(heading, 0, true);
+        world->settle();
+        QVERIFY(retype(*world, heading, u"HARBOUR"_s, u"DOCKS"_s));
+        world->writer()->itemChangedCallback(&heading, [] {});
+        QPointer<QMessageBox> box = question(*world);
+        QVERIFY(box);
+        world.reset();
+        QVERIFY(!box);
     }
 
     // In a book a heading keeps its locations as they are, and the continuation runs.
