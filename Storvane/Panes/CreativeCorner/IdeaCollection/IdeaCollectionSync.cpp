@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -37,15 +38,6 @@ T *ideaSyncFirstOf(const SelectedObjects &objects)
         return nullptr;
     auto *typed = dynamic_cast<T *>(ideaSyncManaged(objects.front()));
     return typed && !typed->removedFromContext() ? typed : nullptr;
-}
-
-SelectedObjects ideaSyncObjects(const std::vector<Card *> &cards)
-{
-    SelectedObjects objects;
-    objects.reserve(cards.size());
-    for (Card *card : cards)
-        objects.emplace_back(static_cast<ManagedObject *>(card));
-    return objects;
 }
 
 void ideaSyncLog(const char *prefix, const ManagedObject *object, const CoreDataNotificationObject &info)
@@ -112,29 +104,16 @@ void IdeaCollectionViewController::selectedBackground()
 
 void IdeaCollectionViewController::selectedAll()
 {
-    std::vector<Card *> text, title, timeline, image;
+    // Every kind is set, the empty ones too, so that nothing of the board stays selected besides.
+    const std::array<Kind, 4> kinds{Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaTimeline, Kind::ideaImage};
+    std::array<SelectedObjects, 4> byKind;
     for (IdeaComponent *layer : m_ideaView->cardViews()) {
         Card *card = layer->card();
-        switch (card->kind()) {
-        case qint64(CardKind::title):
-            title.push_back(card);
-            break;
-        case qint64(CardKind::timeline):
-            timeline.push_back(card);
-            break;
-        case qint64(CardKind::image):
-            image.push_back(card);
-            break;
-        default:
-            // A kind the board does not know is shown, and selected, as a text card.
-            text.push_back(card);
-            break;
-        }
+        const auto kind = std::find(kinds.begin(), kinds.end(), card->selectionKind());
+        byKind[std::size_t(kind - kinds.begin())].emplace_back(static_cast<ManagedObject *>(card));
     }
-    m_selectionObjects->select(Category::select, Kind::ideaCard, ideaSyncObjects(text), true);
-    m_selectionObjects->select(Category::select, Kind::ideaTitleCard, ideaSyncObjects(title), true);
-    m_selectionObjects->select(Category::select, Kind::ideaTimeline, ideaSyncObjects(timeline), true);
-    m_selectionObjects->select(Category::select, Kind::ideaImage, ideaSyncObjects(image), true);
+    for (std::size_t index = 0; index < kinds.size(); ++index)
+        m_selectionObjects->select(Category::select, kinds[index], byKind[index], true);
 }
 
 void IdeaCollectionViewController::clearKinds(const std::vector<SelectionObjectsKind> &kinds)
