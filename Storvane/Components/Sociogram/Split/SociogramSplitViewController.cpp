@@ -9,6 +9,7 @@
 #include "EditorView/Printing/PrintOperation.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Alerts/RevisionQuestions.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/PaneDescription.h"
@@ -226,30 +227,10 @@ void SociogramSplitViewController::removeMenus()
 
 void SociogramSplitViewController::askForNewRevision()
 {
-    Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
-                 loc(LocalizedString::WRITE_ALERT_NEW_REVISION_INFO), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
-                 loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
-                 [self = QPointer<SociogramSplitViewController>(this)] {
-                     if (!self)
-                         return;
-                     if (const Result<void, Failure> made = self->m_controller->newRevision(); !made.ok())
-                         Alerts::showNotice(self->window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
-                                            made.error().message(), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
-                 },
-                 [] {});
+    RevisionQuestions::askForNew(*this, *m_controller, LocalizedString::WRITE_ALERT_NEW_REVISION_INFO);
 }
 
 void SociogramSplitViewController::askToDeleteRevision()
 {
-    Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_DELETE), loc(LocalizedString::WRITE_ALERT_DELETE_INFO),
-                 loc(LocalizedString::WRITE_ALERT_DELETE_BUTTIN), loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
-                 [self = QPointer<SociogramSplitViewController>(this)] {
-                     if (!self)
-                         return;
-                     if (const Result<void, Failure> deleted = self->m_controller->deleteRevision(); !deleted.ok())
-                         Alerts::showNotice(self->window(), loc(LocalizedString::WRITE_ALERT_DELETE),
-                                            deleted.error().message(), loc(LocalizedString::WRITE_ALERT_OK),
-                                            std::nullopt);
-                 },
-                 [] {});
+    RevisionQuestions::askToDelete(*this, *m_controller);
 }

@@ -4,7 +4,7 @@
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 #include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
 
-#include "Kit/Alerts/Alerts.h"
+#include "Kit/Alerts/RevisionQuestions.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/PaneDescription.h"
 
@@ -16,17 +16,6 @@
 
 #include <QSplitter>
 #include <QVBoxLayout>
-
-namespace {
-
-void cardsScreenShowFailure(QWidget *window, LocalizedString title, const Result<void, Failure> &result)
-{
-    if (!result.ok())
-        Alerts::showNotice(window, loc(title), result.error().message(), loc(LocalizedString::WRITE_ALERT_OK),
-                           std::nullopt);
-}
-
-} // namespace
 
 CreativeCornerCardsViewController::CreativeCornerCardsViewController(EditorController &controller,
                                                                      PackageManager &packageManager,
@@ -162,12 +151,13 @@ void CreativeCornerCardsViewController::implAddToMenuItems()
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
     menus.currentMenuEntry()->action = [this] {
-        cardsScreenShowFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->nextRevision());
+        RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->nextRevision());
     };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
     menus.currentMenuEntry()->action = [this] {
-        cardsScreenShowFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->previousRevision());
+        RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
+                                      m_controller->previousRevision());
     };
 }
 
@@ -180,28 +170,10 @@ void CreativeCornerCardsViewController::implRemoveFromMenuItems()
 
 QMessageBox *CreativeCornerCardsViewController::askForNewRevision()
 {
-    // Only the yes button makes the revision: a box closed any other way changes nothing.
-    return Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
-                        loc(LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT),
-                        loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
-                        loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
-                        [self = QPointer<CreativeCornerCardsViewController>(this)] {
-                            if (self)
-                                cardsScreenShowFailure(self->window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
-                                                       self->m_controller->newRevision());
-                        },
-                        [] {});
+    return RevisionQuestions::askForNew(*this, *m_controller, LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT);
 }
 
 QMessageBox *CreativeCornerCardsViewController::askToDeleteRevision()
 {
-    return Alerts::show(window(), loc(LocalizedString::WRITE_ALERT_DELETE), loc(LocalizedString::WRITE_ALERT_DELETE_INFO),
-                        loc(LocalizedString::WRITE_ALERT_DELETE_BUTTIN),
-                        loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
-                        [self = QPointer<CreativeCornerCardsViewController>(this)] {
-                            if (self)
-                                cardsScreenShowFailure(self->window(), LocalizedString::WRITE_ALERT_DELETE,
-                                                       self->m_controller->deleteRevision());
-                        },
-                        [] {});
+    return RevisionQuestions::askToDelete(*this, *m_controller);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Foundation/Result.h"
+#include "Services/LocalizedString.h"
+
+class EditorController;
+class QMessageBox;
+class QWidget;
+
+// The revision menu's questions, as the story panes' screens beside the Write pane ask them: on the asking
+// screen's window, only the yes button acts, and a controller that cannot make or delete the revision says why
+// in a notice. A screen or controller gone by the time of the answer makes the answer do nothing. Each answers
+// the box it shows.
+namespace RevisionQuestions {
+
+// "New revision?", its informative text given: the Parts word it differently per pane.
+QMessageBox *askForNew(QWidget &screen, EditorController &controller, LocalizedString informativeText);
+QMessageBox *askToDelete(QWidget &screen, EditorController &controller);
+// The controller's failure to make, delete or step to a revision, under `title`; nothing when it succeeded.
+void showFailure(QWidget *window, LocalizedString title, const Result<void, Failure> &result);
+
+} // namespace RevisionQuestions
