@@ -113,6 +113,15 @@ std::vector<std::unique_ptr<Document>> &openDocuments()
     return list;
 }
 
+void tearDownOpenDocuments()
+{
+    auto documents = std::move(openDocuments());
+    openDocuments().clear();
+    documents.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Tempinator::cleanAll(); // the report files of panels that outlive their documents
+}
+
 const QString autosaveKey = QStringLiteral("keyAutosave");
 const QString windowFrameKey = QStringLiteral("MainWindow");
 
@@ -174,16 +183,14 @@ Document::~Document()
 Document *Document::adopt(std::unique_ptr<Document> document)
 {
     // The documents still open when the application ends (their questions were asked by Quit) are torn
-    // down while the application and their windows still exist.
+    // down while the application and their windows still exist: at Quit, or, in a program that never ran
+    // the event loop to its end, when the application object goes (its first step runs the post routines).
+    // Left to the end of the process, they would be torn down after the menus' and windows' own state.
     static const bool tearsDownAtQuit = [] {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
-                auto documents = std::move(openDocuments());
-                openDocuments().clear();
-                documents.clear();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                Tempinator::cleanAll(); // the report files of panels that outlive their documents
-            });
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, &tearDownOpenDocuments);
+            qAddPostRoutine(&tearDownOpenDocuments);
+        }
         return true;
     }();
     (void)tearsDownAtQuit;
