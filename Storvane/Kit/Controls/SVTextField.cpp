@@ -6,9 +6,15 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
+
+// A line edit keeps its text this far from its sides.
+constexpr int lineEditSideMargin = 2;
 
 void setTextColor(QLineEdit *field, const QColor &color)
 {
@@ -110,6 +116,25 @@ void SVLabel::set(const QString &sv, bool italicText)
     // Also where the owner blocks the label's signals while it sets it.
     if (isReadOnly())
         setCursorPosition(0);
+}
+
+void SVLabel::paintEvent(QPaintEvent *event)
+{
+    // One line is drawn as a line edit draws it; only a text that does not fit is broken into lines.
+    const QRect area = contentsRect().marginsRemoved(textMargins()).adjusted(lineEditSideMargin, 0,
+                                                                              -lineEditSideMargin, 0);
+    if (!wrapsLines || fontMetrics().horizontalAdvance(text()) <= area.width()) {
+        SVTextField::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect needed = painter.boundingRect(area, flags, text());
+    // The lines sit in the middle of the label's height, as a single line does.
+    const int top = area.top() + std::max(0, (area.height() - needed.height()) / 2);
+    painter.drawText(QRect(area.left(), top, area.width(), area.bottom() - top + 1), flags, text());
 }
 
 SVEditableLabel::SVEditableLabel(const QString &string, const QFont &font, const std::optional<QColor> &color,

@@ -52,9 +52,15 @@ public:
     qreal size;
     QColor normalColor;
     bool italic;
+    // A text wider than the label breaks into lines at word boundaries (the owner gives the label the
+    // height of the lines); off, it shows its start on one line.
+    bool wrapsLines = false;
 
     // Shows the text in normalColor and the system font of `size`; `string` is left as it was.
     void set(const QString &sv, bool italic);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A label that the user may edit in place; list rows colour it by their selection.

@@ -82,6 +82,7 @@ void ScenePopover::inject(PackageManager *newPackageManager, EditorController *c
     options.templateImage = true;
     button = new SVButton(options, this, [this] { showPopup(m_giver ? m_giver() : nullptr); });
     sceneNameLabel = new SVLabel(QString(), true, false, 12, palette().color(QPalette::WindowText), this);
+    sceneNameLabel->wrapsLines = true;
     title = new SVLabel(loc(bookBased ? LocalizedString::SECTION_COMPONENT_LABEL : LocalizedString::SCENE_COMPONENT_LABEL),
                         false, false, 12, palette().color(QPalette::WindowText), this);
     title->setGeometry(0, 0, 66, 1000);
@@ -218,6 +219,7 @@ void ScenePopover::setWithoutCallback(Scene *scene)
                             true);
     selectedScene = scene;
     layoutSubviews();
+    updateGeometry(); // the label's lines set the height
 }
 
 void ScenePopover::trashAction()

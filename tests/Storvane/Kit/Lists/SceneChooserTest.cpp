@@ -20,6 +20,8 @@
 
 #include "support/QtTestRegistry.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -129,6 +131,48 @@ private Q_SLOTS:
         QCOMPARE(chooser.sceneNameLabel->geometry().left(), 72);
         QCOMPARE(chooser.sceneNameLabel->geometry().bottom() + 1, chooser.height() + 3);
         QCOMPARE(chooser.button->geometry().left(), 263);
+    }
+
+    void aNameWiderThanTheLabelBreaksIntoLines()
+    {
+        ChooserDocument document;
+        ChooserWindow shown(document);
+        ScenePopover &chooser = *shown.chooser;
+        chooser.setWithoutCallback(document.scenes().front());
+        SVLabel &label = *chooser.sceneNameLabel;
+        const QFontMetrics metrics(label.font());
+        const int lineHeight = metrics.height();
+        // Narrow enough that the scene's title needs at least two lines, wide enough for its longest word.
+        const int width = 105 + metrics.horizontalAdvance(label.text()) * 2 / 3;
+        QVERIFY2(chooser.heightForWidth(width) >= 2 * lineHeight, "the chooser asks no room for a second line");
+        chooser.resize(width, chooser.heightForWidth(width));
+        QCOMPARE(label.height(), chooser.heightForWidth(width));
+
+        // The ink of the text covers more than one line, and nothing of it is cut at the label's right edge.
+        QImage picture(label.rect().size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        label.render(&picture);
+        int firstInkRow = -1;
+        int lastInkRow = -1;
+        bool inkAtTheRightEdge = false;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) >= 160)
+                    continue;
+                if (firstInkRow < 0)
+                    firstInkRow = y;
+                lastInkRow = y;
+                inkAtTheRightEdge = inkAtTheRightEdge || x == picture.width() - 1;
+            }
+        }
+        QVERIFY(firstInkRow >= 0);
+        QVERIFY2(lastInkRow - firstInkRow > lineHeight, "the title is drawn on one line");
+        QVERIFY(!inkAtTheRightEdge);
+        QVERIFY(!saveScreen(shown.window, QStringLiteral("ScenePopover-two-lines")).isEmpty());
+
+        // A title that fits stays on one line, drawn as before.
+        chooser.resize(105 + metrics.horizontalAdvance(label.text()) + 20, chooser.heightForWidth(width));
+        QCOMPARE(chooser.heightForWidth(chooser.width()) < 2 * lineHeight, true);
     }
 
     void theListRowsReadTitleAndPage()
