@@ -136,4 +136,13 @@ void center(const AttributedString &string, QPainter &painter, const QRectF &rec
         layout->draw(&painter, origin);
 }
 
+void drawWrapped(const AttributedString &string, QPainter &painter, const QRectF &rect)
+{
+    if (string.isEmpty())
+        return;
+    const LaidOutText text = layOut(string, std::max(rect.width(), 0.0));
+    for (const auto &layout : text.layouts)
+        layout->draw(&painter, rect.topLeft());
+}
+
 } // namespace AttributedStringUtilities

@@ -60,6 +60,9 @@ IndexRange toStringRange(const AttributedString &string, TextRange attStringRang
 // Draws the string centred in a rectangle of the painter's coordinates, at x = width / 2 − the string's
 // width / 2 and y = height / 2 − its height / 2; the rectangle's origin is not added (pass bounds).
 void center(const AttributedString &string, QPainter &painter, const QRectF &rect);
+// Draws the string from the rectangle's top left, its lines broken as heightForString breaks them at the
+// rectangle's width.
+void drawWrapped(const AttributedString &string, QPainter &painter, const QRectF &rect);
 
 // Colour versions for dark paper and white text.
 AttributedString darkVersion(const AttributedString &string); // unsaturated colours mirrored

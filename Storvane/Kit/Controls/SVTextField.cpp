@@ -1,7 +1,10 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include "Foundation/MainQueue.h"
+#include "Services/AttributedStringUtilities.h"
+#include "Text/AttributedString.h"
 #include "Text/Font.h"
+#include "Text/TextAttributes.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -12,9 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// A line edit keeps its text this far from its sides.
-constexpr int lineEditSideMargin = 2;
 
 void setTextColor(QLineEdit *field, const QColor &color)
 {
@@ -120,21 +120,20 @@ void SVLabel::set(const QString &sv, bool italicText)
 
 void SVLabel::paintEvent(QPaintEvent *event)
 {
-    // One line is drawn as a line edit draws it; only a text that does not fit is broken into lines.
-    const QRect area = contentsRect().marginsRemoved(textMargins()).adjusted(lineEditSideMargin, 0,
-                                                                              -lineEditSideMargin, 0);
-    if (!wrapsLines || fontMetrics().horizontalAdvance(text()) <= area.width()) {
+    if (!wrapsLines) {
         SVTextField::paintEvent(event);
         return;
     }
+    // Broken into lines exactly as the owner measured them for the label's height, in the middle of it.
+    TextAttributes attributes;
+    attributes.font = Font::fromQFont(font());
+    attributes.foregroundColor = palette().color(QPalette::Text);
+    const AttributedString string(text(), attributes);
+    const QRectF area = contentsRect();
+    const double height = AttributedStringUtilities::heightForString(string, area.width());
     QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::Text));
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    const QRect needed = painter.boundingRect(area, flags, text());
-    // The lines sit in the middle of the label's height, as a single line does.
-    const int top = area.top() + std::max(0, (area.height() - needed.height()) / 2);
-    painter.drawText(QRect(area.left(), top, area.width(), area.bottom() - top + 1), flags, text());
+    AttributedStringUtilities::drawWrapped(
+        string, painter, area.adjusted(0, std::max(0.0, (area.height() - height) / 2), 0, 0));
 }
 
 SVEditableLabel::SVEditableLabel(const QString &string, const QFont &font, const std::optional<QColor> &color,

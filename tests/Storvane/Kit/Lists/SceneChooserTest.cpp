@@ -142,37 +142,43 @@ private Q_SLOTS:
         SVLabel &label = *chooser.sceneNameLabel;
         const QFontMetrics metrics(label.font());
         const int lineHeight = metrics.height();
-        // Narrow enough that the scene's title needs at least two lines, wide enough for its longest word.
-        const int width = 105 + metrics.horizontalAdvance(label.text()) * 2 / 3;
-        QVERIFY2(chooser.heightForWidth(width) >= 2 * lineHeight, "the chooser asks no room for a second line");
-        chooser.resize(width, chooser.heightForWidth(width));
-        QCOMPARE(label.height(), chooser.heightForWidth(width));
+        const int textWidth = metrics.horizontalAdvance(label.text());
+        // Labels of two thirds and of a third of the title's width: two lines or more, each drawn whole.
+        for (const int labelWidth : {textWidth * 2 / 3, textWidth / 3, textWidth / 3 + 3}) {
+            const int width = 105 + labelWidth;
+            const QByteArray at = "at a label " + QByteArray::number(labelWidth) + " wide";
+            QVERIFY2(chooser.heightForWidth(width) >= 2 * lineHeight, at);
+            chooser.resize(width, chooser.heightForWidth(width));
+            QCOMPARE(label.height(), chooser.heightForWidth(width));
 
-        // The ink of the text covers more than one line, and nothing of it is cut at the label's right edge.
-        QImage picture(label.rect().size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        label.render(&picture);
-        int firstInkRow = -1;
-        int lastInkRow = -1;
-        bool inkAtTheRightEdge = false;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (qGray(picture.pixel(x, y)) >= 160)
-                    continue;
-                if (firstInkRow < 0)
-                    firstInkRow = y;
-                lastInkRow = y;
-                inkAtTheRightEdge = inkAtTheRightEdge || x == picture.width() - 1;
+            QImage picture(label.rect().size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            label.render(&picture);
+            int firstInkRow = -1;
+            int lastInkRow = -1;
+            bool inkAtTheRightEdge = false;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (qGray(picture.pixel(x, y)) >= 160)
+                        continue;
+                    if (firstInkRow < 0)
+                        firstInkRow = y;
+                    lastInkRow = y;
+                    inkAtTheRightEdge = inkAtTheRightEdge || x == picture.width() - 1;
+                }
             }
+            QVERIFY2(firstInkRow >= 0, at);
+            QVERIFY2(lastInkRow - firstInkRow > lineHeight, at + ": the title is drawn on one line");
+            // The label is as high as the measured lines and a margin: a line the measure did not count
+            // would run into its bottom edge, cut off.
+            QVERIFY2(lastInkRow < picture.height() - 2, at + ": the last line is cut off");
+            QVERIFY2(!inkAtTheRightEdge, at);
         }
-        QVERIFY(firstInkRow >= 0);
-        QVERIFY2(lastInkRow - firstInkRow > lineHeight, "the title is drawn on one line");
-        QVERIFY(!inkAtTheRightEdge);
+        chooser.resize(105 + textWidth * 2 / 3, chooser.heightForWidth(105 + textWidth * 2 / 3));
         QVERIFY(!saveScreen(shown.window, QStringLiteral("ScenePopover-two-lines")).isEmpty());
 
-        // A title that fits stays on one line, drawn as before.
-        chooser.resize(105 + metrics.horizontalAdvance(label.text()) + 20, chooser.heightForWidth(width));
-        QCOMPARE(chooser.heightForWidth(chooser.width()) < 2 * lineHeight, true);
+        // A title that fits keeps one line.
+        QVERIFY(chooser.heightForWidth(105 + textWidth + 20) < 2 * lineHeight);
     }
 
     void theListRowsReadTitleAndPage()
