@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -243,8 +244,15 @@ void RulerView::mouseMoveEvent(QMouseEvent *event)
         m_markerLeftInPts = position;
         owner->left(position, move);
     }
-    view->showCaret();
-    view->centerCaretIfNotVisible();
+    // The caret follows the text once the layout has answered the new indent: it keeps its place in the
+    // paragraph, so no selection change would move it there.
+    QPointer<EditorView> shown(view);
+    owner->addPostAction(QStringLiteral("rulercaret"), [shown] {
+        if (!shown)
+            return;
+        shown->showCaret();
+        shown->centerCaretIfNotVisible();
+    });
     update();
 }
 

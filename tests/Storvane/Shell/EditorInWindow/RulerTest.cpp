@@ -11,6 +11,8 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
+#include "EditorView/EditorCaret.h"
+#include "EditorView/EditorView.h"
 #include "EditorView/PageView.h"
 #include "EditorView/RulerMarks.h"
 #include "EditorView/RulerView.h"
@@ -350,6 +352,30 @@ private Q_SLOTS:
         QCOMPARE(line->width(), 1);
         QCOMPARE(line->x(), world.world.view->visibleRect().x() + int(world.markerX(clamped)));
         world.release(world.markerX(clamped));
+    }
+
+    void theCaretFollowsItsTextWhileTheIndentMoves()
+    {
+        RulerWorld world;
+        world.caretInDialogue();
+        EditorView &view = *world.world.view;
+        view.setFocus(Qt::OtherFocusReason);
+        world.world.settle();
+        const std::optional<QRect> before = view.caretRectInView();
+        QVERIFY(before);
+        QCOMPARE(view.caret().geometry(), *before);
+
+        // A step of the drag: once the layout has answered, the bar stands where the text put the caret,
+        // without a selection change or a blink to move it.
+        const double start = world.ruler->markerLeftInPts();
+        world.press(world.markerX(start));
+        world.drag(world.markerX(start + 30));
+        world.world.settle();
+        const std::optional<QRect> after = view.caretRectInView();
+        QVERIFY(after);
+        QVERIFY2(after->x() > before->x(), "the indent did not move the caret's place");
+        QCOMPARE(view.caret().geometry(), *after);
+        world.release(world.markerX(start + 30));
     }
 
     void theGuideLineStaysAtTheTopWhileTheEditorScrolls()
