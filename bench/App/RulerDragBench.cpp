@@ -9,6 +9,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
 #include "EditorView/RulerView.h"
@@ -28,6 +29,8 @@ struct RulerOverEditor
 {
     explicit RulerOverEditor(BenchEditorDocument &document) : document(document)
     {
+        // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
+        document.controller->add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 822);
         ruler = new RulerView(window.get());
