@@ -17,6 +17,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
@@ -85,16 +87,22 @@ void BM_CardPictureDrawnAndWritten(benchmark::State &state)
 {
     CardPictureBenchWorld bench(1, 1);
     Card &card = *bench.cards.front();
+    const std::optional<QImage> drawn = CardImageMakerForReporter::draw(card, bench.assets.get());
+    const QSize size = drawn ? drawn->size() : QSize();
+    std::optional<QString> path;
     for (auto _ : state) {
         state.PauseTiming();
         bench.removePictures();
         state.ResumeTiming();
-        const std::optional<QString> path = CardImageMakerForReporter::cachedPicture(card, *bench.drawn, bench.assets.get());
-        if (!path || !QFileInfo(*path).isFile()) {
+        path = CardImageMakerForReporter::cachedPicture(card, *bench.drawn, bench.assets.get());
+        // Done when a reader finds the whole picture's header in the file, as the report's page will.
+        if (!path || QImageReader(*path).size() != size) {
             state.SkipWithError("the card picture was not written");
             return;
         }
     }
+    if (path && QImageReader(*path).read().size() != size)
+        state.SkipWithError("the card picture cannot be read");
 }
 BENCHMARK(BM_CardPictureDrawnAndWritten)->Unit(benchmark::kMillisecond);
 
