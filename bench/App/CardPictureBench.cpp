@@ -104,7 +104,8 @@ void BM_CardPictureDrawnAndWritten(benchmark::State &state)
     if (path && QImageReader(*path).read().size() != size)
         state.SkipWithError("the card picture cannot be read");
 }
-BENCHMARK(BM_CardPictureDrawnAndWritten)->Unit(benchmark::kMillisecond);
+// CPU time of every thread of the process: the drawing and the encoding both hand work to other threads.
+BENCHMARK(BM_CardPictureDrawnAndWritten)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The two halves of the above: the drawing alone, and the writing of a drawn picture alone.
 void BM_CardPictureDrawnOnly(benchmark::State &state)
@@ -119,7 +120,7 @@ void BM_CardPictureDrawnOnly(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_CardPictureDrawnOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardPictureDrawnOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CardPictureWrittenOnly(benchmark::State &state)
 {
@@ -138,7 +139,7 @@ void BM_CardPictureWrittenOnly(benchmark::State &state)
     }
     state.counters["bytes"] = double(QFileInfo(*path).size());
 }
-BENCHMARK(BM_CardPictureWrittenOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardPictureWrittenOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CharacterReportDrawingEveryCard(benchmark::State &state)
 {
