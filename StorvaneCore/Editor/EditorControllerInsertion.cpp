@@ -31,6 +31,8 @@
 
 #include "Foundation/FatalError.h"
 
+#include <vector>
+
 namespace {
 
 const QString figureTemplateItem = QStringLiteral("Figure");
@@ -67,6 +69,42 @@ BaseItem *attachedCaretItem(const Selection &selection)
     return item && !item->removedFromContext() && item->attached() ? item : nullptr;
 }
 
+std::vector<BaseItem *> childrenOf(const BaseItem &container)
+{
+    std::vector<BaseItem *> children;
+    for (BaseItem *child = container.firstChild(); child; child = child->next())
+        children.push_back(child);
+    return children;
+}
+
+// Repairs the tree after an item was linked in, when the tree around it was in shape: the container
+// that took the item is repaired (its children first, then its own rule), then the rules of the
+// containers above it run, as a repair from the root runs them, without walking the branches that did
+// not change. When a rule reaches past its container's children (it removes, moves or splits the
+// container, or changes the children of the one above), the whole tree is repaired instead.
+void repairAround(BaseItem &item, BaseItem &root)
+{
+    BaseItem *container = item.parent();
+    if (!container || container == &root) {
+        root.repair();
+        return;
+    }
+    BaseItem *above = container->parent();
+    std::vector<BaseItem *> siblings = above ? childrenOf(*above) : std::vector<BaseItem *>();
+    bool changed = container->repair();
+    while (container != &root) {
+        if (!above || changed || container->removedFromContext() || container->parent() != above
+            || childrenOf(*above) != siblings) {
+            root.repair();
+            return;
+        }
+        container = above;
+        above = container->parent();
+        siblings = above ? childrenOf(*above) : std::vector<BaseItem *>();
+        changed = container->applyRepairRule();
+    }
+}
+
 } // namespace
 
 bool EditorController::caretPositionIsAllowedToInsertText() const
@@ -85,7 +123,7 @@ BaseItem *EditorController::insertNewItem(BaseItem &relativeTo, bool before, Ite
         creation.text = text;
     BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), itemType, creation);
     ItemPlacement::put(*item, {&relativeTo, before});
-    rootItem().repair();
+    repairAround(*item, rootItem());
     LayoutTraits::applyDefaultGeometry(*item);
     selection().select(*item, 0);
     return item;

@@ -121,8 +121,10 @@ public:
     qint64 lastSelection = -1;
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.
     quint64 walkMark = 0;
-    // The proxy's place in the container's layout order, as its last walk of the tree found it.
+    // The proxy's place in the container's layout order, as its last walk of the tree found it, and the
+    // place of the first proxy of its subtree (its leftmost descendant; its own place for a leaf).
     std::size_t orderIndex = 0;
+    std::size_t orderFirst = 0;
 
     // --- Dirtiness and natural size
 

@@ -134,8 +134,9 @@ Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
     if (!proxy)
         return nullptr;
     Proxy *made = proxy.get();
-    // A new proxy starts dirty without telling: the next pass walks the tree again.
-    forgetOrder();
+    // A new proxy starts dirty without telling; it joins the layout order when its links are set (by its
+    // own update or its neighbours').
+    m_dirtyNoted.push_back(made);
     m_itemForProxy.insert(made->hash(), &item);
     m_proxyForItem.insert(&item, std::move(proxy));
     noteRegistered(*made);
@@ -268,7 +269,10 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
         return;
     std::shared_ptr<Proxy> proxy = *found;
     m_proxyForItem.erase(found);
-    forgetOrder();
+    if (proxy->parent)
+        noteReshaped(proxy->parent);
+    else
+        forgetOrder();
     if (!m_itemForProxy.remove(proxy->hash()))
         fatalError(QStringLiteral("The proxy maps disagree"));
     std::erase(m_tocProxies, proxy.get());
@@ -315,7 +319,10 @@ void ProxyContainer::update(Proxy &proxy, BaseItem &item)
     Proxy *parent = item.parent() ? proxyFor(*item.parent()) : nullptr;
     if (previous == proxy.previous && next == proxy.next && firstChild == proxy.firstChild && parent == proxy.parent)
         return;
-    forgetOrder();
+    // The proxy's own subtree and those of the parents it leaves and joins change shape.
+    noteReshaped(&proxy);
+    noteReshaped(proxy.parent);
+    noteReshaped(parent);
     proxy.previous = previous;
     proxy.next = next;
     proxy.firstChild = firstChild;

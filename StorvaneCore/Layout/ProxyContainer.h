@@ -180,14 +180,33 @@ private:
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
     // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();
-    void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order);
+    // Appends the subtree's proxies in post-order; `base` is the place in the layout order of the first
+    // one appended less the size of `order` (each proxy's `orderFirst` is set from it).
+    void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base = 0);
     // Measures each job's paragraph, on the helpers too; the callers leave out the sizes already cached.
     void measure(const std::vector<MeasuringJob> &jobs);
     // Measures the dirty ones of the proxies, taking the cached sizes first; answers whether any size was
     // missing from the cache.
     bool measureDirty(std::span<Proxy *const> proxies, RelayoutSummary &summary);
-    // Drops the kept layout order after a change of the tree's links.
-    void forgetOrder() { m_orderValid = false; }
+    // Drops the kept layout order: the next pass walks the whole tree.
+    void forgetOrder()
+    {
+        m_orderValid = false;
+        m_reshaped.clear();
+    }
+    // A proxy whose subtree changed shape (children linked in or out, or the proxy itself moved): the
+    // next pass walks that part of the tree again instead of the whole.
+    void noteReshaped(Proxy *proxy)
+    {
+        if (m_orderValid && proxy)
+            m_reshaped.push_back(proxy);
+    }
+    // Walks again the smallest subtree that holds every reshaped proxy and puts its new post-order in
+    // place of its old one in the layout order, renumbering the places after it and the heading table's
+    // places. The clean proxies of that part whose layout no longer starts where the one before them
+    // ends are listed in `m_chainBreaks`. False (the order is then to be walked whole) when the tree
+    // outside the subtree cannot be shown unchanged or the walk met a fault.
+    bool repairOrder();
     // Whether the pass may keep runs of clean proxies whole (see relayout()).
     bool canLayOutIncrementally(const Page &firstPage) const;
     // The dirty proxies of the layout order that were noted, each once, by ascending order index.
@@ -196,7 +215,9 @@ private:
     // Answers whether it was laid out.
     bool layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &summary);
     RelayoutSummary relayoutWhole(std::optional<qint64> maxPages, Page &firstPage);
-    RelayoutSummary relayoutIncrementally(Page &firstPage);
+    // `tableBefore`: the heading table before a repair of the order moved its places, to be compared
+    // with the one the pass leaves.
+    RelayoutSummary relayoutIncrementally(Page &firstPage, const std::optional<std::vector<SceneInfo>> &tableBefore);
     // Renews the heading table's entry of a heading laid out again; answers whether it changed.
     bool renewSceneInfo(Proxy &proxy);
     void removeEmptyPages();
@@ -235,6 +256,14 @@ private:
     std::vector<Proxy *> m_order;
     QStringList m_orderProblems;
     bool m_orderValid = false;
+    // The proxies whose subtree changed shape since the last pass, while the order is valid.
+    std::vector<Proxy *> m_reshaped;
+    // The places, after a repair of the order, of the clean proxies that may not start where the one
+    // before them ends; ascending.
+    std::vector<std::size_t> m_chainBreaks;
+    // The faults a repair's walk met before it gave way to a walk of the whole tree, which no longer meets
+    // those whose links the repair cut.
+    QStringList m_repairProblems;
     // The last pass laid out the whole order without page limit: each proxy's layout starts where the
     // one before it ended. With the page count of removals and the first page it saw.
     bool m_chainComplete = false;

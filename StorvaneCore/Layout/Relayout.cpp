@@ -61,9 +61,10 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
     return order;
 }
 
-void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order)
+void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base)
 {
     proxy.walkMark = mark;
+    proxy.orderFirst = base + order.size();
     if (proxy.isContainerKind() && !proxy.firstChild)
         report(QStringLiteral("A container without children: ") + proxy.item()->description());
     // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
@@ -79,9 +80,111 @@ void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy 
             *link = nullptr;
             break;
         }
-        visitSoundly(*child, mark, order);
+        visitSoundly(*child, mark, order, base);
     }
     order.push_back(&proxy);
+}
+
+bool ProxyContainer::repairOrder()
+{
+    m_chainBreaks.clear();
+    if (!m_orderValid || !m_root || !m_orderProblems.isEmpty() || m_order.empty())
+        return false;
+    // The subtree to walk again: the deepest proxy on the paths from every reshaped proxy up to the
+    // root. A proxy that the root does not reach any more left the tree: its old parent was noted too.
+    const std::size_t bound = m_order.size() + std::size_t(m_proxyForItem.size()) + 1;
+    std::vector<Proxy *> region; // from the subtree's top up to the root
+    std::vector<Proxy *> path;
+    for (Proxy *reshaped : m_reshaped) {
+        if (reshaped->deleted)
+            continue;
+        path.clear();
+        bool reached = false;
+        for (Proxy *up = reshaped; up && path.size() <= bound; up = up->parent) {
+            path.push_back(up);
+            if (up == m_root.get()) {
+                reached = true;
+                break;
+            }
+        }
+        if (!reached)
+            continue;
+        if (region.empty()) {
+            region = path;
+            continue;
+        }
+        region.erase(region.begin(), std::find_first_of(region.begin(), region.end(), path.begin(), path.end()));
+    }
+    if (region.empty())
+        return false;
+    Proxy &top = *region.front();
+    const std::size_t first = top.orderFirst;
+    const std::size_t last = top.orderIndex;
+    if (last >= m_order.size() || m_order[last] != &top || first > last)
+        return false;
+
+    std::vector<Proxy *> fresh;
+    const qsizetype problemsBefore = m_passProblems.size();
+    const quint64 mark = ++m_walkMark;
+    visitSoundly(top, mark, fresh, first);
+    if (m_passProblems.size() != problemsBefore) {
+        m_repairProblems = m_passProblems.mid(problemsBefore);
+        return false;
+    }
+    // Nothing left the subtree for a place outside it, and nothing came in from outside: the order
+    // outside the subtree stands as it was.
+    for (std::size_t index = first; index <= last; ++index) {
+        const Proxy *old = m_order[index];
+        if (!old->deleted && old->walkMark != mark)
+            return false;
+    }
+    for (const Proxy *proxy : fresh) {
+        const std::size_t at = proxy->orderIndex;
+        if ((at < first || at > last) && at < m_order.size() && m_order[at] == proxy)
+            return false;
+    }
+
+    // The heading table's entries of the subtree are made again from the headings it now holds, as a
+    // pass that keeps them records them; the later places move with the order.
+    const std::ptrdiff_t shift = std::ptrdiff_t(fresh.size()) - std::ptrdiff_t(last + 1 - first);
+    const auto from = std::lower_bound(m_sceneInfoIndex.begin(), m_sceneInfoIndex.end(), first);
+    const auto to = std::upper_bound(from, m_sceneInfoIndex.end(), last);
+    const std::ptrdiff_t entryAt = from - m_sceneInfoIndex.begin();
+    m_sceneInfo.erase(m_sceneInfo.begin() + entryAt, m_sceneInfo.begin() + (to - m_sceneInfoIndex.begin()));
+    const auto after = m_sceneInfoIndex.erase(from, to);
+    for (auto later = after; later != m_sceneInfoIndex.end(); ++later)
+        *later = std::size_t(std::ptrdiff_t(*later) + shift);
+    std::vector<SceneInfo> headings;
+    std::vector<std::size_t> headingPlaces;
+    for (std::size_t index = 0; index < fresh.size(); ++index) {
+        Proxy &proxy = *fresh[index];
+        if (proxy.role() != Proxy::Role::heading || !proxy.itemHasAttributedString())
+            continue;
+        auto *heading = static_cast<IntExtProxy *>(&proxy);
+        headings.push_back({proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()});
+        headingPlaces.push_back(first + index);
+    }
+    m_sceneInfo.insert(m_sceneInfo.begin() + entryAt, headings.begin(), headings.end());
+    m_sceneInfoIndex.insert(m_sceneInfoIndex.begin() + entryAt, headingPlaces.begin(), headingPlaces.end());
+
+    m_order.erase(m_order.begin() + std::ptrdiff_t(first), m_order.begin() + std::ptrdiff_t(last + 1));
+    m_order.insert(m_order.begin() + std::ptrdiff_t(first), fresh.begin(), fresh.end());
+    const std::size_t freshEnd = first + fresh.size();
+    const std::size_t renumberedEnd = shift == 0 ? freshEnd : m_order.size();
+    for (std::size_t index = first; index < renumberedEnd; ++index) {
+        Proxy *proxy = m_order[index];
+        // The subtrees after the walked one move with it; those that hold it (its ancestors) start before.
+        if (index >= freshEnd && proxy->orderFirst > last)
+            proxy->orderFirst = std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift);
+        proxy->orderIndex = index;
+    }
+    // Within the walked part a clean proxy may now follow another one than before.
+    for (std::size_t index = std::max<std::size_t>(first, 1); index < freshEnd; ++index) {
+        const Proxy *proxy = m_order[index];
+        if (!proxy->dirty() && !(m_order[index - 1]->layoutInfo.next == proxy->layoutInfo.original))
+            m_chainBreaks.push_back(index);
+    }
+    return true;
 }
 
 void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
@@ -147,8 +250,18 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     }
     const StyleCache::Pass pass(m_styles);
     const PictureCache::Pass pictures(m_textMetrics.pictures());
+    // A change of the tree's shape walks again only the part of the tree that holds it.
+    std::optional<std::vector<SceneInfo>> tableBefore;
+    if (!m_reshaped.empty()) {
+        tableBefore = m_sceneInfo;
+        if (!repairOrder()) {
+            forgetOrder();
+            tableBefore.reset();
+        }
+        m_reshaped.clear();
+    }
     if (!maxPages && canLayOutIncrementally(*firstPage))
-        return relayoutIncrementally(*firstPage);
+        return relayoutIncrementally(*firstPage, tableBefore);
     return relayoutWhole(maxPages, *firstPage);
 }
 
@@ -177,8 +290,7 @@ bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSumma
 
 bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
 {
-    return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_taggedForDeletion.empty()
-        && m_pages.removals() == m_removalsSeen && &firstPage == m_firstPageSeen;
+    return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_pages.removals() == m_removalsSeen && &firstPage == m_firstPageSeen;
 }
 
 std::vector<Proxy *> ProxyContainer::notedDirtyInOrder(const std::vector<Proxy *> &noted) const
@@ -249,8 +361,15 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     m_taggedForDeletion.clear();
 
     m_passProblems.clear();
+    m_chainBreaks.clear();
     if (walk) {
         m_order = soundPostOrder();
+        // A repair that gave way cut the links of the faults it met: they stay this walk's faults.
+        for (const QString &problem : std::as_const(m_repairProblems)) {
+            if (!m_passProblems.contains(problem))
+                m_passProblems.append(problem);
+        }
+        m_repairProblems.clear();
         m_orderProblems = m_passProblems;
         for (std::size_t index = 0; index < m_order.size(); ++index)
             m_order[index]->orderIndex = index;
@@ -364,7 +483,8 @@ bool ProxyContainer::passGoesOn(double shareOfProxy)
     return !m_passStopped;
 }
 
-RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
+RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
+                                                      const std::optional<std::vector<SceneInfo>> &tableBefore)
 {
     RelayoutSummary summary;
     Revision *shown = revision();
@@ -380,6 +500,10 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> pending;
     for (const Proxy *proxy : dirty)
         pending.push(proxy->orderIndex);
+    // Where a repaired order joined proxies that did not follow one another, each is looked at alone.
+    for (const std::size_t index : m_chainBreaks)
+        pending.push(index);
+    m_chainBreaks.clear();
     const std::size_t count = m_order.size();
     std::size_t position = 0;
     std::size_t drained = 0;
@@ -415,6 +539,10 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
     std::vector<Proxy *> stillNoted = noted;
     stillNoted.insert(stillNoted.end(), m_dirtyNoted.begin(), m_dirtyNoted.end());
     m_dirtyNoted = notedDirtyInOrder(stillNoted);
+    // The deleted proxies are out of the order and of the noted ones now.
+    m_taggedForDeletion.clear();
+    if (tableBefore)
+        headingsChanged = m_sceneInfo != *tableBefore;
 
     if (headingsChanged) {
         for (PageListener *listener : m_host.pageListeners()) {

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace EditingTestSupport;
@@ -417,3 +419,47 @@ TEST_F(InsertionTest, theNoteCommandsMakeNotesOfTheirType)
 }
 
 } // namespace
+
+// A new item is repaired where it went, not by a repair of the whole tree: for each kind the tree it
+// leaves is one that a repair from the root no longer changes, also where the item's container must
+// change shape (a cue starts a speech, a heading splits the scene, a parenthetical takes its brackets),
+// and the other scenes are as they were.
+TEST_F(InsertionTest, aNewItemLeavesATreeThatAWholeRepairKeeps)
+{
+    struct KindCase
+    {
+        const char *name;
+        ItemType kind;
+        int paragraph;    // which general paragraph holds the caret
+        qsizetype offset; // where in it
+    };
+    const KindCase cases[] = {
+        {"an action paragraph at the end of one", ItemType::general, 0, 16},
+        {"an action paragraph inside one", ItemType::general, 1, 6},
+        {"a cue", ItemType::persona, 0, 16},
+        {"a parenthetical", ItemType::parenthetical, 1, 6},
+        {"a scene heading", ItemType::intExt, 0, 16},
+    };
+    const std::vector<Paragraph> twoScenes = [] {
+        std::vector<Paragraph> paragraphs = kitchenScene();
+        paragraphs.push_back({ItemType::scene, std::nullopt,
+                              {{ItemType::intExt, QStringLiteral("EXT. GARDEN - NIGHT")},
+                               {ItemType::general, QStringLiteral("Rain on the leaves.")}}});
+        return paragraphs;
+    }();
+    for (const KindCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorController &controller = openScript(twoScenes);
+        const QString before = script(controller);
+        const QString lastScene = before.mid(before.lastIndexOf(QStringLiteral("scene")));
+        caretAt(controller, nth(controller, ItemType::general, row.paragraph), row.offset);
+        controller.insertEmpty(row.kind, std::nullopt);
+        settle();
+        const QString after = script(controller);
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+        EXPECT_TRUE(after.endsWith(lastScene)) << "the other scene is untouched";
+        controller.rootItem().repair();
+        EXPECT_EQ(script(controller).toStdString(), after.toStdString());
+    }
+}

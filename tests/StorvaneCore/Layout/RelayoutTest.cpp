@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -433,4 +435,148 @@ TEST(RelayoutTest, TheHeadingTableNamesTheSceneOfEachPageAndKeptHeadingsStayInIt
     EXPECT_EQ(fixture.proxies.sceneInfo(*fixture.chain().front()), second->firstChild()->text()->string().value())
         << "the last heading of the page";
     EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")).size(), 2) << "both pages, before one went";
+}
+
+namespace {
+
+// Every item of the document in pre-order: the same place names the same item in two copies.
+std::vector<BaseItem *> itemsInOrder(EngineFixture &fixture)
+{
+    std::vector<BaseItem *> found;
+    fixture.document.root()->forSelfAndEachDescendant([&found](BaseItem &item) { found.push_back(&item); });
+    return found;
+}
+
+// The place (in itemsInOrder) of the last action paragraph whose layout ends on the page, or none.
+std::optional<std::size_t> lastActionEndingOn(EngineFixture &fixture, const Page &page)
+{
+    const std::vector<BaseItem *> items = itemsInOrder(fixture);
+    std::optional<std::size_t> found;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const BaseItem &item = *items[index];
+        if (item.type() == ItemType::general && item.text() && proxyOf(fixture, item).layoutInfo.bottom.page == &page)
+            found = index;
+    }
+    return found;
+}
+
+} // namespace
+
+// Return at each kind of place: a new paragraph as the first one of a scene (after its heading), in
+// the middle of a scene, at a scene's end, after the last paragraph of a page, and on the page before a
+// locked page. The edited layout hears of the new item and its neighbours as the editor tells it, and
+// comes out as a fresh layout of the same script: pages, canvases, page breaks and the heading table.
+// The pass walks again only the scene that changed shape and keeps what lies before it.
+TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
+{
+    const QString added = QStringLiteral("A new paragraph, long enough to take two lines of the page: the gulls wait on the posts.");
+    struct Case
+    {
+        const char *name;
+        // The place in itemsInOrder of the item the new paragraph follows; none when the case cannot be
+        // set up in the generated script (which fails the test).
+        std::function<std::optional<std::size_t>(EngineFixture &)> after;
+        // The number of the page locked before the edit, in both copies; none for no lock.
+        std::optional<qint64> lockedPage;
+    };
+    const auto sceneAtMiddle = [](EngineFixture &fixture) -> BaseItem * {
+        const std::vector<BaseItem *> items = itemsInOrder(fixture);
+        for (std::size_t index = items.size() / 2; index < items.size(); ++index) {
+            if (items[index]->type() == ItemType::scene && items[index]->firstChild() && items[index]->firstChild()->next())
+                return items[index];
+        }
+        return nullptr;
+    };
+    const auto placeOf = [](EngineFixture &fixture, const BaseItem *item) -> std::optional<std::size_t> {
+        const std::vector<BaseItem *> items = itemsInOrder(fixture);
+        const auto found = std::find(items.begin(), items.end(), item);
+        return found == items.end() ? std::nullopt : std::optional(std::size_t(found - items.begin()));
+    };
+    const Case cases[] = {
+        {"the start of a scene",
+         [&](EngineFixture &fixture) {
+             BaseItem *scene = sceneAtMiddle(fixture);
+             return scene ? placeOf(fixture, scene->firstChild()) : std::nullopt;
+         },
+         std::nullopt},
+        {"the middle of a scene",
+         [&](EngineFixture &fixture) -> std::optional<std::size_t> {
+             BaseItem *scene = sceneAtMiddle(fixture);
+             if (!scene)
+                 return std::nullopt;
+             std::vector<BaseItem *> children;
+             for (BaseItem *child = scene->firstChild(); child; child = child->next())
+                 children.push_back(child);
+             return placeOf(fixture, children[children.size() / 2]);
+         },
+         std::nullopt},
+        {"the end of a scene",
+         [&](EngineFixture &fixture) {
+             BaseItem *scene = sceneAtMiddle(fixture);
+             return scene ? placeOf(fixture, scene->lastChild()) : std::nullopt;
+         },
+         std::nullopt},
+        {"the end of a page",
+         [](EngineFixture &fixture) { return lastActionEndingOn(fixture, *fixture.chain().at(5)); }, std::nullopt},
+        {"the page before a locked page",
+         [](EngineFixture &fixture) { return lastActionEndingOn(fixture, *fixture.chain().at(7)); }, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture incremental;
+        EngineFixture fresh;
+        generate(incremental, 20);
+        generate(fresh, 20);
+        incremental.layout();
+        fresh.layout();
+        if (c.lockedPage) {
+            incremental.pages.lock(*incremental.chain().at(std::size_t(*c.lockedPage)));
+            fresh.pages.lock(*fresh.chain().at(std::size_t(*c.lockedPage)));
+            incremental.relayout();
+        }
+        const std::optional<std::size_t> place = c.after(incremental);
+        ASSERT_TRUE(place.has_value()) << "the script has the place";
+        BaseItem &at = *itemsInOrder(incremental).at(*place);
+        const std::size_t sceneFirst = proxyOf(incremental, *at.parent()).orderFirst;
+        const QStringList pagesBefore = [&] {
+            QStringList pages;
+            const std::vector<Page *> chain = incremental.chain();
+            for (std::size_t page = 0; page < 3; ++page)
+                pages << pageContents(incremental, *chain.at(page)).join(QLatin1Char('\n'));
+            return pages;
+        }();
+
+        ItemCreation creation;
+        creation.text = added;
+        BaseItem *made = requiredDocumentServices(incremental.document.context())
+                             .createItem(incremental.document.context(), incremental.document.revision(), ItemType::general, creation);
+        at.appendSibling(*made);
+        incremental.proxies.itemWasCreated(*made);
+        for (BaseItem *told : {made, &at, made->next(), made->parent()}) {
+            if (told)
+                incremental.proxies.itemWasUpdated(*told);
+        }
+        const RelayoutSummary summary = incremental.relayout();
+        // What lies before the scene was kept: no proxy laid out again stands before it in the order.
+        for (const Proxy *laidOut : summary.laidOut)
+            EXPECT_GE(laidOut->orderIndex, sceneFirst) << laidOut->item()->description().toStdString();
+        EXPECT_NE(std::find(summary.laidOut.begin(), summary.laidOut.end(), incremental.proxies.proxyFor(*made)),
+                  summary.laidOut.end());
+        EXPECT_EQ(summary.kept + int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
+
+        ItemCreation mirrored;
+        mirrored.text = added;
+        itemsInOrder(fresh).at(*place)->appendSibling(*requiredDocumentServices(fresh.document.context())
+                                                            .createItem(fresh.document.context(), fresh.document.revision(),
+                                                                        ItemType::general, mirrored));
+        fresh.layout();
+        ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
+        EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+        EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+        EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+        const std::vector<Page *> chain = incremental.chain();
+        for (std::size_t page = 0; page < 3; ++page)
+            EXPECT_EQ(pageContents(incremental, *chain.at(page)).join(QLatin1Char('\n')).toStdString(),
+                      pagesBefore.at(qsizetype(page)).toStdString());
+    }
 }
