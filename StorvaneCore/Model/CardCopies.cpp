@@ -141,6 +141,8 @@ Card *Card::cloneCard() const
     settings.height = 160;
     settings.zPosition = zPosition();
     settings.showTitle = showTitle();
+    // Every attribute is copied below, the order too: no need to look for the highest order.
+    settings.order = order();
     Card *clone = ::newCard(*context(), revision, settings);
     for (const AttributeDescription *attribute : entity().attributes()) {
         if (attribute->name() == QLatin1String("uniqueId"))

@@ -338,6 +338,10 @@ Card *newCard(ObjectContext &context, Revision *revision, const NewCard &setting
     card->setZPosition(settings.zPosition);
     card->setFirstYear(2010);
     card->setLastYear(2020);
+    if (settings.order) {
+        card->setOrder(*settings.order);
+        return card;
+    }
     qint64 highest = 0;
     for (const Card *each : context.fetch(Card::fetchRequest()))
         highest = std::max(highest, each->order());

@@ -117,9 +117,12 @@ struct NewCard
     double zPosition = 0;
     std::optional<QString> imagePath;
     bool showTitle = false;
+    // The card's `order`; without it, one above the highest of all cards of the context.
+    std::optional<qint64> order;
 };
 // A card: the given values, size 1, colour 5, the years 2010 to 2020, the next title background colour
-// of the program run, and an `order` one above the highest of all cards of the context (all revisions).
+// of the program run, and the given `order` or else one above the highest of all cards of the context (all
+// revisions), which reads every card.
 Card *newCard(ObjectContext &context, Revision *revision, const NewCard &card);
 CardRelation *newCardRelation(ObjectContext &context, Revision *revision, IdeaCollection *ideaCollection,
                               Card *sourceCard, Card *targetCard, const QString &name);

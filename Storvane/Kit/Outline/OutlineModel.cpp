@@ -219,6 +219,16 @@ void OutlineModel::reloadItem(OutlineRowObject *row, bool children)
         reloadChildren(*entry);
 }
 
+void OutlineModel::reloadChildrenOf(OutlineRowObject *row)
+{
+    Entry *entry = entryOf(row);
+    if (!entry || !entry->fetched)
+        return;
+    patch(*entry, m_source.childrenOf(entry->row.get()));
+    if (!entry->children.empty())
+        Q_EMIT dataChanged(indexOf(*entry->children.front()), indexOf(*entry->children.back()));
+}
+
 void OutlineModel::reloadChildren(Entry &entry)
 {
     if (!entry.fetched)

@@ -41,6 +41,10 @@ public:
     // Redraws the row (null: the top level, which has nothing to redraw); with `children`, asks the data
     // source again for the rows under it and, below them, under every loaded row that stays.
     void reloadItem(OutlineRowObject *row, bool children);
+    // Asks the data source again for the rows directly under the row (null: the top level) and redraws
+    // them; the rows below those stay as they are loaded. Nothing when the row is not loaded or its rows
+    // were never asked for.
+    void reloadChildrenOf(OutlineRowObject *row);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

@@ -221,6 +221,29 @@ void OutlineView::selectRowIndexes(const std::vector<int> &rows, bool extend)
         selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
+bool OutlineView::isItemShown(const OutlineRowObject *row) const
+{
+    const QModelIndex index = m_model->indexOf(row);
+    if (!index.isValid())
+        return false;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent))
+            return false;
+    }
+    return true;
+}
+
+bool OutlineView::selectItem(const OutlineRowObject *row)
+{
+    if (!selectionModel() || !isItemShown(row))
+        return false;
+    const QModelIndex index = m_model->indexOf(row);
+    selectionModel()->select(QItemSelection(index, index),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
 QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex &index, const QEvent *event) const
 {
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);

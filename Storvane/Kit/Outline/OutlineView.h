@@ -48,6 +48,11 @@ public:
     // Selects the rows (numbers outside the rows are passed over), replacing the selection unless
     // `extend`.
     void selectRowIndexes(const std::vector<int> &rows, bool extend);
+    // Selects the row alone when it is shown (every row above it expanded) and answers true; otherwise
+    // changes nothing and answers false. Unlike a row number, it needs no walk over the shown rows.
+    bool selectItem(const OutlineRowObject *row);
+    // The row is loaded and every row above it is expanded.
+    bool isItemShown(const OutlineRowObject *row) const;
 
     // --- Expansion
     bool isExpandable(const OutlineRowObject *row) const;

@@ -1,6 +1,7 @@
 #include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Kit/Window/SVWindow.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -17,7 +18,8 @@ QImage arrow(const QStyle *style, QStyle::StandardPixmap which)
 
 } // namespace
 
-OutlineViewWithTouchbar::OutlineViewWithTouchbar(QWidget *parent) : QTreeView(parent)
+OutlineViewWithTouchbar::OutlineViewWithTouchbar(OutlineDataSource &source, QWidget *parent)
+    : OutlineView(source, parent)
 {
 }
 
@@ -105,6 +107,11 @@ void OutlineViewWithTouchbar::selectNode(QObject *sender)
 
 void OutlineViewWithTouchbar::mousePressEvent(QMouseEvent *event)
 {
-    setFocus(Qt::MouseFocusReason);
-    QTreeView::mousePressEvent(event);
+    if (auto *shownWindow = qobject_cast<SVWindow *>(window())) {
+        shownWindow->setDefaultFirstResponder(this);
+        shownWindow->makeFirstResponder(this);
+    } else {
+        setFocus(Qt::MouseFocusReason);
+    }
+    OutlineView::mousePressEvent(event);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "Kit/Outline/OutlineView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QHash>
 #include <QString>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
 
 class QObject;
 
-// A tree view whose touch bar holds two arrows that move the selection up and down a row, and whose
-// context-menu items may run an action by key. A press gives it the keyboard focus first.
-class OutlineViewWithTouchbar : public QTreeView, public TouchBarProvider
+// An outline whose touch bar holds two arrows that move the selection up and down a row, and whose
+// context-menu items may run an action by key. The touch strip shows its bar while it has the keyboard
+// focus. A press gives it the focus first and, in an SVWindow, makes it the window's default responder.
+// A row selected by an arrow reaches the data source as any selection change does.
+class OutlineViewWithTouchbar : public OutlineView, public TouchBarProvider
 {
     Q_OBJECT
 
 public:
-    explicit OutlineViewWithTouchbar(QWidget *parent = nullptr);
+    explicit OutlineViewWithTouchbar(OutlineDataSource &source, QWidget *parent = nullptr);
     ~OutlineViewWithTouchbar() override;
 
     std::shared_ptr<TouchBarBuilder> touchbarBuilder;

@@ -1,7 +1,9 @@
+#include "Kit/Outline/OutlineDataSource.h"
 #include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 #include "Kit/TouchBar/PopoverTouchBars.h"
 #include "Kit/TouchBar/SVScrubberBuilder.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Kit/Window/SVWindow.h"
 
 #include "Services/ColorExtensions.h"
 #include "Services/Localization.h"
@@ -12,10 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QStandardItemModel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,23 +41,35 @@ qreal titleWidth(const QString &title)
     return QFontMetricsF(Font::systemFont(14).toQFont()).horizontalAdvance(title);
 }
 
-// A flat list of rows in an outline view.
+// A flat list of rows, "Row 0", "Row 1", ...
+class FlatRows final : public OutlineDataSource
+{
+public:
+    explicit FlatRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rows.push_back(std::make_shared<OutlineRowObject>());
+    }
+    std::vector<OutlineRow> rows;
+
+    std::vector<OutlineRow> childrenOf(OutlineRowObject *parent) override
+    {
+        return parent ? std::vector<OutlineRow>() : rows;
+    }
+    bool isExpandable(OutlineRowObject &) override { return false; }
+    QVariant itemOf(OutlineRowObject &) override { return {}; }
+    qreal heightOf(OutlineRowObject &) override { return 20; }
+    void paint(QPainter &, const QRectF &, OutlineRowObject &, const OutlineRowState &) override { }
+};
+
+// An outline view over a flat list of rows.
 struct Outline
 {
-    QStandardItemModel model;
+    FlatRows rows;
     OutlineViewWithTouchbar view;
 
-    explicit Outline(int rows)
-    {
-        for (int i = 0; i < rows; ++i)
-            model.appendRow(new QStandardItem(QStringLiteral("Row %1").arg(i)));
-        view.setModel(&model);
-    }
-    void select(int row)
-    {
-        view.selectionModel()->setCurrentIndex(model.index(row, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    explicit Outline(int count) : rows(count), view(rows) { }
+    void select(int row) { view.selectRowIndexes({row}, false); }
 };
 
 } // namespace
@@ -378,7 +394,8 @@ private Q_SLOTS:
 
     void selectNodeRunsTheActionOfTheKey()
     {
-        OutlineViewWithTouchbar view;
+        FlatRows rows(0);
+        OutlineViewWithTouchbar view(rows);
         QStringList ran;
         view.actions.insert(QStringLiteral("rename"), [&ran] { ran << QStringLiteral("rename"); });
         QAction rename;
@@ -396,10 +413,11 @@ private Q_SLOTS:
 
     void pressGivesTheOutlineTheFocus()
     {
+        FlatRows rows(3);
         QWidget window;
         auto *other = new QWidget(&window);
         other->setFocusPolicy(Qt::StrongFocus);
-        auto *view = new OutlineViewWithTouchbar(&window);
+        auto *view = new OutlineViewWithTouchbar(rows, &window);
         view->setGeometry(0, 20, 200, 100);
         view->setFocusPolicy(Qt::NoFocus); // so that only the view's own press handling can focus it
         window.show();
@@ -409,6 +427,26 @@ private Q_SLOTS:
         QVERIFY(!view->hasFocus());
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(view->hasFocus());
+    }
+
+    void pressInADocumentWindowMakesTheOutlineItsDefaultResponder()
+    {
+        FlatRows rows(3);
+        SVWindow window;
+        auto *other = new QLineEdit(&window.contentView());
+        other->setGeometry(0, 0, 200, 20);
+        auto *view = new OutlineViewWithTouchbar(rows, &window.contentView());
+        view->setGeometry(0, 40, 200, 100);
+        window.resize(240, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QVERIFY(window.defaultFirstResponder() == nullptr);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(window.defaultFirstResponder(), static_cast<QWidget *>(view));
+        QCOMPARE(window.focusWidget(), static_cast<QWidget *>(view));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     }
 };
 

@@ -265,6 +265,10 @@ TEST_F(ContextFactoriesTest, CardsTakeTheNextTitleColourAndTheNextOrderOfTheWhol
     for (Card *each : context.fetch(Card::fetchRequest()))
         each->setOrder(-3);
     EXPECT_EQ(newCard(context, nullptr, settings)->order(), 1);
+    // A given order is taken as it is.
+    settings.order = -7;
+    EXPECT_EQ(newCard(context, document.revision(), settings)->order(), -7);
+    settings.order.reset();
 
     CardRelation *arrow = newCardRelation(context, document.revision(), board, card, card, QStringLiteral("self"));
     EXPECT_EQ(arrow->color(), 8);

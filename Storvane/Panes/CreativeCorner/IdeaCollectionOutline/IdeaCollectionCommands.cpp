@@ -3,7 +3,7 @@
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 
 #include "Kit/Alerts/Alerts.h"
-#include "Kit/Outline/OutlineView.h"
+#include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"

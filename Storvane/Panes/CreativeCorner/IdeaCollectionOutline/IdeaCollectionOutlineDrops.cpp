@@ -3,7 +3,7 @@
 
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 
-#include "Kit/Outline/OutlineView.h"
+#include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Editor/EditorController.h"
 #include "Model/Card.h"
@@ -143,8 +143,12 @@ bool IdeaCollectionOutlineViewController::acceptCardDrop(Card *card, IdeaCollect
         ideaDropRenumber(target->cardsAsArray());
     }
 
+    // Only the two collections' rows change.
     ignoreCallbacks = true;
-    refreshRows();
+    std::vector<ManagedObject *> gone;
+    if (source != target)
+        gone.push_back(card);
+    refreshRowsOf({source, target}, false, gone);
     if (source && !source->removedFromContext())
         selectRowOf(source);
     ignoreCallbacks = false;
@@ -174,6 +178,6 @@ bool IdeaCollectionOutlineViewController::acceptCollectionDrop(const QString &co
             collection->setOrder(order);
         ++order;
     }
-    refreshRows();
+    refreshRowsOf({}, true, {});
     return true;
 }

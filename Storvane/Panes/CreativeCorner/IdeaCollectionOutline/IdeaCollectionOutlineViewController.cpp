@@ -1,12 +1,14 @@
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 
 #include "Kit/Outline/OutlineModel.h"
-#include "Kit/Outline/OutlineView.h"
 #include "Kit/OutlineItems.h"
 #include "Kit/OutlineViewUtilities.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/Window/SVWindow.h"
 
+#include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
@@ -23,11 +25,14 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString IdeaCollectionOutlineViewController::treeSerialisationKey
     = QStringLiteral("IdeaCollectionOutlineViewController-tree serialisation");
@@ -39,8 +44,11 @@ const QString IdeaCollectionOutlineViewController::searchContentKey
 class IdeaCollectionOutlineViewController::ItemRow final : public OutlineRowObject
 {
 public:
-    explicit ItemRow(ManagedObject *object) : object(object) { }
+    explicit ItemRow(ManagedObject *object) : object(object), collection(dynamic_cast<IdeaCollection *>(object)) { }
     ManagedObject *const object;
+    // The object as a collection, null for a card: the view asks every row whether it has rows under it
+    // whenever rows come or go.
+    IdeaCollection *const collection;
 };
 
 namespace {
@@ -99,7 +107,7 @@ IdeaCollectionOutlineViewController::IdeaCollectionOutlineViewController(EditorC
     m_outlineArea = new QWidget(this);
     auto *area = new QVBoxLayout(m_outlineArea);
     area->setContentsMargins(0, 0, 0, 0);
-    m_outline = new OutlineView(*this, m_outlineArea);
+    m_outline = new OutlineViewWithTouchbar(*this, m_outlineArea);
     m_outline->setObjectName(QStringLiteral("ideaOutline"));
     m_outline->setSelectionMode(QAbstractItemView::SingleSelection);
     m_outline->setUniformRowHeights(true);
@@ -285,8 +293,14 @@ std::vector<OutlineRow> IdeaCollectionOutlineViewController::childrenOf(OutlineR
 
 bool IdeaCollectionOutlineViewController::isExpandable(OutlineRowObject &row)
 {
-    auto *collection = dynamic_cast<IdeaCollection *>(objectOf(&row));
-    return collection && !collection->removedFromContext() && !childItemsOf(collection).empty();
+    const auto *item = dynamic_cast<const ItemRow *>(&row);
+    IdeaCollection *collection = item ? item->collection : nullptr;
+    if (!collection || collection->removedFromContext())
+        return false;
+    // Without a search every card is shown: no need to sort them.
+    if (searchText().isEmpty())
+        return !collection->cards().isEmpty();
+    return !childItemsOf(collection).empty();
 }
 
 QVariant IdeaCollectionOutlineViewController::itemOf(OutlineRowObject &row)
@@ -405,14 +419,21 @@ void IdeaCollectionOutlineViewController::selectionDidChange()
 
 bool IdeaCollectionOutlineViewController::selectRowOf(ManagedObject *object)
 {
-    const int row = object ? rowForItem(object) : -1;
-    if (row < 0)
+    if (!object)
         return false;
+    // A card's row exists once its collection's rows were asked for; an expanded collection's are asked
+    // for here, as the view would when it lays them out.
+    OutlineModel &model = m_outline->outlineModel();
+    if (auto *card = dynamic_cast<Card *>(object); card && !card->removedFromContext() && card->ideaCollection()) {
+        const QModelIndex parent = model.indexOf(rowObjectFor(card->ideaCollection()));
+        if (parent.isValid() && m_outline->isExpanded(parent))
+            model.rowCount(parent);
+    }
     const bool ignoring = ignoreCallbacks;
     ignoreCallbacks = true;
-    m_outline->selectRowIndexes({row}, false);
+    const bool selected = m_outline->selectItem(rowObjectFor(object));
     ignoreCallbacks = ignoring;
-    return true;
+    return selected;
 }
 
 void IdeaCollectionOutlineViewController::mirrorSelection()
@@ -499,6 +520,20 @@ void IdeaCollectionOutlineViewController::updateMessages()
 
 // --- Model changes
 
+OutlineRow IdeaCollectionOutlineViewController::highlightedRow() const
+{
+    const QItemSelectionModel *selection = m_outline->selectionModel();
+    const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
+    const OutlineModel &model = m_outline->outlineModel();
+    return rows.isEmpty() ? nullptr : model.rowPointer(model.rowObject(rows.front()));
+}
+
+void IdeaCollectionOutlineViewController::dropHighlightIfGone(const OutlineRow &highlighted)
+{
+    if (highlighted && !m_outline->outlineModel().indexOf(highlighted.get()).isValid() && m_outline->selectionModel())
+        m_outline->selectionModel()->clearSelection();
+}
+
 void IdeaCollectionOutlineViewController::refreshRows()
 {
     const bool ignoring = ignoreCallbacks;
@@ -510,20 +545,77 @@ void IdeaCollectionOutlineViewController::refreshRows()
     // The rows that stay keep their places, expansion and selection; only those that came and went are
     // told to the view, which then lays out no more than it must. Each row is painted from its object,
     // so a repaint shows changed names.
-    const std::vector<OutlineRowObject *> highlighted = m_outline->selectedRowObjects();
-    const OutlineRow kept = highlighted.empty() ? nullptr : m_outline->outlineModel().rowPointer(highlighted.front());
+    const OutlineRow kept = highlightedRow();
     m_outline->reloadItem(nullptr, true);
     m_outline->viewport()->update();
-    // A highlighted row that went hands its highlight to a neighbour the selection never chose.
-    if (kept && !m_outline->outlineModel().indexOf(kept.get()).isValid() && m_outline->selectionModel())
-        m_outline->selectionModel()->clearSelection();
+    dropHighlightIfGone(kept);
     ignoreCallbacks = ignoring;
 }
 
-void IdeaCollectionOutlineViewController::coreDataNotification(const CoreDataNotificationObject &)
+void IdeaCollectionOutlineViewController::refreshRowsOf(const std::vector<IdeaCollection *> &collections,
+                                                        bool topLevel, const std::vector<ManagedObject *> &gone)
+{
+    if (!searchText().isEmpty()) {
+        refreshRows();
+        return;
+    }
+    const bool ignoring = ignoreCallbacks;
+    ignoreCallbacks = true;
+    m_matches.reset();
+    for (ManagedObject *object : gone) {
+        m_rows.erase(object);
+        if (auto *card = dynamic_cast<const Card *>(object))
+            m_contentStrings.erase(card);
+    }
+    const OutlineRow kept = highlightedRow();
+    OutlineModel &model = m_outline->outlineModel();
+    if (topLevel)
+        model.reloadChildrenOf(nullptr);
+    for (IdeaCollection *collection : collections) {
+        const auto row = m_rows.find(collection);
+        if (row != m_rows.end() && !collection->removedFromContext())
+            model.reloadChildrenOf(row->second.get());
+    }
+    m_outline->viewport()->update();
+    dropHighlightIfGone(kept);
+    ignoreCallbacks = ignoring;
+}
+
+void IdeaCollectionOutlineViewController::refreshRowsFor(const CoreDataNotificationObject &info)
+{
+    std::vector<IdeaCollection *> collections;
+    const auto add = [&collections](IdeaCollection *collection) {
+        if (collection && std::find(collections.begin(), collections.end(), collection) == collections.end())
+            collections.push_back(collection);
+    };
+    // Keys of a collection's own lists: a change there is a change of its cards' rows only.
+    static const QStringList listKeys{QStringLiteral("cards"), QStringLiteral("cardRelations"),
+                                      QStringLiteral("card2IdeaCollections")};
+    bool topLevel = false;
+    for (ManagedObject *object : info.all()) {
+        if (auto *card = dynamic_cast<Card *>(object)) {
+            if (!card->removedFromContext())
+                add(card->ideaCollection());
+            // The collection that shows the card's row, which a moved or deleted card leaves.
+            if (const auto row = m_rows.find(card); row != m_rows.end())
+                add(dynamic_cast<IdeaCollection *>(objectOf(m_outline->parentForItem(row->second.get()))));
+        } else if (auto *collection = dynamic_cast<IdeaCollection *>(object)) {
+            add(collection);
+            const std::vector<ManagedObject *> &updated = info.updated();
+            const auto keys = info.changes().constFind(collection);
+            const bool onlyLists = std::find(updated.begin(), updated.end(), object) != updated.end()
+                && keys != info.changes().cend() && !keys->isEmpty()
+                && std::all_of(keys->begin(), keys->end(), [](const QString &key) { return listKeys.contains(key); });
+            topLevel = topLevel || !onlyLists;
+        }
+    }
+    refreshRowsOf(collections, topLevel, info.deleted());
+}
+
+void IdeaCollectionOutlineViewController::coreDataNotification(const CoreDataNotificationObject &info)
 {
     ignoreCallbacks = true;
-    refreshRows();
+    refreshRowsFor(info);
     bool done = false;
     for (const Kind kind : {Kind::ideaCard, Kind::ideaTimeline, Kind::ideaTitleCard, Kind::ideaImage}) {
         const SelectedObjects &objects = m_selectionObjects->objectsFor(Category::select, kind);
@@ -671,7 +763,12 @@ void IdeaCollectionOutlineViewController::viewWillDisappear()
 
 void IdeaCollectionOutlineViewController::makeFirstResponder()
 {
-    m_outline->setFocus(Qt::OtherFocusReason);
+    if (auto *shownWindow = qobject_cast<SVWindow *>(m_outline->window())) {
+        shownWindow->setDefaultFirstResponder(m_outline);
+        shownWindow->makeFirstResponder(m_outline);
+    } else {
+        m_outline->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void IdeaCollectionOutlineViewController::changeEvent(QEvent *event)

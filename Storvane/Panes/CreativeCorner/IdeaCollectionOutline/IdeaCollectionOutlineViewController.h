@@ -20,7 +20,7 @@ class Card;
 class EditorController;
 class IdeaCollection;
 class ManagedObject;
-class OutlineView;
+class OutlineViewWithTouchbar;
 class PackageManager;
 class PaneDescription;
 class QLineEdit;
@@ -61,7 +61,7 @@ public:
                                         SelectionObjects &selectionObjects, QWidget *parent = nullptr);
     ~IdeaCollectionOutlineViewController() override;
 
-    OutlineView *ideaOutline() const { return m_outline; }
+    OutlineViewWithTouchbar *ideaOutline() const { return m_outline; }
     QLineEdit *searchField() const { return m_search; }
     QToolButton *createButton() const { return m_createButton; }
     QToolButton *destroyButton() const { return m_destroyButton; }
@@ -89,6 +89,8 @@ public:
     // Reloads the rows for another revision: every Creative Corner selection is cleared and the first
     // collection of the revision now shown is selected.
     void reloadData();
+    // The outline takes the keyboard (in an SVWindow, as the window's default responder too); the window's
+    // touch strip then shows the outline's bar.
     void makeFirstResponder();
     void serialize(PaneDescription &paneDescription) const;
     void deserialize(PaneDescription &paneDescription);
@@ -151,8 +153,21 @@ private:
     ManagedObject *objectOf(const OutlineRowObject *row) const;
     // Selects the object's row alone, when it has one, without telling the selection.
     bool selectRowOf(ManagedObject *object);
-    // Reloads the rows and moves the highlight to the selected card or collection.
+    // Reloads every row. A highlighted row that went leaves no highlight behind.
     void refreshRows();
+    // Reloads the cards' rows under the collections and, with `topLevel`, the collections' rows; the rest
+    // of the tree stays as loaded. The rows of the `gone` objects are forgotten. During a search every
+    // row is reloaded, as any change may change what the filter keeps.
+    void refreshRowsOf(const std::vector<IdeaCollection *> &collections, bool topLevel,
+                       const std::vector<ManagedObject *> &gone);
+    // The rows a model change touches: the collections of the changed cards (where they are and where the
+    // outline shows them) and, when collections came, went or changed more than their cards, the top level.
+    void refreshRowsFor(const CoreDataNotificationObject &info);
+    // The highlighted row, held through a reload; empty without one.
+    OutlineRow highlightedRow() const;
+    // A highlighted row that a reload removed hands its highlight to a neighbour the selection never
+    // chose: the highlight goes.
+    void dropHighlightIfGone(const OutlineRow &highlighted);
     void mirrorSelection();
     void deleteWithCards(IdeaCollection *collection);
     // Drops: a card into a collection, or a collection among the top level.
@@ -177,7 +192,7 @@ private:
     SelectionObjects *m_selectionObjects;
     PackageAssetLocator m_assets;
 
-    OutlineView *m_outline = nullptr;
+    OutlineViewWithTouchbar *m_outline = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_action = nullptr;
     QToolButton *m_createButton = nullptr;

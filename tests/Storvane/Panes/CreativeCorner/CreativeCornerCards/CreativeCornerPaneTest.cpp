@@ -245,6 +245,46 @@ private Q_SLOTS:
         QCOMPARE(int(w.world.mainController().revision().version()), yes ? before + 1 : before);
     }
 
+    void theDeleteRevisionSheetDeletesTheRevisionOnlyOnYes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("delete") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void theDeleteRevisionSheetDeletesTheRevisionOnlyOnYes()
+    {
+        QFETCH(bool, yes);
+        CreativeCornerWorld w;
+        IdeaCollection *first = w.collection(QStringLiteral("Plot"));
+        w.settle();
+        QVERIFY(w.world.mainController().newRevision().ok());
+        w.settle();
+        w.show();
+        Revision *last = &w.revision();
+        IdeaCollection *copied = IdeaCollection::first(*last);
+        QVERIFY(copied && copied != first);
+        QCOMPARE(w.firstSelected(Kind::kindIdeaCollection), static_cast<ManagedObject *>(copied));
+        QVERIFY(creativeCornerPaneEntry(w, MenuItemId::menuDeleteRevision)->checker());
+        const int before = int(last->version());
+
+        QMessageBox *box = w.screen().askToDeleteRevision();
+        QVERIFY(box);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *each : box->buttons())
+            if (each->text() == loc(yes ? LocalizedString::WRITE_ALERT_DELETE_BUTTIN
+                                        : LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL))
+                button = each;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        w.settle();
+        QCOMPARE(int(w.revision().version()), yes ? before - 1 : before);
+        QCOMPARE(int(Revision::last(w.context())->version()), yes ? before - 1 : before);
+        // The screen follows the revision shown: the first revision's collection, and no delete there.
+        QCOMPARE(w.firstSelected(Kind::kindIdeaCollection), static_cast<ManagedObject *>(yes ? first : copied));
+        QCOMPARE(w.rows(), QStringLiteral("Plot *"));
+        QCOMPARE(creativeCornerPaneEntry(w, MenuItemId::menuDeleteRevision)->checker(), !yes);
+    }
+
     void aRevisionChangeClearsTheCreativeCornerAndSelectsTheNewFirstCollection()
     {
         CreativeCornerWorld w;

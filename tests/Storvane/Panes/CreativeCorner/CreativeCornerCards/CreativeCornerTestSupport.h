@@ -7,6 +7,7 @@
 #include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
 
 #include "Kit/Outline/OutlineView.h"
+#include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 #include "Kit/Panes/PaneDescriptions.h"
 
 #include "Editor/EditorController.h"

@@ -209,9 +209,13 @@ private Q_SLOTS:
         QCOMPARE(s.orders(s.plot), QStringLiteral("0,1,2,3"));
         QCOMPARE(s.w.rows().section(u'\n', 0, 0), QStringLiteral("Plot *"));
 
+        QCOMPARE(s.w.rows(), QStringLiteral("Plot *\n  T1\n  T2\n  B\n  C\nPeople\n  A\n  Mara\nEmpty"));
+
         s.w.world.undo();
         QCOMPARE(s.w.tree(), QStringLiteral("Plot: T1, T2, A, B, C\nPeople: Mara\nEmpty: "));
         QVERIFY(!s.aToB->removedFromContext());
+        // The rows follow the undo: the card is back in its collection, the copy gone.
+        QCOMPARE(s.w.rows(), QStringLiteral("Plot *\n  T1\n  T2\n  A\n  B\n  C\nPeople\n  Mara\nEmpty"));
     }
 
     void aCardDroppedOnAnEmptyCollectionGoesIn()

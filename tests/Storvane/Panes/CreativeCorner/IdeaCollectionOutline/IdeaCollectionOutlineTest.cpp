@@ -1,15 +1,24 @@
 #include "../CreativeCornerCards/CreativeCornerTestSupport.h"
 
+#include "Kit/TouchBar/TouchBarBuilder.h"
+#include "Kit/TouchStrip/TouchBarView.h"
+#include "Kit/TouchStrip/TouchStrip.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Kit/Window/SVWindow.h"
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
 #include "support/QtTestRegistry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace CreativeCornerTesting;
 
@@ -77,6 +86,47 @@ private Q_SLOTS:
         s.w.settle();
         QCOMPARE(s.w.rows(),
                  QStringLiteral("Plot *\n  Years\n  Arrival\n  Harbour\nCast\n  Family\n  Mara\n  Jonas"));
+    }
+
+    // Changes made elsewhere (the board, the inspector, undo) reach the rows they touch.
+    void modelChangesReachTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("a card moves to another collection")
+            << QStringLiteral("move") << QStringLiteral("Plot *\n  Years\n  Arrival\nPeople\n  Mara\n  Jonas\n  Harbour");
+        QTest::newRow("a card is deleted")
+            << QStringLiteral("delete card") << QStringLiteral("Plot *\n  Years\n  Arrival\n  Harbour\nPeople\n  Jonas");
+        QTest::newRow("the collections change places")
+            << QStringLiteral("reorder") << QStringLiteral("People\nPlot *");
+        QTest::newRow("a collection is added")
+            << QStringLiteral("add collection")
+            << QStringLiteral("Plot *\n  Years\n  Arrival\n  Harbour\nPeople\n  Mara\n  Jonas\nPlaces");
+        QTest::newRow("a collection is deleted")
+            << QStringLiteral("delete collection") << QStringLiteral("Plot *\n  Years\n  Arrival\n  Harbour");
+    }
+    void modelChangesReachTheRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, rows);
+        IdeaOutlineTwoCollections s;
+        s.expandAll();
+        if (change == QStringLiteral("move")) {
+            s.harbour->setIdeaCollection(s.people);
+            s.harbour->setOrder(99);
+        } else if (change == QStringLiteral("delete card")) {
+            s.mara->deleteFromContext();
+        } else if (change == QStringLiteral("reorder")) {
+            s.plot->setOrder(5);
+        } else if (change == QStringLiteral("add collection")) {
+            s.w.collection(QStringLiteral("Places"));
+        } else if (change == QStringLiteral("delete collection")) {
+            for (Card *card : s.people->cardsAsArray())
+                card->deleteFromContext();
+            s.people->deleteFromContext();
+        }
+        s.w.settle();
+        QCOMPARE(s.w.rows(), rows);
     }
 
     void searchFiltersAndExpandsFromThreeCharacters_data()
@@ -253,6 +303,71 @@ private Q_SLOTS:
         QVERIFY(ideaOutlinePlaceholders(w.outline()).empty());
         QVERIFY(w.outline().destroyButton()->isEnabled());
         QVERIFY(w.outline().actionButton()->isEnabled());
+    }
+
+    // In a document window the outline has the keyboard once the screen has appeared, and the window's
+    // touch strip shows its bar: two arrows that move the highlighted row, and the selection with it.
+    void theTouchStripShowsTheOutlinesArrowsWhileItHasTheFocus()
+    {
+        SVWindow window;
+        CreativeCornerWorld w;
+        IdeaCollection *plot = w.collection(QStringLiteral("Plot"));
+        IdeaCollection *people = w.collection(QStringLiteral("People"));
+        Card *years = w.card(plot, CardKind::timeline, QStringLiteral("Years"));
+        w.card(people, CardKind::vanilla, QStringLiteral("Mara"));
+        w.settle();
+        w.host->setParent(&window.contentView());
+        w.host->setGeometry(0, 0, 1300, 800);
+        window.resize(1300, 860);
+        TouchStrip &strip = window.touchStrip();
+        // Shown for the test, hidden again after it, whatever it ends with: the choice is a user default.
+        strip.toggleAction()->setChecked(true);
+        const std::unique_ptr<QAction, void (*)(QAction *)> hideAgain(strip.toggleAction(),
+                                                                       [](QAction *toggle) { toggle->setChecked(false); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        w.show();
+        w.outlineView().expandItem(w.outline().rowObjectFor(plot));
+        w.settle();
+
+        QWidget *outlineView = w.outline().ideaOutline();
+        QCOMPARE(window.defaultFirstResponder(), outlineView);
+        QCOMPARE(strip.provider(), outlineView);
+        QVERIFY(strip.barView());
+        QCOMPARE(strip.barView()->builder(), w.outline().ideaOutline()->touchbarBuilder);
+        QCOMPARE(strip.barView()->builder()->identifiers(), (QStringList{"writerCards0", "writerCards1"}));
+        const auto press = [&](const QString &identifier) {
+            auto *button = strip.barView()->findChild<QToolButton *>(identifier);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            w.settle();
+        };
+        QCOMPARE(w.rows(), QStringLiteral("Plot *\n  Years\nPeople"));
+        // Down: the timeline card, with its collection, as a click on its row would choose it.
+        press(QStringLiteral("writerCards1"));
+        QCOMPARE(w.rows(), QStringLiteral("Plot\n  Years *\nPeople"));
+        QCOMPARE(w.firstSelected(Kind::ideaTimeline), static_cast<ManagedObject *>(years));
+        QCOMPARE(w.firstSelected(Kind::kindIdeaCollection), static_cast<ManagedObject *>(plot));
+        QCOMPARE(w.aggregation(), std::optional<qint64>(1));
+        press(QStringLiteral("writerCards1"));
+        QCOMPARE(w.firstSelected(Kind::kindIdeaCollection), static_cast<ManagedObject *>(people));
+        QVERIFY(w.selected(Kind::ideaTimeline).empty());
+        QCOMPARE(w.aggregation(), std::optional<qint64>(0));
+        // On the last row down does nothing; up goes back.
+        press(QStringLiteral("writerCards1"));
+        QCOMPARE(w.rows(), QStringLiteral("Plot\n  Years\nPeople *"));
+        press(QStringLiteral("writerCards0"));
+        QCOMPARE(w.rows(), QStringLiteral("Plot\n  Years *\nPeople"));
+        QCOMPARE(w.firstSelected(Kind::ideaTimeline), static_cast<ManagedObject *>(years));
+
+        // The search field has no bar; the board has its own.
+        w.outline().searchField()->setFocus();
+        QVERIFY(strip.provider() == nullptr);
+        w.outline().makeFirstResponder();
+        QCOMPARE(strip.provider(), outlineView);
+        w.screen().board()->ideaView()->setFocus();
+        QCOMPARE(strip.provider(), static_cast<QWidget *>(w.screen().board()->ideaView()));
     }
 };
 
