@@ -361,7 +361,29 @@ std::size_t FetchEngine::count(const FetchRequest &request) const
     return collect(request, Order::Unsorted).size();
 }
 
-std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, Order order) const
+std::vector<std::pair<ManagedObject *, QVariant>> FetchEngine::fetchValues(const FetchRequest &request,
+                                                                         const AttributeDescription &attribute) const
+{
+    StoredValues stored;
+    const std::vector<ManagedObject *> objects = collect(request, Order::Sorted, &attribute, &stored);
+    std::vector<std::pair<ManagedObject *, QVariant>> result;
+    result.reserve(objects.size());
+    for (ManagedObject *object : objects) {
+        if (Access::isFault(*object)) {
+            // A fault has no changes in memory: what the store holds is its value.
+            if (const auto found = stored.find(object); found != stored.end()) {
+                result.emplace_back(object, found->second);
+                continue;
+            }
+            m_graph.fire(*object);
+        }
+        result.emplace_back(object, Access::value(*object, attribute.slot()));
+    }
+    return result;
+}
+
+std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, Order order,
+                                                  const AttributeDescription *attribute, StoredValues *stored) const
 {
     const EntityDescription *entity = m_model.entity(request.entityName());
     if (!entity)
@@ -433,6 +455,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
         const std::vector<ManagedObject *> &changed = m_graph.tracker().saveList();
         std::unordered_set<const ManagedObject *> seen;
         std::vector<qint64> identities;
+        std::vector<QVariant> values;
         for (const EntityDescription *kind : entity->concreteKinds()) {
             for (ManagedObject *object : changed) {
                 if (&object->entity() != kind || Access::isDeleted(*object) || !seen.insert(object).second)
@@ -441,12 +464,18 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
                     return result;
             }
             identities.clear();
-            if (std::optional<StoreError> error = source->identities(*kind, terms, identities))
+            values.clear();
+            std::optional<StoreError> error = attribute
+                ? source->identitiesWithValues(*kind, terms, *attribute, identities, values)
+                : source->identities(*kind, terms, identities);
+            if (error)
                 m_graph.noteLoadFailure(std::move(*error));
-            for (const qint64 id : identities) {
-                ManagedObject *object = m_graph.objectFor(*kind, id);
+            for (std::size_t i = 0; i < identities.size(); ++i) {
+                ManagedObject *object = m_graph.objectFor(*kind, identities[i]);
                 if (!object || Access::isDeleted(*object) || (!seen.empty() && seen.count(object)))
                     continue;
+                if (stored && Access::isFault(*object))
+                    stored->insert_or_assign(object, values[i]);
                 linkFoundFault(*object);
                 if (!consider(object))
                     return result;

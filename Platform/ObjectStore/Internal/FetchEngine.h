@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QVariant>
+
 #include <cstddef>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+class AttributeDescription;
 class FetchRequest;
 class ManagedObject;
 class ObjectModel;
@@ -24,12 +29,21 @@ public:
 
     std::vector<ManagedObject *> fetch(const FetchRequest &request) const;
     std::size_t count(const FetchRequest &request) const;
+    // What fetch() answers, each object with its value of the attribute. A fault among them stays one
+    // when the store's rows gave its value (the rows read for the fetch also read the attribute's column);
+    // one reached otherwise is fired.
+    std::vector<std::pair<ManagedObject *, QVariant>> fetchValues(const FetchRequest &request,
+                                                                  const AttributeDescription &attribute) const;
 
 private:
     // Unsorted: the sort keys are still checked, and a fetch limit still applies, but the objects stay
     // in the order they were found; enough for counting.
     enum class Order { Sorted, Unsorted };
-    std::vector<ManagedObject *> collect(const FetchRequest &request, Order order) const;
+    // With `attribute`, the stored values the rows read gave for objects that were faults then.
+    using StoredValues = std::unordered_map<const ManagedObject *, QVariant>;
+    std::vector<ManagedObject *> collect(const FetchRequest &request, Order order,
+                                         const AttributeDescription *attribute = nullptr,
+                                         StoredValues *stored = nullptr) const;
 
     const ObjectModel &m_model;
     ObjectGraph &m_graph;

@@ -59,6 +59,13 @@ public:
     // The identities of a concrete entity's stored rows that meet every term.
     virtual std::optional<StoreError> identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
                                                  std::vector<qint64> &found) = 0;
+    // The same, each with the stored value of one attribute of the entity, read from its column alone
+    // (values[i] belongs to found[i]; nil where the value is damaged, which the first failure answered
+    // then reports).
+    virtual std::optional<StoreError> identitiesWithValues(const EntityDescription &entity,
+                                                           const std::vector<StoredTerm> &terms,
+                                                           const AttributeDescription &attribute,
+                                                           std::vector<qint64> &found, std::vector<QVariant> &values) = 0;
 };
 
 // The objects of one context and every change to them. Each change keeps the inverse side of its

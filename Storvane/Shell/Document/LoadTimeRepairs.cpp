@@ -158,12 +158,17 @@ Result<void, Failure> copyAssets(const QString &examplePackage, const QString &a
 
 bool repairOlderVersionsOfDocument(ObjectContext &context)
 {
+    // Runs at every open over every revision: the names are read alone, and only a character whose name
+    // changes is read whole. (SQLite's upper() knows ASCII only; the names are upper-cased here.)
     bool changed = false;
-    for (Charakter *charakter : Charakter::find(context)) {
-        const QString name = charakter->name();
-        if (name.isNull() || name == name.toUpper())
+    for (const auto &[charakter, value] : context.fetchValues(Charakter::fetchRequest(), QStringLiteral("name"))) {
+        const QString name = value.toString();
+        if (name.isNull())
             continue;
-        charakter->setName(name.toUpper());
+        const QString upper = name.toUpper();
+        if (name == upper)
+            continue;
+        charakter->setName(upper);
         changed = true;
     }
     return changed;
