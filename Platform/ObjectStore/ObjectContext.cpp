@@ -112,7 +112,8 @@ std::size_t ObjectContext::count(const FetchRequest &request) const
 }
 
 std::vector<std::pair<ManagedObject *, QVariant>> ObjectContext::fetchValues(const FetchRequest &request,
-                                                                           const QString &attribute) const
+                                                                           const QString &attribute,
+                                                                           const ValueFilter &where) const
 {
     const EntityDescription *entity = m_model->entity(request.entityName());
     if (!entity)
@@ -122,7 +123,7 @@ std::vector<std::pair<ManagedObject *, QVariant>> ObjectContext::fetchValues(con
     if (!property || !property->isAttribute())
         fatalError(QStringLiteral("Fetch of the values of \"%1\", which is no attribute of the entity \"%2\"")
                        .arg(attribute, entity->name()));
-    return FetchEngine(*m_model, *m_graph).fetchValues(request, *static_cast<const AttributeDescription *>(property));
+    return FetchEngine(*m_model, *m_graph).fetchValues(request, *static_cast<const AttributeDescription *>(property), where);
 }
 
 void ObjectContext::scheduleChangeNotification()

@@ -103,19 +103,22 @@ public:
     }
     std::size_t count(const FetchRequest &request) const;
     // The objects fetch() answers, each with its value of one attribute as its getter would answer it,
-    // in the same order. Over a store read on demand, an object that is still a fault stays one: its
-    // value is read from the attribute's column alone, with the rows the fetch reads anyway (an object
-    // the predicate or the sort has to read is read whole, as for fetch()). For work that touches few of
-    // many objects, such as a repair that changes only the values that need it. An attribute the entity
-    // lacks is a fault of the caller.
-    std::vector<std::pair<ManagedObject *, QVariant>> fetchValues(const FetchRequest &request,
-                                                                  const QString &attribute) const;
+    // in the same order, less those whose value `where` (when set) refuses. Over a store read on demand,
+    // an object that is still a fault stays one: its value is read from the attribute's column alone,
+    // with the rows the fetch reads anyway, and a row whose value is refused never comes into memory (an
+    // object the predicate or the sort has to read is read whole, as for fetch()). For work that touches
+    // few of many objects, such as a repair that changes only the values that need it. An attribute the
+    // entity lacks is a fault of the caller.
+    using ValueFilter = std::function<bool(const QVariant &value)>;
+    std::vector<std::pair<ManagedObject *, QVariant>> fetchValues(const FetchRequest &request, const QString &attribute,
+                                                                  const ValueFilter &where = {}) const;
     template<class T>
-    std::vector<std::pair<T *, QVariant>> fetchValues(const TypedFetchRequest<T> &request, const QString &attribute) const
+    std::vector<std::pair<T *, QVariant>> fetchValues(const TypedFetchRequest<T> &request, const QString &attribute,
+                                                      const ValueFilter &where = {}) const
     {
         checkEntityClass(request.entityName(), T::staticDeclaration());
         std::vector<std::pair<ManagedObject *, QVariant>> found
-            = fetchValues(static_cast<const FetchRequest &>(request), attribute);
+            = fetchValues(static_cast<const FetchRequest &>(request), attribute, where);
         std::vector<std::pair<T *, QVariant>> result;
         result.reserve(found.size());
         for (auto &[object, value] : found)

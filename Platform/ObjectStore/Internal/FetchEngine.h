@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,21 +30,28 @@ public:
 
     std::vector<ManagedObject *> fetch(const FetchRequest &request) const;
     std::size_t count(const FetchRequest &request) const;
-    // What fetch() answers, each object with its value of the attribute. A fault among them stays one
-    // when the store's rows gave its value (the rows read for the fetch also read the attribute's column);
-    // one reached otherwise is fired.
+    // What fetch() answers, each object with its value of the attribute, less the objects whose value
+    // `where` (when set) refuses. A fault among them stays one when the store's rows gave its value (the
+    // rows read for the fetch also read the attribute's column); one reached otherwise is fired. A stored
+    // row whose value is refused never becomes an object.
+    using ValueFilter = std::function<bool(const QVariant &)>;
     std::vector<std::pair<ManagedObject *, QVariant>> fetchValues(const FetchRequest &request,
-                                                                  const AttributeDescription &attribute) const;
+                                                                  const AttributeDescription &attribute,
+                                                                  const ValueFilter &where) const;
 
 private:
     // Unsorted: the sort keys are still checked, and a fetch limit still applies, but the objects stay
     // in the order they were found; enough for counting.
     enum class Order { Sorted, Unsorted };
-    // With `attribute`, the stored values the rows read gave for objects that were faults then.
-    using StoredValues = std::unordered_map<const ManagedObject *, QVariant>;
-    std::vector<ManagedObject *> collect(const FetchRequest &request, Order order,
-                                         const AttributeDescription *attribute = nullptr,
-                                         StoredValues *stored = nullptr) const;
+    // The attribute fetchValues reads, its filter, and the stored values the rows gave for objects that
+    // were faults then.
+    struct ValueRequest
+    {
+        const AttributeDescription *attribute = nullptr;
+        const ValueFilter *where = nullptr;
+        std::unordered_map<const ManagedObject *, QVariant> stored;
+    };
+    std::vector<ManagedObject *> collect(const FetchRequest &request, Order order, ValueRequest *values = nullptr) const;
 
     const ObjectModel &m_model;
     ObjectGraph &m_graph;

@@ -111,6 +111,12 @@ public:
     // The object of a stored identity of a concrete entity: the one in memory, or a new fault. Null when
     // the identity belongs to an object of another entity.
     ManagedObject *objectFor(const EntityDescription &entity, qint64 id);
+    // The object of a stored identity when it is in memory (as a fault or read), else null.
+    const ManagedObject *knownObject(qint64 id) const
+    {
+        const auto found = m_byId.find(id);
+        return found == m_byId.end() ? nullptr : found->second;
+    }
     // The first store failure met while loading on demand (a damaged row or link): the object keeps what
     // could be read, and the failure stays until taken.
     const std::optional<StoreError> &loadFailure() const { return m_loadFailure; }

@@ -18,6 +18,7 @@
 #include "Services/Log.h"
 #include "Services/StringUtilities.h"
 
+#include "ObjectStore/ObjectContext.h"
 #include "Text/AttributedString.h"
 
 #include <QDir>
@@ -159,16 +160,15 @@ Result<void, Failure> copyAssets(const QString &examplePackage, const QString &a
 bool repairOlderVersionsOfDocument(ObjectContext &context)
 {
     // Runs at every open over every revision: the names are read alone, and only a character whose name
-    // changes is read whole. (SQLite's upper() knows ASCII only; the names are upper-cased here.)
-    bool changed = false;
-    for (const auto &[charakter, value] : context.fetchValues(Charakter::fetchRequest(), QStringLiteral("name"))) {
+    // changes comes into memory. (SQLite's upper() knows ASCII only: the names are compared here.)
+    const auto needsRepair = [](const QVariant &value) {
         const QString name = value.toString();
-        if (name.isNull())
-            continue;
-        const QString upper = name.toUpper();
-        if (name == upper)
-            continue;
-        charakter->setName(upper);
+        return !name.isNull() && name != name.toUpper();
+    };
+    bool changed = false;
+    for (const auto &[charakter, name] :
+         context.fetchValues(Charakter::fetchRequest(), QStringLiteral("name"), needsRepair)) {
+        charakter->setName(name.toString().toUpper());
         changed = true;
     }
     return changed;

@@ -392,6 +392,45 @@ TEST_F(FaultingTest, FetchedValuesSeeUnsavedChangesAndFireOnlyWhatNeedsIt)
     EXPECT_EQ(failureMessage(fresh->validate()), QString());
 }
 
+TEST_F(FaultingTest, AFilterOnFetchedValuesJudgesTheValueAsItIsNow)
+{
+    const auto startsWithItem = [](const QVariant &value) { return value.toString().startsWith(QStringLiteral("item")); };
+    for (const bool onDemand : {true, false}) {
+        SCOPED_TRACE(onDemand ? "read on demand" : "read whole");
+        auto context = onDemand ? openOnDemand() : openStore(path);
+        ASSERT_TRUE(context);
+        Item *shouted = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 5"));
+        Item *renamed = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 2"));
+        ASSERT_TRUE(shouted && renamed);
+        shouted->setLabel(QStringLiteral("ITEM 5")); // stored as "item 5"
+        renamed->setLabel(QStringLiteral("item two"));
+        Note *added = context->insert<Note>();
+        added->setLabel(QStringLiteral("item added"));
+        context->insert<Task>()->setLabel(QStringLiteral("other"));
+
+        QStringList values;
+        std::size_t unread = 0;
+        for (const auto &[item, value] : context->fetchValues(Item::fetchRequest(), QStringLiteral("label"), startsWithItem)) {
+            values << value.toString();
+            unread += item->isFault() ? 1 : 0;
+        }
+        values.sort();
+        EXPECT_EQ(values, (QStringList{QStringLiteral("item 0"), QStringLiteral("item 1"), QStringLiteral("item 3"),
+                                       QStringLiteral("item 4"), QStringLiteral("item added"), QStringLiteral("item two")}));
+        EXPECT_EQ(unread, onDemand ? 4u : 0u);
+
+        TypedFetchRequest<Item> small = Item::fetchRequest();
+        small.setPredicate(Predicate(QStringLiteral("count < 2")));
+        QStringList judged;
+        for (const auto &[item, value] : context->fetchValues(small, QStringLiteral("label"), startsWithItem))
+            judged << value.toString();
+        judged.sort();
+        EXPECT_EQ(judged, (QStringList{QStringLiteral("item 0"), QStringLiteral("item 1"), QStringLiteral("item added")}))
+            << "the predicate and the filter both hold";
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+    }
+}
+
 TEST_F(FaultingTest, ADamagedFetchedValueIsNilAndReported)
 {
     runSql(path, QStringLiteral("UPDATE Task SET count = 'many' WHERE label = 'item 3'"));
