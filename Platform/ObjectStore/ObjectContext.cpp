@@ -111,6 +111,21 @@ std::size_t ObjectContext::count(const FetchRequest &request) const
     return FetchEngine(*m_model, *m_graph).count(request);
 }
 
+std::vector<std::pair<ManagedObject *, QVariant>> ObjectContext::fetchValues(const FetchRequest &request,
+                                                                           const QString &attribute,
+                                                                           const ValueFilter &where) const
+{
+    const EntityDescription *entity = m_model->entity(request.entityName());
+    if (!entity)
+        fatalError(QStringLiteral("Fetch of entity \"%1\", which the model \"%2\" does not declare")
+                       .arg(request.entityName(), m_model->name()));
+    const PropertyDescription *property = entity->property(attribute);
+    if (!property || !property->isAttribute())
+        fatalError(QStringLiteral("Fetch of the values of \"%1\", which is no attribute of the entity \"%2\"")
+                       .arg(attribute, entity->name()));
+    return FetchEngine(*m_model, *m_graph).fetchValues(request, *static_cast<const AttributeDescription *>(property), where);
+}
+
 void ObjectContext::scheduleChangeNotification()
 {
     if (m_notificationTask)

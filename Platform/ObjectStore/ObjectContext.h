@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class EntityDescription;
@@ -101,6 +102,29 @@ public:
         return result;
     }
     std::size_t count(const FetchRequest &request) const;
+    // The objects fetch() answers, each with its value of one attribute as its getter would answer it,
+    // in the same order, less those whose value `where` (when set) refuses. Over a store read on demand,
+    // an object that is still a fault stays one: its value is read from the attribute's column alone,
+    // with the rows the fetch reads anyway, and a row whose value is refused never comes into memory (an
+    // object the predicate or the sort has to read is read whole, as for fetch()). For work that touches
+    // few of many objects, such as a repair that changes only the values that need it. An attribute the
+    // entity lacks is a fault of the caller.
+    using ValueFilter = std::function<bool(const QVariant &value)>;
+    std::vector<std::pair<ManagedObject *, QVariant>> fetchValues(const FetchRequest &request, const QString &attribute,
+                                                                  const ValueFilter &where = {}) const;
+    template<class T>
+    std::vector<std::pair<T *, QVariant>> fetchValues(const TypedFetchRequest<T> &request, const QString &attribute,
+                                                      const ValueFilter &where = {}) const
+    {
+        checkEntityClass(request.entityName(), T::staticDeclaration());
+        std::vector<std::pair<ManagedObject *, QVariant>> found
+            = fetchValues(static_cast<const FetchRequest &>(request), attribute, where);
+        std::vector<std::pair<T *, QVariant>> result;
+        result.reserve(found.size());
+        for (auto &[object, value] : found)
+            result.emplace_back(static_cast<T *>(object), std::move(value));
+        return result;
+    }
 
     // Changes. Whatever changed since the last announcement is posted at the end of the current pass of
     // the event loop; processPendingChanges() posts it at once (nothing when nothing changed).

@@ -361,7 +361,31 @@ std::size_t FetchEngine::count(const FetchRequest &request) const
     return collect(request, Order::Unsorted).size();
 }
 
-std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, Order order) const
+std::vector<std::pair<ManagedObject *, QVariant>> FetchEngine::fetchValues(const FetchRequest &request,
+                                                                         const AttributeDescription &attribute,
+                                                                         const ValueFilter &where) const
+{
+    ValueRequest values;
+    values.attribute = &attribute;
+    values.where = where ? &where : nullptr;
+    const std::vector<ManagedObject *> objects = collect(request, Order::Sorted, &values);
+    std::vector<std::pair<ManagedObject *, QVariant>> result;
+    result.reserve(objects.size());
+    for (ManagedObject *object : objects) {
+        if (Access::isFault(*object)) {
+            // A fault has no changes in memory: what the store holds is its value.
+            if (const auto found = values.stored.find(object); found != values.stored.end()) {
+                result.emplace_back(object, found->second);
+                continue;
+            }
+            m_graph.fire(*object);
+        }
+        result.emplace_back(object, Access::value(*object, attribute.slot()));
+    }
+    return result;
+}
+
+std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, Order order, ValueRequest *values) const
 {
     const EntityDescription *entity = m_model.entity(request.entityName());
     if (!entity)
@@ -374,8 +398,19 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
     const std::size_t limit = request.fetchLimit() > 0 && !sorted ? std::size_t(request.fetchLimit()) : 0;
 
     std::vector<ManagedObject *> result;
+    // The value filter first: a fault whose stored value is known is judged by it without being read.
+    const auto passesFilter = [&](ManagedObject &object) {
+        if (!values || !values->where)
+            return true;
+        if (Access::isFault(object)) {
+            if (const auto found = values->stored.find(&object); found != values->stored.end())
+                return (*values->where)(found->second);
+            m_graph.fire(object);
+        }
+        return (*values->where)(Access::value(object, values->attribute->slot()));
+    };
     const auto consider = [&](ManagedObject *object) {
-        if (!predicate || matches(m_graph, *predicate, *object))
+        if (passesFilter(*object) && (!predicate || matches(m_graph, *predicate, *object)))
             result.push_back(object);
         return limit == 0 || result.size() < limit;
     };
@@ -433,6 +468,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
         const std::vector<ManagedObject *> &changed = m_graph.tracker().saveList();
         std::unordered_set<const ManagedObject *> seen;
         std::vector<qint64> identities;
+        std::vector<QVariant> storedValues;
         for (const EntityDescription *kind : entity->concreteKinds()) {
             for (ManagedObject *object : changed) {
                 if (&object->entity() != kind || Access::isDeleted(*object) || !seen.insert(object).second)
@@ -441,12 +477,24 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
                     return result;
             }
             identities.clear();
-            if (std::optional<StoreError> error = source->identities(*kind, terms, identities))
+            storedValues.clear();
+            std::optional<StoreError> error = values
+                ? source->identitiesWithValues(*kind, terms, *values->attribute, identities, storedValues)
+                : source->identities(*kind, terms, identities);
+            if (error)
                 m_graph.noteLoadFailure(std::move(*error));
-            for (const qint64 id : identities) {
-                ManagedObject *object = m_graph.objectFor(*kind, id);
+            for (std::size_t i = 0; i < identities.size(); ++i) {
+                if (values && values->where) {
+                    // A row that is not in memory, or only as a fault, holds the object's value.
+                    const ManagedObject *known = m_graph.knownObject(identities[i]);
+                    if ((!known || Access::isFault(*known)) && !(*values->where)(storedValues[i]))
+                        continue;
+                }
+                ManagedObject *object = m_graph.objectFor(*kind, identities[i]);
                 if (!object || Access::isDeleted(*object) || (!seen.empty() && seen.count(object)))
                     continue;
+                if (values && Access::isFault(*object))
+                    values->stored.insert_or_assign(object, std::move(storedValues[i]));
                 linkFoundFault(*object);
                 if (!consider(object))
                     return result;

@@ -59,6 +59,13 @@ public:
     // The identities of a concrete entity's stored rows that meet every term.
     virtual std::optional<StoreError> identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
                                                  std::vector<qint64> &found) = 0;
+    // The same, each with the stored value of one attribute of the entity, read from its column alone
+    // (values[i] belongs to found[i]; nil where the value is damaged, which the first failure answered
+    // then reports).
+    virtual std::optional<StoreError> identitiesWithValues(const EntityDescription &entity,
+                                                           const std::vector<StoredTerm> &terms,
+                                                           const AttributeDescription &attribute,
+                                                           std::vector<qint64> &found, std::vector<QVariant> &values) = 0;
 };
 
 // The objects of one context and every change to them. Each change keeps the inverse side of its
@@ -104,6 +111,12 @@ public:
     // The object of a stored identity of a concrete entity: the one in memory, or a new fault. Null when
     // the identity belongs to an object of another entity.
     ManagedObject *objectFor(const EntityDescription &entity, qint64 id);
+    // The object of a stored identity when it is in memory (as a fault or read), else null.
+    const ManagedObject *knownObject(qint64 id) const
+    {
+        const auto found = m_byId.find(id);
+        return found == m_byId.end() ? nullptr : found->second;
+    }
     // The first store failure met while loading on demand (a damaged row or link): the object keeps what
     // could be read, and the failure stays until taken.
     const std::optional<StoreError> &loadFailure() const { return m_loadFailure; }

@@ -521,8 +521,34 @@ const EntityDescription *SqliteStore::entityOf(const EntityDescription &kind, qi
 std::optional<StoreError> SqliteStore::identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
                                                   std::vector<qint64> &found)
 {
+    return storedRows(entity, terms, nullptr, found, nullptr);
+}
+
+std::optional<StoreError> SqliteStore::identitiesWithValues(const EntityDescription &entity,
+                                                            const std::vector<StoredTerm> &terms,
+                                                            const AttributeDescription &attribute,
+                                                            std::vector<qint64> &found, std::vector<QVariant> &values)
+{
+    return storedRows(entity, terms, &attribute, found, &values);
+}
+
+std::optional<StoreError> SqliteStore::storedRows(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                                  const AttributeDescription *attribute, std::vector<qint64> &found,
+                                                  std::vector<QVariant> *values)
+{
     const TableSchema &table = m_schema.tableOf(entity);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedName(StoreSchema::idColumn), quotedName(table.name));
+    const ColumnSchema *valueColumn = nullptr;
+    if (attribute) {
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+            return c.attribute && c.attribute->slot() == attribute->slot();
+        });
+        if (column != table.columns.end())
+            valueColumn = &*column;
+    }
+    QString sql = QStringLiteral("SELECT %1").arg(quotedName(StoreSchema::idColumn));
+    if (valueColumn)
+        sql += QStringLiteral(", ") + quotedName(valueColumn->name);
+    sql += QStringLiteral(" FROM %1").arg(quotedName(table.name));
     std::vector<std::pair<const ColumnSchema *, const QVariant *>> bound;
     bool first = true;
     for (const StoredTerm &term : terms) {
@@ -551,9 +577,31 @@ std::optional<StoreError> SqliteStore::identities(const EntityDescription &entit
         if (!ok)
             return readFailure();
     }
-    if (collectIdentities(*rows, [&](qint64 id) { found.push_back(id); }) != SQLITE_DONE)
+    if (!values) {
+        if (collectIdentities(*rows, [&](qint64 id) { found.push_back(id); }) != SQLITE_DONE)
+            return readFailure();
+        return std::nullopt;
+    }
+    // A damaged value is read as nil, as reading the whole row reads it.
+    std::optional<StoreError> failure;
+    int step = SQLITE_ROW;
+    while ((step = rows->step()) == SQLITE_ROW) {
+        if (rows->columnType(0) != SQLITE_INTEGER)
+            continue;
+        const qint64 id = rows->columnInt64(0);
+        found.push_back(id);
+        std::optional<QVariant> value = valueColumn ? readStoredValue(*rows, 1, *valueColumn) : QVariant();
+        if (!value && !failure)
+            failure = StoreError{StoreError::Kind::Damaged,
+                                 QStringLiteral("The document is damaged: the value of \"%1.%2\" of object %3 is not valid.")
+                                     .arg(table.name, valueColumn->name)
+                                     .arg(id)};
+        values->push_back(value ? std::move(*value) : QVariant());
+    }
+    rows->reset();
+    if (step != SQLITE_DONE)
         return readFailure();
-    return std::nullopt;
+    return failure;
 }
 
 std::optional<StoreError> SqliteStore::create()

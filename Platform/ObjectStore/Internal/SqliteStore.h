@@ -65,6 +65,9 @@ public:
     const EntityDescription *entityOf(const EntityDescription &kind, qint64 id) override;
     std::optional<StoreError> identities(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
                                          std::vector<qint64> &found) override;
+    std::optional<StoreError> identitiesWithValues(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                                   const AttributeDescription &attribute, std::vector<qint64> &found,
+                                                   std::vector<QVariant> &values) override;
 
 private:
     SqliteStore(const QString &path, const ObjectModel &model);
@@ -77,6 +80,9 @@ private:
     SqliteStatement *linkStatement(quintptr key, const std::function<QString()> &sql);
     SqliteStatement *tableStatement(std::vector<SqliteStatement> &statements, const TableSchema &table,
                                     const std::function<QString()> &sql);
+    std::optional<StoreError> storedRows(const EntityDescription &entity, const std::vector<StoredTerm> &terms,
+                                         const AttributeDescription *attribute, std::vector<qint64> &found,
+                                         std::vector<QVariant> *values);
     bool beginReading();
     void endReading();
     StoreError readFailure() const;

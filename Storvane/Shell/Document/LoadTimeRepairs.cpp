@@ -18,6 +18,7 @@
 #include "Services/Log.h"
 #include "Services/StringUtilities.h"
 
+#include "ObjectStore/ObjectContext.h"
 #include "Text/AttributedString.h"
 
 #include <QDir>
@@ -158,12 +159,16 @@ Result<void, Failure> copyAssets(const QString &examplePackage, const QString &a
 
 bool repairOlderVersionsOfDocument(ObjectContext &context)
 {
+    // Runs at every open over every revision: the names are read alone, and only a character whose name
+    // changes comes into memory. (SQLite's upper() knows ASCII only: the names are compared here.)
+    const auto needsRepair = [](const QVariant &value) {
+        const QString name = value.toString();
+        return !name.isNull() && name != name.toUpper();
+    };
     bool changed = false;
-    for (Charakter *charakter : Charakter::find(context)) {
-        const QString name = charakter->name();
-        if (name.isNull() || name == name.toUpper())
-            continue;
-        charakter->setName(name.toUpper());
+    for (const auto &[charakter, name] :
+         context.fetchValues(Charakter::fetchRequest(), QStringLiteral("name"), needsRepair)) {
+        charakter->setName(name.toString().toUpper());
         changed = true;
     }
     return changed;

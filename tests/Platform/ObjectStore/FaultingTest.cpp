@@ -285,6 +285,168 @@ TEST_F(FaultingTest, FetchesSeeUnsavedChangesAndNewObjects)
     EXPECT_EQ(failureMessage(context->validate()), QString());
 }
 
+namespace {
+
+// What fetchValues answers as text, and the same got by fetching and reading each object's getter.
+QStringList labelsOf(const std::vector<std::pair<Item *, QVariant>> &found)
+{
+    QStringList labels;
+    for (const auto &[item, value] : found)
+        labels << QStringLiteral("%1=%2").arg(item->objectId()).arg(value.isValid() ? value.toString() : QStringLiteral("nil"));
+    return labels;
+}
+
+QStringList labelsRead(const std::vector<Item *> &found)
+{
+    QStringList labels;
+    for (Item *item : found)
+        labels << QStringLiteral("%1=%2").arg(item->objectId()).arg(item->label().isNull() ? QStringLiteral("nil") : item->label());
+    return labels;
+}
+
+} // namespace
+
+TEST_F(FaultingTest, FetchedValuesAreWhatTheGettersAnswerAndLeaveFaultsUnread)
+{
+    const auto request = [](const QString &format, const std::vector<PredicateArgument> &arguments = {}, bool sorted = false) {
+        TypedFetchRequest<Item> made = Item::fetchRequest();
+        if (!format.isEmpty())
+            made.setPredicate(Predicate(format, arguments));
+        if (sorted)
+            made.setSortDescriptors({{QStringLiteral("count"), false}});
+        return made;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<TypedFetchRequest<Item>(ObjectContext &)> make;
+        bool faultsStay; // the objects found are neither judged nor sorted in memory
+    } cases[] = {
+        {"every object of every kind", [&](ObjectContext &) { return request({}); }, true},
+        {"an equality run in SQL", [&](ObjectContext &) { return request(QStringLiteral("count == 2")); }, false},
+        {"an unread set narrowed in SQL",
+         [&](ObjectContext &context) { return request(QStringLiteral("shelf == %@"), {named<Shelf>(context, QStringLiteral("name"), QStringLiteral("left"))}); },
+         false},
+        {"a comparison judged in memory, sorted", [&](ObjectContext &) { return request(QStringLiteral("count > 2"), {}, true); }, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        auto whole = openStore(path);
+        ASSERT_TRUE(whole);
+        const QStringList expected = labelsRead(whole->fetch(test.make(*whole)));
+        ASSERT_FALSE(expected.isEmpty());
+        auto context = openOnDemand();
+        ASSERT_TRUE(context);
+        const std::vector<std::pair<Item *, QVariant>> found = context->fetchValues(test.make(*context), QStringLiteral("label"));
+        if (test.faultsStay)
+            EXPECT_TRUE(std::all_of(found.begin(), found.end(), [](const auto &entry) { return entry.first->isFault(); }));
+        EXPECT_EQ(labelsOf(found), labelsRead(context->fetch(test.make(*context)))) << "in the order of fetch()";
+        EXPECT_EQ(labelsOf(whole->fetchValues(test.make(*whole), QStringLiteral("label"))), expected);
+        const auto sorted = [](QStringList labels) {
+            labels.sort();
+            return labels;
+        };
+        EXPECT_EQ(sorted(labelsOf(found)), sorted(expected)) << "as the store read whole answers";
+        EXPECT_FALSE(context->loadFailure());
+    }
+}
+
+TEST_F(FaultingTest, FetchedValuesSeeUnsavedChangesAndFireOnlyWhatNeedsIt)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    TypedFetchRequest<Item> item3 = Item::fetchRequest();
+    item3.setPredicate(Predicate(QStringLiteral("count == 3")));
+    Item *renamed = context->fetch(item3).front();
+    renamed->setLabel(QStringLiteral("renamed"));
+    Item *cleared = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 4"));
+    ASSERT_NE(cleared, nullptr);
+    cleared->setLabel(QString());
+    Item *deleted = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 2"));
+    ASSERT_NE(deleted, nullptr);
+    context->deleteObject(deleted);
+    Note *added = context->insert<Note>();
+    added->setLabel(QStringLiteral("added"));
+
+    const std::vector<std::pair<Item *, QVariant>> found = context->fetchValues(Item::fetchRequest(), QStringLiteral("label"));
+    EXPECT_EQ(labelsOf(found), labelsRead(context->fetch(Item::fetchRequest())));
+    QStringList values;
+    for (const auto &[item, value] : found)
+        values << (value.isValid() ? value.toString() : QStringLiteral("nil"));
+    values.sort();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("added"), QStringLiteral("item 0"), QStringLiteral("item 1"),
+                                   QStringLiteral("item 5"), QStringLiteral("nil"), QStringLiteral("renamed")}));
+
+    auto fresh = openOnDemand();
+    ASSERT_TRUE(fresh);
+    Item *touched = named<Item>(*fresh, QStringLiteral("label"), QStringLiteral("item 5"));
+    ASSERT_NE(touched, nullptr);
+    touched->setLabel(QStringLiteral("ITEM 5"));
+    std::size_t unread = 0;
+    for (const auto &[item, value] : fresh->fetchValues(Item::fetchRequest(), QStringLiteral("label"))) {
+        if (item == touched)
+            EXPECT_EQ(value, QVariant(QStringLiteral("ITEM 5")));
+        unread += item->isFault() ? 1 : 0;
+    }
+    EXPECT_EQ(unread, 5u) << "only the changed object is read";
+    EXPECT_EQ(failureMessage(fresh->validate()), QString());
+}
+
+TEST_F(FaultingTest, AFilterOnFetchedValuesJudgesTheValueAsItIsNow)
+{
+    const auto startsWithItem = [](const QVariant &value) { return value.toString().startsWith(QStringLiteral("item")); };
+    for (const bool onDemand : {true, false}) {
+        SCOPED_TRACE(onDemand ? "read on demand" : "read whole");
+        auto context = onDemand ? openOnDemand() : openStore(path);
+        ASSERT_TRUE(context);
+        Item *shouted = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 5"));
+        Item *renamed = named<Item>(*context, QStringLiteral("label"), QStringLiteral("item 2"));
+        ASSERT_TRUE(shouted && renamed);
+        shouted->setLabel(QStringLiteral("ITEM 5")); // stored as "item 5"
+        renamed->setLabel(QStringLiteral("item two"));
+        Note *added = context->insert<Note>();
+        added->setLabel(QStringLiteral("item added"));
+        context->insert<Task>()->setLabel(QStringLiteral("other"));
+
+        QStringList values;
+        std::size_t unread = 0;
+        for (const auto &[item, value] : context->fetchValues(Item::fetchRequest(), QStringLiteral("label"), startsWithItem)) {
+            values << value.toString();
+            unread += item->isFault() ? 1 : 0;
+        }
+        values.sort();
+        EXPECT_EQ(values, (QStringList{QStringLiteral("item 0"), QStringLiteral("item 1"), QStringLiteral("item 3"),
+                                       QStringLiteral("item 4"), QStringLiteral("item added"), QStringLiteral("item two")}));
+        EXPECT_EQ(unread, onDemand ? 4u : 0u);
+
+        TypedFetchRequest<Item> small = Item::fetchRequest();
+        small.setPredicate(Predicate(QStringLiteral("count < 2")));
+        QStringList judged;
+        for (const auto &[item, value] : context->fetchValues(small, QStringLiteral("label"), startsWithItem))
+            judged << value.toString();
+        judged.sort();
+        EXPECT_EQ(judged, (QStringList{QStringLiteral("item 0"), QStringLiteral("item 1"), QStringLiteral("item added")}))
+            << "the predicate and the filter both hold";
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+    }
+}
+
+TEST_F(FaultingTest, ADamagedFetchedValueIsNilAndReported)
+{
+    runSql(path, QStringLiteral("UPDATE Task SET count = 'many' WHERE label = 'item 3'"));
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    QStringList counts;
+    for (const auto &[item, value] : context->fetchValues(Item::fetchRequest(), QStringLiteral("count")))
+        counts << (value.isValid() ? value.toString() : QStringLiteral("nil"));
+    counts.sort();
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                   QStringLiteral("5"), QStringLiteral("nil")}));
+    ASSERT_TRUE(context->loadFailure());
+    EXPECT_EQ(context->loadFailure()->kind(), StoreError::Kind::Damaged);
+    EXPECT_TRUE(context->loadFailure()->message().contains(QStringLiteral("Task.count"))) << context->loadFailure()->message().toStdString();
+}
+
 TEST_F(FaultingTest, ADamagedRowIsReportedWhenReadAndEndsNothing)
 {
     runSql(path, QStringLiteral("UPDATE Task SET count = 'many' WHERE label = 'item 3'"));

@@ -25,6 +25,7 @@
 
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/Predicate.h"
 #include "Text/AttributedString.h"
 #include "Text/TextAttributes.h"
 
@@ -264,6 +265,38 @@ private Q_SLOTS:
         names.sort();
         QCOMPARE(names, (QStringList{QString(), u"ANNA"_s, u"BOB ÄRGER"_s}));
         QVERIFY(!LoadTimeRepairs::repairOlderVersionsOfDocument(context));
+    }
+
+    // Every open runs the repair over every revision, the ones the window does not show included.
+    void theRepairAtOpenReachesARevisionNotShown()
+    {
+        DocumentWorld world;
+        Document &source = *world.newDocument();
+        ObjectContext &context = DocumentWorld::context(source);
+        Revision &first = source.mainEditorController()->revision();
+        newCharakter(context, &first)->setName(u"anna"_s);
+        newCharakter(context, &first)->setName(u"BOB"_s);
+        newCharakter(context, &first)->setName(u"CLEO"_s);
+        QVERIFY(first.copyToNewRevision(QSizeF(612, 792)).ok());
+        const QString url = world.path(u"Revisions.storvane"_s);
+        QVERIFY(source.saveTo(Document::SaveKind::saveAs, url).ok());
+        source.close([](bool) {});
+        world.settle();
+
+        Document &read = *world.readDocument(url);
+        ObjectContext &reopened = DocumentWorld::context(read);
+        Revision *hidden = read.mainEditorController()->revision().previousOrNext();
+        QVERIFY(hidden);
+        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+        request.setPredicate(Predicate(u"revision == %@"_s, {hidden}));
+        const std::vector<Charakter *> characters = reopened.fetch(request);
+        QCOMPARE(characters.size(), std::size_t(3));
+        QStringList names;
+        for (Charakter *charakter : characters)
+            names << charakter->name();
+        names.sort();
+        QCOMPARE(names, (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
+        QVERIFY(reopened.validate().ok());
     }
 
     void copyingAssetsKeepsWhatIsThereAndReportsFailures()
