@@ -45,6 +45,15 @@ benchmark::Counter perImport(double value)
     return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
 }
 
+// The page faults of the process so far: those an import takes are the first touches of memory that the
+// C library had given back to the system (or never had).
+double minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
 // A new empty document in place of the last one, undo off as for every import; called while the timing
 // is paused.
 ObjectContext &freshDocument(std::optional<BenchDocument> &document)
@@ -64,12 +73,14 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     double readTime = 0;
     double buildTime = 0;
     double repairAndLinkTime = 0;
+    double faults = 0;
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
         ObjectContext &context = freshDocument(document);
         state.ResumeTiming();
 
+        const double faultsBefore = minorFaults();
         const Clock::time_point start = Clock::now();
         const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
         const Clock::time_point read = Clock::now();
@@ -85,6 +96,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
         }
         repairAndLinkImportedTree(*built.value());
         const Clock::time_point done = Clock::now();
+        faults += minorFaults() - faultsBefore;
 
         readTime += milliseconds(read - start);
         buildTime += milliseconds(tree - read);
@@ -97,6 +109,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     state.counters["read_ms"] = perImport(readTime);
     state.counters["build_ms"] = perImport(buildTime);
     state.counters["repair_link_ms"] = perImport(repairAndLinkTime);
+    state.counters["page_faults"] = perImport(faults);
 }
 // 120 pages, and 8 and 32 times as many. Each size is first imported untimed: the smallest runs dozens of
 // iterations in memory its earlier ones gave back, the largest only one or two, and the first touch of

@@ -95,8 +95,12 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
     ManagedObject *object = create(entity, m_nextId++);
     if (m_source)
         m_byId.emplace(object->objectId(), object);
-    for (const AttributeDescription *attribute : entity.attributes())
-        Access::value(*object, attribute->slot()) = attribute->defaultValue();
+    // The values start nil: only an attribute with a default is set (an import inserts hundreds of
+    // thousands of objects, most of whose attributes have none).
+    for (const AttributeDescription *attribute : entity.attributes()) {
+        if (QVariant value = attribute->defaultValue(); value.isValid())
+            Access::value(*object, attribute->slot()) = std::move(value);
+    }
     m_tracker.inserted(*object);
     m_tracker.markForSave(*object);
     registerUndo([this, object] { deleteObject(*object); });

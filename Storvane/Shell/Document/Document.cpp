@@ -233,6 +233,14 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
         // Cancelled while the tree was built: the whole new package goes, the working copy with it.
         if (request.importProgress && request.importProgress->isCancelled())
             return Failure(ImportError(ImportError::Kind::cancelled).message());
+        // The imported tree is the document's first content and no window shows it yet: its insertions
+        // (an object each of tens of thousands) are announced now, past the dispatcher, rather than
+        // handed to the new window's editor after its first layout, which has made the layout of the
+        // whole tree already and would only walk it again, the window frozen meanwhile.
+        Dispatcher &dispatcher = session->dispatcher();
+        dispatcher.unmountCoreDataNotifier();
+        context.processPendingChanges();
+        dispatcher.mountCoreDataNotifier(&context);
         origin.importWarnings = imported.value().warnings;
         origin.firstLayoutProgress = request.importProgress;
     } else {

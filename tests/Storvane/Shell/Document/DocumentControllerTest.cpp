@@ -11,6 +11,7 @@
 
 #include "StorvaneCore/support/TreeNotation.h"
 
+#include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
@@ -564,6 +565,28 @@ private Q_SLOTS:
             QVERIFY(document.mainWindow()->isVisible());
             QVERIFY(tree(document).contains(u"ROOM_2999_-_DAY"_s));
         }
+    }
+
+    // The new window's editor lays out the whole imported tree by itself: the import's insertions are
+    // announced before it is there, and none waits in the dispatcher to be walked once more after its
+    // first layout.
+    void anImportedTreeLeavesNoChangeForTheNewWindowsEditor()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Long.fountain"_s);
+        writeFile(script, longFountainScript(50));
+        Document::NewRequest request;
+        request.importUrl = script;
+        auto made = Document::makeNew(request);
+        QVERIFY(made.ok());
+        Document &document = *made.value();
+        document.packageManager().objectContext()->processPendingChanges();
+        QVERIFY(!document.dispatcher().hasAccumulatedChange());
+        document.showWindow();
+        documents.settle();
+        QVERIFY(document.mainWindow()->isVisible());
+        QVERIFY(tree(document).contains(u"ROOM_49_-_DAY"_s));
     }
 
     void manyImportWarningsShowTheFirstAndKeepEveryOneInTheDetails()
