@@ -364,32 +364,45 @@ Layer *Layer::hitTest(const QPointF &pointInSuperlayer)
 
 // ---- look ---------------------------------------------------------------------------------------------
 
+// A value the layer has already changes nothing and repaints nothing: a look applied again (the board
+// does so on every model notice) keeps the layer's cached picture and its area unpainted.
+
 void Layer::setBackgroundColor(std::optional<QColor> color)
 {
+    if (color == m_state.backgroundColor)
+        return;
     m_state.backgroundColor = color;
     lookChanged(false);
 }
 
 void Layer::setBorderColor(std::optional<QColor> color)
 {
+    if (color == m_state.borderColor)
+        return;
     m_state.borderColor = color;
     lookChanged(false);
 }
 
 void Layer::setBorderWidth(qreal width)
 {
+    if (width == m_state.borderWidth)
+        return;
     m_state.borderWidth = width;
     lookChanged(false);
 }
 
 void Layer::setCornerRadius(qreal radius)
 {
+    if (radius == m_state.cornerRadius)
+        return;
     m_state.cornerRadius = radius;
     lookChanged(true);
 }
 
 void Layer::setMaskedCorners(Corners corners)
 {
+    if (corners == m_state.maskedCorners)
+        return;
     m_state.maskedCorners = corners;
     lookChanged(true);
 }
@@ -403,30 +416,40 @@ void Layer::setMasksToBounds(bool masks)
 
 void Layer::setShadowColor(const QColor &color)
 {
+    if (color == m_state.shadowColor)
+        return;
     m_state.shadowColor = color;
     lookChanged(true);
 }
 
 void Layer::setShadowOpacity(qreal opacity)
 {
+    if (opacity == m_state.shadowOpacity)
+        return;
     m_state.shadowOpacity = opacity;
     lookChanged(true);
 }
 
 void Layer::setShadowRadius(qreal radius)
 {
+    if (radius == m_state.shadowRadius)
+        return;
     m_state.shadowRadius = radius;
     lookChanged(true);
 }
 
 void Layer::setShadowOffset(const QPointF &offset)
 {
+    if (offset == m_state.shadowOffset)
+        return;
     m_state.shadowOffset = offset;
     lookChanged(true);
 }
 
 void Layer::setShadowPath(std::optional<QPainterPath> path)
 {
+    if (path == m_state.shadowPath && !m_state.shadowRoundedRect)
+        return;
     m_state.shadowPath = std::move(path);
     m_state.shadowRoundedRect.reset();
     lookChanged(true);
@@ -434,12 +457,16 @@ void Layer::setShadowPath(std::optional<QPainterPath> path)
 
 void Layer::setContents(const QImage &image)
 {
+    if (image.cacheKey() == m_state.contents.cacheKey())
+        return;
     m_state.contents = image;
     lookChanged(false);
 }
 
 void Layer::setContentsScale(qreal scale)
 {
+    if (scale == m_state.contentsScale)
+        return;
     m_state.contentsScale = scale;
     lookChanged(false);
 }
@@ -609,6 +636,9 @@ void Layer::reshadow(qreal width, qreal height)
         constexpr qreal radius = 10;
         QPainterPath path;
         path.addRoundedRect(rect, radius, radius);
+        // The same shadow again changes nothing: the cached pictures of the layer stay.
+        if (m_state.shadowPath == path && m_state.shadowRoundedRect == std::pair(rect, radius))
+            return;
         setShadowPath(path);
         m_state.shadowRoundedRect = std::pair(rect, radius);
     });

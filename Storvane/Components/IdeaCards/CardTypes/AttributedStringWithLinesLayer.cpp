@@ -30,7 +30,12 @@ AttributedStringWithLinesLayer::~AttributedStringWithLinesLayer() = default;
 
 void AttributedStringWithLinesLayer::setAttString(const std::optional<AttributedString> &string)
 {
-    m_string = string && string->string().isEmpty() ? std::optional(AttributedString(QStringLiteral(" "))) : string;
+    std::optional<AttributedString> shown =
+        string && string->string().isEmpty() ? std::optional(AttributedString(QStringLiteral(" "))) : string;
+    // The same text again keeps its layout and its cached picture.
+    if (shown == m_string)
+        return;
+    m_string = std::move(shown);
     m_frame.reset();
     setNeedsDisplay();
 }

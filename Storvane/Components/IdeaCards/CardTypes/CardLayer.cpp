@@ -90,7 +90,11 @@ void CardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> for
     const qreal tH = m_titleBehaviour->titleHeight();
     t([&] {
         m_bodyText->setBackgroundColor(QColor(Qt::white));
-        m_bodyText->color = titleBackgroundColorOf(card());
+        // The rules take the title's colour; the text layer repaints only when its text changes.
+        if (const QColor rules = titleBackgroundColorOf(card()); m_bodyText->color != rules) {
+            m_bodyText->color = rules;
+            m_bodyText->setNeedsDisplay();
+        }
         m_bodyText->setAnchorPoint(QPointF(0.5, 0.5));
         QRectF body(2 * margin, 2 * margin, w - 4 * margin, h - tH - 4 * margin);
         // Whole units keep text sharp on screens of one pixel a point.

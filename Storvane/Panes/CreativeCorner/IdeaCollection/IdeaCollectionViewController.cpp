@@ -359,13 +359,12 @@ void IdeaCollectionViewController::assign(double zoom)
 {
     m_ideaView->setInfiniteViewZoom(IdeaBoardZoom::clamped(zoom));
     zoomToSlider();
+    // The refit places every card and arrow at the new zoom; the cards then take its scale about their
+    // centres, which leaves those places and the arrows as they are.
     m_ideaView->resizeViewToContainAllElementsAndAMargin();
     applyZoomToCardViews();
-    m_ideaView->refreshResizeHandles();
-    m_ideaView->moveCardViewsToTheirPositions();
     if (const std::optional<bool> grid = currentGrid())
         m_ideaView->updateGridLines(grid);
-    m_ideaView->refreshArrows();
     m_ideaView->refreshResizeHandles();
 }
 

@@ -23,6 +23,7 @@
 #include "Selection/SelectionObjects.h"
 #include "Services/ColorExtensions.h"
 
+#include <QBrush>
 #include <QNativeGestureEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -394,8 +395,10 @@ void IdeaView::updateBackground()
         rootLayer().setBackgroundColor(colour);
         rootLayer().setZPosition(boardZ);
     });
-    // The area around the canvas frame, while the frame is smaller than the view.
-    setBackgroundBrush(colour);
+    // The area around the canvas frame, while the frame is smaller than the view. Setting the brush
+    // repaints the whole view, so only a new colour sets it.
+    if (backgroundBrush() != QBrush(colour))
+        setBackgroundBrush(colour);
 }
 
 void IdeaView::changeEvent(QEvent *event)
@@ -618,10 +621,14 @@ void IdeaView::clickedBackground()
 
 void IdeaView::updateBorderOfSelectedElements()
 {
-    for (IdeaComponent *layer : m_cardViews)
-        ideaViewUnselectedLook(*layer);
-    for (IdeaComponent *layer : selectedCardViews())
-        layer->ideaSelectedShadow();
+    // Each card takes its look once: a card whose look stays as it was repaints nothing.
+    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    for (IdeaComponent *layer : m_cardViews) {
+        if (std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end())
+            layer->ideaSelectedShadow();
+        else
+            ideaViewUnselectedLook(*layer);
+    }
     for (const auto &arrow : m_arrows) {
         CardRelation *relation = arrow->cardRelation();
         if (!relation)
