@@ -32,7 +32,7 @@ public:
 
 QByteArray helpCacheBenchManualPdf()
 {
-    QFile file(CQHelpFolder::urlForPDFFileAtHelpURL(QStringLiteral(STORVANE_MANUAL_DIR)));
+    QFile file(CQHelpFolder::urlForPDFFileAtHelpURL(STORVANE_MANUAL_DIR));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -56,7 +56,7 @@ public:
     // Starts the program and waits for its first frame.
     std::optional<FirstFrame> run(const QStringList &arguments)
     {
-        m_process.start(QStringLiteral(STORVANE_PROGRAM), arguments);
+        m_process.start(STORVANE_PROGRAM, arguments);
         if (!m_process.waitForStarted(60000))
             return std::nullopt;
         QByteArray output;

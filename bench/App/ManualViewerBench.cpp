@@ -73,7 +73,7 @@ QString manualBenchLongText()
 // section's page has been rendered and painted in the view.
 static void BM_ManualOpenAtSectionToPaintedPage(benchmark::State &state)
 {
-    const QString folder = QStringLiteral(STORVANE_MANUAL_DIR);
+    const QString folder = STORVANE_MANUAL_DIR;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         CQMacHelpViewerController viewer;

@@ -21,17 +21,17 @@ namespace HelpTestSupport {
 
 inline QString bundledManualFolder()
 {
-    return QStringLiteral(STORVANE_MANUAL_DIR);
+    return STORVANE_MANUAL_DIR;
 }
 
 inline QString bundledManualSource()
 {
-    return QStringLiteral(STORVANE_MANUAL_SOURCE);
+    return STORVANE_MANUAL_SOURCE;
 }
 
 inline QString fixturePath(const QString &name)
 {
-    return QStringLiteral(CORLAN_HELP_FIXTURES "/") + name;
+    return (CORLAN_HELP_FIXTURES + u'/') + name;
 }
 
 inline QString readText(const QString &path)

@@ -1,4 +1,5 @@
 #include "support/QtTestRegistry.h"
+#include "support/QtTestShard.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -8,5 +9,6 @@ int main(int argc, char **argv)
     TestEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
+    QtTestShard::keepShard(argc, argv);
     return QtTestRegistry::runAll(argc, argv);
 }

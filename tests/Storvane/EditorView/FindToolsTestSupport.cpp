@@ -147,7 +147,7 @@ QMessageBox *FindWorld::shownAlert() const
 
 QString saveScreenWithTool(QWidget &window, QWidget &tool, const QString &name)
 {
-    const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir folder(STORVANE_SCREENS_DIR);
     if (!folder.mkpath(QStringLiteral(".")))
         return {};
     QImage image = window.grab().toImage();

@@ -8,7 +8,7 @@
 
 QString saveScreen(QWidget &widget, const QString &name)
 {
-    const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir folder(STORVANE_SCREENS_DIR);
     if (!folder.mkpath(QStringLiteral(".")))
         return {};
     const QString file = folder.filePath(name + QStringLiteral(".png"));

@@ -103,7 +103,7 @@ TEST(PdfOutputTest, ScreensOfGeneratedPages)
     settings.today = [] { return QDate(2024, 3, 7); };
     settings.displayName = QStringLiteral("Generated");
     PageDrawing drawing(fixture.proxies, renderer, *fixture.document.revision(), settings);
-    const QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir screens(STORVANE_SCREENS_DIR);
     ASSERT_TRUE(screens.mkpath(QStringLiteral(".")));
     Page &page = *fixture.chain()[1];
     for (const double zoom : {1.0, 2.0}) {

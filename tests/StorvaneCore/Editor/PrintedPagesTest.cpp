@@ -33,7 +33,7 @@ namespace {
 const QDir &printedDir()
 {
     static const QDir dir = [] {
-        QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+        QDir screens(STORVANE_SCREENS_DIR);
         screens.mkpath(QStringLiteral("printed-pages"));
         return QDir(screens.filePath(QStringLiteral("printed-pages")));
     }();

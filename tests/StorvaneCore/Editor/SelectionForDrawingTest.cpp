@@ -130,7 +130,7 @@ TEST_F(SelectionForDrawingTest, APictureAndAnEmptyParagraphInsideTheSelection)
     const QRgb fill = screen.pixel(box.right() - 3, box.center().y());
     EXPECT_LT(qRed(fill), qBlue(fill) - 20) << "bluish, not the pale yellow of an unselected placeholder";
 
-    const QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir screens(STORVANE_SCREENS_DIR);
     ASSERT_TRUE(screens.mkpath(QStringLiteral(".")));
     EXPECT_TRUE(screen.save(screens.filePath(QStringLiteral("PageDrawing-selection.png"))));
 }

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportWarnings, testing::Values(
 // Every word of a Fountain sample that is not markup, in the imported paragraphs, notes, keys and numbers.
 TEST(FountainSamplesKeepWords, everyWordOfEverySample)
 {
-    const QDir folder(QStringLiteral(STORVANE_FOUNTAIN_SAMPLES));
+    const QDir folder(STORVANE_FOUNTAIN_SAMPLES);
     const QStringList files = folder.entryList({QStringLiteral("*.fountain")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no Fountain samples in " << folder.path().toStdString();
     static const QRegularExpression boneyard(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FdxReading, testing::Values(
 // Every sample comes back through both writers.
 TEST(FountainSamplesKeepWords, everySampleComesBackThroughFountainAndFdx)
 {
-    const QDir folder(QStringLiteral(STORVANE_FOUNTAIN_SAMPLES));
+    const QDir folder(STORVANE_FOUNTAIN_SAMPLES);
     const QStringList files = folder.entryList({QStringLiteral("*.fountain")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no Fountain samples in " << folder.path().toStdString();
     for (const QString &name : files) {

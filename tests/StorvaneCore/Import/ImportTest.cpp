@@ -23,12 +23,12 @@ namespace {
 
 QString fountainSamples()
 {
-    return QStringLiteral(STORVANE_FOUNTAIN_SAMPLES);
+    return STORVANE_FOUNTAIN_SAMPLES;
 }
 
 QString ownFixture(const QString &name)
 {
-    return QStringLiteral(STORVANE_IMPORT_FIXTURES "/") + name;
+    return (STORVANE_IMPORT_FIXTURES + u'/') + name;
 }
 
 QByteArray fileBytes(const QString &path)

@@ -62,7 +62,7 @@ protected:
             environment.insert(u"XDG_DATA_HOME"_s, dataFolder);
             driver.setProcessEnvironment(environment);
         }
-        driver.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), arguments);
+        driver.start(STORVANE_PACKAGE_DRIVER, arguments);
         Run run;
         if (!driver.waitForFinished(60000)) {
             driver.kill();
@@ -99,7 +99,7 @@ TEST_F(PackageProcessTest, APackageOpenInAnotherProgramIsRefusedNamingTheHolder)
     PackageTestModel::writeStorePackage(package, {u"A"_s}, 1);
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"hold"_s, package});
+    holder.start(STORVANE_PACKAGE_DRIVER, {u"hold"_s, package});
     ASSERT_TRUE(holder.waitForReadyRead(30000));
     ASSERT_EQ(holder.readLine().trimmed(), "HOLDING");
 
@@ -185,7 +185,7 @@ TEST_F(PackageProcessTest, TheCleanUpKeepsAWorkingCopyThatALivingProgramHolds)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, dataFolder);
     holder.setProcessEnvironment(environment);
-    holder.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"hold"_s, package});
+    holder.start(STORVANE_PACKAGE_DRIVER, {u"hold"_s, package});
     ASSERT_TRUE(holder.waitForReadyRead(30000));
     ASSERT_EQ(holder.readLine().trimmed(), "HOLDING");
     const QStringList held = entriesOf(workingCopies);
@@ -257,7 +257,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"LD_BIND_NOW"_s, u"1"_s);
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(STORVANE_PACKAGE_DRIVER), {u"serve"_s});
+        m_process.start(STORVANE_PACKAGE_DRIVER, {u"serve"_s});
         const auto [output, ready] = readUntil(u"READY"_s);
         m_ready = ready == u"READY"_s;
         if (!m_ready)

@@ -420,7 +420,7 @@ struct ChildRun
 
 ChildRun runChild(const QString &folder, const QStringList &arguments)
 {
-    QList<QByteArray> words{QByteArrayLiteral(STORVANE_HOSTILE_CASE), QFile::encodeName(folder)};
+    QList<QByteArray> words{QFile::encodeName(STORVANE_HOSTILE_CASE), QFile::encodeName(folder)};
     for (const QString &argument : arguments)
         words.append(argument.toUtf8());
     std::vector<char *> argv;

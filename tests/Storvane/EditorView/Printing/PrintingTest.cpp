@@ -446,7 +446,7 @@ private Q_SLOTS:
         }
         // The second sheet as a PDF reader shows it, for people to look at.
         const QImage sheet = pdf->render(1, pdf->pagePointSize(1).toSize());
-        const QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+        const QDir screens(STORVANE_SCREENS_DIR);
         QVERIFY(screens.mkpath(u"."_qs));
         QVERIFY(sheet.save(screens.filePath(u"PrintPdfPage2.png"_qs)));
         const FontEmbedding fonts = fontEmbedding(fileBytes(file));
@@ -634,7 +634,7 @@ private Q_SLOTS:
         QCOMPARE(ink > 0, pages > 0 && hasPages);
         QCOMPARE(coloured, 0);
         if (pages > 0 && paper == QSizeF(612, 792)) {
-            const QDir screens(QStringLiteral(STORVANE_SCREENS_DIR));
+            const QDir screens(STORVANE_SCREENS_DIR);
             QVERIFY(screens.mkpath(u"."_qs));
             QVERIFY(image.save(screens.filePath(u"PrintFirstPage.png"_qs)));
         }

@@ -331,7 +331,7 @@ private Q_SLOTS:
             painter.drawPixmap(std::min(below.x(), t.window.width() - menu->width()), below.y(), menu->grab());
         }
         menu->hide();
-        const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+        const QDir folder(STORVANE_SCREENS_DIR);
         QVERIFY(folder.mkpath(QStringLiteral(".")));
         QVERIFY(picture.save(folder.filePath(QStringLiteral("KeyValueTableWithPullDown.png")), "PNG"));
 

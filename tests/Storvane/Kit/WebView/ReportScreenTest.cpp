@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(footerRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(footer));
         QVERIFY(qAbs(footer.left() - footerRect.center().x()) < 2);
 
-        const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+        const QDir folder(STORVANE_SCREENS_DIR);
         QVERIFY(folder.mkpath(QStringLiteral(".")));
         const QImage picture = pdf.render(0, 2);
         QVERIFY(!picture.isNull());

@@ -1,4 +1,5 @@
 #include "support/QtTestRegistry.h"
+#include "support/QtTestShard.h"
 #include "support/TestEnvironment.h"
 
 #include "Kit/WebView/WebEngineStartup.h"
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     WebEngineStartup::prepareBeforeApplication();
     QApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
+    QtTestShard::keepShard(argc, argv);
     return QtTestRegistry::runAll(argc, argv);
 }

@@ -769,7 +769,7 @@ private Q_SLOTS:
     // name them.
     void theExampleScreenplaysPlacesListTheirScenes()
     {
-        const QString example = QStringLiteral(STORVANE_EXAMPLES_DIR) + u"/Small Example.storvane"_s;
+        const QString example = STORVANE_EXAMPLES_DIR + u"/Small Example.storvane"_s;
         DocumentWorld world;
         auto opened = Document::openExample(example, example);
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));

@@ -210,7 +210,7 @@ QString saveQuestionScreen(QWidget &window, QWidget &box, const QString &name)
         painter.setPen(Qt::darkGray);
         painter.drawRect(QRect(QPoint(x, 40), sheet.size()).adjusted(0, 0, -1, -1));
     }
-    const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir folder(STORVANE_SCREENS_DIR);
     if (!folder.mkpath(u"."_s))
         return {};
     const QString file = folder.filePath(name + u".png"_s);

@@ -43,7 +43,7 @@ namespace {
 
 QString examplePath(const QString &name)
 {
-    return QStringLiteral(STORVANE_EXAMPLES_DIR) + u'/' + name + u".storvane"_s;
+    return STORVANE_EXAMPLES_DIR + u'/' + name + u".storvane"_s;
 }
 
 // Every text in the store that a reader would see unfilled: a placeholder left, or a missing translation.
@@ -257,7 +257,7 @@ private Q_SLOTS:
         LocaleForExamples scope(locale);
         DocumentWorld documents;
         ControllerWorld world;
-        world.services->exampleFolder = QStringLiteral(STORVANE_EXAMPLES_DIR);
+        world.services->exampleFolder = STORVANE_EXAMPLES_DIR;
         world.controller->showChooser(true);
         ChooserMainView &window = *world.controller->chooserWindow();
         const auto &tiles = window.recentDocumentsPageChooser()->lastStore();

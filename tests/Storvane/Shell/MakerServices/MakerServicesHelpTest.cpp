@@ -86,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(delegate.appMajorVersionForHelp(), u"1.5"_s);
         QCOMPARE(delegate.manualsBaseURL(), server.url(u"/Manuals"_s));
 
-        const QString manual = QStringLiteral(STORVANE_MANUAL_DIR);
+        const QString manual = STORVANE_MANUAL_DIR;
         const QByteArray archive = HelpZipBuilder::bytes(
             folder.filePath(u"en.zip"_s), {{u"manual.pdf"_s, HelpZipBuilder::read(manual + u"/manual.pdf"_s)},
                                            {u"info.json"_s, HelpZipBuilder::read(manual + u"/info.json"_s)}});

@@ -29,7 +29,7 @@ QImage grabFromTheScreen(QWidget &window, const QString &name)
 {
     QScreen *screen = window.screen();
     const QImage picture = screen ? screen->grabWindow(window.winId()).toImage() : QImage();
-    const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+    const QDir folder(STORVANE_SCREENS_DIR);
     if (!picture.isNull() && folder.mkpath(QStringLiteral(".")))
         picture.save(folder.filePath(name + QStringLiteral(".png")), "PNG");
     return picture;

@@ -746,7 +746,7 @@ private Q_SLOTS:
 private:
     static QString saveScreenImage(const QImage &image, const QString &name)
     {
-        const QDir folder(QStringLiteral(STORVANE_SCREENS_DIR));
+        const QDir folder(STORVANE_SCREENS_DIR);
         if (!folder.mkpath(QStringLiteral(".")))
             return {};
         const QString file = folder.filePath(name + QStringLiteral(".png"));
