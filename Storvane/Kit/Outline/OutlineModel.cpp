@@ -222,8 +222,11 @@ void OutlineModel::reloadItem(OutlineRowObject *row, bool children)
 void OutlineModel::reloadChildrenOf(OutlineRowObject *row)
 {
     Entry *entry = entryOf(row);
-    if (!entry || !entry->fetched)
+    if (!entry)
         return;
+    // Rows never asked for are listed now and announced as inserted: a collapsed row that had none
+    // then shows that it can be opened.
+    entry->fetched = true;
     patch(*entry, m_source.childrenOf(entry->row.get()));
     if (!entry->children.empty())
         Q_EMIT dataChanged(indexOf(*entry->children.front()), indexOf(*entry->children.back()));

@@ -42,8 +42,8 @@ public:
     // source again for the rows under it and, below them, under every loaded row that stays.
     void reloadItem(OutlineRowObject *row, bool children);
     // Asks the data source again for the rows directly under the row (null: the top level) and redraws
-    // them; the rows below those stay as they are loaded. Nothing when the row is not loaded or its rows
-    // were never asked for.
+    // them; the rows below those stay as they are loaded. Nothing when the row is not loaded; rows never
+    // asked for are listed now, so that a collapsed row that gained its first ones shows it can open.
     void reloadChildrenOf(OutlineRowObject *row);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;

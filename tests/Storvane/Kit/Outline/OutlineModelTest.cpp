@@ -113,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(outline.model()->data(outline.model()->index(0, 0), Qt::SizeHintRole).toSize().height(), 20);
     }
 
+    void aCollapsedRowThatGainsItsFirstRowsAnnouncesThem()
+    {
+        TableSource source;
+        source.children[QString()] = {QStringLiteral("A"), QStringLiteral("B")};
+        OutlineView outline(source);
+        outline.resize(200, 300);
+        outline.show();
+        QCOMPARE(shownRows(outline), QStringLiteral("A|B"));
+        OutlineRowObject *a = source.row(QStringLiteral("A")).get();
+        QVERIFY(!outline.isExpandable(a));
+
+        // A's first row comes while A is collapsed and was never opened: the view hears of it (and draws
+        // A's disclosure triangle), and opening A shows it.
+        source.children[QStringLiteral("A")] = {QStringLiteral("a1")};
+        QSignalSpy inserted(outline.model(), &QAbstractItemModel::rowsInserted);
+        outline.outlineModel().reloadChildrenOf(a);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(0).value<QModelIndex>(), outline.model()->index(0, 0));
+        QCOMPARE(shownRows(outline), QStringLiteral("A|B"));
+        outline.expandItem(a);
+        QCOMPARE(shownRows(outline), QStringLiteral("A| a1|B"));
+    }
+
     void aPatchKeepsTheRowsThatStayWithTheirExpansionAndSelection()
     {
         TableSource source;
