@@ -6,7 +6,6 @@
 #include "Model/Deletion.h"
 #include "Model/DocumentModel.h"
 #include "Model/DocumentServices.h"
-#include "Model/DualStatement.h"
 #include "Model/ItemSelection.h"
 #include "Model/LayoutProxy.h"
 #include "Model/Location.h"
@@ -411,7 +410,7 @@ bool BaseItem::inside(int column) const
 {
     bool inDual = false;
     for (const BaseItem *item = this; item; item = item->parent()) {
-        if (dynamic_cast<const DualStatement *>(item)) {
+        if (item->type() == ItemType::dualStatement) {
             inDual = true;
             break;
         }

@@ -6,7 +6,6 @@
 
 #include "Foundation/FatalError.h"
 #include "Model/BaseItem.h"
-#include "Model/DualStatement.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
 #include "Model/Statement.h"
@@ -244,7 +243,7 @@ bool BaseItemNavigation::insideTitlePage() const
 bool BaseItemNavigation::insideDualStatement() const
 {
     return selfOrAncestorBelowRoot(self(),
-                                   [](const BaseItem &item) { return dynamic_cast<const DualStatement *>(&item); });
+                                   [](const BaseItem &item) { return item.type() == ItemType::dualStatement; });
 }
 
 bool BaseItemNavigation::inside(const BaseItem &container) const
