@@ -7,6 +7,7 @@
 #include "Foundation/FatalError.h"
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -532,9 +533,18 @@ void Layer::draw(QPainter &) const
 // rounded rectangle is drawn from the picture of the smallest one with the same corners and blur, its
 // middle stretched: one picture serves a card at every size, and a live resize blurs nothing. False
 // when the rectangle is too small for that, and the caller draws the shadow of the shape itself.
+//
+// On a raster device that is only scaled (the board at any zoom, a card picture), the picture is made at
+// the device's own scale and stretched to the card's size in pixels once, then copied unscaled: drawing
+// a scaled picture smoothly costs far more, and Qt splits it among threads.
 bool Layer::paintStretchedShadow(QPainter &painter, const QRectF &bounds, qreal cornerRadius, Corners corners) const
 {
-    const qreal perUnit = pixelsPerUnit(painter);
+    const QTransform device = painter.deviceTransform();
+    const qreal deviceScale = std::abs(device.m11());
+    const bool inPixels = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && device.type() <= QTransform::TxScale && std::isfinite(deviceScale) && deviceScale >= 0.05
+        && deviceScale <= 4 && std::abs(std::abs(device.m22()) - deviceScale) <= 1e-9 * deviceScale;
+    const qreal perUnit = inPixels ? deviceScale : pixelsPerUnit(painter);
     const qreal scale = perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1;
     const qreal radius =
         corners != Corners() ? std::clamp(cornerRadius, 0.0, std::min(bounds.width(), bounds.height()) / 2) : 0.0;
@@ -556,6 +566,27 @@ bool Layer::paintStretchedShadow(QPainter &painter, const QRectF &bounds, qreal 
     const qreal sourceMiddleH = shadow.pixmap.height() - 2 * edgePixels;
     if (sourceMiddleW < 1 || sourceMiddleH < 1)
         return false;
+    if (inPixels) {
+        const QRectF area = device.mapRect(target);
+        const QPoint at(qRound(area.left()), qRound(area.top()));
+        const QSize size(qRound(area.right()) - at.x(), qRound(area.bottom()) - at.y());
+        const QPixmap whole = LayerShadow::stretched(shadow, edgePixels, size, device.m11() < 0, device.m22() < 0);
+        if (!whole.isNull()) {
+            painter.save();
+            painter.resetTransform();
+            // Whatever stays between the painter and the device's pixels (a redirection, a pixel ratio)
+            // is undone, so that the picture lands pixel for pixel.
+            const QTransform rest = painter.deviceTransform();
+            if (rest.isInvertible()) {
+                painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * rest.inverted());
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.drawPixmap(QPointF(0, 0), whole);
+                painter.restore();
+                return true;
+            }
+            painter.restore();
+        }
+    }
     const qreal xs[] = {0, qreal(edgePixels), edgePixels + sourceMiddleW, qreal(shadow.pixmap.width())};
     const qreal ys[] = {0, qreal(edgePixels), edgePixels + sourceMiddleH, qreal(shadow.pixmap.height())};
     const qreal txs[] = {target.left(), target.left() + edge, target.right() - edge, target.right()};

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,8 +87,8 @@ Picture picture(const QPainterPath &shape, const QColor &color, qreal radius, qr
     Picture made;
     made.origin = area.topLeft();
     made.unitsPerPixel = 1 / scale;
-    const QString key = keyOf(shape, color, radius, scale);
-    if (QPixmapCache::find(key, &made.pixmap))
+    made.key = keyOf(shape, color, radius, scale);
+    if (QPixmapCache::find(made.key, &made.pixmap))
         return made;
 
     const QSize size(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))));
@@ -114,7 +115,42 @@ Picture picture(const QPainterPath &shape, const QColor &color, qreal radius, qr
         }
     }
     made.pixmap = QPixmap::fromImage(std::move(colored));
-    QPixmapCache::insert(key, made.pixmap);
+    QPixmapCache::insert(made.key, made.pixmap);
+    return made;
+}
+
+QPixmap stretched(const Picture &picture, int edge, QSize size, bool mirrorX, bool mirrorY)
+{
+    const QString key = QStringLiteral("%1:stretched:%2:%3x%4:%5%6")
+                            .arg(picture.key)
+                            .arg(edge)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(int(mirrorX))
+                            .arg(int(mirrorY));
+    QPixmap made;
+    if (QPixmapCache::find(key, &made))
+        return made;
+    const QImage from = picture.pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int fromWidth = from.width();
+    const int fromHeight = from.height();
+    const int width = size.width();
+    const int height = size.height();
+    if (edge < 0 || fromWidth < 2 * edge + 1 || fromHeight < 2 * edge + 1 || width < 2 * edge + 1 || height < 2 * edge + 1)
+        return made;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const int fromY = y < edge ? y : y >= height - edge ? y - (height - fromHeight) : edge;
+        const auto *line = reinterpret_cast<const QRgb *>(from.constScanLine(fromY));
+        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::copy(line, line + edge, to);
+        std::fill(to + edge, to + width - edge, line[edge]);
+        std::copy(line + fromWidth - edge, line + fromWidth, to + width - edge);
+    }
+    if (mirrorX || mirrorY)
+        image = std::move(image).mirrored(mirrorX, mirrorY);
+    made = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, made);
     return made;
 }
 

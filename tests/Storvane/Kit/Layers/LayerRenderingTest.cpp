@@ -202,13 +202,21 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("cornerRadius");
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<bool>("reshadowed");
-        QTest::newRow("square corners") << QSizeF(150, 90) << 0.0 << 1.0 << false;
-        QTest::newRow("rounded") << QSizeF(150, 90) << 8.0 << 1.0 << false;
-        QTest::newRow("rounded at 2x") << QSizeF(150, 90) << 8.0 << 2.0 << false;
-        QTest::newRow("tall and narrow") << QSizeF(40, 120) << 6.0 << 1.0 << false;
-        QTest::newRow("too small to stretch") << QSizeF(12, 12) << 4.0 << 1.0 << false;
-        QTest::newRow("a card's shadow") << QSizeF(150, 90) << 0.0 << 1.0 << true;
-        QTest::newRow("a card's shadow at 2x") << QSizeF(216, 120) << 0.0 << 2.0 << true;
+        // At whole scales the two agree closely. At others the stretched shadow lands on whole pixels,
+        // up to half a pixel from the blurred one: as far apart as the blur's steepest half pixel.
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("square corners") << QSizeF(150, 90) << 0.0 << 1.0 << false << 6;
+        QTest::newRow("rounded") << QSizeF(150, 90) << 8.0 << 1.0 << false << 6;
+        QTest::newRow("rounded at 2x") << QSizeF(150, 90) << 8.0 << 2.0 << false << 6;
+        QTest::newRow("tall and narrow") << QSizeF(40, 120) << 6.0 << 1.0 << false << 6;
+        QTest::newRow("too small to stretch") << QSizeF(12, 12) << 4.0 << 1.0 << false << 6;
+        QTest::newRow("a card's shadow") << QSizeF(150, 90) << 0.0 << 1.0 << true << 6;
+        QTest::newRow("a card's shadow at 2x") << QSizeF(216, 120) << 0.0 << 2.0 << true << 6;
+        // Scales between whole and half pixels a unit: the board's zooms and the report's card pictures.
+        QTest::newRow("rounded at 0.5x") << QSizeF(150, 90) << 8.0 << 0.5 << false << 48;
+        QTest::newRow("rounded at 0.37x") << QSizeF(150, 90) << 8.0 << 0.37 << false << 48;
+        QTest::newRow("tall and narrow at 1.3x") << QSizeF(40, 120) << 6.0 << 1.3 << false << 48;
+        QTest::newRow("a card's shadow at 2.9x") << QSizeF(150, 90) << 0.0 << 2.9 << true << 48;
     }
 
     void aStretchedShadowLooksAsTheBlurredShape()
@@ -217,6 +225,7 @@ private Q_SLOTS:
         QFETCH(qreal, cornerRadius);
         QFETCH(qreal, scale);
         QFETCH(bool, reshadowed);
+        QFETCH(int, tolerance);
         const auto render = [&](bool ownShape) {
             Layer root;
             Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
@@ -254,7 +263,7 @@ private Q_SLOTS:
                     worstAt = QPoint(x, y);
                 }
             }
-        QVERIFY2(worst <= 6, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
+        QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
         // The shadow is there: darker than the white page just beyond the card's lower right edge.
         const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
         QVERIFY(qRed(stretched.pixel(belowRight.toPoint())) < 250);
