@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::newRow("tall and narrow") << QSizeF(40, 120) << 6.0 << 1.0 << false << 6;
         QTest::newRow("too small to stretch") << QSizeF(12, 12) << 4.0 << 1.0 << false << 6;
         QTest::newRow("a card's shadow") << QSizeF(150, 90) << 0.0 << 1.0 << true << 6;
-        QTest::newRow("a card's shadow at 2x") << QSizeF(216, 120) << 0.0 << 2.0 << true << 6;
+        QTest::newRow("a card's shadow at 2x") << QSizeF(160, 100) << 0.0 << 2.0 << true << 6;
         // Scales between whole and half pixels a unit: the board's zooms and the report's card pictures.
         QTest::newRow("rounded at 0.5x") << QSizeF(150, 90) << 8.0 << 0.5 << false << 48;
         QTest::newRow("rounded at 0.37x") << QSizeF(150, 90) << 8.0 << 0.37 << false << 48;
@@ -266,6 +266,7 @@ private Q_SLOTS:
         QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
         // The shadow is there: darker than the white page just beyond the card's lower right edge.
         const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
+        QVERIFY2(stretched.rect().contains(belowRight.toPoint()), "the card's edge lies outside the picture");
         QVERIFY(qRed(stretched.pixel(belowRight.toPoint())) < 250);
     }
 
