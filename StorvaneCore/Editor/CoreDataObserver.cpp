@@ -14,7 +14,6 @@
 #include "Layout/TocProxies.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
-#include "Model/Fetching.h"
 #include "Model/Geometry.h"
 #include "Model/IntExt.h"
 #include "Model/Media.h"
@@ -34,13 +33,16 @@
 #include "Services/Log.h"
 
 #include "Foundation/FatalError.h"
+#include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/Predicate.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -168,6 +170,23 @@ void CoreDataObserver::dontAllowRepeatedNames()
     Revision *revision = root ? root->revision() : nullptr;
     if (!revision)
         return;
+    // The names of each revision's cast, read once per revision from the name column alone: a revision
+    // not shown whose characters the open's repair renamed keeps the rest of its cast unread.
+    ObjectContext *context = controller().objectContext();
+    std::unordered_map<const Revision *, QStringList> castNames;
+    const auto namesOf = [context, &castNames](const Revision &own) -> QStringList & {
+        auto [found, added] = castNames.try_emplace(&own);
+        if (added && context) {
+            TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
+            QStringList &names = found->second;
+            context->fetchValues(request, QStringLiteral("name"), [&names](const QVariant &value) {
+                names << value.toString().toUpper().remove(QLatin1Char('\n'));
+                return false;
+            });
+        }
+        return found->second;
+    };
     for (Charakter *charakter : m_filter.interestingCharakters) {
         if (charakter->removedFromContext())
             continue;
@@ -175,16 +194,20 @@ void CoreDataObserver::dontAllowRepeatedNames()
         // own revision. Compared with the shown revision, a character of an older one that the open's
         // repair upper-cased met its own copy there and was numbered.
         Revision *own = charakter->revision() ? charakter->revision() : revision;
-        // The check takes the names in any order: the cast is not sorted by name for it.
-        QStringList others;
-        for (Charakter *other : Fetching::allIn<Charakter>(*own))
-            if (other != charakter)
-                others << comparableName(*other);
         // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
         const QString name = comparableName(*charakter);
+        // The check takes the names in any order: the cast is not sorted by name for it. The cast's
+        // names hold the character's own once when it belongs to the revision.
+        QStringList &cast = namesOf(*own);
+        QStringList others = cast;
+        const bool listed = charakter->revision() == own && others.removeOne(name);
         const QString unique = disallowRepeated(name, NamesInUse(others));
-        if (unique != name)
-            charakter->setName(unique);
+        if (unique == name)
+            continue;
+        charakter->setName(unique);
+        if (listed)
+            cast.removeOne(name);
+        cast << comparableName(*charakter);
     }
 }
 

@@ -37,6 +37,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstddef>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -297,6 +300,42 @@ private Q_SLOTS:
         names.sort();
         QCOMPARE(names, (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
         QVERIFY(reopened.validate().ok());
+    }
+
+    // The repair's renaming of a hidden revision's character is checked against that revision's cast
+    // from the stored names alone: the rest of the cast stays unread.
+    void aHiddenRevisionsCastStaysUnreadAfterTheRepairAtOpen()
+    {
+        DocumentWorld world;
+        Document &source = *world.newDocument();
+        ObjectContext &context = DocumentWorld::context(source);
+        Revision &first = source.mainEditorController()->revision();
+        newCharakter(context, &first)->setName(u"anna"_s);
+        newCharakter(context, &first)->setName(u"BOB"_s);
+        newCharakter(context, &first)->setName(u"CLEO"_s);
+        QVERIFY(first.copyToNewRevision(QSizeF(612, 792)).ok());
+        const QString url = world.path(u"Unread.storvane"_s);
+        QVERIFY(source.saveTo(Document::SaveKind::saveAs, url).ok());
+        source.close([](bool) {});
+        world.settle();
+
+        Document &read = *world.readDocument(url);
+        world.settle();
+        ObjectContext &reopened = DocumentWorld::context(read);
+        Revision *hidden = read.mainEditorController()->revision().previousOrNext();
+        QVERIFY(hidden);
+        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+        request.setPredicate(Predicate(u"revision == %@"_s, {hidden}));
+        const std::vector<Charakter *> characters = reopened.fetch(request);
+        QCOMPARE(characters.size(), std::size_t(3));
+        const auto unread = std::count_if(characters.begin(), characters.end(),
+                                          [](const Charakter *charakter) { return charakter->isFault(); });
+        QCOMPARE(unread, std::ptrdiff_t(2)); // all but the one the repair renamed
+        QStringList names;
+        for (Charakter *charakter : characters)
+            names << charakter->name();
+        names.sort();
+        QCOMPARE(names, (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
     }
 
     void copyingAssetsKeepsWhatIsThereAndReportsFailures()
