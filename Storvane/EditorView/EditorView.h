@@ -277,6 +277,9 @@ public:
     // What the kinds bar at the caret shows: its first label, then the kinds offered. None in a cue, whose
     // bar of characters follows every change.
     std::optional<QStringList> touchBarContent() const;
+    // A bar of kinds was made and would show the same at the caret now (typing in a paragraph, or a new
+    // paragraph of the same kind): it is kept rather than made again.
+    bool touchBarStillShows() const;
 
     // --- The pointer (EditorViewPointer.cpp)
 

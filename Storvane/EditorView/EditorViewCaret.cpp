@@ -94,7 +94,8 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
         m_ruler->updateMarkers();
     const bool atEnd = m_controller->selection().exists() && m_controller->atEnd();
     const bool inCue = item && item->type() == ItemType::persona;
-    if (EditorCaret::dropsTouchBar(oldItem, item, atEnd, m_caret->oldAtEnd, inCue) && dropTouchBar)
+    if (EditorCaret::dropsTouchBar(oldItem, item, atEnd, m_caret->oldAtEnd, inCue) && dropTouchBar
+        && !touchBarStillShows())
         dropTouchBar();
     m_caret->oldAtEnd = atEnd;
 }

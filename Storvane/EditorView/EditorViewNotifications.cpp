@@ -52,7 +52,7 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
     }
     // A bar of characters shows names and pictures of the document's objects and is made again; a bar of
     // kinds is kept while it would show the same (typing in a paragraph).
-    if (dropTouchBar && !(m_touchbarBuilder && m_touchBarContent && touchBarContent() == m_touchBarContent))
+    if (dropTouchBar && !touchBarStillShows())
         dropTouchBar();
 }
 

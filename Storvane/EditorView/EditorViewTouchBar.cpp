@@ -40,6 +40,11 @@ std::optional<QStringList> EditorView::touchBarContent() const
     return content;
 }
 
+bool EditorView::touchBarStillShows() const
+{
+    return m_touchbarBuilder && m_touchBarContent && touchBarContent() == m_touchBarContent;
+}
+
 std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
 {
     BaseItem *start = controllerAlive() ? m_controller->selection().startItem() : nullptr;

@@ -8,6 +8,7 @@
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
+#include "Model/Root.h"
 #include "EditorView/EditorCaret.h"
 #include "EditorView/PageView.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 using namespace EditorInputTestSupport;
 
@@ -265,6 +267,37 @@ private Q_SLOTS:
         moveTo(*cue, 1);
         moveTo(*cue, 2);
         QCOMPARE(drops, 3);
+    }
+
+    // A new paragraph of the same kind (Return at the end of one) keeps the bar of kinds the strip shows:
+    // it would offer the same; a paragraph of another kind gets a bar of its own.
+    void aBarOfKindsThatWouldShowTheSameIsKept()
+    {
+        EditorViewWorld world(1, QSize(900, 500), 5);
+        EditorController &controller = *world.controller;
+        std::vector<BaseItem *> sameKind;
+        BaseItem *otherKind = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.templateItem().isEmpty() || item.type() == ItemType::persona || textOf(item).size() < 6)
+                return;
+            if (sameKind.empty() || item.templateItem() == sameKind.front()->templateItem())
+                sameKind.push_back(&item);
+            else if (!otherKind)
+                otherKind = &item;
+        });
+        QVERIFY(sameKind.size() >= 2 && otherKind);
+        controller.select(*sameKind[0], 2, true);
+        world.settle();
+        int drops = 0;
+        world.view->dropTouchBar = [&drops] { ++drops; };
+        // As the window's strip asks for it.
+        QVERIFY(world.view->makeTouchBar());
+        controller.select(*sameKind[1], 3, true);
+        world.settle();
+        QCOMPARE(drops, 0);
+        controller.select(*otherKind, 2, true);
+        world.settle();
+        QCOMPARE(drops, 1);
     }
 };
 
