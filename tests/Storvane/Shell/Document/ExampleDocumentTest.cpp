@@ -101,6 +101,51 @@ QString describe(Document &document)
     return lines.join(u'\n');
 }
 
+// A document of two revisions whose cast is "anna", "BOB" and "CLEO", saved, closed and read again: the
+// characters of the revision its window does not show, as the open left them (no context when the
+// document could not be made again).
+struct HiddenCast
+{
+    ObjectContext *context = nullptr;
+    std::vector<Charakter *> characters;
+};
+
+HiddenCast hiddenCastAfterReopening(DocumentWorld &world)
+{
+    Document &source = *world.newDocument();
+    ObjectContext &context = DocumentWorld::context(source);
+    Revision &first = source.mainEditorController()->revision();
+    newCharakter(context, &first)->setName(u"anna"_s);
+    newCharakter(context, &first)->setName(u"BOB"_s);
+    newCharakter(context, &first)->setName(u"CLEO"_s);
+    if (!first.copyToNewRevision(QSizeF(612, 792)).ok())
+        return {};
+    const QString url = world.path(u"Revisions.storvane"_s);
+    if (!source.saveTo(Document::SaveKind::saveAs, url).ok())
+        return {};
+    source.close([](bool) {});
+    world.settle();
+
+    Document &read = *world.readDocument(url);
+    world.settle();
+    ObjectContext &reopened = DocumentWorld::context(read);
+    Revision *hidden = read.mainEditorController()->revision().previousOrNext();
+    if (!hidden)
+        return {};
+    TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+    request.setPredicate(Predicate(u"revision == %@"_s, {hidden}));
+    return HiddenCast{&reopened, reopened.fetch(request)};
+}
+
+QStringList sortedNames(const std::vector<Charakter *> &characters)
+{
+    QStringList names;
+    for (Charakter *charakter : characters)
+        names << charakter->name();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class ExampleDocumentTest : public QObject
@@ -274,32 +319,11 @@ private Q_SLOTS:
     void theRepairAtOpenReachesARevisionNotShown()
     {
         DocumentWorld world;
-        Document &source = *world.newDocument();
-        ObjectContext &context = DocumentWorld::context(source);
-        Revision &first = source.mainEditorController()->revision();
-        newCharakter(context, &first)->setName(u"anna"_s);
-        newCharakter(context, &first)->setName(u"BOB"_s);
-        newCharakter(context, &first)->setName(u"CLEO"_s);
-        QVERIFY(first.copyToNewRevision(QSizeF(612, 792)).ok());
-        const QString url = world.path(u"Revisions.storvane"_s);
-        QVERIFY(source.saveTo(Document::SaveKind::saveAs, url).ok());
-        source.close([](bool) {});
-        world.settle();
-
-        Document &read = *world.readDocument(url);
-        ObjectContext &reopened = DocumentWorld::context(read);
-        Revision *hidden = read.mainEditorController()->revision().previousOrNext();
-        QVERIFY(hidden);
-        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
-        request.setPredicate(Predicate(u"revision == %@"_s, {hidden}));
-        const std::vector<Charakter *> characters = reopened.fetch(request);
-        QCOMPARE(characters.size(), std::size_t(3));
-        QStringList names;
-        for (Charakter *charakter : characters)
-            names << charakter->name();
-        names.sort();
-        QCOMPARE(names, (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
-        QVERIFY(reopened.validate().ok());
+        const HiddenCast hidden = hiddenCastAfterReopening(world);
+        QVERIFY(hidden.context);
+        QCOMPARE(hidden.characters.size(), std::size_t(3));
+        QCOMPARE(sortedNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
+        QVERIFY(hidden.context->validate().ok());
     }
 
     // The repair's renaming of a hidden revision's character is checked against that revision's cast
@@ -307,35 +331,13 @@ private Q_SLOTS:
     void aHiddenRevisionsCastStaysUnreadAfterTheRepairAtOpen()
     {
         DocumentWorld world;
-        Document &source = *world.newDocument();
-        ObjectContext &context = DocumentWorld::context(source);
-        Revision &first = source.mainEditorController()->revision();
-        newCharakter(context, &first)->setName(u"anna"_s);
-        newCharakter(context, &first)->setName(u"BOB"_s);
-        newCharakter(context, &first)->setName(u"CLEO"_s);
-        QVERIFY(first.copyToNewRevision(QSizeF(612, 792)).ok());
-        const QString url = world.path(u"Unread.storvane"_s);
-        QVERIFY(source.saveTo(Document::SaveKind::saveAs, url).ok());
-        source.close([](bool) {});
-        world.settle();
-
-        Document &read = *world.readDocument(url);
-        world.settle();
-        ObjectContext &reopened = DocumentWorld::context(read);
-        Revision *hidden = read.mainEditorController()->revision().previousOrNext();
-        QVERIFY(hidden);
-        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
-        request.setPredicate(Predicate(u"revision == %@"_s, {hidden}));
-        const std::vector<Charakter *> characters = reopened.fetch(request);
-        QCOMPARE(characters.size(), std::size_t(3));
-        const auto unread = std::count_if(characters.begin(), characters.end(),
+        const HiddenCast hidden = hiddenCastAfterReopening(world);
+        QVERIFY(hidden.context);
+        QCOMPARE(hidden.characters.size(), std::size_t(3));
+        const auto unread = std::count_if(hidden.characters.begin(), hidden.characters.end(),
                                           [](const Charakter *charakter) { return charakter->isFault(); });
         QCOMPARE(unread, std::ptrdiff_t(2)); // all but the one the repair renamed
-        QStringList names;
-        for (Charakter *charakter : characters)
-            names << charakter->name();
-        names.sort();
-        QCOMPARE(names, (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
+        QCOMPARE(sortedNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
     }
 
     void copyingAssetsKeepsWhatIsThereAndReportsFailures()
