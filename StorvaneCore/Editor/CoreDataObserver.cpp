@@ -50,9 +50,14 @@ namespace {
 constexpr qint64 tocRefreshDelayMs = 1000;
 
 // A character's name as names are compared: upper-cased, without line feeds.
+QString comparableName(const QString &name)
+{
+    return name.toUpper().remove(QLatin1Char('\n'));
+}
+
 QString comparableName(const Charakter &charakter)
 {
-    return charakter.name().toUpper().remove(QLatin1Char('\n'));
+    return comparableName(charakter.name());
 }
 
 void markDirty(Proxy *proxy)
@@ -181,7 +186,7 @@ void CoreDataObserver::dontAllowRepeatedNames()
             request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
             QStringList &names = found->second;
             context->fetchValues(request, QStringLiteral("name"), [&names](const QVariant &value) {
-                names << value.toString().toUpper().remove(QLatin1Char('\n'));
+                names << comparableName(value.toString());
                 return false;
             });
         }
