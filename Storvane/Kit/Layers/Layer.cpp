@@ -367,45 +367,47 @@ Layer *Layer::hitTest(const QPointF &pointInSuperlayer)
 
 // A value the layer has already changes nothing and repaints nothing: a look applied again (the board
 // does so on every model notice) keeps the layer's cached picture and its area unpainted.
+namespace {
+
+template<class T>
+bool layerLookChangeTo(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
 
 void Layer::setBackgroundColor(std::optional<QColor> color)
 {
-    if (color == m_state.backgroundColor)
-        return;
-    m_state.backgroundColor = color;
-    lookChanged(false);
+    if (layerLookChangeTo(m_state.backgroundColor, color))
+        lookChanged(false);
 }
 
 void Layer::setBorderColor(std::optional<QColor> color)
 {
-    if (color == m_state.borderColor)
-        return;
-    m_state.borderColor = color;
-    lookChanged(false);
+    if (layerLookChangeTo(m_state.borderColor, color))
+        lookChanged(false);
 }
 
 void Layer::setBorderWidth(qreal width)
 {
-    if (width == m_state.borderWidth)
-        return;
-    m_state.borderWidth = width;
-    lookChanged(false);
+    if (layerLookChangeTo(m_state.borderWidth, width))
+        lookChanged(false);
 }
 
 void Layer::setCornerRadius(qreal radius)
 {
-    if (radius == m_state.cornerRadius)
-        return;
-    m_state.cornerRadius = radius;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.cornerRadius, radius))
+        lookChanged(true);
 }
 
 void Layer::setMaskedCorners(Corners corners)
 {
-    if (corners == m_state.maskedCorners)
-        return;
-    m_state.maskedCorners = corners;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.maskedCorners, corners))
+        lookChanged(true);
 }
 
 void Layer::setMasksToBounds(bool masks)
@@ -417,34 +419,26 @@ void Layer::setMasksToBounds(bool masks)
 
 void Layer::setShadowColor(const QColor &color)
 {
-    if (color == m_state.shadowColor)
-        return;
-    m_state.shadowColor = color;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.shadowColor, color))
+        lookChanged(true);
 }
 
 void Layer::setShadowOpacity(qreal opacity)
 {
-    if (opacity == m_state.shadowOpacity)
-        return;
-    m_state.shadowOpacity = opacity;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.shadowOpacity, opacity))
+        lookChanged(true);
 }
 
 void Layer::setShadowRadius(qreal radius)
 {
-    if (radius == m_state.shadowRadius)
-        return;
-    m_state.shadowRadius = radius;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.shadowRadius, radius))
+        lookChanged(true);
 }
 
 void Layer::setShadowOffset(const QPointF &offset)
 {
-    if (offset == m_state.shadowOffset)
-        return;
-    m_state.shadowOffset = offset;
-    lookChanged(true);
+    if (layerLookChangeTo(m_state.shadowOffset, offset))
+        lookChanged(true);
 }
 
 void Layer::setShadowPath(std::optional<QPainterPath> path)
@@ -466,10 +460,8 @@ void Layer::setContents(const QImage &image)
 
 void Layer::setContentsScale(qreal scale)
 {
-    if (scale == m_state.contentsScale)
-        return;
-    m_state.contentsScale = scale;
-    lookChanged(false);
+    if (layerLookChangeTo(m_state.contentsScale, scale))
+        lookChanged(false);
 }
 
 void Layer::setHidden(bool hidden)
