@@ -156,11 +156,14 @@ void InfiniteView::centerViewPort()
 void InfiniteView::scrollClipViewTo(const QPointF &point)
 {
     // The scroll bars count in the flipped view: the horizontal one with the canvas's x, the vertical one
-    // against its y.
+    // against its y. The point is rounded to a whole pixel first: rounding the difference, half away from
+    // zero, took a point halfway between two pixels to whichever the view did not show, so every call
+    // scrolled the canvas a pixel one way or back (the board centres on every model notice).
     const QRectF visible = documentVisibleRect();
+    const QPointF target(std::floor(point.x() + 0.5), std::floor(point.y() + 0.5));
     m_userScroll = false;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(point.x() - visible.left()));
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - qRound(point.y() - visible.top()));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(target.x() - visible.left()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - qRound(target.y() - visible.top()));
     m_userScroll = false;
 }
 

@@ -356,6 +356,34 @@ private Q_SLOTS:
         QVERIFY(tracked());
     }
 
+    // A viewport between two pixels of the visible area: centring again, as the board does on every model
+    // notice, scrolls nothing.
+    void centringAgainScrollsNothing()
+    {
+        for (const QSize size : {QSize(800, 600), QSize(801, 600), QSize(800, 711), QSize(1087, 711)}) {
+            CardCanvas canvas;
+            makeVisibleArea(canvas, size);
+            for (int i = 0; i < 4; ++i)
+                canvas.addCard(QPointF(i * 900 - 1500, i * 700 - 1000), QStringLiteral("card %1").arg(i));
+            canvas.viewportX = 10.25;
+            canvas.viewportY = -20.5;
+            const auto scrolls = [&canvas] {
+                return QPoint(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value());
+            };
+            canvas.resizeViewToContainAllElementsAndAMargin();
+            const QPoint settled = scrolls();
+            const QPointF centre = internalCentre(canvas);
+            QVERIFY2(near(centre.x(), canvas.viewportX, 0.5) && near(centre.y(), canvas.viewportY, 0.5),
+                     qPrintable(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
+            for (int again = 0; again < 3; ++again) {
+                canvas.resizeViewToContainAllElementsAndAMargin();
+                QCOMPARE(scrolls(), settled);
+                canvas.centerViewPort();
+                QCOMPARE(scrolls(), settled);
+            }
+        }
+    }
+
     void scrollTrackingEndsWithTheCanvas()
     {
         QWidget keeper;
