@@ -1,5 +1,7 @@
 #include "IdeaCollectionTestSupport.h"
 
+#include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Kit/Layers/Layer.h"
 #include "support/QtTestRegistry.h"
 
 #include <QCoreApplication>
@@ -136,6 +138,24 @@ private Q_SLOTS:
             QVERIFY2(s.area.painted.intersected(touched) == QRegion(touched.intersected(s.w.board().viewport()->rect())),
                      each.name);
             QVERIFY2(s.shown() == s.wholePaint(), each.name);
+        }
+    }
+
+    // After a new zoom every card is drawn from a picture made at that zoom: the window shows what the
+    // board paints when every picture is made afresh.
+    void aZoomedBoardIsDrawnAtItsNewScale()
+    {
+        for (const double zoom : {0.5, 1.7}) {
+            IdeaBoardRepaintBoard s;
+            s.w.controller->assign(1.0);
+            s.deliver();
+            s.w.controller->assign(zoom);
+            s.deliver();
+            const QImage zoomed = s.shown();
+            s.w.board().rootLayer().forSelfAndEachChild([](Layer &layer) { layer.setNeedsDisplay(); });
+            s.deliver();
+            QVERIFY2(zoomed == s.shown(), qPrintable(QString::number(zoom)));
+            QVERIFY2(zoomed == s.wholePaint(), qPrintable(QString::number(zoom)));
         }
     }
 
