@@ -8,7 +8,10 @@
 #include "Components/IdeaCards/Snapping/SnapLineContainer.h"
 
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -228,6 +231,29 @@ namespace {
 
 using namespace IdeaCollectionTesting;
 
+// The area that the watched widgets painted (as their event filter).
+class BenchPaintRegion final : public QObject
+{
+public:
+    QRegion region;
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+    qint64 pixels() const
+    {
+        qint64 sum = 0;
+        for (const QRect &rect : region)
+            sum += qint64(rect.width()) * rect.height();
+        return sum;
+    }
+};
+
 // The board screen shown in its window with "Plot": 200 cards (a title card and a picture card in every
 // ten) in 20 columns and 10 rows, and 150 arrows, each card to its right neighbour, and an empty board
 // "Empty". Each timed step ends with the canvas painted.
@@ -284,29 +310,44 @@ void BM_IdeaCollectionAssignZoom(benchmark::State &state)
 }
 BENCHMARK(BM_IdeaCollectionAssignZoom)->Unit(benchmark::kMillisecond);
 
-// From the add pop-up's text card item through the model's notice to the new layer painted.
+// From the add pop-up's text card item through the model's notice to the new layer painted: the paint is
+// the one Qt schedules for what changed (the scene's dirty items), as on screen, and it must cover the new
+// card where it lies in the view.
 void BM_IdeaCollectionAddCard(benchmark::State &state)
 {
     IdeaCollectionBenchBoard bench;
     if (!bench.complete())
         state.SkipWithError("the board does not show 200 cards and 150 arrows");
     QAction *textCard = bench.w.controller->addAction(IdeaCollectionViewController::itemTextCard);
-    const int before = bench.counter.paints;
-    std::size_t shown = bench.w.board().cardViews().size();
+    IdeaView &view = bench.w.board();
+    BenchPaintRegion painted;
+    view.viewport()->installEventFilter(&painted);
+    std::size_t shown = view.cardViews().size();
+    qint64 paintedPixels = 0;
     for (auto _ : state) {
+        painted.region = QRegion();
         textCard->trigger();
         bench.w.settle();
-        bench.paint();
-        if (bench.w.board().cardViews().size() != ++shown) {
+        const int paints = painted.paints;
+        for (int pass = 0; pass < 10 && painted.paints == paints; ++pass)
+            QCoreApplication::processEvents();
+        if (view.cardViews().size() != ++shown) {
             state.SkipWithError("the new card was not shown");
             break;
         }
+        const QGraphicsItem *added = view.cardViews().back()->item();
+        const QRect place = view.mapFromScene(added->sceneBoundingRect()).boundingRect() & view.viewport()->rect();
+        if (place.isEmpty() || !QRegion(place).subtracted(painted.region).isEmpty()) {
+            state.SkipWithError("the new card's place was not painted");
+            break;
+        }
+        paintedPixels += painted.pixels();
     }
-    if (bench.counter.paints - before < int(state.iterations()))
-        state.SkipWithError("the canvas was not painted on every iteration");
+    // How much of the view each addition painted, in pixels.
+    state.counters["painted_px"] = benchmark::Counter(double(paintedPixels), benchmark::Counter::kAvgIterations);
 }
-// A fixed count keeps the board near its 200 cards.
-BENCHMARK(BM_IdeaCollectionAddCard)->Unit(benchmark::kMillisecond)->Iterations(60);
+// A fixed count keeps the board near its 200 cards, and every new card of the cascade in the view.
+BENCHMARK(BM_IdeaCollectionAddCard)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Choosing "Plot" in the outline while the empty board is shown, to the board painted.
 void BM_IdeaCollectionSwitchFromEmpty(benchmark::State &state)

@@ -96,6 +96,9 @@ IdeaView::IdeaView(QWidget *parent)
     : InfiniteView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Repaints one rectangle around what changed: Qt copies the cards' pictures straight into a rectangle,
+    // but into a clip of several rectangles span by span, handing the spans to other threads.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     // Hovering over a card's disc shows it.

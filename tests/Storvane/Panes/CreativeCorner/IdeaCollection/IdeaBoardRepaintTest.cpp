@@ -4,7 +4,9 @@
 #include "Kit/Layers/Layer.h"
 #include "support/QtTestRegistry.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
@@ -139,6 +141,34 @@ private Q_SLOTS:
                      each.name);
             QVERIFY2(s.shown() == s.wholePaint(), each.name);
         }
+    }
+
+    // A card added paints its own place and that of the card it takes the selection from (both within one
+    // rectangle), nothing else of the board.
+    void anAddedCardPaintsItsOwnArea()
+    {
+        IdeaBoardRepaintBoard s;
+        QAction *textCard = s.w.controller->addAction(IdeaCollectionViewController::itemTextCard);
+        textCard->trigger();
+        s.w.settle();
+        s.deliver();
+        const IdeaComponent *before = s.w.board().cardViews().back();
+        // Its place with its shadow, and the resize handles at its corners.
+        const auto placeOf = [&s](const IdeaComponent *card) {
+            const QRectF frame = card->frame().adjusted(-12, -12, 12, 12);
+            return s.w.board().mapFromScene(card->item()->sceneBoundingRect().united(frame)).boundingRect();
+        };
+        const QRect selectedBefore = placeOf(before);
+        s.area.painted = QRegion();
+        textCard->trigger();
+        s.w.settle();
+        s.deliver();
+        QVERIFY(s.w.board().cardViews().size() == 8);
+        const QRect own = placeOf(s.w.board().cardViews().back());
+        QVERIFY(s.area.painted.intersected(own) == QRegion(own));
+        // The view widens what it repaints by two pixels for antialiasing.
+        QVERIFY(s.area.painted.subtracted(own.united(selectedBefore).adjusted(-2, -2, 2, 2)).isEmpty());
+        QVERIFY(s.shown() == s.wholePaint());
     }
 
     // After a new zoom every card is drawn from a picture made at that zoom: the window shows what the
