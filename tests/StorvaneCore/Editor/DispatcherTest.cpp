@@ -64,7 +64,7 @@ TEST_F(DispatcherTest, ChangesThatArriveTogetherAreDeliveredOnceWithTheirAttribu
     EXPECT_TRUE(dispatcher().hasAccumulatedChange());
     EXPECT_EQ(delegate.notifications, 0) << "nothing before the pass";
 
-    packages.advance(1);
+    packages.turn();
     ASSERT_EQ(delegate.notifications, 1);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->updated(), (std::vector<ManagedObject *>{&revision(), charakter}));
@@ -93,7 +93,7 @@ TEST_F(DispatcherTest, TheDeliveredObjectsComeInsertedThenUpdatedThenDeleted)
     context().deleteObject(cast[1]);
     cast[0]->setName(u"renamed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     ASSERT_TRUE(seen);
     ASSERT_FALSE(seen->inserted().empty());
     EXPECT_EQ(seen->inserted().front(), added);
@@ -132,7 +132,7 @@ TEST_F(DispatcherTest, EachPassRunsOneBranch)
     };
     for (const QStringList &pass : expected) {
         log->clear();
-        packages.advance(1);
+        packages.turn();
         EXPECT_EQ(*log, pass);
     }
     EXPECT_TRUE(dispatcher().postActionNames().empty());
@@ -145,10 +145,10 @@ TEST_F(DispatcherTest, AChangeLeftAfterThePreActionsIsStillDelivered)
     dispatcher().addPreAction(u"pre"_s, [this] { *log << u"pre"_s; });
     revision().setLabel(u"changed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"pre"_s});
     EXPECT_TRUE(dispatcher().closureForNextRunLoopAlreadyExists());
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"pre"_s, u"A:change 0/1/0"_s}));
 }
 
@@ -159,9 +159,9 @@ TEST_F(DispatcherTest, RefreshAreasAreMarkedAfterThePendingChangeIsDelivered)
     post();
     dispatcher().addRefreshArea(QRectF(1, 2, 3, 4), view);
     dispatcher().addRefreshArea(std::nullopt, view);
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark 1,2 3x4"_s, u"view:mark whole"_s}));
     EXPECT_EQ(dispatcher().refreshAreaCount(), 0u);
 }
@@ -172,12 +172,12 @@ TEST_F(DispatcherTest, AChangeMadeByAPostActionHoldsTheRefreshAreasBack)
     RecordingTarget view(u"view"_s, log);
     dispatcher().addPostAction(u"edit"_s, [this] { revision().setLabel(u"by post-action"_s); });
     dispatcher().addRefreshArea(std::nullopt, view);
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty()) << log->join(u'|').toStdString();
     EXPECT_EQ(dispatcher().refreshAreaCount(), 1u);
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark whole"_s}));
 }
 
@@ -188,7 +188,7 @@ TEST_F(DispatcherTest, TheAreasOfAViewThatClosedAreDropped)
     dispatcher().addRefreshArea(std::nullopt, *view);
     dispatcher().addRefreshArea(std::nullopt, other);
     view.reset();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"other:mark whole"_s});
 }
 
@@ -225,7 +225,7 @@ TEST_F(DispatcherTest, ANotificationWithoutChangesSchedulesAPassButStoresNothing
     NotificationCenter::defaultCenter().post(ObjectContext::objectsDidChangeNotification, &context());
     EXPECT_TRUE(dispatcher().closureForNextRunLoopAlreadyExists());
     EXPECT_FALSE(dispatcher().hasAccumulatedChange());
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
 
     revision().setLabel(u"one"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"B:change 0/1/0"_s, u"A:change 0/1/0"_s}));
 
     log->clear();
@@ -249,7 +249,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
     EXPECT_TRUE(dispatcher().editorControllers().empty());
     revision().setLabel(u"two"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty()) << log->join(u'|').toStdString();
 }
 
@@ -259,7 +259,7 @@ TEST_F(DispatcherTest, APassWithoutObjectContextStillDelivers)
     dispatcher().setObjectContext(nullptr);
     revision().setLabel(u"changed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
     dispatcher().processPendingChanges(); // nothing to ask
 }
