@@ -10,6 +10,9 @@
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
+#include "Selection/PostActions.h"
+
+#include "Foundation/MainQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,50 @@ TEST_F(DispatcherTest, TheAreasOfAViewThatClosedAreDropped)
     view.reset();
     packages.turn();
     EXPECT_EQ(*log, QStringList{u"other:mark whole"_s});
+}
+
+// The selection's post-actions queued during a delivery (where the caret goes) run before the pass that
+// marks the redraw areas queued with them, so a view never paints the change before its caret has moved.
+TEST_F(DispatcherTest, TheSelectionsPostActionsRunBeforeTheAreasOfTheSameChangeAreMarked)
+{
+    RecordingTarget view(u"view"_s, log);
+    delegate.onNotification = [&](const CoreDataNotificationObject &) {
+        controller->postActions().post(u"caret"_s, [this] { *log << u"caret"_s; });
+        dispatcher().addRefreshArea(std::nullopt, view);
+    };
+    revision().setLabel(u"typed"_s);
+    post();
+    packages.queue.runPending();
+    EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"caret"_s, u"view:mark whole"_s}));
+}
+
+// A delegate that answers every delivery with a change of its own keeps the passes going: they run at
+// once for a while, then one per pause of the main queue's idle chain, so the loop is not spun and no
+// delivery is lost; the first delivery without an answer ends the chain.
+TEST_F(DispatcherTest, ADelegateThatAnswersEveryDeliveryIsSlowedNotSpun)
+{
+    int deliveries = 0;
+    delegate.onNotification = [&](const CoreDataNotificationObject &) {
+        ++deliveries;
+        revision().setLabel(QString::number(deliveries));
+    };
+    revision().setLabel(u"typed"_s);
+    post();
+
+    packages.queue.runPending();
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 1) << "the chain's first steps run without delay";
+    EXPECT_TRUE(dispatcher().hasAccumulatedChange());
+    EXPECT_EQ(MainQueue::shared().nextDueMs(), packages.queue.nowMs() + MainQueue::idleChainPauseMs);
+
+    packages.advance(10 * MainQueue::idleChainPauseMs);
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 11) << "then one per pause";
+
+    delegate.onNotification = nullptr;
+    packages.advance(MainQueue::idleChainPauseMs);
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 11);
+    EXPECT_FALSE(dispatcher().hasAccumulatedChange());
+    EXPECT_FALSE(dispatcher().closureForNextRunLoopAlreadyExists());
+    EXPECT_EQ(revision().label(), QString::number(MainQueue::idleChainLimit + 11)) << "the last answer was delivered";
 }
 
 TEST_F(DispatcherTest, EveryHandledNotificationKeepsItBusyForThreeMilliseconds)
