@@ -97,7 +97,7 @@ static void dispatchOf1000ChangesToEveryDelegate(benchmark::State &state)
                 context.processPendingChanges();
             }
         }
-        document.queue->advance(Dispatcher::flushDelayMs);
+        document.queue->runPending();
     }
     document.queue->advance(10);
     state.counters["items"] = double(items.size());

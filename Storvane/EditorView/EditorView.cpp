@@ -713,7 +713,7 @@ void EditorView::runWhenFree(const std::function<void(EditorController &)> &oper
     // Asked again after the dispatcher's next pass.
     QPointer<EditorView> self(this);
     auto id = std::make_shared<MainQueue::TaskId>();
-    *id = MainQueue::shared().postAfter(Dispatcher::flushDelayMs, [self, operation, id] {
+    *id = MainQueue::shared().postAfter(Dispatcher::retryDelayMs, [self, operation, id] {
         if (!self)
             return;
         std::erase(self->m_waitingOperations, *id);

@@ -206,7 +206,7 @@ void Dispatcher::scheduleFlush()
         return;
     m_flushScheduled = true;
     std::weak_ptr<const void> alive = m_lifetime;
-    MainQueue::shared().postAfter(flushDelayMs, [this, alive] {
+    MainQueue::shared().postIdle([this, alive] {
         if (alive.expired())
             return;
         m_flushScheduled = false;

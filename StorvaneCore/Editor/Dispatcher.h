@@ -27,15 +27,15 @@ struct ObjectChanges;
 // Around that delivery it runs the deferred work queued with it (pre-actions, post-actions, the redraw
 // areas of views), and it runs the owner's save action when the context saves.
 //
-// A pass runs flushDelayMs after work was queued and runs exactly one branch: the first pre-action;
-// else the gathered change; else the post-actions queued so far followed, when no new change is
-// pending, by the redraw areas. Work queued during a pass lands in the next one; a pass is scheduled
-// again while pre-actions, post-actions, redraw areas or a gathered change remain, so nothing queued is
-// left behind. One pass is pending at a time: changes that arrive before it are delivered together.
-// (Passes posted as idle tasks, MainQueue::postIdle, would spare a key the timer, but the page editor
-// then paints a typed letter before its caret moves, and its completion lists and Replace All, which
-// count on this pacing, misbehave; the passes stay on the timer until those are made independent of
-// it.)
+// A pass is an idle task of the main queue (MainQueue::postIdle): it runs as soon as the event loop is
+// idle after work was queued, with no timer to wait for, and runs exactly one branch: the first
+// pre-action; else the gathered change; else the post-actions queued so far followed, when no new change
+// is pending, by the redraw areas. Work queued during a pass lands in the next one, at the next idle
+// turn; a pass is scheduled again while pre-actions, post-actions, redraw areas or a gathered change
+// remain, so nothing queued is left behind. One pass is pending at a time: changes that arrive before it
+// are delivered together. Idle tasks run in the order posted, so a selection's post-actions queued
+// during a delivery (the caret's new place) run before the pass that marks the redraw areas; and work
+// that keeps answering its own change is slowed by the queue's idle-chain pause, never spun.
 //
 // Controllers and redraw targets are not owned: one that is destroyed is no longer called, and the
 // refresh areas of a destroyed target are dropped. Main thread only.
@@ -44,10 +44,9 @@ class Dispatcher final : public PackageDispatcher
 public:
     // The time a busy pulse lasts, in milliseconds.
     static constexpr qint64 busyPulseMs = 3;
-    // The delay of a pass, in milliseconds; callers that wait for the dispatcher to be free
-    // (inExecution()) ask again after the same time, so that a wait over a busy pulse takes a few steps
-    // instead of spinning.
-    static constexpr qint64 flushDelayMs = 1;
+    // Callers that wait for the dispatcher to be free (inExecution()) ask again after this many
+    // milliseconds, so that a wait over a busy pulse takes a few steps instead of spinning.
+    static constexpr qint64 retryDelayMs = 1;
 
     Dispatcher();
     ~Dispatcher() override;

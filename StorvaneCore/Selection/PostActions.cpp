@@ -1,12 +1,5 @@
 #include "Selection/PostActions.h"
 
-namespace {
-
-// The dispatcher's pass delay: the post-actions run with its passes, not ahead of them.
-constexpr qint64 postActionsFlushDelayMs = 1;
-
-} // namespace
-
 PostActions::~PostActions()
 {
     if (m_flushTask)
@@ -17,7 +10,7 @@ void PostActions::post(const QString &name, std::function<void()> action)
 {
     m_actions.push_back({name, std::move(action)});
     if (!m_flushTask)
-        m_flushTask = MainQueue::shared().postAfter(postActionsFlushDelayMs, [this] {
+        m_flushTask = MainQueue::shared().postIdle([this] {
             m_flushTask.reset();
             flush();
         });

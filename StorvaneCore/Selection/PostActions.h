@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-// The editor dispatcher's post-actions: named closures queued during a change and run together 1 ms
-// later on the main queue (with the dispatcher's passes, and before the pass posted after them), in
-// the order queued. One flush is pending at a time; actions queued while it is pending run with it.
-// Queued actions that have not run when the queue ends are dropped. Main thread
+// The editor dispatcher's post-actions: named closures queued during a change and run together at the
+// main queue's next idle turn (MainQueue::postIdle, like the dispatcher's passes, and before the pass
+// posted after them), in the order queued. One flush is pending at a time; actions queued while it is
+// pending run with it. Queued actions that have not run when the queue ends are dropped. Main thread
 // only.
 class PostActions
 {

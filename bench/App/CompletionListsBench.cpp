@@ -89,8 +89,8 @@ struct EditorWithLists
 
     void settle()
     {
-        for (int pass = 0; pass < 4; ++pass)
-            document.queue->advance(Dispatcher::flushDelayMs);
+        // The dispatcher's passes and its busy pulse.
+        document.queue->advance(Dispatcher::busyPulseMs + 1);
         QApplication::processEvents();
     }
 

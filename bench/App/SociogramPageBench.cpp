@@ -184,8 +184,8 @@ void BM_SociogramPageAddAllOfAScene(benchmark::State &state)
     bool right = true;
     for (auto _ : state) {
         page.addAllSelected(bench.scene, false);
-        // The dispatcher's pass, a millisecond later, that tells the page of the new nodes.
-        bench.queue.advance(Dispatcher::flushDelayMs + 1);
+        // The dispatcher's passes, at the next idle turns, that tell the page of the new nodes.
+        bench.queue.runPending();
         page.labView()->viewport()->repaint();
         right = right && page.labView()->nodeLayers.size() == 20;
         state.PauseTiming();

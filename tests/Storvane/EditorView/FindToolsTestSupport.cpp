@@ -86,7 +86,7 @@ void FindWorld::settle()
 
 void FindWorld::pass()
 {
-    packages.queue.advance(1);
+    packages.turn();
 }
 
 BaseItem *FindWorld::item(ItemType type, int n) const

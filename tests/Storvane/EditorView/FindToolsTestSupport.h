@@ -68,7 +68,7 @@ public:
     Find &find() const;
     // Runs the dispatcher's passes and the posted widget events.
     void settle();
-    // One dispatcher pass: 1 ms of virtual time.
+    // One dispatcher pass: one turn of the event loop, time standing still.
     void pass();
 
     // The n-th item of the kind in pre-order; null when there is none.

@@ -10,6 +10,9 @@
 #include "ObjectStore/ObjectChanges.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
+#include "Selection/PostActions.h"
+
+#include "Foundation/MainQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +67,7 @@ TEST_F(DispatcherTest, ChangesThatArriveTogetherAreDeliveredOnceWithTheirAttribu
     EXPECT_TRUE(dispatcher().hasAccumulatedChange());
     EXPECT_EQ(delegate.notifications, 0) << "nothing before the pass";
 
-    packages.advance(1);
+    packages.turn();
     ASSERT_EQ(delegate.notifications, 1);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->updated(), (std::vector<ManagedObject *>{&revision(), charakter}));
@@ -93,7 +96,7 @@ TEST_F(DispatcherTest, TheDeliveredObjectsComeInsertedThenUpdatedThenDeleted)
     context().deleteObject(cast[1]);
     cast[0]->setName(u"renamed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     ASSERT_TRUE(seen);
     ASSERT_FALSE(seen->inserted().empty());
     EXPECT_EQ(seen->inserted().front(), added);
@@ -132,7 +135,7 @@ TEST_F(DispatcherTest, EachPassRunsOneBranch)
     };
     for (const QStringList &pass : expected) {
         log->clear();
-        packages.advance(1);
+        packages.turn();
         EXPECT_EQ(*log, pass);
     }
     EXPECT_TRUE(dispatcher().postActionNames().empty());
@@ -145,10 +148,10 @@ TEST_F(DispatcherTest, AChangeLeftAfterThePreActionsIsStillDelivered)
     dispatcher().addPreAction(u"pre"_s, [this] { *log << u"pre"_s; });
     revision().setLabel(u"changed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"pre"_s});
     EXPECT_TRUE(dispatcher().closureForNextRunLoopAlreadyExists());
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"pre"_s, u"A:change 0/1/0"_s}));
 }
 
@@ -159,9 +162,9 @@ TEST_F(DispatcherTest, RefreshAreasAreMarkedAfterThePendingChangeIsDelivered)
     post();
     dispatcher().addRefreshArea(QRectF(1, 2, 3, 4), view);
     dispatcher().addRefreshArea(std::nullopt, view);
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark 1,2 3x4"_s, u"view:mark whole"_s}));
     EXPECT_EQ(dispatcher().refreshAreaCount(), 0u);
 }
@@ -172,12 +175,12 @@ TEST_F(DispatcherTest, AChangeMadeByAPostActionHoldsTheRefreshAreasBack)
     RecordingTarget view(u"view"_s, log);
     dispatcher().addPostAction(u"edit"_s, [this] { revision().setLabel(u"by post-action"_s); });
     dispatcher().addRefreshArea(std::nullopt, view);
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty()) << log->join(u'|').toStdString();
     EXPECT_EQ(dispatcher().refreshAreaCount(), 1u);
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"view:mark whole"_s}));
 }
 
@@ -188,8 +191,52 @@ TEST_F(DispatcherTest, TheAreasOfAViewThatClosedAreDropped)
     dispatcher().addRefreshArea(std::nullopt, *view);
     dispatcher().addRefreshArea(std::nullopt, other);
     view.reset();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"other:mark whole"_s});
+}
+
+// The selection's post-actions queued during a delivery (where the caret goes) run before the pass that
+// marks the redraw areas queued with them, so a view never paints the change before its caret has moved.
+TEST_F(DispatcherTest, TheSelectionsPostActionsRunBeforeTheAreasOfTheSameChangeAreMarked)
+{
+    RecordingTarget view(u"view"_s, log);
+    delegate.onNotification = [&](const CoreDataNotificationObject &) {
+        controller->postActions().post(u"caret"_s, [this] { *log << u"caret"_s; });
+        dispatcher().addRefreshArea(std::nullopt, view);
+    };
+    revision().setLabel(u"typed"_s);
+    post();
+    packages.queue.runPending();
+    EXPECT_EQ(*log, (QStringList{u"A:change 0/1/0"_s, u"caret"_s, u"view:mark whole"_s}));
+}
+
+// A delegate that answers every delivery with a change of its own keeps the passes going: they run at
+// once for a while, then one per pause of the main queue's idle chain, so the loop is not spun and no
+// delivery is lost; the first delivery without an answer ends the chain.
+TEST_F(DispatcherTest, ADelegateThatAnswersEveryDeliveryIsSlowedNotSpun)
+{
+    int deliveries = 0;
+    delegate.onNotification = [&](const CoreDataNotificationObject &) {
+        ++deliveries;
+        revision().setLabel(QString::number(deliveries));
+    };
+    revision().setLabel(u"typed"_s);
+    post();
+
+    packages.queue.runPending();
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 1) << "the chain's first steps run without delay";
+    EXPECT_TRUE(dispatcher().hasAccumulatedChange());
+    EXPECT_EQ(MainQueue::shared().nextDueMs(), packages.queue.nowMs() + MainQueue::idleChainPauseMs);
+
+    packages.advance(10 * MainQueue::idleChainPauseMs);
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 11) << "then one per pause";
+
+    delegate.onNotification = nullptr;
+    packages.advance(MainQueue::idleChainPauseMs);
+    EXPECT_EQ(deliveries, MainQueue::idleChainLimit + 11);
+    EXPECT_FALSE(dispatcher().hasAccumulatedChange());
+    EXPECT_FALSE(dispatcher().closureForNextRunLoopAlreadyExists());
+    EXPECT_EQ(revision().label(), QString::number(MainQueue::idleChainLimit + 11)) << "the last answer was delivered";
 }
 
 TEST_F(DispatcherTest, EveryHandledNotificationKeepsItBusyForThreeMilliseconds)
@@ -225,7 +272,7 @@ TEST_F(DispatcherTest, ANotificationWithoutChangesSchedulesAPassButStoresNothing
     NotificationCenter::defaultCenter().post(ObjectContext::objectsDidChangeNotification, &context());
     EXPECT_TRUE(dispatcher().closureForNextRunLoopAlreadyExists());
     EXPECT_FALSE(dispatcher().hasAccumulatedChange());
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty());
 }
 
@@ -240,7 +287,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
 
     revision().setLabel(u"one"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, (QStringList{u"B:change 0/1/0"_s, u"A:change 0/1/0"_s}));
 
     log->clear();
@@ -249,7 +296,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
     EXPECT_TRUE(dispatcher().editorControllers().empty());
     revision().setLabel(u"two"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_TRUE(log->isEmpty()) << log->join(u'|').toStdString();
 }
 
@@ -259,7 +306,7 @@ TEST_F(DispatcherTest, APassWithoutObjectContextStillDelivers)
     dispatcher().setObjectContext(nullptr);
     revision().setLabel(u"changed"_s);
     post();
-    packages.advance(1);
+    packages.turn();
     EXPECT_EQ(*log, QStringList{u"A:change 0/1/0"_s});
     dispatcher().processPendingChanges(); // nothing to ask
 }

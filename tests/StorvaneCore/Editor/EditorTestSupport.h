@@ -126,6 +126,9 @@ public:
 
     // Lets the queue run every task due in the next `ms` milliseconds.
     void advance(qint64 ms) { queue.advance(ms); }
+    // One pass of the event loop, time standing still: the tasks due now, then the idle tasks posted
+    // before it, such as one pass of the dispatcher.
+    void turn() { MainQueue::shared().runDue(); }
 
     MainQueueTestDriver queue;
     std::shared_ptr<QStringList> serviceLog = std::make_shared<QStringList>();

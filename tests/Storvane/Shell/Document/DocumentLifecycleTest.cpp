@@ -26,6 +26,7 @@
 #include "Services/Localization.h"
 #include "Services/Preferences.h"
 
+#include "Foundation/MainQueue.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "ObjectStore/FetchRequest.h"
@@ -118,12 +119,12 @@ private Q_SLOTS:
         QVERIFY(document.mainWindow()->isVisible());
         QCOMPARE(document.mainPaneContainer()->parentWidget(), &document.mainWindow()->contentView());
 
-        world.queue.advance(2); // the pass of the pre-action: the spinner comes
+        MainQueue::shared().runDue(); // one turn of the event loop, the pass of the pre-action: the spinner comes
         const auto spinners = document.mainWindow()->findChildren<QProgressBar *>();
         QCOMPARE(spinners.size(), 1);
         const QSize windowSize = document.mainWindow()->size();
         QCOMPARE(spinners.front()->geometry(), QRect(windowSize.width() / 2 - 20, windowSize.height() / 2 - 20, 40, 40));
-        world.queue.advance(2); // the pass of the post-actions: it goes, the undo history is cleared
+        world.queue.runPending(); // the passes after it, the post-actions' last: it goes, the undo history is cleared
         QCOMPARE(document.mainWindow()->findChildren<QProgressBar *>().size(), 0);
         world.settle();
 

@@ -2,6 +2,8 @@
 
 #include "Kit/Outline/OutlineModel.h"
 
+#include "Editor/ChunkUndoManager.h"
+
 #include "Services/Constants.h"
 
 #include "support/QtTestRegistry.h"
@@ -43,6 +45,9 @@ struct IdeaOutlineDropBoards
         mara = w.card(people, CardKind::vanilla, QStringLiteral("Mara"));
         aToB = w.relate(a, b);
         w.settle();
+        // The boards are the document's content as it opens, not an edit to undo: the opening's own
+        // reset of the undo history has run before they were made.
+        w.world.chunkUndo().reset();
         w.show();
     }
 
