@@ -304,7 +304,8 @@ double peakResidentMegabytes()
 // A Fountain file of one line of 20 MB of plain words, imported into a new document and laid out in
 // pages as the editor's first layout does (measuring on two threads). The time is the whole of it, file
 // read included; the page count shows that the layout was done, and the peak memory of the process is a
-// counter (run the benchmark alone for it to be this one's).
+// counter (run the benchmark alone for it to be this one's), as is the setup of the layout's proxies
+// before the first layout.
 static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -327,6 +328,7 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
     // About 61 characters on a line of action and 55 lines on a page.
     const double pagesAbout = double(size) / (61.0 * 55.0);
     int pages = 0;
+    double setupTime = 0;
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
@@ -347,7 +349,9 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
         ProxyContainer proxies{host, canvases, pageContainer, metrics};
         pageContainer.readFromRevision();
         proxies.setMeasuringThreads(2);
+        const Clock::time_point setupStart = Clock::now();
         proxies.recreateProxiesAndRebootCanvases();
+        setupTime = milliseconds(Clock::now() - setupStart);
         proxies.relayout();
         canvases.refreshArea();
         pages = 0;
@@ -364,5 +368,63 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * size);
     state.counters["pages"] = pages;
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
+    state.counters["proxy_setup_ms"] = setupTime;
 }
 BENCHMARK(importAndLayoutOfOneParagraphOf20MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The setup a new window gives an imported screenplay before its first layout: the layout's proxies made
+// for the whole tree (recreateProxiesAndRebootCanvases), after the import of a generated script of the
+// given page count. Only the setup is timed; its count of proxies shows that it was done. The heap is
+// left to glibc's own policy, as in the application: the setup's first touches of memory are part of it.
+static void proxySetupOfAnImportedScreenplay(benchmark::State &state)
+{
+    const ScriptOptions options{3, int(state.range(0)), 12};
+    const QByteArray bytes = generateFountainScript(*makeBenchDocument().context, options).toUtf8();
+    // The editor's layout objects of one document, made and destroyed while the timing is paused.
+    struct Layout
+    {
+        explicit Layout(Revision *revision) { host.revision = revision; }
+        BenchLayoutHost host;
+        TextMetrics metrics;
+        CanvasContainer canvases{host};
+        PageContainer pageContainer{host};
+        ProxyContainer proxies{host, canvases, pageContainer, metrics};
+    };
+    std::optional<Layout> layout;
+    std::optional<BenchDocument> document;
+    int items = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layout.reset();
+        ObjectContext &context = freshDocument(document);
+        const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
+        if (!script) {
+            state.SkipWithError(script.error().message().toStdString().c_str());
+            break;
+        }
+        const ModelResult<Revision *> built = buildImportedScript(context, script.value(), {612, 792});
+        if (!built) {
+            state.SkipWithError(built.error().message().toStdString().c_str());
+            break;
+        }
+        layout.emplace(built.value());
+        layout->pageContainer.readFromRevision();
+        items = scriptItems(*built.value()->root());
+        const double faultsBefore = minorFaults();
+        state.ResumeTiming();
+        layout->proxies.recreateProxiesAndRebootCanvases();
+        state.PauseTiming();
+        faults += minorFaults() - faultsBefore;
+        if (!layout->proxies.proxyFor(*built.value()->root())) {
+            state.SkipWithError("the tree got no proxies");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    layout.reset(); // the timing ends with the loop
+    document.reset();
+    state.counters["items"] = items;
+    state.counters["page_faults"] = perImport(faults);
+}
+BENCHMARK(proxySetupOfAnImportedScreenplay)->Arg(3840)->Unit(benchmark::kMillisecond);
