@@ -59,10 +59,10 @@ double minorFaults()
 // Keeps the memory a destroyed document gives back in the process while it lives, so that the next
 // import reuses it instead of faulting fresh pages in. Under glibc's default policy the freed document
 // is handed back to the system or kept depending on what else happens to lie at the top of the heap, so
-// one repetition of a large import paid for tens of thousands of page faults (two seconds on a virtual
-// machine) and the next for a few hundred, while the small sizes, run dozens of times, paid for none.
-// Afterwards the allocator is left as its own adjustment leaves it at its ceiling: blocks from 32 MB
-// mapped, the heap trimmed beyond twice that.
+// one repetition of the largest import paid for 30,000 to 40,000 page faults (one to two seconds on a
+// virtual machine) and the next for a few hundred, while the small sizes, run dozens of times, paid for
+// none; kept, a repetition of it takes a few thousand at most. Afterwards the allocator is left as its
+// own adjustment leaves it at its ceiling: blocks from 32 MB mapped, the heap trimmed beyond twice that.
 class RetainedHeap
 {
 public:
@@ -71,7 +71,7 @@ public:
         mallopt(M_MMAP_THRESHOLD, mmapThresholdCeiling);
         mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     }
-    ~RetainedHeap() {}
+    ~RetainedHeap() { mallopt(M_TRIM_THRESHOLD, 2 * mmapThresholdCeiling); }
     RetainedHeap(const RetainedHeap &) = delete;
     RetainedHeap &operator=(const RetainedHeap &) = delete;
 
