@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 
 // The import of a generated Fountain screenplay into a new document, linking included: the bytes read
@@ -54,6 +56,29 @@ double minorFaults()
     return double(usage.ru_minflt);
 }
 
+// Keeps the memory a destroyed document gives back in the process while it lives, so that the next
+// import reuses it instead of faulting fresh pages in. Under glibc's default policy the freed document
+// is handed back to the system or kept depending on what else happens to lie at the top of the heap, so
+// one repetition of the largest import paid for 30,000 to 40,000 page faults (one to two seconds on a
+// virtual machine) and the next for a few hundred, while the small sizes, run dozens of times, paid for
+// none; kept, a repetition of it takes a few thousand at most. Afterwards the allocator is left as its
+// own adjustment leaves it at its ceiling: blocks from 32 MB mapped, the heap trimmed beyond twice that.
+class RetainedHeap
+{
+public:
+    RetainedHeap()
+    {
+        mallopt(M_MMAP_THRESHOLD, mmapThresholdCeiling);
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    }
+    ~RetainedHeap() { mallopt(M_TRIM_THRESHOLD, 2 * mmapThresholdCeiling); }
+    RetainedHeap(const RetainedHeap &) = delete;
+    RetainedHeap &operator=(const RetainedHeap &) = delete;
+
+private:
+    static constexpr int mmapThresholdCeiling = 32 * 1024 * 1024;
+};
+
 // A new empty document in place of the last one, undo off as for every import; called while the timing
 // is paused.
 ObjectContext &freshDocument(std::optional<BenchDocument> &document)
@@ -68,40 +93,68 @@ ObjectContext &freshDocument(std::optional<BenchDocument> &document)
 
 static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 {
+    const RetainedHeap heap;
     const ScriptOptions options{3, int(state.range(0)), 12};
     const QByteArray bytes = generateFountainScript(*makeBenchDocument().context, options).toUtf8();
-    double readTime = 0;
-    double buildTime = 0;
-    double repairAndLinkTime = 0;
-    double faults = 0;
     std::optional<BenchDocument> document;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ObjectContext &context = freshDocument(document);
-        state.ResumeTiming();
-
-        const double faultsBefore = minorFaults();
+    // The stages' times of one import into a fresh document; an error message when a stage failed.
+    struct Stages
+    {
+        double read = 0;
+        double build = 0;
+        double repairAndLink = 0;
+        std::size_t paragraphs = 0;
+        std::string error;
+    };
+    const auto importOnce = [&bytes](ObjectContext &context) {
+        Stages stages;
         const Clock::time_point start = Clock::now();
         const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
         const Clock::time_point read = Clock::now();
         if (!script) {
-            state.SkipWithError(script.error().message().toStdString().c_str());
-            break;
+            stages.error = script.error().message().toStdString();
+            return stages;
         }
         const ModelResult<Revision *> built = buildImportedTree(context, script.value(), {612, 792});
         const Clock::time_point tree = Clock::now();
         if (!built) {
-            state.SkipWithError(built.error().message().toStdString().c_str());
-            break;
+            stages.error = built.error().message().toStdString();
+            return stages;
         }
         repairAndLinkImportedTree(*built.value());
         const Clock::time_point done = Clock::now();
+        stages.read = milliseconds(read - start);
+        stages.build = milliseconds(tree - read);
+        stages.repairAndLink = milliseconds(done - tree);
+        stages.paragraphs = script.value().paragraphs.size();
+        return stages;
+    };
+    // Once untimed, so that the timed imports find the memory this size needs already in the process.
+    if (const Stages first = importOnce(freshDocument(document)); !first.error.empty()) {
+        state.SkipWithError(first.error.c_str());
+        return;
+    }
+    double readTime = 0;
+    double buildTime = 0;
+    double repairAndLinkTime = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ObjectContext &context = freshDocument(document);
+        const double faultsBefore = minorFaults();
+        state.ResumeTiming();
+        const Stages stages = importOnce(context);
+        state.PauseTiming();
         faults += minorFaults() - faultsBefore;
-
-        readTime += milliseconds(read - start);
-        buildTime += milliseconds(tree - read);
-        repairAndLinkTime += milliseconds(done - tree);
-        state.counters["paragraphs"] = double(script.value().paragraphs.size());
+        if (!stages.error.empty()) {
+            state.SkipWithError(stages.error.c_str());
+            break;
+        }
+        readTime += stages.read;
+        buildTime += stages.build;
+        repairAndLinkTime += stages.repairAndLink;
+        state.counters["paragraphs"] = double(stages.paragraphs);
+        state.ResumeTiming();
     }
     document.reset(); // the timing ends with the loop
     state.SetComplexityN(state.range(0));
@@ -111,12 +164,15 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     state.counters["repair_link_ms"] = perImport(repairAndLinkTime);
     state.counters["page_faults"] = perImport(faults);
 }
-// 120 pages, and 8 and 32 times as many. Each size is first imported untimed: the smallest runs dozens of
+// 120 pages, and 8 and 32 times as many. Each run of a size (each repetition) first imports it once
+// untimed, and the heap keeps what a destroyed document gave back: the smallest size runs dozens of
 // iterations in memory its earlier ones gave back, the largest only one or two, and the first touch of
-// fresh memory (page faults, a hundred milliseconds and more at these sizes on a virtual machine) would
-// otherwise weigh on the large sizes alone and hide how the import itself grows.
+// fresh memory (tens of thousands of page faults, a second and more at the largest size on a virtual
+// machine) would otherwise weigh on the large sizes alone and hide how the import itself grows. (The
+// library's own warm-up, MinWarmUpTime, ran no untimed iteration with the Google Benchmark installed
+// here.)
 BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
-    ->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond);
 
 namespace {
 
@@ -248,7 +304,8 @@ double peakResidentMegabytes()
 // A Fountain file of one line of 20 MB of plain words, imported into a new document and laid out in
 // pages as the editor's first layout does (measuring on two threads). The time is the whole of it, file
 // read included; the page count shows that the layout was done, and the peak memory of the process is a
-// counter (run the benchmark alone for it to be this one's).
+// counter (run the benchmark alone for it to be this one's), as is the setup of the layout's proxies
+// before the first layout.
 static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -271,6 +328,7 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
     // About 61 characters on a line of action and 55 lines on a page.
     const double pagesAbout = double(size) / (61.0 * 55.0);
     int pages = 0;
+    double setupTime = 0;
     std::optional<BenchDocument> document;
     for (auto _ : state) {
         state.PauseTiming();
@@ -291,7 +349,9 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
         ProxyContainer proxies{host, canvases, pageContainer, metrics};
         pageContainer.readFromRevision();
         proxies.setMeasuringThreads(2);
+        const Clock::time_point setupStart = Clock::now();
         proxies.recreateProxiesAndRebootCanvases();
+        setupTime = milliseconds(Clock::now() - setupStart);
         proxies.relayout();
         canvases.refreshArea();
         pages = 0;
@@ -308,5 +368,63 @@ static void importAndLayoutOfOneParagraphOf20MB(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * size);
     state.counters["pages"] = pages;
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
+    state.counters["proxy_setup_ms"] = setupTime;
 }
 BENCHMARK(importAndLayoutOfOneParagraphOf20MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The setup a new window gives an imported screenplay before its first layout: the layout's proxies made
+// for the whole tree (recreateProxiesAndRebootCanvases), after the import of a generated script of the
+// given page count. Only the setup is timed; its count of proxies shows that it was done. The heap is
+// left to glibc's own policy, as in the application: the setup's first touches of memory are part of it.
+static void proxySetupOfAnImportedScreenplay(benchmark::State &state)
+{
+    const ScriptOptions options{3, int(state.range(0)), 12};
+    const QByteArray bytes = generateFountainScript(*makeBenchDocument().context, options).toUtf8();
+    // The editor's layout objects of one document, made and destroyed while the timing is paused.
+    struct Layout
+    {
+        explicit Layout(Revision *revision) { host.revision = revision; }
+        BenchLayoutHost host;
+        TextMetrics metrics;
+        CanvasContainer canvases{host};
+        PageContainer pageContainer{host};
+        ProxyContainer proxies{host, canvases, pageContainer, metrics};
+    };
+    std::optional<Layout> layout;
+    std::optional<BenchDocument> document;
+    int items = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layout.reset();
+        ObjectContext &context = freshDocument(document);
+        const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
+        if (!script) {
+            state.SkipWithError(script.error().message().toStdString().c_str());
+            break;
+        }
+        const ModelResult<Revision *> built = buildImportedScript(context, script.value(), {612, 792});
+        if (!built) {
+            state.SkipWithError(built.error().message().toStdString().c_str());
+            break;
+        }
+        layout.emplace(built.value());
+        layout->pageContainer.readFromRevision();
+        items = scriptItems(*built.value()->root());
+        const double faultsBefore = minorFaults();
+        state.ResumeTiming();
+        layout->proxies.recreateProxiesAndRebootCanvases();
+        state.PauseTiming();
+        faults += minorFaults() - faultsBefore;
+        if (!layout->proxies.proxyFor(*built.value()->root())) {
+            state.SkipWithError("the tree got no proxies");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    layout.reset(); // the timing ends with the loop
+    document.reset();
+    state.counters["items"] = items;
+    state.counters["page_faults"] = perImport(faults);
+}
+BENCHMARK(proxySetupOfAnImportedScreenplay)->Arg(3840)->Unit(benchmark::kMillisecond);

@@ -52,6 +52,10 @@ void ProxyContainer::report(const QString &problem)
 
 namespace {
 
+// How many proxies the rebuild of the tree makes between two questions to a pass watcher: a few
+// milliseconds' work, so that a progress dialog paints and hears its Cancel button.
+constexpr qsizetype proxiesPerWatchedSetup = 1024;
+
 // The number of items of the tree under the root, to size the maps; a damaged tree whose links loop is
 // counted up to a bound.
 qsizetype itemCountHint(BaseItem &root)
@@ -213,7 +217,14 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
     // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
     // One lookup per item both finds an item met again and makes the entry its new proxy fills.
+    // A pass watcher is asked every so many proxies, with nothing of the pass done yet; its false stops
+    // the walk: the proxies made so far stay linked, the rest of the items have none (the tree of a
+    // window that closes unseen).
+    qsizetype made = 0;
+    bool stopped = false;
     const auto build = [&](const auto &self, BaseItem &item, std::shared_ptr<Proxy> &entry, Proxy *parent) -> Proxy * {
+        if (m_passWatcher && ++made % proxiesPerWatchedSetup == 0 && !m_passWatcher(0))
+            stopped = true;
         entry = newProxy(item);
         Proxy *proxy = entry.get();
         if (!proxy) {
@@ -225,7 +236,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
             proxy->parent = parent;
         }
         Proxy *previousChild = nullptr;
-        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+        for (BaseItem *child = item.firstChild(); child && !stopped; child = child->next()) {
             const qsizetype before = m_proxyForItem.size();
             std::shared_ptr<Proxy> &childEntry = m_proxyForItem[child];
             if (m_proxyForItem.size() == before) {

@@ -88,7 +88,8 @@ public:
     void setMeasuringThreads(int threads) { m_measuringThreads = threads; }
     // Told by a whole pass how far it is, from 0 to 1 (the share of the proxies laid out; a long
     // paragraph cut page by page moves on within its own share), every few dozen proxies and every page
-    // of a long paragraph. An answer of false stops the pass where it is: the pages then hold only part
+    // of a long paragraph; the rebuild of the proxy tree before a first pass tells it 0 as it goes. An
+    // answer of false stops the pass (or the rebuild) where it is: the pages then hold only part
     // of the text, a layout fit for a window that closes unseen (a cancelled import), never one to show
     // or edit. The watcher runs inside the pass on the main thread and touches neither the model nor
     // the layout. Empty (the default): nothing is told.
@@ -115,7 +116,9 @@ public:
     // Makes and registers the item's proxy and tells it `created()`. An item that already has one keeps
     // it (reported); null for a class without proxy kind.
     Proxy *createProxy(BaseItem &item);
-    // Drops every proxy and canvas and makes the tree again from the shown revision's items.
+    // Drops every proxy and canvas and makes the tree again from the shown revision's items. A pass
+    // watcher is told 0 every thousand or so proxies made; its false stops the rebuild there, leaving
+    // the items after that point without proxies (see setPassWatcher).
     void recreateProxiesAndRebootCanvases();
 
     // The callbacks of the model observer.

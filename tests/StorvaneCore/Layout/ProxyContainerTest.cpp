@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 } // namespace
@@ -220,4 +222,49 @@ TEST(ProxyContainerTest, TheConsistencyCheckFindsAProxyTreeThatDiffersFromTheIte
     Proxy &heading = proxyOf(fixture, *scene->firstChild());
     heading.previous = &heading;
     EXPECT_FALSE(fixture.proxies.validate().ok());
+}
+
+TEST(ProxyContainerTest, ARebuildTellsThePassWatcherAsItGoesAndStopsWhenItSaysSo)
+{
+    // A scene of 3,000 paragraphs: the rebuild asks the watcher a few times on the way.
+    EngineFixture fixture;
+    BaseItem *scene = fixture.add(nullptr, ItemType::scene);
+    fixture.add(scene, ItemType::intExt, QStringLiteral("INT. HALL - DAY"));
+    constexpr int paragraphs = 3000;
+    for (int i = 0; i < paragraphs; ++i)
+        fixture.add(scene, ItemType::general, QStringLiteral("line %1").arg(i));
+    const std::size_t items = std::size_t(paragraphs) + 3; // the root, the scene and its heading
+
+    std::vector<double> told;
+    fixture.proxies.setPassWatcher([&told](double done) {
+        told.push_back(done);
+        return true;
+    });
+    fixture.proxies.recreateProxiesAndRebootCanvases();
+    EXPECT_EQ(fixture.proxies.allProxies().size(), items);
+    ASSERT_GE(told.size(), 2u);
+    for (double done : told)
+        EXPECT_EQ(done, 0) << "no part of the pass is done before it begins";
+    fixture.check();
+
+    // Cancelled at the first question: the proxies made up to there stay linked, the items after have none.
+    int asked = 0;
+    fixture.proxies.setPassWatcher([&asked](double) {
+        ++asked;
+        return false;
+    });
+    fixture.proxies.recreateProxiesAndRebootCanvases();
+    EXPECT_EQ(asked, 1);
+    const std::vector<Proxy *> made = fixture.proxies.allProxies();
+    EXPECT_GT(made.size(), 3u);
+    EXPECT_LT(made.size(), std::size_t(2000));
+    ASSERT_TRUE(fixture.proxies.root());
+    Proxy &sceneProxy = proxyOf(fixture, *scene);
+    EXPECT_EQ(sceneProxy.parent, fixture.proxies.root());
+    std::size_t linked = 0;
+    for (Proxy *child = sceneProxy.firstChild; child; child = child->next)
+        ++linked;
+    EXPECT_EQ(linked + 2, made.size()) << "every proxy made is in the tree";
+    EXPECT_FALSE(fixture.proxies.proxyFor(*scene->lastChild()));
+    fixture.proxies.setPassWatcher({});
 }
