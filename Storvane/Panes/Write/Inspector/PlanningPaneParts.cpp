@@ -77,9 +77,20 @@ void fitChooser(ScenePopover &chooser)
 
 bool changesPlanningDetails(const CoreDataNotificationObject &info)
 {
-    if (info.containsAny<Scene, IntExt, Charakter, Media, ArcBeat>())
-        return true;
-    return std::any_of(info.all().begin(), info.all().end(), [](ManagedObject *object) {
+    // A scene or heading that only gained or lost neighbours or paragraphs (a new line typed, one joined)
+    // shows as it did: the heading's text is an object of its own and comes in the change when it changes.
+    const auto onlyItsLinks = [&info](const ManagedObject *object) {
+        const bool updated = std::find(info.updated().begin(), info.updated().end(), object) != info.updated().end();
+        const QStringList keys = info.changes().value(object);
+        return updated && !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [](const QString &key) {
+            return key == u"children" || key == u"firstChild" || key == u"next" || key == u"previous";
+        });
+    };
+    return std::any_of(info.all().begin(), info.all().end(), [&onlyItsLinks](ManagedObject *object) {
+        if (dynamic_cast<Scene *>(object) || dynamic_cast<IntExt *>(object))
+            return !onlyItsLinks(object);
+        if (dynamic_cast<Charakter *>(object) || dynamic_cast<Media *>(object) || dynamic_cast<ArcBeat *>(object))
+            return true;
         auto *text = dynamic_cast<Text *>(object);
         return text && dynamic_cast<IntExt *>(text->parent());
     });

@@ -34,7 +34,8 @@ double chooserHeight(const ScenePopover &chooser);
 void fitChooser(ScenePopover &chooser);
 
 // A model change the characters and props panes show: a scene, heading, character, picture or arc beat
-// came, went or changed, or the text of a scene heading was edited.
+// came, went or changed, or the text of a scene heading was edited. A scene or heading whose only change is
+// its links to neighbours or paragraphs is no such change.
 bool changesPlanningDetails(const CoreDataNotificationObject &info);
 
 // The first object the selection holds under the kind, when it is of the class T.

@@ -496,6 +496,33 @@ private Q_SLOTS:
         QCOMPARE(pane.lastScene(), scenes[0]);
     }
 
+    void aNewParagraphLeavesTheFormAsItIsAndAHeadingEditRefreshesIt()
+    {
+        WriteWorld world(charactersScript());
+        Scene *scene = world.controller->allScenes().at(0);
+        Charakter &mia = character(world, QStringLiteral("Mia"), 1);
+        ArcBeat::createFor(&mia, scene)->setContent(QStringLiteral("afraid"));
+        world.settle();
+        auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
+        select(world, &mia);
+        BaseItem &paragraph = paragraphIn(*scene);
+        moveCaret(world, paragraph);
+        QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("afraid"));
+        // A text the form was not given from the model shows whether the form was filled again.
+        pane.arcBeatTextView()->setPlainText(QStringLiteral("not refreshed"));
+        world.controller->insertEmpty(ItemType::general, QStringLiteral("General"));
+        world.settle();
+        QVERIFY(world.controller->startItem() != &paragraph);
+        QCOMPARE(ItemSplitting::sceneContainer(*world.controller->startItem()), scene);
+        QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("not refreshed"));
+        // The scene heading's text is what the chooser shows: editing it fills the form again.
+        BaseItem *heading = scene->firstChild();
+        QVERIFY(heading && heading->type() == ItemType::intExt && heading->text());
+        heading->text()->setAttributedString(AttributedString(QStringLiteral("INT. KITCHEN - NIGHT")));
+        world.settle();
+        QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("afraid"));
+    }
+
     void theArcBeatIsMadeOnTheFirstEditAndNotRewrittenWhenEqual()
     {
         WriteWorld world(charactersScript());
