@@ -190,9 +190,14 @@ void OutlineTree::commitGroupedChanges()
         } else if (!changed.empty()) {
             for (OutlineNode *node : changed)
                 outlineView->reloadItem(node == root ? nullptr : node, true);
-            // Rows below an insertion or removal move, and the stripes of the top-level branches with them.
-            outlineView->setNeedsDisplay();
-            ++m_refreshes.wholeRedraws;
+            // Rows below an insertion or removal move, and the stripes of the top-level branches with them;
+            // a branch whose rows are not shown moves none, and its own row was reloaded above.
+            if (std::any_of(changed.begin(), changed.end(), [this, root](const OutlineNode *node) {
+                    return node == root || rowsShownOrFirstOrLast(*node, *root);
+                })) {
+                outlineView->setNeedsDisplay();
+                ++m_refreshes.wholeRedraws;
+            }
         }
     }
     if (reload) {
@@ -216,6 +221,19 @@ void OutlineTree::commitGroupedChanges()
             ++m_refreshes.rowRedraws;
         }
     }
+}
+
+bool OutlineTree::rowsShownOrFirstOrLast(const OutlineNode &node, const OutlineNode &root) const
+{
+    // One child or none: the branch may have just gained its first row or lost its last, and its
+    // disclosure triangle comes or goes.
+    if (node.children().size() <= 1)
+        return true;
+    for (const OutlineNode *each = &node; each && each != &root; each = each->parent()) {
+        if (!outlineView->isItemExpanded(*each))
+            return false;
+    }
+    return true;
 }
 
 bool OutlineTree::bigDifferenceWithController() const

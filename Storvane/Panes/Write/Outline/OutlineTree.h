@@ -117,6 +117,9 @@ public:
     static bool isSkipped(const BaseItem &item);
 
 private:
+    // The node's child rows are on show (it and every ancestor below the root are expanded), or it has
+    // at most one child.
+    bool rowsShownOrFirstOrLast(const OutlineNode &node, const OutlineNode &root) const;
     OutlineNode &createSubTreeFor(BaseItem &item);
     void recreateSubTree(OutlineNode &node);
     void forgetSubtree(BaseItem &item);

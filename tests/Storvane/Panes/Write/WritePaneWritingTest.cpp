@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -531,12 +532,23 @@ private Q_SLOTS:
             const std::vector<const BaseItem *> rowsBefore = shownRows(view);
             const OutlineTree::Refreshes before = tree.refreshes();
             const QString textBefore = scriptText(controller);
+            const QRect sceneRow = view.rectOfRow(view.rowForItem(tree.nodeFor(*each.scene)));
+            const bool openBranch = view.isItemExpanded(tree.nodeFor(*each.scene));
+            std::optional<PaintRecorder> paints(std::in_place, *view.viewport());
 
             key(world, Qt::Key_Return);
             BaseItem *made = controller.startItem();
             QVERIFY2(made && made != each.paragraph && made->parent() == each.scene, each.name);
             QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
             QCOMPARE(tree.refreshes().reloads, before.reloads);
+            // Rows move only below a new row that is shown: a closed scene repaints its own row alone.
+            QCOMPARE(tree.refreshes().wholeRedraws > before.wholeRedraws, openBranch);
+            if (!openBranch) {
+                QVERIFY2(!paints->painted.empty(), each.name);
+                for (const QRegion &region : paints->painted)
+                    QVERIFY2(sceneRow.contains(region.boundingRect()), each.name);
+            }
+            paints.reset();
             QVERIFY2(outlineMatchesTheItems(world), each.name);
             QCOMPARE(shownRows(view), rowsOfTheTree(tree, view));
             QCOMPARE(expandedItems(tree), openBefore);
