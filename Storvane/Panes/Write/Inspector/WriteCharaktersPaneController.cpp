@@ -21,6 +21,7 @@
 #include "Model/ArcBeat.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
+#include "Model/ItemType.h"
 #include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
@@ -33,6 +34,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -263,11 +266,25 @@ void WriteCharaktersPaneController::go()
         Jumps::toOrganize(*document, *charakter);
 }
 
+WriteCharaktersPaneController::RowsState WriteCharaktersPaneController::rowsOf(BaseItem &item)
+{
+    // At a heading the characters are linked to its scene.
+    BaseItem *target = &item;
+    if (item.type() == ItemType::intExt)
+        if (Scene *scene = item.enclosingScene())
+            target = scene;
+    std::vector<Charakter *> linked = target->bookCharactersAsArray();
+    std::sort(linked.begin(), linked.end());
+    return RowsState{item.enclosingScene(), item.type(), ItemSplitting::tocContainer(item) != nullptr, std::move(linked)};
+}
+
 void WriteCharaktersPaneController::selectionChanged(BaseItem *item, BaseItem *oldItem)
 {
     if (oldItem && oldItem == item)
         return;
-    if (m_listView)
+    // The rows' order, marks and tips follow the caret's scene, the kind of its paragraph and the
+    // characters linked to it: a move that keeps all three leaves them as they are.
+    if (m_listView && (!oldItem || !item || rowsOf(*item) != rowsOf(*oldItem)))
         m_listView->reload();
     Scene *scene = item ? ItemSplitting::sceneContainer(*item) : nullptr;
     if (scene == m_lastScene)

@@ -2,6 +2,10 @@
 
 #include "InspectorPaneController.h"
 
+#include "Model/ItemType.h"
+
+#include <vector>
+
 class BoundTextField;
 class BoundTextView;
 class Charakter;
@@ -75,6 +79,17 @@ protected:
     void viewWillDisappear() override;
 
 private:
+    // What the list's rows read of the caret's item: its scene, its kind, whether it lies in a table of
+    // contents, and the characters linked to it (in address order).
+    struct RowsState
+    {
+        Scene *scene = nullptr;
+        ItemType type = ItemType::general;
+        bool inContents = false;
+        std::vector<Charakter *> linked;
+        bool operator==(const RowsState &) const = default;
+    };
+    static RowsState rowsOf(BaseItem &item);
     void selectCharakter(Charakter *charakter);
 
     Scene *m_lastScene = nullptr;

@@ -523,6 +523,47 @@ private Q_SLOTS:
         QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("afraid"));
     }
 
+    void theListIsFetchedAgainOnlyWhenWhatItsRowsReadChanged()
+    {
+        WriteWorld world(charactersScript());
+        Scene &scene = sceneWithCues(world, 1);
+        std::vector<BaseItem *> paragraphs;
+        for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+            if (child->type() == ItemType::general)
+                paragraphs.push_back(child);
+        }
+        QVERIFY(paragraphs.size() >= 2);
+        Scene *other = nullptr;
+        for (Scene *each : world.controller->allScenes()) {
+            if (each != &scene && !other)
+                other = each;
+        }
+        QVERIFY(other);
+        auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
+        character(world, QStringLiteral("Mia"), 1);
+        moveCaret(world, *paragraphs[0]);
+        ListView<Charakter> &list = *pane.listView();
+        QVERIFY(!list.filteredData.empty());
+        // An emptied list shows whether it was fetched again.
+        const struct
+        {
+            const char *name;
+            BaseItem *to;
+            bool fetched;
+        } moves[] = {
+            {"another paragraph of the scene", paragraphs[1], false},
+            {"a cue of the scene", cuesIn(scene).front(), true},
+            {"back to a paragraph", paragraphs[0], true},
+            {"a paragraph of another scene", &paragraphIn(*other), true},
+        };
+        for (const auto &move : moves) {
+            list.filteredData.clear();
+            moveCaret(world, *move.to);
+            QCOMPARE(world.controller->startItem(), move.to);
+            QVERIFY2(list.filteredData.empty() != move.fetched, move.name);
+        }
+    }
+
     void theArcBeatIsMadeOnTheFirstEditAndNotRewrittenWhenEqual()
     {
         WriteWorld world(charactersScript());
