@@ -114,6 +114,11 @@ public:
     ManagedObject &operator=(const ManagedObject &) = delete;
 
 protected:
+    // Called when the context turns the object back into a fault (ObjectContext::turnIntoFaults), before
+    // its stored values are let go: a class drops what it keeps in memory beside them, so that the object
+    // reads as one that was never read. Nothing may be changed here.
+    virtual void willTurnIntoFault() { }
+
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
     template<class T>
     T attributeValue(int slot) const

@@ -187,6 +187,14 @@ AttributeObservation ObjectContext::observe(const ManagedObject &object, const Q
     return m_attributeObservers->add(object, key, std::move(callback));
 }
 
+bool ObjectContext::turnIntoFaults(const std::vector<ManagedObject *> &objects)
+{
+    for (const ManagedObject *object : objects)
+        if (object->context() != this)
+            fatalError(QStringLiteral("A %1 of another context cannot become a fault here").arg(object->entityName()));
+    return m_graph->turnIntoFaults(objects);
+}
+
 Result<void, Failure> ObjectContext::validate() const
 {
     return m_graph->validate();
@@ -256,6 +264,9 @@ Result<void, StoreError> ObjectContext::save()
         }
     }
     tracker.saveCompleted();
+    // What is saved and cannot be taken back by an undo step is as stored: it may become a fault again.
+    if (!m_undoManager || (!m_undoManager->canUndo() && !m_undoManager->canRedo()))
+        tracker.forgetTouches();
     postChanges(didSaveNotification, saved);
     return {};
 }

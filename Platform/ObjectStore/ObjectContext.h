@@ -126,6 +126,15 @@ public:
         return result;
     }
 
+    // Memory. Of a store read on demand: turns the objects back into faults, as if they had never been
+    // read. Their attribute values and to-many sets are let go (a held set view then sees an empty set);
+    // the objects stay allocated and keep their identity, and touching one reads it again, so a pointer
+    // held anywhere stays good. Either all or none: when one of them is new, deleted, or changed since the
+    // last save that left the undo manager nothing to undo or redo (an undo action may still name it),
+    // nothing changes and the answer is false. Objects that are faults already are
+    // skipped. False, with nothing changed, for a store read whole. Not during a change notification.
+    bool turnIntoFaults(const std::vector<ManagedObject *> &objects);
+
     // Changes. Whatever changed since the last announcement is posted at the end of the current pass of
     // the event loop; processPendingChanges() posts it at once (nothing when nothing changed).
     void processPendingChanges();

@@ -2,6 +2,7 @@
 // settings, the revision marks of the selected text, and the full re-layout.
 #include "Editor/EditorController.h"
 
+#include "Editor/Dispatcher.h"
 #include "Editor/NotchKind.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
@@ -10,19 +11,25 @@
 #include "Model/BaseItem.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/Revision.h"
+#include "Model/Revisionable.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
+#include "Selection/SelectionObjects.h"
 #include "Services/Constants.h"
 #include "Services/Log.h"
 
 #include "Foundation/FatalError.h"
+#include "Foundation/MainQueue.h"
 #include "Text/AttributedString.h"
 
 namespace {
+
+// How long after a step the revision left waits before it lets go of its objects.
+constexpr qint64 revisionLetGoDelayMs = 1000;
 
 // After a switch of revision the window's selection still names the items of the revision it left:
 // its ends move to the items of the shown revision with the same sharedId (a revision copy keeps it),
@@ -50,6 +57,33 @@ void carrySelectionIntoShownRevision(EditorController &controller)
         caret.set(*newStart, startOffset, *newEnd, endOffset);
     else
         caret.selectBeginning(controller.rootItem());
+}
+
+// What holds a revision in memory: a window that shows it (every window of the package is registered
+// with its dispatcher), a window's text selection in it, or a selected planning object of it. Undo
+// records keep the revision and selected items by pointer and read them again when they are touched;
+// objects that an undo step may still change are refused by the store itself; reports read their
+// revisions while they are built and keep only Revision objects, which stay read.
+bool revisionHeld(const EditorController &controller, const Revision &revision)
+{
+    const auto inRevision = [&](const ManagedObject *object) {
+        const auto *revisioned = dynamic_cast<const Revisionable *>(object);
+        return revisioned && !revisioned->removedFromContext() && revisioned->revision() == &revision;
+    };
+    std::vector<EditorController *> windows = controller.dispatcher().editorControllers();
+    windows.push_back(const_cast<EditorController *>(&controller)); // listed only once it has delegates
+    for (const EditorController *window : windows) {
+        if (&window->revision() == &revision)
+            return true;
+        const Selection &caret = window->selection();
+        if (inRevision(caret.startItem()) || inRevision(caret.endItem()))
+            return true;
+        if (const SelectionObjects *planning = window->selectionObjects())
+            for (const SelectedObject &selected : planning->allSelectedObjects())
+                if (const auto *object = std::get_if<ManagedObject *>(&selected); object && inRevision(*object))
+                    return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -186,9 +220,20 @@ Result<void, Failure> EditorController::stepToRevision(Revision &target)
                                       "document, its copy of this revision may be intact.")
                            .arg(name));
     }
+    Revision &left = *m_revision;
     addNotch(NotchKind::click);
     set(target);
     carrySelectionIntoShownRevision(*this);
+    // The revision left goes back to faults once the notices of the step have been handed out (they
+    // still name its items), unless something holds it by then or it has changes that are not saved; the
+    // next window to reach it reads it again. The wait also spares a quick step back a second read.
+    if (&left != &target) {
+        std::weak_ptr<const void> alive = m_lifetime;
+        MainQueue::shared().postAfter(revisionLetGoDelayMs, [this, alive, &left] {
+            if (!alive.expired() && objectContext() && !left.removedFromContext() && !revisionHeld(*this, left))
+                left.turnObjectsIntoFaults();
+        });
+    }
     return {};
 }
 

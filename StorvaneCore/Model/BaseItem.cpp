@@ -193,6 +193,12 @@ std::vector<Location *> BaseItem::bookLocationsAsArray() const
 
 // --- Notes
 
+void BaseItem::willTurnIntoFault()
+{
+    m_highlightRanges.clear();
+    m_starredInPage.clear();
+}
+
 std::vector<Note *> BaseItem::notesOfType(qint64 type) const
 {
     std::vector<Note *> found;

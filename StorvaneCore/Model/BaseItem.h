@@ -204,6 +204,10 @@ public:
     using BaseItemNavigation::inside;
     using BaseItemRepair::destroy;
 
+protected:
+    // The in-memory ranges and stars start empty again when the object is read next.
+    void willTurnIntoFault() override;
+
 private:
     std::vector<Note *> notesOfType(qint64 type) const;
 

@@ -58,6 +58,15 @@ Ruler Page::top()
     return Ruler{this, geometry ? double(geometry->marginTop()) : Geometry::defaultMargin};
 }
 
+void Page::willTurnIntoFault()
+{
+    m_scene.reset();
+    m_isTitle = 0;
+    m_empty = true;
+    m_container = nullptr;
+    m_starredItems.clear();
+}
+
 bool Page::isAPage() const
 {
     static const QRegularExpression decimalNumber(QStringLiteral("^[+-]?[0-9]+$"));

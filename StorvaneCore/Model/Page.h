@@ -69,6 +69,10 @@ public:
     // The short id of the page in descriptions.
     int shortId() const;
 
+protected:
+    // The layout's in-memory state starts anew when the page is read next.
+    void willTurnIntoFault() override;
+
 private:
     std::optional<QString> m_scene;
     int m_isTitle = 0;

@@ -184,6 +184,18 @@ void Revision::fetchEverythingEagerly()
     NotificationCenter::defaultCenter().post(localRevisionChanged, this);
 }
 
+bool Revision::turnObjectsIntoFaults()
+{
+    ObjectContext *store = context();
+    if (!store || removedFromContext())
+        return false;
+    std::vector<ManagedObject *> read;
+    for (Revisionable *object : revisionables())
+        if (!object->isFault())
+            read.push_back(object);
+    return store->turnIntoFaults(read);
+}
+
 QString Revision::revisionLabel() const
 {
     return revisionLabel(QDate::currentDate(), QLocale());

@@ -111,6 +111,12 @@ public:
     // Loads the revision's items, texts and pages and its root, then posts "localRevisionChanged" with the
     // revision as object. Used when an editor switches to the revision.
     virtual void fetchEverythingEagerly();
+    // Turns the revision's objects that have been read back into faults (ObjectContext::turnIntoFaults),
+    // so that a revision nothing shows any longer gives back its memory; touching one reads it again.
+    // The caller sees to it that nothing shows or holds the revision. False, with nothing changed, when
+    // one of them is new, changed since the last save or named by a step that undo may still take back,
+    // or the store was read whole. The revision itself and its caches stay (they name the same objects).
+    virtual bool turnObjectsIntoFaults();
     // The last revision of the chain with that version (versions may repeat); null when none has it.
     static Revision *revisionFor(const ObjectContext &context, qint64 version);
 

@@ -19,6 +19,10 @@ ChangeTracker::ChangeTracker(std::function<void()> firstChange)
 void ChangeTracker::noteInPass(ManagedObject &object)
 {
     quint16 &state = ManagedObjectAccess::state(object);
+    if (!(state & Touched)) {
+        state |= Touched;
+        m_touched.push_back(&object);
+    }
     if (state & PassListed)
         return;
     state |= PassListed;
@@ -123,6 +127,13 @@ void ChangeTracker::saveCompleted()
             state |= Persisted;
     }
     m_saveList.clear();
+}
+
+void ChangeTracker::forgetTouches()
+{
+    for (ManagedObject *object : m_touched)
+        ManagedObjectAccess::state(*object) &= ~Touched;
+    m_touched.clear();
 }
 
 } // namespace ObjectStoreInternal

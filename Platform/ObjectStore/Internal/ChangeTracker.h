@@ -34,6 +34,10 @@ public:
     // After a successful save: every listed object is as stored.
     void saveCompleted();
 
+    // Every object changed since forgetTouches() carries the Touched flag: its values or links in memory
+    // may differ from its stored row, or an undo action may still name it.
+    void forgetTouches();
+
 private:
     void noteInPass(ManagedObject &object);
 
@@ -43,6 +47,7 @@ private:
     // import inserts hundreds of thousands of objects and updates none.
     std::unordered_map<quint32, std::vector<const PropertyDescription *>> m_passKeys;
     std::vector<ManagedObject *> m_saveList;
+    std::vector<ManagedObject *> m_touched;
 };
 
 } // namespace ObjectStoreInternal

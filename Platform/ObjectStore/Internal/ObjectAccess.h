@@ -16,6 +16,7 @@ enum ObjectState : quint16 {
     PassListed = 1 << 7,    // present in the tracker's list of objects of this pass
     PassInsertedThenDeleted = 1 << 8,
     Fault = 1 << 9, // its stored values are not read yet
+    Touched = 1 << 10, // changed since the last save, or by a step that undo or redo may take back
 };
 
 // The store's own access to an object's storage.
@@ -38,6 +39,7 @@ struct ManagedObjectAccess
     static quint64 toManyBit(const ManagedObject &object, int slot);
     static quint32 &registryPosition(ManagedObject &object) { return object.m_registryPosition; }
     static quint32 &pendingIndex(ManagedObject &object) { return object.m_pendingIndex; }
+    static void willTurnIntoFault(ManagedObject &object) { object.willTurnIntoFault(); }
 
     // Gives a new object its context, entity, identity and storage.
     static void attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity, qint64 id);

@@ -539,6 +539,39 @@ void ObjectGraph::loadToMany(ManagedObject &object, int slot)
     }
 }
 
+bool ObjectGraph::turnIntoFaults(const std::vector<ManagedObject *> &objects)
+{
+    if (!m_source)
+        return false;
+    constexpr quint16 unsaved = Deleted | SaveListed | JoinsChanged | PassListed | Touched;
+    for (const ManagedObject *object : objects) {
+        const quint16 state = Access::state(*object);
+        if ((state & unsaved) || !(state & Persisted))
+            return false;
+    }
+    for (ManagedObject *object : objects) {
+        if (Access::isFault(*object))
+            continue;
+        Access::willTurnIntoFault(*object);
+        const EntityDescription &entity = object->entity();
+        for (const AttributeDescription *attribute : entity.attributes())
+            Access::value(*object, attribute->slot()) = QVariant();
+        for (const RelationshipDescription *relationship : entity.relationships()) {
+            if (relationship->isToMany()) {
+                // The members keep their links to the object (as stored); reading the set again finds
+                // them. The storage stays, emptied, for views that may still look at it.
+                if (ObjectSetStorage *set = Access::toMany(*object, relationship->slot()))
+                    *set = ObjectSetStorage();
+            } else if (!relationship->isStoredSide()) {
+                Access::toOne(*object, relationship->slot()) = ToOneLink();
+            }
+        }
+        Access::state(*object) |= Fault;
+        Access::unloaded(*object) = m_faultMasks[std::size_t(entity.index())];
+    }
+    return true;
+}
+
 void ObjectGraph::loadRelationship(ManagedObject &object, const RelationshipDescription &relationship)
 {
     if (relationship.isToMany())

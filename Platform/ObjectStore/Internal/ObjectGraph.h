@@ -108,6 +108,10 @@ public:
     void fire(ManagedObject &object);
     void loadToOne(ManagedObject &object, int slot);
     void loadToMany(ManagedObject &object, int slot);
+    // Turns read objects back into faults (ObjectContext::turnIntoFaults says when it refuses). A stored
+    // to-one link is kept (it is as stored, and keeps the target's set in step); to-many sets and the
+    // unstored side of one-to-one links become unread again.
+    bool turnIntoFaults(const std::vector<ManagedObject *> &objects);
     // The object of a stored identity of a concrete entity: the one in memory, or a new fault. Null when
     // the identity belongs to an object of another entity.
     ManagedObject *objectFor(const EntityDescription &entity, qint64 id);

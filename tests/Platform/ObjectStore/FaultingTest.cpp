@@ -5,6 +5,8 @@
 #include "Foundation/UndoManager.h"
 #include "support/ResultMessages.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 using namespace StoreTestSupport;
@@ -53,16 +55,25 @@ protected:
         whole = TestModel::snapshot(*context);
     }
 
-    std::unique_ptr<ObjectContext> openOnDemand()
+    std::unique_ptr<ObjectContext> openOnDemand() { return openOnDemand(path); }
+    std::unique_ptr<ObjectContext> openOnDemand(const QString &storePath)
     {
         StoreOpenOptions options;
         options.loading = StoreOpenOptions::Loading::OnDemand;
-        auto opened = ObjectContext::open(path, TestModel::current(), options);
+        auto opened = ObjectContext::open(storePath, TestModel::current(), options);
         if (!opened) {
             ADD_FAILURE() << opened.error().message().toStdString();
             return nullptr;
         }
         return std::move(opened).value();
+    }
+
+    // A copy of the store as first written, for one case of a table.
+    QString copyOfStore(int index)
+    {
+        const QString copy = folder.filePath(QStringLiteral("case-%1").arg(index));
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return copy;
     }
 
     template<class T>
@@ -596,4 +607,189 @@ TEST_F(FaultingTest, AnOriginalThatMustChangeToBeReadIsCopiedAtOpen)
         EXPECT_EQ(TestModel::snapshot(*context), whole);
         EXPECT_EQ(fileBytesOfFaultingTest(original), before) << "the original is never written";
     }
+}
+
+namespace {
+
+struct StoredObjects
+{
+    std::vector<Item *> items;
+    std::vector<Shelf *> shelves;
+    std::vector<Tag *> tags;
+};
+
+StoredObjects fetchAll(ObjectContext &context)
+{
+    return {context.fetch(Item::fetchRequest()), context.fetch(Shelf::fetchRequest()), context.fetch(Tag::fetchRequest())};
+}
+
+template<class T>
+std::vector<ManagedObject *> asObjects(const std::vector<T *> &objects)
+{
+    return {objects.begin(), objects.end()};
+}
+
+} // namespace
+
+TEST_F(FaultingTest, ReadObjectsTurnBackIntoFaultsAndReadAgainAsStored)
+{
+    // Each part of the graph on its own, so that the links to the objects that stay read are kept right
+    // from both sides.
+    const struct
+    {
+        const char *what;
+        std::function<std::vector<ManagedObject *>(const StoredObjects &)> pick;
+    } cases[] = {
+        {"every object", [](const StoredObjects &all) {
+             std::vector<ManagedObject *> every = asObjects(all.items);
+             for (ManagedObject *object : asObjects(all.shelves))
+                 every.push_back(object);
+             for (ManagedObject *object : asObjects(all.tags))
+                 every.push_back(object);
+             return every;
+         }},
+        {"the items: to-one owners, a tree, one side of a many-to-many", [](const StoredObjects &all) { return asObjects(all.items); }},
+        {"the shelves: to-many owners and both sides of one-to-one pairs", [](const StoredObjects &all) { return asObjects(all.shelves); }},
+        {"the tags: the other side of a many-to-many", [](const StoredObjects &all) { return asObjects(all.tags); }},
+        {"the root of the tree alone", [](const StoredObjects &all) {
+             return std::vector<ManagedObject *>{*std::find_if(all.items.begin(), all.items.end(),
+                                                               [](Item *item) { return item->count() == 0; })};
+         }},
+    };
+    int index = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        const QString storePath = copyOfStore(++index);
+        auto context = openOnDemand(storePath);
+        ASSERT_TRUE(context);
+        const StoredObjects all = fetchAll(*context);
+        ASSERT_EQ(TestModel::snapshot(*context), whole); // reads every object and every relationship
+        const std::vector<ManagedObject *> picked = test.pick(all);
+        ASSERT_TRUE(context->turnIntoFaults(picked));
+        EXPECT_TRUE(std::all_of(picked.begin(), picked.end(), [](const ManagedObject *o) { return o->isFault(); }));
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_EQ(TestModel::snapshot(*context), whole);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        EXPECT_FALSE(context->loadFailure());
+        // Read again, the objects can be changed and saved as any other.
+        for (Item *item : all.items)
+            item->setCount(item->count() + 10);
+        for (Shelf *shelf : all.shelves)
+            if (shelf->favourite())
+                shelf->setFavourite(nullptr);
+        ASSERT_EQ(failureMessage(context->save()), QString());
+        const QString changed = TestModel::snapshot(*context);
+        const auto reopened = openStore(storePath);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(TestModel::snapshot(*reopened), changed);
+    }
+}
+
+TEST_F(FaultingTest, ObjectsWithChangesThatAreNotSavedStayRead)
+{
+    const struct
+    {
+        const char *what;
+        std::function<ManagedObject *(ObjectContext &, const StoredObjects &)> change; // answers the object to keep
+    } cases[] = {
+        {"an attribute", [](ObjectContext &, const StoredObjects &all) {
+             all.items[2]->setLabel(QStringLiteral("changed"));
+             return all.items[2];
+         }},
+        {"the unstored side of a moved link", [](ObjectContext &, const StoredObjects &all) {
+             Item *item = all.items[1];
+             Shelf *other = item->shelf() == all.shelves[0] ? all.shelves[1] : all.shelves[0];
+             item->setShelf(other);
+             return other;
+         }},
+        {"a many-to-many member", [](ObjectContext &, const StoredObjects &all) {
+             all.items[0]->addToTags(all.tags[0]);
+             all.items[0]->addToTags(all.tags[1]);
+             return all.tags[1];
+         }},
+        {"a new object", [](ObjectContext &context, const StoredObjects &) { return context.insert<Tag>(); }},
+        {"a deleted object", [](ObjectContext &context, const StoredObjects &all) {
+             context.deleteObject(all.tags[0]);
+             return all.tags[0];
+         }},
+    };
+    int index = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        auto context = openOnDemand(copyOfStore(++index));
+        ASSERT_TRUE(context);
+        context->setUndoManager(nullptr);
+        const StoredObjects all = fetchAll(*context);
+        (void)TestModel::snapshot(*context);
+        ManagedObject *kept = test.change(*context, all);
+        std::vector<ManagedObject *> picked = asObjects(all.shelves);
+        for (ManagedObject *object : asObjects(all.tags))
+            picked.push_back(object);
+        picked.push_back(all.items[1]);
+        picked.push_back(all.items[2]);
+        if (std::find(picked.begin(), picked.end(), kept) == picked.end())
+            picked.push_back(kept);
+        const QString changed = TestModel::snapshot(*context);
+        EXPECT_FALSE(context->turnIntoFaults(picked)) << "all or none";
+        EXPECT_TRUE(std::none_of(picked.begin(), picked.end(), [](const ManagedObject *o) { return o->isFault(); }));
+        EXPECT_EQ(TestModel::snapshot(*context), changed);
+        if (kept->removedFromContext())
+            continue;
+        // Once saved, with nothing to undo, they may go.
+        ASSERT_EQ(failureMessage(context->save()), QString());
+        EXPECT_TRUE(context->turnIntoFaults(picked));
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        EXPECT_EQ(TestModel::snapshot(*context), changed);
+    }
+}
+
+TEST_F(FaultingTest, AnObjectThatUndoMayChangeStaysReadAndUndoWorksOverTheOthers)
+{
+    auto context = openOnDemand();
+    ASSERT_TRUE(context);
+    UndoManager &undo = *context->undoManager();
+    const StoredObjects all = fetchAll(*context);
+    ASSERT_EQ(TestModel::snapshot(*context), whole);
+    Item *changed = all.items[3];
+    const QString label = changed->label();
+    const qint64 count = changed->count();
+    changed->setLabel(QStringLiteral("changed"));
+    changed->setShelf(changed->shelf() == all.shelves[0] ? all.shelves[1] : all.shelves[0]);
+    context->processPendingChanges();
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_FALSE(context->turnIntoFaults({changed})) << "saved, but an undo step names it";
+    EXPECT_FALSE(context->turnIntoFaults({all.shelves[0]})) << "the other side of the moved link";
+    std::vector<ManagedObject *> others;
+    for (Item *item : all.items)
+        if (item != changed)
+            others.push_back(item);
+    others.push_back(all.tags[0]);
+    others.push_back(all.tags[1]);
+    ASSERT_TRUE(context->turnIntoFaults(others));
+
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_EQ(changed->label(), label);
+    EXPECT_EQ(failureMessage(context->validate()), QString());
+    EXPECT_EQ(TestModel::snapshot(*context), whole);
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_FALSE(context->turnIntoFaults({changed})) << "redo can still change it";
+    undo.removeAllActions();
+    changed->setCount(count); // the same value: no change, nothing recorded
+    ASSERT_EQ(failureMessage(context->save()), QString());
+    EXPECT_TRUE(context->turnIntoFaults({changed, all.shelves[0], all.shelves[1]}))
+        << "saved with nothing left to undo or redo";
+    const auto reopened = openStore(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(TestModel::snapshot(*reopened), whole);
+}
+
+TEST_F(FaultingTest, AStoreReadWholeKeepsItsObjects)
+{
+    auto context = openStore(path);
+    ASSERT_TRUE(context);
+    const StoredObjects all = fetchAll(*context);
+    EXPECT_FALSE(context->turnIntoFaults(asObjects(all.tags)));
+    EXPECT_FALSE(all.tags.front()->isFault());
 }
