@@ -343,6 +343,27 @@ function(storvane_shard_count shard_list entry out)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
+# The CTest entries of <entry>: the entry itself, or each of its shards. Stops the configuration when there
+# is none.
+function(storvane_test_entries entry caller out)
+  if(TEST ${entry})
+    set(${out} ${entry} PARENT_SCOPE)
+    return()
+  endif()
+  set(entries)
+  foreach(shards RANGE 2 8)
+    if(TEST ${entry}-1of${shards})
+      foreach(number RANGE 1 ${shards})
+        list(APPEND entries ${entry}-${number}of${shards})
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT entries)
+    message(FATAL_ERROR "${caller}: no test entry ${entry}")
+  endif()
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+
 # storvane_test_cost(<entry> <seconds> ...): what each entry, or each of its shards, takes (measured on two
 # busy cores), as CTest's COST. A run without CTest's own record of the last run's times (every fresh clone
 # and build folder) starts the longest entries first, so that no long entry is left running alone at the end.
@@ -351,23 +372,18 @@ function(storvane_test_cost)
   set(arguments ${ARGN})
   while(arguments)
     list(POP_FRONT arguments entry seconds)
-    if(TEST ${entry})
-      set_tests_properties(${entry} PROPERTIES COST ${seconds})
-      continue()
-    endif()
-    set(found OFF)
-    foreach(shards RANGE 2 8)
-      if(TEST ${entry}-1of${shards})
-        foreach(number RANGE 1 ${shards})
-          set_tests_properties(${entry}-${number}of${shards} PROPERTIES COST ${seconds})
-        endforeach()
-        set(found ON)
-      endif()
-    endforeach()
-    if(NOT found)
-      message(FATAL_ERROR "storvane_test_cost: no test entry ${entry}")
-    endif()
+    storvane_test_entries(${entry} storvane_test_cost entries)
+    set_tests_properties(${entries} PROPERTIES COST ${seconds})
   endwhile()
+endfunction()
+
+# storvane_test_lock(<resource> <entry> ...): the entries, or all their shards, never run at the same time, as
+# CTest's RESOURCE_LOCK: for entries that use one thing on disk that only one program may hold at a time.
+function(storvane_test_lock resource)
+  foreach(entry ${ARGN})
+    storvane_test_entries(${entry} storvane_test_lock entries)
+    set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${resource})
+  endforeach()
 endfunction()
 
 # storvane_add_test(<name> DIRECTORY <dir> LINK <targets...> [MAIN gtest|qtest] [EXCLUDE <files...>]
