@@ -116,6 +116,16 @@ class MocCacheTest(unittest.TestCase):
                 self.run_cached(root)
                 self.assertEqual(self.moc_runs(), runs + 1)
 
+    def test_another_moc_runs_moc_again(self):
+        root = self.clone("one")
+        self.run_cached(root)
+        with open(self.moc, "a") as stream:
+            stream.write("# another version\n")
+        result, files = self.run_cached(root)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(self.moc_runs(), 2)
+        self.assertIn("class Window;", files[0])
+
     def test_a_clone_in_another_folder_shares_the_entry_and_gets_its_own_paths(self):
         first_root = self.clone("first")
         second_root = self.clone("second clone")
