@@ -7,7 +7,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$root"
 # Debug information names the build folder; ignore it so that clones in other folders share the cache.
 export CCACHE_NOHASHDIR=true
-# Moc's output, kept the same way (cmake/StorvaneMocCache.py).
+# Moc's output, kept the same way (cmake/StorvaneMocCache.cpp).
 export STORVANE_MOC_CACHE="${STORVANE_MOC_CACHE:-$HOME/.cache/storvane-moc}"
 
 configure() { # folder, extra cmake arguments...

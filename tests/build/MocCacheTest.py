@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The moc cache (cmake/StorvaneMocCache.py) against a stand-in moc that counts its runs.
+"""The moc cache (cmake/StorvaneMocCache.cpp) against a stand-in moc that counts its runs.
 
 The stand-in writes an output made of the header and of every file the header names on an "#include"
 line, and a dependency file listing them, as moc does with --output-dep-file. A stale output is the
@@ -14,7 +14,8 @@ import tempfile
 import textwrap
 import unittest
 
-CACHE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "StorvaneMocCache.py")
+# The build's cache program (STORVANE_MOC_CACHE_PROGRAM, which the test's entry sets).
+CACHE_PROGRAM = os.environ.get("STORVANE_MOC_CACHE_PROGRAM", "")
 
 FAKE_MOC = "#!" + sys.executable + "\n" + textwrap.dedent(r'''
     import os, sys
@@ -81,7 +82,7 @@ class MocCacheTest(unittest.TestCase):
 
     def run_cached(self, root):
         output = os.path.join(root, "build", self.output_folder(root), "moc_Window.cpp")
-        command = [sys.executable, CACHE_SCRIPT, self.cache, root, self.moc, "-I" + os.path.join(root, "src"),
+        command = [CACHE_PROGRAM, self.cache, root, self.moc, "-I" + os.path.join(root, "src"),
                    "--output-dep-file", "-o", output, os.path.join(root, "src", "Window.h")]
         result = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, FAKE_MOC_RUNS=self.runs))
         outputs = None
@@ -114,6 +115,16 @@ class MocCacheTest(unittest.TestCase):
                 # ...and the entry made then serves the next run.
                 self.run_cached(root)
                 self.assertEqual(self.moc_runs(), runs + 1)
+
+    def test_another_moc_runs_moc_again(self):
+        root = self.clone("one")
+        self.run_cached(root)
+        with open(self.moc, "a") as stream:
+            stream.write("# another version\n")
+        result, files = self.run_cached(root)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(self.moc_runs(), 2)
+        self.assertIn("class Window;", files[0])
 
     def test_a_clone_in_another_folder_shares_the_entry_and_gets_its_own_paths(self):
         first_root = self.clone("first")

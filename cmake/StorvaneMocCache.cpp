@@ -1,0 +1,450 @@
+// Runs moc through a cache of its output, as ccache does for the compiler.
+//
+// Usage: storvane-moc-cache <cache folder> <source root> <moc> <moc arguments...>
+//
+// Moc runs on every build from a fresh clone and nothing else keeps its output, so on a warm compiler cache
+// it was the largest part of a build. An entry is found by moc itself, the arguments (with the source root
+// written as a placeholder, so that clones in other folders share entries), and the contents of the header
+// and of the predefined macros. It is used only while every file that moc read the last time (its
+// dependency file) still has the contents it had then; otherwise moc runs and the entry is replaced. Moc's
+// messages are kept with the entry and shown again on a hit.
+//
+// The build compiles this program before any target's moc step, and runs it once for every header that
+// moc reads. It links nothing but the C++ runtime and OpenSSL's digests, so that it starts in a millisecond
+// or two: most of a hit's time is reading the files of the manifest.
+
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string rootMark = "@STORVANE_ROOT@";
+const std::string outputMark = "@STORVANE_MOC_OUTPUT@";
+constexpr auto staleAge = std::chrono::hours(30 * 24);
+
+bool readFile(const std::string &path, std::string *contents)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    contents->clear();
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0)
+        contents->reserve(size_t(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count > 0) {
+            contents->append(buffer, size_t(count));
+        } else if (count == 0) {
+            close(descriptor);
+            return true;
+        } else if (errno != EINTR) {
+            close(descriptor);
+            return false;
+        }
+    }
+}
+
+bool writeFile(const std::string &path, const std::string &contents)
+{
+    FILE *stream = std::fopen(path.c_str(), "wb");
+    if (!stream)
+        return false;
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), stream) == contents.size();
+    return std::fclose(stream) == 0 && written;
+}
+
+void writeAll(FILE *stream, const std::string &bytes)
+{
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+std::string hex(const unsigned char *bytes, unsigned int size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (unsigned int index = 0; index < size; ++index) {
+        text.push_back(digits[bytes[index] >> 4]);
+        text.push_back(digits[bytes[index] & 15]);
+    }
+    return text;
+}
+
+// SHA-256 in lower-case hexadecimal, fed piece by piece.
+class Digest
+{
+public:
+    Digest()
+        : context_(EVP_MD_CTX_new())
+    {
+        EVP_DigestInit_ex(context_, EVP_sha256(), nullptr);
+    }
+    ~Digest() { EVP_MD_CTX_free(context_); }
+    Digest(const Digest &) = delete;
+    Digest &operator=(const Digest &) = delete;
+
+    void add(std::string_view bytes) { EVP_DigestUpdate(context_, bytes.data(), bytes.size()); }
+
+    std::string hexadecimal()
+    {
+        unsigned char value[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(context_, value, &size);
+        return hex(value, size);
+    }
+
+private:
+    EVP_MD_CTX *context_;
+};
+
+// The digest of a file's contents; empty when it cannot be read.
+std::string fileDigest(const std::string &path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    Digest digest;
+    static char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count > 0) {
+            digest.add(std::string_view(buffer, size_t(count)));
+        } else if (count == 0) {
+            close(descriptor);
+            return digest.hexadecimal();
+        } else if (errno != EINTR) {
+            close(descriptor);
+            return {};
+        }
+    }
+}
+
+bool isFile(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    if (from.empty())
+        return text;
+    std::string result;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string::npos; start = at + from.size())
+        result.append(text, start, at - start).append(to);
+    result.append(text, start, std::string::npos);
+    return result;
+}
+
+struct Arguments {
+    std::string output;
+    std::string header;
+    std::string predefs;
+    bool wantsDeps = false;
+};
+
+// The output, the header, the predefined macros and whether a dependency file is asked for.
+Arguments parse(const std::vector<std::string> &arguments)
+{
+    Arguments parsed;
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        if (argument == "-o" && index + 1 < arguments.size())
+            parsed.output = arguments[++index];
+        else if (argument == "--include" && index + 1 < arguments.size())
+            parsed.predefs = arguments[++index];
+        else if (argument == "--output-dep-file")
+            parsed.wantsDeps = true;
+        else if (argument.empty() || argument[0] != '-')
+            parsed.header = argument;
+    }
+    return parsed;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The files of a make-style dependency line ("target: a b \ c"), spaces escaped with a backslash.
+std::vector<std::string> dependencies(const std::string &text)
+{
+    const size_t colon = text.find(": ");
+    const std::string body = replaceAll(colon == std::string::npos ? std::string() : text.substr(colon + 2),
+        "\\\n", " ");
+    std::vector<std::string> names;
+    std::string current;
+    for (size_t index = 0; index < body.size(); ++index) {
+        const char c = body[index];
+        if (c == '\\' && index + 1 < body.size() && body[index + 1] == ' ') {
+            current.push_back(' ');
+            ++index;
+        } else if (isSpace(c)) {
+            if (!current.empty()) {
+                names.push_back(current);
+                current.clear();
+            }
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty())
+        names.push_back(current);
+    return names;
+}
+
+std::vector<char *> argumentVector(const std::string &program, std::vector<std::string> &arguments)
+{
+    std::vector<char *> vector;
+    vector.push_back(const_cast<char *>(program.c_str()));
+    for (std::string &argument : arguments)
+        vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// Runs moc with its output passed on and its messages passed on and kept; gives its exit code.
+int runMoc(const std::string &moc, std::vector<std::string> arguments, std::string *messages)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        std::perror("moc cache: pipe");
+        return 1;
+    }
+    std::vector<char *> vector = argumentVector(moc, arguments);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("moc cache: fork");
+        return 1;
+    }
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execv(moc.c_str(), vector.data());
+        std::fprintf(stderr, "moc cache: cannot run %s: %s\n", moc.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
+        if (count > 0)
+            messages->append(buffer, size_t(count));
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeEnds[0]);
+    writeAll(stderr, *messages);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+int runMocDirectly(const std::string &moc, std::vector<std::string> arguments)
+{
+    std::vector<char *> vector = argumentVector(moc, arguments);
+    std::fflush(nullptr);
+    execv(moc.c_str(), vector.data());
+    std::fprintf(stderr, "moc cache: cannot run %s: %s\n", moc.c_str(), std::strerror(errno));
+    return 127;
+}
+
+// Removes entries that no build has used for a month; a hit touches its entry.
+void forgetStale(const std::string &cache)
+{
+    const auto limit = fs::file_time_type::clock::now() - staleAge;
+    std::error_code error;
+    for (const fs::directory_entry &folder : fs::directory_iterator(cache, error)) {
+        if (!folder.is_directory(error))
+            continue;
+        std::error_code inner;
+        for (const fs::directory_entry &entry : fs::directory_iterator(folder.path(), inner)) {
+            std::error_code ignored;
+            if (entry.last_write_time(ignored) < limit && !ignored)
+                fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+// The source root and the output's path as placeholders, so that an entry serves every clone, and back.
+class Paths
+{
+public:
+    Paths(std::string root, std::string output)
+        : root_(std::move(root))
+        , output_(std::move(output))
+    {
+    }
+
+    std::string portable(const std::string &text) const
+    {
+        return replaceAll(replaceAll(text, output_, outputMark), root_ + '/', rootMark + '/');
+    }
+
+    std::string local(const std::string &text) const
+    {
+        return replaceAll(replaceAll(text, outputMark, output_), rootMark + '/', root_ + '/');
+    }
+
+private:
+    std::string root_;
+    std::string output_;
+};
+
+// Serves the entry when every file of its manifest is unchanged; false when moc has to run.
+bool serve(const std::string &entry, const Paths &paths, const std::string &output, bool wantsDeps)
+{
+    std::string manifest;
+    if (!readFile(entry + "/manifest", &manifest))
+        return false;
+    size_t start = 0;
+    while (start < manifest.size()) {
+        size_t end = manifest.find('\n', start);
+        if (end == std::string::npos)
+            end = manifest.size();
+        const std::string line = manifest.substr(start, end - start);
+        start = end + 1;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        const std::string path = paths.local(line.substr(tab + 1));
+        if (!isFile(path) || fileDigest(path) != line.substr(0, tab))
+            return false;
+    }
+    std::string generated;
+    std::string deps;
+    std::string messages;
+    if (!readFile(entry + "/output", &generated) || (wantsDeps && !readFile(entry + "/deps", &deps))
+        || !readFile(entry + "/messages", &messages))
+        return false;
+    if (!writeFile(output, paths.local(generated)) || (wantsDeps && !writeFile(output + ".d", paths.local(deps))))
+        return false;
+    writeAll(stderr, messages);
+    utimensat(AT_FDCWD, entry.c_str(), nullptr, 0);
+    return true;
+}
+
+// Keeps moc's output as the entry: written in a folder of its own and renamed into place, so that a build
+// storing the same entry at the same time, or one that stops halfway, never leaves half an entry.
+void store(const std::string &entry, const Paths &paths, const std::string &output, const std::string &messages)
+{
+    std::string deps;
+    std::string generated;
+    if (!readFile(output + ".d", &deps) || !readFile(output, &generated)) {
+        std::fprintf(stderr, "moc cache: not stored (cannot read moc's output)\n");
+        return;
+    }
+    std::string manifest;
+    for (const std::string &path : dependencies(deps)) {
+        const std::string digest = fileDigest(path);
+        if (digest.empty()) {
+            std::fprintf(stderr, "moc cache: not stored (cannot read %s)\n", path.c_str());
+            return;
+        }
+        manifest += digest + '\t' + paths.portable(path) + '\n';
+    }
+    const std::string parent = fs::path(entry).parent_path().string();
+    std::error_code error;
+    fs::create_directories(parent, error);
+    std::string staging = parent + "/.new-XXXXXX";
+    if (!mkdtemp(staging.data())) {
+        std::fprintf(stderr, "moc cache: not stored (cannot make a folder in %s)\n", parent.c_str());
+        return;
+    }
+    if (!writeFile(staging + "/manifest", manifest) || !writeFile(staging + "/output", paths.portable(generated))
+        || !writeFile(staging + "/deps", paths.portable(deps)) || !writeFile(staging + "/messages", messages)) {
+        std::fprintf(stderr, "moc cache: not stored (cannot write in %s)\n", parent.c_str());
+        fs::remove_all(staging, error);
+        return;
+    }
+    fs::remove_all(entry, error);
+    if (std::rename(staging.c_str(), entry.c_str()) != 0)
+        fs::remove_all(staging, error); // another build stored the same entry first
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: storvane-moc-cache <cache> <source root> <moc> <arguments...>\n");
+        return 2;
+    }
+    const std::string cache = argv[1];
+    std::string root = argv[2];
+    while (!root.empty() && root.back() == '/')
+        root.pop_back();
+    const std::string moc = argv[3];
+    const std::vector<std::string> arguments(argv + 4, argv + argc);
+    const Arguments parsed = parse(arguments);
+    if (parsed.output.empty() || parsed.header.empty() || !isFile(parsed.header))
+        return runMocDirectly(moc, arguments);
+
+    // The build names the output's folder after a hash of the header's absolute folder, so the output's
+    // path differs from clone to clone; what moc writes depends only on the way from there to the header.
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    const fs::path outputPath = (current / parsed.output).lexically_normal();
+    const std::string output = outputPath.string();
+    const Paths paths(root, output);
+    const fs::path headerPath = (current / parsed.header).lexically_normal();
+    const std::string wayToHeader = headerPath.lexically_relative(outputPath.parent_path()).string();
+
+    std::string joined;
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        if (index > 0)
+            joined.push_back('\0');
+        joined += arguments[index];
+    }
+    Digest key;
+    key.add(std::string_view("storvane-moc-cache 2\0", 21));
+    key.add(fileDigest(moc));
+    key.add(paths.portable(joined));
+    key.add(wayToHeader);
+    key.add(fileDigest(parsed.header));
+    if (!parsed.predefs.empty() && isFile(parsed.predefs))
+        key.add(fileDigest(parsed.predefs));
+    const std::string name = key.hexadecimal();
+    const std::string entry = cache + '/' + name.substr(0, 2) + '/' + name;
+
+    if (serve(entry, paths, output, parsed.wantsDeps))
+        return 0;
+
+    std::string messages;
+    const int status = runMoc(moc, arguments, &messages);
+    if (status != 0 || !parsed.wantsDeps || !isFile(output + ".d"))
+        return status;
+    store(entry, paths, output, messages);
+    std::random_device seed;
+    if (std::uniform_int_distribution<int>(0, 99)(seed) == 0)
+        forgetStale(cache);
+    return 0;
+}
