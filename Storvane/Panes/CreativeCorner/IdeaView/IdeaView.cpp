@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <unordered_map>
 
 const QString IdeaView::zoomKey = QStringLiteral("IdVi-zoom");
@@ -59,13 +58,6 @@ void ideaViewUnselectedLook(Layer &layer)
         layer.setShadowOffset(QPointF(-2, -2));
         layer.reshadow(layer.bounds().width(), layer.bounds().height());
     });
-}
-
-// A part that is only a fill and a border: a plain layer without a picture or a shadow.
-bool ideaViewPlainPart(const Layer &part)
-{
-    return typeid(part) == typeid(Layer) && part.contents().isNull()
-        && (part.shadowOpacity() <= 0 || part.shadowColor().alpha() == 0);
 }
 
 bool ideaViewFinite(const QPointF &point)
@@ -180,10 +172,8 @@ IdeaComponent *IdeaView::addCard(Card *card)
     }
     auto *added = static_cast<IdeaComponent *>(rootLayer().addSublayer(std::move(layer)));
     Layer::t([&] { added->setContentsScale(scale); });
-    // Cards move and repaint far more often than their look changes: each part that draws text, a picture
-    // or a shadow keeps its picture. A plain fill costs no more to draw than its picture to copy, and that
-    // picture would be made again, in memory of its own, at every new zoom.
-    added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(!ideaViewPlainPart(part)); });
+    // Cards move and repaint far more often than their look changes: each part keeps its picture.
+    added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
     m_cardViews.push_back(added);
     added->centerCard(scale);
     added->setNeedsDisplay();
