@@ -7,6 +7,7 @@
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/LoadTimeRepairs.h"
 #include "Shell/Document/PaneSetup.h"
+#include "Shell/Document/SaveLocationDialog.h"
 #include "Kit/Window/SVWindow.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/Pane.h"
@@ -45,7 +46,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -726,10 +726,8 @@ void Document::saveDocumentAs(std::function<void(bool saved)> done)
     if (environment().chooseSaveLocation) {
         place = m_window ? environment().chooseSaveLocation(*m_window, displayName()) : std::nullopt;
     } else {
-        const QString chosen = QFileDialog::getSaveFileName(m_window.get(), QString(), displayName() + QStringLiteral(".storvane"),
-                                                            QStringLiteral("Storvane documents (*.storvane)"));
-        if (!chosen.isEmpty())
-            place = chosen;
+        const QString folder = m_fileUrl ? QFileInfo(*m_fileUrl).absolutePath() : QString();
+        place = chooseDocumentSaveLocation(m_window.get(), displayName(), folder);
     }
     if (!place) {
         if (done)
