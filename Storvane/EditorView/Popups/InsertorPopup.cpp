@@ -91,6 +91,13 @@ Result<QString, Failure> firstPageAsPicture(const QString &path, const QTemporar
     return picture;
 }
 
+// The popover is offered only on an empty paragraph or inside a table of contents.
+bool offeredAtTheCaret(EditorController &controller)
+{
+    BaseItem *start = controller.selection().exists() ? controller.startItem() : nullptr;
+    return !start || start->textLength() == 0 || ItemSplitting::tocContainer(*start);
+}
+
 } // namespace
 
 InsertorPopup::InsertorPopup(EditorController &controller, EditorViewValve &valve)
@@ -206,9 +213,7 @@ void InsertorPopup::showPart2(std::vector<InsertorOption> options, std::optional
     const std::optional<QRectF> caret = view->absCaretRect();
     if (!caret)
         return;
-    // Offered only on an empty paragraph or inside a table of contents.
-    BaseItem *start = controller.selection().exists() ? controller.startItem() : nullptr;
-    if (start && start->textLength() > 0 && !ItemSplitting::tocContainer(*start))
+    if (!offeredAtTheCaret(controller))
         return;
 
     insertorView->create(std::move(options), selected);
@@ -226,7 +231,8 @@ void InsertorPopup::showPart2(std::vector<InsertorOption> options, std::optional
     std::weak_ptr<const void> alive = m_lifetime;
     const QRect anchor = caret->translated(100, 0).toAlignedRect();
     controller.addPostAction(QStringLiteral("pop show"), [this, alive, view, anchor] {
-        if (alive.expired() || !view || !popover)
+        // Letters typed since the last step went into the paragraph: the popover would take the next one.
+        if (alive.expired() || !view || !popover || !controllerAlive() || !offeredAtTheCaret(*m_controller))
             return;
         insertorView->setFocus(Qt::PopupFocusReason);
         PopOverMutex::show(popover, std::nullopt, anchor, view, Popover::Edge::Right);

@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString twoParagraphs = QStringLiteral(R"x(
@@ -176,6 +179,32 @@ private Q_SLOTS:
         QTest::keyClick(&opened.view(), Qt::Key_Space);
         QVERIFY(!opened.insertor().open());
         QCOMPARE(queued(), QStringList({"center"}));
+    }
+
+    // A fast typist's first letters reach the page before the popover's last step: they are typed, and the
+    // popover, offered only on an empty paragraph, stays away instead of taking the next key.
+    void lettersTypedBeforeThePopoverShowsKeepItAway()
+    {
+        Opened opened;
+        QVERIFY(opened.popup.focusEditor());
+        opened.popup.caretAtEnd(*opened.popup.world.item(ItemType::general));
+        QTest::keyClick(opened.popup.world.view, Qt::Key_Return);
+        Dispatcher &dispatcher = opened.controller().dispatcher();
+        const auto popShowQueued = [&dispatcher] {
+            const std::vector<QString> names = dispatcher.postActionNames();
+            return std::find(names.begin(), names.end(), QStringLiteral("pop show")) != names.end();
+        };
+        for (int pass = 0; pass < 10 && !popShowQueued(); ++pass)
+            opened.popup.world.pass();
+        QVERIFY(popShowQueued());
+        QTest::keyClick(opened.popup.world.view, 'x');
+        opened.popup.world.settle();
+        QVERIFY(!opened.insertor().open());
+        // "c" would be the character's shortcut in the popover.
+        QTest::keyClick(opened.popup.world.view, 'c');
+        opened.popup.world.settle();
+        QVERIFY(!opened.insertor().open());
+        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:Xc"));
     }
 
     void textTypedWhileTheDispatcherIsBusyWaitsForIt()
