@@ -36,7 +36,9 @@ CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewCon
     if (forceWidth) {
         const AttributedString text = cardText().value_or(AttributedString());
         static TextMetrics metrics;
-        const qreal height = metrics.heightFor(TextSlice(text, std::nullopt, Traits()), *forceWidth - 2 * margin).height();
+        // Measured at the width refresh() lays the body out at (a margin each side inside the card's own
+        // margin): narrower lines wrap into more of them, and a height measured wider cut the last ones off.
+        const qreal height = metrics.heightFor(TextSlice(text, std::nullopt, Traits()), *forceWidth - 4 * margin).height();
         m_forceSize = QSizeF(*forceWidth, 50 + height);
     }
     const QSizeF shown = m_forceSize.value_or(card ? QSizeF(card->width(), card->height()) : QSizeF());

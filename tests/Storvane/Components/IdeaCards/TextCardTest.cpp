@@ -188,7 +188,7 @@ private Q_SLOTS:
             values.height = 400;
             Card *card = makeCard(world, values);
             TextMetrics metrics;
-            QCOMPARE(metrics.heightFor(TextSlice(*each.text, std::nullopt, Traits()), 206).height(), each.textHeight);
+            QCOMPARE(metrics.heightFor(TextSlice(*each.text, std::nullopt, Traits()), 196).height(), each.textHeight);
             auto layer = textCardFor(card, host, 4, 216);
             QVERIFY2(layer->forceSize() == QSizeF(216, 50 + each.textHeight), each.name);
             QVERIFY2(layer->bounds() == QRectF(0, 0, 216, 50 + each.textHeight), each.name);
@@ -196,6 +196,26 @@ private Q_SLOTS:
             layer->refresh(4);
             QVERIFY2(layer->bounds() == QRectF(0, 0, 216, 50 + each.textHeight), each.name);
         }
+    }
+
+    // The height is measured at the width the body is laid out at, so a report's card shows its last line.
+    void aForcedWidthShowsTheWholeText()
+    {
+        PaneWorld world;
+        FakeIdeaHost host;
+        // Lines of 24 characters of 8.4 points: one fits 206 points (the width less two margins) but not the
+        // body's 196.
+        const AttributedString text =
+            monospacedText(QStringLiteral("abcdefghijk abcdefghijkl abcdefghijk abcdefghijkl away at sea."), 14);
+        TextMetrics metrics;
+        QVERIFY(metrics.heightFor(TextSlice(text, std::nullopt, Traits()), 206).height()
+                < metrics.heightFor(TextSlice(text, std::nullopt, Traits()), 196).height());
+        CardValues values;
+        values.text = text;
+        Card *card = makeCard(world, values);
+        auto layer = textCardFor(card, host, 4, 216);
+        QCOMPARE(layer->bodyText().frame().width(), 196.0);
+        QCOMPARE(layer->bodyText().shownLength(), text.length());
     }
 
     void atHostScaleOneTheBodyFrameIsWholeUnits()
