@@ -52,6 +52,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    prepareProcessMemory();
     std::unique_ptr<FirstFrameReport> firstFrame;
     if (qEnvironmentVariableIsSet("STORVANE_REPORT_FIRST_FRAME"))
         firstFrame = std::make_unique<FirstFrameReport>();

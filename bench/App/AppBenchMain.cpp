@@ -1,4 +1,5 @@
 #include "Kit/WebView/WebEngineStartup.h"
+#include "Shell/Document/Application.h"
 
 #include "support/TestEnvironment.h"
 
@@ -7,10 +8,11 @@
 #include <benchmark/benchmark.h>
 
 // The widget benchmarks run headless (the offscreen platform) in the tests' environment: a private home,
-// settings file and data folders, and the project's font substitution. The web engine is prepared
-// before the application object exists, as the application does.
+// settings file and data folders, and the project's font substitution. The allocator's settings and the
+// web engine are prepared before the application object exists, as the application does.
 int main(int argc, char **argv)
 {
+    prepareProcessMemory();
     TestEnvironment::prepareBeforeApplication();
     WebEngineStartup::prepareBeforeApplication();
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 
 #include "Foundation/FatalError.h"
 
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QPixmapCache>
 #include <QScrollBar>
@@ -197,6 +198,19 @@ void InfiniteView::resizeEvent(QResizeEvent *event)
     // A new size clamps the scroll bars: not the user's scrolling.
     m_userScroll = false;
     QGraphicsView::resizeEvent(event);
+}
+
+bool InfiniteView::viewportEvent(QEvent *event)
+{
+    const bool handled = QGraphicsView::viewportEvent(event);
+    // The visible area also changes without a new size of the view, when a new frame shows or hides the
+    // scroll bars: the viewport stays in its middle at once, rather than half a scroll bar off until the
+    // next refit (a model notice, say) scrolls the canvas.
+    if (event->type() == QEvent::Resize) {
+        m_userScroll = false;
+        centerViewPort();
+    }
+    return handled;
 }
 
 void InfiniteView::updateGridLines(std::optional<bool> grid)

@@ -115,6 +115,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void resizeWithHalfVisibleSize(qreal halfWidth, qreal halfHeight);

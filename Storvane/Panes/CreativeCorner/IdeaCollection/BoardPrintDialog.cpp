@@ -2,9 +2,12 @@
 
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
 #include "Components/IdeaCards/Misc/IdeaComponent.h"
 #include "Kit/Layers/ArrowLayers.h"
 #include "Kit/Layers/Layer.h"
+
+#include "Services/DarkMode.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -89,6 +92,45 @@ private:
 
     IdeaView &m_board;
     qreal m_zoom;
+};
+
+// Gives the cards and arrows their light colours while it lives: paper is printed in the light appearance
+// whatever the application shows, as the card pictures of reports are. The layers keep the colours they
+// were last refreshed in, so they are refreshed under the mask and again after it.
+class BoardPrintLightAppearance
+{
+public:
+    explicit BoardPrintLightAppearance(IdeaView &board)
+        : m_board(board)
+        , m_wasMasked(DarkMode::shared().masked())
+    {
+        if (m_wasMasked)
+            return;
+        DarkMode::shared().mask();
+        refresh();
+    }
+    ~BoardPrintLightAppearance()
+    {
+        if (m_wasMasked)
+            return;
+        DarkMode::shared().unmask();
+        refresh();
+    }
+    BoardPrintLightAppearance(const BoardPrintLightAppearance &) = delete;
+    BoardPrintLightAppearance &operator=(const BoardPrintLightAppearance &) = delete;
+
+private:
+    void refresh()
+    {
+        const qreal scale = m_board.devicePixelRatioF();
+        for (IdeaComponent *layer : m_board.cardViews())
+            layer->refresh(scale);
+        for (const auto &arrow : m_board.arrows())
+            arrow->refresh(arrow->cardRelation(), scale);
+    }
+
+    IdeaView &m_board;
+    bool m_wasMasked;
 };
 
 } // namespace
@@ -183,6 +225,7 @@ bool BoardPrintDialog::printOn(QPagedPaintDevice &device)
     if (!m_board)
         return false;
     const BoardPrintNaturalSize naturalSize(*m_board);
+    const BoardPrintLightAppearance light(*m_board);
     const BoardPrintEditingHidden hidden(m_board->rootLayer());
     return printPages(*m_master, device);
 }

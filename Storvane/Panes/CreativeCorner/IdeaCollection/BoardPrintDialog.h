@@ -20,8 +20,8 @@ class QRadioButton;
 // preview, every time, the same choice again included. It opens with the one-page choice, the view set
 // to match. Print asks the system's print dialog for the printer and prints; Cancel closes.
 //
-// What prints is the board's card layers and arrows at zoom 1, a board unit a point, whatever the zoom
-// shown (the grid, resize handles and rubber band are hidden while a page is drawn, and the board's zoom
+// What prints is the board's card layers and arrows at zoom 1, a board unit a point, in the light
+// appearance, whatever the zoom and appearance shown (the grid, resize handles and rubber band are hidden while a page is drawn, and the board's zoom
 // is put back after). The dialog is a child of its window and deletes itself when it closes, or when
 // the board goes first. Main thread only.
 class BoardPrintDialog final : public QDialog

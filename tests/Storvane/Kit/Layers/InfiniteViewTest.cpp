@@ -384,6 +384,29 @@ private Q_SLOTS:
         }
     }
 
+    // Scroll bars that come later (here when the canvas is first shown, its frame set before) take room
+    // from the visible area without resizing the canvas: the viewport stays in the middle of what is
+    // left, and the next refit scrolls nothing.
+    void scrollBarsThatComeKeepTheViewportInTheMiddle()
+    {
+        CardCanvas canvas;
+        canvas.resize(800, 600);
+        for (int i = 0; i < 4; ++i)
+            canvas.addCard(QPointF(i * 900 - 1500, i * 700 - 1000), QStringLiteral("card %1").arg(i));
+        canvas.viewportX = 10;
+        canvas.viewportY = -20;
+        canvas.resizeViewToContainAllElementsAndAMargin();
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        QVERIFY(canvas.viewport()->width() < 800 && canvas.viewport()->height() < 600);
+        const QPointF centre = internalCentre(canvas);
+        QVERIFY2(near(centre.x(), 10, 0.5) && near(centre.y(), -20, 0.5),
+                 qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
+        const QPoint settled(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value());
+        canvas.resizeViewToContainAllElementsAndAMargin();
+        QCOMPARE(QPoint(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value()), settled);
+    }
+
     void scrollTrackingEndsWithTheCanvas()
     {
         QWidget keeper;

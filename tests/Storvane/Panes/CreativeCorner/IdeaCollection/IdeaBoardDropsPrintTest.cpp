@@ -2,6 +2,7 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/BoardPrintDialog.h"
 
+#include "Components/IdeaCards/Misc/IdeaComponent.h"
 #include "Kit/Layers/Layer.h"
 #include "Kit/Menu/MenuManager.h"
 
@@ -10,6 +11,7 @@
 #include "Package/PackageAssets.h"
 #include "Package/PackageManager.h"
 #include "Services/Constants.h"
+#include "Services/DarkMode.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
@@ -26,6 +28,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -115,6 +118,21 @@ int boardDropsPdfPages(const QString &path)
 void boardDropsClickRadio(QRadioButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// The pixels of the picture within 3 of the colour in every channel.
+int boardDropsPixelsOf(const QImage &picture, const QColor &colour)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (std::abs(qRed(line[x]) - colour.red()) <= 3 && std::abs(qGreen(line[x]) - colour.green()) <= 3
+                && std::abs(qBlue(line[x]) - colour.blue()) <= 3)
+                ++count;
+    }
+    return count;
 }
 
 std::vector<bool> boardDropsHiddenLayers(const IdeaView &board)
@@ -423,6 +441,47 @@ private Q_SLOTS:
         s.w.settle();
         // The resize handles of the selected card are back as they were.
         QCOMPARE(boardDropsHiddenLayers(s.w.board()), shownBefore);
+        dialog->reject();
+    }
+
+    // Paper is printed in the light appearance while the application shows the dark one, and the board
+    // shows its dark colours again afterwards.
+    void aDarkBoardPrintsInTheLightAppearance()
+    {
+        DarkMode::shared().setAppearanceSetting(AppearanceSetting::Dark);
+        const auto systemAgain = qScopeGuard([] { DarkMode::shared().setAppearanceSetting(AppearanceSetting::System); });
+        QVERIFY(DarkMode::shared().dark());
+        BoardDropsWorld s;
+        s.w.controller->assign(1);
+        s.w.settle();
+        const QColor darkTitle = titleBackgroundColorOf(s.a);
+        DarkMode::shared().mask();
+        const QColor lightTitle = titleBackgroundColorOf(s.a);
+        DarkMode::shared().unmask();
+        QVERIFY(darkTitle.rgb() != lightTitle.rgb());
+        QVERIFY(boardDropsPixelsOf(s.w.board().grab().toImage(), darkTitle) > 200);
+
+        BoardPrintDialog *dialog = boardDropsOpenPrint(s.w);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("dark.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            boardDropsPdfPrinter(printer, path);
+            QVERIFY(dialog->printOn(printer));
+        }
+        QPdfDocument pdf(nullptr);
+        QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+        const QImage page = pdf.render(0, QSize(600, 800));
+        QVERIFY(!page.isNull());
+        // Two title bars of about 200 by 20 points on the one page; only a few edge pixels of the light
+        // cards' darker borders come near the dark title colour.
+        const int light = boardDropsPixelsOf(page, lightTitle);
+        const int dark = boardDropsPixelsOf(page, darkTitle);
+        QVERIFY2(light > 2000 && dark < light / 50,
+                 qPrintable(QStringLiteral("light %1, dark %2 pixels").arg(light).arg(dark)));
+        QVERIFY(!DarkMode::shared().masked());
+        QVERIFY(boardDropsPixelsOf(s.w.board().grab().toImage(), darkTitle) > 200);
         dialog->reject();
     }
 };
