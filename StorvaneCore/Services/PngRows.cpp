@@ -187,7 +187,9 @@ struct Run::State
 
     bool deflatePending(int flush)
     {
-        adler = adler32_z(adler, pending.data(), pending.size());
+        // zlib takes a null buffer as the question for the checksum's start: nothing is summed then.
+        if (!pending.empty())
+            adler = adler32_z(adler, pending.data(), pending.size());
         length += qint64(pending.size());
         const bool done = pngRowsDeflate(stream, pending.data(), pending.size(), flush, compressed);
         pending.clear();
