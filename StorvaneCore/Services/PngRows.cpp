@@ -144,6 +144,15 @@ bool pngRowsFlatPiece(qsizetype rowBytes, int rows, QByteArray &into)
     return done;
 }
 
+// The threads that make the runs after the first. They stay for the next picture: a thread started and
+// ended for each cost more than a small picture's run. Not Qt's shared pool, to which Qt's own drawing and
+// conversions hand work, as when a report draws cards while the ones before are encoded.
+QThreadPool &pngRowsThreads()
+{
+    static QThreadPool threads;
+    return threads;
+}
+
 } // namespace
 
 namespace PngRows {
@@ -339,15 +348,13 @@ std::optional<QByteArray> encode(const QImage &picture, Settings settings, int r
         }
         return run.close();
     };
-    // The other runs on Qt's shared threads, whose threads stay for the next picture (a thread started and
-    // ended for each costs more than a small picture's run); those that find no thread free are made here,
-    // after the first.
+    // The other runs on threads of their own; those that find no thread free are made here, after the first.
     std::vector<char> made(size_t(runCount), 0);
     std::vector<int> here{0};
     QSemaphore finished;
     int started = 0;
     for (int i = 1; i < runCount; ++i) {
-        const bool taken = QThreadPool::globalInstance()->tryStart([&, i] {
+        const bool taken = pngRowsThreads().tryStart([&, i] {
             made[size_t(i)] = make(*runs[size_t(i)], i);
             finished.release();
         });

@@ -99,8 +99,8 @@ QByteArray file(QSize size, Pixels pixels, const std::vector<const Run *> &runs,
                 std::optional<quint32> dotsPerMetre = std::nullopt);
 
 // The PNG file of a whole picture (in the format of `settings.pixels`), made in at most `runCount` runs of
-// about equal rows: the first on the calling thread, each other on a thread of its own. None for an empty
-// picture or a failure of zlib or of memory.
+// about equal rows: the first on the calling thread, each other on a thread of a pool kept for them (on
+// the calling thread too when none is free). None for an empty picture or a failure of zlib or of memory.
 std::optional<QByteArray> encode(const QImage &picture, Settings settings, int runCount,
                                  std::optional<quint32> dotsPerMetre = std::nullopt);
 

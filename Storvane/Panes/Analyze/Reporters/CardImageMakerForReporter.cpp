@@ -25,9 +25,6 @@ namespace {
 // The contents scale of the layers: the picture's three pixels a unit. Layers keep their contents as
 // pictures at this scale; more would only be scaled down again, at a cost that grows with its square.
 constexpr qreal cardPictureContentsScale = 3;
-// The picture's rows are deflated in this many runs at once: the user waits for the first picture of a
-// report, and the machines it is made for have two cores at least.
-constexpr int cardPictureRuns = 2;
 
 // The arrow-source disc that card layers place on every card; the board's own when the reports have
 // none of their own.
@@ -78,7 +75,7 @@ private:
 // ground, mostly runs of one colour, which that turns into runs of zeros. zlib's general matching at its
 // fastest level takes no longer than its run-length strategy here, for files half the size (a text card
 // of 648 by 805 pixels: 126 KB against 252 KB). None when the stream cannot be made.
-std::optional<QByteArray> cardPicturePng(const QImage &image)
+std::optional<QByteArray> cardPicturePng(const QImage &image, CardImageMakerForReporter::Encoding encoding)
 {
     const QImage picture = image.format() == QImage::Format_ARGB32_Premultiplied
                                ? image
@@ -87,7 +84,7 @@ std::optional<QByteArray> cardPicturePng(const QImage &image)
                            {.pixels = PngRows::Pixels::premultiplied,
                             .filter = PngRows::Filter::sub,
                             .strategy = PngRows::Strategy::general},
-                           cardPictureRuns);
+                           encoding == CardImageMakerForReporter::Encoding::twoThreads ? 2 : 1);
 }
 
 } // namespace
@@ -132,11 +129,11 @@ std::optional<QString> CardImageMakerForReporter::cachedPicture(Card &card, cons
     return path;
 }
 
-bool CardImageMakerForReporter::write(const QImage &picture, const QString &path)
+bool CardImageMakerForReporter::write(const QImage &picture, const QString &path, Encoding encoding)
 {
     if (picture.isNull())
         return false;
-    const std::optional<QByteArray> bytes = cardPicturePng(picture);
+    const std::optional<QByteArray> bytes = cardPicturePng(picture, encoding);
     if (!bytes)
         return false;
     // Written beside its place and renamed into it, so that a report never finds half a picture; not

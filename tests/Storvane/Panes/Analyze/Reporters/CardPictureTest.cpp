@@ -248,16 +248,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("overWhite");
+        QTest::addColumn<int>("encoding");
+        const int two = int(CardImageMakerForReporter::Encoding::twoThreads);
+        const int one = int(CardImageMakerForReporter::Encoding::callingThread);
         // Cards on their transparent ground, with half-transparent shadows and edges, and one card laid
         // on white, every pixel opaque.
-        QTest::newRow("text card, transparent ground") << int(CardKind::vanilla) << false;
-        QTest::newRow("title card, transparent ground") << int(CardKind::title) << false;
-        QTest::newRow("text card over white, opaque") << int(CardKind::vanilla) << true;
+        QTest::newRow("text card, transparent ground") << int(CardKind::vanilla) << false << two;
+        QTest::newRow("title card, transparent ground") << int(CardKind::title) << false << two;
+        QTest::newRow("text card over white, opaque") << int(CardKind::vanilla) << true << two;
+        QTest::newRow("text card, on the calling thread") << int(CardKind::vanilla) << false << one;
+        QTest::newRow("opaque, on the calling thread") << int(CardKind::vanilla) << true << one;
     }
     void drawnCardsReadBackPixelForPixel()
     {
         QFETCH(int, kind);
         QFETCH(bool, overWhite);
+        QFETCH(int, encoding);
         PaneWorld world;
         Card *card = cardPictureCard(world, CardKind(kind), QStringLiteral("Every pixel"), 200, 160);
         const PackageAssetLocator assets(world.package());
@@ -283,7 +289,7 @@ private Q_SLOTS:
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cardImgEvery.bmp"));
-        QVERIFY(CardImageMakerForReporter::write(*picture, path));
+        QVERIFY(CardImageMakerForReporter::write(*picture, path, CardImageMakerForReporter::Encoding(encoding)));
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("png"));
         const QImage back = reader.read().convertToFormat(QImage::Format_ARGB32);
