@@ -63,7 +63,11 @@ std::optional<QString> ApplicationReportPictures::drawAndWrite(Card &card, const
     if (!picture)
         return std::nullopt;
     m_writing.insert(path);
-    m_writers.start([picture = *picture, path] { CardImageMakerForReporter::write(picture, path); });
+    // A picture encoded while others are takes its worker's thread only: the workers share the cores
+    // already, and more threads only cost switching between them (the report of 200 cards took longer).
+    const auto encoding = m_writers.activeThreadCount() > 0 ? CardImageMakerForReporter::Encoding::callingThread
+                                                            : CardImageMakerForReporter::Encoding::twoThreads;
+    m_writers.start([picture = *picture, path, encoding] { CardImageMakerForReporter::write(picture, path, encoding); });
     return path;
 }
 

@@ -10,13 +10,11 @@
 #include "Model/Card.h"
 #include "Services/DarkMode.h"
 #include "Services/ImageAdapter.h"
-#include "Services/PngFile.h"
+#include "Services/PngRows.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QFile>
-
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -72,69 +70,21 @@ private:
     bool m_wasMasked;
 };
 
-// The picture as PNG: straight 8-bit RGBA, every row with the "Sub" filter, deflated with zlib's run-length
-// strategy only. The pictures are cards on a transparent ground, mostly runs of one colour, which the
-// filter turns into runs of zeros: zlib's fastest general level took 60 % more time for files half the
-// size (a card of 200 by 160: 16 ms against 10 ms, 126 KB against 263 KB), and the user waits for every
-// card of a report the first time. Row by row through one small buffer: large fresh buffers cost more in page faults than
-// the encoding itself. None when the stream cannot be made.
-std::optional<QByteArray> cardPicturePng(const QImage &image)
+// The picture as PNG: straight 8-bit RGBA (every picture has its transparent margin). Rows that differ
+// from the row above are filtered by the pixel to their left: the pictures are cards on a transparent
+// ground, mostly runs of one colour, which that turns into runs of zeros. zlib's general matching at its
+// fastest level takes no longer than its run-length strategy here, for files half the size (a text card
+// of 648 by 805 pixels: 126 KB against 252 KB). None when the stream cannot be made.
+std::optional<QByteArray> cardPicturePng(const QImage &image, CardImageMakerForReporter::Encoding encoding)
 {
     const QImage picture = image.format() == QImage::Format_ARGB32_Premultiplied
                                ? image
                                : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return std::nullopt;
-    const int width = picture.width();
-    QByteArray row(qsizetype(width) * 4 + 1, Qt::Uninitialized);
-    row[0] = 1; // Sub: each byte less the same byte of the pixel to its left
-
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-        return std::nullopt;
-    QByteArray deflated;
-    deflated.reserve(64 * 1024);
-    char out[32 * 1024];
-    bool failed = false;
-    const auto pump = [&](int flush) {
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(out);
-            stream.avail_out = sizeof out;
-            const int result = deflate(&stream, flush);
-            if (result == Z_STREAM_ERROR) {
-                failed = true;
-                return;
-            }
-            deflated.append(out, qsizetype(sizeof out - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    for (int y = 0; y < picture.height() && !failed; ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        auto *bytes = reinterpret_cast<uchar *>(row.data()) + 1;
-        uchar left[4] = {0, 0, 0, 0};
-        for (int x = 0; x < width; ++x) {
-            const QRgb straight = qUnpremultiply(pixels[x]);
-            const uchar rgba[4] = {uchar(qRed(straight)), uchar(qGreen(straight)), uchar(qBlue(straight)),
-                                   uchar(qAlpha(straight))};
-            for (int i = 0; i < 4; ++i) {
-                *bytes++ = uchar(rgba[i] - left[i]);
-                left[i] = rgba[i];
-            }
-        }
-        stream.next_in = reinterpret_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        pump(Z_NO_FLUSH);
-    }
-    if (!failed) {
-        stream.next_in = nullptr;
-        stream.avail_in = 0;
-        pump(Z_FINISH);
-    }
-    deflateEnd(&stream);
-    if (failed)
-        return std::nullopt;
-
-    return PngFile::framed(quint32(width), quint32(picture.height()), PngFile::Colour::rgba, deflated);
+    return PngRows::encode(picture,
+                           {.pixels = PngRows::Pixels::premultiplied,
+                            .filter = PngRows::Filter::sub,
+                            .strategy = PngRows::Strategy::general},
+                           encoding == CardImageMakerForReporter::Encoding::twoThreads ? 2 : 1);
 }
 
 } // namespace
@@ -179,11 +129,11 @@ std::optional<QString> CardImageMakerForReporter::cachedPicture(Card &card, cons
     return path;
 }
 
-bool CardImageMakerForReporter::write(const QImage &picture, const QString &path)
+bool CardImageMakerForReporter::write(const QImage &picture, const QString &path, Encoding encoding)
 {
     if (picture.isNull())
         return false;
-    const std::optional<QByteArray> bytes = cardPicturePng(picture);
+    const std::optional<QByteArray> bytes = cardPicturePng(picture, encoding);
     if (!bytes)
         return false;
     // Written beside its place and renamed into it, so that a report never finds half a picture; not

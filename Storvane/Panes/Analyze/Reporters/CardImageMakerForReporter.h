@@ -37,6 +37,14 @@ public:
     // would be shared by all such cards), and when the card cannot be drawn or the file not written.
     static std::optional<QString> cachedPicture(Card &card, const AssetLocator &pictures, const AssetLocator *assets);
 
+    // How the encoding of a picture shares the cores.
+    enum class Encoding {
+        // The calling thread and one more: a picture the user waits for.
+        twoThreads,
+        // The calling thread only: one of pictures that are encoded side by side.
+        callingThread,
+    };
+
     // Writes the picture as PNG at `path`, whole or not at all.
-    static bool write(const QImage &picture, const QString &path);
+    static bool write(const QImage &picture, const QString &path, Encoding encoding = Encoding::twoThreads);
 };

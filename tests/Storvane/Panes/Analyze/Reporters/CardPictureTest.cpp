@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
@@ -241,6 +242,67 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             }
         }
+    }
+
+    void drawnCardsReadBackPixelForPixel_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("overWhite");
+        QTest::addColumn<int>("encoding");
+        const int two = int(CardImageMakerForReporter::Encoding::twoThreads);
+        const int one = int(CardImageMakerForReporter::Encoding::callingThread);
+        // Cards on their transparent ground, with half-transparent shadows and edges, and one card laid
+        // on white, every pixel opaque.
+        QTest::newRow("text card, transparent ground") << int(CardKind::vanilla) << false << two;
+        QTest::newRow("title card, transparent ground") << int(CardKind::title) << false << two;
+        QTest::newRow("text card over white, opaque") << int(CardKind::vanilla) << true << two;
+        QTest::newRow("text card, on the calling thread") << int(CardKind::vanilla) << false << one;
+        QTest::newRow("opaque, on the calling thread") << int(CardKind::vanilla) << true << one;
+    }
+    void drawnCardsReadBackPixelForPixel()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, overWhite);
+        QFETCH(int, encoding);
+        PaneWorld world;
+        Card *card = cardPictureCard(world, CardKind(kind), QStringLiteral("Every pixel"), 200, 160);
+        const PackageAssetLocator assets(world.package());
+        std::optional<QImage> picture = CardImageMakerForReporter::draw(*card, &assets);
+        QVERIFY(picture);
+        if (overWhite) {
+            QImage white(picture->size(), QImage::Format_ARGB32_Premultiplied);
+            white.fill(Qt::white);
+            QPainter painter(&white);
+            painter.drawImage(0, 0, *picture);
+            painter.end();
+            picture = white;
+        }
+        bool clear = false;
+        bool opaque = false;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x) {
+                clear = clear || qAlpha(picture->pixel(x, y)) == 0;
+                opaque = opaque || qAlpha(picture->pixel(x, y)) == 255;
+            }
+        QCOMPARE(clear, !overWhite);
+        QVERIFY(opaque);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cardImgEvery.bmp"));
+        QVERIFY(CardImageMakerForReporter::write(*picture, path, CardImageMakerForReporter::Encoding(encoding)));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage back = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(back.size(), picture->size());
+        // The straight colour of every drawn pixel, exactly; a clear pixel reads back as all zeros.
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x)
+                if (back.pixel(x, y) != qUnpremultiply(picture->pixel(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 for %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(back.pixel(x, y), 8, 16)
+                                         .arg(qUnpremultiply(picture->pixel(x, y)), 8, 16)));
     }
 
     void aFailedWriteLeavesNoFile()
