@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -91,7 +95,81 @@ EditorPackages::~EditorPackages()
     PackageEnvironment::setCurrent({});
 }
 
+namespace {
+
+// The packages made so far in this process, by what they were made from. Making one (a context, a
+// generated script, a save) is a large part of many tests' time, and the same spec always makes the same
+// package but for the identities of its items: a later test gets a copy of the first one's package.
+struct MadePackages
+{
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/storvane-made-packages-XXXXXX")};
+    QHash<QString, QString> byKey;
+};
+
+MadePackages &madePackages()
+{
+    static MadePackages made;
+    return made;
+}
+
+// What the package of the spec is made from, as a key; empty when the spec runs an edit step (a function,
+// which no key can name) or sets metadata.
+QString specKey(const DocumentSpec &spec)
+{
+    if (spec.edit || !spec.metadata.isEmpty())
+        return {};
+    const QString script = spec.script ? QStringLiteral("%1/%2/%3").arg(spec.script->seed).arg(spec.script->pages).arg(spec.script->castSize)
+                                       : QStringLiteral("none");
+    return spec.templateName + u'|' + script + u'|' + QString::number(spec.furtherRevisions);
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator entries(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!copyFolder(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString EditorPackages::makePackage(const QString &name, const DocumentSpec &spec)
+{
+    const QString key = specKey(spec);
+    MadePackages &made = madePackages();
+    const QString package = folder.filePath(name);
+    // The items of a package have identities of their own: a second package of one spec in the same folder
+    // is made afresh, as two made packages never share them.
+    if (const auto found = made.byKey.constFind(key);
+        !key.isEmpty() && found != made.byKey.cend() && !m_specsMade.contains(key)) {
+        m_specsMade.insert(key);
+        if (!copyFolder(found.value(), package))
+            ADD_FAILURE() << "The package made before was not copied to " << package.toStdString();
+        return package;
+    }
+    m_specsMade.insert(key);
+    const QString fresh = makeFreshPackage(name, spec);
+    if (!key.isEmpty() && !made.byKey.contains(key) && !fresh.isEmpty() && made.folder.isValid()
+        && !testing::Test::HasFailure()) {
+        const QString kept = made.folder.filePath(QString::number(made.byKey.size()));
+        if (copyFolder(fresh, kept))
+            made.byKey.insert(key, kept);
+    }
+    return fresh;
+}
+
+QString EditorPackages::makeFreshPackage(const QString &name, const DocumentSpec &spec)
 {
     UndoManager undoManager;
     auto manager = PackageManager::instanceForNewPackage(&undoManager, nullptr);

@@ -8,6 +8,7 @@
 #include "Foundation/KeyedArchive.h"
 #include "Foundation/MainQueue.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -119,8 +120,12 @@ public:
     EditorPackages();
     ~EditorPackages();
 
-    // Makes a package from the given DocumentSpec under the folder; ends the test on failure.
+    // Makes a package from the given DocumentSpec under the folder; ends the test on failure. A spec
+    // without an edit step or metadata that made a package before in this process gets a copy of it, the
+    // first time this folder asks for it.
     QString makePackage(const QString &name, const DocumentSpec &spec);
+    // Makes the package itself, always.
+    QString makeFreshPackage(const QString &name, const DocumentSpec &spec);
     // Opens it through a document session.
     std::unique_ptr<DocumentSession> open(const QString &package);
 
@@ -133,6 +138,9 @@ public:
     MainQueueTestDriver queue;
     std::shared_ptr<QStringList> serviceLog = std::make_shared<QStringList>();
     QTemporaryDir folder;
+
+private:
+    QSet<QString> m_specsMade;
 };
 
 } // namespace EditorTestSupport
