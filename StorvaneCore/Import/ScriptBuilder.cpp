@@ -38,6 +38,7 @@ public:
         , m_noteTitles(revision)
     {
         m_root = make(ItemType::root);
+        m_root->assignDefaultMarginsRec();
         m_container = m_root;
     }
 
@@ -67,10 +68,15 @@ public:
                 Note::createScriptNote(m_context, *item, m_noteTitles)->setContent(note);
             if (paragraph.pageBreak)
                 Note::createPageBreak(m_context, *item, m_noteTitles);
+            // The default margins of an item depend only on its kind, its template item and the items
+            // above it, all final once it is placed: given now, while the item is still in the cache,
+            // rather than in a walk over the whole tree at the end.
+            for (BaseItem *placed : m_placed)
+                placed->assignDefaultMarginsRec();
+            m_placed.clear();
             if (paragraph.alignment != 0)
                 aligned.emplace_back(item, paragraph.alignment);
         }
-        m_root->assignDefaultMarginsRec();
         // The file's alignment over the template's; the text is laid out and drawn by its paragraph style.
         // A centred line of action stands centred on the page, between indents alike.
         for (const auto &[item, alignment] : aligned) {
@@ -102,7 +108,7 @@ private:
     {
         if (!m_scene) {
             m_scene = make(ItemType::scene);
-            appendTo(*m_container, *m_scene);
+            place(*m_container, *m_scene);
         }
         return *m_scene;
     }
@@ -111,7 +117,7 @@ private:
     {
         if (!m_statement) {
             m_statement = make(ItemType::statement);
-            appendTo(scene(), *m_statement);
+            place(scene(), *m_statement);
         }
         return *m_statement;
     }
@@ -123,18 +129,18 @@ private:
         case ItemType::title:
             if (!m_titlePage) {
                 m_titlePage = make(ItemType::titlePage);
-                appendTo(*m_root, *m_titlePage);
+                place(*m_root, *m_titlePage);
             }
             item = make(ItemType::title, &paragraph);
             if (!paragraph.titleKey.isEmpty())
                 static_cast<Title *>(item)->setKey(paragraph.titleKey);
-            appendTo(*m_titlePage, *item);
+            place(*m_titlePage, *item);
             return item;
         case ItemType::actInfo: {
             BaseItem *act = make(ItemType::act);
-            appendTo(*m_root, *act);
+            place(*m_root, *act);
             item = make(ItemType::actInfo, &paragraph);
-            appendTo(*act, *item);
+            place(*act, *item);
             m_container = act;
             m_scene = nullptr;
             m_statement = nullptr;
@@ -148,7 +154,7 @@ private:
             item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
-            appendTo(scene(), *item);
+            place(scene(), *item);
             return item;
         }
         case ItemType::persona:
@@ -156,11 +162,11 @@ private:
         case ItemType::dialog:
         case ItemType::parenthetical:
             item = make(paragraph.kind, &paragraph);
-            appendTo(statement(), *item);
+            place(statement(), *item);
             return item;
         default:
             item = make(ItemType::general, &paragraph);
-            appendTo(scene(), *item);
+            place(scene(), *item);
             m_statement = nullptr;
             return item;
         }
@@ -181,9 +187,10 @@ private:
             BaseItem *dual = make(ItemType::dualStatement);
             appendTo(*dual, *previous);
             appendTo(*dual, *m_statement);
-            appendTo(current, *dual);
+            // The speech before moves into a column: its margins are given again with the new ones.
+            place(current, *dual);
         } else {
-            appendTo(current, *m_statement);
+            place(current, *m_statement);
         }
         return persona;
     }
@@ -195,6 +202,16 @@ private:
         m_lastChild.insert(&container, &item);
     }
 
+    // Appends to a container in the tree: the item and what it holds are at their final place and get
+    // their default margins once the paragraph is made.
+    void place(BaseItem &container, BaseItem &item)
+    {
+        appendTo(container, item);
+        // Inside a container placed for this paragraph too, the item gets its margins with the container's.
+        if (std::find(m_placed.begin(), m_placed.end(), &container) == m_placed.end())
+            m_placed.push_back(&item);
+    }
+
     ObjectContext &m_context;
     DocumentServices &m_services;
     Revision *m_revision;
@@ -204,22 +221,50 @@ private:
     BaseItem *m_scene = nullptr;
     BaseItem *m_statement = nullptr;
     QHash<const BaseItem *, BaseItem *> m_lastChild;
+    // The subtrees placed in the tree while the current paragraph was made.
+    std::vector<BaseItem *> m_placed;
     // Each note's title is unlike the others: handed out in turn, as asking the revision for every
     // note's would make the notes of a script cost the square of their count.
     Note::UnnamedTitles m_noteTitles;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.
+class Linker
+{
+public:
+    explicit Linker(Revision &revision)
+        : m_revision(revision)
+        , m_locations(revision)
+    {
+    }
+
+    // The item and its descendants in document order. The kind decides, not a cast: of the hundreds of
+    // thousands of items of a long script only scenes and cues are linked.
+    void link(BaseItem &item)
+    {
+        switch (item.type()) {
+        case ItemType::scene:
+            LocationSync::createLocationsFor(static_cast<Scene &>(item), m_revision, m_locations);
+            break;
+        case ItemType::persona:
+            static_cast<Persona &>(item).buildCharakter(m_charakterForString);
+            break;
+        default:
+            break;
+        }
+        for (BaseItem *child = item.firstChild(); child; child = child->next())
+            link(*child);
+    }
+
+private:
+    Revision &m_revision;
+    LocationSync::NameIndex m_locations;
+    QHash<QString, Charakter *> m_charakterForString;
+};
+
 void linkScript(BaseItem &root, Revision &revision)
 {
-    QHash<QString, Charakter *> charakterForString;
-    LocationSync::NameIndex locations(revision);
-    root.forSelfAndEachDescendant([&](BaseItem &item) {
-        if (auto *scene = dynamic_cast<Scene *>(&item))
-            LocationSync::createLocationsFor(*scene, revision, locations);
-        else if (auto *persona = dynamic_cast<Persona *>(&item))
-            persona->buildCharakter(charakterForString);
-    });
+    Linker(revision).link(root);
 }
 
 // Takes a revision that is no part of the chain out of the context again, with everything it owns.

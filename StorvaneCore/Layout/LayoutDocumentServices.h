@@ -12,6 +12,8 @@ class LayoutDocumentServices : public TemplateDocumentServices
 {
 public:
     void applyParagraphStyle(Text &text) const override;
+    AttributedString withParagraphStyle(const AttributedString &string, qint64 alignment,
+                                        qint64 spacing) const override;
     ItemGeometry defaultGeometry(const BaseItem &item) const override;
 };
 

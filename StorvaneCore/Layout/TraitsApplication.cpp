@@ -155,21 +155,28 @@ void applyGeometry(const Traits &traits, BaseItem &item)
 
 void apply(Text *text)
 {
-    static constexpr std::array<TextAlignment, 4> alignments{TextAlignment::Left, TextAlignment::Center,
-                                                             TextAlignment::Right, TextAlignment::Justified};
-    static constexpr std::array<double, 4> lineSpacings{0, 2, 5, 10};
     if (!text)
         return;
     const BaseItem *item = text->parent();
-    const std::optional<AttributedString> attributed = text->attributedString();
+    const AttributedString *attributed = text->storedAttributedString();
     if (!item || !attributed || attributed->isEmpty())
         return;
+    text->setAttributedString(withParagraphStyle(*attributed, item->alignment(), item->spacing()));
+}
+
+AttributedString withParagraphStyle(const AttributedString &string, qint64 alignment, qint64 spacing)
+{
+    static constexpr std::array<TextAlignment, 4> alignments{TextAlignment::Left, TextAlignment::Center,
+                                                             TextAlignment::Right, TextAlignment::Justified};
+    static constexpr std::array<double, 4> lineSpacings{0, 2, 5, 10};
+    if (string.isEmpty())
+        return string;
     ParagraphStyle style;
-    style.alignment = alignments[tableIndex(item->alignment())];
-    style.lineSpacing = lineSpacings[tableIndex(item->spacing())];
-    MutableAttributedString copy = *attributed;
+    style.alignment = alignments[tableIndex(alignment)];
+    style.lineSpacing = lineSpacings[tableIndex(spacing)];
+    MutableAttributedString copy = string;
     copy.setParagraphStyle(style, copy.wholeRange());
-    text->setAttributedString(AttributedString(copy));
+    return AttributedString(copy);
 }
 
 void apply(const Traits &traits, BaseItem &item, const Traits &other, bool force)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class AttributedString;
 class BaseItem;
 class TemplateItem;
 class Text;
@@ -43,6 +44,9 @@ void applyGeometry(const Traits &traits, BaseItem &item);
 // over the whole text, replacing any earlier one. Nothing for no text, a text without parent item or an
 // empty text.
 void apply(Text *text);
+// The string with the paragraph style of an item of this alignment and line-spacing index over the whole
+// of it, as apply(Text *) puts it; an empty string comes back unchanged.
+AttributedString withParagraphStyle(const AttributedString &string, qint64 alignment, qint64 spacing);
 // Applies the traits to a whole item: font, underline and colour over its text, spacing, alignment and
 // line spacing, each only where the traits differ from `other` (all with `force`).
 void apply(const Traits &traits, BaseItem &item, const Traits &other, bool force);

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <type_traits>
 #include <typeinfo>
 
 static void describeBaseItem(EntityBuilder &entity)
@@ -306,15 +307,32 @@ void BaseItem::assignDefaultMarginsRec()
 {
     if (!context())
         fatalError(QStringLiteral("An item without context has no default margins"));
-    DocumentServices &services = requiredDocumentServices(*context());
-    forSelfAndEachDescendant([&services](BaseItem &item) {
+    const DocumentServices &services = requiredDocumentServices(*context());
+    // Whether the item's attribute holds exactly this value, of this type. A value that is already the
+    // default is not set again (the store would compare and keep it too, after making the variant):
+    // most of an item's are, when it was just made.
+    const auto holds = [](const BaseItem &item, int slot, const auto &value) {
+        using Value = std::decay_t<decltype(value)>;
+        const QVariant &stored = item.attributeVariant(slot);
+        return stored.metaType() == QMetaType::fromType<Value>()
+               && *static_cast<const Value *>(stored.constData()) == value;
+    };
+    const auto assign = [&services, &holds](BaseItem &item, const auto &assignChildren) -> void {
         const ItemGeometry defaults = services.defaultGeometry(item);
-        item.setLeft(defaults.left);
-        item.setRight(defaults.right);
-        item.setSpaceBefore(defaults.spaceBefore);
-        item.setSpaceAfter(defaults.spaceAfter);
-        item.setAlignment(defaults.alignment);
-    });
+        if (!holds(item, storvaneAttributeSlot_left(), defaults.left))
+            item.setLeft(defaults.left);
+        if (!holds(item, storvaneAttributeSlot_right(), defaults.right))
+            item.setRight(defaults.right);
+        if (!holds(item, storvaneAttributeSlot_spaceBefore(), defaults.spaceBefore))
+            item.setSpaceBefore(defaults.spaceBefore);
+        if (!holds(item, storvaneAttributeSlot_spaceAfter(), defaults.spaceAfter))
+            item.setSpaceAfter(defaults.spaceAfter);
+        if (!holds(item, storvaneAttributeSlot_alignment(), defaults.alignment))
+            item.setAlignment(defaults.alignment);
+        for (BaseItem *child = item.firstChild(); child; child = child->next())
+            assignChildren(*child, assignChildren);
+    };
+    assign(*this, assign);
 }
 
 BaseItem *BaseItem::toScene(Revision *revision, const QStringList &texts, ObjectContext &context)

@@ -25,7 +25,8 @@ bool isRoot(const BaseItem &item)
 
 // Whether the item or an ancestor below the root matches; the root counts only as the start. False
 // when the parents end without a root.
-bool selfOrAncestorBelowRoot(const BaseItem &start, const std::function<bool(const BaseItem &)> &matches)
+template<typename Matches>
+bool selfOrAncestorBelowRoot(const BaseItem &start, Matches matches)
 {
     bool found = false;
     for (const BaseItem *item = &start; item; item = item->parent()) {

@@ -51,6 +51,11 @@ public:
     // Puts the paragraph style of the text's parent item (its alignment and line spacing) over the whole
     // of a non-empty text; nothing for a text without parent item.
     virtual void applyParagraphStyle(Text &text) const = 0;
+    // The string with the paragraph style that applyParagraphStyle would put over it in the text of an
+    // item of this alignment and line-spacing index, for a text made with its style in one step; an empty
+    // string comes back as it is.
+    virtual AttributedString withParagraphStyle(const AttributedString &string, qint64 alignment,
+                                                qint64 spacing) const = 0;
     // The default indents, spacing and alignment of an item at its place, from its template item.
     virtual ItemGeometry defaultGeometry(const BaseItem &item) const = 0;
     // A new script item of the kind in the revision, unlinked, styled by its template item.

@@ -77,13 +77,15 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     if (type == ItemType::intExt)
         string.prepend(headingPrefix(context, *templateItem, creation.ext));
     const Traits traits(*templateItem, bookBased(context));
-    Text *text = Text::create(context, revision, withTraits(string, traits));
-    item->setText(text);
     item->setSpaceBefore(traits.spaceBefore);
     item->setSpaceAfter(traits.spaceAfter);
     item->setAlignment(traits.alignment);
     item->setSpacing(traits.spacing);
-    requiredDocumentServices(context).applyParagraphStyle(*text);
+    // The text is made with the paragraph style of the item's alignment and line spacing already on it:
+    // written once, rather than written and then rewritten with the style.
+    const AttributedString styled = requiredDocumentServices(context).withParagraphStyle(
+        withTraits(string, traits), item->alignment(), item->spacing());
+    item->setText(Text::create(context, revision, styled));
     return item;
 }
 

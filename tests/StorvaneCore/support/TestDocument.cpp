@@ -22,19 +22,27 @@
 
 void TestDocumentServices::applyParagraphStyle(Text &text) const
 {
+    const BaseItem *item = text.parent();
+    const std::optional<AttributedString> attributed = text.attributedString();
+    if (!item || !attributed || attributed->isEmpty())
+        return;
+    text.setAttributedString(withParagraphStyle(*attributed, item->alignment(), item->spacing()));
+}
+
+AttributedString TestDocumentServices::withParagraphStyle(const AttributedString &string, qint64 alignment,
+                                                          qint64 spacing) const
+{
     static constexpr std::array<TextAlignment, 4> alignments{TextAlignment::Left, TextAlignment::Center,
                                                              TextAlignment::Right, TextAlignment::Justified};
     static constexpr std::array<double, 4> lineSpacings{0, 2, 5, 10};
-    const BaseItem *item = text.parent();
-    std::optional<AttributedString> attributed = text.attributedString();
-    if (!item || !attributed || attributed->isEmpty())
-        return;
+    if (string.isEmpty())
+        return string;
     ParagraphStyle style;
-    style.alignment = alignments.at(std::size_t(item->alignment()));
-    style.lineSpacing = lineSpacings.at(std::size_t(item->spacing()));
-    MutableAttributedString copy = *attributed;
+    style.alignment = alignments.at(std::size_t(alignment));
+    style.lineSpacing = lineSpacings.at(std::size_t(spacing));
+    MutableAttributedString copy = string;
     copy.setParagraphStyle(style, copy.wholeRange());
-    text.setAttributedString(AttributedString(copy));
+    return AttributedString(copy);
 }
 
 ItemGeometry TestDocumentServices::defaultGeometry(const BaseItem &item) const

@@ -25,6 +25,8 @@ public:
     static constexpr QSizeF letterPaper{612, 792};
 
     void applyParagraphStyle(Text &text) const override;
+    AttributedString withParagraphStyle(const AttributedString &string, qint64 alignment,
+                                        qint64 spacing) const override;
     ItemGeometry defaultGeometry(const BaseItem &item) const override;
 };
 

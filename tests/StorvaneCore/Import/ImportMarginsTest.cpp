@@ -1,0 +1,107 @@
+#include "Import/FountainReader.h"
+#include "Import/ScriptBuilder.h"
+#include "Model/BaseItem.h"
+#include "Model/DocumentServices.h"
+#include "Model/ItemType.h"
+#include "Model/Revision.h"
+#include "Model/Root.h"
+#include "StorvaneCore/support/TestDocument.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Default margins that tell places apart as the layout's do: by kind, by dual-dialogue column, by
+// depth in the tree, by the kind of the parent and inside a dual dialogue or not (never by what comes
+// after the item, as the layout's do not either). A margin given before the item reached its
+// place shows as a wrong number.
+class PlaceDependentServices : public TestDocumentServices
+{
+public:
+    ItemGeometry defaultGeometry(const BaseItem &item) const override
+    {
+        int depth = 0;
+        for (const BaseItem *above = item.parent(); above; above = above->parent())
+            ++depth;
+        ItemGeometry geometry;
+        geometry.left = 100 * double(int(item.type())) + 10 * depth + (item.inside(0) ? 1 : 0) + (item.inside(1) ? 2 : 0);
+        geometry.right = item.insideDualStatement() ? 7 : 3;
+        geometry.spaceBefore = depth;
+        geometry.spaceAfter = item.parent() ? double(int(item.parent()->type())) : -1;
+        geometry.alignment = item.inside(1) ? 2 : 0;
+        return geometry;
+    }
+};
+
+// One line per item, pre-order: kind, the indents, spacing around it and alignment.
+QString margins(BaseItem &root)
+{
+    QStringList lines;
+    root.forSelfAndEachDescendant([&lines](BaseItem &item) {
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(caseName(item.type()))
+                     .arg(item.left())
+                     .arg(item.right())
+                     .arg(item.spaceBefore())
+                     .arg(item.spaceAfter())
+                     .arg(item.alignment());
+    });
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The import gives each item its default margins as it places it; they must be those that a walk over
+// the finished tree gives, dual dialogues (whose first speech moves into a column after it was placed),
+// title page and notes included. (A line the file centres gets its own indents afterwards.)
+TEST(ImportMarginsTest, EveryItemHasTheDefaultMarginsOfItsFinalPlace)
+{
+    const QString fountain = QStringLiteral("Title: Margins\n"
+                                            "Author: Someone\n"
+                                            "\n"
+                                            "Action before any heading.\n"
+                                            "\n"
+                                            "INT. HOUSE - DAY\n"
+                                            "\n"
+                                            "Two lines\n"
+                                            "of action. [[a note]]\n"
+                                            "\n"
+                                            "ANNA\n"
+                                            "(softly)\n"
+                                            "Hello.\n"
+                                            "\n"
+                                            "BEN ^\n"
+                                            "Hi.\n"
+                                            "(beat)\n"
+                                            "Again.\n"
+                                            "\n"
+                                            "EXT. GARDEN - NIGHT\n"
+                                            "\n"
+                                            "CARL\n"
+                                            "Alone.\n"
+                                            "\n"
+                                            "DANA ^\n"
+                                            "Together.\n"
+                                            "\n"
+                                            "===\n"
+                                            "\n"
+                                            "CUT TO:\n");
+    TestDocument document(QStringLiteral("Screenplay"), std::make_shared<PlaceDependentServices>());
+    const ImportedScript script = readFountain(fountain, importVocabulary(document.context()));
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built);
+    BaseItem &root = *built.value()->root();
+
+    const QString imported = margins(root);
+    root.assignDefaultMarginsRec();
+    EXPECT_EQ(imported.toStdString(), margins(root).toStdString());
+    // Both columns of both dual dialogues were told apart.
+    EXPECT_EQ(imported.count(QStringLiteral("dualStatement")), 2) << imported.toStdString();
+    EXPECT_TRUE(imported.contains(QStringLiteral(" 7 "))) << imported.toStdString();
+}
