@@ -5,9 +5,10 @@
 // Moc runs on every build from a fresh clone and nothing else keeps its output, so on a warm compiler cache
 // it was the largest part of a build. An entry is found by moc itself, the arguments (with the source root
 // written as a placeholder, so that clones in other folders share entries), and the contents of the header
-// and of the predefined macros. It is used only while every file that moc read the last time (its
-// dependency file) still has the contents it had then; otherwise moc runs and the entry is replaced. Moc's
-// messages are kept with the entry and shown again on a hit.
+// and of the predefined macros. An entry keeps a few versions of moc's output, each with the contents of
+// every file that moc read for it (its dependency file); a version is used only while each of those files
+// still has those contents. When none matches, moc runs and its output is added as the newest version.
+// Moc's messages are kept with each version and shown again on a hit.
 //
 // The build compiles this program before any target's moc step, and runs it once for every header that
 // moc reads. It links nothing but the C++ runtime and OpenSSL's digests, so that it starts in a millisecond
@@ -21,12 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -39,6 +42,8 @@ namespace {
 const std::string rootMark = "@STORVANE_ROOT@";
 const std::string outputMark = "@STORVANE_MOC_OUTPUT@";
 constexpr auto staleAge = std::chrono::hours(30 * 24);
+// Versions of one key: enough for the branches that a machine builds side by side.
+constexpr size_t keptVersions = 8;
 
 bool readFile(const std::string &path, std::string *contents)
 {
@@ -277,7 +282,7 @@ int runMocDirectly(const std::string &moc, std::vector<std::string> arguments)
     return 127;
 }
 
-// Removes entries that no build has used for a month; a hit touches its entry.
+// Removes the entries of keys that no build has used for a month; a hit touches its key's folder.
 void forgetStale(const std::string &cache)
 {
     const auto limit = fs::file_time_type::clock::now() - staleAge;
@@ -319,11 +324,48 @@ private:
     std::string output_;
 };
 
-// Serves the entry when every file of its manifest is unchanged; false when moc has to run.
-bool serve(const std::string &entry, const Paths &paths, const std::string &output, bool wantsDeps)
+// The versions kept under one key, newest first. A key names the header and moc's arguments, not the files
+// the header includes: clones of different commits (a branch that changed an included header, and main)
+// each need their own version, or each build replaces the other's and the next build of the other misses.
+std::vector<fs::path> versions(const std::string &entry)
+{
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    std::error_code error;
+    for (const fs::directory_entry &version : fs::directory_iterator(entry, error)) {
+        std::error_code ignored;
+        const std::string name = version.path().filename().string();
+        if (name.empty() || name[0] == '.' || !version.is_directory(ignored))
+            continue;
+        found.emplace_back(version.last_write_time(ignored), version.path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<fs::path> paths;
+    for (const auto &[time, path] : found)
+        paths.push_back(path);
+    return paths;
+}
+
+// The digests of the files that the versions' manifests name, each file read once however many versions name it.
+class Digests
+{
+public:
+    const std::string &of(const std::string &path)
+    {
+        const auto known = digests_.find(path);
+        if (known != digests_.end())
+            return known->second;
+        return digests_.emplace(path, isFile(path) ? fileDigest(path) : std::string()).first->second;
+    }
+
+private:
+    std::map<std::string, std::string> digests_;
+};
+
+// Whether every file of the version's manifest still has the contents it had.
+bool matches(const fs::path &version, const Paths &paths, Digests &digests)
 {
     std::string manifest;
-    if (!readFile(entry + "/manifest", &manifest))
+    if (!readFile((version / "manifest").string(), &manifest))
         return false;
     size_t start = 0;
     while (start < manifest.size()) {
@@ -335,25 +377,41 @@ bool serve(const std::string &entry, const Paths &paths, const std::string &outp
         const size_t tab = line.find('\t');
         if (tab == std::string::npos)
             continue;
-        const std::string path = paths.local(line.substr(tab + 1));
-        if (!isFile(path) || fileDigest(path) != line.substr(0, tab))
+        const std::string &digest = digests.of(paths.local(line.substr(tab + 1)));
+        if (digest.empty() || digest != line.substr(0, tab))
             return false;
     }
-    std::string generated;
-    std::string deps;
-    std::string messages;
-    if (!readFile(entry + "/output", &generated) || (wantsDeps && !readFile(entry + "/deps", &deps))
-        || !readFile(entry + "/messages", &messages))
-        return false;
-    if (!writeFile(output, paths.local(generated)) || (wantsDeps && !writeFile(output + ".d", paths.local(deps))))
-        return false;
-    writeAll(stderr, messages);
-    utimensat(AT_FDCWD, entry.c_str(), nullptr, 0);
     return true;
 }
 
-// Keeps moc's output as the entry: written in a folder of its own and renamed into place, so that a build
-// storing the same entry at the same time, or one that stops halfway, never leaves half an entry.
+// Serves the newest version of the entry whose manifest's files are all unchanged; false when moc has to run.
+bool serve(const std::string &entry, const Paths &paths, const std::string &output, bool wantsDeps)
+{
+    Digests digests;
+    for (const fs::path &version : versions(entry)) {
+        if (!matches(version, paths, digests))
+            continue;
+        std::string generated;
+        std::string deps;
+        std::string messages;
+        const std::string folder = version.string();
+        if (!readFile(folder + "/output", &generated) || (wantsDeps && !readFile(folder + "/deps", &deps))
+            || !readFile(folder + "/messages", &messages))
+            return false;
+        if (!writeFile(output, paths.local(generated))
+            || (wantsDeps && !writeFile(output + ".d", paths.local(deps))))
+            return false;
+        writeAll(stderr, messages);
+        utimensat(AT_FDCWD, folder.c_str(), nullptr, 0);
+        utimensat(AT_FDCWD, entry.c_str(), nullptr, 0);
+        return true;
+    }
+    return false;
+}
+
+// Keeps moc's output as a version of the entry, named by its manifest: written in a folder of its own and
+// renamed into place, so that a build storing the same version at the same time, or one that stops halfway,
+// never leaves half a version. The oldest versions beyond the last few are removed.
 void store(const std::string &entry, const Paths &paths, const std::string &output, const std::string &messages)
 {
     std::string deps;
@@ -371,23 +429,29 @@ void store(const std::string &entry, const Paths &paths, const std::string &outp
         }
         manifest += digest + '\t' + paths.portable(path) + '\n';
     }
-    const std::string parent = fs::path(entry).parent_path().string();
+    Digest name;
+    name.add(manifest);
+    const std::string version = entry + '/' + name.hexadecimal().substr(0, 32);
     std::error_code error;
-    fs::create_directories(parent, error);
-    std::string staging = parent + "/.new-XXXXXX";
+    fs::create_directories(entry, error);
+    std::string staging = entry + "/.new-XXXXXX";
     if (!mkdtemp(staging.data())) {
-        std::fprintf(stderr, "moc cache: not stored (cannot make a folder in %s)\n", parent.c_str());
+        std::fprintf(stderr, "moc cache: not stored (cannot make a folder in %s)\n", entry.c_str());
         return;
     }
     if (!writeFile(staging + "/manifest", manifest) || !writeFile(staging + "/output", paths.portable(generated))
         || !writeFile(staging + "/deps", paths.portable(deps)) || !writeFile(staging + "/messages", messages)) {
-        std::fprintf(stderr, "moc cache: not stored (cannot write in %s)\n", parent.c_str());
+        std::fprintf(stderr, "moc cache: not stored (cannot write in %s)\n", entry.c_str());
         fs::remove_all(staging, error);
         return;
     }
-    fs::remove_all(entry, error);
-    if (std::rename(staging.c_str(), entry.c_str()) != 0)
-        fs::remove_all(staging, error); // another build stored the same entry first
+    fs::remove_all(version, error);
+    if (std::rename(staging.c_str(), version.c_str()) != 0)
+        fs::remove_all(staging, error); // another build stored the same version first
+    utimensat(AT_FDCWD, version.c_str(), nullptr, 0);
+    const std::vector<fs::path> kept = versions(entry);
+    for (size_t index = keptVersions; index < kept.size(); ++index)
+        fs::remove_all(kept[index], error);
 }
 
 } // namespace
@@ -425,7 +489,7 @@ int main(int argc, char **argv)
         joined += arguments[index];
     }
     Digest key;
-    key.add(std::string_view("storvane-moc-cache 2\0", 21));
+    key.add(std::string_view("storvane-moc-cache 3\0", 21));
     key.add(fileDigest(moc));
     key.add(paths.portable(joined));
     key.add(wayToHeader);

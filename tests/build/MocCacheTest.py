@@ -116,6 +116,21 @@ class MocCacheTest(unittest.TestCase):
                 self.run_cached(root)
                 self.assertEqual(self.moc_runs(), runs + 1)
 
+    def test_clones_of_two_commits_built_in_turn_are_both_served(self):
+        # A branch whose included header differs from main's, and main, built in turn on one machine: each
+        # run used to replace the other's entry, so every build of either missed.
+        main = self.clone("main")
+        branch = self.clone("branch", shared_text="#define EXTRA 2\n")
+        self.run_cached(main)
+        self.run_cached(branch)
+        self.assertEqual(self.moc_runs(), 2)
+        for root, expected in [(main, "#define EXTRA 1"), (branch, "#define EXTRA 2"), (main, "#define EXTRA 1")]:
+            with self.subTest(root=root):
+                result, files = self.run_cached(root)
+                self.assertEqual(result.returncode, 0)
+                self.assertIn(expected, files[0])
+        self.assertEqual(self.moc_runs(), 2)
+
     def test_another_moc_runs_moc_again(self):
         root = self.clone("one")
         self.run_cached(root)
