@@ -343,7 +343,7 @@ void IdeaCollectionViewController::setSliderValue(double value)
 void IdeaCollectionViewController::sliderMoved()
 {
     const double value = m_slider->doubleValue();
-    if (SliderTouchBarItem *item = m_ideaView->sliderItem)
+    if (SliderTouchBarItem *item = m_ideaView->liveSliderItem())
         item->value = value / 100;
     const double zoom = IdeaBoardZoom::zoomForSlider(value);
     if (zoom != m_ideaView->infiniteViewZoom())

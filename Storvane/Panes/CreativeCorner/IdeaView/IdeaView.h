@@ -187,6 +187,10 @@ public:
     // The bar made last and its zoom slider, which the owner moves when the zoom changes elsewhere.
     std::shared_ptr<TouchBarBuilder> touchbarBuilder;
     SliderTouchBarItem *sliderItem = nullptr;
+    // The zoom slider of the touch bar, while the bar that owns it lives: the board lets go of its bar on every
+    // selection and model change, and a bar that nobody shows goes with its items.
+    SliderTouchBarItem *liveSliderItem() const { return sliderItemBar.expired() ? nullptr : sliderItem; }
+    std::weak_ptr<TouchBarBuilder> sliderItemBar;
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
     // What a drag over the board may do: none, or copy.
     Qt::DropAction dragAnswer(const QMimeData &data) const;

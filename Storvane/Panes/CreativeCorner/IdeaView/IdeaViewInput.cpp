@@ -183,6 +183,7 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
         board->m_owner->setSliderValue(value * 100);
         board->m_owner->sliderMoved();
     });
+    sliderItemBar = touchbarBuilder;
 
     const QString colourTitle = QStringLiteral("Color");
     const int tab = associatedTab.value_or(1);

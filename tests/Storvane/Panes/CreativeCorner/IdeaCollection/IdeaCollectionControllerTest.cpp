@@ -183,6 +183,24 @@ private Q_SLOTS:
         QCOMPARE(item->value, 1.0);
     }
 
+    // The board lets go of its bar on a selection change; a bar still shown keeps following the slider, and
+    // one that went with nobody showing it is never written to.
+    void theSliderFollowsOnlyATouchBarThatStillLives()
+    {
+        IdeaControllerThreeCards s;
+        std::shared_ptr<TouchBarBuilder> shown = s.w.board().makeTouchBar();
+        SliderTouchBarItem *item = s.w.board().sliderItem;
+        QVERIFY(item && s.w.board().liveSliderItem() == item);
+        s.w.controller->selectedAll();
+        QVERIFY(!s.w.board().touchbarBuilder);
+        QTest::keyClick(s.w.controller->slider(), Qt::Key_Home);
+        QCOMPARE(item->value, 0.0);
+        shown.reset();
+        QCOMPARE(s.w.board().liveSliderItem(), nullptr);
+        QTest::keyClick(s.w.controller->slider(), Qt::Key_End);
+        QCOMPARE(s.w.controller->slider()->value(), 1000);
+    }
+
     void zoomMenuEntriesStepAndClamp()
     {
         IdeaControllerThreeCards s;
