@@ -79,3 +79,35 @@ private:
     ObserverRegistration m_observer;
     ObserverRegistration m_observer2;
 };
+
+// Masks the dark appearance for as long as it lives, for pictures and prints that must look the same in
+// every appearance, and gives back what was there before. Layers keep the colours they were last refreshed
+// in: `recolour`, when given, refreshes them, under the mask and again after it, whenever the mask changes
+// what dark() answers.
+class DarkModeMask
+{
+public:
+    explicit DarkModeMask(std::function<void()> recolour = {})
+        : m_recolour(std::move(recolour))
+        , m_wasMasked(DarkMode::shared().masked())
+        , m_wasDark(DarkMode::shared().dark())
+    {
+        DarkMode::shared().mask();
+        if (m_wasDark && m_recolour)
+            m_recolour();
+    }
+    ~DarkModeMask()
+    {
+        if (!m_wasMasked)
+            DarkMode::shared().unmask();
+        if (m_wasDark && m_recolour)
+            m_recolour();
+    }
+    DarkModeMask(const DarkModeMask &) = delete;
+    DarkModeMask &operator=(const DarkModeMask &) = delete;
+
+private:
+    std::function<void()> m_recolour;
+    bool m_wasMasked;
+    bool m_wasDark;
+};

@@ -47,35 +47,6 @@ void sociogramPictureRefreshLayers(const LabView &canvas)
             arrow->updateFrom(*relation, 2 * scale);
 }
 
-// Masks the dark appearance for as long as it lives, with the canvas's layers in the light colours, and
-// restores what was there before.
-class SociogramPictureLightAppearance
-{
-public:
-    explicit SociogramPictureLightAppearance(const LabView &canvas)
-        : m_canvas(canvas)
-        , m_wasMasked(DarkMode::shared().masked())
-        , m_wasDark(DarkMode::shared().dark())
-    {
-        DarkMode::shared().mask();
-        if (m_wasDark)
-            sociogramPictureRefreshLayers(m_canvas);
-    }
-    ~SociogramPictureLightAppearance()
-    {
-        if (!m_wasMasked)
-            DarkMode::shared().unmask();
-        if (m_wasDark)
-            sociogramPictureRefreshLayers(m_canvas);
-    }
-    SociogramPictureLightAppearance(const SociogramPictureLightAppearance &) = delete;
-    SociogramPictureLightAppearance &operator=(const SociogramPictureLightAppearance &) = delete;
-
-private:
-    const LabView &m_canvas;
-    bool m_wasMasked;
-    bool m_wasDark;
-};
 
 // Undo registration off for as long as it lives.
 class SociogramPictureUndoPause
@@ -266,7 +237,7 @@ constexpr int sociogramPictureBandRows = 128;
 
 QImage SociogramPicture::render(const LabView &canvas)
 {
-    const SociogramPictureLightAppearance light(canvas);
+    const DarkModeMask light([&canvas] { sociogramPictureRefreshLayers(canvas); });
     const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
     if (!scene)
         return {};
@@ -277,13 +248,13 @@ std::unique_ptr<Layer> SociogramPicture::printableTree(const LabView &canvas)
 {
     if (canvas.nodeLayers.empty())
         return nullptr;
-    const SociogramPictureLightAppearance light(canvas);
+    const DarkModeMask light([&canvas] { sociogramPictureRefreshLayers(canvas); });
     return sociogramPictureCopy(canvas);
 }
 
 std::optional<QByteArray> SociogramPicture::renderPng(const LabView &canvas)
 {
-    const SociogramPictureLightAppearance light(canvas);
+    const DarkModeMask light([&canvas] { sociogramPictureRefreshLayers(canvas); });
     const std::optional<SociogramPictureScene> scene = sociogramPictureScene(canvas);
     if (!scene)
         return std::nullopt;

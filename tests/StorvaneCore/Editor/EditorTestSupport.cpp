@@ -14,13 +14,13 @@
 #include "Package/PackageMetadata.h"
 #include "Package/PackageRegistry.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "support/Files.h"
 
 #include "Foundation/UndoManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -98,8 +98,8 @@ EditorPackages::~EditorPackages()
 namespace {
 
 // The packages made so far in this process, by what they were made from. Making one (a context, a
-// generated script, a save) is a large part of many tests' time, and the same spec always makes the same
-// package but for the identities of its items: a later test gets a copy of the first one's package.
+// generated script, a save) is a large part of many tests' time, and the same description always makes
+// the same package but for the identities of its items: a later test gets a copy of the first one's package.
 struct MadePackages
 {
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/storvane-made-packages-XXXXXX")};
@@ -112,8 +112,8 @@ MadePackages &madePackages()
     return made;
 }
 
-// What the package of the spec is made from, as a key; empty when the spec runs an edit step (a function,
-// which no key can name) or sets metadata.
+// What the package of the description is made from, as a key; empty when it runs an edit step (a
+// function, which no key can name) or sets metadata.
 QString specKey(const DocumentSpec &spec)
 {
     if (spec.edit || !spec.metadata.isEmpty())
@@ -123,25 +123,6 @@ QString specKey(const DocumentSpec &spec)
     return spec.templateName + u'|' + script + u'|' + QString::number(spec.furtherRevisions);
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator entries(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (!copyFolder(entry.filePath(), target))
-                return false;
-        } else if (!QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QString EditorPackages::makePackage(const QString &name, const DocumentSpec &spec)
@@ -149,8 +130,8 @@ QString EditorPackages::makePackage(const QString &name, const DocumentSpec &spe
     const QString key = specKey(spec);
     MadePackages &made = madePackages();
     const QString package = folder.filePath(name);
-    // The items of a package have identities of their own: a second package of one spec in the same folder
-    // is made afresh, as two made packages never share them.
+    // The items of a package have identities of their own: a second package of one description in the same
+    // folder is made afresh, as two made packages never share them.
     if (const auto found = made.byKey.constFind(key);
         !key.isEmpty() && found != made.byKey.cend() && !m_specsMade.contains(key)) {
         m_specsMade.insert(key);

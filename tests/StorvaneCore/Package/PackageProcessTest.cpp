@@ -7,6 +7,7 @@
 #include "Package/WorkingCopy.h"
 
 #include "ObjectStore/ObjectContext.h"
+#include "support/Files.h"
 #include "support/LoopCount.h"
 
 #include <QCoreApplication>
@@ -230,19 +231,6 @@ TEST_F(PackageProcessTest, ASaveOntoAFullFileSystemFailsAndKeepsTheOldPackage)
     EXPECT_TRUE(saved.error().cause().contains(systemErrorText(ENOSPC))) << saved.error();
     EXPECT_EQ(describeStorePackage(package), before);
     EXPECT_FALSE(QFileInfo::exists(PackageSaver::stagingUrl(package)));
-}
-
-// Copies a folder with everything in it.
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            copyFolder(entry.filePath(), to + u'/' + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
-    }
 }
 
 // The driver, serving one save after another, each in a process of its own that is killed before the

@@ -53,22 +53,6 @@ std::unique_ptr<IdeaComponent> cardPictureLayer(IdeaViewProtocol &host, Card &ca
     }
 }
 
-// Keeps the light appearance while it lives, and gives back what was there before.
-class CardPictureLightAppearance
-{
-public:
-    CardPictureLightAppearance() : m_wasMasked(DarkMode::shared().masked()) { DarkMode::shared().mask(); }
-    ~CardPictureLightAppearance()
-    {
-        if (!m_wasMasked)
-            DarkMode::shared().unmask();
-    }
-    CardPictureLightAppearance(const CardPictureLightAppearance &) = delete;
-    CardPictureLightAppearance &operator=(const CardPictureLightAppearance &) = delete;
-
-private:
-    bool m_wasMasked;
-};
 
 // The picture as PNG: straight 8-bit RGBA (every picture has its transparent margin). Rows that differ
 // from the row above are filtered by the pixel to their left: the pictures are cards on a transparent
@@ -91,7 +75,7 @@ std::optional<QByteArray> cardPicturePng(const QImage &image, CardImageMakerForR
 
 std::optional<QImage> CardImageMakerForReporter::draw(Card &card, const AssetLocator *assets)
 {
-    const CardPictureLightAppearance light;
+    const DarkModeMask light;
     IdeaViewForCardImageMakerForReporter host;
     std::unique_ptr<IdeaComponent> layer = cardPictureLayer(host, card, assets);
     layer->zoom(1);

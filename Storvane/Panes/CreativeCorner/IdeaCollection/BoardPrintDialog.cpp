@@ -94,44 +94,17 @@ private:
     qreal m_zoom;
 };
 
-// Gives the cards and arrows their light colours while it lives: paper is printed in the light appearance
-// whatever the application shows, as the card pictures of reports are. The layers keep the colours they
-// were last refreshed in, so they are refreshed under the mask and again after it.
-class BoardPrintLightAppearance
+
+// The cards and arrows in the colours of the appearance in force: paper is printed in the light one whatever
+// the application shows, as the card pictures of reports are.
+void boardPrintRecolour(IdeaView &board)
 {
-public:
-    explicit BoardPrintLightAppearance(IdeaView &board)
-        : m_board(board)
-        , m_wasMasked(DarkMode::shared().masked())
-    {
-        if (m_wasMasked)
-            return;
-        DarkMode::shared().mask();
-        refresh();
-    }
-    ~BoardPrintLightAppearance()
-    {
-        if (m_wasMasked)
-            return;
-        DarkMode::shared().unmask();
-        refresh();
-    }
-    BoardPrintLightAppearance(const BoardPrintLightAppearance &) = delete;
-    BoardPrintLightAppearance &operator=(const BoardPrintLightAppearance &) = delete;
-
-private:
-    void refresh()
-    {
-        const qreal scale = m_board.devicePixelRatioF();
-        for (IdeaComponent *layer : m_board.cardViews())
-            layer->refresh(scale);
-        for (const auto &arrow : m_board.arrows())
-            arrow->refresh(arrow->cardRelation(), scale);
-    }
-
-    IdeaView &m_board;
-    bool m_wasMasked;
-};
+    const qreal scale = board.devicePixelRatioF();
+    for (IdeaComponent *layer : board.cardViews())
+        layer->refresh(scale);
+    for (const auto &arrow : board.arrows())
+        arrow->refresh(arrow->cardRelation(), scale);
+}
 
 } // namespace
 
@@ -225,7 +198,8 @@ bool BoardPrintDialog::printOn(QPagedPaintDevice &device)
     if (!m_board)
         return false;
     const BoardPrintNaturalSize naturalSize(*m_board);
-    const BoardPrintLightAppearance light(*m_board);
+    IdeaView &board = *m_board;
+    const DarkModeMask light([&board] { boardPrintRecolour(board); });
     const BoardPrintEditingHidden hidden(m_board->rootLayer());
     return printPages(*m_master, device);
 }
