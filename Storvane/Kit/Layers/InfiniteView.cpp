@@ -50,6 +50,11 @@ InfiniteView::InfiniteView(QWidget *parent)
 {
     m_root->name = QStringLiteral("canvas");
     m_root->setAnchorPoint(QPointF(0, 0));
+    // No BSP index: a zoom gives every element a new transform and the canvas a new frame, and each such
+    // change takes the item and all its descendants out of the tree, to be put back at the next paint:
+    // about half the time of a zoom on a board of 200 cards. Walking the items instead, as the paint and
+    // the hit tests then do, is cheap for the few thousand items of a canvas.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_scene->addItem(m_root->item());
     setScene(m_scene);
     setFrameShape(QFrame::NoFrame);
