@@ -5,7 +5,7 @@
 
 namespace {
 
-QString describe(const ManagedObject *object)
+QString describeObjectOrNil(const ManagedObject *object)
 {
     if (!object)
         return QStringLiteral("nil");
@@ -30,14 +30,14 @@ QString CoreDataNotificationObject::dump() const
 {
     QStringList lines;
     for (const ManagedObject *object : m_inserted)
-        lines << QStringLiteral("I ") + describe(object);
+        lines << QStringLiteral("I ") + describeObjectOrNil(object);
     for (const ManagedObject *object : m_updated)
-        lines << QStringLiteral("U ") + describe(object);
+        lines << QStringLiteral("U ") + describeObjectOrNil(object);
     for (const ManagedObject *object : m_deleted)
-        lines << QStringLiteral("D ") + describe(object);
+        lines << QStringLiteral("D ") + describeObjectOrNil(object);
     QStringList changes;
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
-        changes << describe(it.key()) + QStringLiteral(": [") + it.value().join(QStringLiteral(", ")) + u']';
+        changes << describeObjectOrNil(it.key()) + QStringLiteral(": [") + it.value().join(QStringLiteral(", ")) + u']';
     changes.sort();
     lines << QStringLiteral("Changes: {") + changes.join(QStringLiteral("; ")) + u'}';
     return lines.join(u'\n');

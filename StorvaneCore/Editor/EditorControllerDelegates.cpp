@@ -16,7 +16,7 @@ struct EditorController::DelegateEntry
 
 namespace {
 
-QString describe(const EditorDelegate &delegate)
+QString describeDelegate(const EditorDelegate &delegate)
 {
     return QStringLiteral("EditorDelegate 0x%1").arg(quintptr(delegate.editorDelegateId()), 0, 16);
 }
@@ -76,7 +76,7 @@ void EditorController::add(EditorDelegate &delegate, bool onlyOnce)
 {
     const bool registered = contains(delegate);
     if (registered && !onlyOnce)
-        logw(QStringLiteral("TRIED TO ADD EXISTING: ") + describe(delegate));
+        logw(QStringLiteral("TRIED TO ADD EXISTING: ") + describeDelegate(delegate));
     dispatcher().add(*this);
     // Entries of destroyed delegates go now: their address may be taken by a new one.
     std::erase_if(m_delegates, [](const std::shared_ptr<DelegateEntry> &entry) { return entry->alive.expired(); });
@@ -91,7 +91,7 @@ void EditorController::add(EditorDelegate &delegate, bool onlyOnce)
 void EditorController::remove(EditorDelegate &delegate)
 {
     if (!contains(delegate))
-        logw(QStringLiteral("TRIED TO REMOVE NON EXISTING: ") + describe(delegate));
+        logw(QStringLiteral("TRIED TO REMOVE NON EXISTING: ") + describeDelegate(delegate));
     const void *id = delegate.editorDelegateId();
     std::erase_if(m_delegates, [id](const std::shared_ptr<DelegateEntry> &entry) {
         const bool drop = entry->alive.expired() || entry->delegate->editorDelegateId() == id;

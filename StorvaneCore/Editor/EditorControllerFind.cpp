@@ -90,7 +90,7 @@ bool selectMatch(Selection &selection, const std::optional<TextMatch> &match)
 
 // A caret at the place, as the find commands leave it: left affinity, no active border, the nearest
 // items before it recorded.
-void placeCaret(Selection &selection, BaseItem &item, qsizetype offset)
+void placeFoundCaret(Selection &selection, BaseItem &item, qsizetype offset)
 {
     selection.set(item, offset, item, offset);
     selection.leftAffinity = true;
@@ -159,7 +159,7 @@ bool EditorController::replace(const QString &with)
         const qsizetype start = TextUnits::characterIndex(string, range.location);
         const qsizetype end = TextUnits::characterIndex(string, range.end());
         const qsizetype behind = replaceInText(*text, start, end, with, revisionId());
-        placeCaret(selection(), item, behind);
+        placeFoundCaret(selection(), item, behind);
         replaced = true;
     });
     return replaced;
@@ -228,6 +228,6 @@ void EditorController::goTo(int page)
     if (!item)
         return;
     const TextSlice &slice = target->textSlice();
-    placeCaret(selection(), *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
+    placeFoundCaret(selection(), *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
     forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // The scene that holds the item (the item itself when it is one); null for the root and outside scenes.
-const Scene *enclosingScene(const BaseItem &item)
+const Scene *holdingScene(const BaseItem &item)
 {
     for (const BaseItem *walk = &item; walk; walk = walk->parent()) {
         if (dynamic_cast<const Root *>(walk))
@@ -63,7 +63,7 @@ Page *EditorController::page(int index) const
 
 bool EditorController::contains(const BaseItem &item, const Charakter &element) const
 {
-    const Scene *scene = enclosingScene(item);
+    const Scene *scene = holdingScene(item);
     return scene && mentions(*scene, element);
 }
 

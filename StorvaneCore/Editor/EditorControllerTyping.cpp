@@ -57,7 +57,7 @@ QString withFirstCharacterUpperCased(const QString &text)
 }
 
 // A caret typed at (item, offset): right affinity, no active border, the nearest-left list renewed.
-void placeCaret(Selection &selection, BaseItem &item, qsizetype offset)
+void placeTypedCaret(Selection &selection, BaseItem &item, qsizetype offset)
 {
     selection.set(item, offset, item, offset);
     selection.leftAffinity = false;
@@ -104,7 +104,7 @@ void replaceShownPrefixByTypedOne(BaseItem &item, qsizetype typedAt, Selection &
             return;
         const qsizetype caret = selection.startOffset();
         text->replace(QString(), std::nullopt, CharacterRange{0, shownCount}, revisionId);
-        placeCaret(selection, item, std::max(shownCount, caret - shownCount));
+        placeTypedCaret(selection, item, std::max(shownCount, caret - shownCount));
         return;
     }
 }
@@ -199,7 +199,7 @@ void EditorController::insertQuote(bool isDouble)
     const qsizetype closingOffset = oneItem ? current.endOffset() + 1 : current.endOffset();
     const std::optional<bool> closingOpens = oneItem ? std::nullopt : std::optional<bool>(false);
     addNotch(NotchKind::structural);
-    placeCaret(current, *current.startItem(), current.startOffset());
+    placeTypedCaret(current, *current.startItem(), current.startOffset());
     insert(straight);
     addPostAction(QStringLiteral("<<"), [this, alive, isDouble, end, closingOffset, closingOpens] {
         if (alive.expired())
@@ -207,14 +207,14 @@ void EditorController::insertQuote(bool isDouble)
         replaceStraightQuote(isDouble);
         if (!usable(end))
             return;
-        placeCaret(selection(), *end, closingOffset);
+        placeTypedCaret(selection(), *end, closingOffset);
         insert(isDouble ? straightDouble : straightSingle);
         addPostAction(QStringLiteral(">>"), [this, alive, isDouble, end, closingOffset, closingOpens] {
             if (alive.expired())
                 return;
             replaceStraightQuote(isDouble, closingOpens);
             if (usable(end))
-                placeCaret(selection(), *end, closingOffset + 1);
+                placeTypedCaret(selection(), *end, closingOffset + 1);
         });
     });
 }

@@ -54,7 +54,7 @@ std::optional<BookPicture> bookPicture(const AssetReader::AssetPicture &picture)
 
 // Attributed text as the markup of a page: escaped, with <b> and <i> for its styles and a span for
 // underlining, since the XHTML of EPUB 2 has no <u>. The text itself is escaped, so every "<u>" is a tag.
-QString markup(const std::optional<AttributedString> &text)
+QString epubMarkup(const std::optional<AttributedString> &text)
 {
     if (!text)
         return QString();
@@ -181,7 +181,7 @@ private:
         page.number = number;
         const BaseItem *info = ExportText::firstChildOfType(act, ItemType::actInfo);
         const QString infoText = info ? plain(ExportText::plainText(*info)).trimmed() : QString();
-        page.heading = info ? markup(info->attributedString()) : QString();
+        page.heading = info ? epubMarkup(info->attributedString()) : QString();
         page.title = infoText.isEmpty() ? m_title : infoText;
         if (!infoText.isEmpty())
             page.tocEntries += QStringLiteral("<p class=\"toccn\" id=\"chapter_%1\"><a href=\"body_split_%1.html\">")
@@ -203,7 +203,7 @@ private:
                                        .arg(page.number)
                                        .arg(++sceneEntries)
                                    + plain(*title) + QStringLiteral("</a></p>");
-            page.body += QStringLiteral("<p class=\"storvane3\">") + markup(scene.attTitleWithoutIntExt())
+            page.body += QStringLiteral("<p class=\"storvane3\">") + epubMarkup(scene.attTitleWithoutIntExt())
                          + QStringLiteral("</p>");
             for (BaseItem *item = scene.firstChild(); item; item = item->next())
                 paragraph(*item, page);
@@ -219,7 +219,7 @@ private:
             const QString &name = alignment >= 0 && alignment < 3 ? classes[alignment] : QStringLiteral("cotj");
             const std::optional<AttributedString> text = item.attributedString();
             page.body += QStringLiteral("<p class=\"") + name + QStringLiteral("\">")
-                         + (text ? markup(text) : QStringLiteral("?")) + QStringLiteral("</p>");
+                         + (text ? epubMarkup(text) : QStringLiteral("?")) + QStringLiteral("</p>");
             break;
         }
         case ItemType::statement:
@@ -256,7 +256,7 @@ private:
             default:
                 continue;
             }
-            page.body += QStringLiteral("<p class=\"") + name + QStringLiteral("\">") + markup(child->attributedString())
+            page.body += QStringLiteral("<p class=\"") + name + QStringLiteral("\">") + epubMarkup(child->attributedString())
                          + QStringLiteral("</p>");
         }
     }

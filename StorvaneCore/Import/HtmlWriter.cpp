@@ -36,7 +36,7 @@ void append(QByteArray &out, const QString &piece)
 
 // The item's text as page markup: escaped, its emphasis as <b>, <i> and <u>, and each line break inside
 // it as <br> followed by the line feed itself, so that the paragraph's text keeps it.
-QString markup(const BaseItem &item)
+QString htmlMarkup(const BaseItem &item)
 {
     const QString text = ExportText::plainText(item);
     QString out;
@@ -181,7 +181,7 @@ private:
             if (const QString aligned = alignment(item); !aligned.isEmpty())
                 attribute += QStringLiteral(" style=\"") + aligned + u'"';
         }
-        return QStringLiteral("<p") + attribute + u'>' + markup(item) + QStringLiteral("</p>");
+        return QStringLiteral("<p") + attribute + u'>' + htmlMarkup(item) + QStringLiteral("</p>");
     }
 
     // The CSS of a centred or right-aligned paragraph; empty for the others.

@@ -8,6 +8,7 @@
 #include "Model/Deletion.h"
 #include "Model/Page.h"
 #include "Services/AttributedStringUtilities.h"
+#include "Services/Constants.h"
 #include "Services/Log.h"
 #include "Tree/TextSlice.h"
 
@@ -25,8 +26,6 @@ namespace {
 constexpr double markFromRightEdge = 57.6 + 2 - 3;
 constexpr double markInLeftColumnX = 52.6;
 constexpr double markPointSize = 12;
-
-const QString revisionAttribute = QStringLiteral("Revision");
 
 // The colour of text that has none: the default colour when given, else black (white on dark paper).
 QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)

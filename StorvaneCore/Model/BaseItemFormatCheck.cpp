@@ -6,6 +6,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Dialogue.h"
 #include "Model/FormatProblem.h"
+#include "Model/ItemKinds.h"
 #include "Model/Parenthetical.h"
 #include "Model/Persona.h"
 #include "Services/StringUtilities.h"
@@ -13,12 +14,6 @@
 #include "Text/TextUnits.h"
 
 namespace {
-
-template<class Kind>
-bool is(const BaseItem *item)
-{
-    return dynamic_cast<const Kind *>(item) != nullptr;
-}
 
 std::optional<FormatProblem> textProblem(const QString &string)
 {
@@ -52,16 +47,16 @@ std::optional<FormatProblem> BaseItemFormatCheck::hasError() const
     }
     const BaseItem *before = item->previous();
     const BaseItem *after = item->next();
-    if (is<Parenthetical>(item)) {
-        if (!is<Dialogue>(after) && !is<Dialogue>(before))
+    if (ItemKinds::is<Parenthetical>(item)) {
+        if (!ItemKinds::is<Dialogue>(after) && !ItemKinds::is<Dialogue>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
-        if (!is<Persona>(before) && !is<Dialogue>(before))
+        if (!ItemKinds::is<Persona>(before) && !ItemKinds::is<Dialogue>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
-    } else if (is<Persona>(item)) {
-        if (!is<Dialogue>(after) && !is<Parenthetical>(after))
+    } else if (ItemKinds::is<Persona>(item)) {
+        if (!ItemKinds::is<Dialogue>(after) && !ItemKinds::is<Parenthetical>(after))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_CHARACTER_WITHOUT_DIALOGUE, 0, 0};
-    } else if (is<Dialogue>(item)) {
-        if (!is<Persona>(before) && !is<Parenthetical>(before))
+    } else if (ItemKinds::is<Dialogue>(item)) {
+        if (!ItemKinds::is<Persona>(before) && !ItemKinds::is<Parenthetical>(before))
             return FormatProblem{LocalizedString::FORMAT_PROBLEM_DIALOGUE_WITHOUT_CHARACTER, 0, 0};
     }
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "Foundation/Uuid.h"
 #include "Model/Dialogue.h"
 #include "Model/General.h"
+#include "Model/ItemKinds.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Title.h"
@@ -16,12 +17,6 @@
 #include "ObjectStore/ObjectModel.h"
 
 namespace {
-
-template<class Kind>
-bool is(const BaseItem *item)
-{
-    return dynamic_cast<const Kind *>(item) != nullptr;
-}
 
 // Unlinks `item` and the siblings after it, up to the first that `stop` accepts, and puts them in order
 // directly after `anchor`. Answers the first sibling left in place (nullptr when the run reached the end).
@@ -113,12 +108,12 @@ bool BaseItemRepair::mergesWithNext() const
     const BaseItem *following = item->next();
     if (!following)
         return false;
-    if (is<General>(item))
-        return is<General>(following) || is<Title>(following);
-    if (is<Dialogue>(item))
-        return is<Dialogue>(following);
-    if (is<Title>(item))
-        return is<Title>(following);
+    if (ItemKinds::is<General>(item))
+        return ItemKinds::is<General>(following) || ItemKinds::is<Title>(following);
+    if (ItemKinds::is<Dialogue>(item))
+        return ItemKinds::is<Dialogue>(following);
+    if (ItemKinds::is<Title>(item))
+        return ItemKinds::is<Title>(following);
     return false;
 }
 
@@ -201,7 +196,7 @@ void BaseItemRepair::moveScenesOut(BaseItem &from)
 {
     if (from.parent() != &self())
         fatalError(QStringLiteral("Scenes are moved out from an item that is not a child"));
-    if (BaseItem *rest = moveRunAfter(self(), &from, [](const BaseItem &item) { return !is<Scene>(&item); }))
+    if (BaseItem *rest = moveRunAfter(self(), &from, [](const BaseItem &item) { return !ItemKinds::is<Scene>(&item); }))
         splitOff(*rest);
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-QString requiredString(const BaseItem &item)
+QString requiredPlainString(const BaseItem &item)
 {
     const std::optional<AttributedString> attributed = item.attributedString();
     if (!attributed)
@@ -139,7 +139,7 @@ QStringList BaseItemText::starIn(TextRange range) const
 
 IndexRange BaseItemText::_range(qsizetype start, qsizetype end) const
 {
-    const QString string = requiredString(self());
+    const QString string = requiredPlainString(self());
     if (start > end)
         fatalError(QStringLiteral("A range that ends before it starts"));
     return {TextUnits::utf16Offset(string, start), TextUnits::utf16Offset(string, end)};
@@ -147,12 +147,12 @@ IndexRange BaseItemText::_range(qsizetype start, qsizetype end) const
 
 qsizetype BaseItemText::offset(qsizetype position, qsizetype delta) const
 {
-    return TextUnits::characterIndex(requiredString(self()), position) + delta;
+    return TextUnits::characterIndex(requiredPlainString(self()), position) + delta;
 }
 
 IndexRange BaseItemText::emptyRange(qsizetype offset) const
 {
-    const qsizetype position = TextUnits::utf16Offset(requiredString(self()), offset);
+    const qsizetype position = TextUnits::utf16Offset(requiredPlainString(self()), offset);
     return {position, position};
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-ObjectContext &contextOf(const Revision *revision)
+ObjectContext &contextOfRevision(const Revision *revision)
 {
     if (!revision || !revision->context())
         fatalError(QStringLiteral("The keys of a revision outside any context"));
@@ -25,7 +25,7 @@ std::vector<GenericKey *> GenericKey::keysFor(const Revision &revision, const QS
 {
     TypedFetchRequest<GenericKey> request = fetchRequest();
     request.setPredicate(Predicate(QStringLiteral("revision == %@ and category == %@"), {&revision, category}));
-    const std::vector<GenericKey *> keys = contextOf(&revision).fetch(request);
+    const std::vector<GenericKey *> keys = contextOfRevision(&revision).fetch(request);
     return PlanningSort::sortedByKey(
         keys, [](const GenericKey *key) { return PlanningSort::scalarKey(key->localizedKey().toUpper()); });
 }
@@ -36,7 +36,7 @@ GenericKey *GenericKey::forString(const Revision &revision, const QString &name,
     request.setPredicate(Predicate(QStringLiteral("revision == %@ and name == %@ and category == %@"),
                                    {&revision, name, category}));
     request.setFetchLimit(1);
-    const std::vector<GenericKey *> keys = contextOf(&revision).fetch(request);
+    const std::vector<GenericKey *> keys = contextOfRevision(&revision).fetch(request);
     return keys.empty() ? nullptr : keys.front();
 }
 
@@ -54,7 +54,7 @@ bool GenericKey::used() const
     TypedFetchRequest<GenericValue> request = GenericValue::fetchRequest();
     request.setPredicate(Predicate(QStringLiteral("revision == %@ and key == %@ "), {revision(), this}));
     request.setFetchLimit(1);
-    return !contextOf(revision()).fetch(request).empty();
+    return !contextOfRevision(revision()).fetch(request).empty();
 }
 
 static void describeGenericKey(EntityBuilder &entity)

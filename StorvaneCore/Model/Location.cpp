@@ -28,7 +28,7 @@ std::vector<char32_t> nameKey(const Location *location)
     return PlanningSort::scalarKey(location->name().isNull() ? QStringLiteral("E4369") : location->name());
 }
 
-std::vector<Location *> sortedByName(const std::vector<Location *> &locations)
+std::vector<Location *> locationsByName(const std::vector<Location *> &locations)
 {
     return PlanningSort::sortedByKey(locations, nameKey);
 }
@@ -155,7 +155,7 @@ std::vector<Location *> Location::rootChildren(const Revision &revision)
         return {};
     TypedFetchRequest<Location> request = fetchRequest();
     request.setPredicate(Predicate(QStringLiteral("revision == %@ and parent == nil"), {&revision}));
-    return sortedByName(revision.context()->fetch(request));
+    return locationsByName(revision.context()->fetch(request));
 }
 
 std::vector<Scene *> Location::allScenes() const
@@ -180,7 +180,7 @@ bool Location::unused() const
 
 std::vector<Location *> Location::locationsAsArray() const
 {
-    return sortedByName(locations().toVector());
+    return locationsByName(locations().toVector());
 }
 
 std::vector<LocationMedia *> Location::mediaAsArray() const

@@ -32,7 +32,7 @@ QString trimmedUpper(const QString &text)
 }
 
 // By name; a null QString compares equal to "", so a nameless prop sorts as the empty name.
-std::vector<Props *> sortedByName(std::vector<Props *> props)
+std::vector<Props *> propsByName(std::vector<Props *> props)
 {
     std::stable_sort(props.begin(), props.end(),
                      [](const Props *a, const Props *b) { return QString::compare(a->name(), b->name()) < 0; });
@@ -65,7 +65,7 @@ Props *Props::find(const Revision &revision, const QString &uniqueId)
     if (!revision.context())
         return nullptr;
     // Ids are meant to be unique; among duplicates the first in name order answers, as in find(revision).
-    const std::vector<Props *> matches = sortedByName(Fetching::fetchAll<Props>(
+    const std::vector<Props *> matches = propsByName(Fetching::fetchAll<Props>(
         *revision.context(), QStringLiteral("revision == %@ and uniqueId == %@"), {&revision, uniqueId}));
     return matches.empty() ? nullptr : matches.front();
 }
@@ -84,7 +84,7 @@ QString Props::stateText() const
 
 std::vector<Props *> Props::find(const Revision &revision)
 {
-    return sortedByName(Fetching::allIn<Props>(revision));
+    return propsByName(Fetching::allIn<Props>(revision));
 }
 
 std::vector<PropsMedia *> Props::mediaAsArray() const

@@ -42,7 +42,7 @@ STORVANE_REGISTER_ENTITY(documentModelName, Revision)
 
 namespace {
 
-ObjectContext &contextOf(const ManagedObject &object)
+ObjectContext &contextOfObject(const ManagedObject &object)
 {
     if (!object.context())
         fatalError(QStringLiteral("%1 has no object context").arg(object.entityName()));
@@ -61,7 +61,7 @@ Root *Revision::root()
 {
     if (stillOf(m_cachedRoot, this))
         return m_cachedRoot;
-    m_cachedRoot = Fetching::fetchFirst<Root>(contextOf(*this), QStringLiteral("revision == %@"), {this});
+    m_cachedRoot = Fetching::fetchFirst<Root>(contextOfObject(*this), QStringLiteral("revision == %@"), {this});
     if (!m_cachedRoot)
         fatalError(QStringLiteral("Revision %1 has no root").arg(version()));
     return m_cachedRoot;
@@ -91,7 +91,7 @@ void Revision::setPageHeader(const QString &text, bool enabled)
         header->setText(text);
         header->setEnabled(enabled);
     } else {
-        newPageHeader(contextOf(*this), this, text, enabled);
+        newPageHeader(contextOfObject(*this), this, text, enabled);
     }
     m_cachedPageHeader = false;
 }
@@ -102,7 +102,7 @@ void Revision::setPageFooter(const QString &text, bool enabled)
         footer->setText(text);
         footer->setEnabled(enabled);
     } else {
-        newPageFooter(contextOf(*this), this, text, enabled);
+        newPageFooter(contextOfObject(*this), this, text, enabled);
     }
     m_cachedPageFooter = false;
 }
@@ -158,8 +158,8 @@ Page *Revision::firstPage()
 {
     if (stillOf(m_firstPage, this) && !m_firstPage->previous())
         return m_firstPage;
-    m_firstPage = Fetching::fetchFirst<Page>(contextOf(*this), QStringLiteral("(previous == nil) AND (revision == %@)"),
-                                             {this});
+    m_firstPage = Fetching::fetchFirst<Page>(contextOfObject(*this),
+                                             QStringLiteral("(previous == nil) AND (revision == %@)"), {this});
     return m_firstPage;
 }
 
@@ -170,7 +170,7 @@ void Revision::invalidateFirstPageCache()
 
 Page *Revision::lastPage() const
 {
-    return Fetching::fetchFirst<Page>(contextOf(*this), QStringLiteral("(next == nil) AND (revision == %@)"),
+    return Fetching::fetchFirst<Page>(contextOfObject(*this), QStringLiteral("(next == nil) AND (revision == %@)"),
                                       {this});
 }
 

@@ -35,7 +35,7 @@ int attributedStringSlot()
     return slot;
 }
 
-ObjectContext &contextOf(const Text &text)
+ObjectContext &contextOfText(const Text &text)
 {
     if (!text.context())
         fatalError(QStringLiteral("A text without object context"));
@@ -50,7 +50,7 @@ Revision *revisionOf(const Text &text)
     return revision;
 }
 
-AttributedString requiredString(const Text &text)
+AttributedString requiredAttributedString(const Text &text)
 {
     std::optional<AttributedString> attributed = text.attributedString();
     if (!attributed)
@@ -136,7 +136,7 @@ QString Text::description() const
 
 Text *Text::clone() const
 {
-    ObjectContext &context = contextOf(*this);
+    ObjectContext &context = contextOfText(*this);
     Text *copy = newText(context, revisionOf(*this));
     copy->setAdded(QDateTime::currentDateTimeUtc());
     if (const std::optional<AttributedString> attributed = attributedString())
@@ -188,7 +188,7 @@ Text *Text::removeAndReturnSibling()
 
 void Text::deleteText(TextRange range, bool revisionMode)
 {
-    MutableAttributedString copy = requiredString(*this);
+    MutableAttributedString copy = requiredAttributedString(*this);
     range = clamped(range, copy.length());
     if (range.length == 0)
         return;
@@ -216,7 +216,7 @@ void Text::replace(const std::optional<QString> &string, const std::optional<Att
         const BaseItem *item = parent();
         if (!item)
             fatalError(QStringLiteral("A plain string is styled by the text's item, and the text has none"));
-        piece = requiredDocumentServices(contextOf(*this)).styledString(*item, *string);
+        piece = requiredDocumentServices(contextOfText(*this)).styledString(*item, *string);
     }
     if (revisionId)
         piece.setCustomAttribute(revisionAttribute, *revisionId, piece.wholeRange());
@@ -239,7 +239,7 @@ void Text::replace(const std::optional<QString> &string, const std::optional<Att
 
 void Text::markWhole(const std::optional<QString> &revisionId)
 {
-    MutableAttributedString copy = requiredString(*this);
+    MutableAttributedString copy = requiredAttributedString(*this);
     if (revisionId)
         copy.setCustomAttribute(revisionAttribute, *revisionId, copy.wholeRange());
     else
@@ -285,15 +285,15 @@ void Text::add(qint64 mark)
             return;
     }
     Revision *revision = revisionOf(*this);
-    newDeletion(contextOf(*this), revision, true, mark, revision->revisionId(), this);
+    newDeletion(contextOfText(*this), revision, true, mark, revision->revisionId(), this);
 }
 
 std::pair<Text *, Text *> Text::split(qsizetype at, const std::optional<QString> &revisionId)
 {
-    const AttributedString whole = requiredString(*this);
+    const AttributedString whole = requiredAttributedString(*this);
     if (at < 0 || at > whole.length())
         fatalError(QStringLiteral("A text is split beyond its end"));
-    ObjectContext &context = contextOf(*this);
+    ObjectContext &context = contextOfText(*this);
     Revision *revision = revisionOf(*this);
     const AttributedString before = whole.attributedSubstring({0, at});
     const AttributedString after = whole.attributedSubstring({at, whole.length() - at});
@@ -320,8 +320,8 @@ std::pair<Text *, Text *> Text::split(qsizetype at, const std::optional<QString>
 
 void Text::append(Text &other)
 {
-    const AttributedString mine = requiredString(*this);
-    const AttributedString theirs = requiredString(other);
+    const AttributedString mine = requiredAttributedString(*this);
+    const AttributedString theirs = requiredAttributedString(other);
     for (Deletion *mark : other.deletions().toVector()) {
         if (!mark->isDeletion()) {
             // A change flag marks no position; this text's flag is brought in line below.
@@ -350,7 +350,7 @@ void Text::refreshChangeMarker()
         flags[i]->deleteFromContext();
     if (changed && flags.empty()) {
         Revision *revision = revisionOf(*this);
-        newDeletion(contextOf(*this), revision, false, Deletion::changeFlagPosition, revision->revisionId(), this);
+        newDeletion(contextOfText(*this), revision, false, Deletion::changeFlagPosition, revision->revisionId(), this);
     }
 }
 
@@ -434,5 +434,5 @@ void Text::mergeMarksAtSamePosition()
 void Text::applyParagraphStyle()
 {
     if (parent())
-        requiredDocumentServices(contextOf(*this)).applyParagraphStyle(*this);
+        requiredDocumentServices(contextOfText(*this)).applyParagraphStyle(*this);
 }

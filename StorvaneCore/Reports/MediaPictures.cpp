@@ -6,18 +6,12 @@
 #include "Model/LocationMedia.h"
 #include "Model/Props.h"
 #include "Model/PropsMedia.h"
+#include "Reports/ElementReporting.h"
 
 #include <vector>
 
 namespace MediaPictures {
 namespace {
-
-std::optional<QString> stored(const QString &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return value;
-}
 
 template<class T>
 QList<MediaPicture> picturesOf(const std::vector<T *> &media)
@@ -33,7 +27,8 @@ QList<MediaPicture> picturesOf(const std::vector<T *> &media)
 
 MediaPicture picture(const Media &media)
 {
-    return MediaPicture{stored(media.path()), stored(media.uniqueId()), media.x(), media.y()};
+    return MediaPicture{ElementReporting::stored(media.path()), ElementReporting::stored(media.uniqueId()), media.x(),
+                        media.y()};
 }
 
 QList<MediaPicture> pictures(const Charakter &charakter)

@@ -10,6 +10,7 @@
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/AttributedTextTransformer.h"
+#include "Services/Constants.h"
 #include "Services/ImageAdapter.h"
 
 namespace {
@@ -23,7 +24,6 @@ const QString typeKey = QStringLiteral("type");
 const QString textKey = QStringLiteral("attributedString");
 const QString itemsKey = QStringLiteral("items");
 const QString imageKey = QStringLiteral("image");
-const QString revisionAttribute = QStringLiteral("Revision");
 
 // The kind whose item class has this name; none for a name of no item class (the layout kinds have none).
 std::optional<ItemType> kindOfClass(const QString &className)

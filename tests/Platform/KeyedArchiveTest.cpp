@@ -50,7 +50,7 @@ QString dump(const ArchiveValue &value)
 }
 
 // What each typed accessor answers, in one line.
-QString readings(const ArchiveValue &value)
+QString archiveReadings(const ArchiveValue &value)
 {
     QStringList answers;
     answers << (value.toInteger() ? u"integer"_s : u"-"_s) << (value.toDouble() ? u"double"_s : u"-"_s)
@@ -167,7 +167,7 @@ TEST(KeyedArchive, EachAccessorAnswersOnlyItsOwnType)
         {ArchiveValue(QDateTime()), "- - - - - - - - null"},
     };
     for (const Row &row : table)
-        EXPECT_EQ(readings(row.value), QString::fromLatin1(row.expected)) << dump(row.value).toStdString();
+        EXPECT_EQ(archiveReadings(row.value), QString::fromLatin1(row.expected)) << dump(row.value).toStdString();
 
     // Zero of every kind is a different value.
     for (std::size_t i = 0; i < 4; ++i)

@@ -36,7 +36,7 @@ QString kindName(UserDefaults::Kind kind)
 }
 
 // What each typed reader answers for one key, as one line of text so that a failure shows the whole row.
-QString readings(const UserDefaults &defaults, const QString &key)
+QString defaultsReadings(const UserDefaults &defaults, const QString &key)
 {
     const auto show = [](const auto &value, auto toText) {
         return value ? toText(*value) : QStringLiteral("-");
@@ -106,8 +106,8 @@ TEST_F(UserDefaultsTest, EachKindIsAnsweredOnlyByItsReaderBeforeAndAfterReopenin
     const auto reopened = reopenedFromDisk(defaults, QStringLiteral("kinds-copy.conf"));
     for (std::size_t i = 0; i < table.size(); ++i) {
         const QString key = QStringLiteral("key%1").arg(i);
-        EXPECT_EQ(readings(defaults, key), table[i].expected) << table[i].kind;
-        EXPECT_EQ(readings(*reopened, key), table[i].expected) << table[i].kind << ", read back from the file";
+        EXPECT_EQ(defaultsReadings(defaults, key), table[i].expected) << table[i].kind;
+        EXPECT_EQ(defaultsReadings(*reopened, key), table[i].expected) << table[i].kind << ", read back from the file";
     }
 }
 

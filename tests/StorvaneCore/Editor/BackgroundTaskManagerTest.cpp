@@ -1,4 +1,5 @@
 #include "StorvaneCore/Editor/SpellingFixture.h"
+#include "StorvaneCore/Editor/TypoRanges.h"
 #include "StorvaneCore/support/TestDocument.h"
 
 #include "Editor/BackgroundTaskManager.h"
@@ -20,11 +21,6 @@
 #include <sched.h>
 
 namespace {
-
-QSet<TextRange> ranges(std::initializer_list<TextRange> list)
-{
-    return QSet<TextRange>(list.begin(), list.end());
-}
 
 void setString(BaseItem *item, const QString &string)
 {
@@ -80,8 +76,8 @@ TEST_F(BackgroundTaskManagerTest, ATaskRunsOneHopAfterItIsQueuedAndCompletesOneH
     EXPECT_TRUE(delegate.told.empty());
     doc.queue().advance(1); // the completion
     EXPECT_FALSE(manager->taskBeingProcessed());
-    EXPECT_EQ(manager->typos(item), ranges({{0, 4}, {11, 5}}));
-    EXPECT_EQ(manager->typos(*item), ranges({{0, 4}, {11, 5}}));
+    EXPECT_EQ(manager->typos(item), rangeSet({{0, 4}, {11, 5}}));
+    EXPECT_EQ(manager->typos(*item), rangeSet({{0, 4}, {11, 5}}));
     EXPECT_EQ(delegate.told, std::vector<BaseItem *>{item});
 }
 
@@ -98,8 +94,8 @@ TEST_F(BackgroundTaskManagerTest, EditsToOneParagraphWhileAnotherIsCheckedLeaveO
     EXPECT_TRUE(manager->isWaiting(second, BackgroundTaskType::spell));
 
     runAll();
-    EXPECT_EQ(manager->typos(first), ranges({}));
-    EXPECT_EQ(manager->typos(second), ranges({{0, 4}, {5, 5}}));
+    EXPECT_EQ(manager->typos(first), rangeSet({}));
+    EXPECT_EQ(manager->typos(second), rangeSet({{0, 4}, {5, 5}}));
     EXPECT_EQ(delegate.told, (std::vector<BaseItem *>{first, second}));
 }
 
@@ -135,15 +131,15 @@ TEST_F(BackgroundTaskManagerTest, WithSpellingOffTasksStoreEmptySetsAndTellTheDe
             paragraphs.push_back(&item);
     });
     ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(manager->typos(paragraphs[0]), ranges({{0, 4}}));
+    EXPECT_EQ(manager->typos(paragraphs[0]), rangeSet({{0, 4}}));
 
     delegate.told.clear();
     manager->setSpelling(false);
     manager->removeSpellingInfo(doc.root());
     EXPECT_FALSE(manager->typos(paragraphs[0]).has_value());
     runAll();
-    EXPECT_EQ(manager->typos(paragraphs[0]), ranges({}));
-    EXPECT_EQ(manager->typos(paragraphs[1]), ranges({}));
+    EXPECT_EQ(manager->typos(paragraphs[0]), rangeSet({}));
+    EXPECT_EQ(manager->typos(paragraphs[1]), rangeSet({}));
     // Every item with text is told, since nothing was stored for any of them.
     EXPECT_EQ(delegate.told.size(), 3u);
 }
@@ -169,8 +165,8 @@ TEST_F(BackgroundTaskManagerTest, UpperCaseItemsAreCheckedInTitleCase)
     runAll();
     // Title case makes "Storvane" and "Hello"; the paragraph without upper case keeps "storvane", which
     // the dictionary only knows capitalized.
-    EXPECT_EQ(manager->typos(heading), ranges({}));
-    EXPECT_EQ(manager->typos(action), ranges({{0, 8}}));
+    EXPECT_EQ(manager->typos(heading), rangeSet({}));
+    EXPECT_EQ(manager->typos(action), rangeSet({{0, 8}}));
 }
 
 TEST(SpellTaskTitleCase, UpperCasesTheFirstCharacterAndEveryOneAfterABlank)
@@ -209,7 +205,7 @@ TEST_F(BackgroundTaskManagerTest, HighlightsEveryOccurrenceOfTheNamesInAnyCase)
     BaseItem *item = general(QStringLiteral("JOHN meets john and Johnny"));
     manager->add(item, BackgroundTaskType::highlight);
     runAll();
-    EXPECT_EQ(item->highlightRanges(), ranges({{0, 4}, {11, 4}, {20, 4}}));
+    EXPECT_EQ(item->highlightRanges(), rangeSet({{0, 4}, {11, 4}, {20, 4}}));
     EXPECT_EQ(delegate.told, std::vector<BaseItem *>{item});
 
     // The same result again tells nobody.
@@ -239,7 +235,7 @@ TEST_F(BackgroundTaskManagerTest, AHighlightTaskUsesTheNamesOfWhenItWasMade)
     john->setName(QStringLiteral("Mary"));
     task.processInBackground();
     EXPECT_EQ(task.names(), QStringList{QStringLiteral("John")});
-    EXPECT_EQ(task.ranges(), ranges({{0, 4}}));
+    EXPECT_EQ(task.ranges(), rangeSet({{0, 4}}));
 }
 
 TEST_F(BackgroundTaskManagerTest, AResultForATextChangedSinceItsCopyIsDroppedAndTheTextCheckedAgain)
@@ -253,7 +249,7 @@ TEST_F(BackgroundTaskManagerTest, AResultForATextChangedSinceItsCopyIsDroppedAnd
     EXPECT_TRUE(delegate.told.empty());
     EXPECT_TRUE(manager->taskBeingProcessed()); // the new check
     runAll();
-    EXPECT_EQ(manager->typos(item), ranges({{6, 5}}));
+    EXPECT_EQ(manager->typos(item), rangeSet({{6, 5}}));
     EXPECT_EQ(delegate.told, std::vector<BaseItem *>{item});
 }
 
@@ -353,7 +349,7 @@ TEST_F(BackgroundTaskManagerWithoutDictionaryTest, SpellTasksFindNothing)
     BaseItem *item = general(QStringLiteral("helo wrold"));
     manager->add(item, BackgroundTaskType::spell);
     runAll();
-    EXPECT_EQ(manager->typos(item), ranges({}));
+    EXPECT_EQ(manager->typos(item), rangeSet({}));
 }
 
 // The worker thread: the one test that waits for real time, a few milliseconds.
@@ -391,7 +387,7 @@ TEST(BackgroundTaskManagerWorker, RunsTheBodiesOnALowPriorityThreadOfItsOwn)
         doc.queue().advance(1);
         QThread::msleep(1);
     }
-    EXPECT_EQ(manager->typos(item), ranges({{0, 4}}));
+    EXPECT_EQ(manager->typos(item), rangeSet({{0, 4}}));
     EXPECT_EQ(delegate.told, std::vector<BaseItem *>{item});
 
     // Going away while a body may still run waits for it.

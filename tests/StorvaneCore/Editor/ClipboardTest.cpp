@@ -59,14 +59,6 @@ protected:
     }
 };
 
-std::vector<Paragraph> generals(std::initializer_list<const char *> texts)
-{
-    Paragraph scene{ItemType::scene, std::nullopt, {}};
-    for (const char *text : texts)
-        scene.children.push_back({ItemType::general, QString::fromUtf8(text)});
-    return {scene};
-}
-
 // --- Copy
 
 TEST_F(ClipboardTest, aCaretCopiesNothing)

@@ -202,7 +202,7 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
 
 TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)
 {
-    const std::vector<Paragraph> paragraphs = {
+    const std::vector<SceneParagraph> paragraphs = {
         {ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}, {ItemType::general, u"3"_s},
         {ItemType::general, u"4"_s}, {ItemType::general, u"5"_s}, {ItemType::scene, u"EXT. YARD - DAY"_s},
         {ItemType::general, u"6"_s}};
@@ -241,7 +241,7 @@ TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)
 // Drops that would cut items out of the tree are refused and change nothing.
 TEST_F(DraggingTest, DropsOntoOrIntoMovedItemsAreRefused)
 {
-    const std::vector<Paragraph> paragraphs = {{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s},
+    const std::vector<SceneParagraph> paragraphs = {{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s},
                                                {ItemType::scene, u"EXT. YARD - DAY"_s}, {ItemType::general, u"3"_s}};
     struct Case
     {

@@ -54,6 +54,14 @@ std::vector<Paragraph> bookSection()
                       }}};
 }
 
+std::vector<Paragraph> generals(std::initializer_list<const char *> texts)
+{
+    Paragraph scene{ItemType::scene, std::nullopt, {}};
+    for (const char *text : texts)
+        scene.children.push_back({ItemType::general, QString::fromUtf8(text)});
+    return {scene};
+}
+
 EditorController &EditingFixture::openScript(const std::vector<Paragraph> &paragraphs, const QString &templateName,
                                              ArchiveMap metadata, int furtherRevisions)
 {

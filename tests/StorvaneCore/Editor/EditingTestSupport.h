@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ struct Paragraph
 std::vector<Paragraph> kitchenScene();
 // The same in a book: a section heading and two paragraphs of body text.
 std::vector<Paragraph> bookSection();
+// One scene of general paragraphs with the texts.
+std::vector<Paragraph> generals(std::initializer_list<const char *> texts);
 
 // A delegate that also writes down traitsChanged().
 class TraitsDelegate final : public EditorTestSupport::RecordingDelegate

@@ -1,4 +1,5 @@
 #include "StoryBibleFixture.h"
+#include "TypoRanges.h"
 
 #include "Editor/EditorObserver.h"
 #include "Model/IntExt.h"
@@ -19,11 +20,6 @@ void buildScript(const ScriptBuilder &script)
     script.speech(scene, zorblax, QStringLiteral("zorblax meets the cat"));
 }
 
-QSet<TextRange> ranges(std::initializer_list<TextRange> list)
-{
-    return QSet<TextRange>(list.begin(), list.end());
-}
-
 } // namespace
 
 TEST_F(SpellingTest, SwitchingOnChecksEveryItemAndRedrawsWhatChanged)
@@ -36,9 +32,9 @@ TEST_F(SpellingTest, SwitchingOnChecksEveryItemAndRedrawsWhatChanged)
     EXPECT_TRUE(tasks().spelling());
     settle();
 
-    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("helo world"))), ranges({{0, 4}}));
-    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("the cat"))), ranges({}));
-    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("zorblax meets the cat"))), ranges({{0, 7}}));
+    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("helo world"))), rangeSet({{0, 4}}));
+    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("the cat"))), rangeSet({}));
+    EXPECT_EQ(tasks().typos(&item(controller, QStringLiteral("zorblax meets the cat"))), rangeSet({{0, 7}}));
     EXPECT_FALSE(tasks().typos(&item(controller, QStringLiteral("ZORBLAX"))).has_value()) << "a cue is never underlined";
     // Each new result redraws its item's area of the page.
     EXPECT_FALSE(log->filter(QRegularExpression(QStringLiteral("^view:redisplay \\d+ rect$"))).isEmpty());
@@ -60,13 +56,13 @@ TEST_F(SpellingTest, SwitchingOffInOneWindowRemovesTheUnderlinesInEvery)
     first.setSpellChecking(true);
     settle();
     BaseItem &typo = item(first, QStringLiteral("helo world"));
-    ASSERT_EQ(tasks().typos(&typo), ranges({{0, 4}}));
+    ASSERT_EQ(tasks().typos(&typo), rangeSet({{0, 4}}));
 
     log->clear();
     other.setSpellChecking(false);
     EXPECT_FALSE(tasks().typos(&typo).has_value());
     settle();
-    EXPECT_EQ(tasks().typos(&typo), ranges({}));
+    EXPECT_EQ(tasks().typos(&typo), rangeSet({}));
     EXPECT_TRUE(log->contains(QRegularExpression(QStringLiteral("^view:redisplay \\d+ rect$"))));
     EXPECT_TRUE(log->contains(QRegularExpression(QStringLiteral("^other:redisplay \\d+ rect$"))));
 
@@ -86,18 +82,18 @@ TEST_F(SpellingTest, LearnedAndIgnoredWordsAreNoLongerUnderlined)
     settle();
     BaseItem &first = item(controller, QStringLiteral("zorblax and quux"));
     BaseItem &second = item(controller, QStringLiteral("quux again"));
-    ASSERT_EQ(tasks().typos(&first), ranges({{0, 7}, {12, 4}}));
-    ASSERT_EQ(tasks().typos(&second), ranges({{0, 4}, {5, 5}}));
+    ASSERT_EQ(tasks().typos(&first), rangeSet({{0, 7}, {12, 4}}));
+    ASSERT_EQ(tasks().typos(&second), rangeSet({{0, 4}, {5, 5}}));
 
     controller.learnSpelling(&first, QStringLiteral("zorblax"));
     settle();
-    EXPECT_EQ(tasks().typos(&first), ranges({{12, 4}}));
+    EXPECT_EQ(tasks().typos(&first), rangeSet({{12, 4}}));
     EXPECT_EQ(spelling.checker->learnedWords(), QStringList{QStringLiteral("zorblax")});
 
     controller.ignoreSpelling(&first, QStringLiteral("quux"));
     settle();
-    EXPECT_EQ(tasks().typos(&first), ranges({}));
-    EXPECT_EQ(tasks().typos(&second), ranges({{5, 5}})) << "every item is checked again";
+    EXPECT_EQ(tasks().typos(&first), rangeSet({}));
+    EXPECT_EQ(tasks().typos(&second), rangeSet({{5, 5}})) << "every item is checked again";
     EXPECT_EQ(spelling.checker->learnedWords(), QStringList{QStringLiteral("zorblax")});
 }
 
@@ -129,8 +125,8 @@ TEST_F(SpellingTest, TheWindowsObserverQueuesChangedTextsAndTheRendererReadsTheR
     BaseItem &paragraph = item(controller, QStringLiteral("the cat"));
     paragraph.text()->setAttributedString(AttributedString(QStringLiteral("the cta")));
     settle();
-    EXPECT_EQ(tasks().typos(&paragraph), ranges({{4, 3}}));
-    EXPECT_EQ(static_cast<const TypoSource &>(tasks()).typos(paragraph), ranges({{4, 3}}));
+    EXPECT_EQ(tasks().typos(&paragraph), rangeSet({{4, 3}}));
+    EXPECT_EQ(static_cast<const TypoSource &>(tasks()).typos(paragraph), rangeSet({{4, 3}}));
 }
 
 class SpellingWithoutDictionaryTest : public StoryBibleTest
@@ -145,7 +141,7 @@ TEST_F(SpellingWithoutDictionaryTest, SpellingIsSimplyOff)
     controller.setSpellChecking(true);
     settle();
     BaseItem &paragraph = item(controller, QStringLiteral("helo world"));
-    EXPECT_EQ(tasks().typos(&paragraph), ranges({}));
+    EXPECT_EQ(tasks().typos(&paragraph), rangeSet({}));
     EXPECT_TRUE(controller.spellings(QStringLiteral("helo")).isEmpty());
     controller.learnSpelling(&paragraph, QStringLiteral("helo"));
     settle();
@@ -169,7 +165,7 @@ TEST_F(SpellingTest, TheContextMenuFindsTyposPrefixesAndTheSelectionUnderAPoint)
         return PagePoint{caret->canonical.center() + QPointF(1, 0), caret->page};
     };
     BaseItem &paragraph = item(controller, QStringLiteral("helo world"));
-    ASSERT_EQ(tasks().typos(&paragraph), ranges({{0, 4}}));
+    ASSERT_EQ(tasks().typos(&paragraph), rangeSet({{0, 4}}));
     controller.selection().select(paragraph, 0); // caret places are measured for an existing selection
     for (qsizetype offset = 0; offset < 7; ++offset) {
         SCOPED_TRACE(offset);

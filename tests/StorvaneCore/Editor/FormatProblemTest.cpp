@@ -39,7 +39,7 @@ QString keyName(LocalizedString key)
 }
 
 // "text: key offset+length", or "none".
-QString describe(const std::optional<ItemFormatProblem> &found)
+QString describeProblem(const std::optional<ItemFormatProblem> &found)
 {
     if (!found)
         return u"none"_s;
@@ -78,7 +78,7 @@ protected:
         QStringList found;
         std::optional<ItemFormatProblem> problem = controller->findFormatProblem();
         while (problem) {
-            found << describe(problem);
+            found << describeProblem(problem);
             caretAt(*problem->item, problem->problem.start);
             problem = controller->nextFormatProblem();
         }
@@ -98,8 +98,8 @@ TEST_F(FormatProblemTest, FindCountsTheCaretsOwnItemAndNextDoesNot)
 {
     openOutline(problemScript);
     caretAt(itemWithText(u"   "_s), 0);
-    EXPECT_EQ(describe(controller->findFormatProblem()), u"   : empty 0+0"_s);
-    EXPECT_EQ(describe(controller->nextFormatProblem()), u" lead and trail : border 0+1"_s);
+    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"   : empty 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u" lead and trail : border 0+1"_s);
 }
 
 // Children come before their parent, and after a container's last child the walk climbs to the parent
@@ -108,12 +108,12 @@ TEST_F(FormatProblemTest, TheWalkIsPostOrderAndEndsAfterTheRoot)
 {
     openOutline(problemScript);
     caretAt(itemWithText(u"Hello there."_s), 0);
-    EXPECT_EQ(describe(controller->nextFormatProblem()), u"Orphan line.: dialogue 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u"Orphan line.: dialogue 0+0"_s);
     caretAt(itemWithText(u"BEN"_s), 0);
-    EXPECT_EQ(describe(controller->findFormatProblem()), u"BEN: cue 0+0"_s);
-    EXPECT_EQ(describe(controller->nextFormatProblem()), u"none"_s);
+    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"BEN: cue 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u"none"_s);
     caretAt(itemWithText(u"Last."_s), 0);
-    EXPECT_EQ(describe(controller->findFormatProblem()), u"none"_s);
+    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"none"_s);
 }
 
 struct PrecedenceCase
@@ -158,7 +158,7 @@ TEST_P(PrecedenceTable, ReportsTheFirstProblemOfTheItem)
     const PrecedenceCase &c = GetParam();
     openOutline(c.outline);
     caretAt(itemWithText(c.item), 0);
-    EXPECT_EQ(describe(controller->findFormatProblem()), c.expected);
+    EXPECT_EQ(describeProblem(controller->findFormatProblem()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrecedenceTable, testing::ValuesIn(precedenceCases),
@@ -266,7 +266,7 @@ TEST_F(FormatProblemTest, AnEmptyItemGoesAsBackspaceTakesItAndUndoBringsItBack)
     openOutline(u"S\n  H \"X\"\n  G \"first\"\n  G \"\"\n  G \"after\"\n"_s);
     BaseItem &empty = item(ItemType::general, 1);
     caretAt(empty, 0);
-    ASSERT_EQ(describe(controller->findFormatProblem()), u": empty 0+0"_s);
+    ASSERT_EQ(describeProblem(controller->findFormatProblem()), u": empty 0+0"_s);
     const QString a = paragraphs(*controller);
     controller->fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
     settle();

@@ -73,7 +73,7 @@ int markedIn(const QImage &image, const QRect &area)
 }
 
 // Two pages: a scene whose action runs onto the second.
-void twoPages(EngineFixture &fixture)
+void addTwoPages(EngineFixture &fixture)
 {
     BaseItem *scene = fixture.add(nullptr, ItemType::scene);
     fixture.add(scene, ItemType::intExt, QStringLiteral("house - day"));
@@ -97,7 +97,7 @@ PageDrawingSettings settingsOn(bool book = false)
 TEST(PageDrawingTest, PlaceholdersOfHeaderAndFooter)
 {
     EngineFixture fixture;
-    twoPages(fixture);
+    addTwoPages(fixture);
     fixture.document.revision()->setLabel(QStringLiteral("Blue"));
     Drawer drawer(fixture, settingsOn());
     Page &first = *fixture.chain().front();
@@ -134,7 +134,7 @@ TEST(PageDrawingTest, HeaderAndFooterTable)
         Revision *revision = fixture.document.revision();
         newPageHeader(fixture.document.context(), revision, c.header, c.headerEnabled);
         newPageFooter(fixture.document.context(), revision, c.footer, true);
-        twoPages(fixture);
+        addTwoPages(fixture);
         Drawer drawer(fixture, settingsOn(c.book));
         Page &first = *fixture.chain()[0];
         Page &second = *fixture.chain()[1];
@@ -180,7 +180,7 @@ TEST(PageDrawingTest, ALongHeaderIsCutWithAnEllipsis)
     EngineFixture fixture;
     Revision *revision = fixture.document.revision();
     newPageHeader(fixture.document.context(), revision, QStringLiteral("A very long header ").repeated(10), true);
-    twoPages(fixture);
+    addTwoPages(fixture);
     Drawer drawer(fixture, settingsOn());
     const PageDecoration header = *drawer.drawing.header(*fixture.chain().front());
     EXPECT_TRUE(header.text.endsWith(QChar(0x2026)));
@@ -192,7 +192,7 @@ TEST(PageDrawingTest, ALongHeaderIsCutWithAnEllipsis)
 TEST(PageDrawingTest, LockImageOnlyOnTheScreen)
 {
     EngineFixture fixture;
-    twoPages(fixture);
+    addTwoPages(fixture);
     Page &page = *fixture.chain().front();
     page.setManagedLocked(true);
     Drawer drawer(fixture, settingsOn());
@@ -210,7 +210,7 @@ TEST(PageDrawingTest, AClosedPackageDrawsNothing)
 {
     EngineFixture fixture;
     newPageHeader(fixture.document.context(), fixture.document.revision(), QStringLiteral("Header"), true);
-    twoPages(fixture);
+    addTwoPages(fixture);
     PageDrawingSettings settings = settingsOn();
     settings.packageClosed = true;
     Drawer drawer(fixture, settings);
@@ -226,7 +226,7 @@ TEST(PageDrawingTest, AClosedPackageDrawsNothing)
 TEST(PageDrawingTest, WatermarkCrossesThePageWhenSwitchedOn)
 {
     EngineFixture fixture;
-    twoPages(fixture);
+    addTwoPages(fixture);
     PageDrawingSettings settings = settingsOn();
     settings.watermark = QStringLiteral("DRAFT");
     Drawer drawer(fixture, settings);
@@ -270,7 +270,7 @@ TEST(PageDrawingTest, RevisionBandsOnPagesWithChangesWhileTheRevisionShowsThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EngineFixture fixture;
-        twoPages(fixture);
+        addTwoPages(fixture);
         Revision *revision = fixture.document.revision();
         revision->setShow(c.show);
         revision->setColor(c.colour);
@@ -374,7 +374,7 @@ TEST(PageDrawingTest, TheScreenDrawsHeaderAndFooterInTheAppearanceOutputInBlack)
     Revision *revision = fixture.document.revision();
     newPageHeader(fixture.document.context(), revision, QStringLiteral("HEADER HEADER"), true);
     newPageFooter(fixture.document.context(), revision, QStringLiteral("FOOTER FOOTER"), true);
-    twoPages(fixture);
+    addTwoPages(fixture);
     Drawer drawer(fixture, settingsOn());
     Page &second = *fixture.chain()[1];
     const double headerBaseline = revision->geometry()->marginHeader();

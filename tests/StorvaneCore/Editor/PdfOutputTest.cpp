@@ -26,7 +26,7 @@ QString withoutBlanks(QString text)
     return text;
 }
 
-void generate(EngineFixture &fixture, int pages)
+void generateAndLayOut(EngineFixture &fixture, int pages)
 {
     ScriptOptions options;
     options.seed = 7;
@@ -41,7 +41,7 @@ void generate(EngineFixture &fixture, int pages)
 TEST(PdfOutputTest, EveryPageIsOnePdfPageWithItsTextAsText)
 {
     EngineFixture fixture;
-    generate(fixture, 6);
+    generateAndLayOut(fixture, 6);
     TextRenderer renderer;
     PageDrawingSettings settings;
     settings.today = [] { return QDate(2024, 3, 7); };
@@ -82,7 +82,7 @@ TEST(PdfOutputTest, EveryPageIsOnePdfPageWithItsTextAsText)
 TEST(PdfOutputTest, NothingToWriteOrAClosedDeviceIsAnError)
 {
     EngineFixture fixture;
-    generate(fixture, 1);
+    generateAndLayOut(fixture, 1);
     TextRenderer renderer;
     PageDrawing drawing(fixture.proxies, renderer, *fixture.document.revision(), {});
     QBuffer buffer;
@@ -97,7 +97,7 @@ TEST(PdfOutputTest, NothingToWriteOrAClosedDeviceIsAnError)
 TEST(PdfOutputTest, ScreensOfGeneratedPages)
 {
     EngineFixture fixture;
-    generate(fixture, 3);
+    generateAndLayOut(fixture, 3);
     TextRenderer renderer;
     PageDrawingSettings settings;
     settings.today = [] { return QDate(2024, 3, 7); };

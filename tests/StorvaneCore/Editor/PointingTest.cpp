@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "text@offset" of a place, "<Kind>#index" for a place between children, "text" for a whole item.
-QString describe(const std::optional<SelectionInfo> &place)
+QString describePlace(const std::optional<SelectionInfo> &place)
 {
     if (!place)
         return u"none"_s;
@@ -28,7 +28,7 @@ QString describe(const std::optional<SelectionInfo> &place)
     return u"%1@%2"_s.arg(textOf(place->item)).arg(*place->offset);
 }
 
-const std::vector<PointingTestSupport::Paragraph> fourParagraphs = {
+const std::vector<PointingTestSupport::SceneParagraph> fourParagraphs = {
     {ItemType::general, u"one"_s}, {ItemType::general, u"two"_s},
     {ItemType::general, u"three"_s}, {ItemType::general, u"four"_s}};
 
@@ -79,10 +79,10 @@ TEST_F(PointingTest, HitTestRoadOnSyntheticCanvases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(describe(controller().selectionInfo(PagePoint{c.point, &page})), QString::fromUtf8(c.expected));
+        EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{c.point, &page})), QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(describe(controller().selectionInfo(PagePoint{{150, 110}, nullptr})), u"none"_s);
-    EXPECT_EQ(describe(controller().selectionInfo(PagePoint{{150, 110}, &extraPage()})), u"none"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{{150, 110}, nullptr})), u"none"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{{150, 110}, &extraPage()})), u"none"_s);
 }
 
 TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
@@ -94,10 +94,10 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
     const auto toc = addCanvas(page, general(u"three"_s), QRectF(100, 200, 200, 20),
                                {CanvasAttribute::selectable, CanvasAttribute::toc});
     const PagePoint at{{150, 110}, &page};
-    EXPECT_EQ(describe(controller().selectionInfo(*image, at, HitSide::inside)), u"two"_s);
-    EXPECT_EQ(describe(controller().selectionInfo(*image, at, HitSide::before)), u"<scene>@0"_s);
-    EXPECT_EQ(describe(controller().selectionInfo(*image, at, HitSide::after)), u"<scene>@1"_s);
-    EXPECT_EQ(describe(controller().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::inside)), u"two"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::before)), u"<scene>@0"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::after)), u"<scene>@1"_s);
+    EXPECT_EQ(describePlace(controller().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
     // Between two image canvases there is no offset at either end: nothing is selected, and the
     // selection is left hidden by the reset.
     controller().select(general(u"one"_s), 1, true);

@@ -29,7 +29,7 @@ bool isSpeechPart(ItemType type)
 
 } // namespace
 
-DocumentSpec sceneSpec(const std::vector<Paragraph> &paragraphs, const QString &heading)
+DocumentSpec sceneSpec(const std::vector<SceneParagraph> &paragraphs, const QString &heading)
 {
     DocumentSpec spec;
     spec.script.reset();
@@ -46,7 +46,7 @@ DocumentSpec sceneSpec(const std::vector<Paragraph> &paragraphs, const QString &
         root->append(*scene);
         scene->append(*make(ItemType::intExt, heading));
         BaseItem *statement = nullptr;
-        for (const Paragraph &paragraph : paragraphs) {
+        for (const SceneParagraph &paragraph : paragraphs) {
             if (paragraph.type == ItemType::scene) {
                 scene = make(ItemType::scene, std::nullopt);
                 root->append(*scene);

@@ -25,14 +25,14 @@ namespace PointingTestSupport {
 
 // One paragraph of a small scene: its kind and text. Cues, parentheticals and dialogues in a row make
 // one speech (a statement); a scene paragraph starts a new scene with its text as the heading.
-struct Paragraph
+struct SceneParagraph
 {
     ItemType type = ItemType::general;
     QString text;
 };
 
 // A document whose first revision holds one scene: the heading, then the paragraphs.
-EditorTestSupport::DocumentSpec sceneSpec(const std::vector<Paragraph> &paragraphs,
+EditorTestSupport::DocumentSpec sceneSpec(const std::vector<SceneParagraph> &paragraphs,
                                           const QString &heading = QStringLiteral("INT. ROOM - DAY"));
 
 // A delegate that also writes down the pointer's entering and leaving canvases, by canvas name.

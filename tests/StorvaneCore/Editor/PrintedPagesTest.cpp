@@ -96,7 +96,7 @@ QStringList columns(const QString &line)
     return line.trimmed().split(gap, Qt::SkipEmptyParts);
 }
 
-void generate(EngineFixture &fixture, int pages, quint32 seed)
+void generateWithSeed(EngineFixture &fixture, int pages, quint32 seed)
 {
     ScriptOptions options;
     options.seed = seed;
@@ -151,7 +151,7 @@ void importAndLayOut(EngineFixture &fixture, const QByteArray &bytes, ImportForm
 TEST(PrintedPagesTest, SpeechesOverPageBreaksInAPrintedFeature)
 {
     EngineFixture fixture;
-    generate(fixture, 120, 11);
+    generateWithSeed(fixture, 120, 11);
     fixture.layout();
     const std::vector<QStringList> pages = pdfPages(writePdfFile(fixture, QStringLiteral("feature")));
     ASSERT_EQ(int(pages.size()), fixture.pageCount());
@@ -195,7 +195,7 @@ TEST(PrintedPagesTest, SpeechesOverPageBreaksInAPrintedFeature)
 TEST(PrintedPagesTest, ImportedScriptsNumberEveryPageButTheFirst)
 {
     EngineFixture original;
-    generate(original, 12, 5);
+    generateWithSeed(original, 12, 5);
     ScriptOptions options;
     options.seed = 5;
     options.pages = 12;

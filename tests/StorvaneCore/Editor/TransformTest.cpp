@@ -169,14 +169,6 @@ BulkTransformOptions only(bool BulkTransformOptions::*option)
     return options;
 }
 
-std::vector<Paragraph> generals(std::initializer_list<const char *> texts)
-{
-    Paragraph scene{ItemType::scene, std::nullopt, {}};
-    for (const char *text : texts)
-        scene.children.push_back({ItemType::general, QString::fromUtf8(text)});
-    return {scene};
-}
-
 TEST_F(TransformTest, eachBulkCorrectionAndItsCount)
 {
     std::vector<Paragraph> withHeading = generals({"Text. ", " lead"});

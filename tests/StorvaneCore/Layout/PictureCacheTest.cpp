@@ -204,10 +204,10 @@ TEST_F(PictureCacheTest, PicturesBeyondTheBudgetDropTheLeastRecentlyUsed)
     EXPECT_EQ(tiny.bytes(), 0);
 }
 
-class FolderAssets : public AssetLocator
+class FixtureFolderAssets : public AssetLocator
 {
 public:
-    explicit FolderAssets(const QTemporaryDir &folder) : m_folder(folder) {}
+    explicit FixtureFolderAssets(const QTemporaryDir &folder) : m_folder(folder) {}
     std::optional<QString> assetsUrl(const QString &file) const override { return m_folder.filePath(file); }
 
 private:
@@ -219,7 +219,7 @@ private:
 TEST_F(PictureCacheTest, ALayoutDoneAgainDecodesNoPictureAgain)
 {
     writePicture(QStringLiteral("still.png"), 120, 60);
-    FolderAssets assets(folder);
+    FixtureFolderAssets assets(folder);
     EngineFixture fixture;
     fixture.proxies.setAssets(&assets);
     BaseItem *figure = fixture.add(nullptr, ItemType::figure);

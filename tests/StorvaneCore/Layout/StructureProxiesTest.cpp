@@ -17,7 +17,7 @@
 namespace {
 
 // The assets folder of a package: bare names inside a temporary folder.
-class FolderAssets : public AssetLocator
+class ConfinedFolderAssets : public AssetLocator
 {
 public:
     std::optional<QString> assetsUrl(const QString &file) const override
@@ -66,7 +66,7 @@ struct FigureDocument
         return canvases.empty() ? QRectF() : canvases.front()->pageRect().canonical;
     }
 
-    FolderAssets assets;
+    ConfinedFolderAssets assets;
     EngineFixture fixture;
     BaseItem *figure = nullptr;
     BaseItem *image = nullptr;
@@ -127,7 +127,7 @@ TEST(StructureProxiesTest, APictureThatDoesNotFitMovesToTheNextPageTop)
 {
     for (const bool contentBefore : {true, false}) {
         SCOPED_TRACE(contentBefore ? "after action" : "alone");
-        FolderAssets assets;
+        ConfinedFolderAssets assets;
         assets.picture(QStringLiteral("tall.png"), 100, contentBefore ? 300 : 900);
         EngineFixture fixture;
         fixture.proxies.setAssets(&assets);

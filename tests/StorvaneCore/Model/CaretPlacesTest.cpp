@@ -19,9 +19,6 @@ void PrintTo(const FormatProblem &problem, std::ostream *stream)
 
 namespace {
 
-const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80");
-const QString eAcute = QString::fromUtf8("e\xCC\x81");
-
 // Root
 //   Scene(IntExt"INT. X" General"ab" Statement(Persona"BOB" Parenthetical"(a)" Dialogue"hi")
 //         Figure(Image) General"hidden" (omitted) General"end")

@@ -93,7 +93,7 @@ std::vector<BaseItem *> items(const std::vector<T *> &objects)
     return std::vector<BaseItem *>(objects.begin(), objects.end());
 }
 
-Scene *sceneAt(TestDocument &document, int index)
+Scene *documentSceneAt(TestDocument &document, int index)
 {
     return static_cast<Scene *>(childAt(document.root(), index));
 }
@@ -109,7 +109,7 @@ protected:
                                            "S(H:THREE St(P:ANN Par:soft D:a3 D:a4) "
                                            "Dual(St(P:ANN D:a5) St(P:BOB D:b2)))"));
         // A cue with an extension belongs to the same character.
-        sceneAt(document, 2)->firstChild()->next()->firstChild()->text()->replace(
+        documentSceneAt(document, 2)->firstChild()->next()->firstChild()->text()->replace(
             QStringLiteral("ANN (V.O.)"), std::nullopt, std::nullopt, std::nullopt);
         linkCues(document);
         ann = byName(document, QStringLiteral("ANN"));
@@ -143,14 +143,14 @@ TEST_F(ScreenplayStatistics, scenesAndDialogueOfEachCharacter)
         {bob, 2, {QStringLiteral("b2")}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(texts(items(c.charakter->dialogsIn(sceneAt(document, c.scene)))), c.dialogue)
+        EXPECT_EQ(texts(items(c.charakter->dialogsIn(documentSceneAt(document, c.scene)))), c.dialogue)
             << c.charakter->name().toStdString() << " in scene " << c.scene;
 }
 
 TEST_F(ScreenplayStatistics, onlyScenesOfTheTreeCount)
 {
-    Scene *two = sceneAt(document, 1);
-    Scene *three = sceneAt(document, 2);
+    Scene *two = documentSceneAt(document, 1);
+    Scene *three = documentSceneAt(document, 2);
     two->addToNonSpeaking(ann);
     // A scene outside the tree knows the character too, but is no part of the script.
     auto *loose = static_cast<Scene *>(document.item(ItemType::scene));
@@ -404,9 +404,9 @@ TEST(Charakter, ownListsInOrder)
 
     TreeNotation::build(document, document.root(), QStringLiteral("S(H:a G) S(H:b G) S(H:c G)"));
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    ArcBeat *latest = ArcBeat::createFor(ann, sceneAt(document, 0));
-    ArcBeat *earliest = ArcBeat::createFor(ann, sceneAt(document, 1));
-    ArcBeat *middle = ArcBeat::createFor(ann, sceneAt(document, 2));
+    ArcBeat *latest = ArcBeat::createFor(ann, documentSceneAt(document, 0));
+    ArcBeat *earliest = ArcBeat::createFor(ann, documentSceneAt(document, 1));
+    ArcBeat *middle = ArcBeat::createFor(ann, documentSceneAt(document, 2));
     latest->setCreatedAt(start.addSecs(20));
     earliest->setCreatedAt(start);
     middle->setCreatedAt(start.addSecs(10));

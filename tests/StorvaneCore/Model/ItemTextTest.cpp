@@ -28,9 +28,6 @@ protected:
     }
 };
 
-const QString eAcute = QString::fromUtf8("e\xCC\x81");     // e and a combining acute: one character, 2 units
-const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, 2 units
-
 } // namespace
 
 TEST_F(ItemTextTest, ReadingAnItemsText)

@@ -20,7 +20,7 @@
 
 namespace {
 
-Scene *sceneAt(BaseItem *parent, int index)
+Scene *childSceneAt(BaseItem *parent, int index)
 {
     return static_cast<Scene *>(childAt(parent, index));
 }
@@ -69,7 +69,7 @@ TEST(Scene, findByUniqueIdSearchesEveryRevision)
     TreeNotation::build(document, document.root(), QStringLiteral("S(H:ONE G:x)"));
     auto *later = document.context().insert<Revision>();
     auto *elsewhere = static_cast<Scene *>(document.item(ItemType::scene, std::nullopt, later));
-    Scene *one = sceneAt(document.root(), 0);
+    Scene *one = childSceneAt(document.root(), 0);
     EXPECT_EQ(Scene::find(document.context(), one->uniqueId()), one);
     EXPECT_EQ(Scene::find(document.context(), elsewhere->uniqueId()), elsewhere);
     EXPECT_EQ(Scene::find(document.context(), QStringLiteral("no such id")), nullptr);
@@ -81,9 +81,9 @@ TEST(Scene, isBeforeComparesActsFirst)
     TreeNotation::build(document, document.root(),
                         QStringLiteral("A(AI:ONE S(H:a) S(H:b) S(H:c)) A(AI:TWO S(H:d))"));
     BaseItem *first = document.root()->firstChild();
-    Scene *a = sceneAt(first, 1);
-    Scene *c = sceneAt(first, 3);
-    Scene *d = sceneAt(first->next(), 1);
+    Scene *a = childSceneAt(first, 1);
+    Scene *c = childSceneAt(first, 3);
+    Scene *d = childSceneAt(first->next(), 1);
     auto *loose = static_cast<Scene *>(document.item(ItemType::scene));
     struct Case
     {
@@ -111,8 +111,8 @@ TEST(Scene, castQueries)
     TreeNotation::build(document, document.root(),
                         QStringLiteral("S(H:ONE St(P:ANN D:a) St(P:bob D:b) St(P D:c) "
                                        "Dual(St(P:ANN D:d) St(P:DORA D:e)) G:x) S(H:TWO G:y)"));
-    Scene *one = sceneAt(document.root(), 0);
-    Scene *two = sceneAt(document.root(), 1);
+    Scene *one = childSceneAt(document.root(), 0);
+    Scene *two = childSceneAt(document.root(), 1);
     // The third cue speaks with an extension.
     childAt(one, 3)->firstChild()->text()->replace(QStringLiteral("ANN (CONT'D)"), std::nullopt, std::nullopt,
                                                    std::nullopt);
@@ -168,24 +168,24 @@ TEST(Scene, locationsClimbFromTheInnermost)
     Location *city = newLocation(document.context(), document.revision(), QStringLiteral("City"), true, nullptr);
     Location *house = newLocation(document.context(), document.revision(), QStringLiteral("House"), true, city);
     Location *kitchen = newLocation(document.context(), document.revision(), QStringLiteral("Kitchen"), true, house);
-    Scene *first = sceneAt(document.root(), 0);
+    Scene *first = childSceneAt(document.root(), 0);
     first->setLocation(kitchen);
     EXPECT_EQ(first->locations(), (std::vector<Location *>{kitchen, house, city}));
-    EXPECT_TRUE(sceneAt(document.root(), 1)->locations().empty());
+    EXPECT_TRUE(childSceneAt(document.root(), 1)->locations().empty());
 }
 
 TEST(Scene, miniDescriptionIsTheUpperCasedHeading)
 {
     TestDocument document;
     TreeNotation::build(document, document.root(), QStringLiteral("S(H:KITCHEN G:x) S(G:y)"));
-    Scene *kitchen = sceneAt(document.root(), 0);
+    Scene *kitchen = childSceneAt(document.root(), 0);
     kitchen->firstChild()->text()->replace(QStringLiteral("int. kitchen - day"), std::nullopt, std::nullopt,
                                            std::nullopt);
     // Asked as any item, so that the scene's own answer is the one given, not the item default of
     // version and text.
     const BaseItem &asItem = *kitchen;
     EXPECT_EQ(asItem.miniDescription(), QStringLiteral("INT. KITCHEN - DAY"));
-    const BaseItem &headless = *sceneAt(document.root(), 1);
+    const BaseItem &headless = *childSceneAt(document.root(), 1);
     EXPECT_EQ(headless.miniDescription(), std::nullopt);
 }
 
@@ -193,8 +193,8 @@ TEST(Scene, attributedTitleKeepsThePrefix)
 {
     TestDocument document;
     TreeNotation::build(document, document.root(), QStringLiteral("S(H:KITCHEN G:x) S(G:y)"));
-    EXPECT_EQ(sceneAt(document.root(), 0)->attTitleWithoutIntExt().string(), QStringLiteral("INT. KITCHEN"));
-    EXPECT_EQ(sceneAt(document.root(), 1)->attTitleWithoutIntExt().string(), QString());
+    EXPECT_EQ(childSceneAt(document.root(), 0)->attTitleWithoutIntExt().string(), QStringLiteral("INT. KITCHEN"));
+    EXPECT_EQ(childSceneAt(document.root(), 1)->attTitleWithoutIntExt().string(), QString());
 }
 
 } // namespace

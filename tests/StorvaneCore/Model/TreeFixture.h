@@ -13,6 +13,10 @@
 
 #include <initializer_list>
 
+// Characters of two UTF-16 units each: an e and a combining acute, and an emoji.
+inline const QString eAcute = QString::fromUtf8("e\xCC\x81");
+inline const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80");
+
 // Small item trees written as nested calls, and a canonical one-line dump to compare whole trees:
 //   Scene(IntExt"INT. A" General"x") — a kind's raw value, its text in quotes, its children in brackets.
 class TreeFixture : public testing::Test

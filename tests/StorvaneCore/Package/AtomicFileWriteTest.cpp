@@ -15,7 +15,7 @@ using PackageTestSupport::FaultyFileOperations;
 
 namespace {
 
-const QString absent = QStringLiteral("<absent>");
+const QString absentListing = QStringLiteral("<absent>");
 
 // Every entry of the folder, hidden ones included, as "name=content".
 QString describeFolder(const QString &folder)
@@ -27,7 +27,7 @@ QString describeFolder(const QString &folder)
         QFile file(folder + u'/' + name);
         entries << name + u'=' + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
     }
-    return entries.isEmpty() ? absent : entries.join(u' ');
+    return entries.isEmpty() ? absentListing : entries.join(u' ');
 }
 
 void writePlain(const QString &path, const QByteArray &bytes)

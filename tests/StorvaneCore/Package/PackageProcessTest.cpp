@@ -26,7 +26,7 @@ using PackageTestModel::describeStorePackage;
 // dies holding it, a program killed at every step of a save, and a save onto a full file system.
 namespace {
 
-const QString absent = u"<absent>"_s;
+const QString absentPackage = u"<absent>"_s;
 
 class PackageProcessTest : public PackageFixture
 {
@@ -83,7 +83,7 @@ protected:
     QString contentAfterReopening(const QString &package)
     {
         if (!QFileInfo::exists(package) && !QFileInfo::exists(PackageSaver::oldStateUrl(package)))
-            return absent;
+            return absentPackage;
         auto reopened = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = reopened->open(u"Screenplay"_s);
         QString content = opened.ok() ? describeStorePackage(package) : u"<fails to open: %1>"_s.arg(opened.error().message());
@@ -369,7 +369,7 @@ TEST_P(PackageKilledWhileSaving, AtAnyStepLeavesTheOldOrTheNewPackage)
             copyFolder(destinationPattern, destination);
         const QString checked = saveCase.toDestination ? destination : package;
         const QString oldContent = saveCase.toDestination
-                                       ? (saveCase.destinationExists ? describeStorePackage(destinationPattern) : absent)
+                                       ? (saveCase.destinationExists ? describeStorePackage(destinationPattern) : absentPackage)
                                        : original;
 
         const QString dataFolder = folder + u"/data"_s;

@@ -9,7 +9,7 @@ namespace {
 
 // The differ as the revision-difference report runs it: the script evaluated once in an engine
 // without a module loader, then its global function called.
-class HtmlDiffer : public testing::Test
+class HtmlDiffScript : public testing::Test
 {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(HtmlDiffer, MarksTheRemovedWordThenTheAddedOne)
+TEST_F(HtmlDiffScript, MarksTheRemovedWordThenTheAddedOne)
 {
     const QString result = diff(QStringLiteral("<p>a b</p>"), QStringLiteral("<p>a c</p>"));
     const qsizetype deleted = result.indexOf(QStringLiteral(">b</del>"));
@@ -45,13 +45,13 @@ TEST_F(HtmlDiffer, MarksTheRemovedWordThenTheAddedOne)
     EXPECT_TRUE(result.endsWith(QStringLiteral("</ins></p>"))) << result.toStdString();
 }
 
-TEST_F(HtmlDiffer, IdenticalInputsComeBackUnchanged)
+TEST_F(HtmlDiffScript, IdenticalInputsComeBackUnchanged)
 {
     for (const QString &html : {QStringLiteral("<p>a b</p>"), QStringLiteral(""), QStringLiteral("plain <b>bold</b>")})
         EXPECT_EQ(diff(html, html), html);
 }
 
-TEST_F(HtmlDiffer, AddedTextIsWrappedButTagsAreCarriedOver)
+TEST_F(HtmlDiffScript, AddedTextIsWrappedButTagsAreCarriedOver)
 {
     const QString result = diff(QStringLiteral("<p>one two</p>"), QStringLiteral("<p>one two three</p><p>four</p>"));
     EXPECT_TRUE(result.startsWith(QStringLiteral("<p>one two"))) << result.toStdString();

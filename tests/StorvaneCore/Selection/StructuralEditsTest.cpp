@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString revisionAttribute = QStringLiteral("Revision");
+const QString revisionMark = QStringLiteral("Revision");
 
 // A laid-out document built from tree notation; items are found by their text.
 class StructuralEditsTest : public SelectionFixture
@@ -136,10 +136,10 @@ TEST_F(StructuralEditsTest, typingInRevisionModeMarksTheNewCharacters)
     StructuralEdits::insert(*item, QStringLiteral("XY"), preferredTraits(*item), selection, QStringLiteral("r1"));
     const AttributedString text = *item->attributedString();
     EXPECT_EQ(text.string(), QStringLiteral("abXYcd"));
-    EXPECT_FALSE(text.attributesAt(1).custom.contains(revisionAttribute));
-    EXPECT_EQ(text.attributesAt(2).custom.value(revisionAttribute), QStringLiteral("r1"));
-    EXPECT_EQ(text.attributesAt(3).custom.value(revisionAttribute), QStringLiteral("r1"));
-    EXPECT_FALSE(text.attributesAt(4).custom.contains(revisionAttribute));
+    EXPECT_FALSE(text.attributesAt(1).custom.contains(revisionMark));
+    EXPECT_EQ(text.attributesAt(2).custom.value(revisionMark), QStringLiteral("r1"));
+    EXPECT_EQ(text.attributesAt(3).custom.value(revisionMark), QStringLiteral("r1"));
+    EXPECT_FALSE(text.attributesAt(4).custom.contains(revisionMark));
 }
 
 TEST_F(StructuralEditsTest, typingIntoAnItemWithoutTextDoesNothing)

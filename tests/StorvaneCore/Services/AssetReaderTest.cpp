@@ -15,7 +15,7 @@ using namespace AssetReader;
 
 namespace {
 
-QByteArray encoded(const char *format)
+QByteArray encodedSample(const char *format)
 {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::darkMagenta);
@@ -84,17 +84,17 @@ protected:
 
 TEST_F(AssetReaderTest, readsRegularFilesOnlyAndDecodesWithTheirMediaType)
 {
-    write(QStringLiteral("a.png"), encoded("png"));
-    write(QStringLiteral("b.jpg"), encoded("jpeg"));
-    write(QStringLiteral("c.bmp"), encoded("bmp"));
-    write(QStringLiteral("jpeg-named.png"), encoded("jpeg"));
+    write(QStringLiteral("a.png"), encodedSample("png"));
+    write(QStringLiteral("b.jpg"), encodedSample("jpeg"));
+    write(QStringLiteral("c.bmp"), encodedSample("bmp"));
+    write(QStringLiteral("jpeg-named.png"), encodedSample("jpeg"));
     write(QStringLiteral(".png"), "Just some text, not a picture.");
     write(QStringLiteral("secret.txt"), "outside");
     ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("elsewhere.png")), m_assets + QStringLiteral("/link.png")));
     {
         QFile outside(m_root.filePath(QStringLiteral("elsewhere.png")));
         ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-        outside.write(encoded("png"));
+        outside.write(encodedSample("png"));
     }
     ASSERT_EQ(::mkfifo(QFile::encodeName(m_assets + QStringLiteral("/fifo.png")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(m_assets).mkdir(QStringLiteral("folder.png")));

@@ -29,7 +29,7 @@ QImage quadrants(int width, int height)
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
+QByteArray encodedImage(const QImage &image, const char *format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -173,7 +173,7 @@ TEST(ImageAdapter, DecodesPicturesAtTheirPixelSize)
     source.setDotsPerMeterX(11811); // 300 dpi in the file plays no part
     source.setDotsPerMeterY(11811);
     for (const char *format : {"png", "bmp", "jpeg"}) {
-        const auto decoded = image(encoded(source, format));
+        const auto decoded = image(encodedImage(source, format));
         ASSERT_TRUE(decoded.has_value()) << format;
         EXPECT_EQ(decoded->size(), QSize(12, 10)) << format;
         EXPECT_EQ(decoded->devicePixelRatio(), 1) << format;
@@ -182,7 +182,7 @@ TEST(ImageAdapter, DecodesPicturesAtTheirPixelSize)
 
 TEST(ImageAdapter, RefusesBrokenFilesAndBombsWithoutEnding)
 {
-    const QByteArray png = encoded(quadrants(12, 10), "png");
+    const QByteArray png = encodedImage(quadrants(12, 10), "png");
     const struct
     {
         const char *name;
@@ -212,7 +212,7 @@ TEST(ImageAdapter, RefusesBrokenFilesAndBombsWithoutEnding)
     allocation.allocationLimitMegabytes = 1;
     QImage large(1000, 1000, QImage::Format_ARGB32);
     large.fill(Qt::gray);
-    const QByteArray largePng = encoded(large, "png");
+    const QByteArray largePng = encodedImage(large, "png");
     EXPECT_FALSE(image(largePng, allocation).has_value()) << "4 MB of pixels are beyond an allocation limit of 1 MB";
     EXPECT_TRUE(image(png, allocation).has_value());
     EXPECT_TRUE(image(largePng).has_value()) << "within the ordinary limits";

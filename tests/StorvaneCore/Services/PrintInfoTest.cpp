@@ -54,7 +54,7 @@ QByteArray archiveWith(const QString &key, const ArchiveValue &value)
                                            {QStringLiteral("attributes"), ArchiveMap{{key, value}}}});
 }
 
-ArchiveValue size(double width, double height)
+ArchiveValue paperSizeValue(double width, double height)
 {
     return ArchiveMap{{QStringLiteral("width"), width}, {QStringLiteral("height"), height}};
 }
@@ -116,7 +116,7 @@ TEST(PrintInfo, ForeignOrDamagedBytesGiveNone)
         {"a paper size as a number", archiveWith(QStringLiteral("NSPrintPaperSize"), 612.0)},
         {"a paper size without height", archiveWith(QStringLiteral("NSPrintPaperSize"),
                                                     ArchiveMap{{QStringLiteral("width"), 612.0}})},
-        {"a paper of negative width", archiveWith(QStringLiteral("NSPrintPaperSize"), size(-612, 792))},
+        {"a paper of negative width", archiveWith(QStringLiteral("NSPrintPaperSize"), paperSizeValue(-612, 792))},
         {"an unknown orientation", archiveWith(QStringLiteral("NSPrintOrientation"), 5)},
         {"an unknown pagination", archiveWith(QStringLiteral("NSPrintVerticalPagination"), -1)},
         {"a time as text", archiveWith(QStringLiteral("NSPrintTime"), QStringLiteral("today"))},
@@ -131,7 +131,7 @@ TEST(PrintInfo, NumbersAreNumbersAndUnknownKeysAreSkipped)
     const auto integerMargin = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintLeftMargin"), 72));
     ASSERT_TRUE(integerMargin.has_value());
     EXPECT_EQ(integerMargin->leftMargin, 72.0);
-    const auto paper = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintPaperSize"), size(612, 792)));
+    const auto paper = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintPaperSize"), paperSizeValue(612, 792)));
     ASSERT_TRUE(paper.has_value());
     EXPECT_EQ(paper->paperSize, QSizeF(612, 792));
     const auto unknown = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintSomethingNew"), QStringLiteral("x")));
@@ -227,7 +227,7 @@ TEST(PrintInfo, PaperSidesStayWithinOneToTwoHundredInches)
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         const auto read = PrintInfo::unarchived(archiveWith(QStringLiteral("NSPrintPaperSize"),
-                                                            size(test.paper.width(), test.paper.height())));
+                                                            paperSizeValue(test.paper.width(), test.paper.height())));
         ASSERT_EQ(read.has_value(), test.accepted);
         if (read) {
             EXPECT_EQ(read->paperSize, test.paper);

@@ -19,13 +19,13 @@
 
 namespace {
 
-const QString revisionAttribute = QStringLiteral("Revision");
+const QString revisionMark = QStringLiteral("Revision");
 
 AttributedString marked(const QString &text, const std::optional<QString> &revision = std::nullopt)
 {
     TextAttributes attributes;
     if (revision)
-        attributes.custom.insert(revisionAttribute, *revision);
+        attributes.custom.insert(revisionMark, *revision);
     return AttributedString(text, attributes);
 }
 
@@ -109,7 +109,7 @@ TEST_F(SerializedItemTest, archiveAndRebuildKeepShapeTextsMarksAndPictures)
     EXPECT_EQ(general->textString(), QStringLiteral("She waits."));
     EXPECT_EQ(scene->firstChild()->textString(), QStringLiteral("INT. HALL - DAY"));
     EXPECT_EQ(general->text()->next(), nullptr); // no alternative beside the pasted text
-    EXPECT_EQ(general->attributedString()->attributesAt(0).custom.value(revisionAttribute), known);
+    EXPECT_EQ(general->attributedString()->attributesAt(0).custom.value(revisionMark), known);
     // Linked in order, the first through firstChildParent.
     EXPECT_EQ(scene->firstChild()->firstChildParent(), scene);
     EXPECT_EQ(general->previous(), scene->firstChild());
@@ -145,22 +145,22 @@ TEST_F(SerializedItemTest, foreignRevisionMarksAreDroppedOrRetagged)
 {
     const SerializedItem tree = node(QStringLiteral("General"), {}, marked(QStringLiteral("abc"), QStringLiteral("other-doc")));
     const RebuiltItems plain = rebuild(tree);
-    EXPECT_FALSE(plain.item->attributedString()->attributesAt(0).custom.contains(revisionAttribute));
+    EXPECT_FALSE(plain.item->attributedString()->attributesAt(0).custom.contains(revisionMark));
     const RebuiltItems revised = rebuild(tree, QStringLiteral("current"));
-    EXPECT_EQ(revised.item->attributedString()->attributesAt(0).custom.value(revisionAttribute), QStringLiteral("current"));
+    EXPECT_EQ(revised.item->attributedString()->attributesAt(0).custom.value(revisionMark), QStringLiteral("current"));
 }
 
 TEST_F(SerializedItemTest, customAttributesOtherThanTheRevisionMarkAreDropped)
 {
     TextAttributes attributes;
     attributes.custom.insert(QStringLiteral("Evil"), QStringLiteral("x"));
-    attributes.custom.insert(revisionAttribute, document.revision()->uniqId());
+    attributes.custom.insert(revisionMark, document.revision()->uniqId());
     const SerializedItem tree = node(QStringLiteral("General"), {}, AttributedString(QStringLiteral("abc"), attributes));
     Result<SerializedItem, Failure> read = SerializedItem::unarchived(tree.archived());
     ASSERT_TRUE(read.ok());
     const TextAttributes kept = read.value().attributedString->attributesAt(0);
     EXPECT_FALSE(kept.custom.contains(QStringLiteral("Evil")));
-    EXPECT_EQ(kept.custom.value(revisionAttribute), document.revision()->uniqId());
+    EXPECT_EQ(kept.custom.value(revisionMark), document.revision()->uniqId());
 }
 
 TEST_F(SerializedItemTest, aRebuiltTreeIsRepaired)
