@@ -121,7 +121,7 @@ QList<QObject *> buildFormatAssistantInterface(QObject *owner)
     return {window};
 }
 
-void load(FormatAssistant &assistant)
+void loadFormatAssistant(FormatAssistant &assistant)
 {
     static const bool registered = [] {
         cachedBundle().registerInterface(formatAssistantInterfaceName, buildFormatAssistantInterface);
@@ -154,7 +154,7 @@ FormatAssistant::FormatAssistant(EditorView &view)
     if (!view.controller())
         fatalError(QStringLiteral("The format assistant needs an editor view that is set up"));
     m_controllerAlive = view.controller()->lifetime();
-    load(*this);
+    loadFormatAssistant(*this);
 }
 
 FormatAssistant::~FormatAssistant() = default;

@@ -52,7 +52,7 @@ QList<QObject *> buildFormatProblemsInterface(QObject *owner)
     return {window};
 }
 
-void load(FormatProblems &finder)
+void loadFormatProblems(FormatProblems &finder)
 {
     static const bool registered = [] {
         cachedBundle().registerInterface(formatProblemsInterfaceName, buildFormatProblemsInterface);
@@ -85,7 +85,7 @@ FormatProblems::FormatProblems(EditorView &view)
     if (!view.controller())
         fatalError(QStringLiteral("The format-problem finder needs an editor view that is set up"));
     m_controllerAlive = view.controller()->lifetime();
-    load(*this);
+    loadFormatProblems(*this);
 }
 
 FormatProblems::~FormatProblems() = default;

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr qreal iconSide = 22;
+constexpr qreal outlineIconSide = 22;
 
 QImage fittingIcon(const QImage &icon)
 {
-    if (icon.width() <= iconSide && icon.height() <= iconSide)
+    if (icon.width() <= outlineIconSide && icon.height() <= outlineIconSide)
         return icon;
-    return ImageAdapter::scaled(icon, std::min(iconSide / icon.width(), iconSide / icon.height()));
+    return ImageAdapter::scaled(icon, std::min(outlineIconSide / icon.width(), outlineIconSide / icon.height()));
 }
 
 QLabel *iconView(const QImage &icon, bool isTemplate, const QColor &templateColor, QWidget *parent)

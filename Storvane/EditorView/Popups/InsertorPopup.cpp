@@ -50,7 +50,7 @@ QList<QObject *> build(QObject *owner)
     return {popover};
 }
 
-void load(InsertorPopup &popup)
+void loadInsertorPopup(InsertorPopup &popup)
 {
     static const bool registered = [] {
         cachedBundle().registerInterface(QString::fromLatin1(InsertorPopup::interfaceName), build);
@@ -105,7 +105,7 @@ InsertorPopup::InsertorPopup(EditorController &controller, EditorViewValve &valv
     , m_controllerAlive(controller.lifetime())
     , m_valve(&valve)
 {
-    load(*this);
+    loadInsertorPopup(*this);
     insertorView->closePopover = [this] { close(); };
     popover->installEventFilter(this);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-SVButton *imageButton(const QImage &picture, QWidget *parent)
+SVButton *lineButton(const QImage &picture, QWidget *parent)
 {
     SVButton::Options options;
     options.image = picture;
@@ -36,7 +36,7 @@ ManyLines::ManyLines(const QString &title, QWidget *parent)
     : QWidget(parent)
     , title(title)
 {
-    plusButton = imageButton(FormPictures::addLine(), this);
+    plusButton = lineButton(FormPictures::addLine(), this);
     plusButton->mainAction = [this] { plusClicked(); };
     m_titleLabel = new QLabel(title, this);
     QFont font = m_titleLabel->font();
@@ -78,7 +78,7 @@ void ManyLines::addRow(const QString &string)
     field->show();
     textFields << field;
 
-    SVButton *can = imageButton(FormPictures::deleteLine(), this);
+    SVButton *can = lineButton(FormPictures::deleteLine(), this);
     can->setGeometry(200, wholeNumber(y - 1.5), 30, 23);
     can->mainAction = [this, can] { garbaged(can); };
     can->show();

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int buttonWidth = 20;
 constexpr int buttonHeight = 18;
-constexpr int iconSide = 14;
+constexpr int deleteIconSide = 14;
 
 // The application's picture "FormDeleteField" where the application has one; else the same sign drawn
 // here: a grey disc with a white bar.
@@ -23,7 +23,7 @@ QIcon makeDeleteIcon()
     const QString name = QStringLiteral("FormDeleteField");
     if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
         return QIcon(QPixmap::fromImage(*shipped));
-    QPixmap picture(2 * iconSide, 2 * iconSide);
+    QPixmap picture(2 * deleteIconSide, 2 * deleteIconSide);
     picture.setDevicePixelRatio(2);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -85,7 +85,7 @@ DeleteableTextField::DeleteableTextField(QWidget *parent)
     button->setParent(this);
     button->setObjectName(QStringLiteral("deleteButton"));
     button->setIcon(deleteIcon());
-    button->setIconSize(QSize(iconSide, iconSide));
+    button->setIconSize(QSize(deleteIconSide, deleteIconSide));
     button->setFocusPolicy(Qt::NoFocus);
     button->setAlpha(restingAlpha);
     connect(button, &QAbstractButton::clicked, this, [this] { doAction(); });

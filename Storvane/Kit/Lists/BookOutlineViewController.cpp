@@ -15,12 +15,12 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("BookOutline");
+const QString bookOutlineInterface = QStringLiteral("BookOutline");
 
-void registerInterface()
+void registerBookOutlineInterface()
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(interfaceName, [](QObject *) {
+        cachedBundle().registerInterface(bookOutlineInterface, [](QObject *) {
             return QList<QObject *>{new BookOutlineViewController};
         });
         return true;
@@ -40,8 +40,8 @@ bool isListed(BaseItem *item)
 
 BookOutlineViewController *BookOutlineViewController::instantiateFromInterface()
 {
-    registerInterface();
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, nullptr);
+    registerBookOutlineInterface();
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(bookOutlineInterface, nullptr);
     if (!objects || objects->isEmpty())
         return nullptr;
     auto *made = qobject_cast<BookOutlineViewController *>(objects->front());

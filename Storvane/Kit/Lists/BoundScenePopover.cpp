@@ -6,6 +6,7 @@
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/SceneListViewController.h"
 #include "Kit/OptionPopUp/Popover.h"
+#include "Kit/ViewUtilities.h"
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
 #include "Editor/EditorController.h"
@@ -16,16 +17,7 @@
 
 #include <QPalette>
 
-#include <cmath>
-
 namespace {
-
-QRectF integral(const QRectF &rect)
-{
-    const qreal left = std::floor(rect.left());
-    const qreal top = std::floor(rect.top());
-    return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
-}
 
 Scene *asScene(const QVariant &value)
 {
@@ -76,12 +68,12 @@ Scene *BoundScenePopover::sceneStoredInObject() const
 
 QRectF BoundScenePopover::labelFrame(QSizeF bounds)
 {
-    return integral(QRectF(-2, bounds.height() / 2 - 13, bounds.width() - 32, 22));
+    return integralRect(QRectF(-2, bounds.height() / 2 - 13, bounds.width() - 32, 22));
 }
 
 QRectF BoundScenePopover::buttonFrame(QSizeF bounds)
 {
-    return integral(QRectF(bounds.width() - 22, bounds.height() / 2 - 11, 22, 22));
+    return integralRect(QRectF(bounds.width() - 22, bounds.height() / 2 - 11, 22, 22));
 }
 
 void BoundScenePopover::resizeEvent(QResizeEvent *event)

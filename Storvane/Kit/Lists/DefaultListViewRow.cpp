@@ -42,7 +42,7 @@ QImage tintedIfTemplate(const QImage &image, bool templateImage, const QColor &c
     return templateImage ? ImageAdapter::tinted(image, color) : image;
 }
 
-DefaultListViewRowBase::Picture picture(const QImage &image, bool templateImage)
+DefaultListViewRowBase::Picture rowPicture(const QImage &image, bool templateImage)
 {
     DefaultListViewRowBase::Picture made;
     made.image = image;
@@ -65,7 +65,7 @@ DefaultListViewRowBase::DefaultListViewRowBase(ListViewDelegateBase &delegate, M
     refreshIcon();
 
     if (std::optional<QImage> image = delegate.anySecondaryIcon(element)) {
-        secondaryIcon = picture(*image, true);
+        secondaryIcon = rowPicture(*image, true);
         secondaryIconToolTip = delegate.anyToolTipOfSecondaryIcon(element);
     }
 
@@ -77,7 +77,7 @@ DefaultListViewRowBase::DefaultListViewRowBase(ListViewDelegateBase &delegate, M
     label.editable = delegate.isEditable();
 
     if (delegate.plus())
-        plus = picture(ListImages::picture(ListImages::Picture::plus), true);
+        plus = rowPicture(ListImages::picture(ListImages::Picture::plus), true);
 
     if (std::optional<QString> text = delegate.anySecondaryLabelValue(element)) {
         Label second;
@@ -94,7 +94,7 @@ DefaultListViewRowBase::DefaultListViewRowBase(ListViewDelegateBase &delegate, M
     }
 
     if (std::optional<QColor> color = delegate.anyCircleColor(element))
-        circle = picture(ViewExtensions::circle(*color, circleRadius), false);
+        circle = rowPicture(ViewExtensions::circle(*color, circleRadius), false);
 
     selected(false);
 }
@@ -129,7 +129,7 @@ void DefaultListViewRowBase::refreshIcon()
     if (icon)
         icon->image = *image;
     else if (!textIcon)
-        icon = picture(*image, templateImage);
+        icon = rowPicture(*image, templateImage);
 }
 
 DefaultListViewRowBase::Colors DefaultListViewRowBase::colors() const
@@ -173,7 +173,7 @@ void DefaultListViewRowBase::reuse(ManagedObject *element)
 
     if (std::optional<QImage> image = m_delegate->anySecondaryIcon(element)) {
         if (!secondaryIcon)
-            secondaryIcon = picture(*image, true);
+            secondaryIcon = rowPicture(*image, true);
         secondaryIcon->image = *image;
         secondaryIconToolTip = m_delegate->anyToolTipOfSecondaryIcon(element);
     } else if (secondaryIcon) {

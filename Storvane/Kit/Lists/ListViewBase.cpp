@@ -91,7 +91,7 @@ void stableSort(std::vector<ManagedObject *> &items, ListViewDelegateBase &deleg
     }
 }
 
-SVButton *imageButton(QWidget *parent, ListImages::Picture picture, bool templateImage)
+SVButton *listButton(QWidget *parent, ListImages::Picture picture, bool templateImage)
 {
     SVButton::Options options;
     options.image = ListImages::picture(picture);
@@ -200,17 +200,17 @@ ListViewBase::ListViewBase(bool transparent, bool noPredicate, QSizeF size, std:
         restrictPopup->setMenu(choices);
     }
     if (d.showActionsGear() && !d.showTrashInsteadOfGear()) {
-        gear = imageButton(this, ListImages::Picture::action, true);
+        gear = listButton(this, ListImages::Picture::action, true);
         // The menu opens while the button is pressed.
         connect(gear, &QPushButton::pressed, this, [this] { showMenu(anyFirstSelectedElement()); });
     }
     if (d.showTrashInsteadOfGear()) {
-        trash = imageButton(this, ListImages::Picture::trash, false);
+        trash = listButton(this, ListImages::Picture::trash, false);
         trash->resize(20, 20);
         trash->mainAction = [this] { m_delegate->trashAction(); };
     }
     if (d.has(ListViewDelegateAttribute::createAndDestroy)) {
-        createButton = imageButton(this, ListImages::Picture::add, true);
+        createButton = listButton(this, ListImages::Picture::add, true);
         createButton->mainAction = [this] {
             create();
             if (filter != nullptr) {
@@ -221,7 +221,7 @@ ListViewBase::ListViewBase(bool transparent, bool noPredicate, QSizeF size, std:
                     applyFilter(filter->text());
             }
         };
-        destroyButton = imageButton(this, ListImages::Picture::remove, true);
+        destroyButton = listButton(this, ListImages::Picture::remove, true);
         destroyButton->mainAction = [this] {
             ManagedObject *element = m_delegate->anyFirstSelectedElement(selectionObjects);
             if (element == nullptr)

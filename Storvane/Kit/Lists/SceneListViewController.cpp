@@ -7,12 +7,12 @@
 
 namespace {
 
-const QString interfaceName = QStringLiteral("SceneList");
+const QString sceneListInterface = QStringLiteral("SceneList");
 
-void registerInterface()
+void registerSceneListInterface()
 {
     static const bool registered = [] {
-        cachedBundle().registerInterface(interfaceName, [](QObject *) {
+        cachedBundle().registerInterface(sceneListInterface, [](QObject *) {
             return QList<QObject *>{new SceneListViewController};
         });
         return true;
@@ -24,8 +24,8 @@ void registerInterface()
 
 SceneListViewController *SceneListViewController::instantiateFromInterface()
 {
-    registerInterface();
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(interfaceName, nullptr);
+    registerSceneListInterface();
+    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(sceneListInterface, nullptr);
     if (!objects || objects->isEmpty())
         return nullptr;
     auto *made = qobject_cast<SceneListViewController *>(objects->front());

@@ -7,6 +7,7 @@
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/SceneListViewController.h"
 #include "Kit/OptionPopUp/Popover.h"
+#include "Kit/ViewUtilities.h"
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
 #include "Editor/EditorController.h"
@@ -20,20 +21,6 @@
 #include "Text/TextAttributes.h"
 
 #include <QPalette>
-
-#include <cmath>
-
-namespace {
-
-// The smallest whole-point rectangle that holds the rectangle.
-QRectF integral(const QRectF &rect)
-{
-    const qreal left = std::floor(rect.left());
-    const qreal top = std::floor(rect.top());
-    return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
-}
-
-} // namespace
 
 ScenePopover::ScenePopover(QWidget *parent)
     : QWidget(parent)
@@ -106,8 +93,8 @@ ScenePopover::Frames ScenePopover::frames(qreal width) const
                                                                 labelWidth);
     }
     const qreal height = textHeight + 10;
-    return Frames{integral(QRectF(72, -3, labelWidth, height)), integral(QRectF(width - 37, height - 23, 38, 23)),
-                  integral(QRectF(0, height - 25, 66, 22))};
+    return Frames{integralRect(QRectF(72, -3, labelWidth, height)),
+                  integralRect(QRectF(width - 37, height - 23, 38, 23)), integralRect(QRectF(0, height - 25, 66, 22))};
 }
 
 int ScenePopover::heightForWidth(int width) const

@@ -8,7 +8,7 @@ using Id = MenuItemId;
 using Route = MenuItemRoute;
 using Key = QKeySequence;
 
-struct Row
+struct MenuRow
 {
     Id id;
     const char *name;
@@ -19,7 +19,7 @@ struct Row
 };
 
 // In the order of MenuItemId.
-const Row rows[] = {
+const MenuRow rows[] = {
     {Id::menuPrint, "menuPrint", "&Print…", Route::managed, Key::Print},
     {Id::menuShowStartupWindow, "menuShowStartupWindow", "Show &Start Window", Route::managed, {}, "Ctrl+Shift+1"},
     {Id::menuCopy, "menuCopy", "&Copy", Route::managed, Key::Copy},
@@ -104,7 +104,7 @@ static_assert(std::size(rows) == MainMenu::itemCount);
 
 MainMenu::MainMenu()
 {
-    for (const Row &row : rows) {
+    for (const MenuRow &row : rows) {
         if (int(row.id) != m_items.size())
             fatalError(QStringLiteral("menu item %1 is out of order").arg(QLatin1String(row.name)));
         m_items.append({row.id, QString::fromLatin1(row.name), QString::fromUtf8(row.title), row.route,

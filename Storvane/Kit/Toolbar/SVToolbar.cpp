@@ -42,7 +42,7 @@ QRect inBand(qreal x, qreal y, qreal width, qreal height)
 
 // The picture of that name: the application's, else the toolbar's own (the pane tabs and the new-window
 // button); none when neither has one (a pane may name a group picture it does not ship yet).
-std::optional<QImage> picture(const QString &name)
+std::optional<QImage> toolbarPicture(const QString &name)
 {
     if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
         return shipped;
@@ -55,7 +55,7 @@ std::optional<QImage> picture(const QString &name)
 // A tab's two pictures from one image name: grey, and in the accent colour when selected.
 QList<QImage> tabImages(const QString &name)
 {
-    const std::optional<QImage> image = picture(name);
+    const std::optional<QImage> image = toolbarPicture(name);
     if (!image)
         return {};
     return {ImageAdapter::tinted(*image, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f)),
@@ -175,7 +175,8 @@ void SVToolbar::setup(PaneContainer *container)
         tab->calculateWidth(tab == tabs.last());
 
     m_popUpNewWindowButton =
-        new SVButton({.image = picture(QStringLiteral("ToolbarNewWindow")), .templateImage = true}, m_viewBehindToolbar);
+        new SVButton({.image = toolbarPicture(QStringLiteral("ToolbarNewWindow")), .templateImage = true},
+                     m_viewBehindToolbar);
     m_popUpNewWindowButton->hide();
     m_popUpNewWindowButton->setCheckable(true);
     m_popUpNewWindowButton->setToolTip(loc(LocalizedString::OPEN_NEW_WINDOW_TOOLTIP));

@@ -7,6 +7,7 @@
 #include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/LoadTimeRepairs.h"
 #include "Shell/Document/PaneSetup.h"
+#include "Shell/Document/PreferencesController.h"
 #include "Shell/Document/SaveLocationDialog.h"
 #include "Kit/Window/SVWindow.h"
 #include "Kit/Menu/MenuManager.h"
@@ -122,7 +123,6 @@ void tearDownOpenDocuments()
     Tempinator::cleanAll(); // the report files of panels that outlive their documents
 }
 
-const QString autosaveKey = QStringLiteral("keyAutosave");
 const QString windowFrameKey = QStringLiteral("MainWindow");
 
 } // namespace
@@ -674,7 +674,7 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
     PackageStatus saved;
     switch (kind) {
     case SaveKind::autosave:
-        if (!m_fileUrl || UserDefaults::standard().string(autosaveKey) != QStringLiteral("1"))
+        if (!m_fileUrl || UserDefaults::standard().string(PreferencesController::autosaveDefaultsKey()) != QStringLiteral("1"))
             return {};
         [[fallthrough]];
     case SaveKind::save:

@@ -180,3 +180,8 @@ int PreferencesController::shown(UserDefaults &defaults)
 {
     return PreferenceAnnouncement::outlineImage(defaults);
 }
+
+QString PreferencesController::autosaveDefaultsKey()
+{
+    return autosaveKey;
+}

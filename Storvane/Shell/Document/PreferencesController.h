@@ -39,6 +39,8 @@ public:
     static void setOutlineImage(UserDefaults &defaults, int mode);
     // The stored outline image mode; 0 when missing or not an integer.
     static int shown(UserDefaults &defaults);
+    // The defaults key of the autosave preference; "1" turns autosaving on.
+    static QString autosaveDefaultsKey();
 
     QWidget *window() const;
     QPushButton *closeButton() const { return m_closeButton; }
