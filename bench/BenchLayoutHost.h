@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Layout/LayoutHost.h"
+#include "Model/Page.h"
+#include "Model/Revision.h"
 
 #include <vector>
 
@@ -12,3 +14,15 @@ public:
     Revision *shownRevision() const override { return revision; }
     std::vector<PageListener *> pageListeners() const override { return {}; }
 };
+
+// The benchmarks' relayouts measure on two threads, as on a machine of two cores.
+inline constexpr int benchMeasuringThreads = 2;
+
+// The pages of the revision's layout.
+inline int laidOutPageCount(Revision &revision)
+{
+    int count = 0;
+    for (Page *page = revision.firstPage(); page; page = page->next())
+        ++count;
+    return count;
+}

@@ -24,8 +24,6 @@
 // background tasks, whose own work is not measured here.
 namespace {
 
-constexpr int measuringThreads = 2;
-
 class CountingDelegate final : public EditorDelegate
 {
 public:
@@ -50,14 +48,6 @@ struct OpenDocument : BenchEditorDocument
 
     Revision &revision() { return lastRevision(); }
 };
-
-int pageCount(Revision &revision)
-{
-    int count = 0;
-    for (Page *page = revision.firstPage(); page; page = page->next())
-        ++count;
-    return count;
-}
 
 } // namespace
 
@@ -113,13 +103,13 @@ static void createAndSetupOfA120PageScreenplay(benchmark::State &state)
     BenchQuietStdout quiet;
     for (auto _ : state) {
         EditorController *controller = document.session->makeController(true).value();
-        controller->proxies().setMeasuringThreads(measuringThreads);
+        controller->proxies().setMeasuringThreads(benchMeasuringThreads);
         controller->setup();
         state.PauseTiming();
         document.session->closeController(*controller);
         state.ResumeTiming();
     }
-    state.counters["pages"] = pageCount(document.revision());
+    state.counters["pages"] = laidOutPageCount(document.revision());
 }
 BENCHMARK(createAndSetupOfA120PageScreenplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -128,12 +118,12 @@ BENCHMARK(createAndSetupOfA120PageScreenplay)->Unit(benchmark::kMillisecond)->Us
 // controller is above.
 namespace {
 
-struct Engine
+struct ColdLayoutEngine
 {
-    explicit Engine(Revision &revision)
+    explicit ColdLayoutEngine(Revision &revision)
     {
         host.revision = &revision;
-        proxies.setMeasuringThreads(measuringThreads);
+        proxies.setMeasuringThreads(benchMeasuringThreads);
     }
 
     BenchLayoutHost host;
@@ -149,7 +139,7 @@ static void firstLayoutOfTheSame120PageScreenplay(benchmark::State &state)
 {
     OpenDocument document(120);
     for (auto _ : state) {
-        auto engine = std::make_unique<Engine>(document.revision());
+        auto engine = std::make_unique<ColdLayoutEngine>(document.revision());
         engine->pages.readFromRevision();
         engine->proxies.recreateProxiesAndRebootCanvases();
         engine->proxies.relayout();
@@ -157,6 +147,6 @@ static void firstLayoutOfTheSame120PageScreenplay(benchmark::State &state)
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["pages"] = pageCount(document.revision());
+    state.counters["pages"] = laidOutPageCount(document.revision());
 }
 BENCHMARK(firstLayoutOfTheSame120PageScreenplay)->Unit(benchmark::kMillisecond)->UseRealTime();

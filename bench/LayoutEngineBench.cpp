@@ -17,9 +17,6 @@
 
 namespace {
 
-// The relayout measures on two threads, as on a machine of two cores.
-constexpr int measuringThreads = 2;
-
 // The layout engine of one editor over a generated document.
 struct Engine
 {
@@ -28,7 +25,7 @@ struct Engine
     {
         host.revision = revision;
         pages.readFromRevision();
-        proxies.setMeasuringThreads(measuringThreads);
+        proxies.setMeasuringThreads(benchMeasuringThreads);
     }
 
     void layout()
@@ -52,14 +49,6 @@ GeneratedBenchDocument document(int pages, const QString &templateName = QString
     return made;
 }
 
-int pageCount(Revision *revision)
-{
-    int count = 0;
-    for (Page *page = revision->firstPage(); page; page = page->next())
-        ++count;
-    return count;
-}
-
 void fullLayoutCold(benchmark::State &state, const QString &templateName)
 {
     GeneratedBenchDocument generated = document(int(state.range(0)), templateName);
@@ -68,7 +57,7 @@ void fullLayoutCold(benchmark::State &state, const QString &templateName)
         Engine engine(generated.revision, metrics);
         engine.layout();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
     state.counters["items"] = generated.items;
 }
 
@@ -115,7 +104,7 @@ void relayoutAfterAnEdit(benchmark::State &state, bool addsALine)
         laidOut += qint64(engine.proxies.relayout().laidOut.size());
         engine.canvases.refreshArea();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
     state.counters["laidOutPerEdit"] = double(laidOut) / double(std::max<qint64>(1, state.iterations()));
 }
 
@@ -150,7 +139,7 @@ static void fullLayoutOfA120PageScreenplayWarm(benchmark::State &state)
         Engine engine(generated.revision, metrics);
         engine.layout();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
 }
 BENCHMARK(fullLayoutOfA120PageScreenplayWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -279,7 +268,7 @@ static void fullLayoutOfAStructuredScreenplayCold(benchmark::State &state)
         StructuredEngine engine(generated.revision, metrics, assets);
         engine.layout();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
     state.counters["items"] = generated.items;
 }
 BENCHMARK(fullLayoutOfAStructuredScreenplayCold)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -294,7 +283,7 @@ static void fullLayoutOfAStructuredScreenplayWarm(benchmark::State &state)
         StructuredEngine engine(generated.revision, metrics, assets);
         engine.layout();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
 }
 BENCHMARK(fullLayoutOfAStructuredScreenplayWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -318,7 +307,7 @@ static void relayoutOfAStructuredScreenplayAfterATypedCharacterOnPage60(benchmar
         laidOut += qint64(engine.proxies.relayout().laidOut.size());
         engine.canvases.refreshArea();
     }
-    state.counters["pages"] = pageCount(generated.revision);
+    state.counters["pages"] = laidOutPageCount(*generated.revision);
     state.counters["laidOutPerEdit"] = double(laidOut) / double(std::max<qint64>(1, state.iterations()));
 }
 BENCHMARK(relayoutOfAStructuredScreenplayAfterATypedCharacterOnPage60)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -31,10 +31,10 @@ namespace {
 // A saved package with the generated screenplay, opened with the package's chunked undo in a session
 // with one laid-out window whose observer is registered. settleAll() runs the dispatcher's passes at
 // once on the main queue's virtual time.
-class OpenScreenplay : public BenchEditorDocument
+class RevisedScreenplay : public BenchEditorDocument
 {
 public:
-    OpenScreenplay()
+    RevisedScreenplay()
     {
         controller->add(*controller->coreDataObserver(), true);
         settleAll();
@@ -70,7 +70,7 @@ public:
 // of every page to the delegates. The revision is deleted again outside the timing.
 void newRevisionOf120Pages(benchmark::State &state)
 {
-    OpenScreenplay doc;
+    RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
         if (!controller.newRevision().ok())
@@ -89,7 +89,7 @@ BENCHMARK(newRevisionOf120Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The same with the dispatcher's pass that hands the copy's new objects to the window's observer.
 void newRevisionOf120PagesWithTheObserversPass(benchmark::State &state)
 {
-    OpenScreenplay doc;
+    RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
         if (!controller.newRevision().ok())
@@ -108,7 +108,7 @@ BENCHMARK(newRevisionOf120PagesWithTheObserversPass)->Unit(benchmark::kMilliseco
 // clearRevised with the whole script selected and every text marked.
 void clearRevisedOverTheWholeScript(benchmark::State &state)
 {
-    OpenScreenplay doc;
+    RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,7 +131,7 @@ BENCHMARK(clearRevisedOverTheWholeScript)->Unit(benchmark::kMillisecond)->Iterat
 // lockPages: a lock record for every item of every page, the notch and the relayout.
 void lockPagesOf120Pages(benchmark::State &state)
 {
-    OpenScreenplay doc;
+    RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
         controller.lockPages();

@@ -33,7 +33,7 @@ public:
     }
 };
 
-class Editor : public SelectionEditor
+class ListeningEditor : public SelectionEditor
 {
 public:
     Revision *revision = nullptr;
@@ -77,7 +77,7 @@ struct LaidOutDocument
     CanvasContainer canvases{host};
     PageContainer pageContainer{host};
     ProxyContainer proxies{host, canvases, pageContainer, metrics};
-    Editor editor;
+    ListeningEditor editor;
     Selection selection;
     std::vector<BaseItem *> texts;
 };

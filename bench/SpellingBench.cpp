@@ -153,10 +153,10 @@ PackageEditorServices spellingServices()
     return services;
 }
 
-class OpenDocument : public BenchEditorDocument
+class SpellCheckedDocument : public BenchEditorDocument
 {
 public:
-    OpenDocument()
+    SpellCheckedDocument()
         : BenchEditorDocument({.services = spellingServices(), .virtualTime = false})
     {
         controller->add(*controller->coreDataObserver(), true);
@@ -223,7 +223,7 @@ static void typingWhileSpellCheckingA120PageScreenplay(benchmark::State &state)
         state.SkipWithError("no en_US hunspell dictionary (hunspell-en-us)");
         return;
     }
-    OpenDocument doc;
+    SpellCheckedDocument doc;
     BaseItem *paragraph = nullptr;
     doc.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
         if (!paragraph && item.type() == ItemType::general && item.text())

@@ -25,7 +25,7 @@ QString fiveThousandCharacters()
 
 enum class Caret { AtEnd, InTheMiddle };
 
-void load(TextViewLocalUndo &view, const QString &text, Caret caret)
+void loadText(TextViewLocalUndo &view, const QString &text, Caret caret)
 {
     view.setPlainText(text);
     view.document()->clearUndoRedoStacks();
@@ -45,7 +45,7 @@ void BM_LocalUndoKeystroke(benchmark::State &state)
     TextViewLocalUndo view;
     view.resize(480, 360);
     view.show();
-    load(view, text, caret);
+    loadText(view, text, caret);
     const int loadedCount = view.document()->characterCount();
     constexpr int keystrokesPerLoad = 200;
     int typed = 0;
@@ -59,7 +59,7 @@ void BM_LocalUndoKeystroke(benchmark::State &state)
         if (++typed == keystrokesPerLoad) {
             state.PauseTiming();
             everyKeyTyped = everyKeyTyped && view.document()->characterCount() == loadedCount + typed;
-            load(view, text, caret);
+            loadText(view, text, caret);
             typed = 0;
             state.ResumeTiming();
         }

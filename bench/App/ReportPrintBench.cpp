@@ -43,7 +43,7 @@ QPageLayout a4()
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
 }
 
-bool load(SVWebView &view, const QString &html)
+bool loadHtml(SVWebView &view, const QString &html)
 {
     QEventLoop loop;
     bool ok = false;
@@ -99,7 +99,7 @@ void BM_EngineStartUp(benchmark::State &state)
 {
     for (auto _ : state) {
         SVWebView view;
-        if (!load(view, QStringLiteral("<p>Start</p>")))
+        if (!loadHtml(view, QStringLiteral("<p>Start</p>")))
             state.SkipWithError("the first page did not load");
     }
 }
@@ -114,7 +114,7 @@ void printFiftyPages(benchmark::State &state, bool footers)
         SVWebView view;
         if (footers)
             withFooter(view);
-        if (!load(view, html)) {
+        if (!loadHtml(view, html)) {
             state.SkipWithError("the report did not load");
             break;
         }
@@ -148,7 +148,7 @@ void BM_FooterPassFiftyPages(benchmark::State &state)
 {
     // The printed pages, without footers (a view made with the second initialiser).
     SVWebView plain(QRectF(0, 0, 100, 100), QString(), QString());
-    if (!load(plain, fiftyPageReport())) {
+    if (!loadHtml(plain, fiftyPageReport())) {
         state.SkipWithError("the report did not load");
         return;
     }

@@ -25,9 +25,9 @@ using namespace EditorInputTestSupport;
 namespace {
 
 // Gives the view the dark appearance and the user's wish for dark paper, for its lifetime.
-struct DarkPaper
+struct DarkViewPalette
 {
-    explicit DarkPaper(EditorView &view) : view(view)
+    explicit DarkViewPalette(EditorView &view) : view(view)
     {
         UserDefaults::standard().setString(QStringLiteral("darkPaper"), QStringLiteral("1"));
         QPalette dark = view.palette();
@@ -35,7 +35,7 @@ struct DarkPaper
         dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
         view.setPalette(dark);
     }
-    ~DarkPaper()
+    ~DarkViewPalette()
     {
         UserDefaults::standard().remove(QStringLiteral("darkPaper"));
         view.setPalette(QPalette());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(bool, darkPaper);
         QFETCH(QString, screen);
         EditorViewWorld world(2, QSize(900, 500), zoomIndex);
-        std::optional<DarkPaper> dark;
+        std::optional<DarkViewPalette> dark;
         if (darkPaper)
             dark.emplace(*world.view);
         QVERIFY(focus(world));

@@ -18,19 +18,19 @@ using namespace EditorInputTestSupport;
 
 namespace {
 
-struct Place
+struct ItemOffset
 {
     BaseItem *item = nullptr;
     qsizetype offset = 0;
 };
 
-Place firstPlace(EditorController &controller)
+ItemOffset firstPlace(EditorController &controller)
 {
     BaseItem *first = controller.rootItem().firstItemWithCaretPlaces();
     return {first, first ? TextUnits::characterCount(first->staticPrefix()) : 0};
 }
 
-Place lastPlace(EditorController &controller)
+ItemOffset lastPlace(EditorController &controller)
 {
     BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
     return {last, last ? last->lastValidCaretOffset() : 0};
@@ -47,14 +47,14 @@ QString selectionText(EditorController &controller)
         + end(selection.endItem(), selection.endOffset());
 }
 
-QString text(const Place &start, const Place &end)
+QString text(const ItemOffset &start, const ItemOffset &end)
 {
     return textOf(*start.item).left(12) + u'@' + QString::number(start.offset) + QStringLiteral("..")
         + textOf(*end.item).left(12) + u'@' + QString::number(end.offset);
 }
 
 // A click with the pointer a few characters into the middle paragraph of the script.
-Place clickInTheMiddle(EditorViewWorld &world)
+ItemOffset clickInTheMiddle(EditorViewWorld &world)
 {
     EditorController &controller = *world.controller;
     std::vector<BaseItem *> paragraphs;
@@ -109,9 +109,9 @@ private Q_SLOTS:
         EditorViewWorld world(4, QSize(1000, 700), 5);
         EditorController &controller = *world.controller;
         QVERIFY(focus(world));
-        const Place clicked = clickInTheMiddle(world);
+        const ItemOffset clicked = clickInTheMiddle(world);
         QVERIFY(clicked.item);
-        const Place end = key == Qt::Key_End ? lastPlace(controller) : firstPlace(controller);
+        const ItemOffset end = key == Qt::Key_End ? lastPlace(controller) : firstPlace(controller);
         QVERIFY(end.item && end.item != clicked.item);
 
         QTest::keyClick(world.view, Qt::Key(key), shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -133,7 +133,7 @@ private Q_SLOTS:
         EditorViewWorld world(3, QSize(1000, 700), 5);
         EditorController &controller = *world.controller;
         QVERIFY(focus(world));
-        const Place clicked = clickInTheMiddle(world);
+        const ItemOffset clicked = clickInTheMiddle(world);
         QVERIFY(clicked.item);
         const QString clickedText = textOf(*clicked.item);
         BaseItem *last = lastPlace(controller).item;

@@ -54,7 +54,7 @@ void addCharacters(EditorController &controller, int count)
 
 // The entries as one line: titles, "+" enabled or "-" disabled, "|" a separator, a submenu's entries
 // in brackets after its title.
-QString describe(const std::vector<BindMenu::Entry> &entries)
+QString describeEntries(const std::vector<BindMenu::Entry> &entries)
 {
     QStringList parts;
     for (const BindMenu::Entry &entry : entries) {
@@ -65,18 +65,18 @@ QString describe(const std::vector<BindMenu::Entry> &entries)
         }
         QString part = entry.title + (entry.enabled ? u'+' : u'-');
         if (entry.kind == Kind::submenu)
-            part += QStringLiteral("[") + describe(entry.entries) + QStringLiteral("]");
+            part += QStringLiteral("[") + describeEntries(entry.entries) + QStringLiteral("]");
         parts << part;
     }
     return parts.join(u' ');
 }
 
-const BindMenu::Entry *find(const std::vector<BindMenu::Entry> &entries, const QString &title)
+const BindMenu::Entry *findEntry(const std::vector<BindMenu::Entry> &entries, const QString &title)
 {
     for (const BindMenu::Entry &entry : entries) {
         if (entry.title == title && entry.action)
             return &entry;
-        if (const BindMenu::Entry *inside = find(entry.entries, title))
+        if (const BindMenu::Entry *inside = findEntry(entry.entries, title))
             return inside;
     }
     return nullptr;
@@ -98,14 +98,14 @@ QString t(LocalizedString key)
 }
 
 // Gives the application the dark appearance, and the user's wish for dark paper, for its lifetime.
-struct DarkPaper
+struct DarkAppearance
 {
-    DarkPaper()
+    DarkAppearance()
     {
         UserDefaults::standard().setString(QStringLiteral("darkPaper"), QStringLiteral("1"));
         DarkMode::shared().setAppearanceSetting(AppearanceSetting::Dark);
     }
-    ~DarkPaper()
+    ~DarkAppearance()
     {
         UserDefaults::standard().remove(QStringLiteral("darkPaper"));
         DarkMode::shared().setAppearanceSetting(AppearanceSetting::System);
@@ -254,7 +254,7 @@ private Q_SLOTS:
             names += charakter->fullname() + QStringLiteral("+ ");
         names.chop(1);
         const std::vector<BindMenu::Entry> entries = BindMenu::entries(controller);
-        const QString described = describe(entries);
+        const QString described = describeEntries(entries);
         const int all = int(Charakter::find(&controller.revision()).size());
         QString expectedStart;
         if (all > 9) {
@@ -317,16 +317,16 @@ private Q_SLOTS:
         QVERIFY2(std::is_sorted(titles.begin(), titles.end()), qPrintable(titles.join(u',')));
         QVERIFY2(!titles.isEmpty() && titles.first().isEmpty() && titles.contains(QStringLiteral("Attic")) && titles.contains(QStringLiteral("Zoo")),
                  qPrintable(titles.join(u',')));
-        QVERIFY2(describe(props->entries).contains(QStringLiteral("_+")) && describe(props->entries).contains(QStringLiteral("Lamp+")),
-                 qPrintable(describe(props->entries)));
+        QVERIFY2(describeEntries(props->entries).contains(QStringLiteral("_+")) && describeEntries(props->entries).contains(QStringLiteral("Lamp+")),
+                 qPrintable(describeEntries(props->entries)));
 
-        find(entries, QStringLiteral("C1"))->action();
-        find(entries, QStringLiteral("Lamp"))->action();
-        find(entries, QStringLiteral("Zoo"))->action();
+        findEntry(entries, QStringLiteral("C1"))->action();
+        findEntry(entries, QStringLiteral("Lamp"))->action();
+        findEntry(entries, QStringLiteral("Zoo"))->action();
         world.settle();
         QVERIFY(controller.linked(*lamp) && controller.linked(*zoo));
         entries = BindMenu::entries(controller);
-        const QString described = describe(entries);
+        const QString described = describeEntries(entries);
         QVERIFY2(described.endsWith(t(LocalizedString::WRITE_REMOVE_FROM_PARAGRAPH) + QStringLiteral("- C1+ Lamp+ Zoo+")),
                  qPrintable(described));
         // C1 is no longer offered for adding.
@@ -350,9 +350,9 @@ private Q_SLOTS:
         world.settle();
         const QString typed = textOf(*item);
         std::vector<BindMenu::Entry> entries = BindMenu::entries(controller);
-        find(entries, QStringLiteral("C1"))->action();
+        findEntry(entries, QStringLiteral("C1"))->action();
         world.settle();
-        find(BindMenu::entries(controller), QStringLiteral("C2"))->action();
+        findEntry(BindMenu::entries(controller), QStringLiteral("C2"))->action();
         world.settle();
         QCOMPARE(boundNames(*item), QStringLiteral("C1,C2"));
         controller.undo();
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(binder.imageName(), QStringLiteral("WriteLink"));
         QCOMPARE(binder.image(), EditorImages::named(QStringLiteral("WriteLink"), DarkMode::shared().dark()));
         {
-            const DarkPaper dark;
+            const DarkAppearance dark;
             QVERIFY(DarkMode::shared().darkRespectingPreferences());
             QCOMPARE(binder.imageName(), QStringLiteral("WriteLinkDark"));
             QCOMPARE(binder.image(), EditorImages::named(QStringLiteral("WriteLinkDark"), true));

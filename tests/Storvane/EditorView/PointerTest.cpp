@@ -68,7 +68,7 @@ QPoint inPageView(EditorView &view, const PagePoint &point)
 }
 
 // The menu's entries: titles, "+" enabled or "-" disabled, "|" for a separator.
-QString describe(const QMenu &menu)
+QString describeMenu(const QMenu &menu)
 {
     QStringList entries;
     for (const QAction *action : menu.actions())
@@ -119,7 +119,7 @@ QString expand()
     return QStringLiteral(" | ") + loc(LocalizedString::WRITE_CONTEXTUAL_MENU_EXPAND_IN_OUTLINE) + u'+';
 }
 
-enum class Place { caret, rangeAround, rangeElsewhere, twoParagraphs };
+enum class ClickPlace { caret, rangeAround, rangeElsewhere, twoParagraphs };
 
 } // namespace
 
@@ -302,16 +302,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("place");
         QTest::addColumn<bool>("rangeKept");
         QTest::addColumn<QString>("entries");
-        QTest::newRow("screenplay, a caret") << false << int(Place::caret) << false << editingAndAfter(true) + expand();
+        QTest::newRow("screenplay, a caret") << false << int(ClickPlace::caret) << false << editingAndAfter(true) + expand();
         QTest::newRow("screenplay, a range under the click")
-            << false << int(Place::rangeAround) << true << editingAndAfter(true) + expand();
-        QTest::newRow("book, a caret") << true << int(Place::caret) << false
+            << false << int(ClickPlace::rangeAround) << true << editingAndAfter(true) + expand();
+        QTest::newRow("book, a caret") << true << int(ClickPlace::caret) << false
                                        << editingAndAfter(true) + storyBible(true) + expand();
-        QTest::newRow("book, a range under the click") << true << int(Place::rangeAround) << true
+        QTest::newRow("book, a range under the click") << true << int(ClickPlace::rangeAround) << true
                                                        << editingAndAfter(true) + storyBible(true) + expand();
-        QTest::newRow("book, a range elsewhere") << true << int(Place::rangeElsewhere) << false
+        QTest::newRow("book, a range elsewhere") << true << int(ClickPlace::rangeElsewhere) << false
                                                  << editingAndAfter(true) + storyBible(true) + expand();
-        QTest::newRow("book, two paragraphs") << true << int(Place::twoParagraphs) << true
+        QTest::newRow("book, two paragraphs") << true << int(ClickPlace::twoParagraphs) << true
                                               << editingAndAfter(true) + expand();
     }
     void theContextMenuFollowsTheDocumentAndTheSelection()
@@ -328,17 +328,17 @@ private Q_SLOTS:
         QVERIFY(item);
         BaseItem *next = item->next();
         const PagePoint point = pointAt(controller, *item, 12);
-        switch (Place(place)) {
-        case Place::caret:
+        switch (ClickPlace(place)) {
+        case ClickPlace::caret:
             controller.select(*item, 12, true);
             break;
-        case Place::rangeAround:
+        case ClickPlace::rangeAround:
             controller.select(*item, 5, *item, 30);
             break;
-        case Place::rangeElsewhere:
+        case ClickPlace::rangeElsewhere:
             controller.select(*item, 25, *item, 35);
             break;
-        case Place::twoParagraphs:
+        case ClickPlace::twoParagraphs:
             QVERIFY(next && !textOf(*next).isEmpty());
             controller.select(*item, 5, *next, 2);
             break;
@@ -347,7 +347,7 @@ private Q_SLOTS:
         rightClick(*world, point);
         QMenu *menu = world->view->shownMenu();
         QVERIFY(menu);
-        QCOMPARE(describe(*menu), entries);
+        QCOMPARE(describeMenu(*menu), entries);
         QVERIFY2((controller.selectedText() == before) == rangeKept,
                  qPrintable(before + QStringLiteral(" / ") + controller.selectedText()));
         QVERIFY(!controller.collapsed());
@@ -466,19 +466,19 @@ private Q_SLOTS:
         QVERIFY(heading);
         heading->set(type, std::nullopt);
         world.settle();
-        QCOMPARE(describe(*world.view->intExtMenuFor(*heading)), entries);
+        QCOMPARE(describeMenu(*world.view->intExtMenuFor(*heading)), entries);
 
         // The context menu on the heading begins with the same entries.
         const PagePoint point = pointAt(controller, *heading, 6);
         std::unique_ptr<QMenu> context = world.view->contextMenuFor(point);
-        QVERIFY2(describe(*context).startsWith(entries + QStringLiteral(" | ")), qPrintable(describe(*context)));
+        QVERIFY2(describeMenu(*context).startsWith(entries + QStringLiteral(" | ")), qPrintable(describeMenu(*context)));
 
         // Without a recorded mouse-up there is no menu; one mouse-up gives one menu.
         QVERIFY(!world.view->change(*heading));
         world.view->recordMouseUp(*world.orderedPageViews().front(), QPoint(50, 50));
         QMenu *shown = world.view->change(*heading);
         QVERIFY(shown);
-        QCOMPARE(describe(*shown), entries);
+        QCOMPARE(describeMenu(*shown), entries);
         QVERIFY(!world.view->change(*heading));
 
         // An entry changes the prefix and puts the caret at the heading's start when it was there.

@@ -29,7 +29,7 @@
 
 namespace {
 
-QImage filled(int w, int h, const QColor &color)
+QImage filledImage(int w, int h, const QColor &color)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -37,7 +37,7 @@ QImage filled(int w, int h, const QColor &color)
 }
 
 // A growing field that records each request to measure itself again.
-class RecordingField : public QWidget, public AutogrowingField
+class RecordingGrowingWidget : public QWidget, public AutogrowingField
 {
 public:
     using QWidget::QWidget;
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QSize, image);
         QFETCH(QSize, shown);
         SVButton::Options options;
-        options.image = filled(image.width(), image.height(), Qt::red);
+        options.image = filledImage(image.width(), image.height(), Qt::red);
         options.imageSize = 16;
         options.label = QStringLiteral("ignored");
         SVButton button(options);
@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         MovableImageView view;
         view.resize(100, 100);
-        view.set(filled(400, 200, Qt::blue));
+        view.set(filledImage(400, 200, Qt::blue));
         int reports = 0;
         view.changedAction = [&reports](qreal, qreal) { ++reports; };
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QByteArray png;
         QBuffer buffer(&png);
         QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(filled(30, 20, Qt::darkCyan).save(&buffer, "PNG"));
+        QVERIFY(filledImage(30, 20, Qt::darkCyan).save(&buffer, "PNG"));
         QMimeData data;
         data.setData(QStringLiteral("image/png"), png);
 
@@ -405,8 +405,8 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         AutogrowFriendlyNSViewController controller;
-        auto *outer = new RecordingField(&controller);
-        auto *inner = new RecordingField(new QWidget(outer));
+        auto *outer = new RecordingGrowingWidget(&controller);
+        auto *inner = new RecordingGrowingWidget(new QWidget(outer));
         controller.show();
         QCOMPARE(outer->invalidations, 0);
         driver.runPending();
@@ -462,7 +462,7 @@ private Q_SLOTS:
             layout->addWidget(textView);
             auto *portrait = new MovableImageView;
             portrait->setFixedSize(64, 64);
-            portrait->set(filled(128, 96, Qt::darkCyan));
+            portrait->set(filledImage(128, 96, Qt::darkCyan));
             layout->addWidget(portrait);
             auto *inspector = new InspectorView;
             inspector->setFixedHeight(20);

@@ -36,7 +36,7 @@ QString stored(const AttributedString &text)
 }
 
 // Records the editing events it hears.
-struct RecordingDelegate : LocalTextViewDelegate
+struct RecordingEditingDelegate : LocalTextViewDelegate
 {
     QStringList events;
     void textDidEndEditing() override { events << QStringLiteral("end"); }
@@ -73,7 +73,7 @@ private Q_SLOTS:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        RecordingDelegate delegate;
+        RecordingEditingDelegate delegate;
         view->add(&delegate);
         view->setFocus();
         QTest::keyClicks(view, QStringLiteral("ab"));

@@ -20,7 +20,7 @@
 namespace {
 
 // A growing field that records each request to measure itself again.
-class RecordingField : public QLineEdit, public AutogrowingField
+class RecordingLineField : public QLineEdit, public AutogrowingField
 {
 public:
     using QLineEdit::QLineEdit;
@@ -34,7 +34,7 @@ std::unique_ptr<QWidget> titledRow(const QString &title, const QString &text)
     auto row = std::make_unique<StackedRowChildView>(24);
     auto *label = new QLabel(title, row.get());
     label->setGeometry(0, 2, 70, 20);
-    auto *field = new RecordingField(text, row.get());
+    auto *field = new RecordingLineField(text, row.get());
     field->setObjectName(title);
     field->move(0, 1);
     StackedRowsDelegate().respectTrailing(row.get(), field, 76, 22);
@@ -42,7 +42,7 @@ std::unique_ptr<QWidget> titledRow(const QString &title, const QString &text)
 }
 
 // A delegate that makes the rows it is given and writes down what it is asked.
-class RecordingDelegate : public StackedRowsDelegate
+class RecordingRowsDelegate : public StackedRowsDelegate
 {
 public:
     std::function<std::vector<std::unique_ptr<QWidget>>()> makeRows = [] {
@@ -87,10 +87,10 @@ QList<QWidget *> rowsOf(const StackedRowsViewController &controller)
     return controller.rows()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
 }
 
-RecordingDelegate *installRecordingDelegate(StackedRowsViewController &controller)
+RecordingRowsDelegate *installRecordingDelegate(StackedRowsViewController &controller)
 {
-    auto delegate = std::make_unique<RecordingDelegate>();
-    RecordingDelegate *raw = delegate.get();
+    auto delegate = std::make_unique<RecordingRowsDelegate>();
+    RecordingRowsDelegate *raw = delegate.get();
     controller.delegate = std::move(delegate);
     return raw;
 }
@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         controller.show();
         QVERIFY(controller.addButton()->isVisible());
         delegate->offersAdd = false;
@@ -147,7 +147,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}); };
         controller.show();
         const QList<QPointer<QWidget>> first(delegate->made.cbegin(), delegate->made.cend());
@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}); };
         QList<int> placesInStack;
         delegate->checkAddition = [&controller, &placesInStack](QWidget *view) {
@@ -193,7 +193,7 @@ private Q_SLOTS:
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
         controller.name = name;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a")}); };
         controller.show();
         QCOMPARE(controller.nameTextField()->text(), shown);
@@ -208,15 +208,15 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a"), QStringLiteral("b")}); };
         controller.show(); // one pass, queued by the reload; appearing queues none of its own
-        const QList<RecordingField *> fields = controller.rows()->findChildren<RecordingField *>();
+        const QList<RecordingLineField *> fields = controller.rows()->findChildren<RecordingLineField *>();
         QCOMPARE(fields.size(), 2);
-        for (RecordingField *field : fields)
+        for (RecordingLineField *field : fields)
             QCOMPARE(field->invalidations, 0);
         driver.runPending();
-        for (RecordingField *field : fields)
+        for (RecordingLineField *field : fields)
             QCOMPARE(field->invalidations, 1);
     }
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         layout->addWidget(controller);
         auto *below = new QLineEdit(&window);
         layout->addWidget(below);
-        RecordingDelegate *delegate = installRecordingDelegate(*controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(*controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a"), QStringLiteral("b")}); };
         window.show();
         QApplication::setActiveWindow(&window);
@@ -252,7 +252,7 @@ private Q_SLOTS:
         StackedRowsViewController controller;
         controller.show();
         controller.addButton()->click(); // without a delegate: nothing
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         controller.addButton()->click();
         QCOMPARE(delegate->clicked, (QList<QAbstractButton *>{controller.addButton()}));
         QObject notAButton;
@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a")}); };
         controller.update();
         QCOMPARE(delegate->log, (QStringList{QStringLiteral("update"), QStringLiteral("views"), QStringLiteral("added 0")}));
@@ -276,7 +276,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [] { return rowsTitled({QStringLiteral("a"), QStringLiteral("b")}); };
         controller.reload();
         QPointer<QWidget> row = rowsOf(controller).constFirst();
@@ -291,7 +291,7 @@ private Q_SLOTS:
     {
         MainQueueTestDriver driver;
         StackedRowsViewController controller;
-        RecordingDelegate *delegate = installRecordingDelegate(controller);
+        RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
         delegate->makeRows = [&controller] {
             std::vector<std::unique_ptr<QWidget>> rows;
             auto button = std::make_unique<QPushButton>(QStringLiteral("Delete"));
@@ -356,7 +356,7 @@ private Q_SLOTS:
             controller.setPalette(palette);
             controller.setAutoFillBackground(true);
             controller.name = QStringLiteral("Arc beats");
-            RecordingDelegate *delegate = installRecordingDelegate(controller);
+            RecordingRowsDelegate *delegate = installRecordingDelegate(controller);
             delegate->makeRows = [] {
                 std::vector<std::unique_ptr<QWidget>> rows;
                 rows.push_back(titledRow(QStringLiteral("Beginning"), QStringLiteral("Leaves the village")));

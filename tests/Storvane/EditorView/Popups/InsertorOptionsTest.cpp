@@ -19,7 +19,7 @@
 namespace {
 
 // The item of the kind whose text is `text` (the first of the kind for an empty text).
-BaseItem *find(TestDocument &document, ItemType kind, const QString &text)
+BaseItem *itemOfKind(TestDocument &document, ItemType kind, const QString &text)
 {
     BaseItem *found = nullptr;
     document.root()->forSelfAndEachDescendant([&](BaseItem &item) {
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(bool, insertFirst);
         TestDocument document;
         TreeNotation::build(document, document.root(), tree);
-        BaseItem *item = find(document, kind, text);
+        BaseItem *item = itemOfKind(document, kind, text);
         QVERIFY2(item, qPrintable(TreeNotation::describeChildren(*document.root())));
         const InsertorOptions found = Insertor::optionsFor(shipped(QStringLiteral("Screenplay"))->items, *item, position);
         QVERIFY(found.preselected);
@@ -120,7 +120,7 @@ private Q_SLOTS:
     {
         TestDocument document(QStringLiteral("Screenplay with Acts"));
         TreeNotation::build(document, document.root(), QStringLiteral("S(G:text)"));
-        BaseItem *item = find(document, ItemType::general, QStringLiteral("text"));
+        BaseItem *item = itemOfKind(document, ItemType::general, QStringLiteral("text"));
         const InsertorOptions found =
             Insertor::optionsFor(shipped(QStringLiteral("Screenplay with Acts"))->items, *item, CaretPosition::after);
         // The hidden act and the containers are left out; the act line stays.
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         TestDocument document;
         TreeNotation::build(document, document.root(), QStringLiteral("S(G:text)"));
-        BaseItem *item = find(document, ItemType::general, QStringLiteral("text"));
+        BaseItem *item = itemOfKind(document, ItemType::general, QStringLiteral("text"));
         const QList<std::shared_ptr<TemplateItem>> items{
             std::make_shared<TemplateItem>(QStringLiteral("Hidden"), QStringLiteral("General"), true),
             std::make_shared<TemplateItem>(QStringLiteral("Curtain"), QStringLiteral("Act"), false),
@@ -157,7 +157,7 @@ private Q_SLOTS:
         TestDocument document;
         TreeNotation::build(document, document.root(), QStringLiteral("S(G:text)"));
         const InsertorOptions found =
-            Insertor::optionsFor({}, *find(document, ItemType::general, QStringLiteral("text")), CaretPosition::after);
+            Insertor::optionsFor({}, *itemOfKind(document, ItemType::general, QStringLiteral("text")), CaretPosition::after);
         QVERIFY(found.options.empty());
         QVERIFY(!found.preselected);
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         TestDocument document;
         TreeNotation::build(document, document.root(), QStringLiteral("S(G:text)"));
-        BaseItem *item = find(document, ItemType::general, QStringLiteral("text"));
+        BaseItem *item = itemOfKind(document, ItemType::general, QStringLiteral("text"));
         int seen = 0;
         for (const std::shared_ptr<Template> &each : TestDocument::shippedTemplates()) {
             for (const InsertorOption &option : Insertor::optionsFor(each->items, *item, CaretPosition::after).options) {

@@ -59,7 +59,7 @@ std::vector<int> numbersOf(const std::vector<Page *> &pages)
     return numbers;
 }
 
-QString describe(const std::vector<int> &numbers)
+QString numbersText(const std::vector<int> &numbers)
 {
     QStringList out;
     for (int n : numbers)
@@ -177,7 +177,7 @@ private Q_SLOTS:
             break;
         }
         PrintView &view = *world.printing->printView;
-        QCOMPARE(describe(numbersOf(view.allPages())), describe(numbersOf(expected)));
+        QCOMPARE(numbersText(numbersOf(view.allPages())), numbersText(numbersOf(expected)));
         QCOMPARE(view.knowsPageRange().location, 1);
         QCOMPARE(view.knowsPageRange().length, int(expected.size()));
         QCOMPARE(panel->printButton().isEnabled(), !expected.empty());

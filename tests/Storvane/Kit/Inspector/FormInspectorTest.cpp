@@ -139,7 +139,7 @@ QList<NothingToSeeHereView *> placeholders(QWidget &root)
     return shown;
 }
 
-QString placeholderText(QWidget &root)
+QString inspectorPlaceholderText(QWidget &root)
 {
     const QList<NothingToSeeHereView *> shown = placeholders(root);
     return shown.size() == 1 ? shown.front()->textField()->text() : QStringLiteral("<%1 placeholders>").arg(shown.size());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         f.pane->selected(0);
         QVERIFY(!f.pane->currentIdentifier);
         QCOMPARE(f.pane->currentTab, std::optional<int>(0));
-        QVERIFY(placeholderText(f.host).contains(QStringLiteral("Nothing for tab 0")));
+        QVERIFY(inspectorPlaceholderText(f.host).contains(QStringLiteral("Nothing for tab 0")));
         QVERIFY(saveScreen(f.host, QStringLiteral("InspectorNothingSelected")).size() > 0);
 
         f.selectCharacters({f.document.characters()[0]});
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         f.pane->selected(1);
         QVERIFY(!f.pane->currentIdentifier);
-        QVERIFY(placeholderText(f.host).contains(
+        QVERIFY(inspectorPlaceholderText(f.host).contains(
             loc(LocalizedString::ABSTRACT_EDITOR_MULTIPLE_OBJECTS_SELECTED_TOO_MANY_SELECTED)));
         QVERIFY(f.pane->simpleToolbar->isVisibleTo(f.pane));
         QVERIFY(!f.pane->simpleToolbar->items()[0]->selected);
@@ -485,7 +485,7 @@ private Q_SLOTS:
         f.settle();
         QVERIFY(!f.document.controller->isLastRevision());
         QCOMPARE(placeholders(f.host).size(), 1);
-        QVERIFY(placeholderText(f.host).contains(loc(LocalizedString::DOCUMENT_NOT_IN_LAST_REVISION_TITLE)));
+        QVERIFY(inspectorPlaceholderText(f.host).contains(loc(LocalizedString::DOCUMENT_NOT_IN_LAST_REVISION_TITLE)));
         QVERIFY(saveScreen(f.host, QStringLiteral("InspectorOldRevision")).size() > 0);
     }
 

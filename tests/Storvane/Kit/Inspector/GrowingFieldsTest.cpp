@@ -25,7 +25,7 @@ qreal textHeight(QTextEdit &view)
     return view.document()->documentLayout()->documentSize().height();
 }
 
-QImage filled(const QColor &colour, int side)
+QImage filledSquare(const QColor &colour, int side)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(colour);
@@ -185,8 +185,8 @@ private Q_SLOTS:
         const QStringList saved = QDir::searchPaths(QStringLiteral("images"));
         QDir::setSearchPaths(QStringLiteral("images"), {pictures.path()});
         if (shipped) {
-            QVERIFY(filled(Qt::red, 12).save(QDir(pictures.path()).filePath(QStringLiteral("FormAddMedia.png"))));
-            QVERIFY(filled(Qt::blue, 40).save(QDir(pictures.path()).filePath(QStringLiteral("FormDeleteField.png"))));
+            QVERIFY(filledSquare(Qt::red, 12).save(QDir(pictures.path()).filePath(QStringLiteral("FormAddMedia.png"))));
+            QVERIFY(filledSquare(Qt::blue, 40).save(QDir(pictures.path()).filePath(QStringLiteral("FormDeleteField.png"))));
         }
         ManyLines lines(QStringLiteral("Aliases"));
         lines.set(QStringLiteral("a\nb"));

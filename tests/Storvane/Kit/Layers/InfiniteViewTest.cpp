@@ -29,7 +29,7 @@ void makeVisibleArea(InfiniteView &canvas, QSize size = QSize(800, 600))
     QCOMPARE(canvas.viewport()->size(), size);
 }
 
-bool near(qreal a, qreal b, qreal tolerance = 1e-9)
+bool nearlyEqual(qreal a, qreal b, qreal tolerance = 1e-9)
 {
     return std::abs(a - b) <= tolerance;
 }
@@ -93,8 +93,8 @@ private Q_SLOTS:
         const QRectF box = canvas.elementsBoundingBoxInInternalUnits();
         QCOMPARE(canvas.internalXValToPx(box.left()), canvas.padding);
         QCOMPARE(canvas.mapFromScene(seen->position()), before);
-        QVERIFY(near(internalCentre(canvas).x(), centreBefore.x()));
-        QVERIFY(near(internalCentre(canvas).y(), centreBefore.y()));
+        QVERIFY(nearlyEqual(internalCentre(canvas).x(), centreBefore.x()));
+        QVERIFY(nearlyEqual(internalCentre(canvas).y(), centreBefore.y()));
         // The frame holds the elements with their padding, and the visible area around the viewport, here
         // the larger.
         QCOMPARE(canvas.frameSize().width(), canvas.internalXValToPx(canvas.viewportX) + 400);
@@ -110,12 +110,12 @@ private Q_SLOTS:
         canvas.viewportX = 130;
         canvas.viewportY = -70;
         canvas.resizeViewToContainAllElementsAndAMargin();
-        QVERIFY(near(internalCentre(canvas).x(), 130, 0.5));
-        QVERIFY(near(internalCentre(canvas).y(), -70, 0.5));
+        QVERIFY(nearlyEqual(internalCentre(canvas).x(), 130, 0.5));
+        QVERIFY(nearlyEqual(internalCentre(canvas).y(), -70, 0.5));
         QVERIFY(canvas.setInfiniteViewZoom(2));
         canvas.resizeViewToContainAllElementsAndAMargin();
-        QVERIFY2(near(internalCentre(canvas).x(), 130, 0.5), qPrintable(QString::number(internalCentre(canvas).x())));
-        QVERIFY(near(internalCentre(canvas).y(), -70, 0.5));
+        QVERIFY2(nearlyEqual(internalCentre(canvas).x(), 130, 0.5), qPrintable(QString::number(internalCentre(canvas).x())));
+        QVERIFY(nearlyEqual(internalCentre(canvas).y(), -70, 0.5));
         // The cards grew with the zoom and sit at their converted places.
         const CardCanvas::Card &card = canvas.cards[2];
         QCOMPARE(card.layer->frame().size(), QSizeF(2 * CardCanvas::cardWidth, 2 * CardCanvas::cardHeight));
@@ -325,7 +325,7 @@ private Q_SLOTS:
         canvas.hearScrollChanges();
         const auto tracked = [&] {
             const QPointF centre = internalCentre(canvas);
-            return near(canvas.viewportX, centre.x(), 1e-6) && near(canvas.viewportY, centre.y(), 1e-6);
+            return nearlyEqual(canvas.viewportX, centre.x(), 1e-6) && nearlyEqual(canvas.viewportY, centre.y(), 1e-6);
         };
         across->triggerAction(QAbstractSlider::SliderPageStepSub);
         QVERIFY(tracked());
@@ -373,7 +373,7 @@ private Q_SLOTS:
             canvas.resizeViewToContainAllElementsAndAMargin();
             const QPoint settled = scrolls();
             const QPointF centre = internalCentre(canvas);
-            QVERIFY2(near(centre.x(), canvas.viewportX, 0.5) && near(centre.y(), canvas.viewportY, 0.5),
+            QVERIFY2(nearlyEqual(centre.x(), canvas.viewportX, 0.5) && nearlyEqual(centre.y(), canvas.viewportY, 0.5),
                      qPrintable(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
             for (int again = 0; again < 3; ++again) {
                 canvas.resizeViewToContainAllElementsAndAMargin();
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&canvas));
         QVERIFY(canvas.viewport()->width() < 800 && canvas.viewport()->height() < 600);
         const QPointF centre = internalCentre(canvas);
-        QVERIFY2(near(centre.x(), 10, 0.5) && near(centre.y(), -20, 0.5),
+        QVERIFY2(nearlyEqual(centre.x(), 10, 0.5) && nearlyEqual(centre.y(), -20, 0.5),
                  qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
         const QPoint settled(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value());
         canvas.resizeViewToContainAllElementsAndAMargin();

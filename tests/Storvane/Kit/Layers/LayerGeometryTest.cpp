@@ -13,13 +13,13 @@
 namespace {
 
 // Rectangles from transformed arithmetic differ in the last bits.
-bool near(const QRectF &a, const QRectF &b)
+bool nearlySameRect(const QRectF &a, const QRectF &b)
 {
     const auto close = [](qreal x, qreal y) { return std::abs(x - y) < 1e-9; };
     return close(a.x(), b.x()) && close(a.y(), b.y()) && close(a.width(), b.width()) && close(a.height(), b.height());
 }
 
-QString text(const QRectF &r)
+QString rectText(const QRectF &r)
 {
     return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -71,10 +71,10 @@ private Q_SLOTS:
             layer->setPosition(position);
             layer->setAffineTransform(transform);
         });
-        QVERIFY2(near(layer->frame(), frame), qPrintable(text(layer->frame())));
+        QVERIFY2(nearlySameRect(layer->frame(), frame), qPrintable(rectText(layer->frame())));
         // The item covers the frame in the scene: what is drawn is where the model says.
         const QRectF shown = layer->item()->mapRectToScene(layer->bounds());
-        QVERIFY2(near(shown, frame), qPrintable(text(shown)));
+        QVERIFY2(nearlySameRect(shown, frame), qPrintable(rectText(shown)));
     }
 
     void settingTheFrameSetsPositionAndSize()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         });
         Layer *child = parent.addSublayer(std::make_unique<Layer>());
         Layer::t([&] { child->setFrame(QRectF(50, 50, 10, 10)); });
-        QVERIFY(near(child->item()->mapRectToScene(child->bounds()), QRectF(50, 50, 20, 20)));
+        QVERIFY(nearlySameRect(child->item()->mapRectToScene(child->bounds()), QRectF(50, 50, 20, 20)));
         QCOMPARE(child->frame(), QRectF(50, 50, 10, 10)); // the superlayer's transform is not the frame's
     }
 

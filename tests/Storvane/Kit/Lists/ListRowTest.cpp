@@ -17,7 +17,7 @@
 
 namespace {
 
-using Row = DefaultListViewRow<Charakter>;
+using CharacterRow = DefaultListViewRow<Charakter>;
 
 QImage picture(int side)
 {
@@ -37,9 +37,9 @@ struct RowBench
         list = makeList(std::move(made));
     }
     TestCharacterDelegate &delegate() const { return testDelegate(*list); }
-    std::shared_ptr<Row> row(int index, qreal width = 300)
+    std::shared_ptr<CharacterRow> row(int index, qreal width = 300)
     {
-        auto made = std::make_shared<Row>(delegate(), list->elementAt(index), false);
+        auto made = std::make_shared<CharacterRow>(delegate(), list->elementAt(index), false);
         made->setSize(QSizeF(width, 28));
         return made;
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
                 d.secondaryIconOf = [](Charakter *) { return picture(16); };
             d.withPlus = plus;
         });
-        const std::shared_ptr<Row> row = bench.row(0);
+        const std::shared_ptr<CharacterRow> row = bench.row(0);
         QCOMPARE(row->check.shown, checkboxed);
         if (checkboxed)
             QCOMPARE(row->check.frame, check);
@@ -144,7 +144,7 @@ private Q_SLOTS:
             d.height = 38;
             d.secondary = [](Charakter *) { return QStringLiteral("second line"); };
         });
-        const std::shared_ptr<Row> row = bench.row(0);
+        const std::shared_ptr<CharacterRow> row = bench.row(0);
         const DefaultListViewRowBase::Colors colors = row->colors();
         QCOMPARE(colors.normal.lightness() > 128, dark);
         if (dark) {
@@ -194,7 +194,7 @@ private Q_SLOTS:
             bool smallSecondary(Charakter *) override { return true; }
         };
         Emphasized delegate(bench.document);
-        const Row row(delegate, bench.list->elementAt(0), false);
+        const CharacterRow row(delegate, bench.list->elementAt(0), false);
         const DefaultListViewRowBase::Colors colors = row.colors();
         QCOMPARE(colors.font, outlineFontBold());
         QCOMPARE(colors.secondaryFont.pointSizeF(), 10.0);
@@ -258,7 +258,7 @@ private Q_SLOTS:
             d.withPlus = true;
             d.secondaryIconOf = [](Charakter *) { return picture(16); };
         });
-        const std::shared_ptr<Row> row = bench.row(2);
+        const std::shared_ptr<CharacterRow> row = bench.row(2);
         QVERIFY(row->press(row->plus->frame.center()));
         QCOMPARE(bench.delegate().plusElements, (std::vector<Charakter *>{bench.list->elementAt(2)}));
         QVERIFY(!row->press(row->label.frame.center()));
@@ -274,7 +274,7 @@ private Q_SLOTS:
             d.secondary = [](Charakter *c) { return c->name().toLower(); };
             d.circle = [](Charakter *) { return QColor(Qt::green); };
         });
-        const std::shared_ptr<Row> row = bench.row(0);
+        const std::shared_ptr<CharacterRow> row = bench.row(0);
         Charakter *other = bench.list->elementAt(3);
         bench.delegate().reuse(*row, other, 3);
         QCOMPARE(row->element(), other);

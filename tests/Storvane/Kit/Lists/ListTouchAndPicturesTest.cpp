@@ -21,7 +21,7 @@
 
 namespace {
 
-QImage filled(const QColor &color)
+QImage filledIcon(const QColor &color)
 {
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         ImageCacheStore cache;
         int made = 0;
-        auto red = [&made] { ++made; return std::optional<QImage>(filled(Qt::red)); };
+        auto red = [&made] { ++made; return std::optional<QImage>(filledIcon(Qt::red)); };
         const ImageCache::Key key = QStringLiteral("ListTestKey");
         {
             ApplicationAppearance light(Appearance::Light);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void aNoIconNameShowsItsPictureOrNone()
     {
         QTemporaryDir pictures;
-        QVERIFY(filled(Qt::blue).save(QDir(pictures.path()).filePath(QStringLiteral("ListTestIcon.png"))));
+        QVERIFY(filledIcon(Qt::blue).save(QDir(pictures.path()).filePath(QStringLiteral("ListTestIcon.png"))));
         const QStringList saved = QDir::searchPaths(QStringLiteral("images"));
         QDir::setSearchPaths(QStringLiteral("images"), {pictures.path()});
         ImageCacheStore cache;

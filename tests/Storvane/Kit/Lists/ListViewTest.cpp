@@ -78,7 +78,7 @@ NothingToSeeHereView *placeholder(QWidget &list)
     return found.size() == 1 ? found.front() : nullptr;
 }
 
-QString placeholderText(QWidget &list)
+QString listPlaceholderText(QWidget &list)
 {
     NothingToSeeHereView *shown = placeholder(list);
     return shown != nullptr && shown->textField() != nullptr ? shown->textField()->text() : QString();
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(list->createButton->isEnabled());
         QVERIFY(placeholder(*list) == nullptr); // not before the main queue has run
         document.packages.advance(1);
-        QVERIFY(placeholderText(*list).contains(QStringLiteral("No Characters")));
-        QVERIFY(placeholderText(*list).contains(QStringLiteral("Add one with the plus button")));
+        QVERIFY(listPlaceholderText(*list).contains(QStringLiteral("No Characters")));
+        QVERIFY(listPlaceholderText(*list).contains(QStringLiteral("Add one with the plus button")));
         QVERIFY(placeholder(*list)->actionButton() != nullptr);
         placeholder(*list)->actionButton()->click();
         QCOMPARE(pressed, 1);
@@ -192,15 +192,15 @@ private Q_SLOTS:
         // Blanks only are no search: still the delegate's message.
         list->filter->setText(QStringLiteral("   "));
         document.packages.advance(1);
-        QVERIFY(placeholderText(*list).contains(QStringLiteral("No Characters")));
+        QVERIFY(listPlaceholderText(*list).contains(QStringLiteral("No Characters")));
 
         // A search without hits over rows shows the nothing-found message, without text or button.
         list->setPredicate(std::nullopt);
         list->filter->setText(QStringLiteral("xq"));
         document.packages.advance(1);
         QCOMPARE(list->numberOfElements(), 0);
-        QVERIFY(placeholderText(*list).contains(loc(LocalizedString::LISTVIEW_NOTHING_FOUND_TITLE)));
-        QVERIFY(!placeholderText(*list).contains(QStringLiteral("No Characters")));
+        QVERIFY(listPlaceholderText(*list).contains(loc(LocalizedString::LISTVIEW_NOTHING_FOUND_TITLE)));
+        QVERIFY(!listPlaceholderText(*list).contains(QStringLiteral("No Characters")));
         QVERIFY(placeholder(*list)->actionButton() == nullptr);
 
         // Clearing it shows the rows again and removes the message.

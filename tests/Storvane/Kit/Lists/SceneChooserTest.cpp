@@ -71,7 +71,7 @@ QRectF wholePoints(const QRectF &rect)
     return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
 }
 
-QString text(LocalizedString key)
+QString localized(LocalizedString key)
 {
     return loc(key);
 }
@@ -96,8 +96,8 @@ private Q_SLOTS:
         {
             ChooserDocument screenplay;
             ChooserWindow shownScreenplay(screenplay);
-            QCOMPARE(shownScreenplay.chooser->title->text(), text(LocalizedString::SCENE_COMPONENT_LABEL));
-            QCOMPARE(shownScreenplay.chooser->sceneNameLabel->text(), text(LocalizedString::SCENE_POPOVER_NO_SCENE));
+            QCOMPARE(shownScreenplay.chooser->title->text(), localized(LocalizedString::SCENE_COMPONENT_LABEL));
+            QCOMPARE(shownScreenplay.chooser->sceneNameLabel->text(), localized(LocalizedString::SCENE_POPOVER_NO_SCENE));
             QVERIFY(shownScreenplay.chooser->sceneNameLabel->font().italic());
             QVERIFY(!shownScreenplay.chooser->allowsDeletion);
         }
@@ -106,8 +106,8 @@ private Q_SLOTS:
         ChooserWindow shownBook(book, [] {});
         QVERIFY(shownBook.chooser->bookBased);
         QVERIFY(shownBook.chooser->allowsDeletion);
-        QCOMPARE(shownBook.chooser->title->text(), text(LocalizedString::SECTION_COMPONENT_LABEL));
-        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), text(LocalizedString::SECTION_POPOVER_NO_SCENE));
+        QCOMPARE(shownBook.chooser->title->text(), localized(LocalizedString::SECTION_COMPONENT_LABEL));
+        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), localized(LocalizedString::SECTION_POPOVER_NO_SCENE));
     }
 
     void theLayoutFollowsTheMeasuredLabel()
@@ -198,7 +198,7 @@ private Q_SLOTS:
                      *first->titleWithoutIntExt() + QStringLiteral(" (") + document.controller->pageFor(first)
                          + QStringLiteral(")"));
             QCOMPARE(list.delegate().anyLabelValue(headless),
-                     text(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE) + QStringLiteral(" (")
+                     localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE) + QStringLiteral(" (")
                          + document.controller->pageFor(headless) + QStringLiteral(")"));
             QCOMPARE(list.delegate().rowHeight(), 26.0);
             QVERIFY(list.filter != nullptr);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         ChooserDocument book(QStringLiteral("Novel"));
         Scene *section = headlessScene(book);
         ScenePopoverDelegate delegate(*book.controller, nullptr, book.packageManager(), nullptr, false, {});
-        QCOMPARE(delegate.labelValue(section), text(LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION)
+        QCOMPARE(delegate.labelValue(section), localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION)
                                                    + QStringLiteral(" (") + book.controller->pageFor(section)
                                                    + QStringLiteral(")"));
     }
@@ -281,7 +281,7 @@ private Q_SLOTS:
             Scene *headless = headlessScene(document);
             ChooserWindow shown(document);
             shown.chooser->sceneSelected(headless);
-            QCOMPARE(shown.chooser->sceneNameLabel->text(), text(LocalizedString::NO_SCENE_SELECTED));
+            QCOMPARE(shown.chooser->sceneNameLabel->text(), localized(LocalizedString::NO_SCENE_SELECTED));
             QCOMPARE(shown.chooser->selectedScene, headless);
             QCOMPARE(shown.picked, std::vector<Scene *>{headless});
             shown.chooser->sceneSelected(nullptr);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         ChooserDocument book(QStringLiteral("Novel"));
         ChooserWindow shownBook(book);
         shownBook.chooser->sceneSelected(headlessScene(book));
-        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), text(LocalizedString::NO_SECTION_SELECTED));
+        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), localized(LocalizedString::NO_SECTION_SELECTED));
     }
 
     void setAndSetWithoutCallback()
@@ -305,7 +305,7 @@ private Q_SLOTS:
             QVERIFY(!shown.chooser->sceneNameLabel->font().italic());
             shown.chooser->set(nullptr);
             QCOMPARE(shown.changes, 2);
-            QCOMPARE(shown.chooser->sceneNameLabel->text(), text(LocalizedString::SCENE_POPOVER_NO_SCENE));
+            QCOMPARE(shown.chooser->sceneNameLabel->text(), localized(LocalizedString::SCENE_POPOVER_NO_SCENE));
             QVERIFY(shown.chooser->sceneNameLabel->font().italic());
             shown.chooser->setWithoutCallback(scene);
             QCOMPARE(shown.changes, 2);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         ChooserDocument book(QStringLiteral("Novel"));
         ChooserWindow shownBook(book);
         shownBook.chooser->setWithoutCallback(nullptr);
-        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), text(LocalizedString::SCENE_POPOVER_NO_SECTION));
+        QCOMPARE(shownBook.chooser->sceneNameLabel->text(), localized(LocalizedString::SCENE_POPOVER_NO_SECTION));
         QCOMPARE(shownBook.changes, 0);
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         list.trash->click();
         QCOMPARE(deletions, 1);
         QCOMPARE(shown.chooser->selectedScene, nullptr);
-        QCOMPARE(shown.chooser->sceneNameLabel->text(), text(LocalizedString::NO_SCENE_SELECTED));
+        QCOMPARE(shown.chooser->sceneNameLabel->text(), localized(LocalizedString::NO_SCENE_SELECTED));
         QVERIFY(!shown.chooser->popover());
     }
 
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString key = QStringLiteral("scene");
         bound->bind(beat, key, &document.packageManager(), nullptr, false);
-        QCOMPARE(bound->label->text(), text(LocalizedString::ABSTRACT_EDITOR_SCENE_POP_NO_SCENE));
+        QCOMPARE(bound->label->text(), localized(LocalizedString::ABSTRACT_EDITOR_SCENE_POP_NO_SCENE));
         QCOMPARE(bound->selectedScene, nullptr);
 
         bound->showPopup();

@@ -4,6 +4,8 @@
 #include "Inspector/PlanningPaneTestSupport.h"
 #include "Inspector/TextPaneFixture.h"
 #include "WriterMenusTestSupport.h"
+#include "WriterTestSupport.h"
+#include "../../EditorView/EditorInputTestSupport.h"
 
 #include "support/QtTestRegistry.h"
 
@@ -47,12 +49,9 @@
 using namespace Qt::StringLiterals;
 using namespace InspectorTestSupport;
 using namespace PlanningPaneTestSupport;
+using EditorInputTestSupport::textOf;
 
 namespace {
-
-constexpr qint64 charactersTab = 0;
-constexpr qint64 locationsTab = 1;
-constexpr qint64 propsTab = 2;
 
 // The objects a row's edit works on, made by its setup.
 struct Scenery
@@ -73,12 +72,6 @@ struct WidgetEdit
     std::function<void(WriteWorld &, Scenery &)> edit;
     std::function<QString(WriteWorld &, Scenery &)> value;
 };
-
-QString itemText(const BaseItem &item)
-{
-    const Text *text = item.text();
-    return text ? text->string().value_or(QString()) : QString();
-}
 
 void dropPicture(SVImageView &well)
 {
@@ -180,7 +173,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   popUp.setCurrentIndex(popUp.currentIndex() == 1 ? 0 : 1);
                   made.textPane->pane->changeIntExt();
               },
-          .value = [](WriteWorld &, Scenery &made) { return itemText(*made.scene->firstChild()); }}},
+          .value = [](WriteWorld &, Scenery &made) { return textOf(*made.scene->firstChild()); }}},
         {u"character arc beat"_s,
          {.setup = showCharacter,
           .edit =
@@ -304,16 +297,16 @@ const std::map<QString, WidgetEdit> &widgetEdits()
 }
 
 // The script (kind and text of every item), the caret and the value the edit changes.
-QString state(WriteWorld &world, Scenery &made, const WidgetEdit &edit)
+QString editState(WriteWorld &world, Scenery &made, const WidgetEdit &edit)
 {
     QString dump;
     world.controller->rootItem().forSelfAndEachDescendant(
-        [&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + itemText(item) + u'\n'; });
+        [&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + textOf(item) + u'\n'; });
     const Selection &caret = world.controller->selection();
     if (caret.exists())
-        dump += u"caret %1:%2-%3:%4\n"_s.arg(itemText(*caret.startItem()).left(16))
+        dump += u"caret %1:%2-%3:%4\n"_s.arg(textOf(*caret.startItem()).left(16))
                     .arg(caret.startOffset())
-                    .arg(itemText(*caret.endItem()).left(16))
+                    .arg(textOf(*caret.endItem()).left(16))
                     .arg(caret.endOffset());
     return dump + u"value "_s + edit.value(world, made);
 }
@@ -368,25 +361,25 @@ private Q_SLOTS:
         QApplication::processEvents();
         QTest::keyClicks(&world.editor(), u"Slowly "_s);
         world.settle();
-        QVERIFY(itemText(paragraph).startsWith(u"Slowly "_s));
+        QVERIFY(textOf(paragraph).startsWith(u"Slowly "_s));
         edit.before(world, made);
         if (QTest::currentTestFailed())
             return;
-        const QString typed = state(world, made, edit);
+        const QString typed = editState(world, made, edit);
 
         edit.edit(world, made);
         if (QTest::currentTestFailed())
             return;
         world.settle();
-        const QString edited = state(world, made, edit);
+        const QString edited = editState(world, made, edit);
         QVERIFY2(edited != typed, qPrintable(edited));
 
         undo(world);
-        QCOMPARE(state(world, made, edit), typed);
+        QCOMPARE(editState(world, made, edit), typed);
         redo(world);
-        QCOMPARE(state(world, made, edit), edited);
+        QCOMPARE(editState(world, made, edit), edited);
         undo(world);
-        QCOMPARE(state(world, made, edit), typed);
+        QCOMPARE(editState(world, made, edit), typed);
     }
 
     // A sheet that opens applies what it shows; with nothing changed that is no edit and no undo step.
@@ -408,7 +401,7 @@ private Q_SLOTS:
         world.writer()->marginsDialog()->close();
         world.settle();
         undo(world);
-        QVERIFY2(!itemText(paragraph).startsWith(u"Slowly "_s), "the first Undo takes back the typing");
+        QVERIFY2(!textOf(paragraph).startsWith(u"Slowly "_s), "the first Undo takes back the typing");
     }
 };
 

@@ -64,7 +64,7 @@ BaseItem *headingOf(BaseItem &scene)
     return first && first->type() == ItemType::intExt ? first : nullptr;
 }
 
-QString locationOf(BaseItem &scene)
+QString locationOfScene(BaseItem &scene)
 {
     auto *own = dynamic_cast<Scene *>(&scene);
     return own && own->location() ? own->location()->fullName() : u"-"_s;
@@ -75,7 +75,7 @@ QString endToEndState(EditorController &controller)
 {
     QStringList parts;
     for (BaseItem *scene : scenes(controller))
-        parts << textOf(*headingOf(*scene)) + u" @"_s + locationOf(*scene);
+        parts << textOf(*headingOf(*scene)) + u" @"_s + locationOfScene(*scene);
     QStringList locations;
     for (Location *location : Location::find(controller.revision()))
         locations << location->fullName();

@@ -186,7 +186,7 @@ void key(WriteWorld &world, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     world.settle();
 }
 
-void type(WriteWorld &world, const QString &text)
+void typeInEditor(WriteWorld &world, const QString &text)
 {
     QTest::keyClicks(&world.editor(), text);
     world.settle();
@@ -218,7 +218,7 @@ QString rowText(const BaseItem &item)
 }
 
 // The items of the outline's node rows, top to bottom, as the view shows them.
-std::vector<const BaseItem *> shownRows(WriteOutlineView &view)
+std::vector<const BaseItem *> shownItems(WriteOutlineView &view)
 {
     std::vector<const BaseItem *> items;
     for (int row = 0; row < view.numberOfRows(); ++row) {
@@ -302,7 +302,7 @@ private Q_SLOTS:
         key(world, Qt::Key_Return);
         key(world, Qt::Key_Space); // the insertor's preselected kind: an action paragraph
         QVERIFY(controller.startItem() != paragraph);
-        type(world, u"A gull lands."_s);
+        typeInEditor(world, u"A gull lands."_s);
         QVERIFY(scriptText(controller).contains(u"A gull lands."_s));
         QVERIFY(outlineMatchesTheItems(world));
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(focusEditor(world));
         controller.select(*paragraph, paragraph->textString().value_or(QString()).size(), true);
         world.settle();
-        type(world, u" Gulls."_s);
+        typeInEditor(world, u" Gulls."_s);
         const QString typed = scriptText(controller);
         QVERIFY(typed.contains(u"Gulls."_s));
         Revision &first = controller.revision();
@@ -385,7 +385,7 @@ private Q_SLOTS:
         controller.select(*paragraph, end, true);
         world.settle();
         QVERIFY(focusEditor(world));
-        type(world, u" Gulls."_s);
+        typeInEditor(world, u" Gulls."_s);
         const QString typed = scriptText(controller);
         QVERIFY(typed != before);
 
@@ -436,7 +436,7 @@ private Q_SLOTS:
             const OutlineTree::Refreshes before = tree.refreshes();
             PaintRecorder paints(*view.viewport());
 
-            type(world, u"Q"_s);
+            typeInEditor(world, u"Q"_s);
             QVERIFY2(textOf(*each.edited).endsWith(u'Q'), each.name);
             QVERIFY2(rowText(*each.row).contains(textOf(*each.edited)), qPrintable(rowText(*each.row)));
             QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
@@ -529,7 +529,7 @@ private Q_SLOTS:
             controller.select(*each.paragraph, textOf(*each.paragraph).size(), true);
             world.settle();
             const std::vector<const BaseItem *> openBefore = expandedItems(tree);
-            const std::vector<const BaseItem *> rowsBefore = shownRows(view);
+            const std::vector<const BaseItem *> rowsBefore = shownItems(view);
             const OutlineTree::Refreshes before = tree.refreshes();
             const QString textBefore = scriptText(controller);
             const QRect sceneRow = view.rectOfRow(view.rowForItem(tree.nodeFor(*each.scene)));
@@ -550,24 +550,24 @@ private Q_SLOTS:
             }
             paints.reset();
             QVERIFY2(outlineMatchesTheItems(world), each.name);
-            QCOMPARE(shownRows(view), rowsOfTheTree(tree, view));
+            QCOMPARE(shownItems(view), rowsOfTheTree(tree, view));
             QCOMPARE(expandedItems(tree), openBefore);
             const bool shown = view.isItemExpanded(tree.nodeFor(*each.scene));
-            QCOMPARE(shownRows(view).size(), rowsBefore.size() + (shown ? 1 : 0));
+            QCOMPARE(shownItems(view).size(), rowsBefore.size() + (shown ? 1 : 0));
             const OutlineNode *caretRow = shown ? tree.nodeFor(*made) : tree.nodeFor(*each.scene);
             QCOMPARE(view.selectedRowIndexes(), std::vector<int>{view.rowForItem(caretRow)});
 
             key(world, Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(scriptText(controller), textBefore);
             QVERIFY2(outlineMatchesTheItems(world), each.name);
-            QCOMPARE(shownRows(view), rowsBefore);
+            QCOMPARE(shownItems(view), rowsBefore);
             QCOMPARE(expandedItems(tree), openBefore);
 
             key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             QVERIFY2(scriptText(controller) != textBefore, each.name);
             QVERIFY2(outlineMatchesTheItems(world), each.name);
-            QCOMPARE(shownRows(view), rowsOfTheTree(tree, view));
-            QCOMPARE(shownRows(view).size(), rowsBefore.size() + (shown ? 1 : 0));
+            QCOMPARE(shownItems(view), rowsOfTheTree(tree, view));
+            QCOMPARE(shownItems(view).size(), rowsBefore.size() + (shown ? 1 : 0));
             QCOMPARE(expandedItems(tree), openBefore);
         }
     }
@@ -587,9 +587,9 @@ private Q_SLOTS:
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S);
-        type(world, u"KITCHEN"_s);
+        typeInEditor(world, u"KITCHEN"_s);
         key(world, Qt::Key_Return);
-        type(world, u"Gulls cry."_s);
+        typeInEditor(world, u"Gulls cry."_s);
         world.settle();
         const QString typed = scriptText(controller);
         QVERIFY(typed.contains(u"KITCHEN"_s));
@@ -643,20 +643,20 @@ private Q_SLOTS:
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S);
-        type(world, u"KITCHEN"_s);
+        typeInEditor(world, u"KITCHEN"_s);
         key(world, Qt::Key_Return);
-        type(world, u"Gulls."_s);
+        typeInEditor(world, u"Gulls."_s);
         key(world, Qt::Key_Return);
         key(world, Qt::Key_U); // the insertor's key for a dual dialogue
-        type(world, u"BEN"_s);
+        typeInEditor(world, u"BEN"_s);
         key(world, Qt::Key_Return);
         key(world, Qt::Key_D);
-        type(world, u"Hello."_s);
+        typeInEditor(world, u"Hello."_s);
         key(world, Qt::Key_Right);
-        type(world, u"ANNA"_s);
+        typeInEditor(world, u"ANNA"_s);
         key(world, Qt::Key_Return);
         key(world, Qt::Key_D);
-        type(world, u"Hi."_s);
+        typeInEditor(world, u"Hi."_s);
         world.settle();
         verifyCuesInTheirColumns(controller);
     }
@@ -702,7 +702,7 @@ private Q_SLOTS:
         BaseItem *made = controller.startItem();
         QVERIFY(made && made->type() == ItemType::intExt);
         QCOMPARE(textOf(*made), u"INT. "_s);
-        type(world, typed);
+        typeInEditor(world, typed);
         QCOMPARE(textOf(*made).toUpper(), heading);
         QCOMPARE(controller.startItem(), made);
         QCOMPARE(controller.selection().startOffset(), qsizetype(heading.size()));

@@ -6,6 +6,8 @@
 // names the seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
 #include "Outline/WriteOutlineTestSupport.h"
 #include "WriterMenusTestSupport.h"
+#include "WriterTestSupport.h"
+#include "../../EditorView/EditorInputTestSupport.h"
 
 #include "support/LoopCount.h"
 #include "support/QtTestRegistry.h"
@@ -31,6 +33,7 @@
 #include <random>
 
 using namespace Qt::StringLiterals;
+using EditorInputTestSupport::textOf;
 
 namespace {
 
@@ -87,17 +90,11 @@ QString nameOf(StepKind kind)
 const QStringList words = {u"tide"_s, u"harbour"_s, u"MAYA"_s, u"slowly"_s, u"she smiles."_s, u"INT. "_s,
                            u"(beat)"_s, u"gulls"_s, u"Nobody"_s, u"waits"_s};
 
-QString itemText(const BaseItem &item)
-{
-    const Text *text = item.text();
-    return text ? text->string().value_or(QString()) : QString();
-}
-
 // The kind and text of every item of the tree, one per line.
 QString scriptOf(BaseItem &root)
 {
     QString dump;
-    root.forSelfAndEachDescendant([&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + itemText(item) + u'\n'; });
+    root.forSelfAndEachDescendant([&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + textOf(item) + u'\n'; });
     return dump;
 }
 
@@ -131,7 +128,7 @@ public:
             break;
         case StepKind::split:
             if (BaseItem *item = randomTextItem(4)) {
-                m_world.controller->select(*item, number(1, itemText(*item).size() - 1), false);
+                m_world.controller->select(*item, number(1, textOf(*item).size() - 1), false);
                 m_world.settle();
                 QTest::keyClick(&editor(), Qt::Key_Return);
                 answerTheInsertor();
@@ -193,7 +190,7 @@ private:
     {
         std::vector<BaseItem *> found;
         m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-            if (item.text() && itemText(item).size() >= shortest)
+            if (item.text() && textOf(item).size() >= shortest)
                 found.push_back(&item);
         });
         return found;
@@ -208,7 +205,7 @@ private:
     void caretAtRandom()
     {
         if (BaseItem *item = randomTextItem()) {
-            m_world.controller->select(*item, number(0, itemText(*item).size()), false);
+            m_world.controller->select(*item, number(0, textOf(*item).size()), false);
             m_world.settle();
         }
     }
@@ -223,8 +220,8 @@ private:
         const std::size_t last = std::min(found.size() - 1, first + std::size_t(chance(2) ? 0 : number(1, 4)));
         BaseItem &start = *found[first];
         BaseItem &end = *found[last];
-        const qsizetype startOffset = number(0, itemText(start).size());
-        const qsizetype endOffset = &start == &end ? number(startOffset, itemText(end).size()) : number(0, itemText(end).size());
+        const qsizetype startOffset = number(0, textOf(start).size());
+        const qsizetype endOffset = &start == &end ? number(startOffset, textOf(end).size()) : number(0, textOf(end).size());
         m_world.controller->select(start, startOffset, end, endOffset);
         m_world.settle();
         return true;
@@ -265,7 +262,7 @@ QString outlineFault(WriteWorld &world)
     const OutlineTree &tree = outline.tree();
     BaseItem &root = world.controller->rootItem();
     const auto line = [](const BaseItem &item, int depth) {
-        return QString(depth * 2, u' ') + rawValue(item.type()) + u' ' + itemText(item).left(24);
+        return QString(depth * 2, u' ') + rawValue(item.type()) + u' ' + textOf(item).left(24);
     };
 
     QStringList shown;

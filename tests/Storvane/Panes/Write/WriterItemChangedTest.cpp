@@ -123,7 +123,7 @@ void linkFirstTwoScenes(WriteWorld &world)
     world.settle();
 }
 
-QString locationOf(BaseItem &heading)
+QString locationOfHeading(BaseItem &heading)
 {
     const Scene *scene = heading.enclosingScene();
     return scene && scene->location() ? scene->location()->fullName() : u"-"_s;
@@ -131,7 +131,7 @@ QString locationOf(BaseItem &heading)
 
 // The whole state the reaction touches, in one line: each heading with its scene's location, each cue
 // with its character, and the revision's characters and locations by name.
-QString state(EditorController &controller)
+QString reactionState(EditorController &controller)
 {
     QStringList headings;
     QStringList cues;
@@ -139,7 +139,7 @@ QString state(EditorController &controller)
         if (item.removedFromContext())
             return;
         if (item.type() == ItemType::intExt)
-            headings << textOf(item) + u" @"_s + locationOf(item);
+            headings << textOf(item) + u" @"_s + locationOfHeading(item);
         if (auto *persona = dynamic_cast<Persona *>(&item))
             cues << textOf(item) + u">"_s + (persona->charakter() ? persona->charakter()->name() : u"-"_s);
     });
@@ -174,7 +174,7 @@ QMessageBox *question(WriteWorld &world)
     return alert ? alert->shownBox() : nullptr;
 }
 
-bool answer(WriteWorld &world, const QString &given)
+bool answerQuestion(WriteWorld &world, const QString &given)
 {
     QMessageBox *box = question(world);
     if (!box)
@@ -330,7 +330,7 @@ private Q_SLOTS:
             QVERIFY(retype(world, *item, parts[0], parts[1]));
         }
         // The edit alone changes no location and no character.
-        const QString before = state(controller);
+        const QString before = reactionState(controller);
 
         int runs = 0;
         BaseItem *next = item ? after(controller, *item) : nullptr;
@@ -356,15 +356,15 @@ private Q_SLOTS:
         QMessageBox *box = question(world);
         QCOMPARE(box ? box->informativeText() : QString(), asked);
         if (box) {
-            QCOMPARE(state(controller), before);
+            QCOMPARE(reactionState(controller), before);
             QCOMPARE(runs, 0);
             QCOMPARE(box->text(), loc(LocalizedString::RENAME_SCENE_TITLE));
             QCOMPARE(box->windowModality(), Qt::WindowModal);
             QCOMPARE(box->parentWidget(), static_cast<QWidget *>(world.window));
-            QVERIFY(answer(world, reply));
+            QVERIFY(answerQuestion(world, reply));
             QVERIFY(!question(world));
         }
-        QVERIFY2(state(controller) == expected, qPrintable(u"\n actual: "_s + state(controller)));
+        QVERIFY2(reactionState(controller) == expected, qPrintable(u"\n actual: "_s + reactionState(controller)));
         if (how == u"call")
             QCOMPARE(runs, 1);
     }
@@ -383,12 +383,12 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(!world.document->isDocumentEdited());
         const bool couldUndo = controller.canUndo();
-        const QString before = state(controller);
+        const QString before = reactionState(controller);
         for (const QString &name : {u"H1"_s, u"P1"_s, u"H2"_s, u"P2"_s, u"H3"_s, u"P3"_s, u"G1"_s}) {
             controller.select(*named(controller, name), 1, true);
             world.settle();
         }
-        QCOMPARE(state(controller), before);
+        QCOMPARE(reactionState(controller), before);
         QCOMPARE(controller.canUndo(), couldUndo);
         QVERIFY(!world.document->isDocumentEdited());
     }
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{u"Rename Everywhere"_s, u"Create DOCKS"_s}));
         QCOMPARE(box->icon(), QMessageBox::Question);
         QVERIFY(!saveQuestionScreen(*world.window, *box, u"WriterLocationRenameQuestion"_s).isEmpty());
-        QVERIFY(answer(world, u"create"_s));
+        QVERIFY(answerQuestion(world, u"create"_s));
     }
 
     // Escape ends the question with "create new", and so does a box that goes without an answer: the
@@ -442,8 +442,8 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(runs, 1);
         QVERIFY(!question(world));
-        QCOMPARE(locationOf(heading), u"DOCKS - DAY"_s);
-        QCOMPARE(locationOf(*named(*world.controller, u"H2"_s)), u"HARBOUR - DAY"_s);
+        QCOMPARE(locationOfHeading(heading), u"DOCKS - DAY"_s);
+        QCOMPARE(locationOfHeading(*named(*world.controller, u"H2"_s)), u"HARBOUR - DAY"_s);
     }
 
     // The document closing with the question open ends the question with the window and the program
@@ -480,7 +480,7 @@ S
         world.settle();
         QCOMPARE(runs, 1);
         QVERIFY(!question(world));
-        QCOMPARE(locationOf(*heading), u"-"_s);
+        QCOMPARE(locationOfHeading(*heading), u"-"_s);
         QVERIFY(Location::find(controller.revision()).empty());
     }
 
@@ -523,7 +523,7 @@ S
             QCOMPARE(houses(), open);
             QCOMPARE(::question(world), box);
             asked << QString::number(open) + box->informativeText().section(u':', 0, 0).remove(u"Scenes using"_s);
-            QVERIFY(answer(world, u"create"_s));
+            QVERIFY(answerQuestion(world, u"create"_s));
         }
         for (int pass = 0; pass < 5; ++pass)
             world.settle();
@@ -532,7 +532,7 @@ S
         QCOMPARE(houses(), 0);
         QStringList locations;
         for (int n = 0; n < 10; ++n)
-            locations << locationOf(*nth(controller, ItemType::intExt, n));
+            locations << locationOfHeading(*nth(controller, ItemType::intExt, n));
         QCOMPARE(locations.join(u", "_s),
                  u"BARN A - DAY, HOUSE A - DAY, BARN B - DAY, HOUSE B - DAY, BARN C - DAY, HOUSE C - DAY, BARN D - DAY, "
                  "HOUSE D - DAY, BARN E - DAY, HOUSE E - DAY"_s);
@@ -556,11 +556,11 @@ S
         alert.ask(second, [&](LocationRenameAnswer given) { answers.push_back(given); });
         QCOMPARE(alert.waiting(), std::size_t(1));
         QCOMPARE(alert.shownBox()->informativeText(), questionText(u"A"_s, u"B"_s, 2));
-        QVERIFY(answer(world, u"rename"_s));
+        QVERIFY(answerQuestion(world, u"rename"_s));
         QCOMPARE(alert.waiting(), std::size_t(0));
         QVERIFY(alert.shownBox());
         QCOMPARE(alert.shownBox()->informativeText(), questionText(u"A"_s, u"C"_s, 2));
-        QVERIFY(answer(world, u"create"_s));
+        QVERIFY(answerQuestion(world, u"create"_s));
         QCOMPARE(answers, (std::vector<LocationRenameAnswer>{LocationRenameAnswer::rename,
                                                              LocationRenameAnswer::createNew}));
         QCOMPARE(controller.locationRenamePrompt, &alert);
@@ -618,10 +618,10 @@ S
         BaseItem &heading = *named(controller, u"H3"_s);
         controller.select(heading, 3, true);
         world.settle();
-        QCOMPARE(locationOf(heading), u"-"_s);
+        QCOMPARE(locationOfHeading(heading), u"-"_s);
         world.writer()->notification(u"ouch"_s);
         world.settle();
-        QCOMPARE(locationOf(heading), u"CABIN - NIGHT"_s);
+        QCOMPARE(locationOfHeading(heading), u"CABIN - NIGHT"_s);
     }
 
     // Replace All of the pane's editor steps through the pane's reaction: a replaced cue is tied to the

@@ -25,7 +25,7 @@ const QString courier = QStringLiteral("Courier");
 const QString courierNew = QStringLiteral("Courier New");
 
 // The first paragraph with some text, set whole in the font.
-BaseItem *paragraphIn(EditorController &controller, const Font &font)
+BaseItem *paragraphSetInFont(EditorController &controller, const Font &font)
 {
     BaseItem *found = nullptr;
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -48,17 +48,6 @@ QStringList fontFamilies(const BaseItem &item)
         families << (run.attributes.font ? run.attributes.font->family : QString());
     families.removeDuplicates();
     return families;
-}
-
-// The alerts shown on the window now.
-QList<QMessageBox *> shownAlerts(SVWindow &window)
-{
-    QList<QMessageBox *> shown;
-    for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
-        if (box->isVisible())
-            shown << box;
-    }
-    return shown;
 }
 
 QAbstractButton *buttonTitled(QMessageBox &box, const QString &title)
@@ -113,7 +102,7 @@ private Q_SLOTS:
                 families << courier;
             return families;
         };
-        QVERIFY(paragraphIn(controller, Font{courier, 12, bold, false}));
+        QVERIFY(paragraphSetInFont(controller, Font{courier, 12, bold, false}));
         // The first appearance found the generated script in "Courier New" only.
         QVERIFY(shownAlerts(*world.window).isEmpty());
 
@@ -144,7 +133,7 @@ private Q_SLOTS:
         WriteWorld world;
         EditorController &controller = *world.controller;
         controller.availableFontFamilies = [] { return QStringList{courierNew, QStringLiteral("DejaVu Sans")}; };
-        BaseItem *paragraph = paragraphIn(controller, Font{courier, 12, false, false});
+        BaseItem *paragraph = paragraphSetInFont(controller, Font{courier, 12, false, false});
         QVERIFY(paragraph);
 
         QVERIFY(appearAgain(world));

@@ -34,7 +34,7 @@ using namespace EditorInputTestSupport;
 
 namespace {
 
-QStringList titles(const QComboBox &box)
+QStringList boxTitles(const QComboBox &box)
 {
     QStringList list;
     for (int i = 0; i < box.count(); ++i)
@@ -77,7 +77,7 @@ BaseItem *figureAfter(WriteWorld &world, BaseItem &paragraph, const QString &fil
 }
 
 // Puts the caret at the start of the item (a figure's only place).
-void caretInto(WriteWorld &world, BaseItem &item)
+void caretAtStartOf(WriteWorld &world, BaseItem &item)
 {
     world.controller->select(item, 0, true);
     world.settle();
@@ -106,7 +106,7 @@ QWOptionPopUpView *shownOptionList(WriteWorld &world)
     return nullptr;
 }
 
-QStringList labels(const QWOptionPopUpView &list)
+QStringList popUpLabels(const QWOptionPopUpView &list)
 {
     QStringList found;
     for (const SVOptionPopUpItem *item : list.findChildren<SVOptionPopUpItem *>())
@@ -167,7 +167,7 @@ private Q_SLOTS:
         BaseItem *first = figureAfter(world, *paragraphs[2], picture(folder));
         BaseItem *second = figureAfter(world, *paragraphs[5], picture(folder));
         QVERIFY(first && second);
-        caretInto(world, *general);
+        caretAtStartOf(world, *general);
         if (rulerHidden)
             writer.hideRuler(false);
         else
@@ -177,7 +177,7 @@ private Q_SLOTS:
         const std::map<QString, BaseItem *> targets{{"F", first}, {"F2", second}, {"G", general}};
         for (const QString &step : steps.split(u' ')) {
             const QStringList parts = step.split(u':');
-            caretInto(world, *targets.at(parts[0]));
+            caretAtStartOf(world, *targets.at(parts[0]));
             QCOMPARE(world.controller->startItem(), targets.at(parts[0]));
             const bool shown = parts[1] == QLatin1String("1");
             QVERIFY2(rulerPlaced(writer, shown), qPrintable(step));
@@ -197,16 +197,16 @@ private Q_SLOTS:
         QVERIFY(paragraphs.size() >= 3);
         BaseItem *figure = figureAfter(world, *paragraphs[2], picture(folder));
         QVERIFY(figure);
-        caretInto(world, *paragraphs[2]);
+        caretAtStartOf(world, *paragraphs[2]);
         QVERIFY(rulerPlaced(writer, false));
         EditorView &editor = world.editor();
         // The pages stay where they are in the window while the ruler comes and goes.
         const auto pagesTop = [&] { return editor.mapTo(world.window, QPoint(0, 0)).y(); };
         const int before = pagesTop();
-        caretInto(world, *figure);
+        caretAtStartOf(world, *figure);
         QVERIFY(rulerPlaced(writer, true));
         QCOMPARE(pagesTop(), before);
-        caretInto(world, *paragraphs[2]);
+        caretAtStartOf(world, *paragraphs[2]);
         QVERIFY(rulerPlaced(writer, false));
         QCOMPARE(pagesTop(), before);
     }
@@ -220,14 +220,14 @@ private Q_SLOTS:
         QVERIFY(paragraphs.size() >= 3);
         BaseItem *figure = figureAfter(world, *paragraphs[2], picture(folder));
         QVERIFY(figure);
-        caretInto(world, *paragraphs[0]);
+        caretAtStartOf(world, *paragraphs[0]);
         writer.horizontalSplitView();
         world.settle();
         QVERIFY(writer.newSplitView());
         QVERIFY(rulerPlaced(writer, false));
-        caretInto(world, *figure);
+        caretAtStartOf(world, *figure);
         QVERIFY(rulerPlaced(writer, true));
-        caretInto(world, *paragraphs[0]);
+        caretAtStartOf(world, *paragraphs[0]);
         QVERIFY(rulerPlaced(writer, false));
         QVERIFY(writer.paneDescription()->rulerHidden);
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(paragraphs.size() >= 3);
         BaseItem *figure = figureAfter(world, *paragraphs[2], picture(folder));
         QVERIFY(figure);
-        caretInto(world, *paragraphs[0]);
+        caretAtStartOf(world, *paragraphs[0]);
         writer.showRuler(false);
         // The menu's toggle: the choice, then the view follows it.
         writer.paneDescription()->rulerHidden = true;
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(world.show(1));
         QVERIFY(world.show(0));
         QVERIFY(rulerPlaced(writer, false));
-        caretInto(world, *figure);
+        caretAtStartOf(world, *figure);
         QVERIFY(rulerPlaced(writer, true));
         QVERIFY(writer.paneDescription()->rulerHidden);
     }
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> paragraphs = generalParagraphs(*world.controller);
         QVERIFY(paragraphs.size() >= 2);
         // A paragraph that transforms first: its list is long and the pop-up enabled.
-        caretInto(world, *paragraphs[0]);
+        caretAtStartOf(world, *paragraphs[0]);
         QVERIFY(writer.transformButton()->count() > 1);
         QVERIFY(writer.transformButton()->isEnabled());
 
@@ -285,9 +285,9 @@ private Q_SLOTS:
             writer.updateEditorBottomToolbar();
         } else {
             paragraphs[1]->setTemplateItem(place);
-            caretInto(world, *paragraphs[1]);
+            caretAtStartOf(world, *paragraphs[1]);
         }
-        QCOMPARE(titles(*writer.transformButton()), expected);
+        QCOMPARE(boxTitles(*writer.transformButton()), expected);
         QVERIFY(!writer.transformButton()->isEnabled());
     }
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
         world.settle();
         QWOptionPopUpView *list = shownOptionList(world);
         QVERIFY(list);
-        QCOMPARE(labels(*list), expected);
+        QCOMPARE(popUpLabels(*list), expected);
         list->window()->close();
     }
 

@@ -40,7 +40,7 @@ QString viewState(Writer &writer)
 }
 
 // Puts the caret into the text of the n-th editable item (in tree order), at the offset.
-void caretInto(EditorController &controller, int n, qsizetype offset)
+void caretIntoEditable(EditorController &controller, int n, qsizetype offset)
 {
     BaseItem *found = nullptr;
     int seen = 0;
@@ -88,7 +88,7 @@ private Q_SLOTS:
         Writer &writer = *world.writer();
         for (EditorView *view : writer.editorViews())
             view->zoom(6);
-        caretInto(*world.controller, 5, 2);
+        caretIntoEditable(*world.controller, 5, 2);
         world.settle();
         world.editor().scrollArea()->verticalScrollBar()->setValue(900);
         writer.showRuler(false);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(saved.openItemsInOutline, std::vector<BaseItem *>({open}));
 
         // Elsewhere meanwhile: the caret and the zoom move.
-        caretInto(*world.controller, 0, 0);
+        caretIntoEditable(*world.controller, 0, 0);
         QVERIFY(world.show(0));
         QCOMPARE(viewState(writer), before);
         QVERIFY(!writer.rulerView()->isHidden());
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(controller.isLastRevision());
         for (EditorView *view : writer.editorViews())
             view->zoom(6);
-        caretInto(controller, 6, 3);
+        caretIntoEditable(controller, 6, 3);
         world.settle();
         world.editor().scrollArea()->verticalScrollBar()->setValue(1200);
         const QString last = viewState(writer);
@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         for (EditorView *view : writer.editorViews())
             view->zoom(3);
-        caretInto(controller, 2, 1);
+        caretIntoEditable(controller, 2, 1);
         world.settle();
         world.editor().scrollArea()->verticalScrollBar()->setValue(300);
         const QString first = viewState(writer);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 
 WriteWorld::WriteWorld()
@@ -133,5 +134,15 @@ bool WriteWorld::show(int pane)
     // The slide's ticks, then the passes it queued.
     documents->queue.advance(400);
     settle();
+    return shown;
+}
+
+QList<QMessageBox *> shownAlerts(QWidget &window)
+{
+    QList<QMessageBox *> shown;
+    for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            shown << box;
+    }
     return shown;
 }

@@ -5,6 +5,7 @@
 
 #include "Foundation/KeyedArchive.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +14,8 @@
 
 class EditorController;
 class EditorView;
+class QMessageBox;
+class QWidget;
 class SVWindow;
 class Writer;
 
@@ -74,3 +77,6 @@ private:
     QString m_packages;
     int m_made = 0;
 };
+
+// The window-modal message boxes the window shows now.
+QList<QMessageBox *> shownAlerts(QWidget &window);

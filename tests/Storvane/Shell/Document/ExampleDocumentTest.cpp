@@ -68,7 +68,7 @@ T *only(ObjectContext &context, const QString &entity, const std::function<bool(
 }
 
 // What the example's objects read after opening, one line each.
-QString describe(Document &document)
+QString describeExample(Document &document)
 {
     ObjectContext &context = DocumentWorld::context(document);
     QStringList lines;
@@ -137,7 +137,7 @@ HiddenCast hiddenCastAfterReopening(DocumentWorld &world)
     return HiddenCast{&reopened, reopened.fetch(request)};
 }
 
-QStringList sortedNames(const std::vector<Charakter *> &characters)
+QStringList sortedCharacterNames(const std::vector<Charakter *> &characters)
 {
     QStringList names;
     for (Charakter *charakter : characters)
@@ -230,7 +230,7 @@ private Q_SLOTS:
         document.showWindow();
         world.settle();
         const QString name = loc(LocalizedString::EXAMPLE_DOCUMENT_NAME);
-        QCOMPARE(describe(document),
+        QCOMPARE(describeExample(document),
                  u"characters: #{NAME} B | %1\n"
                  u"locations: #{name} | %1 | kitchen\n"
                  u"sociograms: %2 web\n"
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(read.ok());
         read.value()->showWindow();
         world.settle();
-        QCOMPARE(describe(*read.value()),
+        QCOMPARE(describeExample(*read.value()),
                  u"characters: #{NAME} | #{NAME} B\n"
                  u"locations: #{name} | #{name} | kitchen\n"
                  u"sociograms: #{name} web\n"
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(notice);
         QCOMPARE(notice->informativeText(), u"The example “NoPictures.storvane” has no assets folder."_s);
         QCOMPARE(document.lastOpenedPane(), std::optional<int>(0)); // the set-up went on
-        QVERIFY(describe(document).contains(u"kitchen"_s));
+        QVERIFY(describeExample(document).contains(u"kitchen"_s));
         notice->buttons().front()->click();
     }
 
@@ -292,8 +292,8 @@ private Q_SLOTS:
         world.settle();
         if (!held)
             QSKIP("The platform does not report the held key");
-        QVERIFY(describe(*opened.value()).contains(u"locations: #{name} | #{name} | kitchen"_s));
-        QVERIFY(describe(*opened.value()).contains(u"first title: #{name} by #{nope}"_s));
+        QVERIFY(describeExample(*opened.value()).contains(u"locations: #{name} | #{name} | kitchen"_s));
+        QVERIFY(describeExample(*opened.value()).contains(u"first title: #{name} by #{nope}"_s));
     }
 
     void theRepairUpperCasesEveryRevisionOnce()
@@ -322,7 +322,7 @@ private Q_SLOTS:
         const HiddenCast hidden = hiddenCastAfterReopening(world);
         QVERIFY(hidden.context);
         QCOMPARE(hidden.characters.size(), std::size_t(3));
-        QCOMPARE(sortedNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
+        QCOMPARE(sortedCharacterNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
         QVERIFY(hidden.context->validate().ok());
     }
 
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const auto unread = std::count_if(hidden.characters.begin(), hidden.characters.end(),
                                           [](const Charakter *charakter) { return charakter->isFault(); });
         QCOMPARE(unread, std::ptrdiff_t(2)); // all but the one the repair renamed
-        QCOMPARE(sortedNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
+        QCOMPARE(sortedCharacterNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
     }
 
     void copyingAssetsKeepsWhatIsThereAndReportsFailures()

@@ -28,7 +28,7 @@ using namespace EditorInputTestSupport;
 namespace {
 
 // The scrubber's buttons: "title/colour name", colours as "black", "green", "blue" or "none".
-QString describe(const TouchBarBuilder &builder)
+QString describeScrubber(const TouchBarBuilder &builder)
 {
     QStringList parts;
     if (!builder.scrubberBuilder())
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(bar->scrubberBuilder());
         const QString current = dialogue->templateItem();
         QVERIFY(!current.isEmpty());
-        const QString described = describe(*bar);
+        const QString described = describeScrubber(*bar);
         QCOMPARE(described, expectedKinds(controller, current, atEnd));
         QVERIFY2(!described.contains(locDirectlyItemName(current) + u'/'), qPrintable(described));
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
         controller.select(*dialogue, 3, false);
         dialogue->setTemplateItem(QString());
-        QCOMPARE(describe(*world.view->makeTouchBar()), loc(LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black"));
+        QCOMPARE(describeScrubber(*world.view->makeTouchBar()), loc(LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black"));
     }
 
     // Typing changes only texts and leaves the bar as it is: building it again on every keystroke cost
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QStringList expected;
         for (Charakter *charakter : predicted)
             expected << charakter->fullname() + QStringLiteral("/none");
-        QCOMPARE(describe(*bar), expected.join(u' '));
+        QCOMPARE(describeScrubber(*bar), expected.join(u' '));
         button(*bar, predicted.front()->fullname()).action();
         world.settle();
         QCOMPARE(textOf(*typed.cue), predicted.front()->fullname());
@@ -245,10 +245,10 @@ private Q_SLOTS:
         controller.select(*cue);
         controller.insert(QStringLiteral("QQ"));
         world.settle();
-        QCOMPARE(describe(*world.view->charactersTouchBar()), QString());
+        QCOMPARE(describeScrubber(*world.view->charactersTouchBar()), QString());
         // Outside a cue: an empty bar, not the end of the program.
         controller.select(*firstOf(controller, ItemType::dialog, 3), 1, false);
-        QCOMPARE(describe(*world.view->charactersTouchBar()), QString());
+        QCOMPARE(describeScrubber(*world.view->charactersTouchBar()), QString());
     }
 
     void theStripShowsTheEditorsBarAndFollowsTheCaret()
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(strip.provider(), &editor);
         QVERIFY(strip.barView());
         QCOMPARE(strip.barView()->builder(), editor.touchbarBuilder());
-        QCOMPARE(describe(*strip.barView()->builder()), expectedKinds(controller, dialogue->templateItem(), false));
+        QCOMPARE(describeScrubber(*strip.barView()->builder()), expectedKinds(controller, dialogue->templateItem(), false));
         QVERIFY(!saveScreen(strip, QStringLiteral("TouchStripKinds")).isEmpty());
 
         // Another paragraph: the editor lets its bar go and the strip shows the new one.
@@ -282,7 +282,7 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(strip.barView());
         QCOMPARE(strip.barView()->builder(), editor.touchbarBuilder());
-        QVERIFY(describe(*strip.barView()->builder()).endsWith(QStringLiteral("/none")));
+        QVERIFY(describeScrubber(*strip.barView()->builder()).endsWith(QStringLiteral("/none")));
         QVERIFY(!saveScreen(strip, QStringLiteral("TouchStripCharacters")).isEmpty());
         strip.toggleAction()->setChecked(false);
     }

@@ -45,7 +45,7 @@ RulerScale::Label lab(int x, const char *text)
     return {x, QString::fromLatin1(text)};
 }
 
-QString describe(const Ints &xs)
+QString rulerText(const Ints &xs)
 {
     QStringList parts;
     for (int x : xs)
@@ -53,7 +53,7 @@ QString describe(const Ints &xs)
     return parts.join(u' ');
 }
 
-QString describe(const Labels &labels)
+QString rulerText(const Labels &labels)
 {
     QStringList parts;
     for (const RulerScale::Label &label : labels)
@@ -184,13 +184,13 @@ private Q_SLOTS:
         QFETCH(Labels, labels);
         QFETCH(Ints, labelLines);
         const RulerScale::Marks marks = RulerScale::marks(Unit(unit), zoom, paperWidth, startX);
-        QCOMPARE(describe(marks.shortTicks), describe(shortTicks));
-        QCOMPARE(describe(marks.unitTicks), describe(unitTicks));
-        QCOMPARE(describe(marks.labels), describe(labels));
+        QCOMPARE(rulerText(marks.shortTicks), rulerText(shortTicks));
+        QCOMPARE(rulerText(marks.unitTicks), rulerText(unitTicks));
+        QCOMPARE(rulerText(marks.labels), rulerText(labels));
         Ints lines = marks.labelLines;
         std::sort(lines.begin(), lines.end());
         std::sort(labelLines.begin(), labelLines.end());
-        QCOMPARE(describe(lines), describe(labelLines));
+        QCOMPARE(rulerText(lines), rulerText(labelLines));
     }
 
     void theLoopsAreBounded_data()
@@ -218,8 +218,8 @@ private Q_SLOTS:
         QFETCH(double, usedWidth);
         const RulerScale::Marks marks = RulerScale::marks(Unit::centimetres, zoom, paperWidth, 1);
         const RulerScale::Marks expected = RulerScale::marks(Unit::centimetres, usedZoom, usedWidth, 1);
-        QCOMPARE(describe(marks.shortTicks), describe(expected.shortTicks));
-        QCOMPARE(describe(marks.labels), describe(expected.labels));
+        QCOMPARE(rulerText(marks.shortTicks), rulerText(expected.shortTicks));
+        QCOMPARE(rulerText(marks.labels), rulerText(expected.labels));
         QVERIFY(!marks.labels.empty());
         QVERIFY(marks.labelStep >= 1);
     }

@@ -26,7 +26,7 @@ using namespace EditorInputTestSupport;
 namespace {
 
 // Titles in order, "|" for a separator, "-" after a disabled entry.
-QString describe(const QList<QAction *> &actions)
+QString describeActions(const QList<QAction *> &actions)
 {
     QStringList parts;
     for (const QAction *action : actions)
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QMenu menu;
         spelling->addEntriesFor({QStringLiteral("cat"), QStringLiteral("cast"), QStringLiteral(":cut")}, menu);
         // A leading colon is dropped; every entry is enabled.
-        QCOMPARE(describe(menu.actions()), QStringLiteral("cat cast cut ") + commonEntries());
+        QCOMPARE(describeActions(menu.actions()), QStringLiteral("cat cast cut ") + commonEntries());
     }
 
     void withoutGuessesTheNotFoundEntryChangesNothing()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         controller.select(*item, 0, *item, 4);
         QMenu menu;
         world.writer()->spelling()->addEntriesForNone(menu);
-        QCOMPARE(describe(menu.actions()), loc(LocalizedString::DOCUMENT_SPELLING_NOT_FOUND) + u' ' + commonEntries());
+        QCOMPARE(describeActions(menu.actions()), loc(LocalizedString::DOCUMENT_SPELLING_NOT_FOUND) + u' ' + commonEntries());
         menu.actions().front()->trigger();
         world.settle();
         QCOMPARE(textOf(*item), before);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu = world.editor().contextMenuFor(point);
         const QStringList guesses = controller.spellings(QStringLiteral("helo"));
         QVERIFY(guesses.contains(QStringLiteral("hello")));
-        const QString described = describe(menu->actions());
+        const QString described = describeActions(menu->actions());
         QVERIFY2(described.startsWith(guesses.join(u' ') + u' ' + commonEntries() + u' '), qPrintable(described));
         QVERIFY(!saveScreen(*menu, QStringLiteral("SpellingMenu")).isEmpty());
         entry(menu->actions(), QStringLiteral("hello"))->trigger();

@@ -41,7 +41,7 @@ MarginsDialog &openMargins(WriteWorld &world)
 }
 
 // Types the text into the field as a user does and presses Return.
-void type(SVTextField &field, const QString &text)
+void typeAndReturn(SVTextField &field, const QString &text)
 {
     field.selectAll();
     QTest::keyClick(&field, Qt::Key_Backspace);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         MarginsDialog &sheet = openMargins(world);
         for (const Field &field : fields) {
             SVTextField &textField = *(sheet.*field.outlet);
-            type(textField, typed);
+            typeAndReturn(textField, typed);
             QVERIFY2(textField.text() == shown, field.name);
             QVERIFY2((world.controller->*field.margin)() == stored, field.name);
             QVERIFY2(sheet.window->isVisible(), "Return ends the editing, not the sheet");
@@ -131,7 +131,7 @@ private Q_SLOTS:
         WriteWorld world;
         MarginsDialog &sheet = openMargins(world);
         for (const Field &field : fields)
-            type(*(sheet.*field.outlet), u"90"_s);
+            typeAndReturn(*(sheet.*field.outlet), u"90"_s);
         sheet.window->findChild<QPushButton *>(u"restoreDefaults"_s)->click();
         QCOMPARE(sheet.top->text(), u"70"_s);
         QCOMPARE(sheet.footer->text(), u"54"_s);

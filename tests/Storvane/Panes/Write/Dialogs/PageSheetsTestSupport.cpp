@@ -44,9 +44,4 @@ QStringList actNumbers(EditorController &controller)
     return numbers<ActInfo>(controller);
 }
 
-QString textOf(const BaseItem &item)
-{
-    return item.textString().value_or(QString());
-}
-
 } // namespace PageSheetsTestSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../WriterTestSupport.h"
+#include "../../../EditorView/EditorInputTestSupport.h"
 #include "../../../Kit/ScreenGrab.h"
 
 #include "Foundation/NotificationCenter.h"
@@ -57,6 +58,6 @@ QStringList headingNumbers(EditorController &controller);
 // The numbers of the shown revision's act (chapter) lines, in order; "-" for none.
 QStringList actNumbers(EditorController &controller);
 // The item's text; empty for an item without one.
-QString textOf(const BaseItem &item);
+using EditorInputTestSupport::textOf;
 
 } // namespace PageSheetsTestSupport

@@ -22,6 +22,11 @@
 // names and creation times, and the script places the caret is put in.
 namespace PlanningPaneTestSupport {
 
+// The tabs of the Write inspector that show the characters, locations and props panes.
+constexpr qint64 charactersTab = 0;
+constexpr qint64 locationsTab = 1;
+constexpr qint64 propsTab = 2;
+
 // A 40 × 40 PNG of one colour, as a dropped picture brings it.
 inline QByteArray pngOf(const QColor &color)
 {
@@ -87,17 +92,6 @@ inline void moveCaret(WriteWorld &world, BaseItem &item)
 {
     world.controller->select(item, 0, true);
     world.settle();
-}
-
-// The window-modal message boxes the window shows now.
-inline QList<QMessageBox *> shownAlerts(QWidget &window)
-{
-    QList<QMessageBox *> shown;
-    for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
-        if (box->isVisible())
-            shown << box;
-    }
-    return shown;
 }
 
 // Answers the box with the button of that text; false when it has none.

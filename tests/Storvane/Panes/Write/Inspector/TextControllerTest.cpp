@@ -43,7 +43,7 @@ WriteWorld::Options book()
 }
 
 // Types the text into the field and ends the editing as Return does.
-void type(SVTextField &field, const QString &text)
+void enterText(SVTextField &field, const QString &text)
 {
     field.setText(text);
     field.controlTextDidEndEditing();
@@ -172,7 +172,7 @@ private Q_SLOTS:
         fixture.caret(paragraph);
         SVTextField *edited = fixture.pane->view()->findChild<SVTextField *>(field);
         QVERIFY(edited);
-        type(*edited, typed);
+        enterText(*edited, typed);
         world.settle();
         QCOMPARE(edited->text(), shown);
         const Traits &traits = world.controller->currentTraits;
@@ -595,7 +595,7 @@ private Q_SLOTS:
         TextController &pane = *fixture.pane;
         QVERIFY(!pane.traitsFromSelf());
         const Traits before = world.controller->currentTraits;
-        type(*pane.spaceBefore, u"20"_s);
+        enterText(*pane.spaceBefore, u"20"_s);
         pane.alignment->segment(2)->click();
         pane.view()->findChild<QPushButton *>(u"defaults"_s)->click();
         pane.view()->findChild<QPushButton *>(u"update"_s)->click();
@@ -611,7 +611,7 @@ private Q_SLOTS:
         BaseItem &dialogue = fixture.first(ItemType::dialog);
         fixture.caret(dialogue);
         const Traits original = world.controller->defaultTraits();
-        type(*fixture.pane->spaceBefore, u"20"_s);
+        enterText(*fixture.pane->spaceBefore, u"20"_s);
         world.settle();
         QCOMPARE(dialogue.spaceBefore(), 20.0);
         fixture.pane->view()->findChild<QPushButton *>(u"defaults"_s)->click();

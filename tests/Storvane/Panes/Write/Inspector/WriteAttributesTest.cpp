@@ -65,7 +65,7 @@ void selectRow(QTableWidget &table, int row)
     table.selectRow(row);
 }
 
-QStringList titles(const std::vector<Note *> &notes)
+QStringList noteTitles(const std::vector<Note *> &notes)
 {
     QStringList list;
     for (Note *note : notes)
@@ -123,7 +123,7 @@ private Q_SLOTS:
         attribute(world, early, QString(), 0, 4);
         auto &pane = show<WriteAttributesController>(world, 5);
         pane.listView()->reload();
-        QCOMPARE(titles(pane.listView()->rows()),
+        QCOMPARE(noteTitles(pane.listView()->rows()),
                  QStringList({QStringLiteral("early new"), QStringLiteral("early old"), QStringLiteral("late"),
                               QStringLiteral("(untitled)")}));
         // A total order: no note is before itself, and of two notes exactly one comes first.

@@ -45,8 +45,6 @@ using namespace PlanningPaneTestSupport;
 
 namespace {
 
-constexpr qint64 charactersTab = 0;
-
 WriteWorld::Options charactersScript(const QString &templateName = QStringLiteral("Screenplay"))
 {
     WriteWorld::Options options;
@@ -56,7 +54,7 @@ WriteWorld::Options charactersScript(const QString &templateName = QStringLitera
 }
 
 // The listed characters among `ours`, in list order, as "NAME/second".
-QStringList orderOf(WriteCharaktersPaneController &pane, const std::vector<Charakter *> &ours)
+QStringList characterOrder(WriteCharaktersPaneController &pane, const std::vector<Charakter *> &ours)
 {
     pane.listView()->reload();
     QStringList listed;
@@ -67,7 +65,7 @@ QStringList orderOf(WriteCharaktersPaneController &pane, const std::vector<Chara
     return listed;
 }
 
-QStringList labels(const std::vector<Action> &menu)
+QStringList menuLabels(const std::vector<Action> &menu)
 {
     QStringList shown;
     for (const Action &action : menu)
@@ -134,7 +132,7 @@ private Q_SLOTS:
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         moveCaret(world, paragraphIn(scene));
         const std::vector<Charakter *> ours{&bob, &zed, &dan, &cy, &lateAnn, &ann1};
-        QCOMPARE(orderOf(pane, ours), QStringList({"DAN/7", "BOB/2", "ZED/6", "CY/4", "ANN/5", "ANN1/1"}));
+        QCOMPARE(characterOrder(pane, ours), QStringList({"DAN/7", "BOB/2", "ZED/6", "CY/4", "ANN/5", "ANN1/1"}));
         // Out of the scene only names and creation count.
         Scene *other = nullptr;
         for (Scene *candidate : world.controller->allScenes()) {
@@ -143,7 +141,7 @@ private Q_SLOTS:
         }
         QVERIFY(other);
         moveCaret(world, *other);
-        QCOMPARE(orderOf(pane, ours), QStringList({"ANN/5", "ANN1/1", "BOB/2", "CY/4", "DAN/7", "ZED/6"}));
+        QCOMPARE(characterOrder(pane, ours), QStringList({"ANN/5", "ANN1/1", "BOB/2", "CY/4", "DAN/7", "ZED/6"}));
         // The model keeps names apart once a change is processed; until then two equal names are
         // ordered by their creation.
         WriteCharactersListDelegate &delegate = *pane.charaktersDelegate();
@@ -170,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(world.controller->linked(zoe));
         pane.listView()->reload();
         QCOMPARE(pane.listView()->rows().front(), &zoe);
-        QCOMPARE(orderOf(pane, {&amy, &zoe}), QStringList({"ZOE/2", "AMY/1"}));
+        QCOMPARE(characterOrder(pane, {&amy, &zoe}), QStringList({"ZOE/2", "AMY/1"}));
         const std::optional<QImage> link = pane.charaktersDelegate()->secondaryIcon(&zoe);
         QVERIFY(link);
         QCOMPARE(link->size(), PlanningPaneParts::linkIcon().size());
@@ -275,7 +273,7 @@ private Q_SLOTS:
         }
         world.settle();
         const std::vector<Action> menu = pane.charaktersDelegate()->actions(&mia);
-        QCOMPARE(labels(menu), expected);
+        QCOMPARE(menuLabels(menu), expected);
         QVERIFY(menu[menu.size() - 2].children.has_value());
         QVERIFY(menu.back().children.has_value());
     }

@@ -33,8 +33,6 @@ using namespace PlanningPaneTestSupport;
 
 namespace {
 
-constexpr qint64 locationsTab = 1;
-
 WriteWorld::Options locationsScript(const QString &templateName = QStringLiteral("Screenplay"))
 {
     WriteWorld::Options options;

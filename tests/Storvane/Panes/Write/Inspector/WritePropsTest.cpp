@@ -26,8 +26,6 @@ using namespace PlanningPaneTestSupport;
 
 namespace {
 
-constexpr qint64 propsTab = 2;
-
 WriteWorld::Options propsScript()
 {
     WriteWorld::Options options;
@@ -43,7 +41,7 @@ Props &prop(WriteWorld &world, const QString &name, int second)
 }
 
 // Our props among the listed ones, in list order, "-" for the unnamed.
-QStringList orderOf(WritePropsViewController &pane, const std::vector<Props *> &ours)
+QStringList propOrder(WritePropsViewController &pane, const std::vector<Props *> &ours)
 {
     pane.listView()->reload();
     QStringList listed;
@@ -102,11 +100,11 @@ private Q_SLOTS:
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
         const std::vector<Props *> ours{&beta, &upper, &lower, &unnamed, &linked};
-        QCOMPARE(orderOf(pane, ours), QStringList({"-", "Alpha", "alpha", "beta", "zeta"}));
+        QCOMPARE(propOrder(pane, ours), QStringList({"-", "Alpha", "alpha", "beta", "zeta"}));
         moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
         world.controller->addToItem(linked);
         world.settle();
-        QCOMPARE(orderOf(pane, ours), QStringList({"zeta", "-", "Alpha", "alpha", "beta"}));
+        QCOMPARE(propOrder(pane, ours), QStringList({"zeta", "-", "Alpha", "alpha", "beta"}));
         QVERIFY(pane.propsDelegate()->secondaryIcon(&linked));
         QCOMPARE(pane.propsDelegate()->secondaryIcon(&beta), std::nullopt);
         QCOMPARE(pane.propsDelegate()->labelValue(&lower), QStringLiteral("alpha"));
@@ -125,7 +123,7 @@ private Q_SLOTS:
         moveCaret(world, paragraphIn(*scenes[1]));
         world.controller->addToItem(linked);
         moveCaret(world, paragraphIn(*scenes[0]));
-        QCOMPARE(orderOf(pane, {&kept, &linked}), QStringList({"Lamp", "Rope"}));
+        QCOMPARE(propOrder(pane, {&kept, &linked}), QStringList({"Lamp", "Rope"}));
         moveCaret(world, paragraphIn(*scenes[1]));
         QCOMPARE(pane.listView()->rows().front(), &linked);
         QCOMPARE(pane.selectedProps(), &kept);

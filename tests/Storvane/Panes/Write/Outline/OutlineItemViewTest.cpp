@@ -1,3 +1,5 @@
+#include "WriteOutlineTestSupport.h"
+
 #include "support/QtTestRegistry.h"
 
 #include "StorvaneCore/support/TestDocument.h"
@@ -20,13 +22,6 @@
 namespace {
 
 using Kind = OutlineRowPiece::Kind;
-
-BaseItem *add(TestDocument &document, BaseItem *parent, ItemType type, const std::optional<QString> &text = std::nullopt)
-{
-    BaseItem *item = document.item(type, text);
-    TestDocument::append(parent, item);
-    return item;
-}
 
 QImage square(int width, int height, const QColor &color)
 {
@@ -60,8 +55,8 @@ private Q_SLOTS:
     void aScreenplaySceneShowsItsTextInSemibold()
     {
         TestDocument document;
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        add(document, scene, ItemType::intExt, QStringLiteral("INT. HALL"));
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        appendItem(document, scene, ItemType::intExt, QStringLiteral("INT. HALL"));
         OutlineRowContext context;
         context.width = 300;
         const std::vector<OutlineRowPiece> pieces = OutlineItemView::layout(*scene, context);
@@ -74,8 +69,8 @@ private Q_SLOTS:
     void aBookSceneShowsFourIconsAndKeepsTheirMargin()
     {
         TestDocument document(QStringLiteral("Novel"));
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        add(document, scene, ItemType::general, QStringLiteral("Once"));
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        appendItem(document, scene, ItemType::general, QStringLiteral("Once"));
         for (int i = 0; i < 3; ++i)
             scene->addToBookCharacters(newCharakter(document.context(), document.revision()));
         for (int i = 0; i < 2; ++i)
@@ -119,11 +114,11 @@ private Q_SLOTS:
         QFETCH(bool, withPicture);
         QFETCH(QString, pieces);
         TestDocument document;
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        BaseItem *block = add(document, scene, ItemType::statement);
-        auto *cue = static_cast<Persona *>(add(document, block, ItemType::persona, QStringLiteral("Anna")));
-        add(document, block, ItemType::parenthetical, QStringLiteral("(softly)"));
-        add(document, block, ItemType::dialog, QStringLiteral("Hello there\nsecond line"));
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        BaseItem *block = appendItem(document, scene, ItemType::statement);
+        auto *cue = static_cast<Persona *>(appendItem(document, block, ItemType::persona, QStringLiteral("Anna")));
+        appendItem(document, block, ItemType::parenthetical, QStringLiteral("(softly)"));
+        appendItem(document, block, ItemType::dialog, QStringLiteral("Hello there\nsecond line"));
         cue->setCharakter(newCharakter(document.context(), document.revision()));
         OutlineRowContext context;
         context.outlineImage = mode;
@@ -154,16 +149,16 @@ private Q_SLOTS:
     void aDualDialogueShowsBothCuesInOneBox()
     {
         TestDocument document;
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        BaseItem *dual = add(document, scene, ItemType::dualStatement);
-        BaseItem *first = add(document, dual, ItemType::statement);
-        add(document, first, ItemType::persona, QStringLiteral("ANNA"));
-        BaseItem *second = add(document, dual, ItemType::statement);
-        add(document, second, ItemType::dialog, QStringLiteral("Yes"));
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        BaseItem *dual = appendItem(document, scene, ItemType::dualStatement);
+        BaseItem *first = appendItem(document, dual, ItemType::statement);
+        appendItem(document, first, ItemType::persona, QStringLiteral("ANNA"));
+        BaseItem *second = appendItem(document, dual, ItemType::statement);
+        appendItem(document, second, ItemType::dialog, QStringLiteral("Yes"));
         std::vector<OutlineRowPiece> pieces = OutlineItemView::layout(*dual, OutlineRowContext());
         QCOMPARE(kinds(pieces), QStringLiteral("MB"));
         QCOMPARE(pieces[1].text, QStringLiteral("ANNA/"));
-        add(document, second, ItemType::persona, QStringLiteral("Bob"));
+        appendItem(document, second, ItemType::persona, QStringLiteral("Bob"));
         pieces = OutlineItemView::layout(*dual, OutlineRowContext());
         QCOMPARE(pieces[1].text, QStringLiteral("ANNA/Bob"));
     }
@@ -182,9 +177,9 @@ private Q_SLOTS:
         QFETCH(QSize, picture);
         QFETCH(QRectF, drawn);
         TestDocument document;
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        BaseItem *figure = add(document, scene, ItemType::figure);
-        add(document, figure, ItemType::image);
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        BaseItem *figure = appendItem(document, scene, ItemType::figure);
+        appendItem(document, figure, ItemType::image);
         OutlineRowContext context;
         context.figurePicture = [picture](const Image &) -> std::optional<QImage> {
             return square(picture.width(), picture.height(), Qt::gray);
@@ -199,17 +194,17 @@ private Q_SLOTS:
     void blankAndMissingTexts()
     {
         TestDocument document;
-        BaseItem *scene = add(document, document.root(), ItemType::scene);
-        BaseItem *blank = add(document, scene, ItemType::general, QStringLiteral("   \n "));
+        BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+        BaseItem *blank = appendItem(document, scene, ItemType::general, QStringLiteral("   \n "));
         std::vector<OutlineRowPiece> pieces = OutlineItemView::layout(*blank, OutlineRowContext());
         QCOMPARE(kinds(pieces), QStringLiteral("MT"));
         QCOMPARE(pieces[1].text, QString());
         QCOMPARE(pieces[1].rect.left(), 14.0);
-        BaseItem *title = add(document, document.root(), ItemType::title, QStringLiteral("Part One\nmore"));
+        BaseItem *title = appendItem(document, document.root(), ItemType::title, QStringLiteral("Part One\nmore"));
         pieces = OutlineItemView::layout(*title, OutlineRowContext());
         QCOMPARE(pieces[0].text, QStringLiteral("Part One"));
         // A block without cue or dialogue: an empty box and a lone blank.
-        BaseItem *block = add(document, scene, ItemType::statement);
+        BaseItem *block = appendItem(document, scene, ItemType::statement);
         pieces = OutlineItemView::layout(*block, OutlineRowContext());
         QCOMPARE(kinds(pieces), QStringLiteral("MBT"));
         QCOMPARE(pieces[1].text, QString());

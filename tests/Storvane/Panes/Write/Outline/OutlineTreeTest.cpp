@@ -1,3 +1,5 @@
+#include "WriteOutlineTestSupport.h"
+
 #include "support/QtTestRegistry.h"
 
 #include "StorvaneCore/support/TestDocument.h"
@@ -61,33 +63,26 @@ public:
     }
 };
 
-BaseItem *add(TestDocument &document, BaseItem *parent, ItemType type, const std::optional<QString> &text = std::nullopt)
-{
-    BaseItem *item = document.item(type, text);
-    TestDocument::append(parent, item);
-    return item;
-}
-
 // A small script: two scenes, a dialogue block, and an act with its line and a scene.
 struct Script
 {
     explicit Script(TestDocument &document)
     {
         Root *root = document.root();
-        kitchen = add(document, root, ItemType::scene);
-        add(document, kitchen, ItemType::intExt, QStringLiteral("KITCHEN - DAY"));
-        dog = add(document, kitchen, ItemType::general, QStringLiteral("The big dog barks"));
-        statement = add(document, kitchen, ItemType::statement);
-        add(document, statement, ItemType::persona, QStringLiteral("ANNA"));
-        add(document, statement, ItemType::dialog, QStringLiteral("Hello there"));
-        garden = add(document, root, ItemType::scene);
-        add(document, garden, ItemType::intExt, QStringLiteral("GARDEN"));
-        add(document, garden, ItemType::general, QString::fromUtf16(u"Caf\u00e9 noir"));
-        act = add(document, root, ItemType::act);
-        add(document, act, ItemType::actInfo, QStringLiteral("ACT ONE"));
-        hall = add(document, act, ItemType::scene);
-        add(document, hall, ItemType::intExt, QStringLiteral("HALL"));
-        add(document, hall, ItemType::general, QStringLiteral("quiet"));
+        kitchen = appendItem(document, root, ItemType::scene);
+        appendItem(document, kitchen, ItemType::intExt, QStringLiteral("KITCHEN - DAY"));
+        dog = appendItem(document, kitchen, ItemType::general, QStringLiteral("The big dog barks"));
+        statement = appendItem(document, kitchen, ItemType::statement);
+        appendItem(document, statement, ItemType::persona, QStringLiteral("ANNA"));
+        appendItem(document, statement, ItemType::dialog, QStringLiteral("Hello there"));
+        garden = appendItem(document, root, ItemType::scene);
+        appendItem(document, garden, ItemType::intExt, QStringLiteral("GARDEN"));
+        appendItem(document, garden, ItemType::general, QString::fromUtf16(u"Caf\u00e9 noir"));
+        act = appendItem(document, root, ItemType::act);
+        appendItem(document, act, ItemType::actInfo, QStringLiteral("ACT ONE"));
+        hall = appendItem(document, act, ItemType::scene);
+        appendItem(document, hall, ItemType::intExt, QStringLiteral("HALL"));
+        appendItem(document, hall, ItemType::general, QStringLiteral("quiet"));
     }
 
     BaseItem *kitchen = nullptr;
@@ -99,11 +94,11 @@ struct Script
 };
 
 // The shown rows, nested: each row by its label, the rows under it in parentheses.
-QString shownRows(const OutlineNode &node)
+QString nestedRows(const OutlineNode &node)
 {
     QStringList rows;
     for (const OutlineNode *child : node.filteredChildren()) {
-        const QString below = shownRows(*child);
+        const QString below = nestedRows(*child);
         rows.push_back(FakeTreeView::label(child) + (below.isEmpty() ? QString() : QLatin1Char('(') + below + QLatin1Char(')')));
     }
     return rows.join(QStringLiteral(", "));
@@ -185,10 +180,10 @@ private Q_SLOTS:
         QFETCH(QString, rows);
         Fixture world;
         world.tree.filter(filter);
-        QCOMPARE(shownRows(*world.tree.rootNode()), rows);
+        QCOMPARE(nestedRows(*world.tree.rootNode()), rows);
         // Back to no filter shows everything again.
         world.tree.filter(QString());
-        QVERIFY(shownRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+        QVERIFY(nestedRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
     void aCommitReloadsTheTopmostChangedNodes()
@@ -199,7 +194,7 @@ private Q_SLOTS:
         world.view.reloads.clear();
 
         // A second match inside the shown scene changes that scene's rows only.
-        BaseItem *more = add(world.document, world.script.kitchen, ItemType::general, QStringLiteral("dog two"));
+        BaseItem *more = appendItem(world.document, world.script.kitchen, ItemType::general, QStringLiteral("dog two"));
         world.tree.inserted(*more);
         world.tree.commitGroupedChanges();
         QCOMPARE(world.view.reloads, QStringList({QStringLiteral("INT. KITCHEN - DAY+")}));
@@ -218,9 +213,9 @@ private Q_SLOTS:
     {
         TestDocument document;
         for (int i = 0; i < 1001; ++i) {
-            BaseItem *scene = add(document, document.root(), ItemType::scene);
-            add(document, scene, ItemType::general, QStringLiteral("apple"));
-            add(document, scene, ItemType::general, QStringLiteral("pear"));
+            BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+            appendItem(document, scene, ItemType::general, QStringLiteral("apple"));
+            appendItem(document, scene, ItemType::general, QStringLiteral("pear"));
         }
         FakeTreeView view;
         OutlineTree tree;
@@ -276,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(!world.tree.nodeFor(*world.script.dog));
         QCOMPARE(world.tree.nodeCount(), before - 3); // the scene, its paragraph and its block
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QVERIFY(!shownRows(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
+        QVERIFY(!nestedRows(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
         QVERIFY(!world.tree.bigDifferenceWithController());
     }
 
@@ -309,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(node->item != dog);
         world.tree.buildFromScratch();
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QCOMPARE(shownRows(*world.tree.rootNode()),
+        QCOMPARE(nestedRows(*world.tree.rootNode()),
                  QString::fromUtf16(sceneToo ? u"INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"
                                              : u"INT. KITCHEN - DAY(ANNA), INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"));
     }
@@ -320,20 +315,20 @@ private Q_SLOTS:
         Fixture world;
         OutlineNode *kept = world.tree.nodeFor(*world.script.hall);
         TestDocument other;
-        BaseItem *scene = add(other, other.root(), ItemType::scene);
-        add(other, scene, ItemType::intExt, QStringLiteral("ROOF"));
-        add(other, scene, ItemType::general, QStringLiteral("wind"));
+        BaseItem *scene = appendItem(other, other.root(), ItemType::scene);
+        appendItem(other, scene, ItemType::intExt, QStringLiteral("ROOF"));
+        appendItem(other, scene, ItemType::general, QStringLiteral("wind"));
         world.tree.rootItem = [&other]() -> BaseItem * { return other.root(); };
         world.tree.buildFromScratch();
         QCOMPARE(world.tree.nodeCount(), std::size_t(3)); // the root, the scene and its paragraph
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
         QVERIFY(!world.tree.nodeFor(*world.script.hall) || world.tree.nodeFor(*world.script.hall) != kept);
-        QCOMPARE(shownRows(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
+        QCOMPARE(nestedRows(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
         // And back: the first document's rows come again, from new nodes.
         world.tree.rootItem = [&world]() -> BaseItem * { return world.document.root(); };
         world.tree.buildFromScratch();
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
-        QVERIFY(shownRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+        QVERIFY(nestedRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
     void nodesAViewStillHoldsOutliveTheirTree()
@@ -351,7 +346,7 @@ private Q_SLOTS:
     void anActLineInsertedInASceneJoinsTheNodeAboveTheScene()
     {
         Fixture world;
-        BaseItem *line = add(world.document, world.script.hall, ItemType::actInfo, QStringLiteral("ACT TWO"));
+        BaseItem *line = appendItem(world.document, world.script.hall, ItemType::actInfo, QStringLiteral("ACT TWO"));
         QCOMPARE(world.tree.findNodeFirstAncestor(*line), world.tree.nodeFor(*world.script.act));
         world.tree.inserted(*line);
         world.view.reloads.clear();

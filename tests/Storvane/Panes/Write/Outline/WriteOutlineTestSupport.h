@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../WriterTestSupport.h"
+#include "StorvaneCore/support/TestDocument.h"
 
 #include "Panes/Write/Outline/OutlineNode.h"
 #include "Panes/Write/Outline/OutlineTree.h"
@@ -16,6 +17,16 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+
+// A new item of the kind, with the text, appended to the parent's children.
+inline BaseItem *appendItem(TestDocument &document, BaseItem *parent, ItemType type,
+                            const std::optional<QString> &text = std::nullopt)
+{
+    BaseItem *item = document.item(type, text);
+    TestDocument::append(parent, item);
+    return item;
+}
 
 // A world of a generated script of about that many pages.
 inline WriteWorld::Options scriptOf(int pages, const QString &templateName = QStringLiteral("Screenplay"))

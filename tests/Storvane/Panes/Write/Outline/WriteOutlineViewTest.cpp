@@ -21,7 +21,7 @@
 
 namespace {
 
-QStringList titles(QMenu &menu)
+QStringList menuTitles(QMenu &menu)
 {
     QStringList shown;
     for (QAction *action : menu.actions())
@@ -63,11 +63,11 @@ private Q_SLOTS:
         BaseItem *block = findItem(*world.controller, ItemType::statement);
 
         view.setClickedItem(outline.tree().nodeFor(*block));
-        QCOMPARE(titles(*view.makeContextMenu()), QStringList({selectAll, deleteItem}));
+        QCOMPARE(menuTitles(*view.makeContextMenu()), QStringList({selectAll, deleteItem}));
 
         view.setClickedItem(outline.tree().nodeFor(*scene));
         QVERIFY(!scene->numbered());
-        QCOMPARE(titles(*view.makeContextMenu()),
+        QCOMPARE(menuTitles(*view.makeContextMenu()),
                  QStringList({selectAll, deleteItem, loc(LocalizedString::WRITE_OUTLINE_OMIT_NOT_NUMBERED) + " (disabled)"}));
 
         world.controller->number(*static_cast<IntExt *>(scene->firstChild()), QStringLiteral("1"));
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(scene->numbered());
         view.setClickedItem(outline.tree().nodeFor(*scene));
         std::unique_ptr<QMenu> menu = view.makeContextMenu();
-        QCOMPARE(titles(*menu), QStringList({selectAll, deleteItem, loc(LocalizedString::WRITE_OUTLINE_OMIT)}));
+        QCOMPARE(menuTitles(*menu), QStringList({selectAll, deleteItem, loc(LocalizedString::WRITE_OUTLINE_OMIT)}));
 
         // Omitting collapses the scene's row; its menu then offers to show it again.
         view.expandNode(*outline.tree().nodeFor(*scene));
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(!view.isItemExpanded(outline.tree().nodeFor(*scene)));
         QVERIFY(!view.isExpandable(outline.tree().nodeFor(*scene)));
         view.setClickedItem(outline.tree().nodeFor(*scene));
-        QCOMPARE(titles(*view.makeContextMenu()),
+        QCOMPARE(menuTitles(*view.makeContextMenu()),
                  QStringList({selectAll, deleteItem, loc(LocalizedString::WRITE_OUTLINE_UNOMIT)}));
     }
 
