@@ -259,8 +259,9 @@ function(storvane_rcc_without_times_and_folders)
     "  previous=\"$argument\"\ndone\n"
     "QT_RCC_SOURCE_DATE_OVERRIDE=1577836800 \"${rcc}\" \"$@\" || exit $?\n"
     "case \"$output\" in ''|-) exit 0 ;; esac\n"
-    "awk -v root='${CMAKE_SOURCE_DIR}/' 'index($0, \"  // \" root) == 1 { $0 = \"  // \" substr($0, length(root) + 6) } { print }' \\\n"
-    "  \"$output\" >\"$output.relative\" && mv \"$output.relative\" \"$output\"\n")
+    "awk -v root='${CMAKE_SOURCE_DIR}/' '{ at = index($0, \"// \" root) }\n"
+    "  at > 0 && substr($0, 1, at - 1) ~ /^[ \\t]*$/ { $0 = substr($0, 1, at + 2) substr($0, at + 3 + length(root)) }\n"
+    "  { print }' \"$output\" >\"$output.relative\" && mv \"$output.relative\" \"$output\"\n")
   set(previous "")
   if(EXISTS ${script})
     file(READ ${script} previous)
