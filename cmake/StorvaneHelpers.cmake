@@ -168,9 +168,20 @@ endfunction()
 # The cache is a program of its own, built before any target's moc step: it runs once for every header.
 # As a Python script, a hit on a widget header (142 files read) took 150 ms of processor time, most of it
 # the interpreter's start; this program takes 22 ms for the same hit (both measured on a busy machine).
+# Most of a hit's remaining time was the dynamic linker binding libcrypto and libstdc++ at every start: linked
+# statically, where the static libcrypto is installed (Debian's libssl-dev), a start costs about half.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 add_executable(storvane_moc_cache ${CMAKE_CURRENT_LIST_DIR}/StorvaneMocCache.cpp)
-target_link_libraries(storvane_moc_cache PRIVATE OpenSSL::Crypto storvane_warnings)
+find_library(STORVANE_STATIC_CRYPTO libcrypto.a)
+if(STORVANE_STATIC_CRYPTO)
+  find_package(Threads REQUIRED)
+  target_include_directories(storvane_moc_cache PRIVATE ${OPENSSL_INCLUDE_DIR})
+  target_link_libraries(storvane_moc_cache PRIVATE ${STORVANE_STATIC_CRYPTO} Threads::Threads ${CMAKE_DL_LIBS}
+    storvane_warnings)
+  target_link_options(storvane_moc_cache PRIVATE -static-libstdc++ -static-libgcc)
+else()
+  target_link_libraries(storvane_moc_cache PRIVATE OpenSSL::Crypto storvane_warnings)
+endif()
 # A tool of the build, not a part of the product: none of a fuzzing or sanitizer build's instrumentation.
 set_target_properties(storvane_moc_cache PROPERTIES AUTOMOC OFF OUTPUT_NAME storvane-moc-cache
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} COMPILE_OPTIONS "")
