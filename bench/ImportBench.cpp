@@ -22,9 +22,13 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <vector>
 
 // The import of a generated Fountain screenplay into a new document, linking included: the bytes read
 // and classified, the tree built (revision, items, margins), then repaired and every scene and cue
@@ -79,6 +83,44 @@ private:
     static constexpr int mmapThresholdCeiling = 32 * 1024 * 1024;
 };
 
+// Leaves the processor's caches holding nothing of what the last import, the document destroyed after it
+// or the new empty document touched, as a user's import finds them: a buffer as large as the last-level
+// cache is written through while the timing is paused. Without it, the 120-page import (whose document
+// fits in the cache) ran on memory that the import just before it had touched, and the larger ones did
+// not, so the ratios between the sizes measured the cache as much as the import.
+class CacheEviction
+{
+public:
+    CacheEviction()
+        : m_buffer(bufferSize(), 1)
+    {
+    }
+
+    void evict()
+    {
+        const long line = lineSize();
+        for (std::size_t offset = 0; offset < m_buffer.size(); offset += std::size_t(line))
+            ++m_buffer[offset];
+        benchmark::DoNotOptimize(m_buffer.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    static std::size_t bufferSize()
+    {
+        const long lastLevel = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        constexpr long whenUnknown = 64L * 1024 * 1024;
+        return std::size_t(std::max(lastLevel, whenUnknown));
+    }
+    static long lineSize()
+    {
+        const long size = sysconf(_SC_LEVEL1_DCACHE_LINESIZE);
+        return size > 0 ? size : 64;
+    }
+
+    std::vector<unsigned char> m_buffer;
+};
+
 // A new empty document in place of the last one, undo off as for every import; called while the timing
 // is paused.
 ObjectContext &freshDocument(std::optional<BenchDocument> &document)
@@ -94,6 +136,7 @@ ObjectContext &freshDocument(std::optional<BenchDocument> &document)
 static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 {
     const RetainedHeap heap;
+    static CacheEviction caches; // made once: its first touches stay out of every size's runs
     const ScriptOptions options{3, int(state.range(0)), 12};
     const QByteArray bytes = generateFountainScript(*makeBenchDocument().context, options).toUtf8();
     std::optional<BenchDocument> document;
@@ -129,7 +172,8 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
         stages.paragraphs = script.value().paragraphs.size();
         return stages;
     };
-    // Once untimed, so that the timed imports find the memory this size needs already in the process.
+    // Once untimed, so that the timed imports find the memory this size needs already in the process
+    // (though not in the processor's caches).
     if (const Stages first = importOnce(freshDocument(document)); !first.error.empty()) {
         state.SkipWithError(first.error.c_str());
         return;
@@ -141,6 +185,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         ObjectContext &context = freshDocument(document);
+        caches.evict();
         const double faultsBefore = minorFaults();
         state.ResumeTiming();
         const Stages stages = importOnce(context);
@@ -170,7 +215,7 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 // fresh memory (tens of thousands of page faults, a second and more at the largest size on a virtual
 // machine) would otherwise weigh on the large sizes alone and hide how the import itself grows. (The
 // library's own warm-up, MinWarmUpTime, ran no untimed iteration with the Google Benchmark installed
-// here.)
+// here.) The caches, on the other hand, are emptied before every timed import of every size alike.
 BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 

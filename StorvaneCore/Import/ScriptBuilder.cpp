@@ -7,6 +7,7 @@
 #include "Model/DocumentServices.h"
 #include "Model/Geometry.h"
 #include "Model/IntExt.h"
+#include "Model/ItemFactory.h"
 #include "Model/LocationSync.h"
 #include "Model/Note.h"
 #include "Model/Persona.h"
@@ -96,6 +97,7 @@ private:
     BaseItem *make(ItemType type, const ImportedParagraph *paragraph = nullptr)
     {
         ItemCreation creation;
+        creation.memo = &m_creationMemo;
         if (paragraph) {
             creation.text = paragraph->text;
             if (!paragraph->templateItem.isEmpty())
@@ -226,6 +228,8 @@ private:
     // Each note's title is unlike the others: handed out in turn, as asking the revision for every
     // note's would make the notes of a script cost the square of their count.
     Note::UnnamedTitles m_noteTitles;
+    // The template items and styles of the kinds made so far, for the next items of these kinds.
+    ItemCreationMemo m_creationMemo;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.

@@ -335,6 +335,25 @@ void BaseItem::assignDefaultMarginsRec()
     assign(*this, assign);
 }
 
+void BaseItem::setParagraphSpacing(double spaceBefore, double spaceAfter, qint64 alignment, qint64 spacing)
+{
+    // The store would keep an equal value too, but only after making a variant to compare.
+    const auto holds = [this](int slot, const auto &value) {
+        using Value = std::decay_t<decltype(value)>;
+        const QVariant &stored = attributeVariant(slot);
+        return stored.metaType() == QMetaType::fromType<Value>()
+               && *static_cast<const Value *>(stored.constData()) == value;
+    };
+    if (!holds(storvaneAttributeSlot_spaceBefore(), spaceBefore))
+        setSpaceBefore(spaceBefore);
+    if (!holds(storvaneAttributeSlot_spaceAfter(), spaceAfter))
+        setSpaceAfter(spaceAfter);
+    if (!holds(storvaneAttributeSlot_alignment(), alignment))
+        setAlignment(alignment);
+    if (!holds(storvaneAttributeSlot_spacing(), spacing))
+        setSpacing(spacing);
+}
+
 BaseItem *BaseItem::toScene(Revision *revision, const QStringList &texts, ObjectContext &context)
 {
     const DocumentServices &services = requiredDocumentServices(context);

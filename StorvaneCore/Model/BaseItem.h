@@ -173,6 +173,9 @@ public:
     // Resets the indents, spacing and alignment of the item and every descendant to their defaults at
     // their place (`spacing` stays).
     void assignDefaultMarginsRec();
+    // Sets the spacing around the paragraph, its alignment and its line-spacing index, each only where the
+    // item does not hold exactly that value already (a new item holds the defaults).
+    void setParagraphSpacing(double spaceBefore, double spaceAfter, qint64 alignment, qint64 spacing);
     // A new scene, unlinked, holding one general paragraph per non-empty string.
     static BaseItem *toScene(Revision *revision, const QStringList &texts, ObjectContext &context);
     // For debugging: class, the end of `uniqueId`, the template item and the start of the text.

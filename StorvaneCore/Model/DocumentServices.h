@@ -26,6 +26,8 @@ struct ItemGeometry
     qint64 alignment = 0;
 };
 
+struct ItemCreationMemo;
+
 // How an item is to be created (see DocumentServices::createItem).
 struct ItemCreation
 {
@@ -33,6 +35,9 @@ struct ItemCreation
     std::optional<QString> text;         // paragraph kinds only, unless `force`
     bool force = false;                  // skip the check of text against kind
     bool ext = false;                    // a new scene heading starts with the exterior prefix
+    // Kept by a caller that makes many items of one document in a row (an import): what item creation
+    // looks up in the template and derives from it, remembered from one item to the next.
+    ItemCreationMemo *memo = nullptr;
 };
 
 // What the document model asks of the layers built above it: the document's paragraph template and the

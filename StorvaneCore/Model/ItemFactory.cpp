@@ -38,6 +38,22 @@ QString headingPrefix(const ObjectContext &context, const TemplateItem &template
         .toUpper();
 }
 
+// The template item of the name, its style in the document's book or script mode, and, for the items of a
+// memo, a styled blank (with the paragraph style of the template item's alignment and line spacing).
+ItemCreationMemo::Style styleOf(const ObjectContext &context, const Template &documentTemplate, const QString &name,
+                                bool withStyledBlank)
+{
+    ItemCreationMemo::Style style;
+    style.templateItem = documentTemplate.findItemByNameOrExtends(name);
+    if (!style.templateItem)
+        return style;
+    style.traits = Traits(*style.templateItem, bookBased(context));
+    if (withStyledBlank)
+        style.styledBlank = requiredDocumentServices(context).withParagraphStyle(
+            withTraits(QStringLiteral(" "), style.traits), style.traits.alignment, style.traits.spacing);
+    return style;
+}
+
 } // namespace
 
 AttributedString withTraits(const QString &string, const Traits &traits)
@@ -54,8 +70,16 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
             fatalError(QStringLiteral("Container item with: text --- ") + caseName(type));
     }
     const Template &documentTemplate = ::documentTemplate(context);
-    const std::optional<QString> templateItemName =
-        creation.templateItem ? creation.templateItem : firstItemExtending(documentTemplate, type);
+    ItemCreationMemo *memo = creation.memo;
+    std::optional<QString> templateItemName = creation.templateItem;
+    if (!templateItemName && memo) {
+        auto known = memo->templateItemOfKind.find(type);
+        if (known == memo->templateItemOfKind.end())
+            known = memo->templateItemOfKind.emplace(type, firstItemExtending(documentTemplate, type)).first;
+        templateItemName = known->second;
+    } else if (!templateItemName) {
+        templateItemName = firstItemExtending(documentTemplate, type);
+    }
     const std::optional<QString> entity = entityName(type);
     if (!entity)
         fatalError(QStringLiteral("No item class for the kind ") + caseName(type));
@@ -69,22 +93,39 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     if (!creation.text)
         return item;
 
-    const std::shared_ptr<TemplateItem> templateItem =
-        templateItemName ? documentTemplate.findItemByNameOrExtends(*templateItemName) : nullptr;
-    if (!templateItem)
+    if (!templateItemName)
+        fatalError(QStringLiteral("No template item found!"));
+    ItemCreationMemo::Style ownStyle;
+    const ItemCreationMemo::Style *style = &ownStyle;
+    if (memo) {
+        auto known = memo->styles.find(*templateItemName);
+        if (known == memo->styles.end())
+            known = memo->styles.emplace(*templateItemName, styleOf(context, documentTemplate, *templateItemName, true))
+                        .first;
+        style = &known->second;
+    } else {
+        ownStyle = styleOf(context, documentTemplate, *templateItemName, false);
+    }
+    if (!style->templateItem)
         fatalError(QStringLiteral("No template item found!"));
     QString string = *creation.text;
     if (type == ItemType::intExt)
-        string.prepend(headingPrefix(context, *templateItem, creation.ext));
-    const Traits traits(*templateItem, bookBased(context));
-    item->setSpaceBefore(traits.spaceBefore);
-    item->setSpaceAfter(traits.spaceAfter);
-    item->setAlignment(traits.alignment);
-    item->setSpacing(traits.spacing);
+        string.prepend(headingPrefix(context, *style->templateItem, creation.ext));
+    const Traits &traits = style->traits;
+    item->setParagraphSpacing(traits.spaceBefore, traits.spaceAfter, traits.alignment, traits.spacing);
     // The text is made with the paragraph style of the item's alignment and line spacing already on it:
-    // written once, rather than written and then rewritten with the style.
-    const AttributedString styled = requiredDocumentServices(context).withParagraphStyle(
-        withTraits(string, traits), item->alignment(), item->spacing());
+    // written once, rather than written and then rewritten with the style. With a memo, a text that is
+    // not empty takes the place of the styled blank's and so shares its attributes, which do not depend
+    // on the text.
+    AttributedString styled;
+    if (memo && !string.isEmpty()) {
+        MutableAttributedString text = style->styledBlank;
+        text.replace(text.wholeRange(), string);
+        styled = text;
+    } else {
+        styled = requiredDocumentServices(context).withParagraphStyle(withTraits(string, traits), item->alignment(),
+                                                                      item->spacing());
+    }
     item->setText(Text::create(context, revision, styled));
     return item;
 }

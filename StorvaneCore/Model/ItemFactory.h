@@ -3,20 +3,39 @@
 #include "Model/DocumentServices.h"
 #include "Model/ItemType.h"
 #include "Model/ModelError.h"
+#include "Templates/Traits.h"
+#include "Text/AttributedString.h"
 
 #include <QSizeF>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 class AttributedString;
 class BaseItem;
 class ObjectContext;
 class Revision;
 class TemplateItem;
-struct Traits;
 
 // The factories that need the document's template: script items and revisions.
+
+// What createItem remembers between the items it makes for one caller (ItemCreation::memo): the template
+// item each kind starts from, and for each template item its style and a text of one blank already
+// styled, whose attributes a new item's text then shares. Valid for one document while its template and
+// services stay as they are, as during an import.
+struct ItemCreationMemo
+{
+    struct Style
+    {
+        std::shared_ptr<TemplateItem> templateItem;
+        Traits traits;
+        AttributedString styledBlank;
+    };
+    std::map<ItemType, std::optional<QString>> templateItemOfKind;
+    std::map<QString, Style> styles;
+};
 
 // A new script item of the kind in the revision, not linked into the tree, with a fresh `uniqueId` and
 // `sharedId` (no `createdAt`). Its template item is the one named, else the first item of the template

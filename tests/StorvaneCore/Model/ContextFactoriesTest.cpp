@@ -38,6 +38,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,66 @@ TEST_F(ContextFactoriesTest, ItemsTakeTheirTemplateItemTextAndSpacing)
     BaseItem *other = create(ItemType::dialog, QStringLiteral("Hello"));
     EXPECT_NE(other->uniqueId(), dialogue->uniqueId());
     EXPECT_NE(other->sharedId(), dialogue->sharedId());
+}
+
+// A caller that makes many items in a row (an import) gives a memo; what it makes must not depend on it.
+TEST_F(ContextFactoriesTest, ItemsMadeWithAMemoAreThoseMadeWithout)
+{
+    struct Case
+    {
+        ItemType type;
+        std::optional<QString> text;
+        std::optional<QString> templateItem;
+        bool ext;
+    };
+    const std::vector<Case> cases{
+        {ItemType::general, QStringLiteral("He waits."), std::nullopt, false},
+        {ItemType::general, QStringLiteral("CUT TO:"), QStringLiteral("Transition"), false},
+        {ItemType::general, QString(), std::nullopt, false},
+        {ItemType::intExt, QStringLiteral("HOUSE - DAY"), std::nullopt, false},
+        {ItemType::intExt, QStringLiteral("GARDEN"), std::nullopt, true},
+        {ItemType::persona, QStringLiteral("ANNA"), std::nullopt, false},
+        {ItemType::dialog, QStringLiteral("Ça va ?\nYes."), std::nullopt, false},
+        {ItemType::parenthetical, QStringLiteral("(quietly)"), std::nullopt, false},
+        {ItemType::scene, std::nullopt, std::nullopt, false},
+        {ItemType::statement, std::nullopt, std::nullopt, false},
+    };
+    for (const QString &templateName : {QStringLiteral("Screenplay"), QStringLiteral("Novel")}) {
+        TestDocument target(templateName);
+        ItemCreationMemo memo;
+        // Twice through: the first items fill the memo, the second ones are made from it.
+        for (int round = 0; round < 2; ++round) {
+            for (const Case &each : cases) {
+                SCOPED_TRACE((templateName + QStringLiteral(" ") + caseName(each.type) + QStringLiteral(" ")
+                              + each.text.value_or(QStringLiteral("<none>")))
+                                 .toStdString());
+                ItemCreation plain{each.templateItem, each.text, false, each.ext};
+                ItemCreation remembered = plain;
+                remembered.memo = &memo;
+                // A kind the template lacks fails alike either way.
+                const BaseItem *expected = nullptr;
+                const BaseItem *made = nullptr;
+                const QString failure = fatalMessageOf(
+                    [&] { expected = createItem(target.context(), target.revision(), each.type, plain); });
+                EXPECT_EQ(fatalMessageOf(
+                              [&] { made = createItem(target.context(), target.revision(), each.type, remembered); }),
+                          failure);
+                if (!expected || !made)
+                    continue;
+                EXPECT_EQ(made->entityName(), expected->entityName());
+                EXPECT_EQ(made->templateItem(), expected->templateItem());
+                EXPECT_EQ(made->spaceBefore(), expected->spaceBefore());
+                EXPECT_EQ(made->spaceAfter(), expected->spaceAfter());
+                EXPECT_EQ(made->alignment(), expected->alignment());
+                EXPECT_EQ(made->spacing(), expected->spacing());
+                EXPECT_EQ(made->revision(), expected->revision());
+                ASSERT_EQ(made->text() != nullptr, expected->text() != nullptr);
+                if (expected->text())
+                    EXPECT_EQ(made->text()->attributedString(), expected->text()->attributedString());
+            }
+        }
+        EXPECT_FALSE(memo.styles.empty());
+    }
 }
 
 TEST_F(ContextFactoriesTest, ContainersComeWithoutText)
