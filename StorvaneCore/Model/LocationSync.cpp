@@ -4,6 +4,7 @@
 #include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "Model/Text.h"
 #include "ObjectStore/ObjectContext.h"
 
 #include <algorithm>
@@ -36,6 +37,17 @@ Location *madeFromHeading(const QString &name, Location *parent, Revision &revis
     Location *location = newLocation(*revision.context(), &revision, name, false, parent);
     location->setParent(parent);
     return location;
+}
+
+// A scene heading item among the scene's own children that holds a text. A scene without one (the
+// paragraphs before a script's first heading) names no place: its path would read as one empty name.
+bool hasHeading(const Scene &scene)
+{
+    for (const BaseItem *child = scene.firstChild(); child; child = child->next()) {
+        if (child->type() == ItemType::intExt && child->text() && child->text()->string())
+            return true;
+    }
+    return false;
 }
 
 // The scene's location and its ancestors, the top-level one first.
@@ -129,7 +141,7 @@ void LocationSync::NameIndex::add(Location &location, const Location *parent)
 void LocationSync::createLocationsFor(Scene &scene, Revision &revision, NameIndex &index)
 {
     Location *parent = nullptr;
-    for (const QString &name : Location::path(scene)) {
+    for (const QString &name : hasHeading(scene) ? Location::path(scene) : QStringList()) {
         Location *found = index.find(name, parent);
         if (!found) {
             found = madeFromHeading(name, parent, revision);
@@ -146,7 +158,7 @@ void LocationSync::createLocationsFor(Scene &scene, Revision &revision, NameInde
 void LocationSync::createLocationsFor(Scene &scene, Revision &revision)
 {
     Location *parent = nullptr;
-    for (const QString &name : Location::path(scene)) {
+    for (const QString &name : hasHeading(scene) ? Location::path(scene) : QStringList()) {
         Location *found = findNamed(name, parent, revision);
         parent = found ? found : madeFromHeading(name, parent, revision);
     }

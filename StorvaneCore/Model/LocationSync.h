@@ -34,7 +34,8 @@ public:
     static void updateLocationsFor(Scene &scene, Revision &revision, bool renaming);
     // Not user-made and used by exactly one scene of its subtree; the name is not consulted.
     static bool canRenameAutomatically(const QString &name, const Location &location);
-    // Finds or makes the path of the scene's heading and links the scene to its deepest location.
+    // Finds or makes the path of the scene's heading and links the scene to its deepest location; a scene
+    // without a heading item that holds a text is linked to none.
     static void createLocationsFor(Scene &scene, Revision &revision);
 
     // The revision's locations by parent and name, for linking many scenes at once without a fetch per

@@ -547,4 +547,60 @@ TEST(ImportLinking, scenesShareTheLocationsOfTheirNames)
     EXPECT_EQ(linked.join(u'|').toStdString(), "HOUSE - DAY|HOUSE - NIGHT|HOUSE - DAY|BARN");
 }
 
+struct HeadlessStartCase
+{
+    const char *name;
+    const char *fountain;
+    const char *locations; // every location's full name, sorted
+    const char *linked;    // each scene's location in document order, "-" for none
+};
+
+void PrintTo(const HeadlessStartCase &start, std::ostream *out)
+{
+    *out << start.name;
+}
+
+class ImportLinkingOfAHeadlessStart : public testing::TestWithParam<HeadlessStartCase>
+{
+};
+
+// The paragraphs before a script's first heading make a scene without a heading: it names no place, so
+// it makes no location (it once made one with an empty name, listed in the story bible). A heading's
+// location is made as before, the unnamed one of a heading without a name included.
+TEST_P(ImportLinkingOfAHeadlessStart, makesNoLocationForTheSceneWithoutHeading)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    const ImportResult<ImportedScript> script =
+        readScript(GetParam().fountain, ImportFormat::fountain, importVocabulary(document.context()));
+    ASSERT_TRUE(script.ok());
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+    Revision &revision = *built.value();
+    QStringList names;
+    for (const Location *location : Location::find(revision)) {
+        EXPECT_FALSE(location->name().isEmpty()) << "a location without a name";
+        names << location->fullName();
+    }
+    names.sort();
+    EXPECT_EQ(names.join(u'|').toStdString(), GetParam().locations);
+    QStringList linked;
+    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
+    });
+    EXPECT_EQ(linked.join(u'|').toStdString(), GetParam().linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImportLinking, ImportLinkingOfAHeadlessStart,
+    testing::Values(HeadlessStartCase{"fadeIn", "FADE IN:\n\nA man waits.\n\nINT. HOUSE - DAY\n\nHe leaves.",
+                                      "HOUSE|HOUSE - DAY", "-|HOUSE - DAY"},
+                    HeadlessStartCase{"titlePageThenCutTo", "Title: Two Rooms\n\nCUT TO:\n\nEXT. BARN\n\nRain.",
+                                      "BARN", "-|BARN"},
+                    HeadlessStartCase{"onlyAction", "Nothing but action.\n\nAnd more of it.", "", "-"},
+                    HeadlessStartCase{"headingFirst", "INT. BARN - NIGHT\n\nRain.", "BARN|BARN - NIGHT",
+                                      "BARN - NIGHT"}),
+    [](const testing::TestParamInfo<HeadlessStartCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -3,8 +3,10 @@
 #include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
 #include "Model/BaseItem.h"
+#include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Scene.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
 #include "StorvaneCore/support/TestDocument.h"
@@ -426,6 +428,29 @@ TEST_P(ImportBuild, treeIsValidAndRepaired)
     EXPECT_TRUE(valid.ok()) << valid.error().message().toStdString();
     EXPECT_FALSE(root->repair()) << "a second repair changed the tree";
     EXPECT_EQ(TreeNotation::describeChildren(*root).toStdString(), GetParam().tree);
+}
+
+// The syntax sample starts with "FADE IN:" before its first heading: that scene has no location (it
+// once had one with an empty name, listed in the story bible). Its forced heading ".FORCED SCENE
+// HEADING" has no interior/exterior prefix, so, as any heading without one, it names the empty path.
+TEST(ImportBuild, sampleWithoutAFirstHeadingLinksThatSceneToNoLocation)
+{
+    TestDocument document(QStringLiteral("Screenplay"));
+    const ImportResult<ImportedDocument> imported = importScript(
+        fountainSamples() + QStringLiteral("/Simple.fountain"), document.context(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
+    Revision &revision = *imported.value().revision;
+    QStringList names;
+    for (const Location *location : Location::find(revision))
+        names << location->fullName();
+    names.sort();
+    EXPECT_EQ(names.join(u'|').toStdString(), "|HOUSE|HOUSE - DAY|OFFICE|OFFICE - MORNING");
+    QStringList linked;
+    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
+    });
+    EXPECT_EQ(linked.join(u'|').toStdString(), "-|OFFICE - MORNING|HOUSE - DAY|");
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportBuild, testing::Values(

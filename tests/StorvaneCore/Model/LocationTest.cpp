@@ -145,12 +145,16 @@ TEST_F(LocationTest, CreationFromHeadingsAndReuse)
     EXPECT_EQ(house->description(), QStringLiteral("{HOUSE (-))}"));
     EXPECT_EQ(day->description(), QStringLiteral("{DAY (KITCHEN))}"));
 
+    // A heading without a prefix names the place of the empty path; a scene without a heading names none.
+    Scene *yard = sceneAt(QStringLiteral("YARD"));
+    ASSERT_NE(yard->location(), nullptr);
+    EXPECT_EQ(yard->location()->name(), QString(""));
+    EXPECT_EQ(yard->location()->shortName(), QString(""));
+    EXPECT_EQ(yard->location()->parent(), nullptr);
+    EXPECT_EQ(tree().size(), 4);
     Scene *headless = sceneAt(std::nullopt);
-    ASSERT_NE(headless->location(), nullptr);
-    EXPECT_EQ(headless->location()->name(), QString(""));
-    EXPECT_EQ(headless->location()->shortName(), QString(""));
-    EXPECT_EQ(headless->location()->parent(), nullptr);
-    EXPECT_EQ(sceneAt(QStringLiteral("YARD"))->location(), headless->location());
+    EXPECT_EQ(headless->location(), nullptr);
+    EXPECT_EQ(tree().size(), 4);
 }
 
 TEST_F(LocationTest, HeadingChangesFollowTheTree)
