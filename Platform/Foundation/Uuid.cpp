@@ -4,28 +4,42 @@
 #include <QString>
 
 #include <array>
-#include <cstring>
+#include <random>
+
+namespace {
+
+// Every item holds two identifiers and its text a third, so an import makes hundreds of thousands at
+// once. Each thread draws them from a generator of its own, seeded once from the system's randomness
+// (the kernel's, as QUuid::createUuid asks for every identifier), so that no draw takes a lock or a
+// system call.
+std::mt19937_64 &generator()
+{
+    thread_local std::mt19937_64 engine = [] {
+        std::array<quint32, std::mt19937_64::state_size> seed;
+        QRandomGenerator::system()->fillRange(seed.data(), seed.size());
+        std::seed_seq sequence(seed.begin(), seed.end());
+        return std::mt19937_64(sequence);
+    }();
+    return engine;
+}
+
+} // namespace
 
 QString newUuidString()
 {
-    // Every item holds two identifiers, so an import makes thousands at once: draw them from the
-    // process's seeded generator rather than asking the kernel for each (QUuid::createUuid does), and
-    // mark them as random (version 4, variant 1) as QUuid would.
-    std::array<quint32, 4> words;
-    QRandomGenerator::global()->fillRange(words.data(), words.size());
-    std::array<quint8, 16> bytes;
-    std::memcpy(bytes.data(), words.data(), sizeof(words));
-    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80);
+    std::mt19937_64 &engine = generator();
+    // The 32 hex digits, from the first word's highest nibble on, marked as random (version 4 in the
+    // 13th digit, variant 1 in the top bits of the 17th) as QUuid marks them.
+    const std::array<quint64, 2> words{(engine() & ~quint64(0xF000)) | quint64(0x4000),
+                                       (engine() & ~(quint64(0x3) << 62)) | (quint64(0x2) << 62)};
     // Written in upper case directly, in the form QUuid writes without braces.
-    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
     QString text(36, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (int digit = 0; digit < 32; ++digit) {
+        if (digit == 8 || digit == 12 || digit == 16 || digit == 20)
             *out++ = u'-';
-        *out++ = QLatin1Char(hex[bytes[i] >> 4]);
-        *out++ = QLatin1Char(hex[bytes[i] & 0x0F]);
+        *out++ = hex[(words[std::size_t(digit / 16)] >> (60 - 4 * (digit % 16))) & 0xF];
     }
     return text;
 }
