@@ -70,7 +70,10 @@ ManagedObject *ObjectContext::insertObject(const QString &entityName)
 
 ManagedObject *ObjectContext::insertObject(const EntityDescription &entity)
 {
-    if (&entity != m_model->entity(entity.name()))
+    // The model's list holds each of its entities at the entity's index: a look-up without the name.
+    const std::vector<const EntityDescription *> &entities = m_model->entities();
+    if (entity.index() < 0 || std::size_t(entity.index()) >= entities.size()
+        || entities[std::size_t(entity.index())] != &entity)
         fatalError(QStringLiteral("Insert of entity \"%1\" of another model").arg(entity.name()));
     return m_graph->insert(entity);
 }

@@ -50,7 +50,7 @@ public:
     bool isAttribute() const override { return true; }
     AttributeType type() const { return m_type; }
     // Set on insertion; an invalid QVariant when there is none.
-    QVariant defaultValue() const { return m_defaultValue; }
+    const QVariant &defaultValue() const { return m_defaultValue; }
     QString transformerName() const { return m_transformer; }
     int slot() const { return m_slot; }
 

@@ -80,12 +80,25 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     } else if (!templateItemName) {
         templateItemName = firstItemExtending(documentTemplate, type);
     }
-    const std::optional<QString> entity = entityName(type);
-    if (!entity)
-        fatalError(QStringLiteral("No item class for the kind ") + caseName(type));
-    auto *item = dynamic_cast<BaseItem *>(context.insertObject(*entity));
-    if (!item)
-        fatalError(QStringLiteral("Entity %1 is no script item").arg(*entity));
+    const EntityDescription *knownEntity = nullptr;
+    if (memo) {
+        if (const auto known = memo->entityOfKind.find(type); known != memo->entityOfKind.end())
+            knownEntity = known->second;
+    }
+    BaseItem *item = nullptr;
+    if (knownEntity) {
+        // Found by its name, and its objects checked to be script items, for the first item of the kind.
+        item = static_cast<BaseItem *>(context.insertObject(*knownEntity));
+    } else {
+        const std::optional<QString> entity = entityName(type);
+        if (!entity)
+            fatalError(QStringLiteral("No item class for the kind ") + caseName(type));
+        item = dynamic_cast<BaseItem *>(context.insertObject(*entity));
+        if (!item)
+            fatalError(QStringLiteral("Entity %1 is no script item").arg(*entity));
+        if (memo)
+            memo->entityOfKind.emplace(type, &item->entity());
+    }
     item->setUniqueId(newUuidString());
     item->setSharedId(newUuidString());
     item->setTemplateItem(templateItemName.value_or(QString()));

@@ -15,6 +15,7 @@
 
 class AttributedString;
 class BaseItem;
+class EntityDescription;
 class ObjectContext;
 class Revision;
 class TemplateItem;
@@ -22,7 +23,7 @@ class TemplateItem;
 // The factories that need the document's template: script items and revisions.
 
 // What createItem remembers between the items it makes for one caller (ItemCreation::memo): the template
-// item each kind starts from, and for each template item its style and a text of one blank already
+// item and the entity each kind starts from, and for each template item its style and a text of one blank already
 // styled, whose attributes a new item's text then shares. Valid for one document while its template and
 // services stay as they are, as during an import.
 struct ItemCreationMemo
@@ -34,6 +35,7 @@ struct ItemCreationMemo
         AttributedString styledBlank;
     };
     std::map<ItemType, std::optional<QString>> templateItemOfKind;
+    std::map<ItemType, const EntityDescription *> entityOfKind;
     std::map<QString, Style> styles;
 };
 

@@ -152,7 +152,8 @@ Text *Text::clone() const
 Text *Text::emptyText(ObjectContext &context, Revision *revision)
 {
     Text *text = newText(context, revision);
-    text->setAdded(QDateTime::currentDateTimeUtc());
+    // Added when it was made: one reading of the clock serves both.
+    text->setAdded(text->createdAt());
     return text;
 }
 

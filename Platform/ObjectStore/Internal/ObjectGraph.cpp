@@ -98,8 +98,8 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
     for (const AttributeDescription *attribute : entity.attributes()) {
-        if (QVariant value = attribute->defaultValue(); value.isValid())
-            Access::value(*object, attribute->slot()) = std::move(value);
+        if (const QVariant &value = attribute->defaultValue(); value.isValid())
+            Access::value(*object, attribute->slot()) = value;
     }
     m_tracker.inserted(*object);
     m_tracker.markForSave(*object);
