@@ -28,18 +28,27 @@ std::mt19937_64 &generator()
 QString newUuidString()
 {
     std::mt19937_64 &engine = generator();
-    // The 32 hex digits, from the first word's highest nibble on, marked as random (version 4 in the
-    // 13th digit, variant 1 in the top bits of the 17th) as QUuid marks them.
-    const std::array<quint64, 2> words{(engine() & ~quint64(0xF000)) | quint64(0x4000),
-                                       (engine() & ~(quint64(0x3) << 62)) | (quint64(0x2) << 62)};
-    // Written in upper case directly, in the form QUuid writes without braces.
+    // Marked as random (version 4, variant 1) as QUuid marks them: the 13th hex digit is 4, the top bits
+    // of the 17th are 10.
+    const quint64 high = (engine() & ~quint64(0xF000)) | quint64(0x4000);
+    const quint64 low = (engine() & ~(quint64(0x3) << 62)) | (quint64(0x2) << 62);
+    // Written in upper case directly, in the form QUuid writes without braces: the digits of `high`
+    // (8-4-4), then those of `low` (4-12), the highest first.
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
     QString text(36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (int digit = 0; digit < 32; ++digit) {
-        if (digit == 8 || digit == 12 || digit == 16 || digit == 20)
-            *out++ = u'-';
-        *out++ = hex[(words[std::size_t(digit / 16)] >> (60 - 4 * (digit % 16))) & 0xF];
-    }
+    const auto digits = [&out](quint64 word, int first, int last) {
+        for (int digit = first; digit < last; ++digit)
+            *out++ = hex[(word >> (60 - 4 * digit)) & 0xF];
+    };
+    digits(high, 0, 8);
+    *out++ = u'-';
+    digits(high, 8, 12);
+    *out++ = u'-';
+    digits(high, 12, 16);
+    *out++ = u'-';
+    digits(low, 0, 4);
+    *out++ = u'-';
+    digits(low, 4, 16);
     return text;
 }
