@@ -248,7 +248,10 @@ void Layer::showBounds(const QRectF &bounds)
     updatePaintedRect();
     m_subtreeRect.reset();
     placeItem();
-    placeSublayerItems();
+    // The sublayers are placed from this layer's bounds only through a sublayer transform, which turns
+    // around the anchor point.
+    if (!m_state.sublayerTransform.isIdentity())
+        placeSublayerItems();
     boundsDidChange();
     m_item->update();
 }
@@ -711,8 +714,15 @@ void Layer::paintSublayers(QPainter &painter) const
             continue;
         painter.save();
         painter.setWorldTransform(sublayer->shownTransformToSuperlayer(), true);
-        if (sublayer->m_state.masksToBounds)
-            painter.setClipPath(sublayer->boundsShape(), Qt::IntersectClip);
+        if (sublayer->m_state.masksToBounds) {
+            // As the scene clips an item to its shape: a plain rectangle as a rectangle.
+            const QRectF box = sublayer->m_shown.bounds;
+            const qreal radius = std::clamp(sublayer->m_state.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2);
+            if (radius <= 0 || sublayer->m_state.maskedCorners == Corners())
+                painter.setClipRect(box, Qt::IntersectClip);
+            else
+                painter.setClipPath(sublayer->boundsShape(), Qt::IntersectClip);
+        }
         if (opacity >= 1) {
             sublayer->paintSubtree(painter);
             painter.restore();
