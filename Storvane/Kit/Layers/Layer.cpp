@@ -10,11 +10,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <typeinfo>
+#include <vector>
 
 using LayerInternal::Glides;
 using LayerInternal::LayerItem;
@@ -153,12 +155,14 @@ void Layer::attach(Layer *layer, qsizetype index)
     if (index + 1 < qsizetype(m_sublayers.size()))
         layer->m_item->stackBefore(m_sublayers[size_t(index + 1)]->m_item.get());
     layer->placeItem();
+    layer->updateItemContents();
 }
 
 std::unique_ptr<Layer> Layer::removeFromSuperlayer()
 {
     if (!m_superlayer)
         return nullptr;
+    sublayerPictureChanged(true);
     auto &siblings = m_superlayer->m_sublayers;
     const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto &s) { return s.get() == this; });
     if (found == siblings.end())
@@ -170,14 +174,18 @@ std::unique_ptr<Layer> Layer::removeFromSuperlayer()
     if (QGraphicsScene *scene = m_item->scene())
         scene->removeItem(m_item.get());
     placeItem();
+    updateItemContents();
     return removed;
 }
 
 void Layer::removeAllSublayers()
 {
+    if (m_sublayers.empty())
+        return;
     auto sublayers = std::move(m_sublayers);
     m_sublayers.clear();
     sublayers.clear();
+    ownPictureChanged(true);
 }
 
 void Layer::removeSublayers(const QSet<const Layer *> &which)
@@ -190,7 +198,10 @@ void Layer::removeSublayers(const QSet<const Layer *> &which)
     for (auto &layer : removed)
         layer->m_superlayer = nullptr;
     // Their items leave the scene and our item as they are deleted.
+    const bool any = !removed.empty();
     removed.clear();
+    if (any)
+        ownPictureChanged(true);
 }
 
 // ---- geometry -----------------------------------------------------------------------------------------
@@ -235,8 +246,12 @@ void Layer::showBounds(const QRectF &bounds)
     m_item->prepareGeometryChange();
     m_shown.bounds = bounds;
     updatePaintedRect();
+    m_subtreeRect.reset();
     placeItem();
-    placeSublayerItems();
+    // The sublayers are placed from this layer's bounds only through a sublayer transform, which turns
+    // around the anchor point.
+    if (!m_state.sublayerTransform.isIdentity())
+        placeSublayerItems();
     boundsDidChange();
     m_item->update();
 }
@@ -249,8 +264,11 @@ void Layer::showPosition(const QPointF &position)
 
 void Layer::showOpacity(qreal opacity)
 {
+    const bool drew = drawsSublayers();
     m_shown.opacity = opacity;
     m_item->setOpacity(opacity);
+    drawingOfSublayersMayHaveChanged(drew);
+    sublayerPictureChanged(false);
 }
 
 void Layer::setAnchorPoint(const QPointF &anchor)
@@ -280,6 +298,7 @@ void Layer::setZPosition(qreal z)
 {
     m_state.zPosition = z;
     m_item->setZValue(z);
+    sublayerPictureChanged(false);
 }
 
 void Layer::setAffineTransform(const QTransform &transform)
@@ -318,6 +337,7 @@ void Layer::placeItem()
         m_item->setPos(0, 0);
         m_item->setTransform(toSuperlayer);
     }
+    sublayerPictureChanged(true);
 }
 
 void Layer::placeSublayerItems()
@@ -415,6 +435,7 @@ void Layer::setMasksToBounds(bool masks)
     m_state.masksToBounds = masks;
     m_item->setFlag(QGraphicsItem::ItemClipsToShape, masks);
     m_item->setFlag(QGraphicsItem::ItemClipsChildrenToShape, masks);
+    sublayerPictureChanged(false);
 }
 
 void Layer::setShadowColor(const QColor &color)
@@ -468,17 +489,46 @@ void Layer::setHidden(bool hidden)
 {
     m_state.hidden = hidden;
     m_item->setVisible(!hidden);
+    sublayerPictureChanged(true);
 }
 
 void Layer::setShouldRasterize(bool rasterize)
 {
     m_state.shouldRasterize = rasterize;
-    m_item->setCacheMode(rasterize ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+    m_item->setCacheMode(rasterize || m_state.rasterizesSublayers ? QGraphicsItem::DeviceCoordinateCache
+                                                                   : QGraphicsItem::NoCache);
+}
+
+void Layer::setRasterizesSublayers(bool rasterize)
+{
+    if (m_state.rasterizesSublayers == rasterize)
+        return;
+    const bool drew = drawsSublayers();
+    m_state.rasterizesSublayers = rasterize;
+    setShouldRasterize(m_state.shouldRasterize);
+    drawingOfSublayersMayHaveChanged(drew);
+}
+
+bool Layer::drawsSublayers() const
+{
+    return m_state.rasterizesSublayers && m_shown.opacity >= 1;
+}
+
+void Layer::drawingOfSublayersMayHaveChanged(bool drew)
+{
+    if (drawsSublayers() == drew)
+        return;
+    m_item->prepareGeometryChange();
+    m_subtreeRect.reset();
+    for (const auto &sublayer : m_sublayers)
+        sublayer->updateItemContents();
+    forSelfAndEachChild([](Layer &layer) { layer.m_item->update(); });
 }
 
 void Layer::setNeedsDisplay()
 {
     m_item->update();
+    sublayerPictureChanged(false);
 }
 
 void Layer::lookChanged(bool geometry)
@@ -486,8 +536,57 @@ void Layer::lookChanged(bool geometry)
     if (geometry) {
         m_item->prepareGeometryChange();
         updatePaintedRect();
+        m_subtreeRect.reset();
     }
     m_item->update();
+    sublayerPictureChanged(geometry);
+}
+
+Layer *Layer::rasterizingAncestor() const
+{
+    for (Layer *above = m_superlayer; above; above = above->m_superlayer)
+        if (above->drawsSublayers())
+            return above;
+    return nullptr;
+}
+
+void Layer::sublayerPictureChanged(bool geometry)
+{
+    if (Layer *above = rasterizingAncestor())
+        above->ownPictureChanged(geometry);
+}
+
+void Layer::ownPictureChanged(bool geometry)
+{
+    Layer *drawing = drawsSublayers() ? this : rasterizingAncestor();
+    if (!drawing)
+        return;
+    // Once the extent is to be made again the scene knows that it changed: no need to tell it twice.
+    if (geometry && drawing->m_subtreeRect) {
+        drawing->m_item->prepareGeometryChange();
+        drawing->m_subtreeRect.reset();
+    }
+    drawing->m_item->update();
+}
+
+void Layer::updateItemContents()
+{
+    const auto apply = [](Layer &layer, bool drawnAbove, const auto &self) -> void {
+        layer.m_item->setFlag(QGraphicsItem::ItemHasNoContents, drawnAbove);
+        const bool below = drawnAbove || layer.drawsSublayers();
+        for (const auto &sublayer : layer.m_sublayers)
+            self(*sublayer, below, self);
+    };
+    apply(*this, rasterizingAncestor() != nullptr, apply);
+}
+
+QRectF Layer::subtreePaintedRect() const
+{
+    QRectF rect = m_paintedRect;
+    for (const auto &sublayer : m_sublayers)
+        if (!sublayer->m_state.hidden)
+            rect |= sublayer->shownTransformToSuperlayer().mapRect(sublayer->subtreePaintedRect());
+    return rect;
 }
 
 QPainterPath Layer::boundsShape() const
@@ -589,6 +688,72 @@ bool Layer::paintStretchedShadow(QPainter &painter, const QRectF &bounds, qreal 
                                shadow.pixmap,
                                QRectF(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1])));
     return true;
+}
+
+void Layer::paintSubtree(QPainter &painter) const
+{
+    paintSelf(painter);
+    paintSublayers(painter);
+}
+
+void Layer::paintSublayers(QPainter &painter) const
+{
+    if (m_sublayers.empty())
+        return;
+    std::vector<const Layer *> order;
+    order.reserve(m_sublayers.size());
+    for (const auto &sublayer : m_sublayers)
+        if (!sublayer->m_state.hidden)
+            order.push_back(sublayer.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Layer *a, const Layer *b) { return a->m_state.zPosition < b->m_state.zPosition; });
+    for (const Layer *sublayer : order) {
+        const qreal opacity = sublayer->m_shown.opacity;
+        // The scene leaves out an item this transparent, and what lies below it.
+        if (!(opacity >= 0.001))
+            continue;
+        painter.save();
+        painter.setWorldTransform(sublayer->shownTransformToSuperlayer(), true);
+        if (sublayer->m_state.masksToBounds) {
+            // As the scene clips an item to its shape: a plain rectangle as a rectangle.
+            const QRectF box = sublayer->m_shown.bounds;
+            const qreal radius = std::clamp(sublayer->m_state.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2);
+            if (radius <= 0 || sublayer->m_state.maskedCorners == Corners())
+                painter.setClipRect(box, Qt::IntersectClip);
+            else
+                painter.setClipPath(sublayer->boundsShape(), Qt::IntersectClip);
+        }
+        if (opacity >= 1) {
+            sublayer->paintSubtree(painter);
+            painter.restore();
+            continue;
+        }
+        // Through an opacity the sublayer is seen as a whole: its parts do not show through each other.
+        const QTransform device = painter.deviceTransform();
+        const QPaintDevice *target = painter.device();
+        const qreal ratio = target ? target->devicePixelRatio() : 1;
+        QRect pixels = device.mapRect(sublayer->subtreePaintedRect()).toAlignedRect();
+        if (target)
+            pixels &= QRect(0, 0, qCeil(target->width() * ratio), qCeil(target->height() * ratio));
+        if (!pixels.isEmpty()) {
+            QImage apart(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            apart.fill(Qt::transparent);
+            {
+                QPainter inner(&apart);
+                inner.setRenderHints(painter.renderHints());
+                inner.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+                sublayer->paintSubtree(inner);
+            }
+            painter.resetTransform();
+            const QTransform rest = painter.deviceTransform();
+            if (rest.isInvertible()) {
+                painter.setWorldTransform(QTransform::fromTranslate(pixels.left(), pixels.top()) * rest.inverted());
+                painter.setOpacity(painter.opacity() * opacity);
+                painter.drawImage(QPointF(0, 0), apart);
+            }
+        }
+        painter.restore();
+    }
 }
 
 void Layer::paintSelf(QPainter &painter) const
@@ -718,6 +883,7 @@ void Layer::copyState(Layer &copy) const
     copy.m_item->setZValue(m_state.zPosition);
     copy.setMasksToBounds(m_state.masksToBounds);
     copy.setHidden(m_state.hidden);
+    copy.m_subtreeRect.reset();
     copy.setShouldRasterize(m_state.shouldRasterize);
     copy.placeItem();
     copy.boundsDidChange();
@@ -759,7 +925,11 @@ namespace LayerInternal {
 
 QRectF LayerItem::boundingRect() const
 {
-    return m_layer.paintedRect();
+    if (!m_layer.drawsSublayers())
+        return m_layer.paintedRect();
+    if (!m_layer.m_subtreeRect)
+        m_layer.m_subtreeRect = m_layer.subtreePaintedRect();
+    return *m_layer.m_subtreeRect;
 }
 
 QPainterPath LayerItem::shape() const
@@ -774,7 +944,10 @@ bool LayerItem::contains(const QPointF &point) const
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    m_layer.paintSelf(*painter);
+    if (m_layer.drawsSublayers())
+        m_layer.paintSubtree(*painter);
+    else
+        m_layer.paintSelf(*painter);
 }
 
 } // namespace LayerInternal

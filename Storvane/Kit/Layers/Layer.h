@@ -159,6 +159,14 @@ public:
     // layers that move more often than they change.
     bool shouldRasterize() const { return m_state.shouldRasterize; }
     void setShouldRasterize(bool rasterize);
+    // Keeps one picture of the layer with its whole subtree drawn into it: one picture per card, say,
+    // rather than one per part. The sublayers' items draw nothing of their own; any change of a sublayer's
+    // look, geometry, opacity, visibility, stacking or of the tree below makes the picture again. Moving
+    // the layer itself keeps it. While the layer's own opacity is below 1 its parts are drawn by their
+    // own items again, each laid on at its opacity as before (a dimmed card shows its parts through one
+    // another).
+    bool rasterizesSublayers() const { return m_state.rasterizesSublayers; }
+    void setRasterizesSublayers(bool rasterize);
 
     // Keys whose changes do not glide (see noActions()).
     const QSet<QString> &actions() const { return m_state.actions; }
@@ -203,6 +211,13 @@ public:
     QTransform shownTransformToSuperlayer() const;
     // What paintSelf() may cover, in the layer's coordinates.
     QRectF paintedRect() const { return m_paintedRect; }
+    // What this layer and its visible subtree may cover, in the layer's coordinates.
+    QRectF subtreePaintedRect() const;
+    // Paints this layer and its subtree in its own coordinates as the scene would paint their items:
+    // sublayers in zPosition order (equal ones in sublayer order) with their transforms, opacities and
+    // masks; hidden ones and those of no opacity are left out. A sublayer seen through an opacity below 1
+    // is drawn apart and laid on at that opacity, as a picture of its own would be.
+    void paintSubtree(QPainter &painter) const;
     // The region that hit tests and masking use: the rounded bounds.
     QPainterPath boundsShape() const;
 
@@ -252,6 +267,7 @@ private:
         qreal opacity = 1;
         bool hidden = false;
         bool shouldRasterize = false;
+        bool rasterizesSublayers = false;
         QSet<QString> actions;
     };
     struct Shown
@@ -271,10 +287,27 @@ private:
     void lookChanged(bool geometry);
     void updatePaintedRect();
     void attach(Layer *layer, qsizetype index);
+    // Whether this layer draws its subtree into its picture now (see setRasterizesSublayers()).
+    bool drawsSublayers() const;
+    // After a change of the rasterizing or the opacity: the items take the drawing over or give it back.
+    void drawingOfSublayersMayHaveChanged(bool drew);
+    // The nearest layer above this one that draws its subtree into its picture, if any.
+    Layer *rasterizingAncestor() const;
+    // Something of this layer that the rasterizing layer above it draws changed: that layer's picture is
+    // made again, and its extent too when `geometry` is true.
+    void sublayerPictureChanged(bool geometry);
+    // This layer's picture and, when `geometry` is true, its extent changed (a rasterizing layer's
+    // extent covers its subtree).
+    void ownPictureChanged(bool geometry);
+    // Whether the items of this subtree draw themselves, from whether a layer above draws them.
+    void updateItemContents();
+    void paintSublayers(QPainter &painter) const;
 
     State m_state;
     Shown m_shown;
     QRectF m_paintedRect;
+    // The subtree's extent of a rasterizing layer, made again when asked after a change.
+    mutable std::optional<QRectF> m_subtreeRect;
     Layer *m_superlayer = nullptr;
     std::vector<std::unique_ptr<Layer>> m_sublayers;
     std::unique_ptr<LayerInternal::LayerItem> m_item;

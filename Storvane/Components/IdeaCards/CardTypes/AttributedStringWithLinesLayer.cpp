@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 
 constexpr qreal singleLineSpacing = -15;
@@ -97,8 +99,11 @@ void AttributedStringWithLinesLayer::draw(QPainter &painter) const
     });
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(FixedColors::gray(), 1));
-    for (const QLineF &rule : rules())
-        painter.drawLine(rule.translated(box.topLeft()));
+    // All in one call: each rule is drawn as a line of its own all the same.
+    std::vector<QLineF> lines = rules();
+    for (QLineF &rule : lines)
+        rule.translate(box.topLeft());
+    painter.drawLines(lines.data(), int(lines.size()));
     painter.restore();
 }
 

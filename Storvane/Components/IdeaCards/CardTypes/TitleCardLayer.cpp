@@ -133,8 +133,10 @@ void SimpleAttributedStringLayer::draw(QPainter &painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.2), 1));
-    for (const QLineF &rule : rules())
-        painter.drawLine(rule.translated(box.topLeft()));
+    std::vector<QLineF> lines = rules();
+    for (QLineF &rule : lines)
+        rule.translate(box.topLeft());
+    painter.drawLines(lines.data(), int(lines.size()));
     drawUpright(painter, box, [&] {
         painter.setPen(Qt::black);
         const TextFrame frame(shown.text, shown.text.wholeRange(), QSizeF(box.width(), shown.height));

@@ -359,9 +359,13 @@ void IdeaCollectionViewController::assign(double zoom)
 {
     m_ideaView->setInfiniteViewZoom(IdeaBoardZoom::clamped(zoom));
     zoomToSlider();
+    // A new zoom repaints the whole board: the refit's scrolling need not move the old pixels along first.
+    const QGraphicsView::ViewportUpdateMode updates = m_ideaView->viewportUpdateMode();
+    m_ideaView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     // The refit places every card and arrow at the new zoom; the cards then take its scale about their
     // centres, which leaves those places and the arrows as they are.
     m_ideaView->resizeViewToContainAllElementsAndAMargin();
+    m_ideaView->setViewportUpdateMode(updates);
     applyZoomToCardViews();
     if (const std::optional<bool> grid = currentGrid())
         m_ideaView->updateGridLines(grid);

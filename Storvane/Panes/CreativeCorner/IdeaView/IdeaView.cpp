@@ -172,8 +172,11 @@ IdeaComponent *IdeaView::addCard(Card *card)
     }
     auto *added = static_cast<IdeaComponent *>(rootLayer().addSublayer(std::move(layer)));
     Layer::t([&] { added->setContentsScale(scale); });
-    // Cards move and repaint far more often than their look changes: each part keeps its picture.
+    // Cards move and repaint far more often than their look changes: each card keeps one picture of
+    // itself with all its parts, made again when any of them changes. A dimmed card's parts keep their
+    // own pictures.
     added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
+    added->setRasterizesSublayers(true);
     m_cardViews.push_back(added);
     added->centerCard(scale);
     added->setNeedsDisplay();

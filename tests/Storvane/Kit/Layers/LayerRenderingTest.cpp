@@ -9,7 +9,9 @@
 #include "../ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGraphicsItem>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -163,6 +165,54 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), QSize(canvasWidth * scale, canvasHeight * scale));
         const QString failures = checkProbes(picture);
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
+
+    // A layer that draws its subtree into its one picture shows the same tree, its sublayers' items draw
+    // nothing, and a change below it (a new fill, a move, the stacking) shows at the next paint.
+    void aLayerDrawingItsSubtreeShowsTheTreeAndItsChanges()
+    {
+        PlainCanvas canvas;
+        showCanvas(canvas, QSize(canvasWidth, canvasHeight));
+        canvas.setFrameSize(QSizeF(canvasWidth, canvasHeight));
+        Layer *group = addLayer(canvas.rootLayer(), QRectF(0, 0, canvasWidth, canvasHeight), Qt::white);
+        buildTree(*group);
+        group->setRasterizesSublayers(true);
+        const auto grab = [&canvas] {
+            QCoreApplication::processEvents();
+            return canvas.viewport()->grab().toImage();
+        };
+        QString failures = checkProbes(grab());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+        for (const auto &sublayer : group->sublayers())
+            QVERIFY(sublayer->item()->flags() & QGraphicsItem::ItemHasNoContents);
+        QVERIFY(!(group->item()->flags() & QGraphicsItem::ItemHasNoContents));
+        QVERIFY(group->item()->boundingRect().contains(group->subtreePaintedRect()));
+
+        Layer *high = group->sublayers()[3].get();
+        Layer *later = group->sublayers()[4].get();
+        high->setBackgroundColor(QColor(Qt::cyan));
+        QCOMPARE(pixelAt(grab(), QPointF(140, 110)), QColor(Qt::cyan));
+        later->setZPosition(2);
+        QCOMPARE(pixelAt(grab(), QPointF(140, 110)), QColor(Qt::magenta));
+        Layer::t([&] { later->setPosition(later->position() + QPointF(0, -60)); });
+        const QImage moved = grab();
+        QCOMPARE(pixelAt(moved, QPointF(140, 110)), QColor(Qt::cyan));
+        QCOMPARE(pixelAt(moved, QPointF(160, 50)), QColor(Qt::magenta));
+        // A sublayer added later is drawn into the picture too.
+        Layer *added = addLayer(*group, QRectF(5, 65, 10, 10), Qt::blue);
+        QVERIFY(added->item()->flags() & QGraphicsItem::ItemHasNoContents);
+        QCOMPARE(pixelAt(grab(), QPointF(10, 70)), QColor(Qt::blue));
+
+        // Dimmed, the parts draw themselves again; whole, they go back into the picture.
+        Layer::t([&] { group->setOpacity(0.5); });
+        QVERIFY(!(high->item()->flags() & QGraphicsItem::ItemHasNoContents));
+        Layer::t([&] { group->setOpacity(1); });
+        QVERIFY(high->item()->flags() & QGraphicsItem::ItemHasNoContents);
+        QCOMPARE(pixelAt(grab(), QPointF(140, 110)), QColor(Qt::cyan));
+        // Taken out of the tree, a sublayer draws itself.
+        std::unique_ptr<Layer> taken = added->removeFromSuperlayer();
+        QVERIFY(!(taken->item()->flags() & QGraphicsItem::ItemHasNoContents));
+        QCOMPARE(pixelAt(grab(), QPointF(10, 70)), QColor(Qt::white));
     }
 
     void contentsStandUprightOverTheBounds()
