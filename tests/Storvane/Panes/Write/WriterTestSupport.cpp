@@ -12,11 +12,42 @@
 #include "Services/Constants.h"
 
 #include "Foundation/UserDefaults.h"
+#include "support/Files.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QMessageBox>
 #include <QTest>
+
+namespace {
+
+// The Write pane's packages made so far in this process, by the options that made them. The editor tests'
+// own store of made packages leaves out those with metadata or an outline, which many of the pane's tests
+// use: making one (a context, the script or outline, a save) is a large part of such a test's time, and the
+// same options always make the same package but for the identities of its items.
+struct MadeWritePackages
+{
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/storvane-write-packages-XXXXXX")};
+    QHash<QByteArray, QString> byKey;
+};
+
+MadeWritePackages &madeWritePackages()
+{
+    static MadeWritePackages made;
+    return made;
+}
+
+QByteArray packageKey(const WriteWorld::Options &options)
+{
+    QByteArray key = options.templateName.toUtf8() + '|' + QByteArray::number(options.pages) + '|' +
+                     QByteArray::number(options.furtherRevisions) + '|' + options.outline.toUtf8().toBase64() + '|';
+    if (!options.metadata.isEmpty())
+        key += KeyedArchive::encode(options.metadata).toBase64();
+    return key;
+}
+
+} // namespace
 
 WriteWorld::WriteWorld()
     : WriteWorld(Options{})
@@ -78,6 +109,25 @@ WriteWorld::~WriteWorld()
 
 QString WriteWorld::makePackage(const Options &options)
 {
+    // A copy of the package made before from these options, unless this world has one of them already: two
+    // packages of one world never share their items' identities.
+    MadeWritePackages &stored = madeWritePackages();
+    const QByteArray key = packageKey(options);
+    if (const auto found = stored.byKey.constFind(key); found != stored.byKey.cend() && !m_keys.contains(key)) {
+        m_keys.insert(key);
+        if (m_packages.isEmpty()) {
+            QTemporaryDir folder;
+            folder.setAutoRemove(false);
+            if (!folder.isValid())
+                qFatal("The folder for the Write pane's packages was not made");
+            m_packages = folder.path();
+        }
+        const QString kept = QDir(m_packages).filePath(QStringLiteral("Write%1.storvane").arg(++m_made));
+        if (!copyFolder(found.value(), kept))
+            qFatal("The package made before for the Write pane was not copied");
+        return kept;
+    }
+    m_keys.insert(key);
     // The editor tests' packages, made before the document's world exists (each brings its own virtual
     // clock); their folder is kept for the document.
     EditorTestSupport::EditorPackages packages;
@@ -102,6 +152,11 @@ QString WriteWorld::makePackage(const Options &options)
         qFatal("The package for the Write pane was not made");
     if (packages.folder.path() != m_packages)
         QDir(packages.folder.path()).removeRecursively();
+    if (!stored.byKey.contains(key) && stored.folder.isValid()) {
+        const QString copy = stored.folder.filePath(QString::number(stored.byKey.size()));
+        if (copyFolder(kept, copy))
+            stored.byKey.insert(key, copy);
+    }
     return kept;
 }
 
