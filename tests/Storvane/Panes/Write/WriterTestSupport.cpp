@@ -1,6 +1,7 @@
 #include "WriterTestSupport.h"
 
 #include "EditorTestSupport.h"
+#include "../../Kit/MadePackages.h"
 
 #include "Kit/Window/SVWindow.h"
 #include "Panes/Write/Writer.h"
@@ -12,35 +13,18 @@
 #include "Services/Constants.h"
 
 #include "Foundation/UserDefaults.h"
-#include "support/Files.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QHash>
 #include <QMessageBox>
 #include <QTest>
 
 namespace {
 
-// The Write pane's packages made so far in this process, by the options that made them. The editor tests'
-// own store of made packages leaves out those with metadata or an outline, which many of the pane's tests
-// use: making one (a context, the script or outline, a save) is a large part of such a test's time, and the
-// same options always make the same package but for the identities of its items.
-struct MadeWritePackages
-{
-    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/storvane-write-packages-XXXXXX")};
-    QHash<QByteArray, QString> byKey;
-};
-
-MadeWritePackages &madeWritePackages()
-{
-    static MadeWritePackages made;
-    return made;
-}
-
+// Everything the package of the options is made from.
 QByteArray packageKey(const WriteWorld::Options &options)
 {
-    QByteArray key = options.templateName.toUtf8() + '|' + QByteArray::number(options.pages) + '|' +
+    QByteArray key = "write|" + options.templateName.toUtf8() + '|' + QByteArray::number(options.pages) + '|' +
                      QByteArray::number(options.furtherRevisions) + '|' + options.outline.toUtf8().toBase64() + '|';
     if (!options.metadata.isEmpty())
         key += KeyedArchive::encode(options.metadata).toBase64();
@@ -109,55 +93,41 @@ WriteWorld::~WriteWorld()
 
 QString WriteWorld::makePackage(const Options &options)
 {
-    // A copy of the package made before from these options, unless this world has one of them already: two
-    // packages of one world never share their items' identities.
-    MadeWritePackages &stored = madeWritePackages();
-    const QByteArray key = packageKey(options);
-    if (const auto found = stored.byKey.constFind(key); found != stored.byKey.cend() && !m_keys.contains(key)) {
-        m_keys.insert(key);
-        if (m_packages.isEmpty()) {
-            QTemporaryDir folder;
-            folder.setAutoRemove(false);
-            if (!folder.isValid())
-                qFatal("The folder for the Write pane's packages was not made");
-            m_packages = folder.path();
-        }
-        const QString kept = QDir(m_packages).filePath(QStringLiteral("Write%1.storvane").arg(++m_made));
-        if (!copyFolder(found.value(), kept))
-            qFatal("The package made before for the Write pane was not copied");
-        return kept;
+    if (m_packages.isEmpty()) {
+        QTemporaryDir folder;
+        folder.setAutoRemove(false);
+        if (!folder.isValid())
+            qFatal("The folder for the Write pane's packages was not made");
+        m_packages = folder.path();
     }
-    m_keys.insert(key);
-    // The editor tests' packages, made before the document's world exists (each brings its own virtual
-    // clock); their folder is kept for the document.
-    EditorTestSupport::EditorPackages packages;
-    packages.folder.setAutoRemove(false);
-    if (m_packages.isEmpty())
-        m_packages = packages.folder.path();
-    EditorTestSupport::DocumentSpec spec;
-    spec.templateName = options.templateName;
-    spec.metadata = options.metadata;
-    spec.furtherRevisions = options.furtherRevisions;
-    if (options.pages > 0)
-        spec.script = ScriptOptions{1, options.pages, 6};
-    else
-        spec.script = std::nullopt;
-    if (!options.outline.isEmpty()) {
-        spec = EditorTestSupport::outlineDocument(options.outline, options.furtherRevisions, options.templateName);
-        spec.metadata = options.metadata;
-    }
-    const QString made = packages.makePackage(QStringLiteral("Write"), spec);
     const QString kept = QDir(m_packages).filePath(QStringLiteral("Write%1.storvane").arg(++m_made));
-    if (made.isEmpty() || !QDir().rename(made, kept))
-        qFatal("The package for the Write pane was not made");
-    if (packages.folder.path() != m_packages)
-        QDir(packages.folder.path()).removeRecursively();
-    if (!stored.byKey.contains(key) && stored.folder.isValid()) {
-        const QString copy = stored.folder.filePath(QString::number(stored.byKey.size()));
-        if (copyFolder(kept, copy))
-            stored.byKey.insert(key, copy);
-    }
-    return kept;
+    const auto make = [&] {
+        // The editor tests' packages, made before the document's world exists (each brings its own virtual
+        // clock).
+        EditorTestSupport::EditorPackages packages;
+        EditorTestSupport::DocumentSpec spec;
+        spec.templateName = options.templateName;
+        spec.metadata = options.metadata;
+        spec.furtherRevisions = options.furtherRevisions;
+        if (options.pages > 0)
+            spec.script = ScriptOptions{1, options.pages, 6};
+        else
+            spec.script = std::nullopt;
+        if (!options.outline.isEmpty()) {
+            spec = EditorTestSupport::outlineDocument(options.outline, options.furtherRevisions, options.templateName);
+            spec.metadata = options.metadata;
+        }
+        const QString made = packages.makePackage(QStringLiteral("Write"), spec);
+        if (made.isEmpty() || !QDir().rename(made, kept))
+            qFatal("The package for the Write pane was not made");
+        return kept;
+    };
+    // Two packages of one world never share their items' identities.
+    const QByteArray key = packageKey(options);
+    if (m_keys.contains(key))
+        return make();
+    m_keys.insert(key);
+    return MadePackages::madeOnce(key, kept, make);
 }
 
 Writer *WriteWorld::writerOf(Document &document)
