@@ -1,5 +1,6 @@
 #include "FindToolsTestSupport.h"
 #include "EditorViewTestSupport.h"
+#include "../Kit/MadePackages.h"
 #include "StorvaneTestPaths.h"
 
 #include "Editor/DocumentSession.h"
@@ -45,9 +46,11 @@ bool RecordingItemChangedHandler::answer()
 
 FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString &templateName)
 {
-    controller = &openForEditing(
-        packages, packages.makePackage(QStringLiteral("Find"), EditorTestSupport::outlineDocument(outline, furtherRevisions, templateName)),
-        session);
+    const QByteArray key = "find|" + templateName.toUtf8() + '|' + QByteArray::number(furtherRevisions) + '|' + outline.toUtf8();
+    const QString package = MadePackages::madeOnce(key, packages.folder.filePath(QStringLiteral("Find")), [&] {
+        return packages.makePackage(QStringLiteral("Find"), EditorTestSupport::outlineDocument(outline, furtherRevisions, templateName));
+    });
+    controller = &openForEditing(packages, package, session);
     window = std::make_unique<QWidget>();
     window->resize(900, 700);
     view = EditorView::makeInScrollArea(window.get());

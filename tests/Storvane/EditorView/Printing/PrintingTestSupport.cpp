@@ -1,5 +1,6 @@
 #include "PrintingTestSupport.h"
 #include "../EditorViewTestSupport.h"
+#include "../../Kit/MadePackages.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
@@ -36,7 +37,11 @@ PrintingWorld::PrintingWorld(int pages, int furtherRevisions)
     spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
         revisions.front()->root()->assignDefaultMarginsRec();
     };
-    m_controller = &openForEditing(packages, packages.makePackage(QStringLiteral("Printing"), spec), session);
+    const QByteArray key = "printing|" + QByteArray::number(pages) + '|' + QByteArray::number(furtherRevisions);
+    const QString package = MadePackages::madeOnce(key, packages.folder.filePath(QStringLiteral("Printing")), [&] {
+        return packages.makePackage(QStringLiteral("Printing"), spec);
+    });
+    m_controller = &openForEditing(packages, package, session);
     shownWindow = std::make_unique<QWidget>();
     view = EditorView::makeInScrollArea(shownWindow.get());
     valve.activeView = view;

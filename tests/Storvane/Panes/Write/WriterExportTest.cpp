@@ -110,6 +110,14 @@ class WriterExportTest : public QObject
 {
     Q_OBJECT
 
+    // The tests' export folders live in one folder of the class: the toolkit's panel opens in the folder it
+    // was last shown, or in the nearest one above it that still exists once a test's folder is gone. That
+    // is this small folder rather than the system's temporary folder, which the panel would watch for
+    // changes, a fifth of a second per panel where that folder holds many entries.
+    QTemporaryDir m_exports;
+
+    QString exportFolder() { return m_exports.filePath(u"export-XXXXXX"_s); }
+
 private Q_SLOTS:
     void thePanelOffersTheFormatsOfTheDocument_data()
     {
@@ -126,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         QFETCH(QStringList, titles);
         QFETCH(QStringList, types);
-        QTemporaryDir folder;
+        QTemporaryDir folder(exportFolder());
         WriteWorld world(kind(templateName));
         Writer &writer = *world.writer();
         QCOMPARE(Writer::allowedTypes(world.controller->bookBased()), types);
@@ -172,7 +180,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, format);
         QFETCH(QString, expected);
-        QTemporaryDir folder;
+        QTemporaryDir folder(exportFolder());
         WriteWorld world;
         ExportPanel *panel = openPanel(world, folder.path());
         QVERIFY(panel);
@@ -204,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QByteArray, begins);
-        QTemporaryDir folder;
+        QTemporaryDir folder(exportFolder());
         WriteWorld::Options options;
         options.outline = u"S\n  H \"INT. HARBOUR - DAY\"\n  G \"Gulls cry.\"\n"_s;
         WriteWorld world(options);
@@ -226,7 +234,7 @@ private Q_SLOTS:
 
     void cancellingWritesNothing()
     {
-        QTemporaryDir folder;
+        QTemporaryDir folder(exportFolder());
         WriteWorld world;
         ExportPanel *panel = openPanel(world, folder.path());
         QVERIFY(panel);
@@ -242,7 +250,7 @@ private Q_SLOTS:
     // document still open and editable.
     void aFailedExportShowsTheExportersMessage()
     {
-        QTemporaryDir folder;
+        QTemporaryDir folder(exportFolder());
         QFile blocker(folder.filePath(u"blocker"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.write("keep");

@@ -1,6 +1,7 @@
 #include "WriterTestSupport.h"
 
 #include "EditorTestSupport.h"
+#include "../../Kit/MadePackages.h"
 
 #include "Kit/Window/SVWindow.h"
 #include "Panes/Write/Writer.h"
@@ -17,6 +18,20 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTest>
+
+namespace {
+
+// Everything the package of the options is made from.
+QByteArray packageKey(const WriteWorld::Options &options)
+{
+    QByteArray key = "write|" + options.templateName.toUtf8() + '|' + QByteArray::number(options.pages) + '|' +
+                     QByteArray::number(options.furtherRevisions) + '|' + options.outline.toUtf8().toBase64() + '|';
+    if (!options.metadata.isEmpty())
+        key += KeyedArchive::encode(options.metadata).toBase64();
+    return key;
+}
+
+} // namespace
 
 WriteWorld::WriteWorld()
     : WriteWorld(Options{})
@@ -78,31 +93,41 @@ WriteWorld::~WriteWorld()
 
 QString WriteWorld::makePackage(const Options &options)
 {
-    // The editor tests' packages, made before the document's world exists (each brings its own virtual
-    // clock); their folder is kept for the document.
-    EditorTestSupport::EditorPackages packages;
-    packages.folder.setAutoRemove(false);
-    if (m_packages.isEmpty())
-        m_packages = packages.folder.path();
-    EditorTestSupport::DocumentSpec spec;
-    spec.templateName = options.templateName;
-    spec.metadata = options.metadata;
-    spec.furtherRevisions = options.furtherRevisions;
-    if (options.pages > 0)
-        spec.script = ScriptOptions{1, options.pages, 6};
-    else
-        spec.script = std::nullopt;
-    if (!options.outline.isEmpty()) {
-        spec = EditorTestSupport::outlineDocument(options.outline, options.furtherRevisions, options.templateName);
-        spec.metadata = options.metadata;
+    if (m_packages.isEmpty()) {
+        QTemporaryDir folder;
+        folder.setAutoRemove(false);
+        if (!folder.isValid())
+            qFatal("The folder for the Write pane's packages was not made");
+        m_packages = folder.path();
     }
-    const QString made = packages.makePackage(QStringLiteral("Write"), spec);
     const QString kept = QDir(m_packages).filePath(QStringLiteral("Write%1.storvane").arg(++m_made));
-    if (made.isEmpty() || !QDir().rename(made, kept))
-        qFatal("The package for the Write pane was not made");
-    if (packages.folder.path() != m_packages)
-        QDir(packages.folder.path()).removeRecursively();
-    return kept;
+    const auto make = [&] {
+        // The editor tests' packages, made before the document's world exists (each brings its own virtual
+        // clock).
+        EditorTestSupport::EditorPackages packages;
+        EditorTestSupport::DocumentSpec spec;
+        spec.templateName = options.templateName;
+        spec.metadata = options.metadata;
+        spec.furtherRevisions = options.furtherRevisions;
+        if (options.pages > 0)
+            spec.script = ScriptOptions{1, options.pages, 6};
+        else
+            spec.script = std::nullopt;
+        if (!options.outline.isEmpty()) {
+            spec = EditorTestSupport::outlineDocument(options.outline, options.furtherRevisions, options.templateName);
+            spec.metadata = options.metadata;
+        }
+        const QString made = packages.makePackage(QStringLiteral("Write"), spec);
+        if (made.isEmpty() || !QDir().rename(made, kept))
+            qFatal("The package for the Write pane was not made");
+        return kept;
+    };
+    // Two packages of one world never share their items' identities.
+    const QByteArray key = packageKey(options);
+    if (m_keys.contains(key))
+        return make();
+    m_keys.insert(key);
+    return MadePackages::madeOnce(key, kept, make);
 }
 
 Writer *WriteWorld::writerOf(Document &document)

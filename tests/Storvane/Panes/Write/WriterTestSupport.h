@@ -5,7 +5,9 @@
 
 #include "Foundation/KeyedArchive.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -76,6 +78,8 @@ public:
 private:
     QString m_packages;
     int m_made = 0;
+    // The options of the packages this world has made (see makePackage()).
+    QSet<QByteArray> m_keys;
 };
 
 // The window-modal message boxes the window shows now.
