@@ -166,6 +166,17 @@ void PackageAssets::deleteUnusedImages(const QSet<QString> &namesInUse)
     }
 }
 
+bool PackageAssets::holdsDeletableImages() const
+{
+    const auto package = m_packageUrl();
+    if (!package)
+        return false;
+    const auto names = m_files.listDirectory(PackageLocations::packageAssetsUrl(*package));
+    return names.ok() && std::ranges::any_of(names.value(), [](const QString &name) {
+        return name != PackageLocations::portraitName;
+    });
+}
+
 std::optional<QByteArray> PackageAssets::portraitPdf(const QImage &image)
 {
     if (image.isNull())

@@ -60,6 +60,9 @@ public:
     // "portrait.pdf"). Deletes only files and links directly inside that folder; never follows a link;
     // stops at the first failing deletion. Working assets are never touched.
     void deleteUnusedImages(const QSet<QString> &namesInUse);
+    // Whether the package's "assets" folder holds a name deleteUnusedImages could delete: one other than
+    // "portrait.pdf". None when there is no package or the folder cannot be listed.
+    bool holdsDeletableImages() const;
 
     // A one-page PDF of the picture; none for a picture without pixels.
     static std::optional<QByteArray> portraitPdf(const QImage &image);

@@ -626,6 +626,10 @@ void PackageManager::deleteUnusedImages()
 {
     if (!m_url || !m_database || !m_environment.assetNamesInUse)
         return;
+    // Most documents hold no pictures: then there is nothing to weigh, and reading the saved store (a copy
+    // of the database, opened) would be most of a close.
+    if (!m_assets->holdsDeletableImages())
+        return;
     auto inContext = m_environment.assetNamesInUse(*m_database);
     if (!inContext)
         return;

@@ -211,6 +211,30 @@ TEST_F(AssetSweepTest, WithoutNamesNothingIsDeleted)
     EXPECT_EQ(entriesOf(package + u"/assets"_s).size(), assets.size());
 }
 
+TEST_F(AssetSweepTest, TheSavedStoreIsReadOnlyWhenThereIsAPictureToWeigh)
+{
+    int copies = 0;
+    auto environment = PackageEnvironment::current();
+    environment.copyDatabaseFile = [&copies, copy = environment.copyDatabaseFile](const QString &from,
+                                                                                 const QString &to) {
+        ++copies;
+        return copy(from, to);
+    };
+    PackageEnvironment::setCurrent(environment);
+    const QString package = makePackage(u"OnlyPortrait"_s, {}, 1, {{u"portrait.pdf"_s, "p"}});
+    auto manager = openPackage(package);
+
+    copies = 0;
+    manager->deleteUnusedImages();
+    EXPECT_EQ(copies, 0) << "nothing but the portrait: the saved store is not copied";
+    EXPECT_EQ(entriesOf(package + u"/assets"_s), QStringList{u"portrait.pdf"_s});
+
+    writeBytes(package + u"/assets/unused.png"_s, "u");
+    manager->deleteUnusedImages();
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(entriesOf(package + u"/assets"_s), QStringList{u"portrait.pdf"_s}) << "the unnamed picture goes";
+}
+
 TEST_F(AssetSweepTest, StaysInsideTheAssetsFolder)
 {
     QTemporaryDir outside;
