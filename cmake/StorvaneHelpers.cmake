@@ -203,6 +203,18 @@ endif()
 set_target_properties(storvane_moc_cache PROPERTIES AUTOMOC OFF OUTPUT_NAME storvane-moc-cache
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} COMPILE_OPTIONS "")
 
+# Moc reads the compiler's predefined macros (moc_predefs.h) to read Qt's headers as the compiler does: the
+# platform's and the language's macros, which gcc and clang define alike wherever moc looks. The clang builds
+# (sanitizers, fuzzing) take them from g++ as the normal build does, so that moc's cache serves both: with
+# clang's own, the sanitizer build ran moc again for every header the normal build had just read.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(STORVANE_MOC_PREDEFS_COMPILER g++)
+  if(STORVANE_MOC_PREDEFS_COMPILER)
+    set(CMAKE_CXX_COMPILER_PREDEFINES_COMMAND ${STORVANE_MOC_PREDEFS_COMPILER} -dM -E -c
+      ${CMAKE_ROOT}/Modules/CMakeCXXCompilerABI.cpp)
+  endif()
+endif()
+
 function(storvane_moc_without_compiler_folders)
   foreach(property IMPORTED_LOCATION_NONE IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION)
     get_target_property(moc Qt6::moc ${property})
@@ -217,6 +229,11 @@ function(storvane_moc_without_compiler_folders)
   foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
     string(APPEND cases "    -I${folder}) continue ;;\n")
   endforeach()
+  # Qt defines QT_NO_DEBUG in every build but Debug (the sanitizer build). Qt's headers test it only around
+  # code (assertions, warnings, the source locations of SIGNAL() and SLOT()), never around what moc reads,
+  # and ours do not test it; given to moc, it only made the two builds' moc arguments differ, so the
+  # sanitizer build found none of the normal build's outputs in moc's cache.
+  string(APPEND cases "    -DQT_NO_DEBUG) continue ;;\n")
   get_target_property(cache_folder storvane_moc_cache RUNTIME_OUTPUT_DIRECTORY)
   get_target_property(cache_name storvane_moc_cache OUTPUT_NAME)
   string(CONCAT cached "if [ -n \"$STORVANE_MOC_CACHE\" ]; then\n"
