@@ -1,6 +1,6 @@
 // Runs moc through a cache of its output, as ccache does for the compiler.
 //
-// Usage: storvane-moc-cache <cache folder> <source root> <moc> <moc arguments...>
+// Usage: storvane-moc-cache <cache folder> <source root> <build folder> <moc> <moc arguments...>
 //
 // Moc runs on every build from a fresh clone and nothing else keeps its output, so on a warm compiler cache
 // it was the largest part of a build. An entry is found by moc itself, the arguments (with the source root
@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string rootMark = "@STORVANE_ROOT@";
+const std::string buildMark = "@STORVANE_BUILD@";
 const std::string outputMark = "@STORVANE_MOC_OUTPUT@";
 const std::string predefsMark = "@STORVANE_MOC_PREDEFS@";
 constexpr auto staleAge = std::chrono::hours(30 * 24);
@@ -304,8 +305,9 @@ void forgetStale(const std::string &cache)
 class Paths
 {
 public:
-    Paths(std::string root, std::string output, std::string predefs)
+    Paths(std::string root, std::string build, std::string output, std::string predefs)
         : root_(std::move(root))
+        , build_(std::move(build))
         , output_(std::move(output))
         , predefs_(std::move(predefs))
     {
@@ -316,7 +318,7 @@ public:
         std::string result = replaceAll(text, output_, outputMark);
         if (!predefs_.empty())
             result = replaceAll(result, predefs_, predefsMark);
-        return replaceAll(result, root_ + '/', rootMark + '/');
+        return replaceAll(replaceAll(result, build_ + '/', buildMark + '/'), root_ + '/', rootMark + '/');
     }
 
     std::string local(const std::string &text) const
@@ -324,13 +326,16 @@ public:
         std::string result = replaceAll(text, outputMark, output_);
         if (!predefs_.empty())
             result = replaceAll(result, predefsMark, predefs_);
-        return replaceAll(result, rootMark + '/', root_ + '/');
+        return replaceAll(replaceAll(result, buildMark + '/', build_ + '/'), rootMark + '/', root_ + '/');
     }
 
     const std::string &predefs() const { return predefs_; }
 
 private:
     std::string root_;
+    // The build folder: folders of generated headers that moc is given (the normal build's and the sanitizer
+    // build's differ within one clone) count by the way to them from there.
+    std::string build_;
     std::string output_;
     // The predefined macros' file: in the build folder, which differs between the builds of one clone.
     std::string predefs_;
@@ -473,16 +478,19 @@ void store(const std::string &entry, const Paths &paths, const std::string &outp
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: storvane-moc-cache <cache> <source root> <moc> <arguments...>\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: storvane-moc-cache <cache> <source root> <build folder> <moc> <arguments...>\n");
         return 2;
     }
     const std::string cache = argv[1];
     std::string root = argv[2];
     while (!root.empty() && root.back() == '/')
         root.pop_back();
-    const std::string moc = argv[3];
-    const std::vector<std::string> arguments(argv + 4, argv + argc);
+    std::string build = argv[3];
+    while (!build.empty() && build.back() == '/')
+        build.pop_back();
+    const std::string moc = argv[4];
+    const std::vector<std::string> arguments(argv + 5, argv + argc);
     const Arguments parsed = parse(arguments);
     if (parsed.output.empty() || parsed.header.empty() || !isFile(parsed.header))
         return runMocDirectly(moc, arguments);
@@ -495,7 +503,7 @@ int main(int argc, char **argv)
     const std::string output = outputPath.string();
     const std::string predefs = parsed.predefs.empty() ? std::string()
                                                        : (current / parsed.predefs).lexically_normal().string();
-    const Paths paths(root, output, predefs);
+    const Paths paths(root, build, output, predefs);
     const fs::path headerPath = (current / parsed.header).lexically_normal();
     const std::string wayToHeader = headerPath.lexically_relative(outputPath.parent_path()).string();
 
@@ -511,7 +519,7 @@ int main(int argc, char **argv)
             joined += arguments[index];
     }
     Digest key;
-    key.add(std::string_view("storvane-moc-cache 4\0", 21));
+    key.add(std::string_view("storvane-moc-cache 5\0", 21));
     key.add(fileDigest(moc));
     key.add(paths.portable(joined));
     key.add(wayToHeader);

@@ -86,8 +86,11 @@ class MocCacheTest(unittest.TestCase):
     def run_cached(self, root, build="build", predefs=None):
         output = os.path.join(root, build, self.output_folder(root), "moc_Window.cpp")
         os.makedirs(os.path.dirname(output), exist_ok=True)
-        command = [CACHE_PROGRAM, self.cache, root, self.moc, "-I" + os.path.join(root, "src"),
-                   "--output-dep-file", "-o", output]
+        # Each build folder has a folder of generated headers, as the build's test-paths folder.
+        generated = os.path.join(root, build, "generated")
+        os.makedirs(generated, exist_ok=True)
+        command = [CACHE_PROGRAM, self.cache, root, os.path.join(root, build), self.moc,
+                   "-I" + os.path.join(root, "src"), "-I" + generated, "--output-dep-file", "-o", output]
         if predefs:
             command += ["--include", predefs]
         command.append(os.path.join(root, "src", "Window.h"))
@@ -162,8 +165,9 @@ class MocCacheTest(unittest.TestCase):
             self.output_folder(first_root), self.output_folder(second_root)))
 
     def test_a_second_build_folder_with_the_same_predefined_macros_shares_the_entry(self):
-        # The sanitizer build's folder beside the normal build's: its predefined macros' file has another
-        # path, and the same contents unless its compiler defines other macros.
+        # The sanitizer build's folder beside the normal build's: its predefined macros' file and its folder
+        # of generated headers have other paths, and the same contents unless its compiler defines other
+        # macros.
         root = self.clone("one")
         predefs = {}
         for build, text in [("build", "#define __linux__ 1\n"), ("build-sanitize", "#define __linux__ 1\n"),
