@@ -1,6 +1,6 @@
 // Runs moc through a cache of its output, as ccache does for the compiler.
 //
-// Usage: storvane-moc-cache <cache folder> <source root> <moc> <moc arguments...>
+// Usage: storvane-moc-cache <cache folder> <source root> <build folder> <moc> <moc arguments...>
 //
 // Moc runs on every build from a fresh clone and nothing else keeps its output, so on a warm compiler cache
 // it was the largest part of a build. An entry is found by moc itself, the arguments (with the source root
@@ -40,7 +40,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string rootMark = "@STORVANE_ROOT@";
+const std::string buildMark = "@STORVANE_BUILD@";
 const std::string outputMark = "@STORVANE_MOC_OUTPUT@";
+const std::string predefsMark = "@STORVANE_MOC_PREDEFS@";
 constexpr auto staleAge = std::chrono::hours(30 * 24);
 // Versions of one key: enough for the branches that a machine builds side by side.
 constexpr size_t keptVersions = 8;
@@ -303,25 +305,40 @@ void forgetStale(const std::string &cache)
 class Paths
 {
 public:
-    Paths(std::string root, std::string output)
+    Paths(std::string root, std::string build, std::string output, std::string predefs)
         : root_(std::move(root))
+        , build_(std::move(build))
         , output_(std::move(output))
+        , predefs_(std::move(predefs))
     {
     }
 
     std::string portable(const std::string &text) const
     {
-        return replaceAll(replaceAll(text, output_, outputMark), root_ + '/', rootMark + '/');
+        std::string result = replaceAll(text, output_, outputMark);
+        if (!predefs_.empty())
+            result = replaceAll(result, predefs_, predefsMark);
+        return replaceAll(replaceAll(result, build_ + '/', buildMark + '/'), root_ + '/', rootMark + '/');
     }
 
     std::string local(const std::string &text) const
     {
-        return replaceAll(replaceAll(text, outputMark, output_), rootMark + '/', root_ + '/');
+        std::string result = replaceAll(text, outputMark, output_);
+        if (!predefs_.empty())
+            result = replaceAll(result, predefsMark, predefs_);
+        return replaceAll(replaceAll(result, buildMark + '/', build_ + '/'), rootMark + '/', root_ + '/');
     }
+
+    const std::string &predefs() const { return predefs_; }
 
 private:
     std::string root_;
+    // The build folder: folders of generated headers that moc is given (the normal build's and the sanitizer
+    // build's differ within one clone) count by the way to them from there.
+    std::string build_;
     std::string output_;
+    // The predefined macros' file: in the build folder, which differs between the builds of one clone.
+    std::string predefs_;
 };
 
 // The versions kept under one key, newest first. A key names the header and moc's arguments, not the files
@@ -411,7 +428,8 @@ bool serve(const std::string &entry, const Paths &paths, const std::string &outp
 
 // Keeps moc's output as a version of the entry, named by its manifest: written in a folder of its own and
 // renamed into place, so that a build storing the same version at the same time, or one that stops halfway,
-// never leaves half a version. The oldest versions beyond the last few are removed.
+// never leaves half a version. The oldest versions beyond the last few are removed. The predefined macros
+// are left out of the manifest: their contents are part of the key.
 void store(const std::string &entry, const Paths &paths, const std::string &output, const std::string &messages)
 {
     std::string deps;
@@ -422,6 +440,8 @@ void store(const std::string &entry, const Paths &paths, const std::string &outp
     }
     std::string manifest;
     for (const std::string &path : dependencies(deps)) {
+        if (!paths.predefs().empty() && fs::path(path).lexically_normal() == fs::path(paths.predefs()))
+            continue;
         const std::string digest = fileDigest(path);
         if (digest.empty()) {
             std::fprintf(stderr, "moc cache: not stored (cannot read %s)\n", path.c_str());
@@ -458,16 +478,19 @@ void store(const std::string &entry, const Paths &paths, const std::string &outp
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: storvane-moc-cache <cache> <source root> <moc> <arguments...>\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: storvane-moc-cache <cache> <source root> <build folder> <moc> <arguments...>\n");
         return 2;
     }
     const std::string cache = argv[1];
     std::string root = argv[2];
     while (!root.empty() && root.back() == '/')
         root.pop_back();
-    const std::string moc = argv[3];
-    const std::vector<std::string> arguments(argv + 4, argv + argc);
+    std::string build = argv[3];
+    while (!build.empty() && build.back() == '/')
+        build.pop_back();
+    const std::string moc = argv[4];
+    const std::vector<std::string> arguments(argv + 5, argv + argc);
     const Arguments parsed = parse(arguments);
     if (parsed.output.empty() || parsed.header.empty() || !isFile(parsed.header))
         return runMocDirectly(moc, arguments);
@@ -478,18 +501,25 @@ int main(int argc, char **argv)
     const fs::path current = fs::current_path(error);
     const fs::path outputPath = (current / parsed.output).lexically_normal();
     const std::string output = outputPath.string();
-    const Paths paths(root, output);
+    const std::string predefs = parsed.predefs.empty() ? std::string()
+                                                       : (current / parsed.predefs).lexically_normal().string();
+    const Paths paths(root, build, output, predefs);
     const fs::path headerPath = (current / parsed.header).lexically_normal();
     const std::string wayToHeader = headerPath.lexically_relative(outputPath.parent_path()).string();
 
+    // The predefined macros count by their contents, added below, not by their path: that names the build
+    // folder, so the sanitizer build (build-sanitize) missed every entry that the normal build had made.
     std::string joined;
     for (size_t index = 0; index < arguments.size(); ++index) {
         if (index > 0)
             joined.push_back('\0');
-        joined += arguments[index];
+        if (index > 0 && arguments[index - 1] == "--include" && arguments[index] == parsed.predefs)
+            joined += predefsMark;
+        else
+            joined += arguments[index];
     }
     Digest key;
-    key.add(std::string_view("storvane-moc-cache 3\0", 21));
+    key.add(std::string_view("storvane-moc-cache 5\0", 21));
     key.add(fileDigest(moc));
     key.add(paths.portable(joined));
     key.add(wayToHeader);

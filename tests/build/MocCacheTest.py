@@ -30,6 +30,8 @@ FAKE_MOC = "#!" + sys.executable + "\n" + textwrap.dedent(r'''
         sys.exit(1)
     folder = os.path.dirname(header)
     included = [os.path.join(folder, line.split('"')[1]) for line in text.splitlines() if line.startswith("#include")]
+    if "--include" in arguments:
+        included.append(arguments[arguments.index("--include") + 1])
     body = "/* from " + os.path.relpath(header, os.path.dirname(output)) + " */\n" + text
     for name in included:
         body += open(name).read()
@@ -80,10 +82,18 @@ class MocCacheTest(unittest.TestCase):
     def moc_runs(self):
         return len(read(self.runs).splitlines())
 
-    def run_cached(self, root):
-        output = os.path.join(root, "build", self.output_folder(root), "moc_Window.cpp")
-        command = [CACHE_PROGRAM, self.cache, root, self.moc, "-I" + os.path.join(root, "src"),
-                   "--output-dep-file", "-o", output, os.path.join(root, "src", "Window.h")]
+    # predefs: the predefined macros' file, given to moc with --include as the build does.
+    def run_cached(self, root, build="build", predefs=None):
+        output = os.path.join(root, build, self.output_folder(root), "moc_Window.cpp")
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        # Each build folder has a folder of generated headers, as the build's test-paths folder.
+        generated = os.path.join(root, build, "generated")
+        os.makedirs(generated, exist_ok=True)
+        command = [CACHE_PROGRAM, self.cache, root, os.path.join(root, build), self.moc,
+                   "-I" + os.path.join(root, "src"), "-I" + generated, "--output-dep-file", "-o", output]
+        if predefs:
+            command += ["--include", predefs]
+        command.append(os.path.join(root, "src", "Window.h"))
         result = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, FAKE_MOC_RUNS=self.runs))
         outputs = None
         if os.path.exists(output):
@@ -153,6 +163,30 @@ class MocCacheTest(unittest.TestCase):
         self.assertNotIn(first_root + os.sep, second_files[1])
         self.assertEqual(second_files[1], first_files[1].replace(first_root + "/", second_root + "/").replace(
             self.output_folder(first_root), self.output_folder(second_root)))
+
+    def test_a_second_build_folder_with_the_same_predefined_macros_shares_the_entry(self):
+        # The sanitizer build's folder beside the normal build's: its predefined macros' file and its folder
+        # of generated headers have other paths, and the same contents unless its compiler defines other
+        # macros.
+        root = self.clone("one")
+        predefs = {}
+        for build, text in [("build", "#define __linux__ 1\n"), ("build-sanitize", "#define __linux__ 1\n"),
+                            ("build-other", "#define __linux__ 1\n#define __clang__ 1\n")]:
+            predefs[build] = os.path.join(root, build, "moc_predefs.h")
+            os.makedirs(os.path.dirname(predefs[build]), exist_ok=True)
+            self.write(root, os.path.join(build, "moc_predefs.h"), text)
+        _, first_files = self.run_cached(root, "build", predefs["build"])
+        # The entry does not depend on the first folder's file still being there.
+        os.remove(predefs["build"])
+        result, second_files = self.run_cached(root, "build-sanitize", predefs["build-sanitize"])
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(self.moc_runs(), 1)
+        self.assertEqual(first_files[0], second_files[0])
+        self.assertIn(predefs["build-sanitize"], second_files[1])
+        result, third_files = self.run_cached(root, "build-other", predefs["build-other"])
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(self.moc_runs(), 2)
+        self.assertIn("#define __clang__ 1", third_files[0])
 
     def test_a_failing_moc_keeps_its_exit_code_and_stores_nothing(self):
         root = self.clone("one", header_text="FAIL\n")
