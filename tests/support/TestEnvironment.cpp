@@ -26,13 +26,13 @@ void setVariable(const char *name, const QString &value)
     qputenv(name, value.toLocal8Bit());
 }
 
-// Where the temporary home is made: the file system in memory that Linux mounts for every program, where it
-// is a folder we may write in with room to spare, else the usual temporary folder. The tests' files are
-// made, synced, renamed and removed by the thousand; on a disk each sync waits for the device and each
-// removal is passed on to it, which held the tests that kill a program at every step of a save on one core
-// for twice their processor time. No test needs its files to outlive a crash of the machine: those that kill
-// a program see what the next program sees, the same in memory as on a disk, and the faults of a disk are
-// injected (PackageTestSupport.h).
+// Where the temporary home of a test is made: the file system in memory that Linux mounts for every
+// program, where it is a folder we may write in with room to spare, else the usual temporary folder. The
+// tests' files are made, synced, renamed and removed by the thousand; on a disk each sync waits for the
+// device and each removal is passed on to it, which held the tests that kill a program at every step of a
+// save on one core for three to five times their processor time. No test needs its files to outlive a crash
+// of the machine: those that kill a program see what the next program sees, the same in memory as on a
+// disk, and the faults of a disk are injected (PackageTestSupport.h).
 QString temporaryHomeParent()
 {
     const QString memory = QStringLiteral("/dev/shm");
@@ -45,7 +45,7 @@ QString temporaryHomeParent()
 
 } // namespace
 
-void prepareBeforeApplication()
+void prepareBeforeApplication(Home home)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,13 +53,14 @@ void prepareBeforeApplication()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
 
     auto &dir = temporaryHome();
-    dir = std::make_unique<QTemporaryDir>(temporaryHomeParent() + QStringLiteral("/storvane-test-XXXXXX"));
+    const QString parent = home == Home::inMemory ? temporaryHomeParent() : QDir::tempPath();
+    dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/storvane-test-XXXXXX"));
     if (!dir->isValid()) {
         std::fprintf(stderr, "Cannot create a temporary home for the tests\n");
         std::exit(2);
     }
     const QString root = dir->path();
-    for (const char *sub : {"config", "data", "cache", "runtime", "Documents", "tmp"})
+    for (const char *sub : {"config", "data", "cache", "runtime", "Documents"})
         QDir(root).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -69,8 +70,11 @@ void prepareBeforeApplication()
     setVariable("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
     setVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
     setVariable("XDG_DOCUMENTS_DIR", root + QStringLiteral("/Documents"));
-    // The test's own temporary folders and files, and those of the programs it starts, in the home too.
-    setVariable("TMPDIR", root + QStringLiteral("/tmp"));
+    if (home == Home::inMemory) {
+        // The test's own temporary folders and files, and those of the programs it starts, in memory too.
+        QDir(root).mkpath(QStringLiteral("tmp"));
+        setVariable("TMPDIR", root + QStringLiteral("/tmp"));
+    }
 }
 
 void prepareAfterApplication()
