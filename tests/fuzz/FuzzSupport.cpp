@@ -24,7 +24,7 @@ void dropMessages(QtMsgType type, const QMessageLogContext &, const QString &mes
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    TestEnvironment::prepareBeforeApplication();
+    TestEnvironment::prepareBeforeApplication(TestEnvironment::Home::inMemory);
     static int applicationArgc = 1;
     static char *applicationArgv[] = {(*argc > 0 ? (*argv)[0] : const_cast<char *>("fuzz")), nullptr};
     static QGuiApplication application(applicationArgc, applicationArgv);

@@ -42,6 +42,22 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+// Copies a file with its permissions; false when the target exists or anything could not be copied. Unlike
+// QFile::copy, it does not sync the copy to disk: a test's copies need not outlive a crash of the machine,
+// and a sync for every file of a package copied before each kill point of a save was much of the time of
+// the tests that kill a program.
+inline bool copyFileWithoutSync(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError || target.write(bytes) != bytes.size() || !target.flush())
+        return false;
+    return target.setPermissions(source.permissions());
+}
+
 // Copies a folder with everything in it (links to folders as links); false when anything could not be copied.
 inline bool copyFolder(const QString &from, const QString &to)
 {
@@ -55,7 +71,8 @@ inline bool copyFolder(const QString &from, const QString &to)
         if (entry.isDir() && !entry.isSymLink()) {
             if (!copyFolder(entry.filePath(), target))
                 return false;
-        } else if (!QFile::copy(entry.filePath(), target)) {
+        } else if (entry.isSymLink() ? !QFile::copy(entry.filePath(), target)
+                                     : !copyFileWithoutSync(entry.filePath(), target)) {
             return false;
         }
     }

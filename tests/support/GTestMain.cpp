@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv)
 {
-    TestEnvironment::prepareBeforeApplication();
+    TestEnvironment::prepareBeforeApplication(TestEnvironment::Home::inMemory);
     QGuiApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
     testing::InitGoogleTest(&argc, argv);

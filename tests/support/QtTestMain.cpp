@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv)
 {
-    TestEnvironment::prepareBeforeApplication();
+    TestEnvironment::prepareBeforeApplication(TestEnvironment::Home::inMemory);
     QApplication app(argc, argv);
     TestEnvironment::prepareAfterApplication();
     QtTestShard::keepShard(argc, argv);

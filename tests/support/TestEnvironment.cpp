@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -24,9 +26,26 @@ void setVariable(const char *name, const QString &value)
     qputenv(name, value.toLocal8Bit());
 }
 
+// Where the temporary home of a test is made: the file system in memory that Linux mounts for every
+// program, where it is a folder we may write in with room to spare, else the usual temporary folder. The
+// tests' files are made, synced, renamed and removed by the thousand; on a disk each sync waits for the
+// device and each removal is passed on to it, which held the tests that kill a program at every step of a
+// save on one core for three to five times their processor time. No test needs its files to outlive a crash
+// of the machine: those that kill a program see what the next program sees, the same in memory as on a
+// disk, and the faults of a disk are injected (PackageTestSupport.h).
+QString temporaryHomeParent()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const QFileInfo folder(memory);
+    constexpr qint64 room = qint64(2) << 30;
+    if (folder.isDir() && folder.isWritable() && QStorageInfo(memory).bytesAvailable() >= room)
+        return memory;
+    return QDir::tempPath();
+}
+
 } // namespace
 
-void prepareBeforeApplication()
+void prepareBeforeApplication(Home home)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,7 +53,8 @@ void prepareBeforeApplication()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
 
     auto &dir = temporaryHome();
-    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/storvane-test-XXXXXX"));
+    const QString parent = home == Home::inMemory ? temporaryHomeParent() : QDir::tempPath();
+    dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/storvane-test-XXXXXX"));
     if (!dir->isValid()) {
         std::fprintf(stderr, "Cannot create a temporary home for the tests\n");
         std::exit(2);
@@ -50,6 +70,11 @@ void prepareBeforeApplication()
     setVariable("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
     setVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
     setVariable("XDG_DOCUMENTS_DIR", root + QStringLiteral("/Documents"));
+    if (home == Home::inMemory) {
+        // The test's own temporary folders and files, and those of the programs it starts, in memory too.
+        QDir(root).mkpath(QStringLiteral("tmp"));
+        setVariable("TMPDIR", root + QStringLiteral("/tmp"));
+    }
 }
 
 void prepareAfterApplication()

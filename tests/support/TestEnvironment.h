@@ -8,7 +8,16 @@
 // substitution. The temporary directory is removed at exit.
 namespace TestEnvironment {
 
-void prepareBeforeApplication();
+// Where the private temporary directory is made.
+enum class Home {
+    // In the usual temporary folder: for benchmarks, which time what the writer waits for, a save's syncs
+    // to the disk included.
+    usual,
+    // In memory where Linux offers room for it, with TMPDIR inside it: for tests (TestEnvironment.cpp).
+    inMemory,
+};
+
+void prepareBeforeApplication(Home home = Home::usual);
 void prepareAfterApplication();
 
 // The private temporary home of this run.

@@ -16,8 +16,8 @@
 using namespace EpubTestSupport;
 using namespace ExportTestSupport;
 
-// The books that epubcheck reads after this test, one CTest entry each (EpubCheck.<name>): CTest gives
-// the folder in STORVANE_EPUB_SAMPLES; run alone, the books go to a temporary folder. Each book is
+// The books that epubcheck reads after this test (CTest's entry EpubCheck, or EpubCheck.<name> for each
+// book where the JDK's compiler is missing): CTest gives the folder in STORVANE_EPUB_SAMPLES; run alone, the books go to a temporary folder. Each book is
 // also read back here, so that a book that cannot be opened fails this test as well.
 namespace {
 
