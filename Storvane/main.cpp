@@ -1,3 +1,4 @@
+#include "Services/ProcessMemory.h"
 #include "Shell/Document/Application.h"
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"

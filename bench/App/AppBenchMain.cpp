@@ -1,4 +1,5 @@
 #include "Kit/WebView/WebEngineStartup.h"
+#include "Services/ProcessMemory.h"
 #include "Shell/Document/Application.h"
 
 #include "support/TestEnvironment.h"

@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <malloc.h>
-
 void prepareApplication(QCoreApplication &app)
 {
     app.setApplicationName(QStringLiteral("Storvane"));
@@ -15,10 +13,4 @@ void prepareApplication(QCoreApplication &app)
     // The pictures of every document window, kept for the life of the process.
     static ImageCacheStore images;
     ImageCache::setShared(&images);
-}
-
-void prepareProcessMemory()
-{
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 }
