@@ -1,4 +1,5 @@
 #include "ExportTestSupport.h"
+#include "ImportLinkingSupport.h"
 #include "StorvaneTestPaths.h"
 
 #include "Import/EpubBook.h"
@@ -534,17 +535,8 @@ TEST(ImportLinking, scenesShareTheLocationsOfTheirNames)
         buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
     ASSERT_TRUE(built.ok());
     Revision &revision = *built.value();
-    QStringList names;
-    for (const Location *location : Location::find(revision))
-        names << location->fullName();
-    names.sort();
-    EXPECT_EQ(names.join(u'|').toStdString(), "BARN|HOUSE|HOUSE - DAY|HOUSE - NIGHT");
-    QStringList linked;
-    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (auto *scene = dynamic_cast<Scene *>(&item))
-            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
-    });
-    EXPECT_EQ(linked.join(u'|').toStdString(), "HOUSE - DAY|HOUSE - NIGHT|HOUSE - DAY|BARN");
+    EXPECT_EQ(sortedLocationNames(revision), "BARN|HOUSE|HOUSE - DAY|HOUSE - NIGHT");
+    EXPECT_EQ(sceneLocations(revision), "HOUSE - DAY|HOUSE - NIGHT|HOUSE - DAY|BARN");
 }
 
 struct HeadlessStartCase
@@ -577,19 +569,8 @@ TEST_P(ImportLinkingOfAHeadlessStart, makesNoLocationForTheSceneWithoutHeading)
         buildImportedScript(document.context(), script.value(), TestDocumentServices::letterPaper);
     ASSERT_TRUE(built.ok());
     Revision &revision = *built.value();
-    QStringList names;
-    for (const Location *location : Location::find(revision)) {
-        EXPECT_FALSE(location->name().isEmpty()) << "a location without a name";
-        names << location->fullName();
-    }
-    names.sort();
-    EXPECT_EQ(names.join(u'|').toStdString(), GetParam().locations);
-    QStringList linked;
-    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (auto *scene = dynamic_cast<Scene *>(&item))
-            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
-    });
-    EXPECT_EQ(linked.join(u'|').toStdString(), GetParam().linked);
+    EXPECT_EQ(sortedLocationNames(revision), GetParam().locations);
+    EXPECT_EQ(sceneLocations(revision), GetParam().linked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

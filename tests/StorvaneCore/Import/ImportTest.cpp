@@ -9,6 +9,7 @@
 #include "Model/Scene.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
+#include "ImportLinkingSupport.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 #include "StorvaneTestPaths.h"
@@ -440,17 +441,8 @@ TEST(ImportBuild, sampleWithoutAFirstHeadingLinksThatSceneToNoLocation)
         fountainSamples() + QStringLiteral("/Simple.fountain"), document.context(), TestDocumentServices::letterPaper);
     ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
     Revision &revision = *imported.value().revision;
-    QStringList names;
-    for (const Location *location : Location::find(revision))
-        names << location->fullName();
-    names.sort();
-    EXPECT_EQ(names.join(u'|').toStdString(), "|HOUSE|HOUSE - DAY|OFFICE|OFFICE - MORNING");
-    QStringList linked;
-    revision.root()->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (auto *scene = dynamic_cast<Scene *>(&item))
-            linked << (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
-    });
-    EXPECT_EQ(linked.join(u'|').toStdString(), "-|OFFICE - MORNING|HOUSE - DAY|");
+    EXPECT_EQ(sortedLocationNames(revision), "|HOUSE|HOUSE - DAY|OFFICE|OFFICE - MORNING");
+    EXPECT_EQ(sceneLocations(revision), "-|OFFICE - MORNING|HOUSE - DAY|");
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportBuild, testing::Values(
