@@ -1,6 +1,7 @@
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
 
 #include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
+#include "Kit/ViewUtilities.h"
 
 #include "Layout/TextMetrics.h"
 #include "Model/Card.h"
@@ -8,15 +9,6 @@
 #include "Services/AttributedStringUtilities.h"
 #include "Services/ColorExtensions.h"
 #include "Tree/TextSlice.h"
-
-#include <cmath>
-
-QRectF integralRect(const QRectF &rect)
-{
-    const qreal left = std::floor(rect.left());
-    const qreal top = std::floor(rect.top());
-    return {left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top};
-}
 
 std::optional<AttributedString> CardLayer::textOf(const Card *card)
 {

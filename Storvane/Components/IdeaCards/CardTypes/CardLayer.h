@@ -49,6 +49,3 @@ private:
     QString m_readRtf;
     std::optional<AttributedString> m_readText;
 };
-
-// The smallest rectangle with whole-unit edges that holds the rectangle.
-QRectF integralRect(const QRectF &rect);

@@ -3,6 +3,7 @@
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
 #include "Components/IdeaCards/CardTypes/TimeLineLabels.h"
 #include "Components/IdeaCards/Misc/IdeaViewProtocol.h"
+#include "Kit/ViewUtilities.h"
 #include "Kit/Layers/TextLayer.h"
 
 #include "Model/Card.h"

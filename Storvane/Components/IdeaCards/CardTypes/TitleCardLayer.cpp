@@ -1,6 +1,7 @@
 #include "Components/IdeaCards/CardTypes/TitleCardLayer.h"
 
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
+#include "Kit/ViewUtilities.h"
 
 #include "Model/Card.h"
 #include "Services/ColorExtensions.h"

@@ -4,6 +4,7 @@
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
 #include "Kit/Layers/LayerRenderer.h"
 #include "Kit/Layers/TextLayer.h"
+#include "Kit/ViewUtilities.h"
 
 #include "Layout/TextMetrics.h"
 #include "Model/CardContent.h"
