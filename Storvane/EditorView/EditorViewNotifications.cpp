@@ -6,10 +6,8 @@
 #include "Editor/EditorController.h"
 #include "Model/Charakter.h"
 #include "Model/CharakterMedia.h"
-#include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/LocationMedia.h"
-#include "Model/Text.h"
 #include "Kit/Lists/ImageCache.h"
 
 #include <QScrollArea>
@@ -18,25 +16,6 @@
 #include <cmath>
 
 // What the view follows besides its pages: pictures, the selection, the ruler, undo.
-
-namespace {
-
-// Texts and paragraphs updated, no paragraph changing its kind, nothing else in the change.
-bool changesOnlyText(const CoreDataNotificationObject &info)
-{
-    if (!info.inserted().empty() || !info.deleted().empty())
-        return false;
-    const QString kind = QStringLiteral("templateItem");
-    for (const ManagedObject *object : info.updated()) {
-        if (dynamic_cast<const Text *>(object))
-            continue;
-        if (!dynamic_cast<const BaseItem *>(object) || info.changes().value(object).contains(kind))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
 {

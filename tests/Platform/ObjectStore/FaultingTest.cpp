@@ -349,8 +349,9 @@ TEST_F(FaultingTest, FetchedValuesAreWhatTheGettersAnswerAndLeaveFaultsUnread)
         auto context = openOnDemand();
         ASSERT_TRUE(context);
         const std::vector<std::pair<Item *, QVariant>> found = context->fetchValues(test.make(*context), QStringLiteral("label"));
-        if (test.faultsStay)
+        if (test.faultsStay) {
             EXPECT_TRUE(std::all_of(found.begin(), found.end(), [](const auto &entry) { return entry.first->isFault(); }));
+        }
         EXPECT_EQ(labelsOf(found), labelsRead(context->fetch(test.make(*context)))) << "in the order of fetch()";
         EXPECT_EQ(labelsOf(whole->fetchValues(test.make(*whole), QStringLiteral("label"))), expected);
         const auto sorted = [](QStringList labels) {
@@ -395,8 +396,9 @@ TEST_F(FaultingTest, FetchedValuesSeeUnsavedChangesAndFireOnlyWhatNeedsIt)
     touched->setLabel(QStringLiteral("ITEM 5"));
     std::size_t unread = 0;
     for (const auto &[item, value] : fresh->fetchValues(Item::fetchRequest(), QStringLiteral("label"))) {
-        if (item == touched)
+        if (item == touched) {
             EXPECT_EQ(value, QVariant(QStringLiteral("ITEM 5")));
+        }
         unread += item->isFault() ? 1 : 0;
     }
     EXPECT_EQ(unread, 5u) << "only the changed object is read";

@@ -140,7 +140,7 @@ private Q_SLOTS:
     void anOlderRevisionRefusesAndEndsTheChain()
     {
         FindWorld world(henScript, 1);
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         QVERIFY(!world.controller->isLastRevision());
         const QString before = world.script();

@@ -160,8 +160,9 @@ TEST_F(ContextFactoriesTest, ItemsMadeWithAMemoAreThoseMadeWithout)
                 EXPECT_EQ(made->spacing(), expected->spacing());
                 EXPECT_EQ(made->revision(), expected->revision());
                 ASSERT_EQ(made->text() != nullptr, expected->text() != nullptr);
-                if (expected->text())
+                if (expected->text()) {
                     EXPECT_EQ(made->text()->attributedString(), expected->text()->attributedString());
+                }
             }
         }
         EXPECT_FALSE(memo.styles.empty());

@@ -297,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         WriteWorld world(WriterMenus::lastOf(olderRevision ? 2 : 1, templateName));
         if (olderRevision) {
-            world.controller->previousRevision();
+            QVERIFY(world.controller->previousRevision().ok());
             world.settle();
         }
         const QStringList saved = saveWriteMenus(*world.window, *world.writer(), prefix);

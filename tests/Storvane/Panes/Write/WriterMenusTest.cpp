@@ -51,7 +51,7 @@ void prepare(WriteWorld &world, Situation situation)
 {
     EditorController &controller = *world.controller;
     if (situation == Situation::previousRevision) {
-        controller.previousRevision();
+        QVERIFY(controller.previousRevision().ok());
         world.settle();
     }
     switch (situation) {
@@ -483,7 +483,7 @@ private Q_SLOTS:
     void anOlderRevisionOnlyCopiesFromTheFocusedField()
     {
         WriteWorld world(WriterMenus::lastOf(2));
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QVERIFY(perform(*world.window, MenuItemId::menuCopy));

@@ -184,7 +184,7 @@ private Q_SLOTS:
         const QString last = viewState(writer);
 
         writer.pushRevisionDescription();
-        controller.previousRevision();
+        QVERIFY(controller.previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         // Met for the first time: the zoom and the scroll stay, the caret goes to the first editable place.
@@ -202,13 +202,13 @@ private Q_SLOTS:
         const QString first = viewState(writer);
 
         writer.pushRevisionDescription();
-        controller.nextRevision();
+        QVERIFY(controller.nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), last);
 
         writer.pushRevisionDescription();
-        controller.previousRevision();
+        QVERIFY(controller.previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), first);
@@ -225,14 +225,14 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         world.editor().scrollArea()->verticalScrollBar()->setValue(500);
         writer.pushRevisionDescription();
-        controller.previousRevision();
+        QVERIFY(controller.previousRevision().ok());
         // The far points of an invalid or damaged position reach no scroll bar unclamped.
         writer.paneDescription()->scrollOffset = {GeometryUtilities::invalidPoint()};
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(world.editor().visibleRect().top(), 500);
         writer.paneDescription()->scrollOffset = {QPointF(-1e300, 1e300)};
-        controller.nextRevision();
+        QVERIFY(controller.nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QScrollBar *bar = world.editor().scrollArea()->verticalScrollBar();

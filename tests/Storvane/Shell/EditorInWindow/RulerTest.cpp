@@ -435,7 +435,7 @@ private Q_SLOTS:
         spec.furtherRevisions = 1;
         RulerWorld world(5, spec);
         EditorController &controller = *world.world.controller;
-        controller.previousRevision();
+        QVERIFY(controller.previousRevision().ok());
         world.world.settle();
         QVERIFY(controller.revision().next());
         BaseItem &dialogue = world.caretInDialogue();

@@ -477,7 +477,6 @@ private Q_SLOTS:
         SociogramPageWorld w;
         w.open();
         w.show(w.family);
-        ChunkUndoManager &undo = w.undo();
         w.page->addOneSelectedWithoutClosing(w.cast[2]);
         w.world.settle();
         SociogramNode *clara = w.nodeOf(*w.family, w.cast[2]);

@@ -415,7 +415,7 @@ private Q_SLOTS:
         WriteWorld world(options);
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         while (world.controller->revision().next())
-            world.controller->nextRevision();
+            QVERIFY(world.controller->nextRevision().ok());
         world.settle();
         pane.selectFirst();
         world.settle();
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());
         const std::size_t before = Charakter::find(&world.controller->revision()).size();
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         QVERIFY(world.controller->revision().next() != nullptr);
         QCOMPARE(pane.charaktersDelegate()->create(), nullptr);
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(pane.characterName()->isReadOnly());
         QVERIFY(pane.characterDescription()->isReadOnly());
         QVERIFY(pane.arcBeatTextView()->isReadOnly());
-        world.controller->nextRevision();
+        QVERIFY(world.controller->nextRevision().ok());
         world.settle();
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());

@@ -385,17 +385,17 @@ private Q_SLOTS:
         WriteWorld::Options options = locationsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         Location *older = places(world).harbour;
         while (world.controller->revision().next())
-            world.controller->nextRevision();
+            QVERIFY(world.controller->nextRevision().ok());
         world.settle();
         Location *newest = places(world).harbour;
         selectLocation(world, newest);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         QVERIFY(!pane.locationName()->isReadOnly());
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         // The pane follows no revision change: the next selection brings the gate.
         selectLocation(world, older);

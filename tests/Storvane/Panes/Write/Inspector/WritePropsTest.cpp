@@ -142,9 +142,9 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            world.controller->nextRevision();
+            QVERIFY(world.controller->nextRevision().ok());
         if (older)
-            world.controller->previousRevision();
+            QVERIFY(world.controller->previousRevision().ok());
         Props &doomed = prop(world, QStringLiteral("Vase"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
@@ -212,11 +212,11 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            world.controller->nextRevision();
+            QVERIFY(world.controller->nextRevision().ok());
         prop(world, QStringLiteral("Anvil"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
-        world.controller->previousRevision();
+        QVERIFY(world.controller->previousRevision().ok());
         world.settle();
         Props *selected = pane.selectedProps();
         const std::vector<Props *> rows = pane.listView()->rows();
