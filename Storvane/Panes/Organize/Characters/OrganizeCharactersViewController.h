@@ -77,7 +77,8 @@ public:
     CharactersStackDelegate &arcBeatsDelegate() const;
     OrganizerCharactersListDelegate *listDelegate() const;
 
-    // --- LittleSociogramViewDelegate
+    // --- LittleSociogramViewDelegate (the editor's clicked(element) stays as the page has it)
+    using EditorDelegate::clicked;
     void clicked(Sociogram &sociogram) override;
 
     // --- Overrides

@@ -61,7 +61,7 @@ public:
             std::make_unique<CreativeCornerDescription>(package, controller, context, &window, nullptr, true));
         shownWriter = std::make_unique<NamedDescription>(QStringLiteral("Test.JumpWriter"), world, &window);
         others = std::make_unique<NamedDescription>(QStringLiteral("Test.JumpOther"), world, &window);
-        PaneRegistry::shared().add(QStringLiteral("Test.JumpOther"), [this] {
+        PaneRegistry::shared().add(QStringLiteral("Test.JumpOther"), [] {
             return std::make_unique<RecordingPane>(QStringLiteral("Other"), std::make_shared<QStringList>());
         });
     }
