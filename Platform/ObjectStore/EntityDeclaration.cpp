@@ -41,10 +41,11 @@ bool isValidName(const QString &name)
 } // namespace
 
 EntityDeclaration::EntityDeclaration(const QString &name, const EntityDeclaration *parent, Factory factory,
-                                     Describe describe)
+                                     std::size_t objectSize, Describe describe)
     : m_name(name)
     , m_parent(parent)
     , m_factory(factory)
+    , m_objectSize(objectSize)
 {
     if (!isValidName(name))
         fatalError(QStringLiteral("Entity name \"%1\" is not a plain identifier").arg(name));
@@ -62,11 +63,11 @@ EntityDeclaration::EntityDeclaration(const QString &name, const EntityDeclaratio
                        .arg(name));
 }
 
-ManagedObject *EntityDeclaration::create() const
+ManagedObject *EntityDeclaration::create(void *memory) const
 {
     if (m_abstract || !m_factory)
         fatalError(QStringLiteral("Entity \"%1\" is abstract").arg(m_name));
-    return m_factory();
+    return m_factory(memory);
 }
 
 int EntityDeclaration::attributeSlot(const QString &name, AttributeType accessorType) const

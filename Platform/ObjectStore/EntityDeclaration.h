@@ -43,17 +43,22 @@ class EntityBuilder;
 class EntityDeclaration
 {
 public:
-    using Factory = ManagedObject *(*)();
+    // Constructs an object of the entity's class in `memory`, which holds objectSize() bytes aligned for
+    // any type; the object is destroyed by `delete`, which hands that memory back (ManagedObject's
+    // operator delete).
+    using Factory = ManagedObject *(*)(void *memory);
     using Describe = void (*)(EntityBuilder &);
 
     // `parent` is null for an entity whose class derives directly from ManagedObject. `factory` is null
-    // for classes that cannot be instantiated.
-    EntityDeclaration(const QString &name, const EntityDeclaration *parent, Factory factory, Describe describe);
+    // for classes that cannot be instantiated. `objectSize` is the size of the class.
+    EntityDeclaration(const QString &name, const EntityDeclaration *parent, Factory factory, std::size_t objectSize,
+                      Describe describe);
 
     QString name() const { return m_name; }
     const EntityDeclaration *parent() const { return m_parent; }
     bool isAbstract() const { return m_abstract; }
-    ManagedObject *create() const;
+    std::size_t objectSize() const { return m_objectSize; }
+    ManagedObject *create(void *memory) const;
 
     // All properties, inherited ones first; the index in each list is the storage slot.
     const std::vector<AttributeDeclaration> &attributes() const { return m_attributes; }
@@ -84,6 +89,7 @@ private:
     QString m_name;
     const EntityDeclaration *m_parent;
     Factory m_factory;
+    std::size_t m_objectSize;
     bool m_abstract = false;
     std::vector<AttributeDeclaration> m_attributes;
     std::vector<RelationshipDeclaration> m_relationships;

@@ -16,7 +16,9 @@ using ObjectStoreInternal::ToOneLink;
 
 namespace {
 
-// One block holds an object's attribute values, to-one links and to-many sets, in that order.
+// The storage after an object in its block: its to-one links first (the parent and sibling links of a
+// tree, read by every walk over it, lie next to the object's own fields), then its to-many sets, then its
+// attribute values.
 struct StorageLayout
 {
     std::size_t values;
@@ -29,13 +31,21 @@ struct StorageLayout
         , toMany(std::size_t(entity.toManyCount()))
     {
     }
-    std::size_t toOneOffset() const { return values * sizeof(QVariant); }
-    std::size_t toManyOffset() const { return toOneOffset() + toOne * sizeof(ToOneLink); }
-    std::size_t bytes() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
+    std::size_t toManyOffset() const { return toOne * sizeof(ToOneLink); }
+    std::size_t valuesOffset() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
+    std::size_t bytes() const { return valuesOffset() + values * sizeof(QVariant); }
 };
 
-static_assert(alignof(ToOneLink) <= alignof(QVariant) && alignof(ObjectSetStorage *) <= alignof(QVariant));
-static_assert(sizeof(QVariant) % alignof(ToOneLink) == 0 && sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
+static_assert(alignof(ToOneLink) <= alignof(std::max_align_t));
+static_assert(sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
+static_assert(sizeof(ToOneLink) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
+
+// Where the storage starts in an object's block: after the object, aligned for any type.
+std::size_t storageOffset(const EntityDeclaration &declaration)
+{
+    constexpr std::size_t alignment = alignof(std::max_align_t);
+    return (declaration.objectSize() + alignment - 1) / alignment * alignment;
+}
 
 [[noreturn]] void unknownKey(const ManagedObject &object, const QString &key)
 {
@@ -56,24 +66,34 @@ const RelationshipDescription &relationshipFor(const ManagedObject &object, cons
 
 } // namespace
 
-void ManagedObjectAccess::attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity,
-                                 qint64 id)
+std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *context, const EntityDescription &entity,
+                                                          qint64 id)
 {
-    Q_ASSERT(!object.m_values);
+    const EntityDeclaration &declaration = entity.declaration();
     const StorageLayout layout(entity);
-    auto *block = static_cast<std::byte *>(::operator new(layout.bytes()));
-    object.m_values = reinterpret_cast<QVariant *>(block);
-    for (std::size_t i = 0; i < layout.values; ++i)
-        new (object.m_values + i) QVariant();
-    object.m_toOne = reinterpret_cast<ToOneLink *>(block + layout.toOneOffset());
+    const std::size_t offset = storageOffset(declaration);
+    auto *block = static_cast<std::byte *>(::operator new(offset + layout.bytes()));
+    std::unique_ptr<ManagedObject> object;
+    try {
+        object.reset(declaration.create(block));
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
+    std::byte *storage = block + offset;
+    object->m_toOne = reinterpret_cast<ToOneLink *>(storage);
     for (std::size_t i = 0; i < layout.toOne; ++i)
-        new (object.m_toOne + i) ToOneLink();
-    object.m_toMany = reinterpret_cast<ObjectSetStorage **>(block + layout.toManyOffset());
+        new (object->m_toOne + i) ToOneLink();
+    object->m_toMany = reinterpret_cast<ObjectSetStorage **>(storage + layout.toManyOffset());
     for (std::size_t i = 0; i < layout.toMany; ++i)
-        object.m_toMany[i] = nullptr;
-    object.m_context = context;
-    object.m_entity = &entity;
-    object.m_id = id;
+        object->m_toMany[i] = nullptr;
+    object->m_values = reinterpret_cast<QVariant *>(storage + layout.valuesOffset());
+    for (std::size_t i = 0; i < layout.values; ++i)
+        new (object->m_values + i) QVariant();
+    object->m_context = context;
+    object->m_entity = &entity;
+    object->m_id = id;
+    return object;
 }
 
 ManagedObject::ManagedObject() = default;
@@ -87,7 +107,7 @@ ManagedObject::~ManagedObject()
         m_values[i].~QVariant();
     for (std::size_t i = 0; i < layout.toMany; ++i)
         delete m_toMany[i];
-    ::operator delete(static_cast<void *>(m_values));
+    // The storage goes with the object's block (operator delete).
 }
 
 QString ManagedObject::entityName() const

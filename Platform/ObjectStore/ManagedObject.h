@@ -60,6 +60,8 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <cstddef>
+#include <new>
 #include <type_traits>
 
 class EntityDescription;
@@ -112,6 +114,10 @@ public:
 
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
+
+    // An object of a context lies in one block with its storage (values and links), made by the
+    // context with the global operator new; `delete` of any object gives its block back whole.
+    static void operator delete(void *memory) { ::operator delete(memory); }
 
 protected:
     // Called when the context turns the object back into a fault (ObjectContext::turnIntoFaults), before
@@ -205,10 +211,11 @@ const EntityDeclaration *parentDeclaration()
 template<class Class>
 EntityDeclaration::Factory factoryFor()
 {
+    static_assert(alignof(Class) <= alignof(std::max_align_t));
     if constexpr (std::is_abstract_v<Class>)
         return nullptr;
     else
-        return []() -> ManagedObject * { return new Class; };
+        return [](void *memory) -> ManagedObject * { return ::new (memory) Class; };
 }
 
 } // namespace ObjectStoreInternal
@@ -276,7 +283,7 @@ private:
         static_assert(std::is_base_of_v<Class::EntitySuper, Class>, "an entity class derives from its parent"); \
         static const EntityDeclaration declaration(                                                          \
             QStringLiteral(EntityName), ::ObjectStoreInternal::parentDeclaration<Class::EntitySuper>(),     \
-            ::ObjectStoreInternal::factoryFor<Class>(), __VA_ARGS__);                                        \
+            ::ObjectStoreInternal::factoryFor<Class>(), sizeof(Class), __VA_ARGS__);                                        \
         return declaration;                                                                                  \
     }
 

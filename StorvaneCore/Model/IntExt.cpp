@@ -61,19 +61,33 @@ std::optional<QString> IntExt::sanitized() const
 
 namespace {
 
-QString prefixText(const IntExt &heading, LocalizedString key)
+// Whether the heading's prefixes are the localized texts: a screenplay's heading whose template item
+// has the interior/exterior flag.
+bool hasPrefixTexts(const IntExt &heading)
 {
     if (!heading.context() || heading.templateItem().isEmpty() || bookBased(*heading.context())
         || !hasTemplate(*heading.context()))
-        return QString();
+        return false;
     const std::shared_ptr<TemplateItem> item =
         documentTemplate(*heading.context()).findItemByNameOrExtends(heading.templateItem());
-    if (!item || !item->hasIntExt)
-        return QString();
-    return loc(key).toUpper();
+    return item && item->hasIntExt;
+}
+
+QString prefixText(const IntExt &heading, LocalizedString key)
+{
+    return hasPrefixTexts(heading) ? loc(key).toUpper() : QString();
 }
 
 } // namespace
+
+QStringList IntExt::prefixesLongestFirst() const
+{
+    if (!hasPrefixTexts(*this))
+        return {QString(), QString(), QString()};
+    return {loc(LocalizedString::WRITE_DOCUMENT_INTERIOR_EXTERIOR).toUpper(),
+            loc(LocalizedString::WRITE_DOCUMENT_INTERIOR).toUpper(),
+            loc(LocalizedString::WRITE_DOCUMENT_EXTERIOR).toUpper()};
+}
 
 QString IntExt::_INT() const
 {

@@ -5,7 +5,7 @@
 #include <optional>
 
 // A scene heading: a paragraph whose text starts with the interior or exterior prefix as typed.
-class IntExt : public BaseItem
+class IntExt final : public BaseItem
 {
     STORVANE_ENTITY(IntExt, BaseItem)
 public:
@@ -31,6 +31,9 @@ public:
     QString _INT() const;
     QString _EXT() const;
     QString _INTEXT() const;
+    // The three above in the order a heading's text is matched against them, the combined one first; the
+    // template is looked up once for all three.
+    QStringList prefixesLongestFirst() const;
     bool isPrefixOnly() const;
     bool isInt() const;
     bool isExt() const;

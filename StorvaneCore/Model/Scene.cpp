@@ -43,6 +43,14 @@ bool isHeading(const BaseItem *item)
     return item && item->type() == ItemType::intExt;
 }
 
+// The item as a scene heading, or null. The kind answers, which costs a virtual call where a dynamic_cast
+// compares type names: the walks over a scene's children run for every scene of an import. IntExt is
+// final, so that kind and class are one.
+IntExt *asHeading(BaseItem *item)
+{
+    return isHeading(item) ? static_cast<IntExt *>(item) : nullptr;
+}
+
 bool holdsHeading(const BaseItem &scene)
 {
     for (BaseItem *child = scene.firstChild(); child; child = child->next())
@@ -165,7 +173,7 @@ std::optional<QString> lastHeadingValue(const BaseItem &scene, Take take)
 {
     std::optional<QString> value;
     for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
-        auto *heading = dynamic_cast<IntExt *>(child);
+        IntExt *heading = asHeading(child);
         if (!heading || !heading->text() || !heading->text()->string())
             continue;
         if (std::optional<QString> taken = take(*heading, *heading->text()->string()))
@@ -201,13 +209,12 @@ std::optional<QString> Scene::titleWithoutIntExt() const
     const bool book = bookBased();
     std::optional<QString> result;
     for (BaseItem *child = firstChild(); child; child = child->next()) {
-        auto *heading = dynamic_cast<IntExt *>(child);
+        IntExt *heading = asHeading(child);
         if (!heading || !heading->text() || !heading->text()->string())
             continue;
         const QString text = book ? *heading->text()->string() : heading->text()->string()->toUpper();
         // The longest prefix first, so that a combined prefix is cut whole.
-        QStringList prefixes{heading->_INTEXT(), heading->_INT(), heading->_EXT()};
-        for (const QString &prefix : prefixes) {
+        for (const QString &prefix : heading->prefixesLongestFirst()) {
             if (text.startsWith(prefix)) {
                 result = text.mid(prefix.size());
                 break;
@@ -224,7 +231,7 @@ QString Scene::outlineText() const
     const bool book = bookBased();
     QString value = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
     for (BaseItem *child = firstChild(); child; child = child->next()) {
-        auto *heading = dynamic_cast<IntExt *>(child);
+        IntExt *heading = asHeading(child);
         if (!heading || !heading->text() || !heading->text()->string())
             continue;
         value = firstLine(*heading->text()->string());

@@ -103,18 +103,19 @@ void Text::setAttributedString(const std::optional<AttributedString> &text)
 
 std::optional<QString> Text::string() const
 {
-    const std::optional<AttributedString> attributed = attributedString();
-    if (!attributed)
+    // Read in place: a copy of the attributed string would take and drop a reference to its runs too.
+    const AttributedString *stored = storedAttributedString();
+    if (!stored)
         return std::nullopt;
-    return attributed->string();
+    return stored->string();
 }
 
 std::optional<qsizetype> Text::len() const
 {
-    const std::optional<AttributedString> attributed = attributedString();
-    if (!attributed)
+    const AttributedString *stored = storedAttributedString();
+    if (!stored)
         return std::nullopt;
-    return TextUnits::characterCount(attributed->string());
+    return TextUnits::characterCount(stored->string());
 }
 
 int Text::pos() const

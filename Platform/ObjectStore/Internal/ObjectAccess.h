@@ -2,6 +2,8 @@
 
 #include "ObjectStore/ManagedObject.h"
 
+#include <memory>
+
 namespace ObjectStoreInternal {
 
 // Flags of ManagedObject::m_state.
@@ -41,8 +43,10 @@ struct ManagedObjectAccess
     static quint32 &pendingIndex(ManagedObject &object) { return object.m_pendingIndex; }
     static void willTurnIntoFault(ManagedObject &object) { object.willTurnIntoFault(); }
 
-    // Gives a new object its context, entity, identity and storage.
-    static void attach(ManagedObject &object, ObjectContext *context, const EntityDescription &entity, qint64 id);
+    // A new object of the entity's class with its context, identity and storage, all in one block: the
+    // object, then its to-one links, to-many sets and attribute values. The links that walks over a tree
+    // read lie next to the object itself.
+    static std::unique_ptr<ManagedObject> create(ObjectContext *context, const EntityDescription &entity, qint64 id);
 };
 
 static_assert(Fault == ManagedObjectAccess::faultStateForCheck());

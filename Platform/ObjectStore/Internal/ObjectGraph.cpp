@@ -43,8 +43,7 @@ ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
 {
     if (entity.isAbstract())
         fatalError(QStringLiteral("Entity \"%1\" is abstract and has no objects of its own").arg(entity.name()));
-    std::unique_ptr<ManagedObject> object(entity.declaration().create());
-    Access::attach(*object, &m_context, entity, id);
+    std::unique_ptr<ManagedObject> object = Access::create(&m_context, entity, id);
     ManagedObject *raw = object.get();
     m_objects.push_back(std::move(object));
     addToRegistry(*raw);

@@ -13,6 +13,8 @@
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,7 @@ TEST(IntExt, prefixesAreMatchedLongestFirstInAScreenplay)
     const QString both = probe->_INTEXT();
     ASSERT_FALSE(in.isEmpty());
     ASSERT_TRUE(both.startsWith(in.trimmed())) << "the combined prefix starts like the interior one";
+    EXPECT_EQ(probe->prefixesLongestFirst(), (QStringList{both, in, ex}));
 
     EXPECT_EQ(heading(document, both + QStringLiteral("YARD"))->staticPrefix(), both);
     EXPECT_EQ(heading(document, in.toLower() + QStringLiteral("yard"))->staticPrefix(), in);
@@ -152,6 +155,7 @@ TEST(IntExt, aBookHasNoPrefixes)
     TestDocument document(QStringLiteral("Novel"));
     IntExt *section = heading(document, QStringLiteral("The Harbour"));
     EXPECT_EQ(section->_INT(), QString());
+    EXPECT_EQ(section->prefixesLongestFirst(), (QStringList{QString(), QString(), QString()}));
     EXPECT_TRUE(section->isInt() && section->isExt() && section->isIntExt());
     EXPECT_EQ(section->staticPrefix(), QString());
     EXPECT_FALSE(section->isPrefixOnly());
