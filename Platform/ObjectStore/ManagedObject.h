@@ -283,7 +283,7 @@ private:
         static_assert(std::is_base_of_v<Class::EntitySuper, Class>, "an entity class derives from its parent"); \
         static const EntityDeclaration declaration(                                                          \
             QStringLiteral(EntityName), ::ObjectStoreInternal::parentDeclaration<Class::EntitySuper>(),     \
-            ::ObjectStoreInternal::factoryFor<Class>(), sizeof(Class), __VA_ARGS__);                                        \
+            ::ObjectStoreInternal::factoryFor<Class>(), sizeof(Class), __VA_ARGS__);                         \
         return declaration;                                                                                  \
     }
 
