@@ -616,6 +616,43 @@ void Layer::drawUpright(QPainter &painter, const QRectF &rect, const std::functi
     painter.restore();
 }
 
+void Layer::drawHorizontalRules(QPainter &painter, const std::vector<QLineF> &rules, const QPen &pen)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Qt draws a line no wider than a pixel one pixel at a time, each blended on its own: ten rules
+    // across a card took about as long as the rest of the card. On a raster device that is only scaled,
+    // each rule is filled as the strip that Qt's line covers instead (half a width past each end, as
+    // the square cap reaches): a line thinner than a pixel is a pixel wide at its share of the colour.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::abs(device.m11());
+    const bool strips = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && device.type() <= QTransform::TxScale && std::abs(device.m22()) == scale && scale > 0
+        && std::isfinite(scale) && pen.style() == Qt::SolidLine && pen.capStyle() == Qt::SquareCap
+        && !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern
+        && std::all_of(rules.begin(), rules.end(), [](const QLineF &rule) { return rule.y1() == rule.y2(); });
+    if (!strips) {
+        painter.setPen(pen);
+        painter.drawLines(rules.data(), int(rules.size()));
+        painter.restore();
+        return;
+    }
+    QColor colour = pen.color();
+    qreal width = pen.widthF();
+    if (width * scale < 1) {
+        colour.setAlphaF(colour.alphaF() * width * scale);
+        width = 1 / scale;
+    }
+    for (const QLineF &rule : rules) {
+        if (rule.x1() == rule.x2())
+            continue;
+        const qreal left = std::min(rule.x1(), rule.x2()) - width / 2;
+        const qreal right = std::max(rule.x1(), rule.x2()) + width / 2;
+        painter.fillRect(QRectF(left, rule.y1() - width / 2, right - left, width), colour);
+    }
+    painter.restore();
+}
+
 void Layer::draw(QPainter &) const
 {
 }

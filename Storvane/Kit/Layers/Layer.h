@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFlags>
 #include <QImage>
+#include <QLineF>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -228,6 +230,8 @@ protected:
     // Runs `paint` with the painter flipped over `rect`, so that Qt's y-down drawing into `rect`
     // comes out upright.
     static void drawUpright(QPainter &painter, const QRectF &rect, const std::function<void()> &paint);
+    // Draws `rules`, lines from x1 to x2 at y1, antialiased in `pen` as QPainter::drawLines() would.
+    static void drawHorizontalRules(QPainter &painter, const std::vector<QLineF> &rules, const QPen &pen);
 
     // A new layer of the same class without sublayers; the base answers a plain Layer.
     virtual std::unique_ptr<Layer> makeCopy() const;
