@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSet>
 #include <QString>
 #include <QTransform>
@@ -203,6 +204,8 @@ public:
     // border. The item and LayerRenderer both paint through it.
     void paintSelf(QPainter &painter) const;
     bool paintStretchedShadow(QPainter &painter, const QRectF &rect, qreal cornerRadius, Corners corners) const;
+    // The device pixels (under `device`, the painter's) that the sublayers will paint over opaquely.
+    QRegion coveredBySublayers(const QPainter &painter, const QTransform &device) const;
     // Prints this layer alone (no sublayers) in its own coordinates (y-up) for vector output: the box
     // (shadow, fill, a 1-point border), draw(), then the contents stretched over the bounds. Transforms,
     // masks and opacities between 0 and 1 are not applied; a hidden layer or one of opacity 0 prints

@@ -366,6 +366,57 @@ private Q_SLOTS:
         QVERIFY(qRed(stretched.pixel(belowRight.toPoint())) < 250);
     }
 
+    void aShadowUnderOpaqueSublayersLooksAsOneDrawnWhole_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("body");
+        QTest::addColumn<qreal>("bodyCorner");
+        QTest::addColumn<qreal>("bodyOpacity");
+        QTest::newRow("opaque body") << 1.0 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 0.5x") << 0.5 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 0.37x") << 0.37 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 2x") << 2.0 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("rounded body at 1.3x") << 1.3 << QColor(Qt::yellow) << 9.0 << 1.0;
+        QTest::newRow("translucent colour") << 1.0 << QColor(255, 255, 255, 200) << 0.0 << 1.0;
+        QTest::newRow("body seen through an opacity") << 0.5 << QColor(Qt::white) << 0.0 << 0.6;
+    }
+
+    // The part of a shadow that opaque sublayers cover is not drawn: the picture is the same as with all
+    // of the shadow drawn below the same sublayer.
+    void aShadowUnderOpaqueSublayersLooksAsOneDrawnWhole()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QColor, body);
+        QFETCH(qreal, bodyCorner);
+        QFETCH(qreal, bodyOpacity);
+        const QRectF cardFrame(30, 20, 140, 100);
+        const QRectF bodyFrame(4, 6, 132, 70);
+        const auto render = [&](bool bodyInTheCard) {
+            Layer root;
+            Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+            auto card = std::make_unique<Layer>();
+            Layer::t([&] {
+                card->setFrame(cardFrame);
+                card->setCornerRadius(6);
+                card->ideaSubtleShadow();
+                card->setShadowOpacity(1);
+            });
+            Layer *shadowed = root.addSublayer(std::move(card));
+            Layer *inside = addLayer(bodyInTheCard ? *shadowed : root,
+                                     bodyInTheCard ? bodyFrame : bodyFrame.translated(cardFrame.topLeft()), body);
+            Layer::t([&] {
+                inside->setCornerRadius(bodyCorner);
+                inside->setOpacity(bodyOpacity);
+            });
+            return LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), scale, Qt::white);
+        };
+        const QImage covered = render(true);
+        const QImage whole = render(false);
+        QCOMPARE(covered.size(), whole.size());
+        const auto [worst, at] = largestDifference(covered, whole);
+        QVERIFY2(worst == 0, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+    }
+
     void rulesLookAsDrawnLines_data()
     {
         QTest::addColumn<qreal>("scale");
