@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QtMath>
 
@@ -616,8 +617,79 @@ void Layer::drawUpright(QPainter &painter, const QRectF &rect, const std::functi
     painter.restore();
 }
 
+void Layer::drawHorizontalRules(QPainter &painter, const std::vector<QLineF> &rules, const QPen &pen)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Qt draws a line no wider than a pixel one pixel at a time, each blended on its own: ten rules
+    // across a card took about as long as the rest of the card. On a raster device that is only scaled,
+    // each rule is filled as the strip that Qt's line covers instead (half a width past each end, as
+    // the square cap reaches): a line thinner than a pixel is a pixel wide at its share of the colour.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::abs(device.m11());
+    const bool strips = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && device.type() <= QTransform::TxScale && std::abs(device.m22()) == scale && scale > 0
+        && std::isfinite(scale) && pen.style() == Qt::SolidLine && pen.capStyle() == Qt::SquareCap
+        && !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern
+        && std::all_of(rules.begin(), rules.end(), [](const QLineF &rule) { return rule.y1() == rule.y2(); });
+    if (!strips) {
+        painter.setPen(pen);
+        painter.drawLines(rules.data(), int(rules.size()));
+        painter.restore();
+        return;
+    }
+    QColor colour = pen.color();
+    qreal width = pen.widthF();
+    if (width * scale < 1) {
+        colour.setAlphaF(colour.alphaF() * width * scale);
+        width = 1 / scale;
+    }
+    for (const QLineF &rule : rules) {
+        if (rule.x1() == rule.x2())
+            continue;
+        const qreal left = std::min(rule.x1(), rule.x2()) - width / 2;
+        const qreal right = std::max(rule.x1(), rule.x2()) + width / 2;
+        painter.fillRect(QRectF(left, rule.y1() - width / 2, right - left, width), colour);
+    }
+    painter.restore();
+}
+
 void Layer::draw(QPainter &) const
 {
+}
+
+// The device pixels that sublayers will paint over with opaque colour, whatever lies below: those with an
+// opaque background, fully shown, only moved or scaled, from one pixel inside their fill (rounded corners
+// cut off). Empty when this layer is drawn through an opacity or another composition. Asked while the
+// shadow is drawn, at the layer's opacity times the shadow's.
+QRegion Layer::coveredBySublayers(const QPainter &painter, const QTransform &device) const
+{
+    QRegion covered;
+    const qreal shadowOpacity = std::clamp(m_state.shadowOpacity, 0.0, 1.0);
+    if (painter.opacity() < shadowOpacity || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || device.type() > QTransform::TxScale)
+        return covered;
+    for (const auto &sublayer : m_sublayers) {
+        const State &state = sublayer->m_state;
+        if (state.hidden || !(sublayer->m_shown.opacity >= 1) || !state.backgroundColor
+            || state.backgroundColor->alpha() < 255)
+            continue;
+        const QTransform place = sublayer->shownTransformToSuperlayer();
+        if (place.type() > QTransform::TxScale)
+            continue;
+        const QRectF box = sublayer->m_shown.bounds;
+        const qreal radius = state.maskedCorners != Corners()
+            ? std::clamp(state.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2)
+            : 0.0;
+        for (const QRectF &part : {box.adjusted(radius, 0, -radius, 0), box.adjusted(0, radius, 0, -radius)}) {
+            const QRectF pixels = (place * device).mapRect(part);
+            const QRect inside(QPoint(int(std::ceil(pixels.left())) + 1, int(std::ceil(pixels.top())) + 1),
+                               QPoint(int(std::floor(pixels.right())) - 2, int(std::floor(pixels.bottom())) - 2));
+            if (inside.isValid())
+                covered += inside;
+        }
+    }
+    return covered;
 }
 
 // A blurred rectangle is the same all along the straight parts of its sides. So the shadow of a
@@ -669,9 +741,15 @@ bool Layer::paintStretchedShadow(QPainter &painter, const QRectF &bounds, qreal 
             // is undone, so that the picture lands pixel for pixel.
             const QTransform rest = painter.deviceTransform();
             if (rest.isInvertible()) {
+                // What the sublayers then cover with paint of their own is left out: under a card's
+                // body that is most of the picture.
+                const QRegion shown = QRegion(QRect(at, whole.size())).subtracted(coveredBySublayers(painter, device));
                 painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * rest.inverted());
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.drawPixmap(QPointF(0, 0), whole);
+                for (const QRect &piece : shown) {
+                    const QRect source = piece.translated(-at);
+                    painter.drawPixmap(source.topLeft(), whole, source);
+                }
                 painter.restore();
                 return true;
             }

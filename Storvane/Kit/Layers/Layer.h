@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QFlags>
 #include <QImage>
+#include <QLineF>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSet>
 #include <QString>
 #include <QTransform>
@@ -201,6 +204,8 @@ public:
     // border. The item and LayerRenderer both paint through it.
     void paintSelf(QPainter &painter) const;
     bool paintStretchedShadow(QPainter &painter, const QRectF &rect, qreal cornerRadius, Corners corners) const;
+    // The device pixels (under `device`, the painter's) that the sublayers will paint over opaquely.
+    QRegion coveredBySublayers(const QPainter &painter, const QTransform &device) const;
     // Prints this layer alone (no sublayers) in its own coordinates (y-up) for vector output: the box
     // (shadow, fill, a 1-point border), draw(), then the contents stretched over the bounds. Transforms,
     // masks and opacities between 0 and 1 are not applied; a hidden layer or one of opacity 0 prints
@@ -228,6 +233,8 @@ protected:
     // Runs `paint` with the painter flipped over `rect`, so that Qt's y-down drawing into `rect`
     // comes out upright.
     static void drawUpright(QPainter &painter, const QRectF &rect, const std::function<void()> &paint);
+    // Draws `rules`, lines from x1 to x2 at y1, antialiased in `pen` as QPainter::drawLines() would.
+    static void drawHorizontalRules(QPainter &painter, const std::vector<QLineF> &rules, const QPen &pen);
 
     // A new layer of the same class without sublayers; the base answers a plain Layer.
     virtual std::unique_ptr<Layer> makeCopy() const;

@@ -97,13 +97,10 @@ void AttributedStringWithLinesLayer::draw(QPainter &painter) const
         painter.setPen(Qt::black);
         laidFrame().draw(painter, box.topLeft());
     });
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(FixedColors::gray(), 1));
-    // All in one call: each rule is drawn as a line of its own all the same.
     std::vector<QLineF> lines = rules();
     for (QLineF &rule : lines)
         rule.translate(box.topLeft());
-    painter.drawLines(lines.data(), int(lines.size()));
+    drawHorizontalRules(painter, lines, QPen(FixedColors::gray(), 1));
     painter.restore();
 }
 

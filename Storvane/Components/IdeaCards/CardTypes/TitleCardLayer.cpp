@@ -132,12 +132,11 @@ void SimpleAttributedStringLayer::draw(QPainter &painter) const
     const QRectF box = presentedBounds();
     const Shown shown = shownTitle(m_card ? m_card->title() : QString(), box.width(), box.height());
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.2), 1));
     std::vector<QLineF> lines = rules();
     for (QLineF &rule : lines)
         rule.translate(box.topLeft());
-    painter.drawLines(lines.data(), int(lines.size()));
+    drawHorizontalRules(painter, lines, QPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.2), 1));
+    painter.setRenderHint(QPainter::Antialiasing);
     drawUpright(painter, box, [&] {
         painter.setPen(Qt::black);
         const TextFrame frame(shown.text, shown.text.wholeRange(), QSizeF(box.width(), shown.height));

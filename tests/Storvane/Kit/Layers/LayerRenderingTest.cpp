@@ -13,13 +13,17 @@
 #include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QPen>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,48 @@ void showCanvas(InfiniteView &canvas, QSize size)
 }
 
 } // namespace
+
+// The largest difference of one colour channel between two pictures of one size, and where.
+std::pair<int, QPoint> largestDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                             std::abs(qBlue(p) - qBlue(q))});
+            if (difference > worst) {
+                worst = difference;
+                worstAt = QPoint(x, y);
+            }
+        }
+    return {worst, worstAt};
+}
+
+// Draws its rules as a card's text does, or as plain antialiased lines.
+class RuledLayer final : public Layer
+{
+public:
+    std::vector<QLineF> rules;
+    QPen pen;
+    bool asLines = false;
+
+protected:
+    void draw(QPainter &painter) const override
+    {
+        if (!asLines) {
+            drawHorizontalRules(painter, rules, pen);
+            return;
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        painter.drawLines(rules.data(), int(rules.size()));
+        painter.restore();
+    }
+};
 
 class LayerRenderingTest : public QObject
 {
@@ -318,6 +364,106 @@ private Q_SLOTS:
         const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
         QVERIFY2(stretched.rect().contains(belowRight.toPoint()), "the card's edge lies outside the picture");
         QVERIFY(qRed(stretched.pixel(belowRight.toPoint())) < 250);
+    }
+
+    void aShadowUnderOpaqueSublayersLooksAsOneDrawnWhole_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("body");
+        QTest::addColumn<qreal>("bodyCorner");
+        QTest::addColumn<qreal>("bodyOpacity");
+        QTest::newRow("opaque body") << 1.0 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 0.5x") << 0.5 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 0.37x") << 0.37 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("opaque body at 2x") << 2.0 << QColor(Qt::white) << 0.0 << 1.0;
+        QTest::newRow("rounded body at 1.3x") << 1.3 << QColor(Qt::yellow) << 9.0 << 1.0;
+        QTest::newRow("translucent colour") << 1.0 << QColor(255, 255, 255, 200) << 0.0 << 1.0;
+        QTest::newRow("body seen through an opacity") << 0.5 << QColor(Qt::white) << 0.0 << 0.6;
+    }
+
+    // The part of a shadow that opaque sublayers cover is not drawn: the picture is the same as with all
+    // of the shadow drawn below the same sublayer.
+    void aShadowUnderOpaqueSublayersLooksAsOneDrawnWhole()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QColor, body);
+        QFETCH(qreal, bodyCorner);
+        QFETCH(qreal, bodyOpacity);
+        const QRectF cardFrame(30, 20, 140, 100);
+        const QRectF bodyFrame(4, 6, 132, 70);
+        const auto render = [&](bool bodyInTheCard) {
+            Layer root;
+            Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+            auto card = std::make_unique<Layer>();
+            Layer::t([&] {
+                card->setFrame(cardFrame);
+                card->setCornerRadius(6);
+                card->ideaSubtleShadow();
+                card->setShadowOpacity(1);
+            });
+            Layer *shadowed = root.addSublayer(std::move(card));
+            Layer *inside = addLayer(bodyInTheCard ? *shadowed : root,
+                                     bodyInTheCard ? bodyFrame : bodyFrame.translated(cardFrame.topLeft()), body);
+            Layer::t([&] {
+                inside->setCornerRadius(bodyCorner);
+                inside->setOpacity(bodyOpacity);
+            });
+            return LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), scale, Qt::white);
+        };
+        const QImage covered = render(true);
+        const QImage whole = render(false);
+        QCOMPARE(covered.size(), whole.size());
+        const auto [worst, at] = largestDifference(covered, whole);
+        QVERIFY2(worst == 0, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+    }
+
+    void rulesLookAsDrawnLines_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("a unit a pixel") << 1.0 << QColor(128, 128, 128) << 1.0;
+        QTest::newRow("half a pixel") << 0.5 << QColor(128, 128, 128) << 1.0;
+        QTest::newRow("0.37x, translucent") << 0.37 << QColor::fromRgbF(0.5, 0.5, 0.5, 0.2) << 1.0;
+        QTest::newRow("0.75x") << 0.75 << QColor(Qt::darkBlue) << 1.0;
+        QTest::newRow("wider than a pixel") << 2.0 << QColor(128, 128, 128) << 1.0;
+        QTest::newRow("1.3x, thick") << 1.3 << QColor(Qt::red) << 2.5;
+    }
+
+    // The rules come out as QPainter::drawLines() draws the same lines, to a step of the antialiasing.
+    void rulesLookAsDrawnLines()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QColor, colour);
+        QFETCH(qreal, width);
+        std::vector<QLineF> rules;
+        for (int i = 0; i < 8; ++i) {
+            const qreal y = 130 - 15.3 * i - 2;
+            rules.emplace_back(i == 0 ? 3.7 : 0, y, 170.5, y);
+        }
+        const auto render = [&](bool asLines) {
+            Layer root;
+            Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+            auto ruled = std::make_unique<RuledLayer>();
+            ruled->rules = rules;
+            ruled->pen = QPen(colour, width);
+            ruled->asLines = asLines;
+            Layer::t([&] { ruled->setFrame(QRectF(10.3, 5.6, 180, 140)); });
+            root.addSublayer(std::move(ruled));
+            return LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), scale, Qt::white);
+        };
+        const QImage strips = render(false);
+        const QImage lines = render(true);
+        QCOMPARE(strips.size(), lines.size());
+        const auto [worst, at] = largestDifference(strips, lines);
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+        // The rules are there: the first one darkens the picture where it runs.
+        const QImage blank = [&] {
+            Layer root;
+            Layer::t([&] { root.setFrame(QRectF(0, 0, canvasWidth, canvasHeight)); });
+            return LayerRenderer::image(root, QRectF(0, 0, canvasWidth, canvasHeight), scale, Qt::white);
+        }();
+        QVERIFY(largestDifference(strips, blank).first > 0);
     }
 
     void masksToBoundsClipsSublayersAndTheShadow()
