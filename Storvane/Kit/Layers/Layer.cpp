@@ -972,7 +972,8 @@ std::unique_ptr<Layer> Layer::clone() const
 {
     const auto copyTree = [](const Layer &original, const auto &self) -> std::unique_ptr<Layer> {
         std::unique_ptr<Layer> copy = original.makeCopy();
-        if (!copy || typeid(*copy) != typeid(original))
+        const Layer *made = copy.get();
+        if (!made || typeid(*made) != typeid(original))
             fatalError(QStringLiteral("a layer of a class that keeps no copy of itself was cloned"));
         original.copyState(*copy);
         for (const auto &sublayer : original.m_sublayers)
