@@ -593,13 +593,14 @@ Result<void, Failure> ObjectGraph::validate() const
         const bool deleted = Access::isDeleted(object);
         for (const RelationshipDescription *relationship : object.entity().relationships()) {
             const RelationshipDescription &inverse = relationship->inverse();
-            const QString where = name(&object) + QLatin1Char('.') + relationship->name();
+            // Named only when something is wrong: a healthy graph is checked often and at length.
+            const auto where = [&] { return name(&object) + QLatin1Char('.') + relationship->name(); };
             if (!relationship->isToMany()) {
                 const ToOneLink link = Access::toOne(const_cast<ManagedObject &>(object), relationship->slot());
                 if (!link.target)
                     continue;
                 if (deleted || Access::isDeleted(*link.target))
-                    return Failure(where + QStringLiteral(" links a deleted object"));
+                    return Failure(where() + QStringLiteral(" links a deleted object"));
                 if (inverse.isToMany()) {
                     if (Access::unloaded(*link.target) & Access::toManyBit(*link.target, inverse.slot()))
                         continue;
@@ -610,11 +611,11 @@ Result<void, Failure> ObjectGraph::validate() const
                             if (bucket.entity == &object.entity())
                                 found = link.position < bucket.members.size() && bucket.members[link.position] == &object;
                     if (!found)
-                        return Failure(where + QStringLiteral(" is missing from its inverse set at its position"));
+                        return Failure(where() + QStringLiteral(" is missing from its inverse set at its position"));
                 } else if (!(Access::unloaded(*link.target) & Access::toOneBit(inverse.slot()))
                            && !(Access::isFault(*link.target) && inverse.isStoredSide())
                            && Access::toOneTarget(*link.target, inverse.slot()) != &object) {
-                    return Failure(where + QStringLiteral(" is not matched by its inverse"));
+                    return Failure(where() + QStringLiteral(" is not matched by its inverse"));
                 }
                 continue;
             }
@@ -626,9 +627,9 @@ Result<void, Failure> ObjectGraph::validate() const
                 counted += bucket.members.size();
                 for (ManagedObject *member : bucket.members) {
                     if (&member->entity() != bucket.entity)
-                        return Failure(where + QStringLiteral(" keeps a member in the wrong bucket"));
+                        return Failure(where() + QStringLiteral(" keeps a member in the wrong bucket"));
                     if (deleted || Access::isDeleted(*member))
-                        return Failure(where + QStringLiteral(" holds a deleted object"));
+                        return Failure(where() + QStringLiteral(" holds a deleted object"));
                     const bool unread = inverse.isToMany()
                         && (Access::unloaded(*member) & Access::toManyBit(*member, inverse.slot()));
                     const bool back = inverse.isToMany()
@@ -637,11 +638,11 @@ Result<void, Failure> ObjectGraph::validate() const
                                 && Access::toMany(*member, inverse.slot())->containsMember(&object))
                         : Access::toOneTarget(*member, inverse.slot()) == &object;
                     if (!back)
-                        return Failure(where + QStringLiteral(" holds %1, which does not link back").arg(name(member)));
+                        return Failure(where() + QStringLiteral(" holds %1, which does not link back").arg(name(member)));
                 }
             }
             if (counted != set->size())
-                return Failure(where + QStringLiteral(" miscounts its members"));
+                return Failure(where() + QStringLiteral(" miscounts its members"));
         }
     }
     return {};
