@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 using namespace StoreTestSupport;
@@ -99,5 +101,37 @@ TEST_F(NewStoreTest, ANewStoreThatCannotBeWrittenFailsAndLeavesNoFile)
         EXPECT_TRUE(error->message().startsWith(QStringLiteral("The document could not be created (")))
             << error->message().toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+// An open reads no table's columns when the table's statement is the one that makes it now.
+TEST_F(NewStoreTest, EveryTableKeepsTheTextOfTheStatementThatMadeIt)
+{
+    const std::shared_ptr<const ObjectModel> model = TestModel::current();
+    newStore(QStringLiteral("made"), model);
+    newStore(QStringLiteral("copied"), model);
+    const ObjectStoreInternal::StoreSchema schema(*model);
+    for (const QString name : {QStringLiteral("made"), QStringLiteral("copied")}) {
+        SCOPED_TRACE(name.toStdString());
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(folder.filePath(name).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &statement, nullptr), SQLITE_OK);
+        const auto storedSql = [statement](const QString &table) {
+            sqlite3_reset(statement);
+            const QByteArray encoded = table.toUtf8();
+            sqlite3_bind_text(statement, 1, encoded.constData(), int(encoded.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) != SQLITE_ROW)
+                return QStringLiteral("<missing>");
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        };
+        ASSERT_FALSE(schema.tables().empty());
+        ASSERT_FALSE(schema.joinTables().empty());
+        for (const ObjectStoreInternal::TableSchema &table : schema.tables())
+            EXPECT_EQ(storedSql(table.name), ObjectStoreInternal::StoreSchema::createTableSql(table));
+        for (const ObjectStoreInternal::JoinTableSchema &join : schema.joinTables())
+            EXPECT_EQ(storedSql(join.name), ObjectStoreInternal::StoreSchema::createJoinTableSql(join));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
     }
 }
