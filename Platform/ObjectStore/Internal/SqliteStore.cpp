@@ -230,7 +230,7 @@ SqliteStore::openOriginal(const QString &path, const QString &original, const Ob
     if (!missing.value().empty())
         return std::unique_ptr<SqliteStore>();
     store->m_original = original;
-    if (std::optional<StoreError> error = store->prepareOnDemand(graph))
+    if (std::optional<StoreError> error = store->prepareOnDemand(graph, IndexesChecked::Yes))
         return *error;
     return store;
 }
@@ -290,14 +290,17 @@ std::optional<StoreError> SqliteStore::copyOriginal()
     return std::nullopt;
 }
 
-std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
+std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph, IndexesChecked checked)
 {
     m_db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(readCacheKibibytes));
     // Reading on demand finds objects by their links: a store without the indexes gets them now.
-    auto found = missingIndexes();
-    if (!found)
-        return found.error();
-    std::vector<IndexSchema> missing = std::move(found).value();
+    std::vector<IndexSchema> missing;
+    if (checked == IndexesChecked::No) {
+        auto found = missingIndexes();
+        if (!found)
+            return found.error();
+        missing = std::move(found).value();
+    }
     if (!missing.empty()) {
         if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));

@@ -76,7 +76,9 @@ private:
     SqliteStore(const QString &path, const ObjectModel &model);
     static Result<std::unique_ptr<SqliteStore>, StoreError>
     openOriginal(const QString &path, const QString &original, const ObjectModel &model, ObjectGraph &graph);
-    std::optional<StoreError> prepareOnDemand(ObjectGraph &graph);
+    // Yes: the caller found that the store has every index.
+    enum class IndexesChecked { No, Yes };
+    std::optional<StoreError> prepareOnDemand(ObjectGraph &graph, IndexesChecked checked = IndexesChecked::No);
     Result<std::vector<IndexSchema>, StoreError> missingIndexes();
     std::optional<StoreError> copyOriginal();
     SqliteStatement *cachedStatement(const QString &sql);
