@@ -612,7 +612,10 @@ std::optional<StoreError> SqliteStore::storedRows(const EntityDescription &entit
 // version, which the metadata table holds. Two models that agree in all of it make the same file.
 QString SqliteStore::creationKey() const
 {
-    QString key = QStringLiteral("%1\n%2\n%3\n%4\n").arg(StoreSchema::applicationId).arg(m_model.version()).arg(m_model.name(), StoreSchema::createMetadataSql());
+    QString key = QStringLiteral("%1\n%2\n%3\n%4\n")
+                      .arg(StoreSchema::applicationId)
+                      .arg(m_model.version())
+                      .arg(m_model.name(), StoreSchema::createMetadataSql());
     for (const TableSchema &table : m_schema.tables())
         key += StoreSchema::createTableSql(table) + QLatin1Char('\n');
     for (const JoinTableSchema &join : m_schema.joinTables())
@@ -679,7 +682,8 @@ std::optional<StoreError> SqliteStore::createFrom(const QByteArray &made)
         return error;
     }
     file.close();
-    if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite) || !m_db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+    if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite)
+        || !m_db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
         const StoreError error = errorFromSqlite(m_db, what);
         m_db.close();
         QFile::remove(m_path);

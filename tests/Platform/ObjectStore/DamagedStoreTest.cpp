@@ -113,7 +113,8 @@ TEST_F(DamagedStoreTest, TablesAreJudgedByTheirColumnsWhateverTheirStatementsTex
         {"an identity that is not the key", "Tag", "CREATE TABLE Replacement (\"_id\" INTEGER, \"name\" TEXT)",
          "_id, name", false},
         {"a link table written otherwise", "_join_Item_tags",
-         "create table Replacement (owner integer not null, member integer not null, primary key (owner, member)) without rowid",
+         "create table Replacement (owner integer not null, member integer not null, "
+         "primary key (owner, member)) without rowid",
          "owner, member", true},
         {"a link table without its members", "_join_Item_tags",
          "CREATE TABLE Replacement (owner INTEGER NOT NULL, other INTEGER NOT NULL)", "owner, member", false},

@@ -114,9 +114,11 @@ TEST_F(NewStoreTest, EveryTableKeepsTheTextOfTheStatementThatMadeIt)
     for (const QString name : {QStringLiteral("made"), QStringLiteral("copied")}) {
         SCOPED_TRACE(name.toStdString());
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(folder.filePath(name).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const QByteArray file = folder.filePath(name).toUtf8();
+        ASSERT_EQ(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &statement, nullptr),
+                  SQLITE_OK);
         const auto storedSql = [statement](const QString &table) {
             sqlite3_reset(statement);
             const QByteArray encoded = table.toUtf8();
