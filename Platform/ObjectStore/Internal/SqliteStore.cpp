@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace ObjectStoreInternal {
 
@@ -229,7 +230,7 @@ SqliteStore::openOriginal(const QString &path, const QString &original, const Ob
     if (!missing.value().empty())
         return std::unique_ptr<SqliteStore>();
     store->m_original = original;
-    if (std::optional<StoreError> error = store->prepareOnDemand(graph))
+    if (std::optional<StoreError> error = store->prepareOnDemand(graph, IndexesChecked::Yes))
         return *error;
     return store;
 }
@@ -289,14 +290,17 @@ std::optional<StoreError> SqliteStore::copyOriginal()
     return std::nullopt;
 }
 
-std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph)
+std::optional<StoreError> SqliteStore::prepareOnDemand(ObjectGraph &graph, IndexesChecked checked)
 {
     m_db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(readCacheKibibytes));
     // Reading on demand finds objects by their links: a store without the indexes gets them now.
-    auto found = missingIndexes();
-    if (!found)
-        return found.error();
-    std::vector<IndexSchema> missing = std::move(found).value();
+    std::vector<IndexSchema> missing;
+    if (checked == IndexesChecked::No) {
+        auto found = missingIndexes();
+        if (!found)
+            return found.error();
+        missing = std::move(found).value();
+    }
     if (!missing.empty()) {
         if (!m_db.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return errorFromSqlite(m_db, QStringLiteral("The document could not be brought up to date"));
@@ -604,7 +608,91 @@ std::optional<StoreError> SqliteStore::storedRows(const EntityDescription &entit
     return failure;
 }
 
+// What makes a new store of a model: the statements, in the order they run, and the model's name and
+// version, which the metadata table holds. Two models that agree in all of it make the same file.
+QString SqliteStore::creationKey() const
+{
+    QString key = QStringLiteral("%1\n%2\n%3\n%4\n")
+                      .arg(StoreSchema::applicationId)
+                      .arg(m_model.version())
+                      .arg(m_model.name(), StoreSchema::createMetadataSql());
+    for (const TableSchema &table : m_schema.tables())
+        key += StoreSchema::createTableSql(table) + QLatin1Char('\n');
+    for (const JoinTableSchema &join : m_schema.joinTables())
+        key += StoreSchema::createJoinTableSql(join) + QLatin1Char('\n');
+    for (const IndexSchema &index : m_schema.indexes())
+        key += index.createSql + QLatin1Char('\n');
+    return key;
+}
+
+NewStoreFiles &NewStoreFiles::shared()
+{
+    static NewStoreFiles files;
+    return files;
+}
+
+std::optional<QByteArray> NewStoreFiles::find(const QString &key) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_files.find(key);
+    if (found == m_files.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void NewStoreFiles::insert(const QString &key, const QByteArray &file)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.emplace(key, file);
+}
+
+void NewStoreFiles::clear()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.clear();
+}
+
 std::optional<StoreError> SqliteStore::create()
+{
+    // SQLite reads the whole schema again after each table and index it creates: a new store costs
+    // far more than writing its few pages. The first store of a model in a process is made by its
+    // statements, and its file kept; later ones are that file's copies, byte for byte.
+    const QString key = creationKey();
+    if (const std::optional<QByteArray> made = NewStoreFiles::shared().find(key))
+        return createFrom(*made);
+    if (std::optional<StoreError> error = createByStatements())
+        return error;
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly))
+        NewStoreFiles::shared().insert(key, file.readAll());
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::createFrom(const QByteArray &made)
+{
+    const QString what = QStringLiteral("The document could not be created");
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return StoreError{StoreError::Kind::FileError, QStringLiteral("%1 (%2).").arg(what, file.errorString())};
+    // Synced as SQLite syncs the file it creates when it commits.
+    if (file.write(made) != made.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        const StoreError error{StoreError::Kind::FileError, QStringLiteral("%1 (%2).").arg(what, file.errorString())};
+        file.close();
+        file.remove(); // our own new file
+        return error;
+    }
+    file.close();
+    if (!m_db.open(m_path, SqliteDatabase::Mode::ReadWrite)
+        || !m_db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+        const StoreError error = errorFromSqlite(m_db, what);
+        m_db.close();
+        QFile::remove(m_path);
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::createByStatements()
 {
     if (!m_db.open(m_path, SqliteDatabase::Mode::Create))
         return errorFromSqlite(m_db, QStringLiteral("The document could not be created"));

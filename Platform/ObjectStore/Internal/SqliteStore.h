@@ -6,8 +6,11 @@
 #include "ObjectStore/Internal/StoreSchema.h"
 #include "ObjectStore/StoreError.h"
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -73,7 +76,9 @@ private:
     SqliteStore(const QString &path, const ObjectModel &model);
     static Result<std::unique_ptr<SqliteStore>, StoreError>
     openOriginal(const QString &path, const QString &original, const ObjectModel &model, ObjectGraph &graph);
-    std::optional<StoreError> prepareOnDemand(ObjectGraph &graph);
+    // Yes: the caller found that the store has every index.
+    enum class IndexesChecked { No, Yes };
+    std::optional<StoreError> prepareOnDemand(ObjectGraph &graph, IndexesChecked checked = IndexesChecked::No);
     Result<std::vector<IndexSchema>, StoreError> missingIndexes();
     std::optional<StoreError> copyOriginal();
     SqliteStatement *cachedStatement(const QString &sql);
@@ -87,6 +92,9 @@ private:
     void endReading();
     StoreError readFailure() const;
     std::optional<StoreError> create();
+    QString creationKey() const;
+    std::optional<StoreError> createFrom(const QByteArray &made);
+    std::optional<StoreError> createByStatements();
     std::optional<StoreError> openForWriting(const MigrationPlan &plan);
     std::optional<StoreError> migrate(const MigrationPlan &plan);
     std::optional<StoreError> writeObject(ManagedObject &object);
@@ -121,6 +129,23 @@ private:
     std::vector<SqliteStatement> m_probeStatements; // by table, made on first use
     bool m_reading = false;        // a read transaction is open
     quint64 m_endReadingTask = 0;
+};
+
+// The files of new, empty stores made in this process, by what made them (SqliteStore::create): a new
+// store of a model already made is a copy of the first one's file. Shared between threads.
+class NewStoreFiles
+{
+public:
+    static NewStoreFiles &shared();
+
+    std::optional<QByteArray> find(const QString &key) const;
+    void insert(const QString &key, const QByteArray &file);
+    // Forgets every file, so that the next store of each model is made by its statements again.
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<QString, QByteArray> m_files;
 };
 
 // Reads a store: checks that it is ours, intact and of a model we can read, then loads every object.

@@ -127,13 +127,18 @@ std::optional<StoreError> StoreLoader::checkIdentity(bool wholeFile)
 
 std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
 {
-    QHash<QString, QString> objects; // name → type
-    SqliteStatement master = m_db.prepare(QStringLiteral("SELECT name, type FROM sqlite_master"));
+    struct StoredObject
+    {
+        QString type;
+        QString sql; // the statement that made it
+    };
+    QHash<QString, StoredObject> objects; // by name
+    SqliteStatement master = m_db.prepare(QStringLiteral("SELECT name, type, sql FROM sqlite_master"));
     if (!master.isValid())
         return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
     int result = SQLITE_ROW;
     while ((result = master.step()) == SQLITE_ROW)
-        objects.insert(master.columnText(0), master.columnText(1));
+        objects.insert(master.columnText(0), StoredObject{master.columnText(1), master.columnText(2)});
     if (result != SQLITE_DONE)
         return errorFromSqlite(m_db, QStringLiteral("The document's tables could not be read"));
 
@@ -167,8 +172,12 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             plan.missingTables.push_back(&table);
             continue;
         }
-        if (*found != QLatin1String("table"))
+        if (found->type != QLatin1String("table"))
             return damaged(QStringLiteral("\"%1\" is not a table").arg(table.name));
+        // A table made by the very statement that makes it now has every column, each of its type:
+        // SQLite keeps the statement's text and reads the table's columns from it.
+        if (found->sql == StoreSchema::createTableSql(table))
+            continue;
         const auto columns = readColumns(table.name);
         if (!columns)
             return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));
@@ -190,8 +199,10 @@ std::optional<StoreError> StoreLoader::inspectTables(MigrationPlan &plan)
             plan.missingJoinTables.push_back(&join);
             continue;
         }
-        if (*found != QLatin1String("table"))
+        if (found->type != QLatin1String("table"))
             return damaged(QStringLiteral("\"%1\" is not a table").arg(join.name));
+        if (found->sql == StoreSchema::createJoinTableSql(join))
+            continue;
         const auto columns = readColumns(join.name);
         if (!columns)
             return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(join.name));

@@ -91,6 +91,51 @@ TEST_F(DamagedStoreTest, FilesThatAreNotOurStoresAreRefused)
     expectRefused("a store without its description", StoreError::Kind::Damaged);
 }
 
+// A table is judged by the columns SQLite reads from its statement, not by the statement's text: the
+// same columns written otherwise open, a column of another type or a missing identity does not.
+TEST_F(DamagedStoreTest, TablesAreJudgedByTheirColumnsWhateverTheirStatementsText)
+{
+    struct Case
+    {
+        const char *what;
+        const char *table;
+        const char *create; // of "Replacement", which takes the table's place and rows
+        const char *copy;   // what fills its columns, from the table's rows
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the same columns, written otherwise", "Tag",
+         "create table Replacement ( _id integer primary key , name text )", "_id, name", true},
+        {"one column more", "Tag", "CREATE TABLE Replacement (\"_id\" INTEGER PRIMARY KEY, \"name\" TEXT, colour TEXT)",
+         "_id, name, NULL", true},
+        {"a column of another type", "Tag", "CREATE TABLE Replacement (\"_id\" INTEGER PRIMARY KEY, \"name\" BLOB)",
+         "_id, name", false},
+        {"an identity that is not the key", "Tag", "CREATE TABLE Replacement (\"_id\" INTEGER, \"name\" TEXT)",
+         "_id, name", false},
+        {"a link table written otherwise", "_join_Item_tags",
+         "create table Replacement (owner integer not null, member integer not null, "
+         "primary key (owner, member)) without rowid",
+         "owner, member", true},
+        {"a link table without its members", "_join_Item_tags",
+         "CREATE TABLE Replacement (owner INTEGER NOT NULL, other INTEGER NOT NULL)", "owner, member", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, sound);
+        runSql(path, QStringLiteral("%1; INSERT INTO Replacement SELECT %2 FROM \"%3\"; DROP TABLE \"%3\"; "
+                                    "ALTER TABLE Replacement RENAME TO \"%3\";")
+                         .arg(QLatin1String(c.create), QLatin1String(c.copy), QLatin1String(c.table)));
+        if (!c.opens) {
+            expectRefused(c.what, StoreError::Kind::OtherModel);
+            continue;
+        }
+        const auto context = openStore(path);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->fetch(Tag::fetchRequest()).size(), 40u);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+    }
+}
+
 TEST_F(DamagedStoreTest, AStoreOfANewerVersionIsRefusedUnchanged)
 {
     runSql(path, QStringLiteral("PRAGMA user_version = 3; UPDATE _metadata SET value = 3 WHERE key = 'modelVersion'"));
