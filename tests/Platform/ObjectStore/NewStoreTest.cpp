@@ -111,7 +111,7 @@ TEST_F(NewStoreTest, EveryTableKeepsTheTextOfTheStatementThatMadeIt)
     newStore(QStringLiteral("made"), model);
     newStore(QStringLiteral("copied"), model);
     const ObjectStoreInternal::StoreSchema schema(*model);
-    for (const QString name : {QStringLiteral("made"), QStringLiteral("copied")}) {
+    for (const QString &name : {QStringLiteral("made"), QStringLiteral("copied")}) {
         SCOPED_TRACE(name.toStdString());
         sqlite3 *db = nullptr;
         const QByteArray file = folder.filePath(name).toUtf8();
