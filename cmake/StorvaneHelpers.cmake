@@ -6,9 +6,10 @@ target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
 
 # Test code is built at -O1 with line tables only: most of its compile time is the optimiser and the
 # debug information of GoogleTest's macros, and the tests need neither to run fast or to be stepped
-# through (a failure's backtrace still names file and line).
+# through (a failure's backtrace still names file and line). The sanitizer build gives -O0 (scripts/test).
+set(STORVANE_TEST_OPTIONS "-O1;-g1" CACHE STRING "Compile options of the tests' and benchmarks' own code")
 add_library(storvane_test_flags INTERFACE)
-target_compile_options(storvane_test_flags INTERFACE -O1 -g1)
+target_compile_options(storvane_test_flags INTERFACE ${STORVANE_TEST_OPTIONS})
 
 # Unity builds: the sources of a target are compiled a batch at a time, so that the Qt, GoogleTest and
 # standard headers they share are parsed once per batch instead of once per file. Most of a file's compile
