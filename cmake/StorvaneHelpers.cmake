@@ -17,6 +17,12 @@ target_compile_options(storvane_test_flags INTERFACE ${STORVANE_TEST_OPTIONS})
 # one file recompiles a handful of others, not the whole target.
 option(STORVANE_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(STORVANE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# gcc warns of a class that uses a type of an anonymous namespace declared outside the file it compiles.
+# In a batch every source is such a file, so each test fixture in an anonymous namespace would be warned
+# of; without batches the warning cannot fire for them.
+if(STORVANE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(storvane_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 
 # storvane_write_if_changed(<path> <content> [EXECUTABLE] [CHANGED <variable>]): a file of the build,
 # written only when its content changed, so that the steps that read it are not run again for nothing;
