@@ -346,19 +346,7 @@ private Q_SLOTS:
         const QImage stretched = render(false);
         const QImage blurred = render(true);
         QCOMPARE(stretched.size(), blurred.size());
-        int worst = 0;
-        QPoint worstAt;
-        for (int y = 0; y < stretched.height(); ++y)
-            for (int x = 0; x < stretched.width(); ++x) {
-                const QRgb a = stretched.pixel(x, y);
-                const QRgb b = blurred.pixel(x, y);
-                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                 std::abs(qBlue(a) - qBlue(b))});
-                if (difference > worst) {
-                    worst = difference;
-                    worstAt = QPoint(x, y);
-                }
-            }
+        const auto [worst, worstAt] = largestDifference(stretched, blurred);
         QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
         // The shadow is there: darker than the white page just beyond the card's lower right edge.
         const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
