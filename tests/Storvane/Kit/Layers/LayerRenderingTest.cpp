@@ -131,8 +131,6 @@ void showCanvas(InfiniteView &canvas, QSize size)
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
 }
 
-} // namespace
-
 // The largest difference of one colour channel between two pictures of one size, and where.
 std::pair<int, QPoint> largestDifference(const QImage &a, const QImage &b)
 {
@@ -151,6 +149,18 @@ std::pair<int, QPoint> largestDifference(const QImage &a, const QImage &b)
         }
     return {worst, worstAt};
 }
+
+// Empty when no colour channel of the two pictures differs by more than `tolerance`; otherwise by how much
+// and where they differ most.
+QString apartBeyond(const QImage &a, const QImage &b, int tolerance)
+{
+    const auto [worst, at] = largestDifference(a, b);
+    if (worst <= tolerance)
+        return {};
+    return QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y());
+}
+
+} // namespace
 
 // Draws its rules as a card's text does, or as plain antialiased lines.
 class RuledLayer final : public Layer
@@ -346,8 +356,8 @@ private Q_SLOTS:
         const QImage stretched = render(false);
         const QImage blurred = render(true);
         QCOMPARE(stretched.size(), blurred.size());
-        const auto [worst, worstAt] = largestDifference(stretched, blurred);
-        QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
+        const QString apart = apartBeyond(stretched, blurred, tolerance);
+        QVERIFY2(apart.isEmpty(), qPrintable(apart));
         // The shadow is there: darker than the white page just beyond the card's lower right edge.
         const QPointF belowRight = QPointF(25 + size.width() + 2, canvasHeight - 15 + 3) * scale;
         QVERIFY2(stretched.rect().contains(belowRight.toPoint()), "the card's edge lies outside the picture");
@@ -401,8 +411,8 @@ private Q_SLOTS:
         const QImage covered = render(true);
         const QImage whole = render(false);
         QCOMPARE(covered.size(), whole.size());
-        const auto [worst, at] = largestDifference(covered, whole);
-        QVERIFY2(worst == 0, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+        const QString apart = apartBeyond(covered, whole, 0);
+        QVERIFY2(apart.isEmpty(), qPrintable(apart));
     }
 
     void rulesLookAsDrawnLines_data()
@@ -443,8 +453,8 @@ private Q_SLOTS:
         const QImage strips = render(false);
         const QImage lines = render(true);
         QCOMPARE(strips.size(), lines.size());
-        const auto [worst, at] = largestDifference(strips, lines);
-        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 apart at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+        const QString apart = apartBeyond(strips, lines, 2);
+        QVERIFY2(apart.isEmpty(), qPrintable(apart));
         // The rules are there: the first one darkens the picture where it runs.
         const QImage blank = [&] {
             Layer root;
