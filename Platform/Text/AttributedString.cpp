@@ -127,6 +127,18 @@ AttributedString AttributedString::upperCased() const
     return result;
 }
 
+AttributedString AttributedString::withTextInFirstAttributes(const QString &text) const
+{
+    if (m_runs.isEmpty())
+        return AttributedString(text);
+    AttributedString result;
+    if (text.isEmpty())
+        return result;
+    result.m_text = text;
+    result.m_runs.append(StoredRun{0, text.size(), m_runs.front().attributes});
+    return result;
+}
+
 QString AttributedString::debugDescription() const
 {
     QStringList lines;

@@ -47,6 +47,10 @@ public:
     // The upper-case form of each run's text with the run's attributes. Upper-casing may change a run's
     // length (ß becomes SS); the runs are rebuilt on the result, so they stay aligned with it.
     AttributedString upperCased() const;
+    // What replacing the whole of this string by the plain text gives, without copying this string's text
+    // and runs first to change them: the text in the attributes of this string's first character, which
+    // it shares (the default attributes when this string is empty).
+    AttributedString withTextInFirstAttributes(const QString &text) const;
 
     // One line per run, for test failures and the log.
     QString debugDescription() const;

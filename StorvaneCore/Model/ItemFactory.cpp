@@ -132,9 +132,7 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     // on the text.
     AttributedString styled;
     if (memo && !string.isEmpty()) {
-        MutableAttributedString text = style->styledBlank;
-        text.replace(text.wholeRange(), string);
-        styled = text;
+        styled = style->styledBlank.withTextInFirstAttributes(string);
     } else {
         styled = requiredDocumentServices(context).withParagraphStyle(withTraits(string, traits), item->alignment(),
                                                                       item->spacing());

@@ -173,6 +173,32 @@ TEST(AttributedString, UpperCasingRebuildsRunsWhenTheLengthChanges)
     }
 }
 
+TEST(AttributedString, TextInTheFirstAttributesIsTheWholeStringReplacedByIt)
+{
+    struct Case
+    {
+        const char *name;
+        AttributedString input;
+        QString text;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"one run", make({{QStringLiteral(" "), a}}), QStringLiteral("a line"), QStringLiteral("a line|A")},
+        {"several runs", make({{QStringLiteral("ab"), b}, {QStringLiteral("cd"), c}}), QStringLiteral("xyz"),
+         QStringLiteral("xyz|B")},
+        {"empty text", make({{QStringLiteral("ab"), a}}), QString(), QString()},
+        {"empty string", AttributedString(), QStringLiteral("new"), QStringLiteral("new|-")},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const AttributedString made = test.input.withTextInFirstAttributes(test.text);
+        EXPECT_EQ(runsOf(made), test.expected);
+        MutableAttributedString replaced = test.input;
+        replaced.replace(replaced.wholeRange(), test.text);
+        EXPECT_EQ(made, AttributedString(replaced));
+    }
+}
+
 namespace {
 
 // The plainest form of an attributed text: each character with the index of its attributes in a table.
