@@ -43,6 +43,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -51,14 +52,23 @@ constexpr double systemFontSize = 13;
 
 qint64 cardCounter = 1;
 
+// The stamps of a new revisioned object, in their order.
+void stamp(Revisionable &object, Revision *revision)
+{
+    object.setRevision(revision);
+    object.setCreatedAt(QDateTime::currentDateTimeUtc());
+    object.setUniqueId(newUuidString());
+}
+
+// The entity of the class is found by its declaration, which makes an object of the class: no look-up
+// by name and no cast to check (a text is inserted for every paragraph of an import).
 template<class T>
 T *inserted(ObjectContext &context, Revision *revision)
 {
-    Revisionable *object = newRevisionable(context, revision, T::staticDeclaration().name());
-    T *typed = dynamic_cast<T *>(object);
-    if (!typed)
-        fatalError(QStringLiteral("An object of entity %1 is not of its class").arg(object->entityName()));
-    return typed;
+    static_assert(std::is_base_of_v<Revisionable, T>);
+    T *object = context.insert<T>();
+    stamp(*object, revision);
+    return object;
 }
 
 QString rtfText(const AttributedString &text)
@@ -74,9 +84,7 @@ Revisionable *newRevisionable(ObjectContext &context, Revision *revision, const 
     auto *revisionable = dynamic_cast<Revisionable *>(object);
     if (!revisionable)
         fatalError(QStringLiteral("Entity %1 is not revisioned").arg(entityName));
-    revisionable->setRevision(revision);
-    revisionable->setCreatedAt(QDateTime::currentDateTimeUtc());
-    revisionable->setUniqueId(newUuidString());
+    stamp(*revisionable, revision);
     return revisionable;
 }
 

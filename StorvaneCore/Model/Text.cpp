@@ -162,7 +162,8 @@ Text *Text::create(ObjectContext &context, Revision *revision, const std::option
 {
     Text *text = newText(context, revision);
     text->setAttributedString(attributedString.value_or(AttributedString()));
-    text->setAdded(QDateTime::currentDateTimeUtc());
+    // Added when it was made: one reading of the clock serves both.
+    text->setAdded(text->createdAt());
     return text;
 }
 
