@@ -18,9 +18,10 @@
 
 namespace {
 
+// By its kind, which only the root has (a cast cost most of a walk up a few parents).
 bool isRoot(const BaseItem &item)
 {
-    return dynamic_cast<const Root *>(&item) != nullptr;
+    return item.type() == ItemType::root;
 }
 
 // Whether the item or an ancestor below the root matches; the root counts only as the start. False
