@@ -64,7 +64,7 @@ void ChangeTracker::undeleted(ManagedObject &object)
     }
 }
 
-void ChangeTracker::changed(ManagedObject &object, const PropertyDescription &key)
+void ChangeTracker::noteChange(ManagedObject &object, const PropertyDescription &key)
 {
     noteInPass(object);
     quint16 &state = ManagedObjectAccess::state(object);
@@ -103,17 +103,6 @@ ObjectChangesPointer ChangeTracker::takePassChanges()
     if (changes->isEmpty())
         return nullptr;
     return changes;
-}
-
-void ChangeTracker::markForSave(ManagedObject &object, bool joins)
-{
-    quint16 &state = ManagedObjectAccess::state(object);
-    if (!(state & SaveListed)) {
-        state |= SaveListed;
-        m_saveList.push_back(&object);
-    }
-    if (joins)
-        state |= JoinsChanged;
 }
 
 void ChangeTracker::saveCompleted()

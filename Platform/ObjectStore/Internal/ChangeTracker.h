@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/ObjectChanges.h"
 
 #include <functional>
@@ -22,14 +23,34 @@ public:
     void inserted(ManagedObject &object);
     void deleted(ManagedObject &object);
     void undeleted(ManagedObject &object);
-    void changed(ManagedObject &object, const PropertyDescription &key);
+    // Inline for an object inserted in this pass and changed since, as every new object of an import
+    // is from its second value on: nothing is left to note for it but the flag.
+    void changed(ManagedObject &object, const PropertyDescription &key)
+    {
+        quint16 &state = ManagedObjectAccess::state(object);
+        constexpr quint16 notedInserted = Touched | PassListed | PassInserted;
+        if ((state & notedInserted) == notedInserted) {
+            state |= PassUpdated;
+            return;
+        }
+        noteChange(object, key);
+    }
 
     bool hasPassChanges() const { return !m_passObjects.empty(); }
     // The changes of the pass, which starts anew. Null when nothing is left to report.
     ObjectChangesPointer takePassChanges();
 
     // Objects whose rows (or many-to-many links, with `joins`) must be written by the next save.
-    void markForSave(ManagedObject &object, bool joins = false);
+    void markForSave(ManagedObject &object, bool joins = false)
+    {
+        quint16 &state = ManagedObjectAccess::state(object);
+        if (!(state & SaveListed)) {
+            state |= SaveListed;
+            m_saveList.push_back(&object);
+        }
+        if (joins)
+            state |= JoinsChanged;
+    }
     const std::vector<ManagedObject *> &saveList() const { return m_saveList; }
     // After a successful save: every listed object is as stored.
     void saveCompleted();
@@ -40,6 +61,7 @@ public:
 
 private:
     void noteInPass(ManagedObject &object);
+    void noteChange(ManagedObject &object, const PropertyDescription &key);
 
     std::function<void()> m_firstChange;
     std::vector<ManagedObject *> m_passObjects; // in order of first change
