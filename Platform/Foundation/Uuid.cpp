@@ -23,6 +23,15 @@ std::mt19937_64 &generator()
     return engine;
 }
 
+// The two upper-case hex digits of each byte value, the higher first.
+constexpr std::array<std::array<char16_t, 2>, 256> hexPairs = [] {
+    constexpr char16_t hex[] = u"0123456789ABCDEF";
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte)
+        pairs[byte] = {hex[byte >> 4], hex[byte & 0xF]};
+    return pairs;
+}();
+
 } // namespace
 
 QString newUuidString()
@@ -32,23 +41,25 @@ QString newUuidString()
     // of the 17th are 10.
     const quint64 high = (engine() & ~quint64(0xF000)) | quint64(0x4000);
     const quint64 low = (engine() & ~(quint64(0x3) << 62)) | (quint64(0x2) << 62);
-    // Written in upper case directly, in the form QUuid writes without braces: the digits of `high`
-    // (8-4-4), then those of `low` (4-12), the highest first.
-    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    // Written in upper case directly, a byte (two digits) at a time, in the form QUuid writes without
+    // braces: the bytes of `high` (4-2-2), then those of `low` (2-6), the highest first.
     QString text(36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto digits = [&out](quint64 word, int first, int last) {
-        for (int digit = first; digit < last; ++digit)
-            *out++ = hex[(word >> (60 - 4 * digit)) & 0xF];
+    const auto bytes = [&out](quint64 word, int first, int last) {
+        for (int byte = first; byte < last; ++byte) {
+            const std::array<char16_t, 2> &pair = hexPairs[(word >> (56 - 8 * byte)) & 0xFF];
+            *out++ = pair[0];
+            *out++ = pair[1];
+        }
     };
-    digits(high, 0, 8);
+    bytes(high, 0, 4);
     *out++ = u'-';
-    digits(high, 8, 12);
+    bytes(high, 4, 6);
     *out++ = u'-';
-    digits(high, 12, 16);
+    bytes(high, 6, 8);
     *out++ = u'-';
-    digits(low, 0, 4);
+    bytes(low, 0, 2);
     *out++ = u'-';
-    digits(low, 4, 16);
+    bytes(low, 2, 8);
     return text;
 }
