@@ -69,16 +69,17 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
         if (!isTextKind(type) && creation.text)
             fatalError(QStringLiteral("Container item with: text --- ") + caseName(type));
     }
-    const Template &documentTemplate = ::documentTemplate(context);
+    // Looked up only when the memo lacks what it gives (the context keeps it by name).
+    const auto documentTemplate = [&context]() -> const Template & { return ::documentTemplate(context); };
     ItemCreationMemo *memo = creation.memo;
     std::optional<QString> templateItemName = creation.templateItem;
     if (!templateItemName && memo) {
         auto known = memo->templateItemOfKind.find(type);
         if (known == memo->templateItemOfKind.end())
-            known = memo->templateItemOfKind.emplace(type, firstItemExtending(documentTemplate, type)).first;
+            known = memo->templateItemOfKind.emplace(type, firstItemExtending(documentTemplate(), type)).first;
         templateItemName = known->second;
     } else if (!templateItemName) {
-        templateItemName = firstItemExtending(documentTemplate, type);
+        templateItemName = firstItemExtending(documentTemplate(), type);
     }
     const EntityDescription *knownEntity = nullptr;
     if (memo) {
@@ -113,11 +114,11 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     if (memo) {
         auto known = memo->styles.find(*templateItemName);
         if (known == memo->styles.end())
-            known = memo->styles.emplace(*templateItemName, styleOf(context, documentTemplate, *templateItemName, true))
+            known = memo->styles.emplace(*templateItemName, styleOf(context, documentTemplate(), *templateItemName, true))
                         .first;
         style = &known->second;
     } else {
-        ownStyle = styleOf(context, documentTemplate, *templateItemName, false);
+        ownStyle = styleOf(context, documentTemplate(), *templateItemName, false);
     }
     if (!style->templateItem)
         fatalError(QStringLiteral("No template item found!"));
