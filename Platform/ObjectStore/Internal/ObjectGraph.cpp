@@ -158,7 +158,7 @@ bool ObjectGraph::refuseChangeOf(const ManagedObject &object, const char *what) 
 
 void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant value)
 {
-    if (refuseChangeOf(object, "an attribute"))
+    if (Access::isDeleted(object) && refuseChangeOf(object, "an attribute"))
         return;
     fire(object);
     QVariant &slot = Access::value(object, attribute.slot());
@@ -189,7 +189,9 @@ void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDe
 
 void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
 {
-    if (refuseChangeOf(object, "a relationship") || (target && refuseChangeOf(*target, "a relationship")))
+    // The check is inline: every link and value an import sets passes it.
+    if ((Access::isDeleted(object) && refuseChangeOf(object, "a relationship"))
+        || (target && Access::isDeleted(*target) && refuseChangeOf(*target, "a relationship")))
         return;
     if (target && !target->entity().isKindOf(relationship.destination()))
         fatalError(QStringLiteral("%1.%2 cannot hold a %3")
