@@ -258,9 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         }},
         MalformedCase{"deepNesting", [] { return KeyedArchive::encode(envelope(nested(200))); }},
         MalformedCase{"tooManyNodes", [] {
-            ArchiveList children;
-            for (int i = 0; i < 200'001; ++i)
-                children.append(rawNode(QStringLiteral("General")));
+            // One child, shared by every place in the list: the archive holds it 200,001 times all the same.
+            const ArchiveValue child(rawNode(QStringLiteral("General")));
+            const ArchiveList children(200'001, child);
             return KeyedArchive::encode(envelope(rawNode(QStringLiteral("Scene"), children)));
         }},
         MalformedCase{"hugeImage", [] {
