@@ -103,7 +103,23 @@ CaretPlace lastPlace(BaseItem &root)
 
 // The range of the line that holds the selection's start, in characters of its item; none when no
 // selectable text canvas of the item holds it.
-std::optional<TextRange> lineOfStart(const EditorController &controller)
+// Where a line ends for the caret: before the line break that ends it, if one does (a CR LF pair counts as
+// one), since the place after the break is the next line's start.
+qsizetype endBeforeLineBreak(const QString &string, qsizetype begin, qsizetype end)
+{
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (end > begin && isBreak(string[end - 1])) {
+        --end;
+        if (string[end] == u'\n' && end > begin && string[end - 1] == u'\r')
+            --end;
+    }
+    return end;
+}
+
+// The start's line, in characters; with `beforeBreak`, a line ended by a line break ends before it.
+std::optional<TextRange> lineOfStart(const EditorController &controller, bool beforeBreak = false)
 {
     const Selection &selection = controller.selection();
     BaseItem *item = selection.startItem();
@@ -121,7 +137,8 @@ std::optional<TextRange> lineOfStart(const EditorController &controller)
         if (!units)
             continue;
         const qsizetype begin = TextUnits::characterIndex(string, units->location);
-        return TextRange{begin, TextUnits::characterIndex(string, units->end()) - begin};
+        const qsizetype endUnit = beforeBreak ? endBeforeLineBreak(string, units->location, units->end()) : units->end();
+        return TextRange{begin, TextUnits::characterIndex(string, endUnit) - begin};
     }
     return std::nullopt;
 }
@@ -301,9 +318,11 @@ void EditorController::moveToBeginningOfLine()
 void EditorController::moveToEndOfLine()
 {
     addNotch(NotchKind::arrows);
-    const std::optional<TextRange> line = lineOfStart(*this);
+    const std::optional<TextRange> line = lineOfStart(*this, true);
+    // A wrapped line's end shows on its line without the left affinity; an empty line's end is its start,
+    // which shows on its line with it.
     if (line)
-        select(*selection().startItem(), line->end(), false);
+        select(*selection().startItem(), line->end(), line->length == 0);
 }
 
 void EditorController::moveToBeginningOfLineAndModifySelection()
@@ -328,7 +347,7 @@ void EditorController::moveToEndOfLineAndModifySelection()
 void EditorController::moveToRightEndOfLineAndModifySelection()
 {
     Selection &current = selection();
-    const std::optional<TextRange> line = lineOfStart(*this);
+    const std::optional<TextRange> line = lineOfStart(*this, true);
     if (!line)
         return;
     // The line is the start's; in another end item its end is kept within that item's text.

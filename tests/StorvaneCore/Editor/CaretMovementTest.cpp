@@ -307,6 +307,39 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     EXPECT_EQ(selectionText(), u"%1@100..bb@2"_s.arg(wrapped));
 }
 
+// A line that a line break ends ends before the break: the place after it is the next line's start.
+TEST_F(CaretMovementTest, LineEndsStopBeforeALineBreak)
+{
+    struct Case
+    {
+        QString text;
+        qsizetype from;
+        qsizetype end;
+    };
+    const QList<Case> cases{
+        {u"first line\nsecond"_s, 3, 10},
+        {u"first line\nsecond"_s, 13, 17},
+        {u"first line\r\nsecond"_s, 3, 10},
+        {u"first line\u2028second"_s, 3, 10},
+        {u"one\n\nthree"_s, 4, 4},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.text.toStdString());
+        open(sceneSpec({{ItemType::general, test.text}}));
+        BaseItem &paragraph = item(test.text);
+        caret(paragraph, test.from);
+        const double top = caretTop();
+        controller().moveToEndOfLine();
+        EXPECT_EQ(controller().startOffset(), test.end);
+        EXPECT_DOUBLE_EQ(caretTop(), top) << "the caret stays on its line";
+        controller().moveToEndOfLine();
+        EXPECT_EQ(controller().startOffset(), test.end) << "a second time stays";
+        range(paragraph, test.from, paragraph, test.from);
+        controller().moveToEndOfLineAndModifySelection();
+        EXPECT_EQ(selectionText(), u"%1@%2..%1@%3"_s.arg(test.text).arg(test.from).arg(test.end));
+    }
+}
+
 // Up and down on a wrapped paragraph reach a line's first place at the left edge. At the right edge they
 // stop one character before a wrapped line's end: the place at the wrap, with the left affinity its proxy
 // gives, stands at the start of the next line.
