@@ -148,17 +148,14 @@ void ObjectGraph::undelete(ManagedObject &object)
     registerUndo([this, &object] { deleteObject(object); });
 }
 
-bool ObjectGraph::refuseChangeOf(const ManagedObject &object, const char *what) const
+void ObjectGraph::warnOfIgnoredChange(const ManagedObject &object, const char *what)
 {
-    if (!Access::isDeleted(object))
-        return false;
     qWarning() << "ObjectContext: ignored a change of" << what << "of a deleted" << object.entityName();
-    return true;
 }
 
 void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant value)
 {
-    if (Access::isDeleted(object) && refuseChangeOf(object, "an attribute"))
+    if (refuseChangeOf(object, "an attribute"))
         return;
     fire(object);
     QVariant &slot = Access::value(object, attribute.slot());
@@ -189,9 +186,7 @@ void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDe
 
 void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
 {
-    // The check is inline: every link and value an import sets passes it.
-    if ((Access::isDeleted(object) && refuseChangeOf(object, "a relationship"))
-        || (target && Access::isDeleted(*target) && refuseChangeOf(*target, "a relationship")))
+    if (refuseChangeOf(object, "a relationship") || (target && refuseChangeOf(*target, "a relationship")))
         return;
     if (target && !target->entity().isKindOf(relationship.destination()))
         fatalError(QStringLiteral("%1.%2 cannot hold a %3")

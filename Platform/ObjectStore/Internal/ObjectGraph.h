@@ -2,6 +2,7 @@
 
 #include "Foundation/Result.h"
 #include "ObjectStore/Internal/ChangeTracker.h"
+#include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/StoreError.h"
 
 #include <QVariant>
@@ -143,7 +144,16 @@ private:
     // in place, and an import (undo off) would pay an allocation for every attribute it sets.
     template<class Action>
     void registerUndo(Action &&action);
-    bool refuseChangeOf(const ManagedObject &object, const char *what) const;
+    // Whether the change is ignored, with a warning: the object is deleted. Inline, since every value and
+    // link an import sets passes it.
+    bool refuseChangeOf(const ManagedObject &object, const char *what) const
+    {
+        if (!ManagedObjectAccess::isDeleted(object))
+            return false;
+        warnOfIgnoredChange(object, what);
+        return true;
+    }
+    static void warnOfIgnoredChange(const ManagedObject &object, const char *what);
     void detachFromInverseSet(ManagedObject &object, const RelationshipDescription &relationship);
     void attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship);
     void addMutual(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member);
