@@ -19,6 +19,7 @@
 #include "Model/Text.h"
 #include "Model/Title.h"
 #include "ObjectStore/ObjectContext.h"
+#include "ObjectStore/ObjectPrefetch.h"
 #include "Templates/DocumentTemplate.h"
 #include "Templates/Template.h"
 #include "Text/AttributedString.h"
@@ -242,22 +243,40 @@ public:
     {
     }
 
-    // The item and its descendants in document order. The kind decides, not a cast: of the hundreds of
-    // thousands of items of a long script only scenes and cues are linked.
+    // The item and its descendants in document order: a scene's locations before its cues' characters,
+    // one cue's character before the next cue's. The kind decides, not a cast, and the walk goes only
+    // where scenes and cues can be in the tree as repair() leaves it: scenes in the root and its acts, a
+    // cue as the first child of its statement, nothing inside a paragraph. The lines of a speech after its
+    // cue, about a third of a screenplay's items, are not touched.
     void link(BaseItem &item)
     {
         switch (item.type()) {
         case ItemType::scene:
             LocationSync::createLocationsFor(static_cast<Scene &>(item), m_revision, m_locations);
             break;
+        case ItemType::statement:
+            if (BaseItem *cue = item.firstChild(); cue && cue->type() == ItemType::persona)
+                static_cast<Persona *>(cue)->buildCharakter(m_charakterForString);
+            return;
         case ItemType::persona:
             static_cast<Persona &>(item).buildCharakter(m_charakterForString);
-            break;
+            return;
+        case ItemType::general:
+        case ItemType::intExt:
+        case ItemType::dialog:
+        case ItemType::parenthetical:
+        case ItemType::title:
+        case ItemType::actInfo:
+            return;
         default:
             break;
         }
-        for (BaseItem *child = item.firstChild(); child; child = child->next())
+        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+            // A long script's tree is larger than the caches: the next sibling is loaded while this one
+            // and what it holds are linked.
+            prefetchObjectHead(child->next());
             link(*child);
+        }
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "Model/Title.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
+#include "ObjectStore/ObjectPrefetch.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ bool BaseItemRepair::repair()
     BaseItem &container = self();
     BaseItem *child = container.firstChild();
     while (child) {
+        // The next sibling is loaded while this one and its subtree are repaired.
+        prefetchObjectHead(child->next());
         const bool changed = child->repair();
         // A child that changed the tree, or that its rule took away from here, may have moved its
         // neighbours too: the pass starts again.

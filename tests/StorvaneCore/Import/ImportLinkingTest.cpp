@@ -1,3 +1,4 @@
+#include "Import/Importer.h"
 #include "Import/ScriptBuilder.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -6,13 +7,18 @@
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
+#include "StorvaneCore/support/ScriptGenerator.h"
 #include "StorvaneCore/support/TestDocument.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +96,86 @@ void linkByFetchingEachName(Revision &revision)
             persona->buildCharakter(charakters);
     });
 }
+
+// The locations and characters of the revision in the order they were made, one kind beside the other.
+QString creationOrderOf(Revision &revision)
+{
+    std::vector<std::pair<qint64, QString>> made;
+    for (const Location *location : Location::find(revision))
+        made.emplace_back(location->objectId(), QStringLiteral("location ") + location->fullName());
+    for (const Charakter *charakter : Charakter::find(&revision))
+        made.emplace_back(charakter->objectId(), QStringLiteral("character ") + charakter->fullname());
+    std::sort(made.begin(), made.end());
+    QStringList lines;
+    for (const auto &[id, line] : made)
+        lines.append(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Scripts whose trees hold what the import's linking must find in every place: acts, a title page,
+// dual dialogue, parentheticals, cues and action before the first heading, a place met again later.
+struct LinkedScriptCase
+{
+    const char *name;
+    const char *templateName;
+    const char *fountain; // none: a generated script of `pages` pages
+    int pages = 0;
+};
+
+void PrintTo(const LinkedScriptCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const LinkedScriptCase linkedScripts[] = {
+    {"generated", "Screenplay", nullptr, 24},
+    {"generatedWithActs", "Screenplay with Acts", nullptr, 24},
+    {"handWritten", "Screenplay",
+     "Title: Links\nAuthor: Someone\n\nThe first lines come before any heading.\n\nANNA\n(quietly)\nHello.\n\n"
+     "INT. HOUSE - DAY\n\nBEN\nHi.\n\nCARL ^\nHo.\n\nAnna\nWhat?\n\nBEN\n(to Carl)\nNothing.\n\nDANA\nAnd me.\n\n"
+     "EXT. GARDEN - NIGHT\n\nDANA\nLater.\n\nERIK ^\nMuch later.\n\nINT. HOUSE - DAY\n\nANNA (V.O.)\nBack.\n",
+     0},
+};
+
+class LinkedScripts : public testing::TestWithParam<LinkedScriptCase>
+{
+};
+
+// The import's walk goes only where scenes and cues can be after repair: it links every scene and cue
+// as a walk over every item does, and makes the locations and characters in the same order.
+TEST_P(LinkedScripts, linkAsAWalkOverEveryItem)
+{
+    const LinkedScriptCase &row = GetParam();
+    const QString templateName = QString::fromUtf8(row.templateName);
+    TestDocument imported(templateName);
+    const QString fountain = row.fountain ? QString::fromUtf8(row.fountain)
+                                          : generateFountainScript(imported.context(), {7, row.pages, 12});
+    const ImportResult<ImportedScript> script =
+        readScript(fountain.toUtf8(), ImportFormat::fountain, importVocabulary(imported.context()));
+    ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
+
+    const ModelResult<Revision *> built =
+        buildImportedScript(imported.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+
+    TestDocument walked(templateName);
+    const ModelResult<Revision *> tree =
+        buildImportedTree(walked.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(tree.ok());
+    linkByFetchingEachName(*tree.value());
+
+    const QString links = linksOf(*built.value()->root());
+    EXPECT_EQ(links.toStdString(), linksOf(*tree.value()->root()).toStdString());
+    EXPECT_EQ(creationOrderOf(*built.value()).toStdString(), creationOrderOf(*tree.value()).toStdString());
+    for (const QString &line : links.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("cue")) && line.contains(QStringLiteral("@none")))
+            << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportLinkingTest, LinkedScripts, testing::ValuesIn(linkedScripts),
+                         [](const testing::TestParamInfo<LinkedScriptCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
