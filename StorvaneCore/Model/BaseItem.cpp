@@ -303,7 +303,7 @@ double BaseItem::dualMin() const
     return bound + dualGap;
 }
 
-void BaseItem::assignDefaultMarginsRec()
+void BaseItem::assignDefaultMarginsRec(DefaultGeometryMemo *memo)
 {
     if (!context())
         fatalError(QStringLiteral("An item without context has no default margins"));
@@ -317,8 +317,8 @@ void BaseItem::assignDefaultMarginsRec()
         return stored.metaType() == QMetaType::fromType<Value>()
                && *static_cast<const Value *>(stored.constData()) == value;
     };
-    const auto assign = [&services, &holds](BaseItem &item, const auto &assignChildren) -> void {
-        const ItemGeometry defaults = services.defaultGeometry(item);
+    const auto assign = [&services, &holds, memo](BaseItem &item, const auto &assignChildren) -> void {
+        const ItemGeometry defaults = memo ? memo->of(item, services) : services.defaultGeometry(item);
         if (!holds(item, storvaneAttributeSlot_left(), defaults.left))
             item.setLeft(defaults.left);
         if (!holds(item, storvaneAttributeSlot_right(), defaults.right))
