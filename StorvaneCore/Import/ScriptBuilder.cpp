@@ -37,6 +37,7 @@ public:
         , m_services(requiredDocumentServices(context))
         , m_revision(revision)
         , m_noteTitles(revision)
+        , m_geometryMemo(m_services)
     {
         m_root = make(ItemType::root);
         m_root->assignDefaultMarginsRec(&m_geometryMemo);

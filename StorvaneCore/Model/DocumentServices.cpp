@@ -19,7 +19,7 @@ DocumentServices::~DocumentServices() = default;
 LayoutProxy::~LayoutProxy() = default;
 ItemSelection::~ItemSelection() = default;
 
-const ItemGeometry &DefaultGeometryMemo::of(const BaseItem &item, const DocumentServices &services)
+const ItemGeometry &DefaultGeometryMemo::of(const BaseItem &item)
 {
     const BaseItem *parent = item.parent();
     const Revision *revision = item.revision();
@@ -38,7 +38,7 @@ const ItemGeometry &DefaultGeometryMemo::of(const BaseItem &item, const Document
         index = m_next;
         m_next = (m_next + 1) % m_entries.size();
     }
-    m_entries[index] = Entry{parent, revision, type, templateItem, services.defaultGeometry(item)};
+    m_entries[index] = Entry{parent, revision, type, templateItem, m_services.defaultGeometry(item)};
     return m_entries[index].geometry;
 }
 

@@ -35,7 +35,13 @@ struct ItemGeometry
 class DefaultGeometryMemo
 {
 public:
-    const ItemGeometry &of(const BaseItem &item, const DocumentServices &services);
+    // The services of the document whose items are placed.
+    explicit DefaultGeometryMemo(const DocumentServices &services)
+        : m_services(services)
+    {
+    }
+    const DocumentServices &services() const { return m_services; }
+    const ItemGeometry &of(const BaseItem &item);
     void forget();
 
 private:
@@ -47,6 +53,7 @@ private:
         QString templateItem;
         ItemGeometry geometry;
     };
+    const DocumentServices &m_services;
     std::array<Entry, 8> m_entries;
     std::size_t m_used = 0;
     std::size_t m_next = 0; // the entry replaced next once all are used
