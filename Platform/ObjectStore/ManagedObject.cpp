@@ -199,7 +199,7 @@ void ManagedObject::loadToMany(int slot) const
     m_context->graph().loadToMany(const_cast<ManagedObject &>(*this), slot);
 }
 
-void ManagedObject::setAttributeVariant(int slot, QVariant value)
+void ManagedObject::setAttributeVariant(int slot, QVariant &&value)
 {
     m_context->graph().setAttribute(*this, *m_entity->attributes()[std::size_t(slot)], std::move(value));
 }

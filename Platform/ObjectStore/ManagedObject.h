@@ -180,7 +180,7 @@ private:
     void fire() const;
     void loadToOne(int slot) const;
     void loadToMany(int slot) const;
-    void setAttributeVariant(int slot, QVariant value);
+    void setAttributeVariant(int slot, QVariant &&value);
     int inverseToOneSlot(int toManySlot) const;
 
     ObjectContext *m_context = nullptr;

@@ -135,7 +135,9 @@ AttributedString AttributedString::withTextInFirstAttributes(const QString &text
     if (text.isEmpty())
         return result;
     result.m_text = text;
-    result.m_runs.append(StoredRun{0, text.size(), m_runs.front().attributes});
+    // One run, allocated at its size: an append to the empty list would ask its growth policy first.
+    result.m_runs.reserve(1);
+    result.m_runs.emplaceBack(StoredRun{0, text.size(), m_runs.front().attributes});
     return result;
 }
 

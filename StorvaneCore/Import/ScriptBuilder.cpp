@@ -38,9 +38,10 @@ public:
         , m_services(requiredDocumentServices(context))
         , m_revision(revision)
         , m_noteTitles(revision)
+        , m_geometryMemo(m_services)
     {
         m_root = make(ItemType::root);
-        m_root->assignDefaultMarginsRec();
+        m_root->assignDefaultMarginsRec(&m_geometryMemo);
         m_container = m_root;
     }
 
@@ -74,7 +75,7 @@ public:
             // above it, all final once it is placed: given now, while the item is still in the cache,
             // rather than in a walk over the whole tree at the end.
             for (BaseItem *placed : m_placed)
-                placed->assignDefaultMarginsRec();
+                placed->assignDefaultMarginsRec(&m_geometryMemo);
             m_placed.clear();
             if (paragraph.alignment != 0)
                 aligned.emplace_back(item, paragraph.alignment);
@@ -187,6 +188,8 @@ private:
         if (paragraph.dual && previous && dynamic_cast<Statement *>(previous)) {
             m_lastChild.insert(&current, previous->previous());
             previous->unlink();
+            // Its items are under a new place now: what the memo knows of the old one no longer holds.
+            m_geometryMemo.forget();
             BaseItem *dual = make(ItemType::dualStatement);
             appendTo(*dual, *previous);
             appendTo(*dual, *m_statement);
@@ -231,6 +234,8 @@ private:
     Note::UnnamedTitles m_noteTitles;
     // The template items and styles of the kinds made so far, for the next items of these kinds.
     ItemCreationMemo m_creationMemo;
+    // The default margins of the latest places, for the next items placed there.
+    DefaultGeometryMemo m_geometryMemo;
 };
 
 // Every scene to its locations, every cue to its character; one character per name.

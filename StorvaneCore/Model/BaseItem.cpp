@@ -303,11 +303,11 @@ double BaseItem::dualMin() const
     return bound + dualGap;
 }
 
-void BaseItem::assignDefaultMarginsRec()
+void BaseItem::assignDefaultMarginsRec(DefaultGeometryMemo *memo)
 {
     if (!context())
         fatalError(QStringLiteral("An item without context has no default margins"));
-    const DocumentServices &services = requiredDocumentServices(*context());
+    const DocumentServices &services = memo ? memo->services() : requiredDocumentServices(*context());
     // Whether the item's attribute holds exactly this value, of this type. A value that is already the
     // default is not set again (the store would compare and keep it too, after making the variant):
     // most of an item's are, when it was just made.
@@ -317,8 +317,8 @@ void BaseItem::assignDefaultMarginsRec()
         return stored.metaType() == QMetaType::fromType<Value>()
                && *static_cast<const Value *>(stored.constData()) == value;
     };
-    const auto assign = [&services, &holds](BaseItem &item, const auto &assignChildren) -> void {
-        const ItemGeometry defaults = services.defaultGeometry(item);
+    const auto assign = [&services, &holds, memo](BaseItem &item, const auto &assignChildren) -> void {
+        const ItemGeometry defaults = memo ? memo->of(item) : services.defaultGeometry(item);
         if (!holds(item, storvaneAttributeSlot_left(), defaults.left))
             item.setLeft(defaults.left);
         if (!holds(item, storvaneAttributeSlot_right(), defaults.right))

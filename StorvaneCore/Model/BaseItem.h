@@ -21,6 +21,7 @@
 #include <vector>
 
 class Charakter;
+class DefaultGeometryMemo;
 class ItemSelection;
 class LayoutProxy;
 class Location;
@@ -171,8 +172,9 @@ public:
     double dualMax() const;
     double dualMin() const;
     // Resets the indents, spacing and alignment of the item and every descendant to their defaults at
-    // their place (`spacing` stays).
-    void assignDefaultMarginsRec();
+    // their place (`spacing` stays). With a memo (of this item's document), defaults it knows are not
+    // asked for again.
+    void assignDefaultMarginsRec(DefaultGeometryMemo *memo = nullptr);
     // Sets the spacing around the paragraph, its alignment and its line-spacing index, each only where the
     // item does not hold exactly that value already (a new item holds the defaults).
     void setParagraphSpacing(double spaceBefore, double spaceAfter, qint64 alignment, qint64 spacing);

@@ -19,6 +19,35 @@ DocumentServices::~DocumentServices() = default;
 LayoutProxy::~LayoutProxy() = default;
 ItemSelection::~ItemSelection() = default;
 
+const ItemGeometry &DefaultGeometryMemo::of(const BaseItem &item)
+{
+    const BaseItem *parent = item.parent();
+    const Revision *revision = item.revision();
+    const ItemType type = item.type();
+    const QString templateItem = item.templateItem();
+    for (std::size_t index = 0; index < m_used; ++index) {
+        const Entry &entry = m_entries[index];
+        if (entry.parent == parent && entry.revision == revision && entry.type == type
+            && entry.templateItem == templateItem)
+            return entry.geometry;
+    }
+    std::size_t index = m_used;
+    if (m_used < m_entries.size()) {
+        ++m_used;
+    } else {
+        index = m_next;
+        m_next = (m_next + 1) % m_entries.size();
+    }
+    m_entries[index] = Entry{parent, revision, type, templateItem, m_services.defaultGeometry(item)};
+    return m_entries[index].geometry;
+}
+
+void DefaultGeometryMemo::forget()
+{
+    m_used = 0;
+    m_next = 0;
+}
+
 void setDocumentServices(ObjectContext &context, std::shared_ptr<DocumentServices> services)
 {
     if (services)

@@ -5,12 +5,14 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
 class AttributedString;
 class QSizeF;
 class BaseItem;
+class DocumentServices;
 class ObjectContext;
 class Revision;
 class Text;
@@ -24,6 +26,37 @@ struct ItemGeometry
     double spaceBefore = 0;
     double spaceAfter = 0;
     qint64 alignment = 0;
+};
+
+// The default geometry of the items an import places one after another, asked of the services once for
+// items of one kind and template item in one revision under one parent: the defaults of an item depend
+// on those and on the items above it, never on the item's siblings. Valid while no item that holds
+// others moves to another place (forget() then). A few places are remembered, the latest ones.
+class DefaultGeometryMemo
+{
+public:
+    // The services of the document whose items are placed.
+    explicit DefaultGeometryMemo(const DocumentServices &services)
+        : m_services(services)
+    {
+    }
+    const DocumentServices &services() const { return m_services; }
+    const ItemGeometry &of(const BaseItem &item);
+    void forget();
+
+private:
+    struct Entry
+    {
+        const BaseItem *parent = nullptr;
+        const Revision *revision = nullptr;
+        ItemType type{};
+        QString templateItem;
+        ItemGeometry geometry;
+    };
+    const DocumentServices &m_services;
+    std::array<Entry, 8> m_entries;
+    std::size_t m_used = 0;
+    std::size_t m_next = 0; // the entry replaced next once all are used
 };
 
 struct ItemCreationMemo;

@@ -112,11 +112,19 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     ItemCreationMemo::Style ownStyle;
     const ItemCreationMemo::Style *style = &ownStyle;
     if (memo) {
-        auto known = memo->styles.find(*templateItemName);
-        if (known == memo->styles.end())
-            known = memo->styles.emplace(*templateItemName, styleOf(context, documentTemplate(), *templateItemName, true))
-                        .first;
-        style = &known->second;
+        const auto byKind = creation.templateItem ? memo->styleOfKind.end() : memo->styleOfKind.find(type);
+        if (byKind != memo->styleOfKind.end()) {
+            style = byKind->second;
+        } else {
+            auto known = memo->styles.find(*templateItemName);
+            if (known == memo->styles.end())
+                known = memo->styles
+                            .emplace(*templateItemName, styleOf(context, documentTemplate(), *templateItemName, true))
+                            .first;
+            style = &known->second;
+            if (!creation.templateItem)
+                memo->styleOfKind.emplace(type, style);
+        }
     } else {
         ownStyle = styleOf(context, documentTemplate(), *templateItemName, false);
     }

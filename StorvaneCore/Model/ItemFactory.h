@@ -37,6 +37,9 @@ struct ItemCreationMemo
     std::map<ItemType, std::optional<QString>> templateItemOfKind;
     std::map<ItemType, const EntityDescription *> entityOfKind;
     std::map<QString, Style> styles;
+    // The style of the kinds made with their first template item (no name asked for), found without
+    // comparing names; it points into `styles`.
+    std::map<ItemType, const Style *> styleOfKind;
 };
 
 // A new script item of the kind in the revision, not linked into the tree, with a fresh `uniqueId` and

@@ -105,6 +105,12 @@ ObjectChangesPointer ChangeTracker::takePassChanges()
     return changes;
 }
 
+void ChangeTracker::listForSave(ManagedObject &object)
+{
+    ManagedObjectAccess::state(object) |= SaveListed;
+    m_saveList.push_back(&object);
+}
+
 void ChangeTracker::saveCompleted()
 {
     for (ManagedObject *object : m_saveList) {

@@ -40,14 +40,13 @@ public:
     // The changes of the pass, which starts anew. Null when nothing is left to report.
     ObjectChangesPointer takePassChanges();
 
-    // Objects whose rows (or many-to-many links, with `joins`) must be written by the next save.
+    // Objects whose rows (or many-to-many links, with `joins`) must be written by the next save. Inline
+    // down to the flag test: every value of a new object passes here, and the object is listed already.
     void markForSave(ManagedObject &object, bool joins = false)
     {
         quint16 &state = ManagedObjectAccess::state(object);
-        if (!(state & SaveListed)) {
-            state |= SaveListed;
-            m_saveList.push_back(&object);
-        }
+        if (!(state & SaveListed))
+            listForSave(object);
         if (joins)
             state |= JoinsChanged;
     }
@@ -60,6 +59,7 @@ public:
     void forgetTouches();
 
 private:
+    void listForSave(ManagedObject &object);
     void noteInPass(ManagedObject &object);
     void noteChange(ManagedObject &object, const PropertyDescription &key);
 

@@ -34,7 +34,14 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
     : m_context(context)
     , m_tracker(std::move(firstChangeOfPass))
     , m_live(model.entities().size())
+    , m_defaulted(model.entities().size())
 {
+    for (const EntityDescription *entity : model.entities()) {
+        for (const AttributeDescription *attribute : entity->attributes()) {
+            if (attribute->defaultValue().isValid())
+                m_defaulted[std::size_t(entity->index())].push_back(attribute);
+        }
+    }
 }
 
 ObjectGraph::~ObjectGraph() = default;
@@ -96,9 +103,10 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
         m_byId.emplace(object->objectId(), object);
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
-    for (const AttributeDescription *attribute : entity.attributes()) {
-        if (const QVariant &value = attribute->defaultValue(); value.isValid())
-            Access::value(*object, attribute->slot()) = value;
+    for (const AttributeDescription *attribute : m_defaulted[std::size_t(entity.index())]) {
+        // Made in place of the nil the slot holds (assigning would clear it first).
+        QVariant value = attribute->defaultValue();
+        Access::value(*object, attribute->slot()).swap(value);
     }
     m_tracker.inserted(*object);
     m_tracker.markForSave(*object);
@@ -153,16 +161,20 @@ void ObjectGraph::warnOfIgnoredChange(const ManagedObject &object, const char *w
     qWarning() << "ObjectContext: ignored a change of" << what << "of a deleted" << object.entityName();
 }
 
-void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant value)
+void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant &&value)
 {
     if (refuseChangeOf(object, "an attribute"))
         return;
     fire(object);
     QVariant &slot = Access::value(object, attribute.slot());
-    if (slot.isValid() == value.isValid() && slot == value)
+    const bool slotSet = slot.isValid();
+    if (slotSet == value.isValid() && (!slotSet || slot == value))
         return;
-    QVariant old = std::exchange(slot, std::move(value));
-    registerUndo([this, &object, &attribute, old = std::move(old)] { setAttribute(object, attribute, old); });
+    // The new value takes the slot's place and the old one is left in `value`, which the caller drops:
+    // no variant is copied or made, and a nil slot (every value of a new object) is not compared.
+    slot.swap(value);
+    if (m_undoManager)
+        registerUndo([this, &object, &attribute, old = std::move(value)] { setAttribute(object, attribute, QVariant(old)); });
     m_tracker.changed(object, attribute);
     m_tracker.markForSave(object);
 }

@@ -87,7 +87,7 @@ public:
 
     // Changes to a deleted object, or links to one, are refused with a warning: it has no relationships
     // left to keep in step.
-    void setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant value);
+    void setAttribute(ManagedObject &object, const AttributeDescription &attribute, QVariant &&value);
     void setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target);
     void addToMany(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member);
     void removeFromMany(ManagedObject &owner, const RelationshipDescription &relationship, ManagedObject &member);
@@ -166,6 +166,8 @@ private:
     UndoManager *m_undoManager = nullptr;
     std::vector<std::unique_ptr<ManagedObject>> m_objects;
     std::vector<std::vector<ManagedObject *>> m_live; // by entity index
+    // The attributes with a default value, which a new object starts with, by entity index.
+    std::vector<std::vector<const AttributeDescription *>> m_defaulted;
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;
     std::unordered_map<qint64, ManagedObject *> m_byId; // every object, when loading on demand

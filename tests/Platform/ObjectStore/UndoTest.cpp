@@ -5,6 +5,9 @@
 #include "ObjectStore/ObjectContext.h"
 #include "support/ResultMessages.h"
 
+#include <QString>
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -251,4 +254,46 @@ TEST_F(UndoTest, ADestroyedContextLeavesNoActionsBehind)
         EXPECT_TRUE(undo.canUndo());
     }
     EXPECT_FALSE(undo.canUndo());
+}
+
+// A value written over an attribute is a change (with its undo) only when it differs from the value there:
+// nil over nil and an equal value over a value register nothing. A new object holds its defaults.
+TEST_F(UndoTest, OnlyAValueThatDiffersIsAChangeWithItsUndo)
+{
+    struct Case
+    {
+        const char *what;
+        QVariant before; // invalid: nil
+        QVariant after;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nil over nil", QVariant(), QVariant(), false},
+        {"a value over nil", QVariant(), QStringLiteral("b"), true},
+        {"nil over a value", QStringLiteral("a"), QVariant(), true},
+        {"an equal value", QStringLiteral("a"), QStringLiteral("a"), false},
+        {"another value", QStringLiteral("a"), QStringLiteral("b"), true},
+    };
+    for (const Case &c : cases) {
+        undo.disableUndoRegistration();
+        Task *task = context.insert<Task>();
+        // Its defaults, its own and inherited; nil elsewhere.
+        EXPECT_EQ(task->value(QStringLiteral("priority")), QVariant(qint64(3))) << c.what;
+        EXPECT_EQ(task->value(QStringLiteral("count")), QVariant(qint64(0))) << c.what;
+        EXPECT_EQ(task->value(QStringLiteral("ratio")), QVariant()) << c.what;
+        task->setValue(c.before, QStringLiteral("label"));
+        undo.enableUndoRegistration();
+        EXPECT_FALSE(undo.canUndo()) << c.what;
+
+        step([&] { task->setValue(c.after, QStringLiteral("label")); });
+        EXPECT_EQ(task->value(QStringLiteral("label")), c.after) << c.what;
+        EXPECT_EQ(undo.canUndo(), c.changes) << c.what;
+        if (!c.changes)
+            continue;
+        undo.undo();
+        EXPECT_EQ(task->value(QStringLiteral("label")), c.before) << c.what;
+        undo.redo();
+        EXPECT_EQ(task->value(QStringLiteral("label")), c.after) << c.what;
+        undo.removeAllActions();
+    }
 }

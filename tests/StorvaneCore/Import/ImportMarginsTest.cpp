@@ -105,3 +105,55 @@ TEST(ImportMarginsTest, EveryItemHasTheDefaultMarginsOfItsFinalPlace)
     EXPECT_EQ(imported.count(QStringLiteral("dualStatement")), 2) << imported.toStdString();
     EXPECT_TRUE(imported.contains(QStringLiteral(" 7 "))) << imported.toStdString();
 }
+
+namespace {
+
+// Place-dependent margins that also tell apart parents of one kind at one depth, by the parent's place
+// among its siblings: a margin kept for the items under one parent and given under another shows.
+class ParentDependentServices : public PlaceDependentServices
+{
+public:
+    ItemGeometry defaultGeometry(const BaseItem &item) const override
+    {
+        ItemGeometry geometry = PlaceDependentServices::defaultGeometry(item);
+        int position = 0;
+        if (const BaseItem *parent = item.parent()) {
+            for (const BaseItem *before = parent->previous(); before; before = before->previous())
+                ++position;
+        }
+        geometry.left += 1000 * position;
+        return geometry;
+    }
+};
+
+} // namespace
+
+// Many scenes, each with speeches side by side and alone between lines of action: more places than the
+// import keeps the margins of at once, places left and come back to, and speeches moved into columns.
+TEST(ImportMarginsTest, ManyScenesOfSpeechesHaveTheMarginsOfTheirFinalPlaces)
+{
+    QString fountain;
+    for (int scene = 0; scene < 20; ++scene) {
+        fountain += QStringLiteral("INT. ROOM %1 - DAY\n\n"
+                                   "Action before.\n\n"
+                                   "ANNA\n(softly)\nHello.\n\n"
+                                   "BEN ^\nHi.\n\n"
+                                   "Action between.\n\n"
+                                   "CARL\nAlone.\n(beat)\nStill.\n\n"
+                                   "DANA\nFirst.\n\n"
+                                   "EVE ^\nSecond.\n\n")
+                        .arg(scene);
+    }
+    TestDocument document(QStringLiteral("Screenplay"), std::make_shared<ParentDependentServices>());
+    const ImportedScript script = readFountain(fountain, importVocabulary(document.context()));
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built);
+    BaseItem &root = *built.value()->root();
+
+    const QString imported = margins(root);
+    root.assignDefaultMarginsRec();
+    EXPECT_EQ(imported.toStdString(), margins(root).toStdString());
+    EXPECT_EQ(imported.count(QStringLiteral("dualStatement")), 40);
+    EXPECT_EQ(imported.count(QStringLiteral("intExt")), 20);
+}
