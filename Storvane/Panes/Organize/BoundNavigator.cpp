@@ -144,12 +144,22 @@ bool BoundNavigatorRows::shouldExpand(OutlineRowObject &row)
     return isExpandable(row);
 }
 
+void BoundNavigatorRows::selectionDidChange()
+{
+    if (afterSelectionChange)
+        afterSelectionChange();
+}
+
 // --- BoundNavigator
 
 BoundNavigator::BoundNavigator(QWidget *parent)
     : OutlineView(static_cast<OutlineDataSource &>(*this), parent)
 {
     setObjectName(QStringLiteral("boundNavigator"));
+    afterSelectionChange = [this] {
+        if (m_go)
+            m_go->setEnabled(!selectedRowObjects().empty());
+    };
     setDragEnabled(false);
     setAcceptDrops(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -224,10 +234,4 @@ void BoundNavigator::jump()
     BaseItem *target = jumpTarget();
     if (target && jumpToWriter)
         jumpToWriter(*target);
-}
-
-void BoundNavigator::selectionDidChange()
-{
-    if (m_go)
-        m_go->setEnabled(!selectedRowObjects().empty());
 }

@@ -45,8 +45,15 @@ public:
     void paint(QPainter &painter, const QRectF &rect, OutlineRowObject &row, const OutlineRowState &state) override;
     bool shouldSelect(OutlineRowObject &row, Qt::KeyboardModifiers modifiers) override;
     bool shouldExpand(OutlineRowObject &row) override;
+    // Calls afterSelectionChange, once it is set.
+    void selectionDidChange() final;
 
 protected:
+    // What a change of the outline's selection does. The outline reports its first selection while it is
+    // still being built, before the navigator's own members exist: so the navigator sets this once it is
+    // built, rather than overriding selectionDidChange (which clang's build called there, on a button
+    // pointer not yet initialised).
+    std::function<void()> afterSelectionChange;
     // The colours the rows are drawn in: the outline's own.
     virtual QPalette rowPalette() const = 0;
     // Marks every item under the root (the root included) that passes, with its ancestors.
@@ -100,9 +107,6 @@ public:
     // own item first) bound to the entity; the row's item when none is; null without a selected row.
     BaseItem *jumpTarget() const;
     void jump();
-
-    // --- OutlineDataSource
-    void selectionDidChange() override;
 
 protected:
     QPalette rowPalette() const override { return palette(); }
