@@ -8,6 +8,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorObserver.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -63,6 +64,8 @@ struct EditorWithLists
 {
     explicit EditorWithLists(BenchEditorDocument &document) : document(document)
     {
+        // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
+        document.controller->add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 800);
         view = EditorView::makeInScrollArea(window.get());

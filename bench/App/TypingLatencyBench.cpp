@@ -11,6 +11,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorObserver.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
 #include "Model/Page.h"
@@ -38,6 +39,8 @@ struct FocusedEditor
 {
     explicit FocusedEditor(BenchEditorDocument &document) : document(document)
     {
+        // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
+        document.controller->add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 800);
         view = EditorView::makeInScrollArea(window.get());
