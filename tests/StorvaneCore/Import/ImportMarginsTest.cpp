@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,31 @@ QString margins(BaseItem &root)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The margins of a Fountain script's items as the import gives them, and as a walk over the finished
+// tree gives them again.
+struct ImportedMargins
+{
+    QString imported;
+    QString reassigned;
+};
+
+ImportedMargins importedMargins(const QString &fountain, std::shared_ptr<DocumentServices> services)
+{
+    TestDocument document(QStringLiteral("Screenplay"), std::move(services));
+    const ImportedScript script = readFountain(fountain, importVocabulary(document.context()));
+    const ModelResult<Revision *> built =
+        buildImportedScript(document.context(), script, TestDocumentServices::letterPaper);
+    if (!built) {
+        ADD_FAILURE() << built.error().message().toStdString();
+        return {};
+    }
+    BaseItem &root = *built.value()->root();
+    ImportedMargins result{margins(root), {}};
+    root.assignDefaultMarginsRec();
+    result.reassigned = margins(root);
+    return result;
+}
+
 } // namespace
 
 // The import gives each item its default margins as it places it; they must be those that a walk over
@@ -91,16 +117,8 @@ TEST(ImportMarginsTest, EveryItemHasTheDefaultMarginsOfItsFinalPlace)
                                             "===\n"
                                             "\n"
                                             "CUT TO:\n");
-    TestDocument document(QStringLiteral("Screenplay"), std::make_shared<PlaceDependentServices>());
-    const ImportedScript script = readFountain(fountain, importVocabulary(document.context()));
-    const ModelResult<Revision *> built =
-        buildImportedScript(document.context(), script, TestDocumentServices::letterPaper);
-    ASSERT_TRUE(built);
-    BaseItem &root = *built.value()->root();
-
-    const QString imported = margins(root);
-    root.assignDefaultMarginsRec();
-    EXPECT_EQ(imported.toStdString(), margins(root).toStdString());
+    const auto [imported, reassigned] = importedMargins(fountain, std::make_shared<PlaceDependentServices>());
+    EXPECT_EQ(imported.toStdString(), reassigned.toStdString());
     // Both columns of both dual dialogues were told apart.
     EXPECT_EQ(imported.count(QStringLiteral("dualStatement")), 2) << imported.toStdString();
     EXPECT_TRUE(imported.contains(QStringLiteral(" 7 "))) << imported.toStdString();
@@ -144,16 +162,8 @@ TEST(ImportMarginsTest, ManyScenesOfSpeechesHaveTheMarginsOfTheirFinalPlaces)
                                    "EVE ^\nSecond.\n\n")
                         .arg(scene);
     }
-    TestDocument document(QStringLiteral("Screenplay"), std::make_shared<ParentDependentServices>());
-    const ImportedScript script = readFountain(fountain, importVocabulary(document.context()));
-    const ModelResult<Revision *> built =
-        buildImportedScript(document.context(), script, TestDocumentServices::letterPaper);
-    ASSERT_TRUE(built);
-    BaseItem &root = *built.value()->root();
-
-    const QString imported = margins(root);
-    root.assignDefaultMarginsRec();
-    EXPECT_EQ(imported.toStdString(), margins(root).toStdString());
+    const auto [imported, reassigned] = importedMargins(fountain, std::make_shared<ParentDependentServices>());
+    EXPECT_EQ(imported.toStdString(), reassigned.toStdString());
     EXPECT_EQ(imported.count(QStringLiteral("dualStatement")), 40);
     EXPECT_EQ(imported.count(QStringLiteral("intExt")), 20);
 }
