@@ -131,6 +131,7 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const std::size_t inheritedRelationships = super ? super->m_relationships.size() : 0;
         if (super) {
             entity.m_attributes = super->m_attributes;
+            entity.m_defaultedAttributes = super->m_defaultedAttributes;
             entity.m_relationships = super->m_relationships;
             entity.m_properties = super->m_properties;
         }
@@ -149,6 +150,8 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
             entity.m_attributes.push_back(description.get());
+            if (defaultValue.isValid())
+                entity.m_defaultedAttributes.push_back(description.get());
             entity.m_properties.insert(a.name, description.get());
             m_properties.push_back(std::move(description));
         }

@@ -103,6 +103,8 @@ public:
 
     // Inherited properties first, each list in declared order.
     const std::vector<const AttributeDescription *> &attributes() const { return m_attributes; }
+    // The attributes with a default value, which a new object starts with; in the order of attributes().
+    const std::vector<const AttributeDescription *> &defaultedAttributes() const { return m_defaultedAttributes; }
     const std::vector<const RelationshipDescription *> &relationships() const { return m_relationships; }
     QStringList attributeNames() const;
     std::vector<const RelationshipDescription *> toOneRelationships() const;
@@ -127,6 +129,7 @@ private:
     std::vector<bool> m_kindOf; // by model index: whether this entity is a kind of that one
     int m_index = 0;
     std::vector<const AttributeDescription *> m_attributes;
+    std::vector<const AttributeDescription *> m_defaultedAttributes;
     std::vector<const RelationshipDescription *> m_relationships;
     QHash<QString, const PropertyDescription *> m_properties;
     std::vector<const RelationshipDescription *> m_toOneBySlot;

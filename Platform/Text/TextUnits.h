@@ -30,4 +30,10 @@ QList<qsizetype> characterBoundaries(QStringView text);
 // The characters in order, each as its own string.
 QStringList characters(QStringView text);
 
+// Whether the character ends a line: a line feed, a carriage return, or a line or paragraph separator.
+inline bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
 } // namespace TextUnits

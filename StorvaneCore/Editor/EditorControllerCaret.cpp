@@ -101,16 +101,11 @@ CaretPlace lastPlace(BaseItem &root)
     return last ? CaretPlace{last, last->lastValidCaretOffset()} : CaretPlace{};
 }
 
-// The range of the line that holds the selection's start, in characters of its item; none when no
-// selectable text canvas of the item holds it.
 // Where a line ends for the caret: before the line break that ends it, if one does (a CR LF pair counts as
 // one), since the place after the break is the next line's start.
 qsizetype endBeforeLineBreak(const QString &string, qsizetype begin, qsizetype end)
 {
-    const auto isBreak = [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    };
-    if (end > begin && isBreak(string[end - 1])) {
+    if (end > begin && TextUnits::isLineBreak(string[end - 1])) {
         --end;
         if (string[end] == u'\n' && end > begin && string[end - 1] == u'\r')
             --end;
@@ -118,7 +113,9 @@ qsizetype endBeforeLineBreak(const QString &string, qsizetype begin, qsizetype e
     return end;
 }
 
-// The start's line, in characters; with `beforeBreak`, a line ended by a line break ends before it.
+// The range of the line that holds the selection's start, in characters of its item; none when no
+// selectable text canvas of the item holds it. With `beforeBreak`, a line ended by a line break ends
+// before it.
 std::optional<TextRange> lineOfStart(const EditorController &controller, bool beforeBreak = false)
 {
     const Selection &selection = controller.selection();

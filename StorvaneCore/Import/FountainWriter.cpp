@@ -7,6 +7,7 @@
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Title.h"
+#include "Text/TextUnits.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -30,11 +31,6 @@ bool opensTitlePage(const QString &line)
     return match.hasMatch() && isTitleKey(match.capturedView(1));
 }
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
 // The item's text as Fountain lines, one for each line of the text: trimmed, every character that
 // Fountain would take for markup escaped, and the emphasis as markers.
 QStringList markedLines(const BaseItem &item)
@@ -45,7 +41,7 @@ QStringList markedLines(const BaseItem &item)
     std::size_t firstRun = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text.at(i)))
+        if (i < text.size() && !TextUnits::isLineBreak(text.at(i)))
             continue;
         const TextRange line{start, i - start};
         while (firstRun < emphasis.size() && emphasis[firstRun].range.end() <= line.location)

@@ -34,14 +34,7 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
     : m_context(context)
     , m_tracker(std::move(firstChangeOfPass))
     , m_live(model.entities().size())
-    , m_defaulted(model.entities().size())
 {
-    for (const EntityDescription *entity : model.entities()) {
-        for (const AttributeDescription *attribute : entity->attributes()) {
-            if (attribute->defaultValue().isValid())
-                m_defaulted[std::size_t(entity->index())].push_back(attribute);
-        }
-    }
 }
 
 ObjectGraph::~ObjectGraph() = default;
@@ -103,7 +96,7 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
         m_byId.emplace(object->objectId(), object);
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
-    for (const AttributeDescription *attribute : m_defaulted[std::size_t(entity.index())]) {
+    for (const AttributeDescription *attribute : entity.defaultedAttributes()) {
         // Made in place of the nil the slot holds (assigning would clear it first).
         QVariant value = attribute->defaultValue();
         Access::value(*object, attribute->slot()).swap(value);

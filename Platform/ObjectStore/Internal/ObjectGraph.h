@@ -166,8 +166,6 @@ private:
     UndoManager *m_undoManager = nullptr;
     std::vector<std::unique_ptr<ManagedObject>> m_objects;
     std::vector<std::vector<ManagedObject *>> m_live; // by entity index
-    // The attributes with a default value, which a new object starts with, by entity index.
-    std::vector<std::vector<const AttributeDescription *>> m_defaulted;
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;
     std::unordered_map<qint64, ManagedObject *> m_byId; // every object, when loading on demand
