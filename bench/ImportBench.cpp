@@ -31,9 +31,9 @@
 #include <vector>
 
 // The import of a generated Fountain screenplay into a new document, linking included: the bytes read
-// and classified, the tree built (revision, items, margins), then repaired and every scene and cue
-// linked. The whole import is the benchmark's time; each stage's share is a counter (milliseconds per
-// import). The document is made, and afterwards destroyed, outside the timing; its own first revision
+// and classified, then the tree built (revision, items, margins), each scene repaired and linked to its
+// location and its cues to their characters once it is complete. The whole import is the benchmark's
+// time; each stage's share is a counter (milliseconds per import). The document is made, and afterwards destroyed, outside the timing; its own first revision
 // stays empty beside the imported one. Undo is off, as for every import. The argument is the page
 // count; the complexity line shows whether the time grows linearly with it.
 
@@ -145,7 +145,6 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     {
         double read = 0;
         double build = 0;
-        double repairAndLink = 0;
         std::size_t paragraphs = 0;
         std::string error;
     };
@@ -158,17 +157,14 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
             stages.error = script.error().message().toStdString();
             return stages;
         }
-        const ModelResult<Revision *> built = buildImportedTree(context, script.value(), {612, 792});
-        const Clock::time_point tree = Clock::now();
+        const ModelResult<Revision *> built = buildImportedScript(context, script.value(), {612, 792});
+        const Clock::time_point done = Clock::now();
         if (!built) {
             stages.error = built.error().message().toStdString();
             return stages;
         }
-        repairAndLinkImportedTree(*built.value());
-        const Clock::time_point done = Clock::now();
         stages.read = milliseconds(read - start);
-        stages.build = milliseconds(tree - read);
-        stages.repairAndLink = milliseconds(done - tree);
+        stages.build = milliseconds(done - read);
         stages.paragraphs = script.value().paragraphs.size();
         return stages;
     };
@@ -180,7 +176,6 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     }
     double readTime = 0;
     double buildTime = 0;
-    double repairAndLinkTime = 0;
     double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -197,7 +192,6 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
         }
         readTime += stages.read;
         buildTime += stages.build;
-        repairAndLinkTime += stages.repairAndLink;
         state.counters["paragraphs"] = double(stages.paragraphs);
         state.ResumeTiming();
     }
@@ -206,7 +200,6 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
     state.counters["read_ms"] = perImport(readTime);
     state.counters["build_ms"] = perImport(buildTime);
-    state.counters["repair_link_ms"] = perImport(repairAndLinkTime);
     state.counters["page_faults"] = perImport(faults);
 }
 // 120 pages, and 8 and 32 times as many. Each run of a size (each repetition) first imports it once
@@ -255,8 +248,9 @@ int scriptItems(BaseItem &root)
 
 } // namespace
 
-// Linking the scenes of an imported tree, each to a location of its own: what repairAndLinkImportedTree
-// costs for 1,000 headings at 1,000 places (the tree is built outside the timing).
+// Linking the scenes of an imported tree, each to a location of its own: the repair and linking of the
+// whole tree for 1,000 headings at 1,000 places (the tree is built outside the timing), which the import
+// does scene by scene as it builds.
 static void linkingOfScenesAtTheirOwnLocations(benchmark::State &state)
 {
     const ImportedScript script = scenesAtPlaces(int(state.range(0)));

@@ -81,7 +81,6 @@ ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &
     constexpr double read = 0.05;
     constexpr double decoded = 0.15;
     constexpr double classified = 0.35;
-    constexpr double built = 0.85;
 
     told.report(0);
     if (told.isCancelled())
@@ -100,18 +99,16 @@ ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &
     told.report(classified);
     if (told.isCancelled())
         return ImportError(ImportError::Kind::cancelled);
-    const auto building = [&told](double done) { told.report(classified + (built - classified) * done); };
+    const auto building = [&told](double done) { told.report(classified + (1 - classified) * done); };
     // Asked once per answer: a progress may answer true only once (a test's), and the answer decides.
     bool cancelledWhileBuilding = false;
     const auto cancelling = [&told, &cancelledWhileBuilding] { return cancelledWhileBuilding = told.isCancelled(); };
-    ModelResult<Revision *> tree = buildImportedTree(context, script.value(), defaultPaperSize, building, cancelling);
+    ModelResult<Revision *> tree = buildImportedScript(context, script.value(), defaultPaperSize, building, cancelling);
     if (!tree) {
         if (cancelledWhileBuilding)
             return ImportError(ImportError::Kind::cancelled);
         return ImportError(ImportError::Kind::cannotBuild, tree.error().message());
     }
-    told.report(built);
-    repairAndLinkImportedTree(*tree.value());
     told.report(1);
     return ImportedDocument{tree.value(), script.value().warnings};
 }

@@ -1,5 +1,6 @@
 #include "Import/ScriptBuilder.h"
 
+#include "Foundation/FatalError.h"
 #include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -25,18 +26,91 @@
 #include "Text/AttributedString.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
+// Every scene to its locations, every cue to its character; one character per name.
+class Linker
+{
+public:
+    explicit Linker(Revision &revision)
+        : m_revision(revision)
+        , m_locations(revision)
+    {
+    }
+
+    // The item and its descendants in document order: a scene's locations before its cues' characters,
+    // one cue's character before the next cue's. The kind decides, not a cast, and the walk goes only
+    // where scenes and cues can be in the tree as repair() leaves it: scenes in the root and its acts, a
+    // cue as the first child of its statement, nothing inside a paragraph. The lines of a speech after its
+    // cue, about a third of a screenplay's items, are not touched.
+    void link(BaseItem &item)
+    {
+        switch (item.type()) {
+        case ItemType::scene:
+            if (m_linkedScenes.contains(item.objectId()))
+                return;
+            LocationSync::createLocationsFor(static_cast<Scene &>(item), m_revision, m_locations);
+            break;
+        case ItemType::statement:
+            if (BaseItem *cue = item.firstChild(); cue && cue->type() == ItemType::persona)
+                static_cast<Persona *>(cue)->buildCharakter(m_charakterForString);
+            return;
+        case ItemType::persona:
+            static_cast<Persona &>(item).buildCharakter(m_charakterForString);
+            return;
+        case ItemType::general:
+        case ItemType::intExt:
+        case ItemType::dialog:
+        case ItemType::parenthetical:
+        case ItemType::title:
+        case ItemType::actInfo:
+            return;
+        default:
+            break;
+        }
+        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
+            // A long script's tree is larger than the caches: the next sibling is loaded while this one
+            // and what it holds are linked.
+            prefetchObjectHead(child->next());
+            link(*child);
+        }
+    }
+
+    // Links a scene that is complete and repaired, ahead of the rest: link() passes it by afterwards.
+    void linkAhead(BaseItem &scene)
+    {
+        link(scene);
+        m_linkedScenes.insert(scene.objectId());
+    }
+    bool linkedAhead(const BaseItem &item) const { return m_linkedScenes.contains(item.objectId()); }
+
+private:
+    Revision &m_revision;
+    LocationSync::NameIndex m_locations;
+    QHash<QString, Charakter *> m_charakterForString;
+    // By identity, which no later object takes over, unlike an address.
+    QSet<qint64> m_linkedScenes;
+};
+
+// Makes the tree of the classified paragraphs. Given a linker, it also repairs and links each scene once
+// the scene is complete, while its items are still in the processor's caches (a long script's tree is
+// larger than they are, and a walk over the whole tree afterwards waits for memory at every item), and
+// finish() then repairs and links what lies around the scenes. The result is the tree that
+// BaseItemRepair::repair() and a Linker's walk over the tree as built would make.
 class Builder
 {
 public:
-    Builder(ObjectContext &context, Revision *revision)
+    Builder(ObjectContext &context, Revision *revision, Linker *linker)
         : m_context(context)
         , m_services(requiredDocumentServices(context))
         , m_revision(revision)
+        , m_linker(linker)
         , m_noteTitles(revision)
         , m_geometryMemo(m_services)
     {
@@ -52,7 +126,6 @@ public:
         // Often enough for a progress bar to move and a Cancel button to answer, seldom enough to cost nothing.
         constexpr std::size_t paragraphsPerReport = 256;
         const std::size_t count = script.paragraphs.size();
-        std::vector<std::pair<BaseItem *, qint64>> aligned;
         for (std::size_t index = 0; index < count; ++index) {
             const ImportedParagraph &paragraph = script.paragraphs[index];
             if (index % paragraphsPerReport == 0) {
@@ -78,11 +151,29 @@ public:
                 placed->assignDefaultMarginsRec(&m_geometryMemo);
             m_placed.clear();
             if (paragraph.alignment != 0)
-                aligned.emplace_back(item, paragraph.alignment);
+                m_aligned.emplace_back(item, paragraph.alignment);
         }
-        // The file's alignment over the template's; the text is laid out and drawn by its paragraph style.
-        // A centred line of action stands centred on the page, between indents alike.
-        for (const auto &[item, alignment] : aligned) {
+        if (m_openScene)
+            finishScene();
+        applyAlignments();
+        return true;
+    }
+
+    // Once run() is through, with a linker: repairs the tree as BaseItemRepair::repair() would and links
+    // what is not linked yet. The scenes finished on the way are not walked again.
+    void finish()
+    {
+        repairAround(*m_root);
+        m_linker->link(*m_root);
+    }
+
+private:
+    // The file's alignment over the template's, given once the items' default margins are final; the text
+    // is laid out and drawn by its paragraph style. A centred line of action stands centred on the page,
+    // between indents alike.
+    void applyAlignments()
+    {
+        for (const auto &[item, alignment] : m_aligned) {
             item->setAlignment(alignment);
             if (alignment == 1 && item->type() == ItemType::general) {
                 const double indent = std::max(item->left(), item->right());
@@ -92,10 +183,65 @@ public:
             if (Text *text = item->text())
                 m_services.applyParagraphStyle(*text);
         }
-        return true;
+        m_aligned.clear();
     }
 
-private:
+    // The open scene is complete: nothing is added to it any more. It is repaired, as the repair of its
+    // container would repair it, with the scenes its rule splits off after it, and linked.
+    void finishScene()
+    {
+        BaseItem &scene = *std::exchange(m_openScene, nullptr);
+        if (!m_linker)
+            return;
+        applyAlignments();
+        BaseItem &container = *scene.parent();
+        BaseItem *last = nullptr;
+        for (BaseItem *each = &scene; each && each->type() == ItemType::scene; each = each->next()) {
+            // A scene holds what made it, and its rule changes only what it holds and splits off scenes
+            // after it: the repair of the container would go on with the next child here.
+            if (each->repair() || each->removedFromContext() || each->parent() != &container)
+                fatalError(QStringLiteral("The repair of an imported scene took it from its place"));
+            last = each;
+        }
+        for (BaseItem *each = &scene;; each = each->next()) {
+            m_linker->linkAhead(*each);
+            if (each == last)
+                break;
+        }
+        // The repair may have deleted items, whose addresses new ones take over, and moved others: what
+        // the builder knows by address is kept only for the containers still open. The scenes split off
+        // end the container, unless an act was placed after the scene.
+        QHash<const BaseItem *, BaseItem *> open;
+        for (const BaseItem *kept : {m_root, m_container, m_titlePage}) {
+            if (kept)
+                open.insert(kept, m_lastChild.value(kept));
+        }
+        if (!last->next())
+            open.insert(&container, last);
+        m_lastChild.swap(open);
+        m_geometryMemo.forget();
+    }
+
+    // BaseItemRepair::repair() of `container`, where a scene linked ahead counts as repaired: it was, and
+    // nothing in it has changed since.
+    bool repairAround(BaseItem &container)
+    {
+        BaseItem *child = container.firstChild();
+        while (child) {
+            bool changed = false;
+            if (child->type() == ItemType::act)
+                changed = repairAround(*child);
+            else if (!m_linker->linkedAhead(*child))
+                changed = child->repair();
+            if (changed || child->removedFromContext() || child->parent() != &container) {
+                child = container.firstChild();
+                continue;
+            }
+            child = child->next();
+        }
+        return container.applyRepairRule();
+    }
+
     BaseItem *make(ItemType type, const ImportedParagraph *paragraph = nullptr)
     {
         ItemCreation creation;
@@ -111,8 +257,11 @@ private:
     BaseItem &scene()
     {
         if (!m_scene) {
+            if (m_openScene)
+                finishScene();
             m_scene = make(ItemType::scene);
             place(*m_container, *m_scene);
+            m_openScene = m_scene;
         }
         return *m_scene;
     }
@@ -221,12 +370,17 @@ private:
     ObjectContext &m_context;
     DocumentServices &m_services;
     Revision *m_revision;
+    Linker *m_linker;
     BaseItem *m_root = nullptr;
     BaseItem *m_container = nullptr;
     BaseItem *m_titlePage = nullptr;
     BaseItem *m_scene = nullptr;
     BaseItem *m_statement = nullptr;
+    // The latest scene made, until it is finished.
+    BaseItem *m_openScene = nullptr;
     QHash<const BaseItem *, BaseItem *> m_lastChild;
+    // The items whose paragraphs set an alignment, with it, until their default margins are final.
+    std::vector<std::pair<BaseItem *, qint64>> m_aligned;
     // The subtrees placed in the tree while the current paragraph was made.
     std::vector<BaseItem *> m_placed;
     // Each note's title is unlike the others: handed out in turn, as asking the revision for every
@@ -236,58 +390,6 @@ private:
     ItemCreationMemo m_creationMemo;
     // The default margins of the latest places, for the next items placed there.
     DefaultGeometryMemo m_geometryMemo;
-};
-
-// Every scene to its locations, every cue to its character; one character per name.
-class Linker
-{
-public:
-    explicit Linker(Revision &revision)
-        : m_revision(revision)
-        , m_locations(revision)
-    {
-    }
-
-    // The item and its descendants in document order: a scene's locations before its cues' characters,
-    // one cue's character before the next cue's. The kind decides, not a cast, and the walk goes only
-    // where scenes and cues can be in the tree as repair() leaves it: scenes in the root and its acts, a
-    // cue as the first child of its statement, nothing inside a paragraph. The lines of a speech after its
-    // cue, about a third of a screenplay's items, are not touched.
-    void link(BaseItem &item)
-    {
-        switch (item.type()) {
-        case ItemType::scene:
-            LocationSync::createLocationsFor(static_cast<Scene &>(item), m_revision, m_locations);
-            break;
-        case ItemType::statement:
-            if (BaseItem *cue = item.firstChild(); cue && cue->type() == ItemType::persona)
-                static_cast<Persona *>(cue)->buildCharakter(m_charakterForString);
-            return;
-        case ItemType::persona:
-            static_cast<Persona &>(item).buildCharakter(m_charakterForString);
-            return;
-        case ItemType::general:
-        case ItemType::intExt:
-        case ItemType::dialog:
-        case ItemType::parenthetical:
-        case ItemType::title:
-        case ItemType::actInfo:
-            return;
-        default:
-            break;
-        }
-        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-            // A long script's tree is larger than the caches: the next sibling is loaded while this one
-            // and what it holds are linked.
-            prefetchObjectHead(child->next());
-            link(*child);
-        }
-    }
-
-private:
-    Revision &m_revision;
-    LocationSync::NameIndex m_locations;
-    QHash<QString, Charakter *> m_charakterForString;
 };
 
 void linkScript(BaseItem &root, Revision &revision)
@@ -307,9 +409,13 @@ void discardUnchainedRevision(Revision &revision)
 
 } // namespace
 
-ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
-                                          const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
-                                          const std::function<bool()> &cancelled)
+namespace {
+
+// The revision of an import, with its header and footer, and its tree made by a builder with the linker
+// given or none.
+ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScript &script,
+                                      const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
+                                      const std::function<bool()> &cancelled, bool repairAndLink)
 {
     ModelResult<Revision *> made =
         requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
@@ -323,13 +429,34 @@ ModelResult<Revision *> buildImportedTree(ObjectContext &context, const Imported
     } else {
         newDocumentHeaderAndFooter(context, revision);
     }
-    if (!Builder(context, revision).run(script, progress, cancelled)) {
+    std::optional<Linker> linker;
+    if (repairAndLink)
+        linker.emplace(*revision);
+    Builder builder(context, revision, linker ? &*linker : nullptr);
+    if (!builder.run(script, progress, cancelled)) {
         discardUnchainedRevision(*revision);
         return ModelError{QStringLiteral("The import was cancelled.")};
     }
+    if (linker)
+        builder.finish();
     if (progress)
         progress(1);
     return revision;
+}
+
+} // namespace
+
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
+                                            const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
+                                            const std::function<bool()> &cancelled)
+{
+    return buildRevision(context, script, defaultPaperSize, progress, cancelled, true);
+}
+
+ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
+                                          const QSizeF &defaultPaperSize)
+{
+    return buildRevision(context, script, defaultPaperSize, {}, {}, false);
 }
 
 void repairAndLinkImportedTree(Revision &revision)
@@ -337,15 +464,6 @@ void repairAndLinkImportedTree(Revision &revision)
     BaseItem &root = *revision.root();
     root.repair();
     linkScript(root, revision);
-}
-
-ModelResult<Revision *> buildImportedScript(ObjectContext &context, const ImportedScript &script,
-                                            const QSizeF &defaultPaperSize)
-{
-    ModelResult<Revision *> built = buildImportedTree(context, script, defaultPaperSize);
-    if (built)
-        repairAndLinkImportedTree(*built.value());
-    return built;
 }
 
 ImportVocabulary importVocabulary(const ObjectContext &context)

@@ -51,7 +51,9 @@ TEST(ImportCancelTest, ACancelWhileTheTreeIsBuiltStopsItAndLeavesNothing)
         for (int scene = 0; scene < 2000; ++scene)
             file.write(QStringLiteral("INT. ROOM %1 - DAY\n\nAnna waits.\n\nANNA\nHello.\n\n").arg(scene).toUtf8());
     }
-    // Reading ends at 0.35 of the whole and building at 0.85; the cancel comes halfway through the tree.
+    // Reading ends at 0.35 of the whole, and the tree, each scene repaired and linked as it is made, takes
+    // the rest: the cancel comes a quarter and half of the way through the tree, after hundreds of scenes
+    // were linked to their places and characters.
     for (const double share : {0.5, 0.7}) {
         SCOPED_TRACE(share);
         TestDocument document;

@@ -9,13 +9,18 @@
 #include "Model/Scene.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 #include "StorvaneCore/support/TestDocument.h"
+#include "Text/AttributedString.h"
+#include "StorvaneTestPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -172,6 +177,76 @@ TEST_P(LinkedScripts, linkAsAWalkOverEveryItem)
             << line.toStdString();
 }
 
+// Every item in document order, one line each, indented by depth: kind, template item, text, geometry,
+// alignment, notes, and the location or character it is linked to.
+QString everythingOf(Revision &revision)
+{
+    QStringList lines;
+    const auto visit = [&lines](const auto &self, BaseItem &item, int depth) -> void {
+        QString line = QString(depth * 2, u' ') + item.entityName() + u' ' + item.templateItem();
+        if (const std::optional<AttributedString> text = item.attributedString())
+            line += QStringLiteral(" \"%1\" in %2 runs").arg(text->string()).arg(text->runs().size());
+        line += QStringLiteral(" margins %1 %2 %3 %4 align %5 omitted %6 notes %7")
+                    .arg(item.left())
+                    .arg(item.right())
+                    .arg(item.spaceBefore())
+                    .arg(item.spaceAfter())
+                    .arg(item.alignment())
+                    .arg(item.omitted())
+                    .arg(item.allNotes().size());
+        if (auto *scene = dynamic_cast<Scene *>(&item))
+            line += QStringLiteral(" at ") + (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
+        if (auto *persona = dynamic_cast<Persona *>(&item))
+            line += QStringLiteral(" as ") + (persona->charakter() ? persona->charakter()->fullname() : QStringLiteral("-"));
+        lines.append(line);
+        for (BaseItem *child = item.firstChild(); child; child = child->next())
+            self(self, *child, depth + 1);
+    };
+    visit(visit, *revision.root(), 0);
+    return lines.join(u'\n');
+}
+
+// The texts of the items in document order, with their attributes (emphasis, paragraph styles).
+std::vector<std::optional<AttributedString>> attributedTextsOf(Revision &revision)
+{
+    std::vector<std::optional<AttributedString>> texts;
+    revision.root()->forSelfAndEachDescendant([&texts](BaseItem &item) { texts.push_back(item.attributedString()); });
+    return texts;
+}
+
+// Builds the script into `asItGoes` as the import does, and again in two steps into a new document of
+// the template, and compares every item, link and the order in which the linked objects were made.
+void expectBuiltAsInTwoSteps(TestDocument &asItGoes, const QString &templateName, const ImportedScript &script)
+{
+    const ModelResult<Revision *> built =
+        buildImportedScript(asItGoes.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(built.ok());
+    TestDocument inTwoSteps(templateName);
+    const ModelResult<Revision *> tree =
+        buildImportedTree(inTwoSteps.context(), script, TestDocumentServices::letterPaper);
+    ASSERT_TRUE(tree.ok());
+    repairAndLinkImportedTree(*tree.value());
+    EXPECT_EQ(everythingOf(*built.value()).toStdString(), everythingOf(*tree.value()).toStdString());
+    EXPECT_EQ(creationOrderOf(*built.value()).toStdString(), creationOrderOf(*tree.value()).toStdString());
+    EXPECT_TRUE(attributedTextsOf(*built.value()) == attributedTextsOf(*tree.value())) << "the texts' attributes";
+}
+
+// The import repairs and links each scene once it is complete; the tree, the links and the order in
+// which locations and characters are made are those of a repair and a linking of the whole tree after it
+// was built.
+TEST_P(LinkedScripts, repairAndLinkEachSceneAsOnceTheWholeTreeIsBuilt)
+{
+    const LinkedScriptCase &row = GetParam();
+    const QString templateName = QString::fromUtf8(row.templateName);
+    TestDocument asItGoes(templateName);
+    const QString fountain = row.fountain ? QString::fromUtf8(row.fountain)
+                                          : generateFountainScript(asItGoes.context(), {7, row.pages, 12});
+    const ImportResult<ImportedScript> script =
+        readScript(fountain.toUtf8(), ImportFormat::fountain, importVocabulary(asItGoes.context()));
+    ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
+    expectBuiltAsInTwoSteps(asItGoes, templateName, script.value());
+}
+
 INSTANTIATE_TEST_SUITE_P(ImportLinkingTest, LinkedScripts, testing::ValuesIn(linkedScripts),
                          [](const testing::TestParamInfo<LinkedScriptCase> &info) {
                              return std::string(info.param.name);
@@ -218,4 +293,50 @@ TEST(ImportLinkingTest, EverySceneAndCueIsLinkedAsByAFetchPerName)
     EXPECT_EQ(lines.at(18), QStringLiteral("scene @4 CAFÉ"));
     EXPECT_EQ(lines.at(21), QStringLiteral("scene @4 CAFÉ"));
     EXPECT_EQ(Charakter::find(built.value()).size(), std::size_t(4));
+}
+
+// Every Fountain sample, every script among the import's own files, and a script that the repair changes
+// in every scene (parentheticals without their brackets, lines of dialogue without a cue, a dual cue
+// with no speech before it): built as the import builds them, and in two steps, they give the same tree.
+TEST(ImportLinkingTest, EverySampleIsRepairedAndLinkedAsItIsBuiltAsInTwoSteps)
+{
+    std::vector<std::pair<QString, QByteArray>> scripts;
+    for (const QString &folder : {QString(STORVANE_FOUNTAIN_SAMPLES), QString(STORVANE_IMPORT_FIXTURES)}) {
+        for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.fountain"), QStringLiteral("*.fdx")},
+                                                                QDir::Files, QDir::Name)) {
+            QFile file(info.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+            scripts.emplace_back(info.filePath(), file.readAll());
+        }
+    }
+    ASSERT_GE(scripts.size(), std::size_t(10)) << "the Fountain samples are expected in ../shared/fixtures/fountain";
+    scripts.emplace_back(
+        QStringLiteral("Repaired.fdx"),
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>"
+                          "<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                          "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                          "<Paragraph Type=\"Parenthetical\"><Text>softly</Text></Paragraph>"
+                          "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph>"
+                          "<Paragraph Type=\"Action\"><Text>A pause.</Text></Paragraph>"
+                          "<Paragraph Type=\"Dialogue\"><Text>Nobody's line.</Text></Paragraph>"
+                          "<Paragraph Type=\"Parenthetical\"><Text>(half</Text></Paragraph>"
+                          "<Paragraph Type=\"Scene Heading\"><Text>EXT. YARD - NIGHT</Text></Paragraph>"
+                          "<Paragraph Type=\"Parenthetical\"><Text>first)</Text></Paragraph>"
+                          "<Paragraph Type=\"Dialogue\"><Text>Still nobody's.</Text></Paragraph>"
+                          "<DualDialogue><Paragraph Type=\"Character\"><Text>BEN</Text></Paragraph>"
+                          "<Paragraph Type=\"Dialogue\"><Text>Alone.</Text></Paragraph></DualDialogue>"
+                          "<Paragraph Type=\"Character\"><Text>ann</Text></Paragraph>"
+                          "<Paragraph Type=\"Parenthetical\"><Text>loud</Text></Paragraph>"
+                          "<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                          "<Paragraph Type=\"Dialogue\"><Text>Again.</Text></Paragraph>"
+                          "</Content></FinalDraft>"));
+    for (const auto &[path, bytes] : scripts) {
+        SCOPED_TRACE(path.toStdString());
+        TestDocument asItGoes;
+        const ImportResult<ImportedScript> script =
+            readScript(bytes, importFormatFor(path), importVocabulary(asItGoes.context()));
+        if (!script)
+            continue; // a malformed file, refused before any tree is built
+        expectBuiltAsInTwoSteps(asItGoes, QStringLiteral("Screenplay"), script.value());
+    }
 }
