@@ -33,9 +33,10 @@
 // The import of a generated Fountain screenplay into a new document, linking included: the bytes read
 // and classified, then the tree built (revision, items, margins), each scene repaired and linked to its
 // location and its cues to their characters once it is complete. The whole import is the benchmark's
-// time; each stage's share is a counter (milliseconds per import). The document is made, and afterwards destroyed, outside the timing; its own first revision
-// stays empty beside the imported one. Undo is off, as for every import. The argument is the page
-// count; the complexity line shows whether the time grows linearly with it.
+// time; each stage's share is a counter (milliseconds per import). The document is made, and afterwards
+// destroyed, outside the timing; its own first revision stays empty beside the imported one. Undo is off,
+// as for every import. The argument is the page count; the complexity line shows whether the time grows
+// linearly with it.
 
 namespace {
 

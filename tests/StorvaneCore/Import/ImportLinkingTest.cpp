@@ -9,8 +9,8 @@
 #include "Model/Scene.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 #include "StorvaneCore/support/TestDocument.h"
-#include "Text/AttributedString.h"
 #include "StorvaneTestPaths.h"
+#include "Text/AttributedString.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,10 +194,14 @@ QString everythingOf(Revision &revision)
                     .arg(item.alignment())
                     .arg(item.omitted())
                     .arg(item.allNotes().size());
-        if (auto *scene = dynamic_cast<Scene *>(&item))
-            line += QStringLiteral(" at ") + (scene->location() ? scene->location()->fullName() : QStringLiteral("-"));
-        if (auto *persona = dynamic_cast<Persona *>(&item))
-            line += QStringLiteral(" as ") + (persona->charakter() ? persona->charakter()->fullname() : QStringLiteral("-"));
+        if (auto *scene = dynamic_cast<Scene *>(&item)) {
+            const Location *location = scene->location();
+            line += QStringLiteral(" at ") + (location ? location->fullName() : QStringLiteral("-"));
+        }
+        if (auto *persona = dynamic_cast<Persona *>(&item)) {
+            const Charakter *charakter = persona->charakter();
+            line += QStringLiteral(" as ") + (charakter ? charakter->fullname() : QStringLiteral("-"));
+        }
         lines.append(line);
         for (BaseItem *child = item.firstChild(); child; child = child->next())
             self(self, *child, depth + 1);
@@ -312,7 +316,8 @@ TEST(ImportLinkingTest, EverySampleIsRepairedAndLinkedAsItIsBuiltAsInTwoSteps)
     ASSERT_GE(scripts.size(), std::size_t(10)) << "the Fountain samples are expected in ../shared/fixtures/fountain";
     scripts.emplace_back(
         QStringLiteral("Repaired.fdx"),
-        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>"
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>"
                           "<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
                           "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
                           "<Paragraph Type=\"Parenthetical\"><Text>softly</Text></Paragraph>"
