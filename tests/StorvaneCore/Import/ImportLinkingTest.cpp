@@ -142,6 +142,14 @@ const LinkedScriptCase linkedScripts[] = {
      0},
 };
 
+// The row's script, classified for a document of its template.
+ImportResult<ImportedScript> scriptOf(const LinkedScriptCase &row, TestDocument &document)
+{
+    const QString fountain = row.fountain ? QString::fromUtf8(row.fountain)
+                                          : generateFountainScript(document.context(), {7, row.pages, 12});
+    return readScript(fountain.toUtf8(), ImportFormat::fountain, importVocabulary(document.context()));
+}
+
 class LinkedScripts : public testing::TestWithParam<LinkedScriptCase>
 {
 };
@@ -153,10 +161,7 @@ TEST_P(LinkedScripts, linkAsAWalkOverEveryItem)
     const LinkedScriptCase &row = GetParam();
     const QString templateName = QString::fromUtf8(row.templateName);
     TestDocument imported(templateName);
-    const QString fountain = row.fountain ? QString::fromUtf8(row.fountain)
-                                          : generateFountainScript(imported.context(), {7, row.pages, 12});
-    const ImportResult<ImportedScript> script =
-        readScript(fountain.toUtf8(), ImportFormat::fountain, importVocabulary(imported.context()));
+    const ImportResult<ImportedScript> script = scriptOf(row, imported);
     ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
 
     const ModelResult<Revision *> built =
@@ -243,10 +248,7 @@ TEST_P(LinkedScripts, repairAndLinkEachSceneAsOnceTheWholeTreeIsBuilt)
     const LinkedScriptCase &row = GetParam();
     const QString templateName = QString::fromUtf8(row.templateName);
     TestDocument asItGoes(templateName);
-    const QString fountain = row.fountain ? QString::fromUtf8(row.fountain)
-                                          : generateFountainScript(asItGoes.context(), {7, row.pages, 12});
-    const ImportResult<ImportedScript> script =
-        readScript(fountain.toUtf8(), ImportFormat::fountain, importVocabulary(asItGoes.context()));
+    const ImportResult<ImportedScript> script = scriptOf(row, asItGoes);
     ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
     expectBuiltAsInTwoSteps(asItGoes, templateName, script.value());
 }
