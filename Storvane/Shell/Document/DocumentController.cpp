@@ -777,8 +777,13 @@ Result<Document *, Failure> DocumentController::makeUntitledDocument()
 
 void DocumentController::reportFailure(const QString &message)
 {
-    if (std::exchange(m_importCancelled, false))
+    if (std::exchange(m_importCancelled, false)) {
+        // No failure to tell of; but a script given on the command line leaves nothing open when its
+        // import is cancelled, and the start window comes back as after a failure.
+        if (Document::documents().empty() && !isChooserVisible())
+            showChooser(true);
         return;
+    }
     if (!m_chooser || (!m_chooser->isVisible() && Document::documents().empty()))
         showChooser(true);
     QWidget *window = m_chooser ? static_cast<QWidget *>(m_chooser) : nullptr;

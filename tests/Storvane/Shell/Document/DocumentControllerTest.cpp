@@ -515,6 +515,32 @@ private Q_SLOTS:
         QVERIFY(!shownProgressDialog());
     }
 
+    // A script given on the command line whose import is cancelled leaves the start window, not a program
+    // with no window at all.
+    void aCancelledImportAtLaunchLeavesTheStartWindow()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const QString script = world.path(u"Long.fountain"_s);
+        writeFile(script, longFountainScript(3000));
+        // Each reading of the clock moves it 100 ms on; Cancel is clicked as soon as the dialog shows.
+        MainQueue::shared().setClock(std::make_shared<TickingClock>(documents.queue, 100));
+        std::optional<ImportDialogWatcher> watcher(std::in_place, 0);
+        world.controller->applicationWillFinishLaunching();
+        world.controller->openPaths({script});
+        world.controller->applicationDidFinishLaunching();
+        documents.settle();
+        MainQueue::shared().setClock(std::make_shared<DriverClock>(documents.queue));
+        const bool cancelled = watcher->cancelledAt.has_value();
+        watcher.reset();
+        documents.settle();
+
+        QVERIFY(cancelled);
+        QVERIFY(Document::documents().empty());
+        QVERIFY2(!showsAMessageBox(), "a cancel is no failure to report");
+        QVERIFY(world.controller->isChooserVisible());
+    }
+
     void theProgressGoesOnThroughTheFirstLayoutAndItsCancelStopsIt_data()
     {
         QTest::addColumn<bool>("cancel");
