@@ -13,6 +13,7 @@
 
 #include "BenchDocument.h"
 #include "BenchLayoutHost.h"
+#include "Median.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -132,46 +134,60 @@ ObjectContext &freshDocument(std::optional<BenchDocument> &document)
     return *document->context;
 }
 
+// Made once for all the import benchmarks: its first touches stay out of every run.
+CacheEviction &caches()
+{
+    static CacheEviction eviction;
+    return eviction;
+}
+
+// The stages' times of one import into a fresh document; an error message when a stage failed.
+struct Stages
+{
+    double read = 0;
+    double build = 0;
+    std::size_t paragraphs = 0;
+    std::string error;
+};
+
+// Imports the Fountain bytes into the context, as a user's import does once the file is read.
+Stages importOnce(const QByteArray &bytes, ObjectContext &context)
+{
+    Stages stages;
+    const Clock::time_point start = Clock::now();
+    const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
+    const Clock::time_point read = Clock::now();
+    if (!script) {
+        stages.error = script.error().message().toStdString();
+        return stages;
+    }
+    const ModelResult<Revision *> built = buildImportedScript(context, script.value(), {612, 792});
+    const Clock::time_point done = Clock::now();
+    if (!built) {
+        stages.error = built.error().message().toStdString();
+        return stages;
+    }
+    stages.read = milliseconds(read - start);
+    stages.build = milliseconds(done - read);
+    stages.paragraphs = script.value().paragraphs.size();
+    return stages;
+}
+
+QByteArray generatedScreenplay(int pages)
+{
+    return generateFountainScript(*makeBenchDocument().context, ScriptOptions{3, pages, 12}).toUtf8();
+}
+
 } // namespace
 
 static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 {
     const RetainedHeap heap;
-    static CacheEviction caches; // made once: its first touches stay out of every size's runs
-    const ScriptOptions options{3, int(state.range(0)), 12};
-    const QByteArray bytes = generateFountainScript(*makeBenchDocument().context, options).toUtf8();
+    const QByteArray bytes = generatedScreenplay(int(state.range(0)));
     std::optional<BenchDocument> document;
-    // The stages' times of one import into a fresh document; an error message when a stage failed.
-    struct Stages
-    {
-        double read = 0;
-        double build = 0;
-        std::size_t paragraphs = 0;
-        std::string error;
-    };
-    const auto importOnce = [&bytes](ObjectContext &context) {
-        Stages stages;
-        const Clock::time_point start = Clock::now();
-        const ImportResult<ImportedScript> script = readScript(bytes, ImportFormat::fountain, importVocabulary(context));
-        const Clock::time_point read = Clock::now();
-        if (!script) {
-            stages.error = script.error().message().toStdString();
-            return stages;
-        }
-        const ModelResult<Revision *> built = buildImportedScript(context, script.value(), {612, 792});
-        const Clock::time_point done = Clock::now();
-        if (!built) {
-            stages.error = built.error().message().toStdString();
-            return stages;
-        }
-        stages.read = milliseconds(read - start);
-        stages.build = milliseconds(done - read);
-        stages.paragraphs = script.value().paragraphs.size();
-        return stages;
-    };
     // Once untimed, so that the timed imports find the memory this size needs already in the process
     // (though not in the processor's caches).
-    if (const Stages first = importOnce(freshDocument(document)); !first.error.empty()) {
+    if (const Stages first = importOnce(bytes, freshDocument(document)); !first.error.empty()) {
         state.SkipWithError(first.error.c_str());
         return;
     }
@@ -181,10 +197,10 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         ObjectContext &context = freshDocument(document);
-        caches.evict();
+        caches().evict();
         const double faultsBefore = minorFaults();
         state.ResumeTiming();
-        const Stages stages = importOnce(context);
+        const Stages stages = importOnce(bytes, context);
         state.PauseTiming();
         faults += minorFaults() - faultsBefore;
         if (!stages.error.empty()) {
@@ -212,6 +228,49 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 // here.) The caches, on the other hand, are emptied before every timed import of every size alike.
 BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The same imports with the three sizes in turn in every iteration, a second or so apart, and the ratios
+// of the larger sizes' times to the smallest's taken within each iteration; the counters are their
+// medians. This machine at times runs everything 1.5 to 1.8 times slower for minutes: when that changes
+// between the runs of the sizes above, their ratio measures the change rather than the import. The time
+// is that of the three imports together.
+static void importOfThreeSizesInTurn(benchmark::State &state)
+{
+    const RetainedHeap heap;
+    const std::array<QByteArray, 3> scripts{generatedScreenplay(120), generatedScreenplay(960),
+                                            generatedScreenplay(3840)};
+    std::optional<BenchDocument> document;
+    // Each once untimed, as above.
+    for (const QByteArray &bytes : scripts) {
+        if (const Stages first = importOnce(bytes, freshDocument(document)); !first.error.empty()) {
+            state.SkipWithError(first.error.c_str());
+            return;
+        }
+    }
+    std::vector<double> eightTimes;
+    std::vector<double> thirtyTwoTimes;
+    for (auto _ : state) {
+        std::array<double, 3> times{};
+        for (std::size_t size = 0; size < scripts.size(); ++size) {
+            state.PauseTiming();
+            ObjectContext &context = freshDocument(document);
+            caches().evict();
+            state.ResumeTiming();
+            const Stages stages = importOnce(scripts[size], context);
+            if (!stages.error.empty()) {
+                state.SkipWithError(stages.error.c_str());
+                return;
+            }
+            times[size] = stages.read + stages.build;
+        }
+        eightTimes.push_back(times[1] / times[0]);
+        thirtyTwoTimes.push_back(times[2] / times[0]);
+    }
+    document.reset(); // the timing ends with the loop
+    state.counters["ratio_x8"] = median(eightTimes);
+    state.counters["ratio_x32"] = median(thirtyTwoTimes);
+}
+BENCHMARK(importOfThreeSizesInTurn)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 namespace {
 

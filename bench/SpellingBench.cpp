@@ -20,6 +20,7 @@
 
 #include "BenchDocument.h"
 #include "BenchEditorDocument.h"
+#include "Median.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -206,14 +207,6 @@ public:
         return busy;
     }
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
