@@ -229,30 +229,29 @@ static void importOfAGeneratedFountainScreenplay(benchmark::State &state)
 BENCHMARK(importOfAGeneratedFountainScreenplay)->Arg(120)->Arg(960)->Arg(3840)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-// The same imports with the three sizes in turn in every iteration, a second or so apart, and the ratios
+// The same imports with the three sizes in turn in every iteration, a second or two apart, and the ratios
 // of the larger sizes' times to the smallest's taken within each iteration; the counters are their
 // medians. This machine at times runs everything 1.5 to 1.8 times slower for minutes: when that changes
-// between the runs of the sizes above, their ratio measures the change rather than the import. The time
-// is that of the three imports together.
+// between the runs of the sizes above, their ratio measures the change rather than the import. As there,
+// each timed import follows an untimed one of its size, so that it finds the heap as an import of that
+// size leaves it, not as a larger or smaller document left it. The time is that of the three timed
+// imports together.
 static void importOfThreeSizesInTurn(benchmark::State &state)
 {
     const RetainedHeap heap;
     const std::array<QByteArray, 3> scripts{generatedScreenplay(120), generatedScreenplay(960),
                                             generatedScreenplay(3840)};
     std::optional<BenchDocument> document;
-    // Each once untimed, as above.
-    for (const QByteArray &bytes : scripts) {
-        if (const Stages first = importOnce(bytes, freshDocument(document)); !first.error.empty()) {
-            state.SkipWithError(first.error.c_str());
-            return;
-        }
-    }
     std::vector<double> eightTimes;
     std::vector<double> thirtyTwoTimes;
     for (auto _ : state) {
         std::array<double, 3> times{};
         for (std::size_t size = 0; size < scripts.size(); ++size) {
             state.PauseTiming();
+            if (const Stages untimed = importOnce(scripts[size], freshDocument(document)); !untimed.error.empty()) {
+                state.SkipWithError(untimed.error.c_str());
+                return;
+            }
             ObjectContext &context = freshDocument(document);
             caches().evict();
             state.ResumeTiming();
