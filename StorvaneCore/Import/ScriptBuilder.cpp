@@ -411,11 +411,13 @@ void discardUnchainedRevision(Revision &revision)
 
 namespace {
 
-// The revision of an import, with its header and footer, and its tree made by a builder with the linker
-// given or none.
+// Whether the tree is repaired and linked scene by scene as it is made, or left as it is made.
+enum class SceneFinishing { repairAndLink, none };
+
+// The revision of an import, with its header and footer, and its tree.
 ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScript &script,
                                       const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
-                                      const std::function<bool()> &cancelled, bool repairAndLink)
+                                      const std::function<bool()> &cancelled, SceneFinishing finishing)
 {
     ModelResult<Revision *> made =
         requiredDocumentServices(context).newRevision(context, script.paperSize.value_or(defaultPaperSize));
@@ -430,7 +432,7 @@ ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScri
         newDocumentHeaderAndFooter(context, revision);
     }
     std::optional<Linker> linker;
-    if (repairAndLink)
+    if (finishing == SceneFinishing::repairAndLink)
         linker.emplace(*revision);
     Builder builder(context, revision, linker ? &*linker : nullptr);
     if (!builder.run(script, progress, cancelled)) {
@@ -450,13 +452,13 @@ ModelResult<Revision *> buildImportedScript(ObjectContext &context, const Import
                                             const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
                                             const std::function<bool()> &cancelled)
 {
-    return buildRevision(context, script, defaultPaperSize, progress, cancelled, true);
+    return buildRevision(context, script, defaultPaperSize, progress, cancelled, SceneFinishing::repairAndLink);
 }
 
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
                                           const QSizeF &defaultPaperSize)
 {
-    return buildRevision(context, script, defaultPaperSize, {}, {}, false);
+    return buildRevision(context, script, defaultPaperSize, {}, {}, SceneFinishing::none);
 }
 
 void repairAndLinkImportedTree(Revision &revision)
