@@ -303,7 +303,7 @@ TEST(ImportLinkingTest, EverySceneAndCueIsLinkedAsByAFetchPerName)
 
 // Every Fountain sample, every script among the import's own files, and a script that the repair changes
 // in every scene (parentheticals without their brackets, lines of dialogue without a cue, a dual cue
-// with no speech before it): built as the import builds them, and in two steps, they give the same tree.
+// beside such lines): built as the import builds them, and in two steps, they give the same tree.
 TEST(ImportLinkingTest, EverySampleIsRepairedAndLinkedAsItIsBuiltAsInTwoSteps)
 {
     std::vector<std::pair<QString, QByteArray>> scripts;
