@@ -53,7 +53,7 @@ public:
     {
         switch (item.type()) {
         case ItemType::scene:
-            if (m_linkedScenes.contains(item.objectId()))
+            if (linkedAhead(item))
                 return;
             LocationSync::createLocationsFor(static_cast<Scene &>(item), m_revision, m_locations);
             break;
@@ -201,12 +201,8 @@ private:
             // after it: the repair of the container would go on with the next child here.
             if (each->repair() || each->removedFromContext() || each->parent() != &container)
                 fatalError(QStringLiteral("The repair of an imported scene took it from its place"));
-            last = each;
-        }
-        for (BaseItem *each = &scene;; each = each->next()) {
             m_linker->linkAhead(*each);
-            if (each == last)
-                break;
+            last = each;
         }
         // The repair may have deleted items, whose addresses new ones take over, and moved others: what
         // the builder knows by address is kept only for the containers still open. The scenes split off
@@ -406,10 +402,6 @@ void discardUnchainedRevision(Revision &revision)
         geometry->deleteFromContext();
     revision.deleteFromContext();
 }
-
-} // namespace
-
-namespace {
 
 // Whether the tree is repaired and linked scene by scene as it is made, or left as it is made.
 enum class SceneFinishing { repairAndLink, none };
