@@ -10,10 +10,11 @@ target_compile_definitions(storvane_warnings INTERFACE QT_NO_KEYWORDS)
 set(STORVANE_TEST_OPTIONS "-O1;-g1" CACHE STRING "Compile options of the tests' and benchmarks' own code")
 # The test executables (and the helper programs tests run) can be compiled by a compiler of their own,
 # STORVANE_TEST_COMPILER, with STORVANE_TEST_COMPILER_OPTIONS; scripts/test gives clang++ at -O0 in the
-# normal build. They are half of that build's compile time, and clang at -O0 compiles a test batch in less
-# than half the time that g++ takes at -O1. The libraries, the application, the benchmarks and the test
-# support libraries, which benchmarks link too, keep the build's compiler and options. Both compilers follow
-# the same C++ ABI and use the same standard library, so the executables link with the libraries as before.
+# normal build. They are more than half of that build's compile time, and clang at -O0 compiles a test
+# batch in less than half the time that g++ takes at -O1. The libraries, the application, the benchmarks
+# and the test support libraries, which benchmarks link too, keep the build's compiler and options. Both
+# compilers follow the same C++ ABI and use the same standard library, so the executables link with the
+# libraries as before.
 set(STORVANE_TEST_COMPILER "" CACHE STRING "Compiler of the test executables; empty for the build's own")
 set(STORVANE_TEST_COMPILER_OPTIONS "-O0;-g1" CACHE STRING
   "Compile options of the test executables' own code, with STORVANE_TEST_COMPILER")
