@@ -26,6 +26,10 @@
 #include "Services/Localization.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMimeDatabase>
+#include <QSaveFile>
+#include <QThreadPool>
 #include <QMimeData>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -48,6 +52,26 @@ std::optional<QImage> pictureOfFile(const QUrl &url)
     if (!bytes.ok())
         return std::nullopt;
     return ImageAdapter::image(bytes.value());
+}
+
+bool allLocalFiles(const QList<QUrl> &urls)
+{
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+// The first format of the data that names a picture type ("image/png", ...); empty when there is none.
+QString pictureFormat(const QMimeData &data)
+{
+    for (const QString &format : data.formats())
+        if (format.startsWith(QStringLiteral("image/")))
+            return format;
+    return QString();
+}
+
+// Picture data that comes without a local file: the bytes of a picture type, or a picture of the toolkit.
+bool promisesPicture(const QMimeData &data)
+{
+    return !pictureFormat(data).isEmpty() || data.hasImage();
 }
 
 bool hasFocusInside(const QWidget *focus, const QWidget *view)
@@ -80,7 +104,11 @@ GMediaViewController::GMediaViewController(QWidget *parent)
     m_mediaCV->enabled = true;
 }
 
-GMediaViewController::~GMediaViewController() = default;
+GMediaViewController::~GMediaViewController()
+{
+    if (m_workQueue)
+        m_workQueue->waitForDone();
+}
 
 void GMediaViewController::setGalleryEnabled(bool enabled)
 {
@@ -358,6 +386,61 @@ int GMediaViewController::imagesToGMedia(const QList<QUrl> &urls, int position)
     return inserted;
 }
 
+QString GMediaViewController::destinationFolder()
+{
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("Drops"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void GMediaViewController::finishPromisedPictures()
+{
+    if (m_workQueue)
+        m_workQueue->waitForDone();
+}
+
+bool GMediaViewController::receivePromisedPicture(const QMimeData &data, int position)
+{
+    if (!wired())
+        return false;
+    // The bytes are read here, where the drag's data lives; writing them waits on the work queue.
+    const QString format = pictureFormat(data);
+    const QByteArray bytes = format.isEmpty() ? QByteArray() : data.data(format);
+    const QImage image = bytes.isEmpty() && data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
+    if (bytes.isEmpty() && image.isNull())
+        return false;
+    const QString suffix = bytes.isEmpty() ? QStringLiteral("png") : QMimeDatabase().mimeTypeForName(format).preferredSuffix();
+    const QString file = QDir(destinationFolder())
+                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.'
+                                       + (suffix.isEmpty() ? QStringLiteral("png") : suffix));
+    if (!m_workQueue) {
+        m_workQueue = std::make_unique<QThreadPool>();
+        m_workQueue->setMaxThreadCount(1);
+    }
+    QPointer<GMediaViewController> self = this;
+    m_workQueue->start([self, bytes, image, file, position] {
+        bool written = false;
+        if (!bytes.isEmpty()) {
+            QSaveFile out(file);
+            written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+        } else {
+            written = image.save(file, "PNG");
+        }
+        if (!written) {
+            QFile::remove(file);
+            return; // a picture that could not be received is skipped
+        }
+        MainQueue::shared().post([self, file, position] {
+            if (self && self->wired()) {
+                self->imagesToGMedia({QUrl::fromLocalFile(file)}, std::min(position, int(self->mediaArray().size())));
+                self->reloadData();
+            }
+            QFile::remove(file);
+        });
+    });
+    return true;
+}
+
 QMimeData *GMediaViewController::pasteboardWriter(int index) const
 {
     if (index < 0 || index >= int(mediaArray().size()))
@@ -390,12 +473,10 @@ std::optional<Qt::DropAction> GMediaViewController::validateDrop(const QMimeData
         return std::nullopt;
     if (data.hasFormat(ptype))
         return draggedItem(data) ? std::optional(Qt::MoveAction) : std::nullopt;
-    if (!data.hasUrls() && !data.hasImage())
-        return std::nullopt;
-    const QList<QUrl> urls = data.urls();
-    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return !url.isLocalFile(); }))
-        return std::nullopt;
-    return Qt::CopyAction;
+    // Local files, or picture data whose file exists elsewhere only (a remote address, or none).
+    if (allLocalFiles(data.urls()) || promisesPicture(data))
+        return Qt::CopyAction;
+    return std::nullopt;
 }
 
 bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
@@ -411,9 +492,9 @@ bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
         edit([&media, &from, position, &moved] { moved = MediaOrder::move(media, *from, position); });
         return moved;
     }
-    if (!data.hasUrls())
-        return false; // picture data without a file adds nothing
     const QList<QUrl> urls = data.urls();
+    if (!allLocalFiles(urls))
+        return receivePromisedPicture(data, position);
     // Local files only, and every one a picture: otherwise nothing at all is added.
     for (const QUrl &url : urls)
         if (!pictureOfFile(url))

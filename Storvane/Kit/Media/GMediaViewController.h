@@ -19,6 +19,7 @@ class MediaPanels;
 class MediaThumbnails;
 class PackageManager;
 class QMimeData;
+class QThreadPool;
 
 // The media gallery of one character, location or prop: its pictures in ascending order, then a
 // placeholder that invites a new one. The user adds pictures (open panel, or dropping image files),
@@ -80,6 +81,17 @@ public:
     // skipped. Answers how many were inserted.
     int imagesToGMedia(const QList<QUrl> &urls, int position);
 
+    // Picture data dropped without a file of its own (dragged from a browser, or from an archive whose file
+    // exists only as a promise): written into the "Drops" folder of the temporary folder on the gallery's
+    // work queue, then inserted at the position as a dropped file is, and the written file removed. Data
+    // that holds no picture adds nothing. Answers whether a picture was asked for.
+    bool receivePromisedPicture(const QMimeData &data, int position);
+    // Waits until every promised picture asked for has been written; each is inserted in a later pass of
+    // the main queue.
+    void finishPromisedPictures();
+    // The folder promised pictures are written into, made (with its parents) on first use.
+    static QString destinationFolder();
+
     // The drag data of the item, none for the placeholder.
     QMimeData *pasteboardWriter(int index) const;
     // What a drop at the position would do; none when refused. `source` is the drag's source inside the
@@ -109,6 +121,8 @@ private:
     bool m_enabled = true;
     QString m_identity;
     std::unique_ptr<MediaThumbnails> m_thumbnails;
+    // Writes promised pictures, one at a time; made on the first such drop.
+    std::unique_ptr<QThreadPool> m_workQueue;
     // The asset file each item shows, by position; empty for none.
     std::vector<QString> m_shownFiles;
 };

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EditorController;
@@ -181,6 +182,8 @@ public:
     // The panel's format changed to the type at `index`: the file name takes its extension.
     void selectFormat(int index);
     // Writes the window's script to the file in the format; a failure is shown in an alert on the window.
+    // An EPUB book first asks on the window whether it gets a cover and, with one, for its picture (a
+    // JPEG or PNG file); the book is written once the user has answered.
     void exportTo(const QString &file, const QString &type);
     // The panel made by the first export, reused by the next; null before.
     ExportPanel *exportPanel() const;
@@ -266,6 +269,12 @@ public:
     SetColors *colors() const;
 
 private:
+    // The panel that picks the cover picture of an EPUB book; the book is written when it closes, without
+    // a cover when it was cancelled.
+    void selectEpubCover(const QString &file);
+    // Runs the exporter; `cover` is the EPUB book's cover picture (none: no cover).
+    void writeExport(const QString &file, const QString &type, const std::optional<QString> &cover);
+
     friend class EditorSplitViewDelegate;
 
     void buildViews();

@@ -7,6 +7,7 @@
 #include "Kit/Alerts/Alerts.h"
 
 #include "Editor/EditorController.h"
+#include "Import/EpubCoverChooser.h"
 #include "Import/ExportSource.h"
 #include "Import/Exporter.h"
 #include "Model/Root.h"
@@ -17,6 +18,7 @@
 #include "Services/LocalizedString.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QPointer>
 
 namespace {
@@ -65,6 +67,22 @@ public:
 private:
     EditorController &m_controller;
     PackageAssetLocator m_assets;
+};
+
+// The answers the user gave before the book was written: no picture, or the picture picked for the cover.
+class AnsweredCoverChooser final : public EpubCoverChooser
+{
+public:
+    explicit AnsweredCoverChooser(std::optional<QString> cover)
+        : m_cover(std::move(cover))
+    {
+    }
+
+    bool wantsCover() override { return m_cover.has_value(); }
+    std::optional<QString> selectCover() override { return m_cover; }
+
+private:
+    std::optional<QString> m_cover;
 };
 
 } // namespace
@@ -122,11 +140,56 @@ void Writer::selectFormat(int index)
 
 void Writer::exportTo(const QString &file, const QString &type)
 {
+    if (!editorController())
+        return;
+    if (type != QStringLiteral("epub")) {
+        writeExport(file, type, std::nullopt);
+        return;
+    }
+    QPointer<Writer> self(this);
+    Alerts::show(
+        m_window, loc(LocalizedString::EPUB_EXPORT_MESSAGE_TEXT), loc(LocalizedString::EPUB_EXPORT_INFO),
+        loc(LocalizedString::EPUB_EXPORT_WITH_COVER), loc(LocalizedString::EPUB_EXPORT_WITHOUT_COVER),
+        [self, file] {
+            if (self)
+                self->selectEpubCover(file);
+        },
+        [self, file] {
+            if (self)
+                self->writeExport(file, QStringLiteral("epub"), std::nullopt);
+        });
+}
+
+void Writer::selectEpubCover(const QString &file)
+{
+    auto *dialog = new QFileDialog(m_window, loc(LocalizedString::WRITE_EXPORT_SELECT_FILE));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(QStringLiteral("*.jpg *.png"));
+    dialog->setSizeGripEnabled(true);
+    QPointer<Writer> self(this);
+    QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog, file](int result) {
+        const QStringList picked = dialog->selectedFiles();
+        if (self)
+            self->writeExport(file, QStringLiteral("epub"),
+                              result == QDialog::Accepted && !picked.isEmpty() ? std::optional<QString>(picked.front())
+                                                                               : std::nullopt);
+    });
+    dialog->open();
+}
+
+void Writer::writeExport(const QString &file, const QString &type, const std::optional<QString> &cover)
+{
     EditorController *controller = editorController();
     if (!controller)
         return;
     const WindowExportSource source(*controller);
     Exporter exporter(file, source);
+    AnsweredCoverChooser coverChooser(cover);
+    exporter.setEpubCoverChooser(&coverChooser);
     const ExportResult exported = exporter.doExport(type);
     if (!exported.ok()) {
         Alerts::showNotice(m_window, QCoreApplication::translate("Writer", "The script could not be exported."),

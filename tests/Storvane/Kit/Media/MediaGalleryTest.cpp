@@ -16,6 +16,8 @@
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QDialog>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -179,7 +181,10 @@ private Q_SLOTS:
         QTest::newRow("while disabled") << "disabled" << 1 << false << 0 << false << "AB";
         QTest::newRow("one file no picture") << "badfile" << 1 << true << int(Qt::CopyAction) << false << "AB";
         QTest::newRow("a remote address") << "remote" << 1 << false << 0 << false << "AB";
-        QTest::newRow("picture data without a file") << "imagedata" << 1 << true << int(Qt::CopyAction) << false << "AB";
+        // Picture data whose file exists only as a promise: received through the "Drops" folder.
+        QTest::newRow("picture data without a file") << "imagedata" << 1 << true << int(Qt::CopyAction) << true << "A2B";
+        QTest::newRow("a picture from a browser") << "browser" << 2 << true << int(Qt::CopyAction) << true << "AB2";
+        QTest::newRow("picture bytes that are no picture") << "junkdata" << 1 << true << int(Qt::CopyAction) << true << "AB";
         QTest::newRow("own item") << "own" << 2 << true << int(Qt::MoveAction) << true << "BA";
         QTest::newRow("own item on itself") << "own" << 0 << true << int(Qt::MoveAction) << false << "AB";
         QTest::newRow("another gallery's item") << "other" << 2 << false << 0 << false << "AB";
@@ -214,6 +219,16 @@ private Q_SLOTS:
         } else if (kind == QStringLiteral("imagedata")) {
             data = std::make_unique<QMimeData>();
             data->setImageData(mediaTestPicture({20, 20}, Qt::red));
+        } else if (kind == QStringLiteral("browser")) {
+            data = galleryTestUrls({QUrl(QStringLiteral("https://example.com/picture.png"))});
+            QByteArray png;
+            QBuffer buffer(&png);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(mediaTestPicture({20, 20}, Qt::red).save(&buffer, "PNG"));
+            data->setData(QStringLiteral("image/png"), png);
+        } else if (kind == QStringLiteral("junkdata")) {
+            data = std::make_unique<QMimeData>();
+            data->setData(QStringLiteral("image/png"), QByteArray("plain words"));
         } else if (kind == QStringLiteral("own")) {
             data.reset(world.gallery->pasteboardWriter(0));
             source = world.gallery->mediaCV();
@@ -234,7 +249,10 @@ private Q_SLOTS:
         if (validates)
             QCOMPARE(int(*answered), action);
         QCOMPARE(world.gallery->acceptDrop(*data, position), accepted);
+        world.gallery->finishPromisedPictures();
         world.document.settle();
+        // A received picture's file is gone from the "Drops" folder once it is in the package.
+        QCOMPARE(QDir(GMediaViewController::destinationFolder()).entryList(QDir::Files), QStringList());
         QString labels;
         for (Media *media : world.owner.mediaArray()) {
             QColor middle;

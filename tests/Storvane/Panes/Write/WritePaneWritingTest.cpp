@@ -282,6 +282,10 @@ private Q_SLOTS:
             const QString file = folder.filePath(u"Harbour."_s + type);
             writer.exportTo(file, type);
             world.settle();
+            if (type == u"epub"_s) {
+                QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::EPUB_EXPORT_WITHOUT_COVER)));
+                world.settle();
+            }
             QVERIFY2(QFileInfo(file).size() > 0, qPrintable(file));
         }
         QCOMPARE(scriptText(controller), imported);

@@ -15,11 +15,15 @@
 #include "Model/BaseItem.h"
 #include "Model/BaseItemText.h"
 #include "Model/Root.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -93,6 +97,23 @@ void chooseFormat(ExportPanel &panel, int index)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The open panel of the cover picture: a file dialog on the window other than the export panel.
+QFileDialog *coverPanel(WriteWorld &world)
+{
+    for (QFileDialog *dialog : world.window->findChildren<QFileDialog *>()) {
+        if (dialog->isVisible() && !dynamic_cast<ExportPanel *>(dialog))
+            return dialog;
+    }
+    return nullptr;
+}
+
+// The names of a ZIP archive's entries appear as they are in its central directory.
+bool archiveNames(const QString &path, const QByteArray &name)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(name);
 }
 
 QMessageBox *shownAlert(WriteWorld &world)
@@ -221,15 +242,79 @@ private Q_SLOTS:
         if (format > 0)
             chooseFormat(*panel, format);
         typeName(*panel, typed);
-        // Return in the name field saves.
+        // Return in the name field saves; a book asks for its cover first.
         QTest::keyClick(&nameField(*panel), Qt::Key_Return);
         world.settle();
         QVERIFY(!panel->isVisible());
+        if (written.endsWith(u".epub"_s)) {
+            QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::EPUB_EXPORT_WITHOUT_COVER)));
+            world.settle();
+        }
         QVERIFY(!shownAlert(world));
         QCOMPARE(filesIn(folder.path()), QStringList{written});
         QFile file(QDir(folder.path()).filePath(written));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.read(begins.size()) == begins, qPrintable(written));
+    }
+
+    // A book asks on the window whether it gets a cover, then for a JPEG or PNG picture; the picture goes
+    // into the book as its cover. Cancelling the picture's panel writes the book without one.
+    void anEpubBookAsksForItsCover_data()
+    {
+        QTest::addColumn<bool>("withCover");
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("without a cover") << false << false;
+        QTest::newRow("with a cover") << true << true;
+        QTest::newRow("with a cover, the panel cancelled") << true << false;
+    }
+    void anEpubBookAsksForItsCover()
+    {
+        QFETCH(bool, withCover);
+        QFETCH(bool, pick);
+        QTemporaryDir folder(exportFolder());
+        const QString picture = QDir(folder.path()).filePath(u"Harbour.png"_s);
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(picture));
+        WriteWorld::Options options;
+        options.outline = u"S\n  H \"INT. HARBOUR - DAY\"\n  G \"Gulls cry.\"\n"_s;
+        WriteWorld world(options);
+        const QString book = QDir(folder.path()).filePath(u"Harbour.epub"_s);
+
+        world.writer()->exportTo(book, u"epub"_s);
+        world.settle();
+        QMessageBox *question = WriterMenus::alert(*world.window);
+        QVERIFY(question);
+        QCOMPARE(question->text(), loc(LocalizedString::EPUB_EXPORT_MESSAGE_TEXT));
+        QCOMPARE(question->informativeText(), loc(LocalizedString::EPUB_EXPORT_INFO));
+        QCOMPARE(question->windowModality(), Qt::WindowModal);
+        QVERIFY2(!QFile::exists(book), "the book is written only once the user has answered");
+        QVERIFY(WriterMenus::answer(*world.window, loc(withCover ? LocalizedString::EPUB_EXPORT_WITH_COVER
+                                                                 : LocalizedString::EPUB_EXPORT_WITHOUT_COVER)));
+        world.settle();
+        if (withCover) {
+            QFileDialog *panel = coverPanel(world);
+            QVERIFY(panel);
+            QCOMPARE(panel->windowTitle(), loc(LocalizedString::WRITE_EXPORT_SELECT_FILE));
+            QCOMPARE(panel->nameFilters(), QStringList{u"*.jpg *.png"_s});
+            QCOMPARE(panel->fileMode(), QFileDialog::ExistingFile);
+            if (pick) {
+                // The picture's path typed into the name field, and Return.
+                auto *name = panel->findChild<QLineEdit *>(u"fileNameEdit"_s);
+                QVERIFY(name);
+                name->setFocus();
+                QTest::keyClicks(name, picture);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                panel->reject();
+            }
+            world.settle();
+            QVERIFY(!coverPanel(world));
+        }
+        QVERIFY(!shownAlert(world));
+        QVERIFY(QFile::exists(book));
+        QCOMPARE(archiveNames(book, "OEBPS/images/___cover.png"), withCover && pick);
+        QCOMPARE(archiveNames(book, "OEBPS/cover.xhtml"), withCover && pick);
     }
 
     void cancellingWritesNothing()
