@@ -142,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
     ReadCase{"crossing", "*a _b* c_", "G <i>a _b</i> c_"},
     ReadCase{"escaped", "\\*not\\* \\_this\\_ \\\\ *but \\* this*", "G *not* _this_ \\ <i>but * this</i>"},
     ReadCase{"fourStars", "****x****", "G ****x****"},
-    ReadCase{"notAcrossLines", "*one\ntwo*", "G *one\\ntwo*"},
+    // A pair encloses the line breaks of one paragraph, never more than the paragraph.
+    ReadCase{"acrossActionLines", "**One\ntwo** and _three\nfour_, *five\n\\*six\\*\nseven*.",
+             "G <b>One\\ntwo</b> and <u>three\\nfour</u>, <i>five\\n*six*\\nseven</i>."},
+    ReadCase{"songInDialogue", "ANN\n*La la la,\nthe \\*star\\* sings,\n  \nla la la.*\n\nBEN\nNo.",
+             "P ANN\nD <i>La la la,\\nthe *star* sings,\\n\\nla la la.</i>\nP BEN\nD No."},
+    ReadCase{"notAcrossParagraphs", "*one\n\ntwo*", "G *one\nG two*"},
+    ReadCase{"notAcrossAParenthetical", "ANN\n*La\n(beat)\nla*", "P ANN\nD *La\nPar (beat)\nD la*"},
+    ReadCase{"notAcrossSpeeches", "ANN\n*La\n\nBEN\nla*", "P ANN\nD *La\nP BEN\nD la*"},
+    ReadCase{"escapedOverLines", "\\*one\ntwo\\*", "G *one\\ntwo*"},
     // Lines of one paragraph.
     ReadCase{"action", "INT. A - DAY\n\nLine one.\nLine *two*.\n!FORCED line.\n\nNext.",
              "H INT. A - DAY\nG Line one.\\nLine <i>two</i>.\\nFORCED line.\nG Next."},
