@@ -61,12 +61,13 @@ public:
 
     ImportResult<ImportedScript> read(const pugi::xml_node &root)
     {
+        // Every line of the title page as the file lays it out, the empty ones too: they are its spacing.
         for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
             if (!count())
                 return ImportError(ImportError::Kind::tooManyParagraphs);
-            const EmphasisedText text = textOf(paragraph);
-            if (!text.text.isEmpty())
-                add(ItemType::title, text);
+            ImportedParagraph &title = add(ItemType::title, textOf(paragraph));
+            title.alignment = FdxVocabulary::alignmentCode(paragraph.attribute("Alignment").value());
+            title.spaceBefore = points(paragraph, "SpaceBefore");
         }
         for (const pugi::xml_node &child : root.child("Content").children()) {
             if (!readContentChild(child))
@@ -120,13 +121,22 @@ private:
 
     ImportedParagraph *readParagraph(const pugi::xml_node &paragraph)
     {
+        // A paragraph that starts a new page: the page break follows the paragraph before it.
+        if (paragraph.attribute(FdxVocabulary::startsNewPage).as_bool() && !m_script.paragraphs.empty())
+            m_script.paragraphs.back().pageBreak = true;
         ImportedParagraph *read = classify(paragraph);
-        const char *alignment = paragraph.attribute("Alignment").value();
-        if (std::strcmp(alignment, FdxVocabulary::centred) == 0)
-            read->alignment = 1;
-        else if (std::strcmp(alignment, FdxVocabulary::right) == 0)
-            read->alignment = 2;
+        read->alignment = FdxVocabulary::alignmentCode(paragraph.attribute("Alignment").value());
         return read;
+    }
+
+    // A paragraph's spacing attribute in points, when it is one a page can hold.
+    static std::optional<double> points(const pugi::xml_node &paragraph, const char *name)
+    {
+        bool ok = false;
+        const double value = utf8(paragraph.attribute(name).value()).toDouble(&ok);
+        if (!ok || value < 0 || value > 720)
+            return std::nullopt;
+        return value;
     }
 
     ImportedParagraph *classify(const pugi::xml_node &paragraph)

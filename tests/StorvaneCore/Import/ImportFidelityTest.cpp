@@ -52,8 +52,8 @@ ImportedScript fountain(const char *text)
 }
 
 // The file imported, written as Fountain and as FDX and each imported again: texts, kinds, emphasis,
-// line breaks and alignment come back, and through Fountain the title keys and page breaks as well
-// (the FDX writer has no place for either; a title without a key goes to Fountain under "Title").
+// line breaks, alignment and page breaks come back, and through Fountain the title keys as well (the FDX
+// writer has no place for them; a title without a key goes to Fountain under "Title").
 // Written twice, the Fountain text is the same.
 void expectRoundTrips(const QByteArray &bytes, ImportFormat format)
 {
@@ -62,8 +62,7 @@ void expectRoundTrips(const QByteArray &bytes, ImportFormat format)
     ASSERT_NE(root, nullptr);
     DumpOptions withoutKeys;
     withoutKeys.titleKeys = false;
-    DumpOptions fdxKeeps = withoutKeys;
-    fdxKeeps.pageBreaks = false;
+    const DumpOptions fdxKeeps = withoutKeys;
     const std::string dumped = dumpParagraphs(*root).toStdString();
     const std::string dumpedWithoutKeys = dumpParagraphs(*root, withoutKeys).toStdString();
 
@@ -300,7 +299,25 @@ INSTANTIATE_TEST_SUITE_P(Import, FdxReading, testing::Values(
     FdxCase{"titlePage", "<Paragraph Type=\"Action\"><Text>A.</Text></Paragraph>",
             "<Paragraph Alignment=\"Center\"><Text Style=\"Bold+Underline\">BIG</Text><Text> film</Text></Paragraph>"
             "<Paragraph><Text>by </Text><Text Style=\"Italic\">Ann</Text></Paragraph>",
-            "T <u><b>BIG</b></u> film\nT by <i>Ann</i>\nG A."}));
+            "T <u><b>BIG</b></u> film\nT by <i>Ann</i>\nG A."},
+    FdxCase{"emptyParagraphsStay",
+            "<Paragraph Type=\"Action\"><Text>A.</Text></Paragraph><Paragraph Type=\"General\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"General\"><Text> </Text></Paragraph><Paragraph Type=\"Action\"><Text>B.</Text></Paragraph>"
+            "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text/></Paragraph>",
+            "", "G A.\nG \nG \nG B.\nP ANN\nD "},
+    FdxCase{"generalAndCastListKeepTheirWords",
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. HOUSE - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"Cast List\"><Text>ANN, BEN</Text></Paragraph>"
+            "<Paragraph Type=\"General\"><Text>A general line.</Text></Paragraph>",
+            "", "H INT. HOUSE - DAY\nG ANN, BEN\nG A general line."},
+    // A paragraph that starts a new page ends the page of the one before it, in a speech too.
+    FdxCase{"pageBreaks",
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>A.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>B.</Text></Paragraph>"
+            "<Paragraph Type=\"Character\" StartsNewPage=\"No\"><Text>ANN</Text></Paragraph>"
+            "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>C.</Text></Paragraph>",
+            "", "G| A.\nG B.\nP ANN\nD| Hi.\nG C."}));
 
 // Every sample comes back through both writers.
 TEST(FountainSamplesKeepWords, everySampleComesBackThroughFountainAndFdx)
@@ -443,6 +460,57 @@ TEST(ImportRoundTrip, fdxKeepsStyleRuns)
     const std::string brokenLine = "caps<u><b><i>\\nall";
     throughFountainExpected.replace(throughFountainExpected.find(brokenLine), brokenLine.size(), "caps\\n<u><b><i>all");
     EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*throughFountain)), throughFountainExpected) << fountainText.toStdString();
+}
+
+// The title page as Final Draft lays it out: one line per paragraph, the empty ones spacing it, each
+// with its alignment and space before, and so again after the document is written back to FDX.
+TEST(ImportRoundTrip, fdxTitlePageKeepsItsLinesAlignmentAndSpacing)
+{
+    const QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\" Version=\"3\">"
+                            "<Content><Paragraph Type=\"Action\"><Text>A.</Text></Paragraph></Content><TitlePage><Content>"
+                            "<Paragraph Alignment=\"Center\"><Text Style=\"Bold\">THE BIG FILM</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Center\"><Text></Text></Paragraph>"
+                            "<Paragraph Alignment=\"Center\"><Text/></Paragraph>"
+                            "<Paragraph Alignment=\"Center\" SpaceBefore=\"24\"><Text>written by</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Left\" SpaceBefore=\"240\"><Text>Ann Smith\n1 Road</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Full\"><Text>A note that fills its line.</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Right\" SpaceBefore=\"nonsense\"><Text>Draft 2</Text></Paragraph>"
+                            "<Paragraph><Text>as the template aligns it</Text></Paragraph>"
+                            "</Content></TitlePage></FinalDraft>";
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, file, ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    // The default of a title line, for the lines that leave it to the template.
+    TestDocument plain(QStringLiteral("Screenplay"));
+    BaseItem *plainTitle = ExportTestSupport::exactItem(plain, ItemType::title, QStringLiteral("x"));
+    TestDocument::append(plain.root(), plain.item(ItemType::titlePage));
+    TestDocument::append(plain.root()->firstChild(), plainTitle);
+    plain.root()->assignDefaultMarginsRec();
+    const QString defaults = QStringLiteral("%1 %2").arg(plainTitle->alignment()).arg(plainTitle->spaceBefore());
+    const auto titleLines = [](BaseItem &tree) {
+        QStringList lines;
+        tree.forSelfAndEachDescendant([&lines](BaseItem &item) {
+            if (item.type() == ItemType::title)
+                lines << QStringLiteral("%1 %2 %3").arg(item.alignment()).arg(item.spaceBefore())
+                             .arg(tagged(item.textString().value_or(QString()), TextEmphasis::emphasisOf(item)));
+        });
+        return lines.join(u'\n').toStdString();
+    };
+    const std::string expected = QStringLiteral("1 %1 <b>THE BIG FILM</b>\n1 %1 \n1 %1 \n1 24 written by\n"
+                                                "0 240 Ann Smith\\n1 Road\n3 %1 A note that fills its line.\n"
+                                                "2 %1 Draft 2\n%2 as the template aligns it")
+                                     .arg(plainTitle->spaceBefore())
+                                     .arg(defaults)
+                                     .toStdString();
+    EXPECT_EQ(titleLines(*root), expected);
+
+    const QByteArray fdx = fdxDocument(TestExportSource(root));
+    EXPECT_TRUE(fdx.contains("<Paragraph Alignment=\"Left\" SpaceBefore=\"240\"><Text>Ann Smith\n1 Road</Text></Paragraph>"))
+        << fdx.toStdString();
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *again = reimport(second, fdx, ImportFormat::fdx);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(titleLines(*again), expected) << fdx.toStdString();
 }
 
 TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
