@@ -305,6 +305,14 @@ INSTANTIATE_TEST_SUITE_P(Import, FdxReading, testing::Values(
             "<Paragraph Type=\"General\"><Text> </Text></Paragraph><Paragraph Type=\"Action\"><Text>B.</Text></Paragraph>"
             "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text/></Paragraph>",
             "", "G A.\nG \nG \nG B.\nP ANN\nD "},
+    FdxCase{"emptyParagraphsAtTheEdgesOfScenes",
+            "<Paragraph Type=\"General\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. A - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"General\"/><Paragraph Type=\"Action\"><Text>A.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. B - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"Action\"><Text>B.</Text></Paragraph><Paragraph Type=\"General\"><Text></Text></Paragraph>",
+            "", "G \nH INT. A - DAY\nG \nG A.\nG \nH INT. B - DAY\nG B.\nG "},
     FdxCase{"generalAndCastListKeepTheirWords",
             "<Paragraph Type=\"Scene Heading\"><Text>INT. HOUSE - DAY</Text></Paragraph>"
             "<Paragraph Type=\"Cast List\"><Text>ANN, BEN</Text></Paragraph>"
