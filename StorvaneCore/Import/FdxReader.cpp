@@ -62,12 +62,13 @@ public:
     ImportResult<ImportedScript> read(const pugi::xml_node &root)
     {
         // Every line of the title page as the file lays it out, the empty ones too: they are its spacing.
+        // A line without a space before of its own has none, not the one of our template's title lines.
         for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
             if (!count())
                 return ImportError(ImportError::Kind::tooManyParagraphs);
             ImportedParagraph &title = add(ItemType::title, textOf(paragraph));
             title.alignment = FdxVocabulary::alignmentCode(paragraph.attribute("Alignment").value());
-            title.spaceBefore = points(paragraph, "SpaceBefore");
+            title.spaceBefore = points(paragraph, "SpaceBefore").value_or(0);
         }
         for (const pugi::xml_node &child : root.child("Content").children()) {
             if (!readContentChild(child))

@@ -488,13 +488,13 @@ TEST(ImportRoundTrip, fdxTitlePageKeepsItsLinesAlignmentAndSpacing)
     TestDocument first(QStringLiteral("Screenplay"));
     BaseItem *root = reimport(first, file, ImportFormat::fdx);
     ASSERT_NE(root, nullptr);
-    // The default of a title line, for the lines that leave it to the template.
+    // The template's title line, for the line that leaves its alignment to the template.
     TestDocument plain(QStringLiteral("Screenplay"));
     BaseItem *plainTitle = ExportTestSupport::exactItem(plain, ItemType::title, QStringLiteral("x"));
     TestDocument::append(plain.root(), plain.item(ItemType::titlePage));
     TestDocument::append(plain.root()->firstChild(), plainTitle);
     plain.root()->assignDefaultMarginsRec();
-    const QString defaults = QStringLiteral("%1 %2").arg(plainTitle->alignment()).arg(plainTitle->spaceBefore());
+    ASSERT_NE(plainTitle->spaceBefore(), 0) << "the template's own space before would not be told apart";
     const auto titleLines = [](BaseItem &tree) {
         QStringList lines;
         tree.forSelfAndEachDescendant([&lines](BaseItem &item) {
@@ -504,11 +504,11 @@ TEST(ImportRoundTrip, fdxTitlePageKeepsItsLinesAlignmentAndSpacing)
         });
         return lines.join(u'\n').toStdString();
     };
-    const std::string expected = QStringLiteral("1 %1 <b>THE BIG FILM</b>\n1 %1 \n1 %1 \n1 24 written by\n"
-                                                "0 240 Ann Smith\\n1 Road\n3 %1 A note that fills its line.\n"
-                                                "2 %1 Draft 2\n%2 as the template aligns it")
-                                     .arg(plainTitle->spaceBefore())
-                                     .arg(defaults)
+    // Without a space before of its own a line has none, as in Final Draft.
+    const std::string expected = QStringLiteral("1 0 <b>THE BIG FILM</b>\n1 0 \n1 0 \n1 24 written by\n"
+                                                "0 240 Ann Smith\\n1 Road\n3 0 A note that fills its line.\n"
+                                                "2 0 Draft 2\n%1 0 as the template aligns it")
+                                     .arg(plainTitle->alignment())
                                      .toStdString();
     EXPECT_EQ(titleLines(*root), expected);
 
