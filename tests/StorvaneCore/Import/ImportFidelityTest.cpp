@@ -521,6 +521,67 @@ TEST(ImportRoundTrip, fdxTitlePageKeepsItsLinesAlignmentAndSpacing)
     EXPECT_EQ(titleLines(*again), expected) << fdx.toStdString();
 }
 
+QByteArray importFixture(const char *name)
+{
+    QFile file(QString(STORVANE_IMPORT_FIXTURES) + u'/' + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A song in italics over the lines of a speech, bold over the lines of action, escaped stars and lone
+// markers: the italics survive every save, and what was literal stays literal.
+TEST(ImportRoundTrip, emphasisOverLinesFixtureSurvivesEverySave)
+{
+    const QByteArray fountain = importFixture("EmphasisOverLines.fountain");
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, fountain, ImportFormat::fountain);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(dumpParagraphs(*root).toStdString(),
+              "T[Title] The Song\nT[Author] Ann Smith\nH INT. BAR - NIGHT\n"
+              "G The band plays. <b>Loud\\nand proud.</b> A sign reads *OPEN*.\n"
+              "P ANN\nPar (softly)\nD <i>Oh the night is long,\\nand the road is *wide*,\\nI sing my song\\n\\n"
+              "to the other side.</i>\nP BEN\nD A lone *marker\nP MARY\nD| stays text.*\n"
+              "H EXT. STREET - DAY\nG Two lines\\nof action.");
+    expectRoundTrips(fountain, ImportFormat::fountain);
+
+    // Written back, the song is one pair of markers around its lines, and the stars that were text are
+    // escaped.
+    const QString written = QString::fromUtf8(fountainDocument(TestExportSource(root)));
+    EXPECT_TRUE(written.contains(QStringLiteral("*Oh the night is long,\nand the road is \\*wide\\*,\nI sing my song\n"
+                                                "  \nto the other side.*\n")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("**Loud\nand proud.**"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("A lone \\*marker\n"))) << written.toStdString();
+}
+
+// A title page as Final Draft writes it, general and cast-list paragraphs, an empty paragraph, a page
+// break: every line and every word is there after the import and again after the document is written
+// back to FDX.
+TEST(ImportRoundTrip, fdxTitlePageFixtureKeepsEveryLine)
+{
+    const QByteArray fdx = importFixture("TitlePage.fdx");
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, fdx, ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    const std::string expected = "T \nT \nT \nT <u><b>THE HOUSE</b></u>\nT \nT written by\nT Ann Smith\nT \nT \n"
+                                 "T 1 Road\nT Town\nT Registered with the guild.\nT Draft 2\n"
+                                 "H INT. HOUSE - DAY\nG ANN, BEN\nG Ann waits.\nG \nG A general line.\nP ANN\n"
+                                 "D| <i>La la,\\nla la.</i>\nG On a new page.\nG>< THE END";
+    EXPECT_EQ(dumpParagraphs(*root).toStdString(), expected);
+    std::vector<qint64> alignments;
+    root->forSelfAndEachDescendant([&alignments](BaseItem &item) {
+        if (item.type() == ItemType::title)
+            alignments.push_back(item.alignment());
+    });
+    EXPECT_EQ(alignments, (std::vector<qint64>{1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 3, 2}));
+
+    const QByteArray written = fdxDocument(TestExportSource(root));
+    TestDocument again(QStringLiteral("Screenplay"));
+    BaseItem *reread = reimport(again, written, ImportFormat::fdx);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(dumpParagraphs(*reread).toStdString(), expected) << written.toStdString();
+}
+
 TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
 {
     using FountainSyntax::writeEmphasis;
