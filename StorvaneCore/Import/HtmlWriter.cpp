@@ -197,13 +197,15 @@ private:
         return QStringLiteral("<p") + attribute + u'>' + htmlMarkup(item) + QStringLiteral("</p>");
     }
 
-    // The CSS of a centred or right-aligned paragraph; empty for the others.
+    // The CSS of a centred, right-aligned or justified paragraph; empty for the others.
     static QString alignment(const BaseItem &item)
     {
         if (item.alignment() == 1)
             return QStringLiteral(" text-align:center; ");
         if (item.alignment() == 2)
             return QStringLiteral(" text-align:right; ");
+        if (item.alignment() == 3)
+            return QStringLiteral(" text-align:justify; ");
         return {};
     }
 
