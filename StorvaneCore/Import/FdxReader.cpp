@@ -2,6 +2,7 @@
 
 #include "Import/FdxVocabulary.h"
 #include "Import/TextEmphasis.h"
+#include "Model/Persona.h"
 
 #include <QRegularExpression>
 
@@ -74,6 +75,7 @@ public:
             if (!readContentChild(child))
                 return ImportError(ImportError::Kind::tooManyParagraphs);
         }
+        takeCastLists();
         const pugi::xml_node pageSize = root.child("PageLayout").child("PageSize");
         const std::optional<double> width = inches(pageSize, "Width");
         const std::optional<double> height = inches(pageSize, "Height");
@@ -160,11 +162,53 @@ private:
             return &add(ItemType::dialog, text);
         if (std::strcmp(type, FdxVocabulary::parenthetical) == 0)
             return &add(ItemType::parenthetical, text);
+        if (std::strcmp(type, FdxVocabulary::castList) == 0 && !m_script.paragraphs.empty()
+            && m_script.paragraphs.back().kind == ItemType::intExt)
+            m_castLists.push_back(m_script.paragraphs.size());
         ImportedParagraph &general = add(ItemType::general, text);
         if ((std::strcmp(type, FdxVocabulary::generalTypes[0]) == 0 && m_vocabulary.transition)
             || (std::strcmp(type, FdxVocabulary::generalTypes[1]) == 0 && m_vocabulary.shot))
             general.templateItem = utf8(type);
         return &general;
+    }
+
+    // A cast list under a heading that names the scene's speakers, in the order they first speak, is the
+    // list our scene shows of itself: the heading's scene shows its cast, and the paragraph goes. Any
+    // other stays a line of text, so that no word of it is lost.
+    void takeCastLists()
+    {
+        std::vector<ImportedParagraph> &paragraphs = m_script.paragraphs;
+        for (auto at = m_castLists.rbegin(); at != m_castLists.rend(); ++at) {
+            const ImportedParagraph &list = paragraphs[*at];
+            if (!list.emphasis.empty() || !list.notes.isEmpty())
+                continue;
+            QStringList speakers;
+            for (std::size_t i = *at + 1; i < paragraphs.size() && paragraphs[i].kind != ItemType::intExt; ++i) {
+                if (paragraphs[i].kind != ItemType::persona)
+                    continue;
+                const QString name = Persona::trimmedName(paragraphs[i].text).name.toUpper();
+                if (!name.isEmpty() && !speakers.contains(name))
+                    speakers << name;
+            }
+            if (speakers.isEmpty() || castNames(list.text) != speakers)
+                continue;
+            ImportedParagraph &heading = paragraphs[*at - 1];
+            heading.castList = true;
+            heading.pageBreak = heading.pageBreak || list.pageBreak;
+            paragraphs.erase(paragraphs.begin() + qsizetype(*at));
+        }
+    }
+
+    // The names of a cast list, "(ANN, BEN)" or "ANN, BEN", in upper case.
+    static QStringList castNames(QString text)
+    {
+        text = text.trimmed();
+        if (text.startsWith(u'(') && text.endsWith(u')'))
+            text = text.mid(1, text.size() - 2);
+        QStringList names;
+        for (const QString &name : text.split(u','))
+            names << name.trimmed().toUpper();
+        return names;
     }
 
     // The file's header and footer, taken only when one of them holds the page number.
@@ -225,6 +269,7 @@ private:
 
     ImportVocabulary m_vocabulary;
     ImportedScript m_script;
+    std::vector<std::size_t> m_castLists; // the cast lists that stand right below a heading, in order
     std::size_t m_count = 0;
 };
 

@@ -17,6 +17,8 @@ inline constexpr const char *action = "Action";
 inline constexpr const char *character = "Character";
 inline constexpr const char *dialogue = "Dialogue";
 inline constexpr const char *parenthetical = "Parenthetical";
+// The list of the characters of a scene below its heading: the cast list a scene of ours can show.
+inline constexpr const char *castList = "Cast List";
 // General paragraphs whose template item has a paragraph type of its own, named alike.
 inline constexpr std::array<const char *, 2> generalTypes{"Transition", "Shot"};
 // A paragraph's "Alignment", by our alignment codes: left, centred, right, justified.

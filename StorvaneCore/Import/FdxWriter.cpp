@@ -9,6 +9,7 @@
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
 #include "Model/Revision.h"
+#include "Model/Scene.h"
 
 #include <pugixml.hpp>
 
@@ -69,9 +70,9 @@ const char *generalType(const BaseItem &item)
 }
 
 // The scenes of the root and every child of its acts, in tree order.
-std::vector<const BaseItem *> containers(const BaseItem &root)
+std::vector<BaseItem *> containers(const BaseItem &root)
 {
-    std::vector<const BaseItem *> result;
+    std::vector<BaseItem *> result;
     for (BaseItem *child = root.firstChild(); child; child = child->next()) {
         if (child->type() == ItemType::scene)
             result.push_back(child);
@@ -89,7 +90,7 @@ class ScriptContent
 public:
     void write(pugi::xml_node content, const BaseItem &root)
     {
-        for (const BaseItem *container : containers(root)) {
+        for (BaseItem *container : containers(root)) {
             for (BaseItem *child = container->firstChild(); child; child = child->next()) {
                 switch (child->type()) {
                 case ItemType::general:
@@ -103,6 +104,7 @@ public:
                     break;
                 case ItemType::intExt:
                     sceneHeading(content, *child);
+                    castList(content, *container);
                     break;
                 default:
                     break;
@@ -131,6 +133,23 @@ private:
         const QString number = ExportText::xmlSafeCharacters(static_cast<const IntExt &>(item).number());
         if (!number.isEmpty())
             paragraph.append_attribute("Number") = number.toUtf8().constData();
+    }
+
+    // The cast a scene shows below its heading, as Final Draft's paragraph for it.
+    void castList(pugi::xml_node parent, BaseItem &container)
+    {
+        auto *scene = dynamic_cast<Scene *>(&container);
+        if (!scene || !scene->showCastList())
+            return;
+        const QStringList cast = scene->allPersonasInside();
+        if (cast.isEmpty())
+            return;
+        pugi::xml_node paragraph = parent.append_child("Paragraph");
+        paragraph.append_attribute("Type") = FdxVocabulary::castList;
+        if (std::exchange(m_breakBefore, false))
+            paragraph.append_attribute(FdxVocabulary::startsNewPage) = "Yes";
+        const QString text = ExportText::xmlSafeCharacters(u'(' + cast.join(QStringLiteral(", ")) + u')');
+        paragraph.append_child("Text").text().set(text.toUtf8().constData());
     }
 
     void statement(pugi::xml_node parent, const BaseItem &item)

@@ -309,6 +309,8 @@ private:
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
             place(scene(), *item);
+            if (paragraph.castList)
+                static_cast<Scene &>(scene()).setShowCastList(true);
             return item;
         }
         case ItemType::persona:

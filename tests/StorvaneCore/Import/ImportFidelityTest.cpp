@@ -582,6 +582,58 @@ TEST(ImportRoundTrip, fdxTitlePageFixtureKeepsEveryLine)
     EXPECT_EQ(dumpParagraphs(*reread).toStdString(), expected) << written.toStdString();
 }
 
+// A cast list under a heading that names the speakers of its scene is the cast list the scene shows of
+// itself, and goes back to FDX as one; any other stays a line of text.
+TEST(ImportRoundTrip, fdxCastListOfTheSpeakersIsTheScenesCastList)
+{
+    const struct {
+        const char *name;
+        const char *list; // the Text of the Cast List paragraph
+        bool shown;       // the scene shows its cast instead of the line
+    } cases[] = {{"in brackets", "<Text>(ANN, BEN)</Text>", true},
+                 {"without brackets, in any case", "<Text>  Ann,ben </Text>", true},
+                 {"another order", "<Text>(BEN, ANN)</Text>", false},
+                 {"one missing", "<Text>(ANN)</Text>", false},
+                 {"one more", "<Text>(ANN, BEN, CLEO)</Text>", false},
+                 {"with emphasis", "<Text Style=\"Bold\">(ANN, BEN)</Text>", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" "
+                                           "Version=\"5\"><Content>"
+                                           "<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                                           "<Paragraph Type=\"Cast List\">")
+                                + c.list
+                                + "</Paragraph><Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Character\"><Text>BEN (V.O.)</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Ho.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Bye.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Scene Heading\" StartsNewPage=\"Yes\"><Text>INT. ROOF - NIGHT</Text></Paragraph>"
+                                  "</Content></FinalDraft>";
+        TestDocument document(QStringLiteral("Screenplay"));
+        BaseItem *root = reimport(document, file, ImportFormat::fdx);
+        ASSERT_NE(root, nullptr);
+        auto *hall = dynamic_cast<Scene *>(root->firstChild());
+        ASSERT_TRUE(hall);
+        EXPECT_EQ(hall->showCastList(), c.shown);
+        const QString dump = dumpParagraphs(*root);
+        EXPECT_EQ(dump.count(QStringLiteral("\nG ")), c.shown ? 0 : 1) << dump.toStdString();
+        EXPECT_TRUE(dump.contains(QStringLiteral("D| Bye.\nH INT. ROOF"))) << dump.toStdString();
+
+        const QByteArray written = fdxDocument(TestExportSource(root));
+        EXPECT_EQ(written.contains("<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                                   "<Paragraph Type=\"Cast List\"><Text>(ANN, BEN)</Text></Paragraph>"),
+                  c.shown)
+            << written.toStdString();
+        TestDocument again(QStringLiteral("Screenplay"));
+        BaseItem *reread = reimport(again, written, ImportFormat::fdx);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(static_cast<Scene *>(reread->firstChild())->showCastList(), c.shown);
+        EXPECT_EQ(dumpParagraphs(*reread).toStdString(), dump.toStdString());
+    }
+}
+
 TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)
 {
     using FountainSyntax::writeEmphasis;
