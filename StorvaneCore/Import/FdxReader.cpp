@@ -5,6 +5,7 @@
 #include "Model/Persona.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <pugixml.hpp>
 
@@ -178,25 +179,43 @@ private:
     void takeCastLists()
     {
         std::vector<ImportedParagraph> &paragraphs = m_script.paragraphs;
-        for (auto at = m_castLists.rbegin(); at != m_castLists.rend(); ++at) {
-            const ImportedParagraph &list = paragraphs[*at];
+        std::vector<bool> taken(paragraphs.size(), false);
+        std::size_t takenCount = 0;
+        for (const std::size_t at : m_castLists) {
+            const ImportedParagraph &list = paragraphs[at];
             if (!list.emphasis.empty() || !list.notes.isEmpty())
                 continue;
+            const QStringList names = castNames(list.text);
             QStringList speakers;
-            for (std::size_t i = *at + 1; i < paragraphs.size() && paragraphs[i].kind != ItemType::intExt; ++i) {
+            QSet<QString> seen;
+            // The scene's speakers, until they are more than the list names.
+            for (std::size_t i = at + 1; i < paragraphs.size() && paragraphs[i].kind != ItemType::intExt
+                                         && speakers.size() <= names.size();
+                 ++i) {
                 if (paragraphs[i].kind != ItemType::persona)
                     continue;
                 const QString name = Persona::trimmedName(paragraphs[i].text).name.toUpper();
-                if (!name.isEmpty() && !speakers.contains(name))
+                if (!name.isEmpty() && !seen.contains(name)) {
+                    seen.insert(name);
                     speakers << name;
+                }
             }
-            if (speakers.isEmpty() || castNames(list.text) != speakers)
+            if (speakers.isEmpty() || names != speakers)
                 continue;
-            ImportedParagraph &heading = paragraphs[*at - 1];
+            ImportedParagraph &heading = paragraphs[at - 1];
             heading.castList = true;
             heading.pageBreak = heading.pageBreak || list.pageBreak;
-            paragraphs.erase(paragraphs.begin() + qsizetype(*at));
+            taken[at] = true;
+            ++takenCount;
         }
+        if (takenCount == 0)
+            return;
+        // One pass for all of them: a file of many scenes must not be copied once for each.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            if (!taken[i])
+                paragraphs[kept++] = std::move(paragraphs[i]);
+        paragraphs.resize(kept);
     }
 
     // The names of a cast list, "(ANN, BEN)" or "ANN, BEN", in upper case.
