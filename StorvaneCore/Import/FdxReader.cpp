@@ -2,8 +2,10 @@
 
 #include "Import/FdxVocabulary.h"
 #include "Import/TextEmphasis.h"
+#include "Model/Persona.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <pugixml.hpp>
 
@@ -61,17 +63,20 @@ public:
 
     ImportResult<ImportedScript> read(const pugi::xml_node &root)
     {
+        // Every line of the title page as the file lays it out, the empty ones too: they are its spacing.
+        // A line without a space before of its own has none, not the one of our template's title lines.
         for (const pugi::xml_node &paragraph : root.child("TitlePage").child("Content").children("Paragraph")) {
             if (!count())
                 return ImportError(ImportError::Kind::tooManyParagraphs);
-            const EmphasisedText text = textOf(paragraph);
-            if (!text.text.isEmpty())
-                add(ItemType::title, text);
+            ImportedParagraph &title = add(ItemType::title, textOf(paragraph));
+            title.alignment = FdxVocabulary::alignmentCode(paragraph.attribute("Alignment").value());
+            title.spaceBefore = points(paragraph, "SpaceBefore").value_or(0);
         }
         for (const pugi::xml_node &child : root.child("Content").children()) {
             if (!readContentChild(child))
                 return ImportError(ImportError::Kind::tooManyParagraphs);
         }
+        takeCastLists();
         const pugi::xml_node pageSize = root.child("PageLayout").child("PageSize");
         const std::optional<double> width = inches(pageSize, "Width");
         const std::optional<double> height = inches(pageSize, "Height");
@@ -120,13 +125,22 @@ private:
 
     ImportedParagraph *readParagraph(const pugi::xml_node &paragraph)
     {
+        // A paragraph that starts a new page: the page break follows the paragraph before it.
+        if (paragraph.attribute(FdxVocabulary::startsNewPage).as_bool() && !m_script.paragraphs.empty())
+            m_script.paragraphs.back().pageBreak = true;
         ImportedParagraph *read = classify(paragraph);
-        const char *alignment = paragraph.attribute("Alignment").value();
-        if (std::strcmp(alignment, FdxVocabulary::centred) == 0)
-            read->alignment = 1;
-        else if (std::strcmp(alignment, FdxVocabulary::right) == 0)
-            read->alignment = 2;
+        read->alignment = FdxVocabulary::alignmentCode(paragraph.attribute("Alignment").value());
         return read;
+    }
+
+    // A paragraph's spacing attribute in points, when it is one a page can hold.
+    static std::optional<double> points(const pugi::xml_node &paragraph, const char *name)
+    {
+        bool ok = false;
+        const double value = utf8(paragraph.attribute(name).value()).toDouble(&ok);
+        if (!ok || value < 0 || value > 720)
+            return std::nullopt;
+        return value;
     }
 
     ImportedParagraph *classify(const pugi::xml_node &paragraph)
@@ -149,11 +163,71 @@ private:
             return &add(ItemType::dialog, text);
         if (std::strcmp(type, FdxVocabulary::parenthetical) == 0)
             return &add(ItemType::parenthetical, text);
+        if (std::strcmp(type, FdxVocabulary::castList) == 0 && !m_script.paragraphs.empty()
+            && m_script.paragraphs.back().kind == ItemType::intExt)
+            m_castLists.push_back(m_script.paragraphs.size());
         ImportedParagraph &general = add(ItemType::general, text);
         if ((std::strcmp(type, FdxVocabulary::generalTypes[0]) == 0 && m_vocabulary.transition)
             || (std::strcmp(type, FdxVocabulary::generalTypes[1]) == 0 && m_vocabulary.shot))
             general.templateItem = utf8(type);
         return &general;
+    }
+
+    // A cast list under a heading that names the scene's speakers, in the order they first speak, is the
+    // list our scene shows of itself: the heading's scene shows its cast, and the paragraph goes. Any
+    // other stays a line of text, so that no word of it is lost.
+    void takeCastLists()
+    {
+        std::vector<ImportedParagraph> &paragraphs = m_script.paragraphs;
+        std::vector<bool> taken(paragraphs.size(), false);
+        std::size_t takenCount = 0;
+        for (const std::size_t at : m_castLists) {
+            const ImportedParagraph &list = paragraphs[at];
+            if (!list.emphasis.empty() || !list.notes.isEmpty())
+                continue;
+            const QStringList names = castNames(list.text);
+            QStringList speakers;
+            QSet<QString> seen;
+            // The scene's speakers, until they are more than the list names.
+            for (std::size_t i = at + 1; i < paragraphs.size() && paragraphs[i].kind != ItemType::intExt
+                                         && speakers.size() <= names.size();
+                 ++i) {
+                if (paragraphs[i].kind != ItemType::persona)
+                    continue;
+                const QString name = Persona::trimmedName(paragraphs[i].text).name.toUpper();
+                if (!name.isEmpty() && !seen.contains(name)) {
+                    seen.insert(name);
+                    speakers << name;
+                }
+            }
+            if (speakers.isEmpty() || names != speakers)
+                continue;
+            ImportedParagraph &heading = paragraphs[at - 1];
+            heading.castList = true;
+            heading.pageBreak = heading.pageBreak || list.pageBreak;
+            taken[at] = true;
+            ++takenCount;
+        }
+        if (takenCount == 0)
+            return;
+        // One pass for all of them: a file of many scenes must not be copied once for each.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            if (!taken[i])
+                paragraphs[kept++] = std::move(paragraphs[i]);
+        paragraphs.resize(kept);
+    }
+
+    // The names of a cast list, "(ANN, BEN)" or "ANN, BEN", in upper case.
+    static QStringList castNames(QString text)
+    {
+        text = text.trimmed();
+        if (text.startsWith(u'(') && text.endsWith(u')'))
+            text = text.mid(1, text.size() - 2);
+        QStringList names;
+        for (const QString &name : text.split(u','))
+            names << name.trimmed().toUpper();
+        return names;
     }
 
     // The file's header and footer, taken only when one of them holds the page number.
@@ -214,6 +288,7 @@ private:
 
     ImportVocabulary m_vocabulary;
     ImportedScript m_script;
+    std::vector<std::size_t> m_castLists; // the cast lists that stand right below a heading, in order
     std::size_t m_count = 0;
 };
 

@@ -9,9 +9,11 @@
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
 #include "Model/Revision.h"
+#include "Model/Scene.h"
 
 #include <pugixml.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,25 +52,12 @@ void appendTexts(pugi::xml_node paragraph, const BaseItem &item)
         piece(at, string.size(), Emphasis{});
 }
 
-// A "Paragraph" of the type with the item's text.
-pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *kind)
+// The alignment of an item as an "Alignment" value.
+const char *alignmentValue(const BaseItem &item)
 {
-    pugi::xml_node paragraph = parent.append_child("Paragraph");
-    paragraph.append_attribute("Type") = kind;
-    if (item.alignment() == 1)
-        paragraph.append_attribute("Alignment") = FdxVocabulary::centred;
-    else if (item.alignment() == 2)
-        paragraph.append_attribute("Alignment") = FdxVocabulary::right;
-    appendTexts(paragraph, item);
-    return paragraph;
-}
-
-void sceneHeading(pugi::xml_node parent, const BaseItem &item)
-{
-    pugi::xml_node paragraph = generic(parent, item, FdxVocabulary::sceneHeading);
-    const QString number = ExportText::xmlSafeCharacters(static_cast<const IntExt &>(item).number());
-    if (!number.isEmpty())
-        paragraph.append_attribute("Number") = number.toUtf8().constData();
+    const qint64 code = item.alignment();
+    return code >= 0 && code < qint64(FdxVocabulary::alignments.size()) ? FdxVocabulary::alignments[std::size_t(code)]
+                                                                         : nullptr;
 }
 
 const char *generalType(const BaseItem &item)
@@ -80,36 +69,10 @@ const char *generalType(const BaseItem &item)
     return FdxVocabulary::action;
 }
 
-void statement(pugi::xml_node parent, const BaseItem &item)
-{
-    for (BaseItem *child = item.firstChild(); child; child = child->next()) {
-        switch (child->type()) {
-        case ItemType::persona:
-            generic(parent, *child, FdxVocabulary::character);
-            break;
-        case ItemType::dialog:
-            generic(parent, *child, FdxVocabulary::dialogue);
-            break;
-        case ItemType::parenthetical:
-            generic(parent, *child, FdxVocabulary::parenthetical);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void dualStatement(pugi::xml_node parent, const BaseItem &item)
-{
-    pugi::xml_node dual = parent.append_child("DualDialogue");
-    for (BaseItem *child = item.firstChild(); child; child = child->next())
-        statement(dual, *child);
-}
-
 // The scenes of the root and every child of its acts, in tree order.
-std::vector<const BaseItem *> containers(const BaseItem &root)
+std::vector<BaseItem *> containers(const BaseItem &root)
 {
-    std::vector<const BaseItem *> result;
+    std::vector<BaseItem *> result;
     for (BaseItem *child = root.firstChild(); child; child = child->next()) {
         if (child->type() == ItemType::scene)
             result.push_back(child);
@@ -120,31 +83,106 @@ std::vector<const BaseItem *> containers(const BaseItem &root)
     return result;
 }
 
-void content(pugi::xml_node content, const BaseItem &root)
+// The paragraphs of the script in reading order. A page break of ours follows its item; Final Draft marks
+// the paragraph after it as one that starts a new page.
+class ScriptContent
 {
-    for (const BaseItem *container : containers(root)) {
-        for (BaseItem *child = container->firstChild(); child; child = child->next()) {
+public:
+    void write(pugi::xml_node content, const BaseItem &root)
+    {
+        for (BaseItem *container : containers(root)) {
+            for (BaseItem *child = container->firstChild(); child; child = child->next()) {
+                switch (child->type()) {
+                case ItemType::general:
+                    generic(content, *child, generalType(*child));
+                    break;
+                case ItemType::statement:
+                    statement(content, *child);
+                    break;
+                case ItemType::dualStatement:
+                    dualStatement(content, *child);
+                    break;
+                case ItemType::intExt:
+                    sceneHeading(content, *child);
+                    castList(content, *container);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    // A "Paragraph" of the type with the item's text; its alignment when it is not the usual left.
+    pugi::xml_node generic(pugi::xml_node parent, const BaseItem &item, const char *kind)
+    {
+        pugi::xml_node paragraph = parent.append_child("Paragraph");
+        paragraph.append_attribute("Type") = kind;
+        if (const char *alignment = alignmentValue(item); alignment && item.alignment() != 0)
+            paragraph.append_attribute("Alignment") = alignment;
+        if (std::exchange(m_breakBefore, item.hasPageBreak()))
+            paragraph.append_attribute(FdxVocabulary::startsNewPage) = "Yes";
+        appendTexts(paragraph, item);
+        return paragraph;
+    }
+
+    void sceneHeading(pugi::xml_node parent, const BaseItem &item)
+    {
+        pugi::xml_node paragraph = generic(parent, item, FdxVocabulary::sceneHeading);
+        const QString number = ExportText::xmlSafeCharacters(static_cast<const IntExt &>(item).number());
+        if (!number.isEmpty())
+            paragraph.append_attribute("Number") = number.toUtf8().constData();
+    }
+
+    // The cast a scene shows below its heading, as Final Draft's paragraph for it.
+    void castList(pugi::xml_node parent, BaseItem &container)
+    {
+        auto *scene = dynamic_cast<Scene *>(&container);
+        if (!scene || !scene->showCastList())
+            return;
+        const QStringList cast = scene->allPersonasInside();
+        if (cast.isEmpty())
+            return;
+        pugi::xml_node paragraph = parent.append_child("Paragraph");
+        paragraph.append_attribute("Type") = FdxVocabulary::castList;
+        if (std::exchange(m_breakBefore, false))
+            paragraph.append_attribute(FdxVocabulary::startsNewPage) = "Yes";
+        const QString text = ExportText::xmlSafeCharacters(u'(' + cast.join(QStringLiteral(", ")) + u')');
+        paragraph.append_child("Text").text().set(text.toUtf8().constData());
+    }
+
+    void statement(pugi::xml_node parent, const BaseItem &item)
+    {
+        for (BaseItem *child = item.firstChild(); child; child = child->next()) {
             switch (child->type()) {
-            case ItemType::general:
-                generic(content, *child, generalType(*child));
+            case ItemType::persona:
+                generic(parent, *child, FdxVocabulary::character);
                 break;
-            case ItemType::statement:
-                statement(content, *child);
+            case ItemType::dialog:
+                generic(parent, *child, FdxVocabulary::dialogue);
                 break;
-            case ItemType::dualStatement:
-                dualStatement(content, *child);
-                break;
-            case ItemType::intExt:
-                sceneHeading(content, *child);
+            case ItemType::parenthetical:
+                generic(parent, *child, FdxVocabulary::parenthetical);
                 break;
             default:
                 break;
             }
         }
     }
-}
 
-// The lines of the root's title pages, when there are any.
+    void dualStatement(pugi::xml_node parent, const BaseItem &item)
+    {
+        pugi::xml_node dual = parent.append_child("DualDialogue");
+        for (BaseItem *child = item.firstChild(); child; child = child->next())
+            statement(dual, *child);
+    }
+
+    bool m_breakBefore = false;
+};
+
+// The lines of the root's title pages, when there are any, each with its alignment and space before:
+// the empty lines too, which space the page.
 void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
 {
     pugi::xml_node lines;
@@ -156,7 +194,11 @@ void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
                 continue;
             if (!lines)
                 lines = finalDraft.append_child("TitlePage").append_child("Content");
-            appendTexts(lines.append_child("Paragraph"), *title);
+            pugi::xml_node paragraph = lines.append_child("Paragraph");
+            if (const char *alignment = alignmentValue(*title))
+                paragraph.append_attribute("Alignment") = alignment;
+            paragraph.append_attribute("SpaceBefore") = QString::number(title->spaceBefore()).toUtf8().constData();
+            appendTexts(paragraph, *title);
         }
     }
 }
@@ -203,7 +245,7 @@ QByteArray fdxDocument(const ExportSource &source)
     finalDraft.append_attribute("Version") = "3";
     pugi::xml_node contentNode = finalDraft.append_child("Content");
     if (const BaseItem *root = source.rootItem()) {
-        content(contentNode, *root);
+        ScriptContent().write(contentNode, *root);
         titlePage(finalDraft, *root);
         if (Revision *revision = root->revision())
             headerAndFooter(finalDraft, *revision);

@@ -182,10 +182,7 @@ EmphasisedText readEmphasis(QStringView marked)
         Token &token = tokens[t];
         switch (token.kind) {
         case TokenKind::text:
-            break;
         case TokenKind::lineBreak:
-            openStars.clear();
-            openUnderscores.clear();
             break;
         case TokenKind::stars: {
             qsizetype remaining = token.length;
@@ -267,7 +264,16 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
 
     // Each flag over the whole stretch it covers, so that the runs of a nested emphasis share one pair
     // of its markers and the blanks inside the stretch keep it; without blanks at the stretch's ends,
-    // where a marker would not pair.
+    // where a marker would not pair. A stretch goes on over line breaks between its runs (the lines of
+    // a song in italics are one pair of markers), as the reader pairs them.
+    const auto onlyLineBreaks = [&text](qsizetype from, qsizetype to) {
+        if (from >= to)
+            return from == to;
+        for (qsizetype i = from; i < to; ++i)
+            if (text[i] != u'\n')
+                return false;
+        return true;
+    };
     std::vector<std::pair<TextRange, int>> ranges;
     for (int flag = 0; flag < 3; ++flag) {
         std::optional<TextRange> open;
@@ -288,8 +294,8 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
             const bool on = flag == 0 ? run.emphasis.bold : flag == 1 ? run.emphasis.italic : run.emphasis.underline;
             if (!on)
                 continue;
-            if (open && open->end() == run.range.location) {
-                open->length += run.range.length;
+            if (open && onlyLineBreaks(open->end(), run.range.location)) {
+                open->length = run.range.end() - open->location;
                 continue;
             }
             close();
@@ -353,7 +359,19 @@ QString writeEmphasis(QStringView line, const std::vector<EmphasisRun> &emphasis
     const EmphasisedText reread = readEmphasis(result);
     if (reread.text == plainLine && reread.emphasis == runs)
         return result;
-    return writeEmphasis(text, {});
+    if (!text.contains(u'\n'))
+        return writeEmphasis(text, {});
+    // Lines that do not pair as a whole keep the emphasis that each line can carry alone.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\n')
+            continue;
+        const TextRange line{start, i - start};
+        lines << writeEmphasis(text.mid(line.location, line.length), TextEmphasis::within(trimmedLine.emphasis, line));
+        start = i + 1;
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace FountainSyntax

@@ -32,12 +32,18 @@ bool opensTitlePage(const QString &line)
 }
 
 // The item's text as Fountain lines, one for each line of the text: trimmed, every character that
-// Fountain would take for markup escaped, and the emphasis as markers.
-QStringList markedLines(const BaseItem &item)
+// Fountain would take for markup escaped, and the emphasis as markers. Within one paragraph a pair of
+// markers may enclose line breaks; the lines of a title page are paragraphs of their own, which
+// `LinePairs::apart` keeps from sharing a pair.
+enum class LinePairs { across, apart };
+
+QStringList markedLines(const BaseItem &item, LinePairs pairs = LinePairs::across)
 {
     const QString text = ExportText::plainText(item);
     const std::vector<EmphasisRun> emphasis = TextEmphasis::emphasisOf(item);
     QStringList lines;
+    QString joined;
+    std::vector<EmphasisRun> joinedEmphasis;
     std::size_t firstRun = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -49,13 +55,26 @@ QStringList markedLines(const BaseItem &item)
         std::vector<EmphasisRun> inLine;
         for (std::size_t r = firstRun; r < emphasis.size() && emphasis[r].range.location < line.end(); ++r)
             inLine.push_back(emphasis[r]);
-        lines << writeEmphasis(QStringView(text).mid(line.location, line.length),
-                               TextEmphasis::within(inLine, line));
+        const QStringView lineText = QStringView(text).mid(line.location, line.length);
+        if (pairs == LinePairs::apart) {
+            lines << writeEmphasis(lineText, TextEmphasis::within(inLine, line));
+        } else {
+            const EmphasisedText trimmed = TextEmphasis::trimmed(lineText.toString(), TextEmphasis::within(inLine, line));
+            if (start > 0)
+                joined += u'\n';
+            for (EmphasisRun run : trimmed.emphasis) {
+                run.range.location += joined.size();
+                joinedEmphasis.push_back(run);
+            }
+            joined += trimmed.text;
+        }
         if (i + 1 < text.size() && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    return lines;
+    if (pairs == LinePairs::apart)
+        return lines;
+    return writeEmphasis(joined, joinedEmphasis).split(u'\n');
 }
 
 // The item's text as one Fountain line: its lines parted by blanks.
@@ -131,7 +150,7 @@ private:
             for (BaseItem *title = page->firstChild(); title; title = title->next()) {
                 if (title->type() != ItemType::title)
                     continue;
-                QStringList values = markedLines(*title);
+                QStringList values = markedLines(*title, LinePairs::apart);
                 values.removeAll(QString());
                 if (values.isEmpty())
                     continue;

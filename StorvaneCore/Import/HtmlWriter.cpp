@@ -71,13 +71,14 @@ public:
         QByteArray body;
         if (BaseItem *root = m_source.rootItem())
             walk(*root, body);
-        const QByteArray head = (QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
+        const QByteArray head = (QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><title>")
+                                 + htmlText(pageTitle()) + QStringLiteral("</title><STYLE>.uppercase{text-transform: "
                                                 "uppercase} .character {font-weight:bold;text-align:center} "
                                                 ".dialogue {text-align:center} body{width:")
                                  + decimal(m_paperWidth) + QStringLiteral("px;}</STYLE>") + m_htmlExtra
-                                 + QStringLiteral("</HEAD><BODY><Content>"))
+                                 + QStringLiteral("</HEAD><BODY><div class=\"content\">"))
                                     .toUtf8();
-        const QByteArray tail("</Content></BODY></HTML>");
+        const QByteArray tail("</div></BODY></HTML>");
         QByteArray page;
         page.reserve(head.size() + body.size() + tail.size());
         page += head;
@@ -87,6 +88,18 @@ public:
     }
 
 private:
+    // The first title of the script with text, on one line; "Untitled" without one.
+    QString pageTitle() const
+    {
+        QString title;
+        if (BaseItem *root = m_source.rootItem())
+            root->forSelfAndEachDescendant([&title](BaseItem &item) {
+                if (title.isEmpty() && item.type() == ItemType::title)
+                    title = ExportText::xmlSafeCharacters(ExportText::plainText(item)).simplified();
+            });
+        return title.isEmpty() ? QStringLiteral("Untitled") : title;
+    }
+
     void walk(const BaseItem &root, QByteArray &out)
     {
         for (BaseItem *child = root.firstChild(); child; child = child->next()) {
@@ -167,14 +180,14 @@ private:
             if (templateItem->uppercased)
                 style += QStringLiteral(" text-transform:uppercase; ");
             if (templateItem->fontSize)
-                style += QStringLiteral(" font-size:") + decimal(*templateItem->fontSize) + QStringLiteral("; ");
+                style += QStringLiteral(" font-size:") + decimal(*templateItem->fontSize) + QStringLiteral("pt; ");
             if (templateItem->styles.contains(QStringLiteral("bold")))
                 style += QStringLiteral(" font-weight:bold; ");
             style += QStringLiteral(" margin-left:") + decimal(item.left()) + QStringLiteral("px; ");
             const Font font = preferredTraits(item).font;
             const QString family = font.family.isEmpty() ? Font::systemFont(font.pointSize).family : font.family;
             style += QStringLiteral(" font-family:\"") + cssFamily(family) + QStringLiteral("\"; ");
-            style += QStringLiteral(" font-size:") + decimal(font.pointSize) + QStringLiteral("; ");
+            style += QStringLiteral(" font-size:") + decimal(font.pointSize) + QStringLiteral("pt; ");
             attribute = QStringLiteral(" style=\"") + htmlAttribute(style + alignment(item)) + u'"';
         } else {
             attribute = QStringLiteral(" class=\"") + htmlAttribute(kind) + u'"';
@@ -184,13 +197,15 @@ private:
         return QStringLiteral("<p") + attribute + u'>' + htmlMarkup(item) + QStringLiteral("</p>");
     }
 
-    // The CSS of a centred or right-aligned paragraph; empty for the others.
+    // The CSS of a centred, right-aligned or justified paragraph; empty for the others.
     static QString alignment(const BaseItem &item)
     {
         if (item.alignment() == 1)
             return QStringLiteral(" text-align:center; ");
         if (item.alignment() == 2)
             return QStringLiteral(" text-align:right; ");
+        if (item.alignment() == 3)
+            return QStringLiteral(" text-align:justify; ");
         return {};
     }
 
@@ -218,7 +233,7 @@ private:
                        + picture.value().mediaType + QStringLiteral(";base64,")
                        + QString::fromLatin1(picture.value().bytes.toBase64()) + QStringLiteral("')}</style>");
         ++m_counter;
-        return QStringLiteral("<img src=\"#\" class=\"") + className + QStringLiteral("\" style=\"")
+        return QStringLiteral("<img src=\"#\" alt=\"\" class=\"") + className + QStringLiteral("\" style=\"")
                + htmlAttribute(style) + QStringLiteral("\">");
     }
 

@@ -47,7 +47,10 @@ struct ImportedParagraph
     QString titleKey;         // a title's key on a Fountain title page ("Draft date"), as written
     QString number;         // a heading's scene number as the file gives it
     bool dual = false;      // a cue whose speech stands beside the speech before it
-    qint64 alignment = 0;   // 1 centred, 2 right-aligned; 0 as the template aligns the kind
+    bool castList = false;  // a heading whose scene shows its cast below it
+    // 0 left, 1 centred, 2 right-aligned, 3 justified; none: as the template aligns the kind.
+    std::optional<qint64> alignment;
+    std::optional<double> spaceBefore; // points; none: the template's
     bool pageBreak = false; // a page break follows the paragraph
     QStringList notes;      // script notes on the paragraph
 };

@@ -150,8 +150,10 @@ public:
             for (BaseItem *placed : m_placed)
                 placed->assignDefaultMarginsRec(&m_geometryMemo);
             m_placed.clear();
-            if (paragraph.alignment != 0)
-                m_aligned.emplace_back(item, paragraph.alignment);
+            if (paragraph.alignment)
+                m_aligned.emplace_back(item, *paragraph.alignment);
+            if (paragraph.spaceBefore)
+                m_spaced.emplace_back(item, *paragraph.spaceBefore);
         }
         if (m_openScene)
             finishScene();
@@ -168,9 +170,9 @@ public:
     }
 
 private:
-    // The file's alignment over the template's, given once the items' default margins are final; the text
-    // is laid out and drawn by its paragraph style. A centred line of action stands centred on the page,
-    // between indents alike.
+    // The file's alignment and space before over the template's, given once the items' default margins are
+    // final; the text is laid out and drawn by its paragraph style. A centred line of action stands centred
+    // on the page, between indents alike.
     void applyAlignments()
     {
         for (const auto &[item, alignment] : m_aligned) {
@@ -184,6 +186,9 @@ private:
                 m_services.applyParagraphStyle(*text);
         }
         m_aligned.clear();
+        for (const auto &[item, space] : m_spaced)
+            item->setSpaceBefore(space);
+        m_spaced.clear();
     }
 
     // The open scene is complete: nothing is added to it any more. It is repaired, as the repair of its
@@ -304,6 +309,8 @@ private:
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
             place(scene(), *item);
+            if (paragraph.castList)
+                static_cast<Scene &>(scene()).setShowCastList(true);
             return item;
         }
         case ItemType::persona:
@@ -377,6 +384,8 @@ private:
     QHash<const BaseItem *, BaseItem *> m_lastChild;
     // The items whose paragraphs set an alignment, with it, until their default margins are final.
     std::vector<std::pair<BaseItem *, qint64>> m_aligned;
+    // The same for the items whose paragraphs set their space before (points).
+    std::vector<std::pair<BaseItem *, double>> m_spaced;
     // The subtrees placed in the tree while the current paragraph was made.
     std::vector<BaseItem *> m_placed;
     // Each note's title is unlike the others: handed out in turn, as asking the revision for every

@@ -6,6 +6,9 @@
 #include "Model/Scene.h"
 #include "Templates/Traits.h"
 #include "Text/AttributedString.h"
+#include "Text/TextUnits.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,24 @@ Scene *sceneContainer(BaseItem &item)
         if (auto *scene = dynamic_cast<Scene *>(walk))
             return scene;
     return nullptr;
+}
+
+// The item's text with each of its line breaks as a line separator: a line feed ends a paragraph in the
+// RTF the text becomes, and the lines of one item are one paragraph.
+AttributedString withLineSeparators(const AttributedString &string)
+{
+    const QString &plain = string.string();
+    if (std::none_of(plain.cbegin(), plain.cend(), [](QChar c) { return TextUnits::isLineBreak(c); }))
+        return string;
+    MutableAttributedString lines(string);
+    for (qsizetype i = lines.length() - 1; i >= 0; --i) {
+        const QChar c = lines.string().at(i);
+        if (c == u'\r' && i + 1 < lines.length() && lines.string().at(i + 1) == QChar::LineSeparator)
+            lines.remove({i, 1}); // the line feed after it is already one separator
+        else if (TextUnits::isLineBreak(c) && c != QChar::LineSeparator)
+            lines.replace({i, 1}, QString(QChar::LineSeparator));
+    }
+    return lines;
 }
 
 } // namespace
@@ -49,7 +70,7 @@ AttributedString rtfText(const ExportSource &source)
     const AttributedString lineFeed(QStringLiteral("\n"));
     root->forSelfAndEachDescendant([&](BaseItem &item) {
         if (const std::optional<AttributedString> string = item.attributedString()) {
-            text.append(*string);
+            text.append(withLineSeparators(*string));
             text.append(lineFeed);
         }
         if (item.type() != ItemType::intExt)

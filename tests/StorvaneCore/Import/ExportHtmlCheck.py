@@ -1,19 +1,22 @@
 #!/usr/bin/python3
 """Parses every exported HTML page of a folder with html5lib, as a browser would, and checks it against
 its "<page>.expected.json": it parses without an error; the texts of the "p" elements are the document's paragraphs, in order; no
-text of the document became an element; every data URL decodes to the media type it declares.
+text of the document became an element; every data URL decodes to the media type it declares; it has a
+title; every length in its styles has a unit, without which a browser drops the rule. Then tidy, stricter than html5lib, validates it as HTML5: no error and no warning.
 
-Run as: ExportHtmlCheck.py <folder>  (Debian's python3-html5lib)"""
+Run as: ExportHtmlCheck.py <folder>  (Debian's python3-html5lib and tidy)"""
 
 import base64
 import glob
 import json
 import re
+import shutil
+import subprocess
 import sys
 
 import html5lib
 
-ALLOWED = {"html", "head", "meta", "style", "body", "content", "p", "table", "tbody", "tr", "td", "img", "b", "i",
+ALLOWED = {"html", "head", "meta", "title", "style", "body", "div", "p", "table", "tbody", "tr", "td", "img", "b", "i",
            "u", "br"}
 SIGNATURES = {
     "image/png": [b"\x89PNG\r\n\x1a\n"],
@@ -23,6 +26,8 @@ SIGNATURES = {
     "image/webp": [b"RIFF"],
 }
 DATA_URL = re.compile(r"url\('data:([^;']+);base64,([^']*)'\)")
+LENGTH = re.compile(r"(?<![-\w])(font-size|margin-left|width)\s*:\s*([^;}]*)")
+WITH_UNIT = re.compile(r"^-?\d+(\.\d+)?(px|pt)$")
 
 
 def check(path):
@@ -34,6 +39,18 @@ def check(path):
         failures.append("parse error %s at line %d, column %d" % (code, position[0], position[1]))
     with open(path + ".expected.json", encoding="utf-8") as file:
         expected = json.load(file)
+
+    titles = ["".join(title.itertext()).strip() for title in document.iter("title")]
+    if len(titles) != 1 or not titles[0]:
+        failures.append("titles %r, expected one that is not empty" % titles)
+
+    styles = [element.get("style") for element in document.iter() if element.get("style")]
+    styles += [style.text or "" for style in document.iter("style")]
+    for style in styles:
+        for name, value in LENGTH.findall(style):
+            if not WITH_UNIT.match(value.strip()):
+                failures.append("%s:%s has no unit" % (name, value.strip()))
+                break
 
     elements = {element.tag for element in document.iter() if isinstance(element.tag, str)}
     if not elements <= ALLOWED:
@@ -57,7 +74,21 @@ def check(path):
                 failures.append("a data URL declared %s holds other data" % media_type)
     if types != expected["mediaTypes"]:
         failures.append("data URLs of %s, expected %s" % (types, expected["mediaTypes"]))
+    failures += validate(path)
     return failures
+
+
+def validate(path):
+    """tidy's errors and warnings, each a failure; its notes on style (info) are none."""
+    tidy = shutil.which("tidy")
+    if not tidy:
+        return ["tidy is not installed (scripts/install-deps installs it)"]
+    run = subprocess.run([tidy, "-quiet", "-errors", "--show-info", "no", "--gnu-emacs", "yes", path],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120)
+    if run.returncode == 0:
+        return []
+    messages = [line for line in run.stderr.splitlines() if line.strip()]
+    return ["tidy: " + message for message in messages] or ["tidy ended with status %d" % run.returncode]
 
 
 def main():

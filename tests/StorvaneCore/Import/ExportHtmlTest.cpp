@@ -112,16 +112,17 @@ TEST_F(HtmlExport, headParagraphsAndDualTable)
     TestExportSource source(m_document.root());
     source.setPaperSize(QSizeF(612, 792));
     const QString page = html(htmlDocument(source));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><STYLE>.uppercase{text-transform: "
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<HTML><HEAD><meta charset=\"utf-8\"><title>TITLE</title>"
+                                               "<STYLE>.uppercase{text-transform: "
                                                "uppercase} .character {font-weight:bold;text-align:center} .dialogue "
-                                               "{text-align:center} body{width:612.0px;}</STYLE></HEAD><BODY><Content>")))
+                                               "{text-align:center} body{width:612.0px;}</STYLE></HEAD><BODY><div class=\"content\">")))
         << page.toStdString();
-    EXPECT_TRUE(page.endsWith(QStringLiteral("</Content></BODY></HTML>")));
-    EXPECT_FALSE(page.contains(QStringLiteral("TITLE"))) << "title pages are not written";
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</div></BODY></HTML>")));
+    EXPECT_EQ(page.count(QStringLiteral("TITLE")), 1) << "title pages are not written, only the page's title";
     EXPECT_TRUE(page.contains(QStringLiteral(">a&lt;b&amp;c</p>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral(
-        "<p style=\" text-transform:uppercase;  font-size:12.0;  margin-left:108.0px;  font-family:&quot;Courier New&quot;;  "
-        "font-size:12.0; \">INT. ROOM</p>")))
+        "<p style=\" text-transform:uppercase;  font-size:12.0pt;  margin-left:108.0px;  font-family:&quot;Courier New&quot;;  "
+        "font-size:12.0pt; \">INT. ROOM</p>")))
         << page.toStdString();
     // A dual statement with one child: the second cell stays empty.
     EXPECT_TRUE(page.contains(QStringLiteral("Yes.</p></td><td></td></tr></table>"))) << page.toStdString();
@@ -132,9 +133,9 @@ TEST_F(HtmlExport, itemsWithoutTemplateItemGetTheirKindAsClass)
     TreeNotation::build(m_document, m_document.root(), QStringLiteral("S(H:ROOM G:act St(P:ANN D:hi Par:x))"));
     m_document.root()->forSelfAndEachDescendant([](BaseItem &item) { item.setTemplateItem(QStringLiteral("Nothing")); });
     const QString page = html(htmlDocument(TestExportSource(m_document.root())));
-    EXPECT_TRUE(page.contains(QStringLiteral("<Content><p class=\"\">INT. ROOM</p><p class=\"Action\">act</p>"
+    EXPECT_TRUE(page.contains(QStringLiteral("<div class=\"content\"><p class=\"\">INT. ROOM</p><p class=\"Action\">act</p>"
                                              "<p class=\"Character\">ANN</p><p class=\"Dialogue\">hi</p>"
-                                             "<p class=\"Parenthetical\">x</p></Content>")))
+                                             "<p class=\"Parenthetical\">x</p></div>")))
         << page.toStdString();
 }
 
@@ -160,8 +161,8 @@ TEST_F(HtmlExport, figuresAreEmbeddedWithTheirRealMediaType)
     const HtmlPage page = htmlDocument(TestExportSource(m_document.root(), false, &assets));
     EXPECT_TRUE(page.warnings.isEmpty()) << page.warnings.join(u'\n').toStdString();
     const QString text = html(page);
-    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"#\" class=\"myImage0\" style=\" margin-left:")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"#\" class=\"myImage1\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"#\" alt=\"\" class=\"myImage0\" style=\" margin-left:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"#\" alt=\"\" class=\"myImage1\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("<style type=\"text/css\">.myImage0 {\ncontent: url('data:image/png;base64,")
                               + QString::fromLatin1(encoded("png").toBase64()) + QStringLiteral("')}</style>")));
     EXPECT_TRUE(text.contains(QStringLiteral(".myImage1 {\ncontent: url('data:image/jpeg;base64,")));

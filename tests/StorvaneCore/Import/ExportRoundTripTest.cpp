@@ -15,7 +15,7 @@ using namespace ExportTestSupport;
 
 namespace {
 
-const DumpOptions fdxKeeps{false, false, true}; // FDX carries no act lines or page breaks
+const DumpOptions fdxKeeps{false, true, true}; // FDX carries no act lines
 // Titles without a key come back from Fountain under the key "Title" of the block they were written in.
 const DumpOptions fountainKeeps{true, true, true, false};
 
@@ -53,7 +53,7 @@ class GeneratedRoundTrip : public testing::TestWithParam<GeneratedCase>
 {
 };
 
-TEST_P(GeneratedRoundTrip, fdxKeepsKindsTextsTemplatesDualsNumbersAndTitles)
+TEST_P(GeneratedRoundTrip, fdxKeepsKindsTextsTemplatesDualsNumbersTitlesAndPageBreaks)
 {
     TestDocument original(QString::fromUtf8(GetParam().templateName));
     generate(original, GetParam().seed);

@@ -80,4 +80,30 @@ TEST_F(RtfExport, readsBackWithTextStylesAndCastLine)
     EXPECT_EQ(fontAt("(ANN").pointSize, fontAt("INT. ONE").pointSize);
 }
 
+// The lines of one item are one paragraph of the RTF file: parted by \line, the item ended by \par.
+TEST(RtfExportLines, lineBreaksInsideAnItemAreLinesOfOneParagraph)
+{
+    TestDocument document;
+    TreeNotation::build(document, document.root(), QStringLiteral("S(H:ONE G:x St(P:ANN D:y))"));
+    BaseItem *scene = document.root()->firstChild();
+    const struct {
+        BaseItem *item;
+        QString text;
+    } lines[] = {{scene->firstChild()->next(), QStringLiteral("Two lines\nof action.")},
+                 {scene->lastChild()->lastChild(), QStringLiteral("La la,\r\nla la,\n\nla.")}};
+    for (const auto &[item, text] : lines)
+        item->replace(std::nullopt, AttributedString(text), std::nullopt, std::nullopt);
+
+    const QByteArray rtf = Rtf::write(rtfText(TestExportSource(document.root())));
+    EXPECT_EQ(rtf.count("\\par\n"), 4) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("Two lines\\line of action.")) << rtf.toStdString();
+    const Result<AttributedString, Failure> read = Rtf::read(rtf);
+    ASSERT_TRUE(read.ok()) << read.error().message().toStdString();
+    const QChar line = QChar::LineSeparator;
+    EXPECT_EQ(read.value().string().toStdString(),
+              (QStringLiteral("INT. ONE\nTwo lines") + line + QStringLiteral("of action.\nANN\nLa la,") + line
+               + QStringLiteral("la la,") + line + line + QStringLiteral("la.\n"))
+                  .toStdString());
+}
+
 } // namespace

@@ -159,11 +159,18 @@ TEST(ExportSamples, htmlAndRtfForTheOutsideCheckers)
                                       + AttributedString(QStringLiteral("and underlined."), underlined),
                     std::nullopt, std::nullopt);
     TestDocument::append(scene, styled);
+    // The lines of one paragraph stay one paragraph.
+    TestDocument::append(scene, exactItem(cast, ItemType::general, QStringLiteral("Two lines\nof action.")));
+    BaseItem *song = cast.item(ItemType::statement);
+    song->append(*exactItem(cast, ItemType::persona, QStringLiteral("ANN")));
+    song->append(*exactItem(cast, ItemType::dialog, QStringLiteral("La la,\nla la,\n\nla.")));
+    TestDocument::append(scene, song);
     const QString castRtf = folder + QStringLiteral("/cast.rtf");
     ASSERT_TRUE(Exporter(castRtf, TestExportSource(cast.root())).exportRtf().ok());
     writeExpected(castRtf, {QStringLiteral("INT. ROOM - DAY"), QStringLiteral("(ANN, BEN)"), QStringLiteral("ANN"),
                             QStringLiteral("Hello."), QStringLiteral("BEN (V.O.)"), QStringLiteral("Hello."),
-                            QStringLiteral("Bold and underlined.")});
+                            QStringLiteral("Bold and underlined."), QStringLiteral("Two lines\nof action."),
+                            QStringLiteral("ANN"), QStringLiteral("La la,\nla la,\n\nla.")});
 
     // An imported script with emphasis of every form, nested and across the lines of a paragraph.
     TestDocument imported;

@@ -5,6 +5,7 @@
 #include "Import/FountainWriter.h"
 #include "Import/TextWriters.h"
 #include "Model/BaseItem.h"
+#include "Model/Note.h"
 #include "Model/IntExt.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -82,7 +83,8 @@ TEST_P(FdxStructure, parsedOutline)
 
 INSTANTIATE_TEST_SUITE_P(Export, FdxStructure, testing::Values(
     StructureCase{"only a title page", "Screenplay", "TP(T:THE_TITLE T:by_Ann)",
-                  "(Content TitlePage(Content(Paragraph(Text:THE TITLE) Paragraph(Text:by Ann))))"},
+                  "(Content TitlePage(Content(Paragraph[Alignment=Center SpaceBefore=12](Text:THE TITLE) "
+                  "Paragraph[Alignment=Center SpaceBefore=12](Text:by Ann))))"},
     StructureCase{"a scene", "Screenplay", "S(H:KITCHEN G:Ann_waits. St(P:ANN Par:softly D:Hello.) F(Img))",
                   "(Content(Paragraph[Type=Scene Heading](Text:INT. KITCHEN) Paragraph[Type=Action](Text:Ann waits.) "
                   "Paragraph[Type=Character](Text:ANN) Paragraph[Type=Parenthetical](Text:softly) "
@@ -95,6 +97,26 @@ INSTANTIATE_TEST_SUITE_P(Export, FdxStructure, testing::Values(
                   "A(AI:ACT_ONE S(H:ROOF G:up) S) A(AI:ACT_TWO S(G:down))",
                   "(Content(Paragraph[Type=Scene Heading](Text:INT. ROOF) Paragraph[Type=Action](Text:up) "
                   "Paragraph[Type=Action](Text:down)))"}));
+
+// Final Draft marks the paragraph after a break as one that starts a new page; a break after the last
+// paragraph has none to mark.
+TEST(FdxWriter, pageBreaksStartTheNextParagraphOnANewPage)
+{
+    TestDocument document;
+    TreeNotation::build(document, document.root(), QStringLiteral("S(H:ROOM G:a St(P:ANN D:Hi.) G:b) S(H:HALL G:c)"));
+    BaseItem *first = document.root()->firstChild();
+    BaseItem *second = first->next();
+    for (BaseItem *broken : {first->firstChild()->next(), first->firstChild()->next()->next()->lastChild(),
+                             first->lastChild(), second->lastChild()})
+        Note::createPageBreak(document.context(), *broken);
+    first->lastChild()->setAlignment(3);
+    EXPECT_EQ(fdxOutline(fdxDocument(TestExportSource(document.root()))),
+              "FinalDraft[DocumentType=Script Template=No Version=3](Content("
+              "Paragraph[Type=Scene Heading](Text:INT. ROOM) Paragraph[Type=Action](Text:a) "
+              "Paragraph[Type=Character StartsNewPage=Yes](Text:ANN) Paragraph[Type=Dialogue](Text:Hi.) "
+              "Paragraph[Type=Action Alignment=Full StartsNewPage=Yes](Text:b) "
+              "Paragraph[Type=Scene Heading StartsNewPage=Yes](Text:INT. HALL) Paragraph[Type=Action](Text:c)))");
+}
 
 TEST(FdxWriter, headingNumberTransitionShotAndMissingText)
 {

@@ -52,8 +52,8 @@ ImportedScript fountain(const char *text)
 }
 
 // The file imported, written as Fountain and as FDX and each imported again: texts, kinds, emphasis,
-// line breaks and alignment come back, and through Fountain the title keys and page breaks as well
-// (the FDX writer has no place for either; a title without a key goes to Fountain under "Title").
+// line breaks, alignment and page breaks come back, and through Fountain the title keys as well (the FDX
+// writer has no place for them; a title without a key goes to Fountain under "Title").
 // Written twice, the Fountain text is the same.
 void expectRoundTrips(const QByteArray &bytes, ImportFormat format)
 {
@@ -62,8 +62,7 @@ void expectRoundTrips(const QByteArray &bytes, ImportFormat format)
     ASSERT_NE(root, nullptr);
     DumpOptions withoutKeys;
     withoutKeys.titleKeys = false;
-    DumpOptions fdxKeeps = withoutKeys;
-    fdxKeeps.pageBreaks = false;
+    const DumpOptions fdxKeeps = withoutKeys;
     const std::string dumped = dumpParagraphs(*root).toStdString();
     const std::string dumpedWithoutKeys = dumpParagraphs(*root, withoutKeys).toStdString();
 
@@ -142,7 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Import, FountainReading, testing::Values(
     ReadCase{"crossing", "*a _b* c_", "G <i>a _b</i> c_"},
     ReadCase{"escaped", "\\*not\\* \\_this\\_ \\\\ *but \\* this*", "G *not* _this_ \\ <i>but * this</i>"},
     ReadCase{"fourStars", "****x****", "G ****x****"},
-    ReadCase{"notAcrossLines", "*one\ntwo*", "G *one\\ntwo*"},
+    // A pair encloses the line breaks of one paragraph, never more than the paragraph.
+    ReadCase{"acrossActionLines", "**One\ntwo** and _three\nfour_, *five\n\\*six\\*\nseven*.",
+             "G <b>One\\ntwo</b> and <u>three\\nfour</u>, <i>five\\n*six*\\nseven</i>."},
+    ReadCase{"songInDialogue", "ANN\n*La la la,\nthe \\*star\\* sings,\n  \nla la la.*\n\nBEN\nNo.",
+             "P ANN\nD <i>La la la,\\nthe *star* sings,\\n\\nla la la.</i>\nP BEN\nD No."},
+    ReadCase{"notAcrossParagraphs", "*one\n\ntwo*", "G *one\nG two*"},
+    ReadCase{"notAcrossAParenthetical", "ANN\n*La\n(beat)\nla*", "P ANN\nD *La\nPar (beat)\nD la*"},
+    ReadCase{"notAcrossSpeeches", "ANN\n*La\n\nBEN\nla*", "P ANN\nD *La\nP BEN\nD la*"},
+    ReadCase{"escapedOverLines", "\\*one\ntwo\\*", "G *one\\ntwo*"},
     // Lines of one paragraph.
     ReadCase{"action", "INT. A - DAY\n\nLine one.\nLine *two*.\n!FORCED line.\n\nNext.",
              "H INT. A - DAY\nG Line one.\\nLine <i>two</i>.\\nFORCED line.\nG Next."},
@@ -292,7 +299,33 @@ INSTANTIATE_TEST_SUITE_P(Import, FdxReading, testing::Values(
     FdxCase{"titlePage", "<Paragraph Type=\"Action\"><Text>A.</Text></Paragraph>",
             "<Paragraph Alignment=\"Center\"><Text Style=\"Bold+Underline\">BIG</Text><Text> film</Text></Paragraph>"
             "<Paragraph><Text>by </Text><Text Style=\"Italic\">Ann</Text></Paragraph>",
-            "T <u><b>BIG</b></u> film\nT by <i>Ann</i>\nG A."}));
+            "T <u><b>BIG</b></u> film\nT by <i>Ann</i>\nG A."},
+    FdxCase{"emptyParagraphsStay",
+            "<Paragraph Type=\"Action\"><Text>A.</Text></Paragraph><Paragraph Type=\"General\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"General\"><Text> </Text></Paragraph><Paragraph Type=\"Action\"><Text>B.</Text></Paragraph>"
+            "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text/></Paragraph>",
+            "", "G A.\nG \nG \nG B.\nP ANN\nD "},
+    FdxCase{"emptyParagraphsAtTheEdgesOfScenes",
+            "<Paragraph Type=\"General\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. A - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"General\"/><Paragraph Type=\"Action\"><Text>A.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\"><Text></Text></Paragraph>"
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. B - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"Action\"><Text>B.</Text></Paragraph><Paragraph Type=\"General\"><Text></Text></Paragraph>",
+            "", "G \nH INT. A - DAY\nG \nG A.\nG \nH INT. B - DAY\nG B.\nG "},
+    FdxCase{"generalAndCastListKeepTheirWords",
+            "<Paragraph Type=\"Scene Heading\"><Text>INT. HOUSE - DAY</Text></Paragraph>"
+            "<Paragraph Type=\"Cast List\"><Text>ANN, BEN</Text></Paragraph>"
+            "<Paragraph Type=\"General\"><Text>A general line.</Text></Paragraph>",
+            "", "H INT. HOUSE - DAY\nG ANN, BEN\nG A general line."},
+    // A paragraph that starts a new page ends the page of the one before it, in a speech too.
+    FdxCase{"pageBreaks",
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>A.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>B.</Text></Paragraph>"
+            "<Paragraph Type=\"Character\" StartsNewPage=\"No\"><Text>ANN</Text></Paragraph>"
+            "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph>"
+            "<Paragraph Type=\"Action\" StartsNewPage=\"Yes\"><Text>C.</Text></Paragraph>",
+            "", "G| A.\nG B.\nP ANN\nD| Hi.\nG C."}));
 
 // Every sample comes back through both writers.
 TEST(FountainSamplesKeepWords, everySampleComesBackThroughFountainAndFdx)
@@ -435,6 +468,170 @@ TEST(ImportRoundTrip, fdxKeepsStyleRuns)
     const std::string brokenLine = "caps<u><b><i>\\nall";
     throughFountainExpected.replace(throughFountainExpected.find(brokenLine), brokenLine.size(), "caps\\n<u><b><i>all");
     EXPECT_EQ(withoutHeadingPrefix(dumpParagraphs(*throughFountain)), throughFountainExpected) << fountainText.toStdString();
+}
+
+// The title page as Final Draft lays it out: one line per paragraph, the empty ones spacing it, each
+// with its alignment and space before, and so again after the document is written back to FDX.
+TEST(ImportRoundTrip, fdxTitlePageKeepsItsLinesAlignmentAndSpacing)
+{
+    const QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\" Version=\"3\">"
+                            "<Content><Paragraph Type=\"Action\"><Text>A.</Text></Paragraph></Content><TitlePage><Content>"
+                            "<Paragraph Alignment=\"Center\"><Text Style=\"Bold\">THE BIG FILM</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Center\"><Text></Text></Paragraph>"
+                            "<Paragraph Alignment=\"Center\"><Text/></Paragraph>"
+                            "<Paragraph Alignment=\"Center\" SpaceBefore=\"24\"><Text>written by</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Left\" SpaceBefore=\"240\"><Text>Ann Smith\n1 Road</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Full\"><Text>A note that fills its line.</Text></Paragraph>"
+                            "<Paragraph Alignment=\"Right\" SpaceBefore=\"nonsense\"><Text>Draft 2</Text></Paragraph>"
+                            "<Paragraph><Text>as the template aligns it</Text></Paragraph>"
+                            "</Content></TitlePage></FinalDraft>";
+    TestDocument first(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(first, file, ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    // The template's title line, for the line that leaves its alignment to the template.
+    TestDocument plain(QStringLiteral("Screenplay"));
+    BaseItem *plainTitle = ExportTestSupport::exactItem(plain, ItemType::title, QStringLiteral("x"));
+    TestDocument::append(plain.root(), plain.item(ItemType::titlePage));
+    TestDocument::append(plain.root()->firstChild(), plainTitle);
+    plain.root()->assignDefaultMarginsRec();
+    ASSERT_NE(plainTitle->spaceBefore(), 0) << "the template's own space before would not be told apart";
+    const auto titleLines = [](BaseItem &tree) {
+        QStringList lines;
+        tree.forSelfAndEachDescendant([&lines](BaseItem &item) {
+            if (item.type() == ItemType::title)
+                lines << QStringLiteral("%1 %2 %3").arg(item.alignment()).arg(item.spaceBefore())
+                             .arg(tagged(item.textString().value_or(QString()), TextEmphasis::emphasisOf(item)));
+        });
+        return lines.join(u'\n').toStdString();
+    };
+    // Without a space before of its own a line has none, as in Final Draft.
+    const std::string expected = QStringLiteral("1 0 <b>THE BIG FILM</b>\n1 0 \n1 0 \n1 24 written by\n"
+                                                "0 240 Ann Smith\\n1 Road\n3 0 A note that fills its line.\n"
+                                                "2 0 Draft 2\n%1 0 as the template aligns it")
+                                     .arg(plainTitle->alignment())
+                                     .toStdString();
+    EXPECT_EQ(titleLines(*root), expected);
+
+    const QByteArray fdx = fdxDocument(TestExportSource(root));
+    EXPECT_TRUE(fdx.contains("<Paragraph Alignment=\"Left\" SpaceBefore=\"240\"><Text>Ann Smith\n1 Road</Text></Paragraph>"))
+        << fdx.toStdString();
+    TestDocument second(QStringLiteral("Screenplay"));
+    BaseItem *again = reimport(second, fdx, ImportFormat::fdx);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(titleLines(*again), expected) << fdx.toStdString();
+}
+
+QByteArray importFixture(const char *name)
+{
+    QFile file(QString(STORVANE_IMPORT_FIXTURES) + u'/' + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A song in italics over the lines of a speech, bold over the lines of action, escaped stars and lone
+// markers: the italics survive every save, and what was literal stays literal.
+TEST(ImportRoundTrip, emphasisOverLinesFixtureSurvivesEverySave)
+{
+    const QByteArray fountain = importFixture("EmphasisOverLines.fountain");
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, fountain, ImportFormat::fountain);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(dumpParagraphs(*root).toStdString(),
+              "T[Title] The Song\nT[Author] Ann Smith\nH INT. BAR - NIGHT\n"
+              "G The band plays. <b>Loud\\nand proud.</b> A sign reads *OPEN*.\n"
+              "P ANN\nPar (softly)\nD <i>Oh the night is long,\\nand the road is *wide*,\\nI sing my song\\n\\n"
+              "to the other side.</i>\nP BEN\nD A lone *marker\nP MARY\nD| stays text.*\n"
+              "H EXT. STREET - DAY\nG Two lines\\nof action.");
+    expectRoundTrips(fountain, ImportFormat::fountain);
+
+    // Written back, the song is one pair of markers around its lines, and the stars that were text are
+    // escaped.
+    const QString written = QString::fromUtf8(fountainDocument(TestExportSource(root)));
+    EXPECT_TRUE(written.contains(QStringLiteral("*Oh the night is long,\nand the road is \\*wide\\*,\nI sing my song\n"
+                                                "  \nto the other side.*\n")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("**Loud\nand proud.**"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("A lone \\*marker\n"))) << written.toStdString();
+}
+
+// A title page as Final Draft writes it, general and cast-list paragraphs, an empty paragraph, a page
+// break: every line and every word is there after the import and again after the document is written
+// back to FDX.
+TEST(ImportRoundTrip, fdxTitlePageFixtureKeepsEveryLine)
+{
+    const QByteArray fdx = importFixture("TitlePage.fdx");
+    TestDocument document(QStringLiteral("Screenplay"));
+    BaseItem *root = reimport(document, fdx, ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    const std::string expected = "T \nT \nT \nT <u><b>THE HOUSE</b></u>\nT \nT written by\nT Ann Smith\nT \nT \n"
+                                 "T 1 Road\nT Town\nT Registered with the guild.\nT Draft 2\n"
+                                 "H INT. HOUSE - DAY\nG ANN, BEN\nG Ann waits.\nG \nG A general line.\nP ANN\n"
+                                 "D| <i>La la,\\nla la.</i>\nG On a new page.\nG>< THE END";
+    EXPECT_EQ(dumpParagraphs(*root).toStdString(), expected);
+    std::vector<qint64> alignments;
+    root->forSelfAndEachDescendant([&alignments](BaseItem &item) {
+        if (item.type() == ItemType::title)
+            alignments.push_back(item.alignment());
+    });
+    EXPECT_EQ(alignments, (std::vector<qint64>{1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 3, 2}));
+
+    const QByteArray written = fdxDocument(TestExportSource(root));
+    TestDocument again(QStringLiteral("Screenplay"));
+    BaseItem *reread = reimport(again, written, ImportFormat::fdx);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(dumpParagraphs(*reread).toStdString(), expected) << written.toStdString();
+}
+
+// A cast list under a heading that names the speakers of its scene is the cast list the scene shows of
+// itself, and goes back to FDX as one; any other stays a line of text.
+TEST(ImportRoundTrip, fdxCastListOfTheSpeakersIsTheScenesCastList)
+{
+    const struct {
+        const char *name;
+        const char *list; // the Text of the Cast List paragraph
+        bool shown;       // the scene shows its cast instead of the line
+    } cases[] = {{"in brackets", "<Text>(ANN, BEN)</Text>", true},
+                 {"without brackets, in any case", "<Text>  Ann,ben </Text>", true},
+                 {"another order", "<Text>(BEN, ANN)</Text>", false},
+                 {"one missing", "<Text>(ANN)</Text>", false},
+                 {"one more", "<Text>(ANN, BEN, CLEO)</Text>", false},
+                 {"with emphasis", "<Text Style=\"Bold\">(ANN, BEN)</Text>", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" "
+                                           "Version=\"5\"><Content>"
+                                           "<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                                           "<Paragraph Type=\"Cast List\">")
+                                + c.list
+                                + "</Paragraph><Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Character\"><Text>BEN (V.O.)</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Ho.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                                  "<Paragraph Type=\"Dialogue\"><Text>Bye.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Scene Heading\" StartsNewPage=\"Yes\"><Text>INT. ROOF - NIGHT</Text></Paragraph>"
+                                  "</Content></FinalDraft>";
+        TestDocument document(QStringLiteral("Screenplay"));
+        BaseItem *root = reimport(document, file, ImportFormat::fdx);
+        ASSERT_NE(root, nullptr);
+        auto *hall = dynamic_cast<Scene *>(root->firstChild());
+        ASSERT_TRUE(hall);
+        EXPECT_EQ(hall->showCastList(), c.shown);
+        const QString dump = dumpParagraphs(*root);
+        EXPECT_EQ(dump.count(QStringLiteral("\nG ")), c.shown ? 0 : 1) << dump.toStdString();
+        EXPECT_TRUE(dump.contains(QStringLiteral("D| Bye.\nH INT. ROOF"))) << dump.toStdString();
+
+        const QByteArray written = fdxDocument(TestExportSource(root));
+        EXPECT_EQ(written.contains("<Paragraph Type=\"Scene Heading\"><Text>INT. HALL - DAY</Text></Paragraph>"
+                                   "<Paragraph Type=\"Cast List\"><Text>(ANN, BEN)</Text></Paragraph>"),
+                  c.shown)
+            << written.toStdString();
+        TestDocument again(QStringLiteral("Screenplay"));
+        BaseItem *reread = reimport(again, written, ImportFormat::fdx);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(static_cast<Scene *>(reread->firstChild())->showCastList(), c.shown);
+        EXPECT_EQ(dumpParagraphs(*reread).toStdString(), dump.toStdString());
+    }
 }
 
 TEST(FountainWriting, emphasisThatMarkersCannotCarryLeavesTheCharacters)

@@ -36,6 +36,7 @@ QByteArray fdxWith(const QByteArray &inside)
            "<Paragraph Type=\"Action\"><Text>Left.</Text></Paragraph>"
            "<Paragraph Type=\"Action\" Alignment=\"Center\"><Text>THE END</Text></Paragraph>"
            "<Paragraph Type=\"Action\" Alignment=\"Right\"><Text>Right.</Text></Paragraph>"
+           "<Paragraph Type=\"Action\" Alignment=\"Full\"><Text>Justified.</Text></Paragraph>"
            "</Content>"
            + inside + "</FinalDraft>";
 }
@@ -132,7 +133,8 @@ TEST(ImportedAlignment, FdxCentredAndRightAlignedParagraphsComeInStyledAndGoOutA
     const std::vector<std::tuple<QString, qint64, TextAlignment>> expected{
         {QStringLiteral("Left."), 0, TextAlignment::Left},
         {QStringLiteral("THE END"), 1, TextAlignment::Center},
-        {QStringLiteral("Right."), 2, TextAlignment::Right}};
+        {QStringLiteral("Right."), 2, TextAlignment::Right},
+        {QStringLiteral("Justified."), 3, TextAlignment::Justified}};
     for (const auto &[text, alignment, style] : expected) {
         SCOPED_TRACE(text.toStdString());
         BaseItem *item = itemWithText(*root, text);
@@ -150,11 +152,13 @@ TEST(ImportedAlignment, FdxCentredAndRightAlignedParagraphsComeInStyledAndGoOutA
     const QByteArray written = fdxDocument(TestExportSource(root));
     EXPECT_TRUE(written.contains("Alignment=\"Center\"><Text>THE END</Text>")) << written.toStdString();
     EXPECT_TRUE(written.contains("Alignment=\"Right\"><Text>Right.</Text>"));
+    EXPECT_TRUE(written.contains("Alignment=\"Full\"><Text>Justified.</Text>"));
     TestDocument again;
     BaseItem *second = reimport(again, written, ImportFormat::fdx);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(itemWithText(*second, QStringLiteral("THE END"))->alignment(), 1);
     EXPECT_EQ(itemWithText(*second, QStringLiteral("Right."))->alignment(), 2);
+    EXPECT_EQ(itemWithText(*second, QStringLiteral("Justified."))->alignment(), 3);
     EXPECT_EQ(itemWithText(*second, QStringLiteral("Left."))->alignment(), 0);
 }
 
@@ -185,6 +189,7 @@ TEST(ImportedAlignment, HtmlAndRtfExportsAlignTheLinesAsTheFileDid)
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:center; \">THE END</p>"))))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:right; \">Right.</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("text-align:justify; \">Justified.</p>"))));
     EXPECT_FALSE(html.contains(QRegularExpression(QStringLiteral("text-align:[a-z]+; \">Left.</p>"))));
 
     const Result<AttributedString, Failure> rtf = Rtf::read(Rtf::write(rtfText(TestExportSource(root))));
@@ -197,5 +202,6 @@ TEST(ImportedAlignment, HtmlAndRtfExportsAlignTheLinesAsTheFileDid)
     };
     EXPECT_EQ(alignmentOf(QStringLiteral("THE END")), TextAlignment::Center);
     EXPECT_EQ(alignmentOf(QStringLiteral("Right.")), TextAlignment::Right);
+    EXPECT_EQ(alignmentOf(QStringLiteral("Justified.")), TextAlignment::Justified);
     EXPECT_NE(alignmentOf(QStringLiteral("Left.")), TextAlignment::Center);
 }
