@@ -4,7 +4,7 @@
 #include "Shell/Document/DocumentController.h"
 #include "Shell/Document/InstanceHandOver.h"
 #include "Shell/Document/Launch.h"
-#include "Kit/WebView/WebEngineStartup.h"
+#include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

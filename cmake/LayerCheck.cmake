@@ -1,10 +1,10 @@
 # Checks that every `#include "X/…"` in Platform/, StorvaneCore/ and Storvane/ keeps to the layers:
 #
 #   Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Selection < Editor
-#   < Kit < EditorView < {Components/…} < {Panes/…} < Shell < the program (Storvane/main.cpp)
+#   < Kit < {EditorView, WebView} < {Components/…} < {Panes/…} < Shell < the program (Storvane/main.cpp)
 #
 # A file may include its own layer and the layers below it. Layers that share a rank stand side by side
-# and do not include each other: Package and Reports, Layout and Import, every shared story component
+# and do not include each other: Package and Reports, Layout and Import, EditorView and WebView, every shared story component
 # (Components/<name>) and every pane (Panes/<name>). The folders of Platform/ (Foundation, ObjectStore,
 # Text, Gui) are one layer. An include of a folder that no layer owns (a system or Qt header written with
 # quotes, a test's own helpers) is not checked.
@@ -33,6 +33,7 @@ set(rank_Selection 7)
 set(rank_Editor 8)
 set(rank_Kit 9)
 set(rank_EditorView 10)
+set(rank_WebView 10)
 set(rank_Components 11)
 set(rank_Panes 12)
 set(rank_Shell 13)
@@ -122,6 +123,6 @@ endforeach()
 if(violations)
   message(FATAL_ERROR "Includes that run against the layers "
     "(Platform < Services < Templates < Model < {Package, Reports} < Tree < {Layout, Import} < Selection < Editor "
-    "< Kit < EditorView < {Components} < {Panes} < Shell < program): "
+    "< Kit < {EditorView, WebView} < {Components} < {Panes} < Shell < program): "
     "a lower layer declares an interface that a higher one fills instead.${violations}")
 endif()

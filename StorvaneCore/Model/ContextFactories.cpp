@@ -21,6 +21,7 @@
 #include "Model/Page.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
+#include "Model/Project.h"
 #include "Model/Props.h"
 #include "Model/PropsLink.h"
 #include "Model/PropsMedia.h"
@@ -49,8 +50,6 @@ namespace {
 
 // The platform's system font size, at which card contents are written.
 constexpr double systemFontSize = 13;
-
-qint64 cardCounter = 1;
 
 // The stamps of a new revisioned object, in their order.
 void stamp(Revisionable &object, Revision *revision)
@@ -319,13 +318,6 @@ Mood *newMood(ObjectContext &context, qint64 index, const QString &emoji, const 
     return mood;
 }
 
-qint64 nextCardTitleBackgroundColor()
-{
-    const qint64 color = cardCounter % 8;
-    ++cardCounter;
-    return color;
-}
-
 Card *newCard(ObjectContext &context, Revision *revision, const NewCard &settings)
 {
     Card *card = inserted<Card>(context, revision);
@@ -334,7 +326,7 @@ Card *newCard(ObjectContext &context, Revision *revision, const NewCard &setting
     card->setTitle(settings.title.value_or(QString()));
     card->setCharakter(settings.charakter);
     card->setIdeaCollection(settings.ideaCollection);
-    card->setTitleBackgroundColor(nextCardTitleBackgroundColor());
+    card->setTitleBackgroundColor(Project::takeCardColor(context));
     card->setX(float(settings.x));
     card->setY(float(settings.y));
     card->setWidth(float(settings.width));

@@ -120,8 +120,8 @@ struct NewCard
     // The card's `order`; without it, one above the highest of all cards of the context.
     std::optional<qint64> order;
 };
-// A card: the given values, size 1, colour 5, the years 2010 to 2020, the next title background colour
-// of the program run, and the given `order` or else one above the highest of all cards of the context (all
+// A card: the given values, size 1, colour 5, the years 2010 to 2020, the document's next title
+// background colour (Project), and the given `order` or else one above the highest of all cards of the context (all
 // revisions), which reads every card.
 Card *newCard(ObjectContext &context, Revision *revision, const NewCard &card);
 CardRelation *newCardRelation(ObjectContext &context, Revision *revision, IdeaCollection *ideaCollection,
@@ -132,10 +132,6 @@ CardContent *newCardContent(ObjectContext &context, Revision *revision, const At
 // A board placed after every other board of the revision.
 IdeaCollection *newIdeaCollection(ObjectContext &context, Revision *revision, const QString &name,
                                   qint64 backgroundColor);
-
-// The title background colour that the next card gets: a counter of the program run that starts at 1
-// and grows by one per card, taken modulo 8.
-qint64 nextCardTitleBackgroundColor();
 
 // The objects that a change notification of a context lists as inserted, updated or deleted.
 enum class ChangedObjects { inserted, updated, deleted };

@@ -6,21 +6,12 @@
 #include "Model/Fetching.h"
 #include "Model/Mood.h"
 #include "Model/Revision.h"
+#include "Model/Project.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 
 
 namespace {
-
-// The colour of the next note made without one; shared by every document of the program run.
-qint64 noteColorCounter = 1;
-
-qint64 nextNoteColor()
-{
-    const qint64 color = noteColorCounter;
-    noteColorCounter = (noteColorCounter + 1) % 6;
-    return color;
-}
 
 const Mood *moodAt(const ObjectContext *context, qint64 position)
 {
@@ -113,7 +104,7 @@ Note *Note::createTitled(ObjectContext &in, BaseItem *item, Revision *revision, 
     note->setItem(item);
     note->setType(qint64(type));
     note->setContent(QString(""));
-    note->setColor(color ? *color : nextNoteColor());
+    note->setColor(color ? *color : Project::takeNoteColor(in));
     note->setTitle(title);
     return note;
 }

@@ -1,4 +1,4 @@
-#include "Kit/WebView/WebEngineStartup.h"
+#include "WebView/WebEngineStartup.h"
 #include "Services/ProcessMemory.h"
 #include "Shell/Document/Application.h"
 

@@ -1,5 +1,5 @@
-#include "Kit/WebView/PdfFooters.h"
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/PdfFooters.h"
+#include "WebView/SVWebView.h"
 
 #include "Reports/Reporter.h"
 

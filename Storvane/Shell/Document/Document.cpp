@@ -299,13 +299,13 @@ Document *Document::current()
     return nullptr;
 }
 
-const std::vector<Document *> &Document::documents()
+std::vector<Document *> Document::documents()
 {
-    static std::vector<Document *> view;
-    view.clear();
+    std::vector<Document *> list;
+    list.reserve(openDocuments().size());
     for (const auto &document : openDocuments())
-        view.push_back(document.get());
-    return view;
+        list.push_back(document.get());
+    return list;
 }
 
 Document *Document::forUrl(const QString &url)

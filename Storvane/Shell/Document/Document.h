@@ -95,7 +95,9 @@ public:
     // replaced and the pictures of `imageSource` (an example package) copied when its window is set up.
     static Result<Document *, Failure> openExample(const QString &url, const std::optional<QString> &imageSource);
 
-    static const std::vector<Document *> &documents();
+    // The open documents, in the order they were opened: a list of its own, which closing a document while
+    // walking it does not change.
+    static std::vector<Document *> documents();
     // The document whose main window is the active window; none otherwise.
     static Document *current();
     // The open document whose package is at that place (as the package registry compares places).

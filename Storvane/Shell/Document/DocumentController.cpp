@@ -722,11 +722,11 @@ Result<Document *, Failure> DocumentController::openDocument(const QString &path
 void DocumentController::openPaths(const QStringList &paths)
 {
     if (paths.isEmpty()) {
+        const std::vector<Document *> documents = Document::documents();
         const bool visible = isChooserVisible()
-                          || std::any_of(Document::documents().begin(), Document::documents().end(),
-                                         [](Document *document) {
-                                             return document->mainWindow() && document->mainWindow()->isVisible();
-                                         });
+                          || std::any_of(documents.begin(), documents.end(), [](Document *document) {
+                                 return document->mainWindow() && document->mainWindow()->isVisible();
+                             });
         applicationShouldHandleReopen(visible);
         return;
     }

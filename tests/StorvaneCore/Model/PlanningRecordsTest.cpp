@@ -212,23 +212,26 @@ TEST_F(PlanningRecordsTest, GenericTableListsValuesInCreationOrderAndSearchesThe
     EXPECT_FALSE(table->matches(QStringLiteral("d")));
 }
 
-TEST_F(PlanningRecordsTest, NoteColoursRunThroughTheProgramWideCounter)
+// Each document runs its own sequence of note colours: notes made in turn in two documents do not take
+// colours from each other, and a note given a colour does not move the sequence.
+TEST_F(PlanningRecordsTest, NoteColoursRunThroughEachDocumentsOwnSequence)
 {
     TestDocument other;
     BaseItem *item = document.item(ItemType::general, QStringLiteral("text"));
     BaseItem *elsewhere = other.item(ItemType::general, QStringLiteral("text"));
-    std::vector<qint64> colours;
-    for (int i = 0; i < 7; ++i) {
-        Note *note = i % 2 ? Note::createScriptNote(other.context(), *elsewhere)
-                           : Note::createScriptNote(context(), *item);
-        colours.push_back(note->color());
+    std::vector<qint64> here;
+    std::vector<qint64> there;
+    for (int i = 0; i < 13; ++i) {
+        if (i % 2)
+            there.push_back(Note::createScriptNote(other.context(), *elsewhere)->color());
+        else
+            here.push_back(Note::createScriptNote(context(), *item)->color());
     }
-    for (std::size_t i = 1; i < colours.size(); ++i)
-        EXPECT_EQ(colours[i], (colours[i - 1] + 1) % 6) << i;
-    EXPECT_EQ(colours[6], colours[0]);
+    EXPECT_EQ(here, (std::vector<qint64>{1, 2, 3, 4, 5, 0, 1}));
+    EXPECT_EQ(there, (std::vector<qint64>{1, 2, 3, 4, 5, 0}));
     Note *given = Note::create(context(), item, revision(), NoteType::label, 3);
     EXPECT_EQ(given->color(), 3);
-    EXPECT_EQ(Note::createScriptNote(context(), *item)->color(), (colours[6] + 1) % 6);
+    EXPECT_EQ(Note::createScriptNote(context(), *item)->color(), 2);
 }
 
 TEST_F(PlanningRecordsTest, NotesGetUniqueTitlesAndKinds)

@@ -1,6 +1,6 @@
 #include "Panes/Analyze/CommonClasses/ReportRenderer.h"
 
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"

@@ -2,7 +2,7 @@
 #include "support/QtTestShard.h"
 #include "support/TestEnvironment.h"
 
-#include "Kit/WebView/WebEngineStartup.h"
+#include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
 

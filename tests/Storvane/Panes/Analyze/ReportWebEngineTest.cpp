@@ -5,7 +5,7 @@
 #include "Panes/Analyze/CommonClasses/Tempinator.h"
 
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/QtTestRegistry.h"

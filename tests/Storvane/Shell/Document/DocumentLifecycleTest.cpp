@@ -617,6 +617,28 @@ private Q_SLOTS:
         QCOMPARE(PackageRegistry::shared().instances().size(), packages);
     }
 
+    // A loop over the open documents that closes each and asks for the list again: the loop's list stays as
+    // it was, so every document is closed, each once.
+    void closingEachDocumentFromALoopOverTheOpenOnes()
+    {
+        DocumentWorld world;
+        std::vector<QPointer<Document>> opened;
+        for (int i = 0; i < 3; ++i)
+            opened.emplace_back(world.newDocument());
+        int closes = 0;
+        for (Document *document : Document::documents()) {
+            const std::size_t before = Document::documents().size();
+            document->close();
+            ++closes;
+            QCOMPARE(Document::documents().size(), before - 1);
+        }
+        QCOMPARE(closes, 3);
+        QVERIFY(Document::documents().empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<Document> &document : opened)
+            QVERIFY(!document);
+    }
+
     void twentyOpenAndCloseCyclesLeaveNothingAlive()
     {
         DocumentWorld world;

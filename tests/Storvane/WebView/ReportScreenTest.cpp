@@ -2,7 +2,7 @@
 #include "WebViewTestSupport.h"
 #include "StorvaneTestPaths.h"
 
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
 #include "Reports/Reporter.h"
 #include "Services/Localization.h"

@@ -1,7 +1,7 @@
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
-#include "Kit/WebView/PdfFooters.h"
-#include "Kit/WebView/ReportRequestFilter.h"
+#include "WebView/PdfFooters.h"
+#include "WebView/ReportRequestFilter.h"
 
 #include "Foundation/Paths.h"
 

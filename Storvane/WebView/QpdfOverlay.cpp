@@ -1,4 +1,4 @@
-#include "Kit/WebView/QpdfOverlay.h"
+#include "WebView/QpdfOverlay.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>

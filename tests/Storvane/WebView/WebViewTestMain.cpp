@@ -1,7 +1,7 @@
 #include "support/QtTestRegistry.h"
 #include "support/TestEnvironment.h"
 
-#include "Kit/WebView/WebEngineStartup.h"
+#include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
 

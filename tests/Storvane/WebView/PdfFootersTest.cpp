@@ -1,6 +1,6 @@
 #include "PrintedPdf.h"
 
-#include "Kit/WebView/PdfFooters.h"
+#include "WebView/PdfFooters.h"
 
 #include "support/QtTestRegistry.h"
 

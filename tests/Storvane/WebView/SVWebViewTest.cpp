@@ -1,7 +1,7 @@
 #include "PrintedPdf.h"
 #include "WebViewTestSupport.h"
 
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
 #include "Foundation/Paths.h"
 #include "Services/AnalyzerCache.h"

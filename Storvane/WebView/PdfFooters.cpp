@@ -1,6 +1,6 @@
-#include "Kit/WebView/PdfFooters.h"
+#include "WebView/PdfFooters.h"
 
-#include "Kit/WebView/QpdfOverlay.h"
+#include "WebView/QpdfOverlay.h"
 
 #include <QBuffer>
 #include <QPageLayout>

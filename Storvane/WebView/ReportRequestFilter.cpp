@@ -1,4 +1,4 @@
-#include "Kit/WebView/ReportRequestFilter.h"
+#include "WebView/ReportRequestFilter.h"
 
 #include "Services/Log.h"
 

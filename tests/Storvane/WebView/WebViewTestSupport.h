@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/WebView/SVWebView.h"
+#include "WebView/SVWebView.h"
 
 #include <QEventLoop>
 #include <QPageLayout>
