@@ -170,7 +170,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.cacheListing(), QStringList());
     }
 
-    // The Part's table of the cache choice.
+    // Which cached manual is shown, among those of this program version: the own language's newest edition is
+    // current; an older own-language edition comes before any other language, and serves only until the newest
+    // arrives; another language's newest edition counts as current only while the server offers none in the own
+    // language; another program version's manuals are never chosen.
     void theCacheChoiceFollowsItsTable_data()
     {
         QTest::addColumn<QStringList>("folders");

@@ -13,7 +13,7 @@ class QWidget;
 // the box it shows.
 namespace RevisionQuestions {
 
-// "New revision?", its informative text given: the Parts word it differently per pane.
+// "New revision?", with the informative text the asking pane gives: each pane words it in its own way.
 QMessageBox *askForNew(QWidget &screen, EditorController &controller, LocalizedString informativeText);
 QMessageBox *askToDelete(QWidget &screen, EditorController &controller);
 // The controller's failure to make, delete or step to a revision, under `title`; nothing when it succeeded.

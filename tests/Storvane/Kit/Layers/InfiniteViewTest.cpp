@@ -18,7 +18,7 @@
 
 namespace {
 
-// The Part's visible area: the viewport is exactly 800 × 600 (no frame, no scroll bars taking room).
+// The visible area the cases reckon with: the viewport is exactly 800 × 600 (no frame, no scroll bars taking room).
 void makeVisibleArea(InfiniteView &canvas, QSize size = QSize(800, 600))
 {
     canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,12 +1,15 @@
 #include "DocumentControllerTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "../../Kit/ScreenGrab.h"
+#include "../../Panes/Write/WriterTestSupport.h"
 #include "StorvaneTestPaths.h"
 
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"
 #include "Kit/Window/SVWindow.h"
 #include "Shell/Document/StartWindow.h"
+#include "EditorView/EditorView.h"
+#include "Panes/Write/Writer.h"
 
 #include "support/QtTestRegistry.h"
 
@@ -16,6 +19,7 @@
 #include "Model/Charakter.h"
 #include "Model/ItemType.h"
 #include "Model/Location.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -28,10 +32,13 @@
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -293,6 +300,47 @@ private Q_SLOTS:
         QVERIFY(!world.controller->docClickMutex());
         documents.settle();
         QCOMPARE(childTexts(*document.mainEditorController()->rootItem().firstChild()).first(), u"The Salt Road"_s);
+    }
+
+    // The window a writer sees on opening the screenplay example, as the README's picture shows it: the real
+    // toolbar band, the Write pane with its outline, the page of the first scene and the inspector.
+    void theSmallExampleOpensOnItsFirstSceneInTheWritePane()
+    {
+        DocumentWorld world;
+        // The band the program shows, in place of the world's recording toolbar; no save is asked for.
+        Document::Environment band;
+        band.chooseSaveLocation = [](QWidget &, const QString &) { return std::optional<QString>(); };
+        Document::setEnvironment(std::move(band));
+        auto opened = Document::openExample(examplePath(u"Small Example"_s), examplePath(u"Small Example"_s));
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
+        Document &document = *opened.value();
+        document.showWindow();
+        SVWindow &window = *document.mainWindow();
+        window.resize(1280, 860);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int pass = 0; pass < 3; ++pass) {
+            world.settle();
+            QApplication::processEvents();
+        }
+
+        Writer *writer = WriteWorld::writerOf(document);
+        QVERIFY(writer);
+        EditorView &editor = *writer->editorViews().front();
+        // The title page, then the page of both scenes.
+        const std::vector<Page *> pages = editor.orderedPages();
+        QCOMPARE(pages.size(), std::size_t(2));
+        const std::optional<QRect> scenePage = editor.frameFor(*pages[1]);
+        QVERIFY(scenePage);
+        // The scene's page from a little above its top edge, as far down as the window shows it.
+        editor.scrollArea()->verticalScrollBar()->setValue(scenePage->top() - 24);
+        world.settle();
+        QApplication::processEvents();
+        const QRect visible = editor.visibleRect();
+        QVERIFY2(visible.contains(QPoint(scenePage->center().x(), scenePage->top())),
+                 qPrintable(u"the scene's page is not in view"_s));
+        QVERIFY(visible.height() > scenePage->height() / 2);
+        QVERIFY(editor.viewFor(*pages[1]));
+        QVERIFY(!saveScreen(window, u"WritePane-SmallExample"_s).isEmpty());
     }
 };
 
