@@ -206,3 +206,62 @@ TEST(PrintedPageFootTest, EveryPageOfAScriptLaidOutWithoutAWindowPrintsItsNumber
         }
     }
 }
+
+// A Final Draft header of tabs, a "Last Revised" label and the page number ("<tab><Last Revised><tab>
+// <Page #>.") prints each page's own number in the header of an imported script, never the label of a
+// page just made; the tabs and the other label are not kept.
+TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
+{
+    using namespace PrintedFoot;
+    QString content;
+    for (int scene = 1; scene <= 12; ++scene) {
+        content += QStringLiteral("<Paragraph Type=\"Scene Heading\"><Text>EXT. MAST HOUSE - DAY</Text></Paragraph>");
+        for (int speech = 0; speech < 4; ++speech) {
+            content += QStringLiteral("<Paragraph Type=\"Action\"><Text>%1</Text></Paragraph>"
+                                      "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                                      "<Paragraph Type=\"Dialogue\"><Text>%2</Text></Paragraph>")
+                           .arg(QStringLiteral("The rain keeps falling on the roof. ").repeated(4),
+                                QStringLiteral("I never told you. ").repeated(6));
+        }
+    }
+    const QString fdx =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" Version=\"5\">"
+                       "<Content>%1</Content><HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
+                       "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop Position=\"4.50\" "
+                       "Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops><Text>\t</Text>"
+                       "<DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel Type=\"Page #\"/>"
+                       "<Text>.</Text></Paragraph></Header><Footer><Paragraph Type=\"Footer\"/></Footer>"
+                       "</HeaderAndFooter></FinalDraft>")
+            .arg(content);
+    EditorPackages packages;
+    DocumentSession::Options opening;
+    opening.chosenTemplate = QStringLiteral("Screenplay");
+    auto opened = DocumentSession::openNew(std::move(opening));
+    ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
+    std::unique_ptr<DocumentSession> session = std::move(opened).value();
+    const QString path = packages.folder.filePath(QStringLiteral("Mast.fdx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fdx.toUtf8());
+    file.close();
+    importInto(*session, path);
+    auto made = session->makeController(true);
+    ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
+    EditorController &controller = *made.value();
+    controller.setup();
+
+    const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("foot-fdx-header")));
+    ASSERT_GE(pages.size(), 5u);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "page " << index + 1);
+        ASSERT_FALSE(pages[index].empty());
+        // Above the body (from 72 points down) stand the header and a scene's continuation line.
+        QStringList above;
+        for (const Word &word : pages[index]) {
+            if (word.box.bottom() < 72)
+                above << word.text;
+        }
+        EXPECT_EQ(above.count(QString::number(index + 1) + u'.'), 1) << above.join(u' ').toStdString();
+        EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
+    }
+}
