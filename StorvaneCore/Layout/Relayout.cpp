@@ -480,8 +480,9 @@ void ProxyContainer::redisplayEveryPage()
 void ProxyContainer::relabelPages()
 {
     // The labels belong to the cut: every pass leaves each page numbered, so that no page is shown,
-    // printed or exported with the label of a page just made.
-    if (m_pages.updatePageLabels())
+    // printed or exported with the label of a page just made. A pass that made, dropped or retitled no
+    // page leaves them as they are, so that a keystroke does not walk every page.
+    if (m_pages.labelsStale() && m_pages.updatePageLabels())
         redisplayEveryPage();
 }
 
