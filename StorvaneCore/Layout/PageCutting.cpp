@@ -301,9 +301,10 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     if (fitting == 0) {
         // Nothing of this item fits: when an item of the same speech ends the page, the speech is broken
         // between its items and goes on under its continuation line.
-        if (const Proxy *before = attempt == 0 ? speechItemBefore(start.text) : nullptr)
-            return cutWithMoreAndContinued(false, slice,
-                                           continueSpeechOnNextPage(before->endOnPage(start.start), *before->item()), 1);
+        if (const Proxy *before = attempt == 0 ? speechItemBefore(start.text) : nullptr) {
+            const Ruler goesOn = continueSpeechOnNextPage(before->endOnPage(start.start), *before->item());
+            return cutWithMoreAndContinued(false, slice, goesOn, 1);
+        }
         const Ruler moved = moveRulerToNextPage(start.text);
         return cutWithMoreAndContinued(considerSpaceBefore, slice, moved, attempt + 1);
     }

@@ -152,9 +152,9 @@ TEST(PageDrawingTest, HeaderAndFooterTable)
         // The footer margin's baseline, lowered where the footer's line would reach up into the body.
         const QFontMetricsF decoration(
             Font{c.book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), 11}.toQFont());
-        EXPECT_DOUBLE_EQ(footer->baseline.y(), std::max(double(second.managedSizeHeight() - revision->geometry()->marginFooter()),
-                                                        second.contentBottom() + decoration.descent()
-                                                            + decoration.ascent()));
+        const double margin = double(second.managedSizeHeight() - revision->geometry()->marginFooter());
+        EXPECT_DOUBLE_EQ(footer->baseline.y(),
+                         std::max(margin, second.contentBottom() + decoration.descent() + decoration.ascent()));
         EXPECT_GE(footer->baseline.y() - decoration.ascent(), second.contentBottom()) << "the footer is below the body";
         if (!c.book) {
             EXPECT_EQ(footer->baseline.x(), 72);

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The foot of the printed pages of a whole script that the core alone opened or imported and laid out,
 // as an export or a tool that drives the core does, without a window: read back from the PDF with
 // pdftotext -bbox (poppler-utils), word by word with each word's box in points.
@@ -173,7 +175,8 @@ TEST(PrintedPageFootTest, EveryPageOfAScriptLaidOutWithoutAWindowPrintsItsNumber
         for (Page *page = controller.revision().firstPage(); page; page = page->next())
             chain.push_back(page);
         ASSERT_GE(chain.size(), 20u);
-        const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("foot-%1").arg(QString::fromUtf8(origin).replace(u' ', u'-'))));
+        const QString name = QStringLiteral("foot-%1").arg(QString::fromUtf8(origin).replace(u' ', u'-'));
+        const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, name));
         ASSERT_EQ(pages.size(), chain.size());
         for (std::size_t index = 0; index < pages.size(); ++index) {
             SCOPED_TRACE(testing::Message() << "page " << index + 1);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // The page numbers of a script opened in a window and exported as PDF from it, read back with pdftotext
@@ -36,7 +38,8 @@ class PrintedFootTest : public QObject
         static const QRegularExpression tag(
             uR"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
         std::vector<std::vector<Word>> pages;
-        for (const QRegularExpressionMatch &match : tag.globalMatch(QString::fromUtf8(process.readAllStandardOutput()))) {
+        const QString html = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QRegularExpressionMatch &match : tag.globalMatch(html)) {
             if (match.captured(0).startsWith(u"<page"_s)) {
                 pages.emplace_back();
             } else if (!pages.empty()) {
@@ -56,7 +59,8 @@ private Q_SLOTS:
         PrintingWorld world(12);
         const std::vector<Page *> chain = world.chain();
         QVERIFY(chain.size() >= 10);
-        const auto titlePages = std::count_if(chain.begin(), chain.end(), [](Page *page) { return page->isTitle() > 0; });
+        const auto titlePages =
+            std::count_if(chain.begin(), chain.end(), [](Page *page) { return page->isTitle() > 0; });
         for (std::size_t index = 0; index < chain.size(); ++index) {
             if (chain[index]->isTitle() <= 0)
                 QCOMPARE(chain[index]->label(), QString::number(qsizetype(index) + 1 - titlePages));
