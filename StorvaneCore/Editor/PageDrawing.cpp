@@ -1,6 +1,7 @@
 #include "Editor/PageDrawing.h"
 
 #include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/ProxyDrawing.h"
 #include "Layout/TextRenderer.h"
@@ -173,7 +174,10 @@ std::optional<PageDecoration> PageDrawing::header(const Page &page) const
     const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
     const QString text = metrics.elidedText(replacePlaceholders(header->text(), page), Qt::ElideRight,
                                             paperWidth(page) - decorationInset);
-    return PageDecoration{text, QPointF(72, margin)};
+    // A header margin deeper than the body's top would print the line over the first line of text: it
+    // rises until it ends where the body begins.
+    const double bodyTop = geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
+    return PageDecoration{text, QPointF(72, std::min(margin, bodyTop - metrics.descent()))};
 }
 
 std::optional<PageDecoration> PageDrawing::footer(const Page &page) const
@@ -190,7 +194,19 @@ std::optional<PageDecoration> PageDrawing::footer(const Page &page) const
     const double x = m_settings.book
         ? page.managedSizeWidth() * 0.5 - 1 - metrics.horizontalAdvance(replaced) * 0.5
         : 72;
-    return PageDecoration{text, QPointF(x, page.managedSizeHeight() - margin)};
+    return PageDecoration{text, QPointF(x, footerBaseline(page, page.managedSizeHeight() - margin, metrics))};
+}
+
+double PageDrawing::footerBaseline(const Page &page, double wanted, const QFontMetricsF &metrics) const
+{
+    // The body may reach down to its bottom margin, and a MORE marker below the last line of a speech
+    // that ends there: the footer goes down until its line starts under the lowest of them, its descent
+    // apart from it (the body's letters reach a little below their lines), but never off the paper.
+    double bodyBottom = page.contentBottom();
+    for (const CanvasPointer &canvas : m_proxies.canvases().canvasesForPage(page))
+        bodyBottom = std::max(bodyBottom, canvas->pageRect().canonical.bottom());
+    const double lowest = page.managedSizeHeight() - metrics.descent();
+    return std::min(lowest, std::max(wanted, bodyBottom + metrics.descent() + metrics.ascent()));
 }
 
 QString PageDrawing::replacePlaceholders(const QString &text, const Page &page) const

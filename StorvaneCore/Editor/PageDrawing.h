@@ -13,6 +13,7 @@
 
 class Page;
 class ProxyContainer;
+class QFontMetricsF;
 class QPainter;
 class Revision;
 class TextRenderer;
@@ -90,6 +91,8 @@ private:
                         const QColor &colour) const;
     void drawWatermark(QPainter &painter, const Page &page, double zoom) const;
     double paperWidth(const Page &page) const;
+    // The footer's baseline: `wanted`, or lower where the page's text reaches further down.
+    double footerBaseline(const Page &page, double wanted, const QFontMetricsF &metrics) const;
 
     ProxyContainer &m_proxies;
     TextRenderer &m_renderer;

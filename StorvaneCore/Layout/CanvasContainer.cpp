@@ -83,8 +83,12 @@ void CanvasContainer::add(CanvasPointer canvas)
     Page *page = canvas->page();
     if (!page)
         fatalError(QStringLiteral("A canvas without page"));
-    if (canvas->proxy().isTitleLine())
+    if (canvas->proxy().isTitleLine()) {
+        // A page that turns into a title page takes another label.
+        if (page->isTitle() == 0 && m_pages)
+            m_pages->noteLabelsStale();
         page->setIsTitle(page->isTitle() + 1);
+    }
     std::vector<CanvasPointer> *onPage = listedForPage(page);
     if (!onPage) {
         forgetLastEntries();
@@ -180,8 +184,11 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
         Page *page = canvas->page();
         if (std::vector<CanvasPointer> *onPage = listedForPage(page))
             removeCanvas(*onPage, *canvas);
-        if (canvas->proxy().isTitleLine())
+        if (canvas->proxy().isTitleLine()) {
             page->setIsTitle(page->isTitle() - 1);
+            if (page->isTitle() == 0 && m_pages)
+                m_pages->noteLabelsStale();
+        }
         m_refreshArea.push_back(canvas->pageRect());
         if (m_pages)
             m_pages->noteChanged(page);

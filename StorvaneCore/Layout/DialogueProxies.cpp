@@ -194,7 +194,7 @@ LayoutInfo ParentheticalProxy::poLayout(const Ruler &ruler)
     Ruler start = ruler;
     if (const Proxy *before = speechItemBefore(ruler); before && !fitsWithSpeech(ruler)) {
         const Revision *revision = item()->revision();
-        start = !revision || revision->showContd() ? continueSpeechOnNextPage(ruler, *before->item())
+        start = !revision || revision->showContd() ? continueSpeechOnNextPage(before->endOnPage(ruler), *before->item())
                                                    : moveRulerToNextPage(ruler);
     }
     LayoutInfo info = standardLayouter(start).info;

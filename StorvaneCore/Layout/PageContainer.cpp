@@ -72,6 +72,7 @@ Page *PageContainer::newPage(Page *after)
         after = shown.lastPage();
     Page *page = ::newPage(contextOf(shown), &shown);
     page->setLabel(newPageLabel);
+    m_labelsStale = true;
     if (after) {
         page->setNext(after->next());
         after->setNext(page);
@@ -92,6 +93,7 @@ Page *PageContainer::newPage(Page *after)
 
 void PageContainer::readFromRevision()
 {
+    m_labelsStale = true;
     Revision &shown = revision();
     if (!shown.firstPage()) {
         newPage(nullptr);
@@ -142,6 +144,7 @@ void PageContainer::unlink(Page &page)
 
 void PageContainer::remove(Page &page)
 {
+    m_labelsStale = true;
     unlink(page);
     page.setRevision(nullptr);
     for (PageListener *listener : m_host.pageListeners())
@@ -255,6 +258,7 @@ void PageContainer::unlock(Page &page)
     if (!page.managedLocked())
         return;
     page.setManagedLocked(false);
+    m_labelsStale = true;
     for (BaseItem *item : itemsOn(page)) {
         const Proxy *proxy = m_proxies->proxyFor(*item);
         if (!proxy || !proxy->outsideLockedPage())
@@ -273,6 +277,7 @@ void PageContainer::lock(Page &page)
     if (page.managedLocked())
         return;
     page.setManagedLocked(true);
+    m_labelsStale = true;
     for (BaseItem *item : itemsOn(page)) {
         if (const Proxy *proxy = m_proxies->proxyFor(*item))
             LockInfo::lock(*proxy);
@@ -281,6 +286,7 @@ void PageContainer::lock(Page &page)
 
 bool PageContainer::updatePageLabels()
 {
+    m_labelsStale = false;
     std::vector<Page *> chain;
     for (Page *page = revision().firstPage(); page; page = page->next())
         chain.push_back(page);

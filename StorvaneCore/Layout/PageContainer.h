@@ -73,6 +73,11 @@ public:
     // pages 1, 2, ...; with locked pages, the pages behind a locked page take its label and a letter
     // suffix ("12A", "12B", ...), kept unique. Answers whether a page behind a locked one changed its label.
     bool updatePageLabels();
+    // Whether a label may be out of date: a page was made, destroyed, locked or unlocked, became a title
+    // page or stopped being one, since the labels were last renewed. Changes made in the store past the
+    // container (an undo) are not seen.
+    bool labelsStale() const { return m_labelsStale; }
+    void noteLabelsStale() { m_labelsStale = true; }
 
 private:
     Revision &revision() const;
@@ -88,6 +93,7 @@ private:
     QSet<Page *> m_changed;
     Page *m_lastChanged = nullptr;
     quint64 m_removals = 0;
+    bool m_labelsStale = true;
 };
 
 // The letters that follow a locked page's label on the pages behind it: A to Z, a to z, then AA, AB, ...

@@ -301,8 +301,10 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     if (fitting == 0) {
         // Nothing of this item fits: when an item of the same speech ends the page, the speech is broken
         // between its items and goes on under its continuation line.
-        if (const Proxy *before = attempt == 0 ? speechItemBefore(start.text) : nullptr)
-            return cutWithMoreAndContinued(false, slice, continueSpeechOnNextPage(start.text, *before->item()), 1);
+        if (const Proxy *before = attempt == 0 ? speechItemBefore(start.text) : nullptr) {
+            const Ruler goesOn = continueSpeechOnNextPage(before->endOnPage(start.start), *before->item());
+            return cutWithMoreAndContinued(false, slice, goesOn, 1);
+        }
         const Ruler moved = moveRulerToNextPage(start.text);
         return cutWithMoreAndContinued(considerSpaceBefore, slice, moved, attempt + 1);
     }
@@ -312,7 +314,8 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     // The placed lines reach down to the top of the first line left over.
     const QSizeF used(all->width, all->tops.at(std::size_t(fitting)));
     addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
-    return {start.text, restAfter(slice, visible), continueSpeechOnNextPage(start.text, item), used.width()};
+    const Ruler end{start.text.page, start.text.y + used.height()};
+    return {start.text, restAfter(slice, visible), continueSpeechOnNextPage(end, item), used.width()};
 }
 
 const Proxy *Proxy::speechItemBefore(const Ruler &ruler) const
@@ -336,6 +339,12 @@ qsizetype Proxy::linesAboveMore(const TextSlice &slice, double width, double ava
     return fitting < 2 ? 0 : fitting;
 }
 
+Ruler Proxy::endOnPage(const Ruler &ruler) const
+{
+    const Ruler &end = layoutInfo.immediate;
+    return end.page == ruler.page && end.y <= ruler.y ? end : ruler;
+}
+
 Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
 {
     ProxyContainer &container = requiredContainer();
@@ -343,9 +352,11 @@ Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
     const QSizeF more = container.sizeForMore();
     const double paperWidth = above.revision() ? above.revision()->paperWidthPts() : 500;
     const double middle = (above.left() + (paperWidth - above.right())) * 0.5;
+    // The marker stands at the page's foot, or lower, right under the speech's text, where that ends
+    // too low to leave the foot free: it never covers a line.
     Page &page = pageOf(ruler);
-    addMarkerCanvas(Ruler{&page, page.contentBottom() - more.height()}, middle - more.width() * 0.5, more,
-                    revision ? revision->more() : QString());
+    addMarkerCanvas(Ruler{&page, std::max(page.contentBottom() - more.height(), ruler.y)}, middle - more.width() * 0.5,
+                    more, revision ? revision->more() : QString());
     const Ruler following = moveRulerToNextPage(ruler);
     const QString contd = revision ? revision->contd() : QString();
     // An empty continuation text adds no line: the speech goes on at the top.

@@ -171,15 +171,19 @@ public:
     // How many lines of the slice the MORE cutter leaves above the marker in the height available: at
     // least two, and never all but one; 0 when the slice moves on whole.
     qsizetype linesAboveMore(const TextSlice &slice, double width, double available);
-    // Ends the ruler's page of a speech that goes on: MORE centred under `above` at the page's foot, and
-    // at the top of the next page the continuation line, the speech's cue in its place and look followed
-    // by the revision's continuation text (that text alone, centred, when the speech has no named cue;
-    // no line when the text is empty). Answers where the speech goes on, right below the line.
+    // Ends the ruler's page of a speech that goes on: MORE centred under `above` at the page's foot, or
+    // at the ruler (where the speech's text ends on that page) when the foot would cover the text's last
+    // line; and at the top of the next page the continuation line, the speech's cue in its place and look
+    // followed by the revision's continuation text (that text alone, centred, when the speech has no
+    // named cue; no line when the text is empty). Answers where the speech goes on, right below the line.
     Ruler continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above);
     // The item of the same speech (a speech or a parenthetical, not the cue) that ends right before this
     // one, when a page break at the ruler would break the speech between its items; null at a page's
     // top, on a locked page or for an item with a lock record, where the page break stays plain.
     const Proxy *speechItemBefore(const Ruler &ruler) const;
+    // Where this proxy's last canvas ends (its space after left out) when that is on the ruler's page at
+    // or above it; otherwise the ruler.
+    Ruler endOnPage(const Ruler &ruler) const;
     // The top of the page after the ruler's page, made when there is none; with `forceNewPage` a new
     // page right behind the ruler's page.
     Ruler moveRulerToNextPage(const Ruler &ruler, bool forceNewPage = false, bool shouldBeLockedPage = false);

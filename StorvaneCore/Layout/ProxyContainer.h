@@ -224,6 +224,10 @@ private:
     // Renews the heading table's entry of a heading laid out again; answers whether it changed.
     bool renewSceneInfo(Proxy &proxy);
     void removeEmptyPages();
+    // Tells every listener to draw every page again.
+    void redisplayEveryPage();
+    // Labels the pages after a pass; every page is drawn again when a label behind a locked page changed.
+    void relabelPages();
     // As removeEmptyPages(), over the pages whose canvases changed and their neighbours only.
     void removeEmptyPagesAmong(std::vector<Page *> pages);
     void renumberPages();

@@ -349,7 +349,6 @@ bool ProxyContainer::layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &s
 RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Page &firstPage)
 {
     RelayoutSummary summary;
-    Revision *shown = revision();
     const std::vector<SceneInfo> oldSceneInfo = std::move(m_sceneInfo);
     m_sceneInfo.clear();
     m_sceneInfoIndex.clear();
@@ -457,17 +456,34 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
             m_dirtyNoted.push_back(proxy);
     }
 
-    if (maxPages)
+    if (maxPages) {
+        relabelPages();
         return summary;
-    if (m_sceneInfo != oldSceneInfo) {
-        for (PageListener *listener : m_host.pageListeners()) {
-            for (Page *page = shown->firstPage(); page; page = page->next())
-                listener->redisplay(*page, std::nullopt);
-        }
     }
+    if (m_sceneInfo != oldSceneInfo)
+        redisplayEveryPage();
     m_pages.takeChangedPages();
     removeEmptyPages();
+    relabelPages();
     return summary;
+}
+
+void ProxyContainer::redisplayEveryPage()
+{
+    Revision *shown = revision();
+    for (PageListener *listener : m_host.pageListeners()) {
+        for (Page *page = shown->firstPage(); page; page = page->next())
+            listener->redisplay(*page, std::nullopt);
+    }
+}
+
+void ProxyContainer::relabelPages()
+{
+    // The labels belong to the cut: every pass leaves each page numbered, so that no page is shown,
+    // printed or exported with the label of a page just made. A pass that made, dropped or retitled no
+    // page leaves them as they are, so that a keystroke does not walk every page.
+    if (m_pages.labelsStale() && m_pages.updatePageLabels())
+        redisplayEveryPage();
 }
 
 bool ProxyContainer::passGoesOn(double shareOfProxy)
@@ -487,7 +503,6 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
                                                       const std::optional<std::vector<SceneInfo>> &tableBefore)
 {
     RelayoutSummary summary;
-    Revision *shown = revision();
     m_passProblems = m_orderProblems;
     const std::vector<Proxy *> noted = std::move(m_dirtyNoted);
     m_dirtyNoted.clear();
@@ -544,13 +559,10 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
     if (tableBefore)
         headingsChanged = m_sceneInfo != *tableBefore;
 
-    if (headingsChanged) {
-        for (PageListener *listener : m_host.pageListeners()) {
-            for (Page *page = shown->firstPage(); page; page = page->next())
-                listener->redisplay(*page, std::nullopt);
-        }
-    }
+    if (headingsChanged)
+        redisplayEveryPage();
     removeEmptyPagesAmong(m_pages.takeChangedPages());
+    relabelPages();
     return summary;
 }
 

@@ -149,7 +149,13 @@ TEST(PageDrawingTest, HeaderAndFooterTable)
         }
         if (!footer)
             continue;
-        EXPECT_DOUBLE_EQ(footer->baseline.y(), second.managedSizeHeight() - revision->geometry()->marginFooter());
+        // The footer margin's baseline, lowered where the footer's line would reach up into the body.
+        const QFontMetricsF decoration(
+            Font{c.book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), 11}.toQFont());
+        const double margin = double(second.managedSizeHeight() - revision->geometry()->marginFooter());
+        EXPECT_DOUBLE_EQ(footer->baseline.y(),
+                         std::max(margin, second.contentBottom() + decoration.descent() + decoration.ascent()));
+        EXPECT_GE(footer->baseline.y() - decoration.ascent(), second.contentBottom()) << "the footer is below the body";
         if (!c.book) {
             EXPECT_EQ(footer->baseline.x(), 72);
             continue;

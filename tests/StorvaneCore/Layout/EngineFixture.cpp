@@ -89,7 +89,6 @@ RelayoutSummary EngineFixture::layout()
 RelayoutSummary EngineFixture::relayout()
 {
     RelayoutSummary summary = proxies.relayout();
-    pages.updatePageLabels();
     check();
     return summary;
 }
