@@ -24,6 +24,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -37,14 +38,16 @@ public:
     void perform(ControllerOperation operation) override
     {
         // Numbering the scenes walks the whole script. A delete follows with it, but one that only took
-        // letters out of the caret's paragraph cannot change the order of headings and acts.
-        if (operation == ControllerOperation::updateSectionNumbers && std::exchange(m_onlyLettersDeleted, false))
+        // letters out of the caret's paragraph, or joined two neighbouring paragraphs of which neither was
+        // a heading or an act's line, cannot change the order of headings and acts.
+        if (operation == ControllerOperation::updateSectionNumbers && std::exchange(m_numberingUnchanged, false))
             return;
         const Paragraph before = caretParagraph();
         ::perform(m_controller, operation);
         const Paragraph after = caretParagraph();
-        m_onlyLettersDeleted = before.item && before.item == after.item && before.previous == after.previous
-                               && before.next == after.next && after.length < before.length;
+        const bool onlyLetters = before.item && before.item == after.item && before.previous == after.previous
+                                 && before.next == after.next && after.length < before.length;
+        m_numberingUnchanged = onlyLetters || joinedPlainParagraphs(before, after);
     }
     void insert(const QString &text) override { m_controller.insert(text); }
     bool atEnd() const override { return m_controller.selection().exists() && m_controller.atEnd(); }
@@ -76,25 +79,69 @@ public:
     void logUnknown(const QString &line) override { logw(line); }
 
 private:
-    // The paragraph of a collapsed selection, its neighbours and its length; no item otherwise.
+    // The paragraph of a collapsed selection, its neighbours and its length; no item otherwise. The
+    // neighbours' own neighbours, and which of the three is a plain paragraph (no heading, no act's line,
+    // no container), are read before a delete, while they all still exist.
     struct Paragraph
     {
         const BaseItem *item = nullptr;
         const BaseItem *previous = nullptr;
         const BaseItem *next = nullptr;
         qsizetype length = 0;
+        const BaseItem *beforePrevious = nullptr;
+        const BaseItem *afterNext = nullptr;
+        bool itemPlain = false;
+        bool previousPlain = false;
+        bool nextPlain = false;
     };
+    static bool plainParagraph(const BaseItem *item)
+    {
+        return item && !item->firstChild() && item->type() != ItemType::intExt && item->type() != ItemType::actInfo;
+    }
     Paragraph caretParagraph() const
     {
         BaseItem *item = m_controller.collapsed() ? m_controller.startItem() : nullptr;
         if (!item)
             return {};
-        return {item, item->previous(), item->next(), item->textString().value_or(QString()).size()};
+        BaseItem *previous = item->previous();
+        BaseItem *next = item->next();
+        return {item,
+                previous,
+                next,
+                item->textString().value_or(QString()).size(),
+                previous ? previous->previous() : nullptr,
+                next ? next->next() : nullptr,
+                plainParagraph(item),
+                plainParagraph(previous),
+                plainParagraph(next)};
+    }
+    // The delete joined the caret's paragraph with a neighbour: of the three siblings around the caret,
+    // the caret's or the neighbour is gone and the others keep their places. When both were plain
+    // paragraphs and the one left is one too, the headings and acts are as they were.
+    static bool joinedPlainParagraphs(const Paragraph &before, const Paragraph &after)
+    {
+        if (!before.item || !after.item || !plainParagraph(after.item))
+            return false;
+        using Row = std::array<const BaseItem *, 3>;
+        const Row now{after.previous, after.item, after.next};
+        if (before.previousPlain && before.itemPlain) {
+            // The caret's paragraph went into the one before, or the one before into the caret's.
+            if (now == Row{before.beforePrevious, before.previous, before.next}
+                || now == Row{before.beforePrevious, before.item, before.next})
+                return true;
+        }
+        if (before.nextPlain && before.itemPlain) {
+            // The one after went into the caret's, or the caret's into the one after.
+            if (now == Row{before.previous, before.item, before.afterNext}
+                || now == Row{before.previous, before.next, before.afterNext})
+                return true;
+        }
+        return false;
     }
 
     EditorView &m_view;
     EditorController &m_controller;
-    bool m_onlyLettersDeleted = false;
+    bool m_numberingUnchanged = false;
 };
 
 // Types the missing rest of a name so that one Backspace takes it back as a whole, and links the

@@ -121,21 +121,35 @@ bool CoreDataObserver::undoOrRedoRunning() const
     return chunks && chunks->doingUndoOrRedo();
 }
 
+namespace {
+
+// A snapshot of the controller's delegates with each one's lifetime: one that a call removes or destroys
+// is passed over.
+std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegateSnapshot(const EditorController &controller)
+{
+    std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegates;
+    for (EditorDelegate *delegate : controller.allDelegates())
+        delegates.emplace_back(delegate, delegate->lifetime());
+    return delegates;
+}
+
+} // namespace
+
 void CoreDataObserver::forEachDelegate(const std::function<void(EditorDelegate &)> &call) const
 {
-    // A snapshot with each delegate's lifetime: one that a call removes or destroys is passed over.
-    std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegates;
-    for (EditorDelegate *delegate : controller().allDelegates())
-        delegates.emplace_back(delegate, delegate->lifetime());
-    for (const auto &[delegate, alive] : delegates)
+    for (const auto &[delegate, alive] : delegateSnapshot(controller()))
         if (!alive.expired())
             call(*delegate);
 }
 
 void CoreDataObserver::redisplayEveryPage() const
 {
+    // One snapshot for all the pages: a script of a thousand pages asked for two thousand otherwise.
+    const auto delegates = delegateSnapshot(controller());
     for (Page *page : pageChain(controller().revision()))
-        forEachDelegate([page](EditorDelegate &delegate) { delegate.redisplay(*page, std::nullopt); });
+        for (const auto &[delegate, alive] : delegates)
+            if (!alive.expired())
+                delegate->redisplay(*page, std::nullopt);
 }
 
 // The pipeline --------------------------------------------------------------------------------------------

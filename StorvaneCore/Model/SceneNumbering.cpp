@@ -8,6 +8,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 void SceneNumbering::removeNumbers(BaseItem *root)
 {
     if (!root)
@@ -107,8 +110,12 @@ void SceneNumbering::numberSection(BaseItem *root, std::pair<int, int> option)
             item->setNumber(number);
         }
     };
-    root->forSelfAndEachDescendant([&](BaseItem &item) {
-        if (auto *heading = dynamic_cast<IntExt *>(&item)) {
+    // Runs after every structural key in the editor, over the whole script: a walk of its own with a
+    // kind test per item, instead of a callback and two casts per item.
+    const auto number = [&](BaseItem &item) {
+        const ItemType kind = item.type();
+        if (kind == ItemType::intExt) {
+            auto *heading = static_cast<IntExt *>(&item);
             QString number;
             switch (sectionStyle) {
             case 1:
@@ -126,7 +133,8 @@ void SceneNumbering::numberSection(BaseItem *root, std::pair<int, int> option)
             }
             store(heading, number);
             ++section;
-        } else if (auto *line = dynamic_cast<ActInfo *>(&item)) {
+        } else if (kind == ItemType::actInfo) {
+            auto *line = static_cast<ActInfo *>(&item);
             QString number;
             if (actStyle == 1)
                 number = QString::number(act);
@@ -136,5 +144,16 @@ void SceneNumbering::numberSection(BaseItem *root, std::pair<int, int> option)
             ++act;
             section = 1;
         }
-    });
+    };
+    std::vector<BaseItem *> pending{root};
+    while (!pending.empty()) {
+        BaseItem *item = pending.back();
+        pending.pop_back();
+        number(*item);
+        // Children go on the stack last first, so that the first is numbered first.
+        const std::size_t mark = pending.size();
+        for (BaseItem *child = item->firstChild(); child; child = child->next())
+            pending.push_back(child);
+        std::reverse(pending.begin() + std::ptrdiff_t(mark), pending.end());
+    }
 }

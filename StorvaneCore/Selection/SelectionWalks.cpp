@@ -71,6 +71,11 @@ void Selection::walk(const WalkOptions &options, const std::function<void(BaseIt
     BaseItem *last = options.to ? options.to : (m_exists ? m_endItem->lastNodeFor(m_endOffset) : nullptr);
     if (!first)
         return;
+    // A delete that joins two paragraphs takes the end's paragraph out of the tree before the range is
+    // collapsed: the walk would never meet it and run on to the end of the script. What is left of the
+    // range ends at its start.
+    if (!options.to && m_exists && m_endItem != m_startItem && !m_endItem->attached())
+        last = first;
     if (last && first->isAfter(*last))
         return;
     BaseItem *stop = nullptr;

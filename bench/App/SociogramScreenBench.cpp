@@ -22,8 +22,10 @@
 #include "Package/PackageEnvironment.h"
 #include "Selection/SelectionObjects.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -97,7 +99,10 @@ struct SociogramScreenBenchDocument
     {
         window.reset();
         if (document) {
+            // The rings made the document edited: its close asks before it goes, and is answered here.
             document->close();
+            if (QMessageBox *question = document->closeQuestion())
+                question->button(QMessageBox::Discard)->click();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         Document::setEnvironment({});

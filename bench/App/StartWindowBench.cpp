@@ -1,3 +1,4 @@
+#include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"
 #include "Shell/Document/StartWindow.h"
 
@@ -6,7 +7,10 @@
 #include <QCborArray>
 #include <QCborValue>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -51,11 +55,30 @@ void makeRecentPackages(const QTemporaryDir &folder, UserDefaults &defaults)
     defaults.setData(DocumentController::recentDocumentsKey, QCborValue(paths).toCbor());
 }
 
+// A launch starts with no document open, and with one open the controller shows no start window. A
+// benchmark run before this one in the same process may leave an edited document behind, its close
+// waiting on the Save question: those are closed here unsaved. Answers whether none is left.
+bool closeDocumentsLeftOpen()
+{
+    const std::vector<Document *> open = Document::documents();
+    for (Document *document : open) {
+        document->close();
+        if (QMessageBox *question = document->closeQuestion())
+            question->button(QMessageBox::Discard)->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return Document::documents().empty();
+}
+
 } // namespace
 
 // From the controller's creation to a painted start window with ten recent documents.
 static void BM_LaunchToPaintedStartWindow(benchmark::State &state)
 {
+    if (!closeDocumentsLeftOpen()) {
+        state.SkipWithError("a document left open by an earlier benchmark does not close");
+        return;
+    }
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
     makeRecentPackages(folder, defaults);

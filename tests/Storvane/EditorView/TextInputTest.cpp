@@ -119,6 +119,54 @@ private Q_SLOTS:
         QCOMPARE(heading->number(), QStringLiteral("1"));
     }
 
+    // A delete that joins two paragraphs numbers the scenes again only when one of them is a heading
+    // (or an act's line): joining two lines of action leaves the sequence of headings as it was. The
+    // first heading carries a number no numbering gives, so a renumbering shows.
+    void onlyAJoinWithAHeadingNumbersTheScenes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("afterHeading");
+        QTest::addColumn<int>("itemsGone");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("Backspace joins two actions") << int(Qt::Key_Backspace) << false << 1 << false;
+        QTest::newRow("Delete joins two actions") << int(Qt::Key_Delete) << false << 1 << false;
+        // Into the heading: the caret goes up without a join, and beside a heading the numbers are made again.
+        QTest::newRow("Backspace after a heading") << int(Qt::Key_Backspace) << true << 0 << true;
+    }
+    void onlyAJoinWithAHeadingNumbersTheScenes()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, afterHeading);
+        QFETCH(int, itemsGone);
+        QFETCH(bool, numbered);
+        Typing typing;
+        EditorViewWorld &world = typing.world;
+        QVERIFY(focus(world));
+        EditorController &controller = *world.controller;
+        controller.packageManager().metadata()->setAutoNumbering(10);
+        auto *heading = dynamic_cast<IntExt *>(firstOf(controller, ItemType::intExt));
+        QVERIFY(heading);
+        // The first line of action with text whose neighbour on the joined side is what the row asks for.
+        const auto wanted = [&](const BaseItem &item) {
+            if (item.type() != ItemType::general || textOf(item).isEmpty())
+                return false;
+            const BaseItem *neighbour = key == Qt::Key_Backspace ? item.previous() : item.next();
+            if (!neighbour || textOf(*neighbour).isEmpty())
+                return false;
+            return afterHeading ? neighbour->type() == ItemType::intExt : neighbour->type() == ItemType::general;
+        };
+        BaseItem *action = controller.rootItem().findFirst([&](BaseItem &item) { return wanted(item); });
+        QVERIFY(action);
+        heading->setNumber(QStringLiteral("99"));
+        const int items = controller.rootItem().numberOfItems();
+        const qsizetype at = key == Qt::Key_Backspace ? 0 : textOf(*action).size();
+        controller.select(*action, at, false);
+        typing.key(Qt::Key(key));
+        world.settle();
+        QCOMPARE(controller.rootItem().numberOfItems(), items - itemsGone);
+        QCOMPARE(heading->number(), numbered ? QStringLiteral("1") : QStringLiteral("99"));
+    }
+
     void returnAsksForTheNextParagraph()
     {
         Typing typing;

@@ -214,6 +214,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "S(H:ONE G:alpha G:z)", "alpha:2-alpha:2"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A join takes the end's paragraph out of the tree while the range still names it: walking the range
+// (as its redraw does when it collapses) stops at the start instead of running to the end of the script.
+TEST_F(StructuralEditsTest, aRangeWhoseEndLeftTheTreeWalksOnlyItsStart)
+{
+    build(QStringLiteral("S(H:ONE G:alpha G:gamma G:delta) S(H:TWO G:omega)"));
+    BaseItem *alpha = find(QStringLiteral("alpha"));
+    BaseItem *gamma = find(QStringLiteral("gamma"));
+    ASSERT_TRUE(alpha && gamma);
+    selection.set(*alpha, 5, *gamma, 0);
+    const auto walked = [this] {
+        QStringList texts;
+        selection.walk(WalkOptions{}, [&texts](BaseItem &item) {
+            if (const std::optional<QString> text = item.textString())
+                texts.append(*text);
+        });
+        return texts;
+    };
+    EXPECT_EQ(walked(), (QStringList{QStringLiteral("alpha"), QStringLiteral("gamma")}));
+    gamma->unlink();
+    EXPECT_EQ(walked(), (QStringList{QStringLiteral("alpha")}));
+}
+
 TEST_F(StructuralEditsTest, mergedGeneralsKeepTheNotesAndBookLinksOfBoth)
 {
     build(QStringLiteral("S(H:ONE G:alpha G:gamma)"));
