@@ -49,6 +49,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -763,6 +765,32 @@ private Q_SLOTS:
         QCOMPARE(pictures(), 0);
         world.select(pier);
         QCOMPARE(pictures(), 0);
+    }
+
+    // In a large window the gallery shows every row whole, the placeholder with its "Drop a picture
+    // here" too: it takes the height its rows need and the form scrolls, never the gallery alone.
+    void theGalleryShowsItsRowsWhole()
+    {
+        LocationsPageWorld world;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.document->mainWindow()->resize(1920, 1080);
+        world.show();
+        world.select(harbour);
+        GMediaCollectionView &grid = *world.page().mediaVC->mediaCV();
+        for (const int pictures : {0, 1, 9}) {
+            while (int(harbour->mediaAsArray().size()) < pictures)
+                QVERIFY(world.page().createMedia(u"harbour.png"_s));
+            world.world.settle();
+            // The layouts pass the new height up a level per pass of the event loop.
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
+            QCOMPARE(grid.numberOfItemsShown(), pictures + 1);
+            const QRect last = grid.itemRect(pictures);
+            QVERIFY2(grid.viewport()->height() >= last.bottom() + 1,
+                     qPrintable(u"%1 rows need %2, shown %3"_s.arg(pictures).arg(last.bottom() + 1)
+                                    .arg(grid.viewport()->height())));
+            QCOMPARE(grid.verticalScrollBar()->maximum(), 0);
+        }
     }
 
     // The start window's example, as the build makes it: its places list the scenes whose headings
