@@ -26,6 +26,7 @@
 #include "Services/Localization.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -48,6 +49,15 @@ std::optional<QImage> pictureOfFile(const QUrl &url)
     if (!bytes.ok())
         return std::nullopt;
     return ImageAdapter::image(bytes.value());
+}
+
+// The notice of a file the gallery cannot take, in the words the idea board uses for the same file.
+void noticeUnusablePicture(QWidget *window, const QString &path)
+{
+    Alerts::showNotice(window, QObject::tr("The picture cannot be used."),
+                       QObject::tr("“%1” is not a picture this program can read, or it is too large.")
+                           .arg(QFileInfo(path).fileName()),
+                       QObject::tr("OK"), std::nullopt);
 }
 
 bool hasFocusInside(const QWidget *focus, const QWidget *view)
@@ -322,8 +332,10 @@ void GMediaViewController::addToMedia()
         if (!file || !self || !self->wired())
             return;
         const std::optional<QImage> picture = pictureOfFile(QUrl::fromLocalFile(*file));
-        if (!picture)
+        if (!picture) {
+            noticeUnusablePicture(self->window(), *file);
             return;
+        }
         const auto stored = self->packageManager->assets().addImage(*picture);
         if (!stored.ok())
             return;
@@ -415,9 +427,12 @@ bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
         return false; // picture data without a file adds nothing
     const QList<QUrl> urls = data.urls();
     // Local files only, and every one a picture: otherwise nothing at all is added.
-    for (const QUrl &url : urls)
-        if (!pictureOfFile(url))
+    for (const QUrl &url : urls) {
+        if (!pictureOfFile(url)) {
+            noticeUnusablePicture(window(), url.toLocalFile());
             return false;
+        }
+    }
     imagesToGMedia(urls, position);
     return true;
 }
