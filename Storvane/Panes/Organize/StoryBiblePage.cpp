@@ -45,11 +45,14 @@ namespace {
 class TitleBandWidthWatch : public QObject
 {
 public:
-    explicit TitleBandWidthWatch(BoundTextField &band) : QObject(&band), m_band(band) { band.installEventFilter(this); }
+    explicit TitleBandWidthWatch(BoundTextField &band) : QObject(&band), m_band(band)
+    {
+        band.viewport()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_band && event->type() == QEvent::Resize && m_band.object
+        if (watched == m_band.viewport() && event->type() == QEvent::Resize && m_band.object
             && !m_band.object->removedFromContext())
             m_band.objectStateToControl();
         return false;
