@@ -1,5 +1,7 @@
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 
+#include "Components/Sociogram/Arrow.h"
+
 #include "Kit/ElidedLabel.h"
 #include "Kit/Inspector/Validators.h"
 #include "Kit/Lists/ColorPicker.h"
@@ -468,8 +470,9 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
     container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
     relationMood = new QComboBox;
+    // Each swatch in the colour its mood's arrows are drawn in.
     for (int mood = 0; mood < 9; ++mood)
-        relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(color(mood, CGColorSet::textColors), 7))),
+        relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(Arrow::moodColor(mood), 7))),
                               loc(sociogramEditorMoods[mood]), QString::number(mood));
     container.add(self(QStringLiteral("mood")), relationMood, SociogramFields::mood(), SociogramFields::moodWriter(),
                   plain, unchanged);
