@@ -680,6 +680,56 @@ private Q_SLOTS:
         QCOMPARE(w.lab().relations().size(), size_t(3));
     }
 
+    // A deleted character takes its nodes in every sociogram and the relations at them: no node of
+    // nobody, labelled "-", stays behind. One undo brings the character, its nodes and relations back,
+    // each node drawn for its character again.
+    void aDeletedCharacterTakesItsNodesAndUndoBringsThemBack()
+    {
+        SociogramPageWorld w;
+        Revision *revision = &w.controller().revision();
+        SociogramNode *annaAmongFriends
+            = newSociogramNode(w.context(), revision, 0, 0, std::nullopt, w.cast[0], w.friends, 8, 1);
+        SociogramNode *clara = newSociogramNode(w.context(), revision, 8, 0, std::nullopt, w.cast[2], w.family, 8, 1);
+        SociogramRelation *claraToAnna
+            = newSociogramRelation(w.context(), revision, w.family, clara, w.anna, QString(), K, 1, 0);
+        w.world.settle();
+        w.open();
+        w.show(w.family);
+        QCOMPARE(w.lab().nodes().size(), size_t(3));
+        QCOMPARE(w.canvas().arrows.size(), size_t(2));
+        w.undo().addNotch(NotchKind::click);
+        w.controller().structuralEdit([&w] { w.controller().destroy(*w.cast[0], false); });
+        w.world.settle();
+        QVERIFY(w.cast[0]->removedFromContext());
+        for (const ManagedObject *gone : std::initializer_list<const ManagedObject *>{
+                 w.anna, annaAmongFriends, w.annaToBen, claraToAnna})
+            QVERIFY(gone->removedFromContext());
+        QVERIFY(!clara->removedFromContext() && !w.ben->removedFromContext());
+        QCOMPARE(w.lab().nodes().size(), size_t(2));
+        QVERIFY(w.lab().relations().empty());
+        QVERIFY(w.canvas().arrows.empty());
+        for (SociogramNode *node : w.lab().nodes()) {
+            const NodeLayer *layer = w.canvas().LabCanvasLayers::nodeLayerFor(*node);
+            QVERIFY(layer && layer->text().value_or(QString()) != u"-"_s);
+        }
+
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.cast[0]->removedFromContext());
+        QCOMPARE(w.anna->charakter(), w.cast[0]);
+        QCOMPARE(annaAmongFriends->charakter(), w.cast[0]);
+        QCOMPARE(SociogramPageWorld::relationsOf(*w.family).size(), size_t(2));
+        QCOMPARE(w.lab().nodes().size(), size_t(3));
+        QCOMPARE(w.lab().relations().size(), size_t(2));
+        QCOMPARE(w.canvas().arrows.size(), size_t(2));
+        const NodeLayer *back = w.canvas().LabCanvasLayers::nodeLayerFor(*w.anna);
+        const NodeLayer *never = w.canvas().LabCanvasLayers::nodeLayerFor(*w.ben);
+        QVERIFY(back && never);
+        QCOMPARE(back->text().value_or(QString()), u"ANNA"_s);
+        // Drawn as a character's node, as one that never went is.
+        QCOMPARE(back->cornerRadius(), never->cornerRadius());
+    }
+
     void savingThePicture()
     {
         SociogramPageWorld w;
