@@ -272,6 +272,12 @@ void StoryBiblePage::addNavigatorSection(QWidget *content, QVBoxLayout *column)
     navigatorRow->addWidget(navigator, 1);
     navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
     column->addLayout(navigatorRow);
+    // It lists the book's items bound to the entity; a screenplay binds none, and its "Not used in the
+    // script yet" would be false for a place in a scene heading or a prop linked to a scene.
+    if (!controller().bookBased()) {
+        navigator->hide();
+        navigatorGo->hide();
+    }
 }
 
 void StoryBiblePage::addCardsSection(QWidget *content, QVBoxLayout *column)

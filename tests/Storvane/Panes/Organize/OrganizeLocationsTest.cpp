@@ -767,6 +767,28 @@ private Q_SLOTS:
         QCOMPARE(pictures(), 0);
     }
 
+    // The bound-item navigator lists a book's items bound to the place; a screenplay binds none, so
+    // it does not show there, where its "Not used in the script yet" would deny the scene headings.
+    void theNavigatorShowsInABookOnly_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("screenplay") << u"Screenplay"_s << false;
+        QTest::newRow("novel") << u"Novel"_s << true;
+    }
+    void theNavigatorShowsInABookOnly()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, book);
+        LocationsPageWorld world(templateName);
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.show();
+        world.select(harbour);
+        QCOMPARE(world.controller().bookBased(), book);
+        QCOMPARE(world.page().navigator->isVisible(), book);
+        QCOMPARE(world.page().navigatorGo->isVisible(), book);
+    }
+
     // In a large window the gallery shows every row whole, the placeholder with its "Drop a picture
     // here" too: it takes the height its rows need and the form scrolls, never the gallery alone.
     void theGalleryShowsItsRowsWhole()

@@ -673,6 +673,32 @@ private Q_SLOTS:
         QCOMPARE(props.page().linksStack->name, loc(LocalizedString::ANALYZE_PROPS_LINKS));
     }
 
+    // The bound-item navigator lists a book's items bound to the prop; a screenplay binds none, so
+    // it does not show there, where its "Not used in the script yet" would deny the linked scenes.
+    void theNavigatorShowsInABookOnly_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("screenplay") << u"Screenplay"_s << false;
+        QTest::newRow("novel") << u"Novel"_s << true;
+    }
+    void theNavigatorShowsInABookOnly()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, book);
+        PropsPageWorld props(templateName);
+        Props *lamp = props.prop(u"LAMP"_s);
+        const std::vector<Scene *> scenes = props.scenes({{u"KITCHEN - DAY"_s}});
+        props.open();
+        props.select(lamp);
+        props.page().link(scenes.front());
+        props.world.settle();
+        QVERIFY(lamp->contains(scenes.front()));
+        QCOMPARE(props.controller().bookBased(), book);
+        QCOMPARE(props.page().navigator->isVisible(), book);
+        QCOMPARE(props.page().navigatorGo->isVisible(), book);
+    }
+
     void thePageAsAPersonSeesIt_data()
     {
         QTest::addColumn<bool>("dark");
