@@ -590,12 +590,24 @@ private Q_SLOTS:
                 harbour = location;
         QVERIFY(harbour);
         world.select(harbour);
+        // The page's scene rows show the headings as they are, before and at once after the rename.
+        const auto rowHeadings = [&world] {
+            QStringList shown;
+            for (QWidget *row : world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s))
+                if (auto *label = row->findChild<QLabel *>(u"locationSceneHeading"_s))
+                    shown << label->text();
+            return shown;
+        };
+        QCOMPARE(rowHeadings().size(), 1);
+        QVERIFY2(rowHeadings().front().contains(u"HARBOUR - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
         typeLocationName(world.page(), u"port"_s);
         world.world.settle();
         const std::vector<Scene *> scenes = world.controller().allScenes();
         QVERIFY(!scenes.empty());
         const QString heading = scenes.back()->titleWithoutIntExt().value_or(QString());
         QVERIFY2(heading.startsWith(u"PORT - OFFICE"_s), qPrintable(heading));
+        QCOMPARE(rowHeadings().size(), 1);
+        QVERIFY2(rowHeadings().front().contains(u"PORT - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
     }
 
     void aBookHidesTheShootingLocation()
