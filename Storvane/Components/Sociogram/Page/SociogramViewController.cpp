@@ -27,6 +27,8 @@
 #include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Foundation/UndoManager.h"
 #include "Model/SociogramRelation.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -311,6 +313,7 @@ void SociogramViewController::viewWillAppear()
     const SelectedObjects &selected = m_selectionObjects->selected(SelectionObjectsKind::sociogram);
     selectionObjectsDidChange(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
                               selected.empty() ? SelectedObjects() : SelectedObjects{selected.front()}, false);
+    releaseLeavingPins();
     m_lab->resetDamping();
     m_lab->activated = true;
     animate();
@@ -331,6 +334,10 @@ void SociogramViewController::viewWillDisappear()
         MainQueue::shared().cancel(*m_timer);
         m_timer.reset();
     }
+    if (m_lab && m_editorController->isLastRevision())
+        for (SociogramNode *node : m_lab->nodes())
+            if (!node->removedFromContext() && !node->freezed())
+                m_pinnedOnLeaving.insert(node->objectId());
     persistNodePositions(true);
     if (m_sociogramChanged)
         invalidateThumbnail();
@@ -402,6 +409,27 @@ void SociogramViewController::persistNodePositions(bool freezing)
         if (freezing && !node->freezed())
             node->setFreezed(true);
     }
+}
+
+void SociogramViewController::releaseLeavingPins()
+{
+    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->isLastRevision())
+        return;
+    // Undoing it would only pin the nodes again: the release is no step of the writer's.
+    ObjectContext *context = m_editorController->objectContext();
+    UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
+    for (SociogramNode *node : m_lab->nodes()) {
+        const auto pinned = m_pinnedOnLeaving.find(node->objectId());
+        if (pinned == m_pinnedOnLeaving.end())
+            continue;
+        m_pinnedOnLeaving.erase(pinned);
+        if (!node->removedFromContext() && node->freezed())
+            node->setFreezed(false);
+    }
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 void SociogramViewController::restartCooling()

@@ -269,6 +269,37 @@ private Q_SLOTS:
         QVERIFY(!stranger->freezed());
     }
 
+    // Coming back frees the nodes that leaving pinned: a node the writer never locked is not shown as
+    // locked and moves again; one the writer locked stays locked; nothing of it is a step to undo.
+    void comingBackFreesWhatLeavingPinned()
+    {
+        SociogramPageAutoLayout layout(true);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.undo().addNotch(NotchKind::click);
+        w.controller().structuralEdit([&w] { w.ben->setFreezed(true); }); // the writer locks Ben
+        w.world.settle();
+        for (int round = 0; round < 2; ++round) {
+            w.host->hide();
+            w.world.settle();
+            QVERIFY(w.anna->freezed() && w.ben->freezed());
+            w.host->show();
+            w.world.settle();
+            QVERIFY(!w.anna->freezed());
+            QVERIFY(w.ben->freezed());
+            QVERIFY(w.anna->lockedText() != w.ben->lockedText());
+        }
+        // The lab steps Anna again: her body is no longer static.
+        w.fires(3);
+        QVERIFY(w.lab().bodyFor(*w.anna) && w.lab().bodyFor(*w.anna)->GetType() == b2_dynamicBody);
+        // One undo takes back the writer's lock, not a pin of the page.
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.ben->freezed());
+        QVERIFY(!w.anna->freezed());
+    }
+
     void aSettledLayoutChangesNothingInTheModel()
     {
         SociogramPageWorld w;
