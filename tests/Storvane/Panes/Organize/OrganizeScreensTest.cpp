@@ -4,6 +4,9 @@
 #include "OrganizeTestSupport.h"
 
 #include "Panes/Organize/BoundNavigator.h"
+#include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
+#include "Panes/Organize/Locations/OrganizeLocationsViewController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Panes/Organize/StoryBiblePage.h"
 
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
@@ -109,6 +112,21 @@ private Q_SLOTS:
     // sociogram inspector's scene names end before their chooser buttons.
     void aStoryBibleWithPicturesAtFullHd()
     {
+        // The application's four pages, whatever an earlier test left registered.
+        OrganizePageSpy pages;
+        pages.replacements[OrganizePages::sociogramSplit()] = [](const OrganizePageContext &context) -> QWidget * {
+            return new SociogramSplitViewController(*context.controller, *context.packageManager,
+                                                    *context.paneDescription);
+        };
+        pages.replacements[OrganizePages::characters()] = [](const OrganizePageContext &context) -> QWidget * {
+            return new OrganizeCharactersViewController(context);
+        };
+        pages.replacements[OrganizePages::locations()] = [](const OrganizePageContext &context) -> QWidget * {
+            return new OrganizeLocationsViewController(context);
+        };
+        pages.replacements[OrganizePages::props()] = [](const OrganizePageContext &context) -> QWidget * {
+            return new OrganizePropsViewController(context);
+        };
         DocumentWorld world;
         Document &document = *world.newDocument();
         EditorController &controller = *document.mainEditorController();
