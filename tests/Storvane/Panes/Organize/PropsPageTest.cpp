@@ -323,6 +323,7 @@ private Q_SLOTS:
         Q_EMIT page.character->activated(0);
         props.world.settle();
         QCOMPARE(lamp->charakter(), nullptr);
+        QCOMPARE(page.character->currentText(), u"Nobody"_s);
         QVERIFY(undo.lastKind() == NotchKind::structural);
         props.world.undo(*props.document);
         props.world.settle();
