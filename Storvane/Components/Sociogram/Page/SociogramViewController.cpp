@@ -338,8 +338,10 @@ void SociogramViewController::viewWillDisappear()
         for (SociogramNode *node : m_lab->nodes())
             if (!node->removedFromContext() && !node->freezed())
                 m_pinnedOnLeaving.insert(node->objectId());
-    persistNodePositions(true);
-    if (m_sociogramChanged)
+    // The positions written now reach no notification of this page: the pictures made of the stored
+    // layout (the arc beats' thumbnails) are made again from them.
+    const bool moved = persistNodePositions(true);
+    if (m_sociogramChanged || moved)
         invalidateThumbnail();
     m_lab->reset();
     removeMenus();
@@ -393,22 +395,28 @@ void SociogramViewController::tick()
         m_labView->resizeViewToContainAllElementsAndAMargin();
 }
 
-void SociogramViewController::persistNodePositions(bool freezing)
+bool SociogramViewController::persistNodePositions(bool freezing)
 {
     if (!m_lab || !m_editorController->isLastRevision())
-        return;
+        return false;
+    bool moved = false;
     for (SociogramNode *node : m_lab->nodes()) {
         if (node->removedFromContext())
             continue;
         const float px = float(node->position.x);
-        if (px != node->x() && std::abs(node->x() - px) > persistThreshold)
+        if (px != node->x() && std::abs(node->x() - px) > persistThreshold) {
             node->setX(px);
+            moved = true;
+        }
         const float py = float(node->position.y);
-        if (py != node->y() && std::abs(node->y() - py) > persistThreshold)
+        if (py != node->y() && std::abs(node->y() - py) > persistThreshold) {
             node->setY(py);
+            moved = true;
+        }
         if (freezing && !node->freezed())
             node->setFreezed(true);
     }
+    return moved;
 }
 
 void SociogramViewController::releaseLeavingPins()

@@ -125,8 +125,8 @@ public:
     // Starts the layout timer unless it runs.
     void animate();
     // Writes the simulated positions that moved by more than persistThreshold into the model, and, when
-    // freezing, pins every node. Nothing on an older revision.
-    void persistNodePositions(bool freezing);
+    // freezing, pins every node. Nothing on an older revision. Answers whether a position was written.
+    bool persistNodePositions(bool freezing);
     // Frees again the nodes that leaving the page pinned and that are still pinned: the writer sees the
     // locks they set, and the layout moves again.
     void releaseLeavingPins();

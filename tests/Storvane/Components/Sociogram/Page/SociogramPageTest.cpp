@@ -239,7 +239,7 @@ private Q_SLOTS:
         const float x = w.anna->x();
         const float y = w.anna->y();
         w.anna->position = Vector(x + moved, y - moved);
-        w.page->persistNodePositions(false);
+        QCOMPARE(w.page->persistNodePositions(false), written);
         QCOMPARE(w.anna->x() != x, written);
         QCOMPARE(w.anna->y() != y, written);
         if (written) {
@@ -247,6 +247,31 @@ private Q_SLOTS:
             QCOMPARE(w.anna->y(), float(y - moved));
         }
         QVERIFY(!w.anna->freezed());
+    }
+
+    // The layout writes its positions only when the page is left; the stored picture of the sociogram
+    // (the arc beats' thumbnails) is then made again, unless no node moved.
+    void leavingAfterTheLayoutMovedRedrawsTheThumbnail_data()
+    {
+        QTest::addColumn<double>("moved");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("moved") << 2.0 << false;
+        QTest::newRow("still") << 0.0 << true;
+    }
+    void leavingAfterTheLayoutMovedRedrawsTheThumbnail()
+    {
+        QFETCH(double, moved);
+        QFETCH(bool, kept);
+        SociogramPageAutoLayout layout(false);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.world.settle();
+        w.family->hugeThumbnail = u"family.png"_s;
+        w.anna->position = Vector(w.anna->x() + moved, w.anna->y());
+        w.host->hide();
+        w.world.settle();
+        QCOMPARE(w.family->hugeThumbnail.has_value(), kept);
     }
 
     void leavingThePagePinsEveryNode()
