@@ -50,7 +50,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QScrollBar>
-#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;

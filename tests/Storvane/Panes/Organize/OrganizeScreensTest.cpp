@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     // A story bible with pictures in a window of 1920 × 1080, as a writer meets it: every Organize tab
     // saved as a picture (screens/OrganizeStoryBible*.png). Each gallery shows its rows whole, and the
-    // sociogram inspector's scene names end before their chooser buttons.
+    // sociogram inspector's scene row is as high as the scene's name of several lines.
     void aStoryBibleWithPicturesAtFullHd()
     {
         // The application's four pages, whatever an earlier test left registered.
