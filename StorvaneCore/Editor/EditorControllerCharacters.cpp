@@ -17,6 +17,8 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
 #include "Model/Text.h"
 #include "Selection/Selection.h"
 #include "Text/AttributedString.h"
@@ -31,6 +33,22 @@ namespace {
 
 // How far back the next-speaker prediction looks for recent speakers.
 constexpr int recentSpeakerReach = 30;
+
+// Deletes a character with its nodes in every sociogram and the relations at them: a sociogram never
+// keeps a node of nobody. One undo brings all of them back together.
+void deleteWithItsNodes(Charakter &charakter)
+{
+    for (SociogramNode *node : charakter.socioNodes().toVector()) {
+        std::vector<SociogramRelation *> relations = node->firstInRelation().toVector();
+        for (SociogramRelation *relation : node->secondInRelation().toVector())
+            if (std::find(relations.begin(), relations.end(), relation) == relations.end())
+                relations.push_back(relation);
+        for (SociogramRelation *relation : relations)
+            relation->deleteFromContext();
+        node->deleteFromContext();
+    }
+    charakter.deleteFromContext();
+}
 
 QString textOf(const BaseItem &item)
 {
@@ -202,7 +220,7 @@ void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPe
         });
         for (Persona *cue : emptyCues) {
             if (Charakter *named = cue->charakter(); named && named->empty())
-                named->deleteFromContext();
+                deleteWithItsNodes(*named);
             cue->destroyText();
             cue->unlink();
             cue->deleteFromContext();
@@ -210,7 +228,7 @@ void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPe
         rootItem().repair();
     }
     if (charakter.context())
-        charakter.deleteFromContext();
+        deleteWithItsNodes(charakter);
 }
 
 int EditorController::speaks(const Charakter &charakter) const

@@ -55,7 +55,12 @@ Arrow::~Arrow() = default;
 
 QColor Arrow::moodColor(const SociogramRelation &relation)
 {
-    return darker(SociogramRelation::color(relation.mood()), 0.6);
+    return moodColor(relation.mood());
+}
+
+QColor Arrow::moodColor(qint64 mood)
+{
+    return darker(SociogramRelation::color(std::max<qint64>(mood, 0)), 0.6);
 }
 
 QColor Arrow::borderColor(const SociogramRelation &relation)

@@ -56,6 +56,8 @@ public:
 
     // The fill of a relation's body and head, and of its border copies.
     static QColor moodColor(const SociogramRelation &relation);
+    // The same fill for a mood number: the one colour of the mood wherever it shows.
+    static QColor moodColor(qint64 mood);
     static QColor borderColor(const SociogramRelation &relation);
     // A relation's label text in an appearance.
     static QColor labelColor(bool dark);

@@ -47,8 +47,9 @@ void BoundObjectPopUpButton::objectStateToControl()
         return;
     const QVariant stored = storedValue();
     ManagedObject *storedObject = stored.canConvert<ManagedObject *>() ? stored.value<ManagedObject *>() : nullptr;
+    // A stored none shows the first item that stands for no object, when the owner added one.
     int found = -1;
-    for (int i = 0; storedObject && i < count(); ++i) {
+    for (int i = 0; i < count(); ++i) {
         if (representedObject(i) == storedObject) {
             found = i;
             break;

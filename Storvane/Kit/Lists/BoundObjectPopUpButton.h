@@ -10,7 +10,8 @@ class ManagedObject;
 // likes; an item that stands for an object carries it as item data (a ManagedObject *). Choosing an
 // item writes its object by key; an item without an object writes nothing.
 //
-// A stored object that is not among the items (or none) shows no selection, and nothing is written
+// A stored none shows the first item without an object, when there is one. A stored object that is not
+// among the items (or none without such an item) shows no selection, and nothing is written
 // while nothing is selected: the relation is never cleared merely because its object is missing from
 // the menu.
 class BoundObjectPopUpButton : public QComboBox, public Bindable

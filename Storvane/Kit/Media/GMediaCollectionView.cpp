@@ -160,12 +160,34 @@ std::vector<int> GMediaCollectionView::indexesInView(int count) const
     return indexes;
 }
 
+int GMediaCollectionView::rowsHeight() const
+{
+    const int rows = std::max(1, (int(m_items.size()) + columns() - 1) / columns());
+    return gridSpacing + rows * (GMediaViewItem::height + gridSpacing);
+}
+
+QSize GMediaCollectionView::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return {QScrollArea::sizeHint().width(), rowsHeight() + frame};
+}
+
+QSize GMediaCollectionView::minimumSizeHint() const
+{
+    return {QScrollArea::minimumSizeHint().width(),
+            gridSpacing + GMediaViewItem::height + gridSpacing + 2 * frameWidth()};
+}
+
 void GMediaCollectionView::layoutItems()
 {
     for (int index = 0; index < int(m_items.size()); ++index)
         m_items[index]->view()->setGeometry(itemRect(index));
-    const int rows = (int(m_items.size()) + columns() - 1) / columns();
-    content()->resize(viewport()->width(), gridSpacing + rows * (GMediaViewItem::height + gridSpacing));
+    const int height = rowsHeight();
+    content()->resize(viewport()->width(), height);
+    if (height != m_laidOutHeight) {
+        m_laidOutHeight = height;
+        updateGeometry();
+    }
 }
 
 void GMediaCollectionView::resizeEvent(QResizeEvent *event)

@@ -73,12 +73,18 @@ public:
     std::optional<int> dropIndicator() const { return m_dropIndicator; }
     void setDropIndicator(std::optional<int> position);
 
+    // As tall as its rows at the present width, so that a page with room shows every picture and the
+    // placeholder whole; squeezed, it keeps one whole row and scrolls the others.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int columns() const;
+    int rowsHeight() const;
     void layoutItems();
 
     std::vector<GMediaViewItem *> m_items;
@@ -86,4 +92,5 @@ private:
     std::optional<int> m_pressedItem;
     QPoint m_pressPoint;
     std::optional<int> m_dropIndicator;
+    int m_laidOutHeight = -1;
 };

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <QThreadPool>
@@ -72,6 +73,15 @@ QString pictureFormat(const QMimeData &data)
 bool promisesPicture(const QMimeData &data)
 {
     return !pictureFormat(data).isEmpty() || data.hasImage();
+}
+
+// The notice of a file the gallery cannot take, in the words the idea board uses for the same file.
+void noticeUnusablePicture(QWidget *window, const QString &path)
+{
+    Alerts::showNotice(window, QObject::tr("The picture cannot be used."),
+                       QObject::tr("“%1” is not a picture this program can read, or it is too large.")
+                           .arg(QFileInfo(path).fileName()),
+                       QObject::tr("OK"), std::nullopt);
 }
 
 bool hasFocusInside(const QWidget *focus, const QWidget *view)
@@ -350,8 +360,10 @@ void GMediaViewController::addToMedia()
         if (!file || !self || !self->wired())
             return;
         const std::optional<QImage> picture = pictureOfFile(QUrl::fromLocalFile(*file));
-        if (!picture)
+        if (!picture) {
+            noticeUnusablePicture(self->window(), *file);
             return;
+        }
         const auto stored = self->packageManager->assets().addImage(*picture);
         if (!stored.ok())
             return;
@@ -496,9 +508,12 @@ bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
     if (!allLocalFiles(urls))
         return receivePromisedPicture(data, position);
     // Local files only, and every one a picture: otherwise nothing at all is added.
-    for (const QUrl &url : urls)
-        if (!pictureOfFile(url))
+    for (const QUrl &url : urls) {
+        if (!pictureOfFile(url)) {
+            noticeUnusablePicture(window(), url.toLocalFile());
             return false;
+        }
+    }
     imagesToGMedia(urls, position);
     return true;
 }

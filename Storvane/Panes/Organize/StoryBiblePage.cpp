@@ -16,9 +16,12 @@
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
 #include "Model/Media.h"
+#include "ObjectStore/ManagedObject.h"
 #include "Services/ImageAdapter.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -33,6 +36,33 @@
 #include <QTextCursor>
 #include <QSignalBlocker>
 #include <QSplitter>
+
+#include <algorithm>
+
+namespace {
+
+// Shows a title band's stored name again when its width changes, so that the ellipsis follows the width.
+class TitleBandWidthWatch : public QObject
+{
+public:
+    explicit TitleBandWidthWatch(BoundTextField &band) : QObject(&band), m_band(band)
+    {
+        band.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_band.viewport() && event->type() == QEvent::Resize && m_band.object
+            && !m_band.object->removedFromContext())
+            m_band.objectStateToControl();
+        return false;
+    }
+
+private:
+    BoundTextField &m_band;
+};
+
+} // namespace
 
 StoryBiblePage::StoryBiblePage(const OrganizePageContext &context, QWidget *parent)
     : CardFriendlyController(parent)
@@ -187,12 +217,16 @@ BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &ob
     band->setFixedHeight(height);
     band->document()->setDocumentMargin(10);
     band->setStyleSheet(QStringLiteral("background: rgb(58, 58, 60); padding-left: 8px;"));
+    band->setLineWrapMode(QPlainTextEdit::NoWrap);
     band->decorateString = [band] {
-        const QString shown = band->toPlainText().toUpper();
         QFont font = band->font();
         font.setBold(true);
         font.setPointSizeF(20);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        // One line: a name longer than the band ends in an ellipsis instead of being cut mid-word.
+        const int room = band->viewport()->width() - 2 * int(band->document()->documentMargin()) - 4;
+        const QString shown = QFontMetrics(font).elidedText(band->toPlainText().toUpper(), Qt::ElideRight,
+                                                            std::max(room, 0));
         QTextCharFormat format;
         format.setFont(font);
         format.setForeground(Qt::white);
@@ -201,6 +235,7 @@ BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &ob
         QTextCursor cursor(band->document());
         cursor.insertText(shown, format);
     };
+    new TitleBandWidthWatch(*band);
     return band;
 }
 
@@ -213,7 +248,8 @@ QPushButton *StoryBiblePage::addMediaSection(QWidget *content, QVBoxLayout *colu
     mediaRow->addStretch();
     column->addLayout(mediaRow);
     mediaVC = new GMediaViewController(content);
-    mediaVC->setMinimumHeight(150);
+    // Every row of pictures whole: the form scrolls rather than squeeze the gallery.
+    mediaVC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     mediaVC->controller = &controller();
     mediaVC->packageManager = &pagePackageManager();
     mediaVC->delegate = this;
@@ -236,6 +272,12 @@ void StoryBiblePage::addNavigatorSection(QWidget *content, QVBoxLayout *column)
     navigatorRow->addWidget(navigator, 1);
     navigatorRow->addWidget(navigatorGo, 0, Qt::AlignBottom);
     column->addLayout(navigatorRow);
+    // It lists the book's items bound to the entity; a screenplay binds none, and its "Not used in the
+    // script yet" would be false for a place in a scene heading or a prop linked to a scene.
+    if (!controller().bookBased()) {
+        navigator->hide();
+        navigatorGo->hide();
+    }
 }
 
 void StoryBiblePage::addCardsSection(QWidget *content, QVBoxLayout *column)

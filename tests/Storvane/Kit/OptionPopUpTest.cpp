@@ -7,7 +7,9 @@
 #include "support/QtTestRegistry.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 class OptionPopUpTest : public QObject
@@ -138,6 +140,69 @@ private Q_SLOTS:
         QCOMPARE(PopOverMutex::shown(), nullptr);
         delete first;
         UserDefaults::standard().remove(QStringLiteral("animatePopup"));
+    }
+
+    // A popover opens wholly on the screen: on the anchor's other side when the preferred one has no
+    // room, slid along the edge otherwise, and where it was asked for when it fits.
+    void aPopoverOpensWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("where"); // the anchor's place on the screen
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QString>("side"); // where the popover must lie against the anchor
+        const auto row = [](const char *name, const char *where, Popover::Edge edge, const char *side) {
+            QTest::newRow(name) << QString::fromLatin1(where) << int(edge) << QString::fromLatin1(side);
+        };
+        row("right of a button at the right edge", "right", Popover::Edge::Right, "left");
+        row("below a button at the right edge", "right", Popover::Edge::Bottom, "below");
+        row("below a button at the bottom", "bottom", Popover::Edge::Bottom, "above");
+        row("above a button at the top", "top", Popover::Edge::Top, "below");
+        row("left of a button at the left edge", "left", Popover::Edge::Left, "right");
+        row("right of a button in the middle", "middle", Popover::Edge::Right, "right");
+    }
+    void aPopoverOpensWhollyOnTheScreen()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, edge);
+        QFETCH(QString, side);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget screenWide;
+        screenWide.setGeometry(area);
+        screenWide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screenWide));
+        const QSize button(24, 22);
+        const QPoint middle = screenWide.rect().center();
+        QPoint corner;
+        if (where == u"right")
+            corner = QPoint(screenWide.width() - button.width() - 16, 40);
+        else if (where == u"left")
+            corner = QPoint(2, middle.y());
+        else if (where == u"bottom")
+            corner = QPoint(middle.x(), screenWide.height() - button.height() - 2);
+        else if (where == u"top")
+            corner = QPoint(middle.x(), 2);
+        else
+            corner = middle;
+        const QRect anchorInView(corner, button);
+        auto *popover = new Popover(new QLabel(QStringLiteral("chooser")), &screenWide);
+        popover->setAttribute(Qt::WA_DeleteOnClose);
+        popover->setContentSize(QSize(320, 400));
+        popover->show(anchorInView, &screenWide, Popover::Edge(edge));
+        QVERIFY(popover->isVisible());
+        const QRect shown = popover->frameGeometry();
+        QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 off %5x%6")
+                                                      .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                                      .arg(shown.height()).arg(area.width()).arg(area.height())));
+        QCOMPARE(shown.size(), QSize(320, 400).expandedTo(popover->sizeHint()));
+        const QRect anchor(screenWide.mapToGlobal(corner), button);
+        if (side == u"left")
+            QVERIFY(shown.right() < anchor.left());
+        else if (side == u"right")
+            QVERIFY(shown.left() > anchor.right());
+        else if (side == u"above")
+            QVERIFY(shown.bottom() < anchor.top());
+        else
+            QVERIFY(shown.top() > anchor.bottom());
+        popover->close();
     }
 };
 

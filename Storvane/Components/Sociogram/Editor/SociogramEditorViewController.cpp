@@ -1,5 +1,7 @@
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 
+#include "Components/Sociogram/Arrow.h"
+
 #include "Kit/ElidedLabel.h"
 #include "Kit/Inspector/Validators.h"
 #include "Kit/Lists/ColorPicker.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -328,6 +331,8 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
         return objects.empty() ? nullptr : dynamic_cast<Sociogram *>(objects.front());
     };
     const auto chooser = [&](bool start) {
+        // Filled once the chooser exists: the closure it is given below needs it.
+        const auto made = std::make_shared<QPointer<ScenePopover>>();
         auto *popover = new ScenePopover(
             packageManager, controller, this, {},
             [firstSelected, start]() -> Scene * {
@@ -352,9 +357,24 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
                         self->relayoutCurrentTab();
                 });
             },
-            // The chooser shows its new scene itself; it is also told when a layout shows a value, so a
-            // layout here would never end.
-            [] {});
+            // The chooser shows its new scene itself; it is also told when a layout shows a value. A name
+            // of another number of lines needs another row height: the same rows with the same controls
+            // are placed again on the next pass, which finds the height right and places no more.
+            [this, made] {
+                ScenePopover *shown = made->data();
+                if (!shown || shown->xhidden || !shown->isVisible())
+                    return;
+                const int wanted = std::max(23, shown->heightForWidth(shown->width()));
+                if (std::abs(wanted - shown->height()) <= 1)
+                    return;
+                MainQueue::shared().post([self = QPointer<SociogramEditorViewController>(this), made] {
+                    if (!self || !made->data() || self->currentIdentifier != SelectionObjectsKind::sociogram)
+                        return;
+                    const std::vector<Row> rows = self->currentRows;
+                    self->layout(rows, self->objectsOf(SelectionObjectsKind::sociogram));
+                });
+            });
+        *made = popover;
         const QString relationship = start ? QStringLiteral("startScene") : QStringLiteral("endScene");
         container.add(self(relationship), popover, SociogramFields::scene(relationship),
                       SociogramFields::sceneWriter(relationship), plain, unchanged);
@@ -468,8 +488,9 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
     container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
     relationMood = new QComboBox;
+    // Each swatch in the colour its mood's arrows are drawn in.
     for (int mood = 0; mood < 9; ++mood)
-        relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(color(mood, CGColorSet::textColors), 7))),
+        relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(Arrow::moodColor(mood), 7))),
                               loc(sociogramEditorMoods[mood]), QString::number(mood));
     container.add(self(QStringLiteral("mood")), relationMood, SociogramFields::mood(), SociogramFields::moodWriter(),
                   plain, unchanged);

@@ -27,6 +27,8 @@
 #include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Foundation/UndoManager.h"
 #include "Model/SociogramRelation.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -311,6 +313,7 @@ void SociogramViewController::viewWillAppear()
     const SelectedObjects &selected = m_selectionObjects->selected(SelectionObjectsKind::sociogram);
     selectionObjectsDidChange(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
                               selected.empty() ? SelectedObjects() : SelectedObjects{selected.front()}, false);
+    releaseLeavingPins();
     m_lab->resetDamping();
     m_lab->activated = true;
     animate();
@@ -331,8 +334,14 @@ void SociogramViewController::viewWillDisappear()
         MainQueue::shared().cancel(*m_timer);
         m_timer.reset();
     }
-    persistNodePositions(true);
-    if (m_sociogramChanged)
+    if (m_lab && m_editorController->isLastRevision())
+        for (SociogramNode *node : m_lab->nodes())
+            if (!node->removedFromContext() && !node->freezed())
+                m_pinnedOnLeaving.insert(node->objectId());
+    // The positions written now reach no notification of this page: the pictures made of the stored
+    // layout (the arc beats' thumbnails) are made again from them.
+    const bool moved = persistNodePositions(true);
+    if (m_sociogramChanged || moved)
         invalidateThumbnail();
     m_lab->reset();
     removeMenus();
@@ -386,22 +395,49 @@ void SociogramViewController::tick()
         m_labView->resizeViewToContainAllElementsAndAMargin();
 }
 
-void SociogramViewController::persistNodePositions(bool freezing)
+bool SociogramViewController::persistNodePositions(bool freezing)
 {
     if (!m_lab || !m_editorController->isLastRevision())
-        return;
+        return false;
+    bool moved = false;
     for (SociogramNode *node : m_lab->nodes()) {
         if (node->removedFromContext())
             continue;
         const float px = float(node->position.x);
-        if (px != node->x() && std::abs(node->x() - px) > persistThreshold)
+        if (px != node->x() && std::abs(node->x() - px) > persistThreshold) {
             node->setX(px);
+            moved = true;
+        }
         const float py = float(node->position.y);
-        if (py != node->y() && std::abs(node->y() - py) > persistThreshold)
+        if (py != node->y() && std::abs(node->y() - py) > persistThreshold) {
             node->setY(py);
+            moved = true;
+        }
         if (freezing && !node->freezed())
             node->setFreezed(true);
     }
+    return moved;
+}
+
+void SociogramViewController::releaseLeavingPins()
+{
+    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->isLastRevision())
+        return;
+    // Undoing it would only pin the nodes again: the release is no step of the writer's.
+    ObjectContext *context = m_editorController->objectContext();
+    UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
+    for (SociogramNode *node : m_lab->nodes()) {
+        const auto pinned = m_pinnedOnLeaving.find(node->objectId());
+        if (pinned == m_pinnedOnLeaving.end())
+            continue;
+        m_pinnedOnLeaving.erase(pinned);
+        if (!node->removedFromContext() && node->freezed())
+            node->setFreezed(false);
+    }
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 void SociogramViewController::restartCooling()

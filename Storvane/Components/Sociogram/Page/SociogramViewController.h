@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -124,8 +125,11 @@ public:
     // Starts the layout timer unless it runs.
     void animate();
     // Writes the simulated positions that moved by more than persistThreshold into the model, and, when
-    // freezing, pins every node. Nothing on an older revision.
-    void persistNodePositions(bool freezing);
+    // freezing, pins every node. Nothing on an older revision. Answers whether a position was written.
+    bool persistNodePositions(bool freezing);
+    // Frees again the nodes that leaving the page pinned and that are still pinned: the writer sees the
+    // locks they set, and the layout moves again.
+    void releaseLeavingPins();
     // The empty-state messages and the zoom slider's state.
     void updateMessage();
     // Forgets the shown sociogram's cached picture.
@@ -205,6 +209,8 @@ private:
     std::unique_ptr<SociogramViewControllerForLabView> m_adapter;
     std::unique_ptr<LabModel> m_lab;
     bool m_sociogramChanged = false;
+    // The object ids of the nodes that leaving the page pinned, which the writer had left free.
+    std::set<qint64> m_pinnedOnLeaving;
     bool m_animationInProgress = false;
     bool m_shown = false;
     std::optional<MainQueue::TaskId> m_timer;

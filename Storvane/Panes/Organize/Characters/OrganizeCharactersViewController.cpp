@@ -170,6 +170,14 @@ void OrganizeCharactersViewController::buildView()
     name = new BoundTextField;
     name->setObjectName(QStringLiteral("charactersName"));
     name->setUppercased();
+    // A character always has a name: a blank one is refused and the stored name comes back.
+    name->validInput = [this](const QString &typed) {
+        if (!typed.trimmed().isEmpty())
+            return true;
+        if (Charakter *shown = charakter())
+            name->setStringValue(shown->name());
+        return false;
+    };
     fieldRow(tr("Name:"), name);
     actor = new BoundTextField;
     actor->setObjectName(QStringLiteral("charactersActor"));

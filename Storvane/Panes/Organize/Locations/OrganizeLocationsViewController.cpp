@@ -256,6 +256,7 @@ void OrganizeLocationsViewController::refresh()
         if (m_scenes && static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location) {
             static_cast<LocationsStackDelegate &>(*m_scenes->delegate).location = nullptr;
             m_shownScenes.clear();
+            m_shownHeadings.clear();
             m_scenes->reload();
         }
         return;
@@ -266,12 +267,16 @@ void OrganizeLocationsViewController::refresh()
     m_shooting->setVisible(!controller().bookBased());
     updatePicture();
     auto &scenes = static_cast<LocationsStackDelegate &>(*m_scenes->delegate);
-    // Rebuilt only for another location or another set of scenes: the rows' fields keep the caret while
-    // the user writes an arc.
+    // Rebuilt only for another location, another set of scenes or other headings (a rename rewrites
+    // them): the rows' fields keep the caret while the user writes an arc.
     const std::vector<Scene *> shownScenes = shown->orderedScenesAndSubscenesAsArray();
-    if (scenes.location != shown || m_shownScenes != shownScenes) {
+    QList<std::optional<QString>> headings;
+    for (Scene *scene : shownScenes)
+        headings.append(scene->heading());
+    if (scenes.location != shown || m_shownScenes != shownScenes || m_shownHeadings != headings) {
         scenes.location = shown;
         m_shownScenes = shownScenes;
+        m_shownHeadings = headings;
         m_scenes->reload();
     }
     // Rebuilt only for other media: another location's, or the shown one's after a picture came or went

@@ -91,6 +91,8 @@ private:
     QPointer<MovableImageView> m_picture;
     QPointer<QWidget> m_formScroll;
     std::vector<Scene *> m_shownScenes;
+    // The headings the scene rows show: a rename rewrites them without changing the scenes.
+    QList<std::optional<QString>> m_shownHeadings;
     // The media the gallery was last loaded with.
     std::vector<Media *> m_shownMedia;
     // Whether applyRevisionState last ran for the last revision (none before its first run).

@@ -191,6 +191,14 @@ void OrganizePropsViewController::buildView()
     };
     acquired->runEdit = notchedEdit;
     character->runEdit = notchedEdit;
+    // The first item stands for no provider; the pop-up writes only characters, so choosing it clears
+    // the provider here, as one step of its own.
+    connect(character, &QComboBox::activated, this, [this, notchedEdit](int index) {
+        Props *shown = props();
+        if (!shown || shown->removedFromContext() || character->representedObject(index) || !shown->charakter())
+            return;
+        notchedEdit([shown] { shown->setCharakter(nullptr); });
+    });
     fillCharacters();
     character->setCurrentIndex(-1);
     blocked->hide();
@@ -233,6 +241,7 @@ void OrganizePropsViewController::fillCharacters()
     // The items follow the revision's characters, so that a deleted one can never be chosen.
     const QSignalBlocker quiet(character);
     character->clear();
+    character->addObjectItem(tr("Nobody"), nullptr);
     for (Charakter *each : Charakter::find(&controller().revision()))
         character->addObjectItem(each->fullname(), each);
     character->objectStateToControl();

@@ -65,7 +65,7 @@ private:
 
 // A document with one character whose facts table the editor shows in a bare window. The category
 // "facts" has five keys: two of the user ("Motto", "Pet") and three that come with a document, whose
-// names are translation keys without a text here, so they show as "¿born?" and so on.
+// names are translation keys, shown by their texts ("Born" and so on).
 struct TableWorld
 {
     PaneWorld world;

@@ -79,8 +79,8 @@ private Q_SLOTS:
         QCOMPARE(s.sheet->parentWidget(), &s.t.window);
         QCOMPARE(s.sheet->table, s.t.facts());
         QCOMPARE(s.sheet->editorController, &s.t.world.mainController());
-        QCOMPARE(listed(*s.sheet), (QStringList{QStringLiteral("Motto"), QStringLiteral("Pet"), QStringLiteral("¿born?"),
-                                                QStringLiteral("¿died?"), QStringLiteral("¿nationality?")}));
+        QCOMPARE(listed(*s.sheet), (QStringList{QStringLiteral("Born"), QStringLiteral("Died"), QStringLiteral("Motto"),
+                                                QStringLiteral("Nationality"), QStringLiteral("Pet")}));
         QVERIFY(shownAsUsed(*s.sheet, QStringLiteral("Pet")));
         QVERIFY(!shownAsUsed(*s.sheet, QStringLiteral("Motto")));
         QCOMPARE(s.sheet->labelTitle->text(), QStringLiteral("Facts of all characters"));

@@ -47,15 +47,15 @@ private Q_SLOTS:
         t.value(QStringLiteral("Pet"), QStringLiteral("A cat"));
         t.value(QStringLiteral("died"), QStringLiteral("1901"));
         t.show();
-        QCOMPARE(pullDownItems(*t.editor), (QStringList{QStringLiteral("Add Field"), QStringLiteral("Motto"),
-                                                        QStringLiteral("¿born?"), QStringLiteral("¿nationality?"),
+        QCOMPARE(pullDownItems(*t.editor), (QStringList{QStringLiteral("Add Field"), QStringLiteral("Born"),
+                                                        QStringLiteral("Motto"), QStringLiteral("Nationality"),
                                                         QStringLiteral("---"), QStringLiteral("Manage Facts")}));
-        QCOMPARE(t.editor->addItems, (std::vector<GenericKey *>{nullptr, t.keys.at(QStringLiteral("Motto")),
-                                                                t.keys.at(QStringLiteral("born")),
+        QCOMPARE(t.editor->addItems, (std::vector<GenericKey *>{nullptr, t.keys.at(QStringLiteral("born")),
+                                                                t.keys.at(QStringLiteral("Motto")),
                                                                 t.keys.at(QStringLiteral("nationality"))}));
         // The button shows the title; the open menu leaves it out.
         QCOMPARE(t.editor->add->text(), QStringLiteral("Add Field"));
-        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("¿died?:")}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("Died:")}));
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A cat"), QStringLiteral("1901")}));
         QCOMPARE(t.editor->tableTitle->text(), QStringLiteral("Facts"));
     }
@@ -84,18 +84,18 @@ private Q_SLOTS:
         TableWorld t;
         t.value(QStringLiteral("Pet"), QStringLiteral("A cat"));
         t.show();
-        QVERIFY(choose(*t.editor, QStringLiteral("¿born?")));
+        QVERIFY(choose(*t.editor, QStringLiteral("Born")));
         t.settle();
         const std::vector<GenericValue *> values = t.facts()->valuesAsArray();
         QCOMPARE(values.size(), std::size_t(2));
         QCOMPARE(values.back()->key(), t.keys.at(QStringLiteral("born")));
         QCOMPARE(values.back()->value(), QStringLiteral(""));
         QCOMPARE(values.back()->revision(), &t.revision());
-        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("Born:")}));
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A cat"), QString()}));
         QCOMPARE(QApplication::focusWidget(), t.editor->fields().back()->textField);
-        QCOMPARE(pullDownItems(*t.editor), (QStringList{QStringLiteral("Add Field"), QStringLiteral("Motto"),
-                                                        QStringLiteral("¿died?"), QStringLiteral("¿nationality?"),
+        QCOMPARE(pullDownItems(*t.editor), (QStringList{QStringLiteral("Add Field"), QStringLiteral("Died"),
+                                                        QStringLiteral("Motto"), QStringLiteral("Nationality"),
                                                         QStringLiteral("---"), QStringLiteral("Manage Facts")}));
     }
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QPointer<DeleteableTextField> cat = t.editor->fields().front();
         t.editor->set(other->facts(), {});
         t.settle();
-        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("Born:")}));
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("Veni, vidi"), QStringLiteral("1850")}));
         QCOMPARE(t.editor->fields().front()->textField->object, t.editor->table->valuesAsArray().front());
         QVERIFY(pullDownItems(*t.editor).contains(QStringLiteral("Pet")));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // The two editors' fields line up on the page.
         QCOMPARE(fields.front()->mapTo(&t.window, QPoint(0, 0)).x(), fields.back()->mapTo(&t.window, QPoint(0, 0)).x());
         QCOMPARE(fields.front()->width(), fields.back()->width());
-        QCOMPARE(rowLabels(*attributes), QStringList{QStringLiteral("¿eyeColor?:")});
+        QCOMPARE(rowLabels(*attributes), QStringList{QStringLiteral("Eye Color:")});
 
         // The tab key walks the fields by where they are shown.
         fields.front()->textField->setFocus();
@@ -247,19 +247,19 @@ private Q_SLOTS:
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A dog"), QStringLiteral("Carpe diem")}));
 
         // An insertion there rebuilds the rows here: a row for the new value, the others kept.
-        QVERIFY(choose(*there, QStringLiteral("¿born?")));
+        QVERIFY(choose(*there, QStringLiteral("Born")));
         t.settle();
         QCOMPARE(fieldTexts(*t.editor), (QStringList{QStringLiteral("A dog"), QStringLiteral("Carpe diem"), QString()}));
-        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Pet:"), QStringLiteral("Motto:"), QStringLiteral("Born:")}));
         QCOMPARE(t.editor->fields().front(), first.data());
-        QVERIFY(!pullDownItems(*t.editor).contains(QStringLiteral("¿born?")));
+        QVERIFY(!pullDownItems(*t.editor).contains(QStringLiteral("Born")));
         // The focus goes to the new field of the window that is active.
         QCOMPARE(QApplication::focusWidget(), there->fields().back()->textField);
 
         // A deletion there takes the row away here.
         t.context().deleteObject(pet);
         t.settle();
-        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("¿born?:")}));
+        QCOMPARE(rowLabels(*t.editor), (QStringList{QStringLiteral("Motto:"), QStringLiteral("Born:")}));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
         delete there;

@@ -165,6 +165,10 @@ private Q_SLOTS:
         QCOMPARE(f.first->charakter(), f.ada);
         QCOMPARE(popUp.currentIndex(), -1); // a stored none has no item either
         QCOMPARE(f.second->charakter(), nullptr);
+        // With an item that stands for no object, a stored none shows it.
+        popUp.addObjectItem(QStringLiteral("Nobody"), nullptr);
+        popUp.objectStateToControl();
+        QCOMPARE(popUp.currentIndex(), 1);
         popUp.bind(nullptr, charakterKey, nullptr, nullptr, false);
         QCOMPARE(f.second->charakter(), nullptr);
     }

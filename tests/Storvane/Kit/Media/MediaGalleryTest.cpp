@@ -156,15 +156,26 @@ private Q_SLOTS:
         QCOMPARE(world.owner.labels(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()}));
         QVERIFY(world.owner.ordersArePositions());
         QCOMPARE(world.grid().numberOfItemsShown(), 4);
-        // A file that is no picture adds nothing.
-        const QString text = world.files.filePath(QStringLiteral("notes.png"));
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-        file.close();
-        world.panels.answers.push_back(text);
-        QTest::mouseClick(world.grid().content(), Qt::LeftButton, {}, world.centreOf(3));
-        QCOMPARE(world.owner.mediaArray().size(), std::size_t(3));
+        // A file that is no picture, or a damaged one, adds nothing and says so, naming the file.
+        const QByteArray png = mediaTestEncoded(mediaTestPicture({300, 200}, Qt::red), "png");
+        const std::pair<const char *, QByteArray> unusable[] = {{"notes.png", "not a picture"},
+                                                                 {"cut.png", png.left(png.size() / 2)}};
+        for (const auto &[name, bytes] : unusable) {
+            const QString path = world.files.filePath(QString::fromLatin1(name));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            world.panels.answers.push_back(path);
+            QTest::mouseClick(world.grid().content(), Qt::LeftButton, {}, world.centreOf(3));
+            QCOMPARE(world.owner.mediaArray().size(), std::size_t(3));
+            const auto notices = world.window.findChildren<QMessageBox *>();
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.front()->text(), QStringLiteral("The picture cannot be used."));
+            QVERIFY2(notices.front()->informativeText().contains(QString::fromLatin1(name)),
+                     qPrintable(notices.front()->informativeText()));
+            delete notices.front();
+        }
     }
 
     void drops_data()
@@ -253,6 +264,11 @@ private Q_SLOTS:
         world.document.settle();
         // A received picture's file is gone from the "Drops" folder once it is in the package.
         QCOMPARE(QDir(GMediaViewController::destinationFolder()).entryList(QDir::Files), QStringList());
+        // Only a file that is no picture is refused with a notice, which names it.
+        const auto notices = world.window.findChildren<QMessageBox *>();
+        QCOMPARE(notices.size(), kind == QStringLiteral("badfile") ? 1 : 0);
+        if (!notices.isEmpty())
+            QVERIFY(notices.front()->informativeText().contains(QStringLiteral("readme.png")));
         QString labels;
         for (Media *media : world.owner.mediaArray()) {
             QColor middle;

@@ -410,6 +410,45 @@ private Q_SLOTS:
         QCOMPARE(page.charTitle->toPlainText(), u"ZOE"_s);
     }
 
+    // A character always has a name: a blank one is refused and the stored name shows again. A name
+    // longer than the title band ends there in an ellipsis, on one line, and is stored whole.
+    void aBlankNameIsRefusedAndALongOneEndsInAnEllipsis()
+    {
+        CharactersPageWorld chars;
+        Charakter *anna = chars.character(u"ANNA"_s);
+        chars.open();
+        chars.select(anna);
+        OrganizeCharactersViewController &page = chars.page();
+        for (const QString &blank : {QString(), u"   "_s}) {
+            page.name->setFocus();
+            page.name->selectAll();
+            QTest::keyClick(page.name, Qt::Key_Delete);
+            QTest::keyClicks(page.name, blank);
+            QTest::keyClick(page.name, Qt::Key_Return);
+            chars.world.settle();
+            QCOMPARE(anna->name(), u"ANNA"_s);
+            QCOMPARE(page.name->stringValue(), u"ANNA"_s);
+            QCOMPARE(page.charTitle->toPlainText(), u"ANNA"_s);
+            QCOMPARE(chars.listed(), QStringList{u"ANNA"_s});
+        }
+        const QString longName = u"ANNA MARIA WILHELMINA VON HOHENZOLLERN-SIGMARINGEN OF THE NORTHERN ISLES AND "
+                                 u"THE SEVEN HARBOURS, KEEPER OF THE LIGHT"_s;
+        chars.type(*page.name, longName);
+        QCOMPARE(anna->name(), longName);
+        const QString title = page.charTitle->toPlainText();
+        QVERIFY2(title.endsWith(u'…') && longName.startsWith(title.chopped(1)), qPrintable(title));
+        QCOMPARE(page.charTitle->document()->blockCount(), 1);
+        // A wider band shows more of it.
+        const int before = page.charTitle->width();
+        chars.document->mainWindow()->resize(chars.document->mainWindow()->width() + 400,
+                                             chars.document->mainWindow()->height());
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        chars.world.settle();
+        QVERIFY(page.charTitle->width() > before);
+        QVERIFY2(page.charTitle->toPlainText().size() > title.size(), qPrintable(page.charTitle->toPlainText()));
+    }
+
     void theDocumentKindHidesItsParts_data()
     {
         QTest::addColumn<QString>("templateName");

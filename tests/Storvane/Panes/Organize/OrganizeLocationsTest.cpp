@@ -49,6 +49,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -588,12 +589,24 @@ private Q_SLOTS:
                 harbour = location;
         QVERIFY(harbour);
         world.select(harbour);
+        // The page's scene rows show the headings as they are, before and at once after the rename.
+        const auto rowHeadings = [&world] {
+            QStringList shown;
+            for (QWidget *row : world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s))
+                if (auto *label = row->findChild<QLabel *>(u"locationSceneHeading"_s))
+                    shown << label->text();
+            return shown;
+        };
+        QCOMPARE(rowHeadings().size(), 1);
+        QVERIFY2(rowHeadings().front().contains(u"HARBOUR - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
         typeLocationName(world.page(), u"port"_s);
         world.world.settle();
         const std::vector<Scene *> scenes = world.controller().allScenes();
         QVERIFY(!scenes.empty());
         const QString heading = scenes.back()->titleWithoutIntExt().value_or(QString());
         QVERIFY2(heading.startsWith(u"PORT - OFFICE"_s), qPrintable(heading));
+        QCOMPARE(rowHeadings().size(), 1);
+        QVERIFY2(rowHeadings().front().contains(u"PORT - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
     }
 
     void aBookHidesTheShootingLocation()
@@ -763,6 +776,54 @@ private Q_SLOTS:
         QCOMPARE(pictures(), 0);
         world.select(pier);
         QCOMPARE(pictures(), 0);
+    }
+
+    // The bound-item navigator lists a book's items bound to the place; a screenplay binds none, so
+    // it does not show there, where its "Not used in the script yet" would deny the scene headings.
+    void theNavigatorShowsInABookOnly_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("screenplay") << u"Screenplay"_s << false;
+        QTest::newRow("novel") << u"Novel"_s << true;
+    }
+    void theNavigatorShowsInABookOnly()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, book);
+        LocationsPageWorld world(templateName);
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.show();
+        world.select(harbour);
+        QCOMPARE(world.controller().bookBased(), book);
+        QCOMPARE(world.page().navigator->isVisible(), book);
+        QCOMPARE(world.page().navigatorGo->isVisible(), book);
+    }
+
+    // In a large window the gallery shows every row whole, the placeholder with its "Drop a picture
+    // here" too: it takes the height its rows need and the form scrolls, never the gallery alone.
+    void theGalleryShowsItsRowsWhole()
+    {
+        LocationsPageWorld world;
+        Location *harbour = world.make(u"HARBOUR"_s);
+        world.document->mainWindow()->resize(1920, 1080);
+        world.show();
+        world.select(harbour);
+        GMediaCollectionView &grid = *world.page().mediaVC->mediaCV();
+        for (const int pictures : {0, 1, 9}) {
+            while (int(harbour->mediaAsArray().size()) < pictures)
+                QVERIFY(world.page().createMedia(u"harbour.png"_s));
+            world.world.settle();
+            // The layouts pass the new height up a level per pass of the event loop.
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
+            QCOMPARE(grid.numberOfItemsShown(), pictures + 1);
+            const QRect last = grid.itemRect(pictures);
+            QVERIFY2(grid.viewport()->height() >= last.bottom() + 1,
+                     qPrintable(u"%1 rows need %2, shown %3"_s.arg(pictures).arg(last.bottom() + 1)
+                                    .arg(grid.viewport()->height())));
+            QCOMPARE(grid.verticalScrollBar()->maximum(), 0);
+        }
     }
 
     // The start window's example, as the build makes it: its places list the scenes whose headings

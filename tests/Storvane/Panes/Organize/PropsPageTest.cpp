@@ -306,15 +306,29 @@ private Q_SLOTS:
         QVERIFY(lamp->provided());
         QVERIFY(undo.lastKind() == NotchKind::structural);
 
-        // The provider: one item per character, carrying it.
-        QCOMPARE(page.character->count(), 1);
-        QCOMPARE(page.character->representedObject(0), anna);
+        // The provider: "Nobody", then one item per character, carrying it.
+        QCOMPARE(page.character->count(), 2);
+        QCOMPARE(page.character->representedObject(0), nullptr);
+        QCOMPARE(page.character->representedObject(1), anna);
         undo.addNotch(NotchKind::click);
-        page.character->setCurrentIndex(0);
+        page.character->setCurrentIndex(1);
         page.character->changed();
         props.world.settle();
         QCOMPARE(lamp->charakter(), anna);
         QVERIFY(undo.lastKind() == NotchKind::structural);
+        // "Nobody" clears the provider as a step of its own, which Undo takes back.
+        QCOMPARE(page.character->itemText(0), u"Nobody"_s);
+        undo.addNotch(NotchKind::click);
+        page.character->setCurrentIndex(0);
+        Q_EMIT page.character->activated(0);
+        props.world.settle();
+        QCOMPARE(lamp->charakter(), nullptr);
+        QCOMPARE(page.character->currentText(), u"Nobody"_s);
+        QVERIFY(undo.lastKind() == NotchKind::structural);
+        props.world.undo(*props.document);
+        props.world.settle();
+        QCOMPARE(lamp->charakter(), anna);
+        QCOMPARE(page.character->currentIndex(), 1);
     }
 
     void theProviderPopUpFollowsTheCharacters()
@@ -325,16 +339,16 @@ private Q_SLOTS:
         anna->setName(u"Anna"_s);
         props.open();
         OrganizePropsViewController &page = props.page();
-        QCOMPARE(page.character->count(), 1);
+        QCOMPARE(page.character->count(), 2);
         Charakter *bert = newCharakter(props.context(), &props.controller().revision());
         bert->setName(u"Bert"_s);
         props.world.settle();
-        QCOMPARE(page.character->count(), 2);
-        QCOMPARE(page.character->itemText(1), bert->fullname());
+        QCOMPARE(page.character->count(), 3);
+        QCOMPARE(page.character->itemText(2), bert->fullname());
         props.context().deleteObject(anna);
         props.world.settle();
-        QCOMPARE(page.character->count(), 1);
-        QCOMPARE(page.character->representedObject(0), bert);
+        QCOMPARE(page.character->count(), 2);
+        QCOMPARE(page.character->representedObject(1), bert);
     }
 
     void anOlderRevisionIsShownBlocked()
@@ -658,6 +672,32 @@ private Q_SLOTS:
         props.open();
         QCOMPARE(props.page().scenesStack->name, loc(LocalizedString::ANALYZE_REPORTER_SECTIONS));
         QCOMPARE(props.page().linksStack->name, loc(LocalizedString::ANALYZE_PROPS_LINKS));
+    }
+
+    // The bound-item navigator lists a book's items bound to the prop; a screenplay binds none, so
+    // it does not show there, where its "Not used in the script yet" would deny the linked scenes.
+    void theNavigatorShowsInABookOnly_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("screenplay") << u"Screenplay"_s << false;
+        QTest::newRow("novel") << u"Novel"_s << true;
+    }
+    void theNavigatorShowsInABookOnly()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, book);
+        PropsPageWorld props(templateName);
+        Props *lamp = props.prop(u"LAMP"_s);
+        const std::vector<Scene *> scenes = props.scenes({{u"KITCHEN - DAY"_s}});
+        props.open();
+        props.select(lamp);
+        props.page().link(scenes.front());
+        props.world.settle();
+        QVERIFY(lamp->contains(scenes.front()));
+        QCOMPARE(props.controller().bookBased(), book);
+        QCOMPARE(props.page().navigator->isVisible(), book);
+        QCOMPARE(props.page().navigatorGo->isVisible(), book);
     }
 
     void thePageAsAPersonSeesIt_data()

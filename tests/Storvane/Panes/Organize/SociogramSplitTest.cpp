@@ -3,6 +3,7 @@
 // jump to a character. The screen is saved as pictures (screens/OrganizeSociogramSplit*.png).
 #include "OrganizeTestSupport.h"
 
+#include "Components/Sociogram/Arrow.h"
 #include "Components/Sociogram/Editor/SociogramEditorViewController.h"
 #include "Components/Sociogram/LabModel.h"
 #include "Components/Sociogram/List/SociogramListViewController.h"
@@ -513,6 +514,14 @@ private Q_SLOTS:
         QCOMPARE(inspector.relationMood->count(), 9);
         QCOMPARE(inspector.relationMood->itemText(0), loc(LocalizedString::MOOD_NO_MOOD));
         QCOMPARE(inspector.relationMood->itemData(8).toString(), u"8"_s);
+        // Each mood's swatch shows the colour its arrows are drawn in.
+        for (int mood = 0; mood < inspector.relationMood->count(); ++mood) {
+            const QImage swatch = inspector.relationMood->itemIcon(mood).pixmap(QSize(14, 14)).toImage();
+            QVERIFY(!swatch.isNull());
+            w.relation->setMood(mood);
+            QCOMPARE(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2).rgb(),
+                     Arrow::moodColor(*w.relation).rgb());
+        }
         // Typing a name, then deleting: one undo brings the relation back with its new name.
         inspector.relationName->setFocus();
         inspector.relationName->selectAll();

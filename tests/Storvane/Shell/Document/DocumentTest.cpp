@@ -18,6 +18,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/GenericKey.h"
+#include "Model/GenericTable.h"
 #include "Model/PageFooter.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -120,6 +121,27 @@ private Q_SLOTS:
         // A second repair of the new tree changes nothing.
         QCOMPARE(root.repair(), false);
         QCOMPARE(treeOf(document), tree);
+    }
+
+    // The attributes and facts a new document brings are what the Add Field menus, the rows and the
+    // character report show: each has its text in the shipped string table, never a "¿key?" or the key.
+    void everyKeyANewDocumentBringsHasItsText()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        const Revision &revision = document.mainEditorController()->revision();
+        std::size_t walked = 0;
+        for (const GenericCategory category : {GenericCategory::attributes, GenericCategory::facts}) {
+            for (const GenericKey *key : GenericKey::keysFor(revision, rawValue(category))) {
+                ++walked;
+                const QString shown = key->localizedKey();
+                QVERIFY2(!shown.contains(u'¿') && !shown.trimmed().isEmpty(), qPrintable(key->name()));
+                QVERIFY2(locDirectlyWithFail(key->name()) != key->name(), qPrintable(key->name()));
+                QCOMPARE(locDirectlyWithFail(key->name()), shown);
+            }
+        }
+        QCOMPARE(walked, countOf(DocumentWorld::context(document), u"GenericKey"_s));
+        QVERIFY(walked > 0);
     }
 
     void theDateLineFollowsTheLanguage()

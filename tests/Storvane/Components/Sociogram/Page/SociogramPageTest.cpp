@@ -239,7 +239,7 @@ private Q_SLOTS:
         const float x = w.anna->x();
         const float y = w.anna->y();
         w.anna->position = Vector(x + moved, y - moved);
-        w.page->persistNodePositions(false);
+        QCOMPARE(w.page->persistNodePositions(false), written);
         QCOMPARE(w.anna->x() != x, written);
         QCOMPARE(w.anna->y() != y, written);
         if (written) {
@@ -247,6 +247,31 @@ private Q_SLOTS:
             QCOMPARE(w.anna->y(), float(y - moved));
         }
         QVERIFY(!w.anna->freezed());
+    }
+
+    // The layout writes its positions only when the page is left; the stored picture of the sociogram
+    // (the arc beats' thumbnails) is then made again, unless no node moved.
+    void leavingAfterTheLayoutMovedRedrawsTheThumbnail_data()
+    {
+        QTest::addColumn<double>("moved");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("moved") << 2.0 << false;
+        QTest::newRow("still") << 0.0 << true;
+    }
+    void leavingAfterTheLayoutMovedRedrawsTheThumbnail()
+    {
+        QFETCH(double, moved);
+        QFETCH(bool, kept);
+        SociogramPageAutoLayout layout(false);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.world.settle();
+        w.family->hugeThumbnail = u"family.png"_s;
+        w.anna->position = Vector(w.anna->x() + moved, w.anna->y());
+        w.host->hide();
+        w.world.settle();
+        QCOMPARE(w.family->hugeThumbnail.has_value(), kept);
     }
 
     void leavingThePagePinsEveryNode()
@@ -267,6 +292,37 @@ private Q_SLOTS:
         w.host->hide();
         w.world.settle();
         QVERIFY(!stranger->freezed());
+    }
+
+    // Coming back frees the nodes that leaving pinned: a node the writer never locked is not shown as
+    // locked and moves again; one the writer locked stays locked; nothing of it is a step to undo.
+    void comingBackFreesWhatLeavingPinned()
+    {
+        SociogramPageAutoLayout layout(true);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.undo().addNotch(NotchKind::click);
+        w.controller().structuralEdit([&w] { w.ben->setFreezed(true); }); // the writer locks Ben
+        w.world.settle();
+        for (int round = 0; round < 2; ++round) {
+            w.host->hide();
+            w.world.settle();
+            QVERIFY(w.anna->freezed() && w.ben->freezed());
+            w.host->show();
+            w.world.settle();
+            QVERIFY(!w.anna->freezed());
+            QVERIFY(w.ben->freezed());
+            QVERIFY(w.anna->lockedText() != w.ben->lockedText());
+        }
+        // The lab steps Anna again: her body is no longer static.
+        w.fires(3);
+        QVERIFY(w.lab().bodyFor(*w.anna) && w.lab().bodyFor(*w.anna)->GetType() == b2_dynamicBody);
+        // One undo takes back the writer's lock, not a pin of the page.
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.ben->freezed());
+        QVERIFY(!w.anna->freezed());
     }
 
     void aSettledLayoutChangesNothingInTheModel()
@@ -678,6 +734,56 @@ private Q_SLOTS:
         QCOMPARE(SociogramPageWorld::nodesOf(*w.family).size(), size_t(4));
         QCOMPARE(SociogramPageWorld::relationsOf(*w.family).size(), size_t(3));
         QCOMPARE(w.lab().relations().size(), size_t(3));
+    }
+
+    // A deleted character takes its nodes in every sociogram and the relations at them: no node of
+    // nobody, labelled "-", stays behind. One undo brings the character, its nodes and relations back,
+    // each node drawn for its character again.
+    void aDeletedCharacterTakesItsNodesAndUndoBringsThemBack()
+    {
+        SociogramPageWorld w;
+        Revision *revision = &w.controller().revision();
+        SociogramNode *annaAmongFriends
+            = newSociogramNode(w.context(), revision, 0, 0, std::nullopt, w.cast[0], w.friends, 8, 1);
+        SociogramNode *clara = newSociogramNode(w.context(), revision, 8, 0, std::nullopt, w.cast[2], w.family, 8, 1);
+        SociogramRelation *claraToAnna
+            = newSociogramRelation(w.context(), revision, w.family, clara, w.anna, QString(), K, 1, 0);
+        w.world.settle();
+        w.open();
+        w.show(w.family);
+        QCOMPARE(w.lab().nodes().size(), size_t(3));
+        QCOMPARE(w.canvas().arrows.size(), size_t(2));
+        w.undo().addNotch(NotchKind::click);
+        w.controller().structuralEdit([&w] { w.controller().destroy(*w.cast[0], false); });
+        w.world.settle();
+        QVERIFY(w.cast[0]->removedFromContext());
+        for (const ManagedObject *gone : std::initializer_list<const ManagedObject *>{
+                 w.anna, annaAmongFriends, w.annaToBen, claraToAnna})
+            QVERIFY(gone->removedFromContext());
+        QVERIFY(!clara->removedFromContext() && !w.ben->removedFromContext());
+        QCOMPARE(w.lab().nodes().size(), size_t(2));
+        QVERIFY(w.lab().relations().empty());
+        QVERIFY(w.canvas().arrows.empty());
+        for (SociogramNode *node : w.lab().nodes()) {
+            const NodeLayer *layer = w.canvas().LabCanvasLayers::nodeLayerFor(*node);
+            QVERIFY(layer && layer->text().value_or(QString()) != u"-"_s);
+        }
+
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.cast[0]->removedFromContext());
+        QCOMPARE(w.anna->charakter(), w.cast[0]);
+        QCOMPARE(annaAmongFriends->charakter(), w.cast[0]);
+        QCOMPARE(SociogramPageWorld::relationsOf(*w.family).size(), size_t(2));
+        QCOMPARE(w.lab().nodes().size(), size_t(3));
+        QCOMPARE(w.lab().relations().size(), size_t(2));
+        QCOMPARE(w.canvas().arrows.size(), size_t(2));
+        const NodeLayer *back = w.canvas().LabCanvasLayers::nodeLayerFor(*w.anna);
+        const NodeLayer *never = w.canvas().LabCanvasLayers::nodeLayerFor(*w.ben);
+        QVERIFY(back && never);
+        QCOMPARE(back->text().value_or(QString()), u"ANNA"_s);
+        // Drawn as a character's node, as one that never went is.
+        QCOMPARE(back->cornerRadius(), never->cornerRadius());
     }
 
     void savingThePicture()
