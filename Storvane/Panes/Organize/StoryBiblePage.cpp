@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Media.h"
 #include "Services/ImageAdapter.h"
 
@@ -131,7 +132,7 @@ Media *StoryBiblePage::createMedia(const QString &path)
 {
     if (m_controllerAlive.expired())
         return nullptr;
-    controller().addNotch(NotchKind::structural);
+    const UndoStep step(controller(), QStringLiteral("Add Picture"));
     return newMedia(path, newMediaOrder);
 }
 
