@@ -237,7 +237,7 @@ bool SVWindow::validateMenuItem(MenuItemId item)
         return true;
     }
     MenuManager &registry = MenuManager::shared(nullptr, *this);
-    if (ManagedMenuEntry *entry = registry.firstEntry(item); entry && entry->action) {
+    if (ManagedMenuEntry *entry = registry.servingEntry(item); entry && entry->action) {
         QAction &action = menuAction(item);
         if (!entry->shower()) {
             action.setVisible(false);
@@ -261,7 +261,7 @@ void SVWindow::genericAction(MenuItemId item)
 {
     if (!validateMenuItem(item))
         return;
-    ManagedMenuEntry *entry = MenuManager::shared(nullptr, *this).firstEntry(item);
+    ManagedMenuEntry *entry = MenuManager::shared(nullptr, *this).servingEntry(item);
     if (!entry)
         return;
     if (QWidget *text = focusedTextWidget(); text && entry->selector) {
