@@ -184,8 +184,10 @@ void InsertorPopup::show(bool showing)
         return;
     UndoStep::mark(controller, QStringLiteral("Insert Element"));
     InsertorOptions found = optionsFor(*start);
+    m_insertedOnShow.reset();
     if (found.insertFirst && found.preselected) {
         const InsertorOption &option = found.options[std::size_t(*found.preselected)];
+        m_insertedOnShow = option;
         controller.insertEmpty(option.type, option.templateName);
     }
     std::weak_ptr<const void> alive = m_lifetime;
@@ -280,8 +282,10 @@ void InsertorPopup::popoverWillClose()
         }
     } else if (view.selectedOption >= 0 && view.selectedOption < int(view.options.size())) {
         const InsertorOption &option = view.options[std::size_t(view.selectedOption)];
-        UndoStep::mark(controller, QStringLiteral("Change Element"));
-        if (option.type != ItemType::figure) {
+        const bool alreadyThere = m_insertedOnShow && m_insertedOnShow->type == option.type
+            && m_insertedOnShow->templateName == option.templateName;
+        if (option.type != ItemType::figure && !alreadyThere) {
+            UndoStep::mark(controller, QStringLiteral("Change Element"));
             (void)controller.destroySelectedItemAndReplaceWith(option.type, option.templateName, std::nullopt, false);
             controller.updateSectionNumbers();
         }
