@@ -31,11 +31,14 @@
 #include "Shell/Document/Document.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/IdeaCollection.h"
+#include "Model/Root.h"
 #include "Model/Sociogram.h"
+#include "Model/Text.h"
 #include "Model/SociogramNode.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
@@ -44,6 +47,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 
