@@ -30,7 +30,6 @@
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Shell/Document/Document.h"
 
-#include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -52,6 +51,7 @@
 #include <QTest>
 
 #include <array>
+#include <optional>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -381,9 +381,10 @@ private:
         if (action == PaneAction::newBoard || (screen && !screen->currentIdeaCollection())) {
             if (!outline)
                 return false;
+            // Without a board the user makes one first: that is the action.
             outline->create();
             m_world.settle();
-            return action == PaneAction::newBoard;
+            return true;
         }
         if (!screen || !screen->currentIdeaCollection())
             return false;
@@ -479,27 +480,29 @@ private Q_SLOTS:
             options.windowSize = QSize(1280, 860);
             WriteWorld world(options);
             ObjectContext &context = *world.controller->objectContext();
-            auto &chunks = dynamic_cast<ChunkUndoManager &>(world.controller->chunkUndoManager());
             const QString start = documentOf(context);
             CrossPaneUser user(world, seed);
             QStringList log;
-            // A run of typing is one step as long as it goes on: the state before the run is what one
-            // Undo gives back.
-            QString beforeRun;
-            bool typing = false;
+            // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
+            // back the document before the typing, or before the run it joined.
+            std::optional<QString> beforeRun;
             for (int step = 0; step < steps; ++step) {
                 const PaneAction action = user.pickAction();
                 // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
                 user.goTo(action);
                 const QString before = documentOf(context);
-                if (!user.run(action))
+                if (!user.run(action)) {
+                    QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
                     continue;
+                }
                 log << nameOf(action);
                 const QString after = documentOf(context);
-                const bool joinsTyping = action == PaneAction::type && typing && chunks.lastKind() == NotchKind::insert;
-                if (!joinsTyping)
+                const bool typed = action == PaneAction::type && after != before;
+                const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
+                if (!typed)
+                    beforeRun.reset();
+                else if (!beforeRun)
                     beforeRun = before;
-                typing = action == PaneAction::type;
                 if (after == before)
                     continue;
                 ++actions;
@@ -512,7 +515,12 @@ private Q_SLOTS:
                 world.window->menuAction(MenuItemId::undo).trigger();
                 world.settle();
                 const QString undone = documentOf(context);
-                QVERIFY2(undone == beforeRun, qPrintable(where + u": one Undo (\""_s + undoName + u"\") does not give back the document before the action\n"_s + differenceOf(beforeRun, undone)));
+                QVERIFY2(undone == before || (runStart && undone == *runStart),
+                         qPrintable(where + u": one Undo (\""_s + undoName
+                                    + u"\") does not give back the document before the action\n"_s
+                                    + differenceOf(before, undone)));
+                if (typed)
+                    beforeRun = undone == before ? std::optional<QString>(before) : runStart;
                 QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
                 world.window->menuAction(MenuItemId::redo).trigger();
                 world.settle();
