@@ -497,11 +497,12 @@ private Q_SLOTS:
                 }
                 log << nameOf(action);
                 const QString after = documentOf(context);
+                // Only another change ends a run of typing; a pane switch in between does not.
                 const bool typed = action == PaneAction::type && after != before;
                 const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
-                if (!typed)
+                if (!typed && after != before)
                     beforeRun.reset();
-                else if (!beforeRun)
+                else if (typed && !beforeRun)
                     beforeRun = before;
                 if (after == before)
                     continue;
