@@ -496,8 +496,12 @@ private Q_SLOTS:
                     continue;
                 }
                 log << nameOf(action);
+                // A pane switch is no edit: what a page writes as it goes (a sociogram pins its nodes)
+                // belongs to the layout, and joins the step before it.
+                if (action == PaneAction::switchPane)
+                    continue;
                 const QString after = documentOf(context);
-                // Only another change ends a run of typing; a pane switch in between does not.
+                // Only another change ends a run of typing.
                 const bool typed = action == PaneAction::type && after != before;
                 const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
                 if (!typed && after != before)
