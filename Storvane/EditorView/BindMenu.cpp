@@ -4,6 +4,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Location.h"
@@ -47,7 +48,7 @@ QImage iconOf(const Entity &entity, EditorController &controller, const QString 
     return picture ? *picture : fallbackIcon(fallback);
 }
 
-// An entry that sets a structural notch and then changes the binding, while controller and entity live.
+// An entry that changes the binding as one undo step, while controller and entity live.
 template<typename Entity>
 Entry change(EditorController &controller, Entity &entity, const QString &title, const QImage &icon,
              void (EditorController::*operation)(Entity &))
@@ -58,8 +59,7 @@ Entry change(EditorController &controller, Entity &entity, const QString &title,
     return Entry{Kind::item, title, true, icon, [owner, alive, target, operation] {
                      if (alive.expired() || target->removedFromContext())
                          return;
-                     owner->addNotch(NotchKind::structural);
-                     (owner->*operation)(*target);
+                     UndoStep::run(*owner, QStringLiteral("Change Links"), [&] { (owner->*operation)(*target); });
                  }, {}, {}};
 }
 

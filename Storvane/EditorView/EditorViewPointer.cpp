@@ -7,6 +7,7 @@
 #include "SpellingMenu.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -336,6 +337,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
         const bool enabled = range && !source.isEmpty();
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER), enabled,
                  [source](EditorController &c) {
+                     const UndoStep step(c, QStringLiteral("New Character"));
                      Charakter *charakter = c.createCharakterAtCaret();
                      if (charakter) {
                          charakter->setName(source.toUpper());
@@ -347,6 +349,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
                  });
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_LOCATION), enabled,
                  [source](EditorController &c) {
+                     const UndoStep step(c, QStringLiteral("New Location"));
                      const QStringList taken = namesOf(Location::find(c.revision()));
                      Location *location = c.createLocationAtCaret();
                      if (location) {
@@ -360,6 +363,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
                  });
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_PROPS), enabled,
                  [source](EditorController &c) {
+                     const UndoStep step(c, QStringLiteral("New Prop"));
                      const QStringList taken = namesOf(Props::find(c.revision()));
                      Props *props = c.createPropsAtCaret();
                      if (props) {

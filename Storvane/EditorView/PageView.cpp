@@ -7,6 +7,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
+#include "Editor/UndoStep.h"
 #include "Foundation/MainQueue.h"
 #include "Model/IntExt.h"
 #include "Model/Page.h"
@@ -251,7 +252,7 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
     if (!file.ok())
         return false;
     const bool before = m_controller->atBeginning();
-    m_controller->addNotch(NotchKind::structural);
+    const UndoStep step(*m_controller, QStringLiteral("Insert Picture"));
     const Result<void, Failure> inserted =
         m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
     if (!inserted.ok())

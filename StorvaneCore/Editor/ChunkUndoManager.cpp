@@ -137,6 +137,8 @@ void ChunkUndoManager::reset()
     if (!m_objectContext)
         fatalError(QStringLiteral("The chunk undo manager was reset without an object context"));
     undoManager().removeAllActions();
+    m_undoNames.clear();
+    m_redoNames.clear();
     m_objectContext->setUndoManager(m_undoManager);
 }
 
@@ -162,34 +164,82 @@ bool ChunkUndoManager::canRedo() const
 
 // Notches ---------------------------------------------------------------------------------------------------
 
-void ChunkUndoManager::addNotch(NotchKind kind)
+static QString nameOfKind(NotchKind kind)
 {
+    switch (kind) {
+    case NotchKind::insert: return QStringLiteral("Typing");
+    case NotchKind::delete_: return QStringLiteral("Delete");
+    case NotchKind::start:
+    case NotchKind::click:
+    case NotchKind::structural:
+    case NotchKind::arrows: break;
+    }
+    return QStringLiteral("Change");
+}
+
+void ChunkUndoManager::addNotch(NotchKind kind, const QString &name)
+{
+    if (m_actionDepth > 0)
+        return;
+    const QString chunkName = name.isEmpty() ? nameOfKind(kind) : name;
     const bool byKind = kindChangeNotches(m_lastKind, kind);
     const qint64 now = nowSeconds();
     if (m_lastKind == NotchKind::insert && kind == NotchKind::insert) {
         // Measured from the start of the run, not from the last keystroke.
         if (now - m_beginOfCurrentInsert > typingChunkSeconds) {
             m_beginOfCurrentInsert = now;
-            registerNotch();
+            registerNotch(chunkName);
         }
     } else if (kind == NotchKind::insert) {
         m_beginOfCurrentInsert = now;
         if (byKind)
-            registerNotch();
+            registerNotch(chunkName);
     } else if (byKind) {
-        registerNotch();
+        registerNotch(chunkName);
     }
     m_lastKind = kind;
 }
 
-void ChunkUndoManager::registerNotch()
+void ChunkUndoManager::beginAction(const QString &name)
 {
+    if (m_actionDepth++ == 0 && !m_doingUndo && !m_doingRedo) {
+        registerNotch(name.isEmpty() ? nameOfKind(NotchKind::structural) : name);
+        m_lastKind = NotchKind::structural;
+    }
+}
+
+void ChunkUndoManager::endAction()
+{
+    if (m_actionDepth == 0)
+        return;
+    // Whatever comes next, even typing, is a chunk of its own.
+    if (--m_actionDepth == 0)
+        m_lastKind = NotchKind::structural;
+}
+
+QString ChunkUndoManager::undoActionName() const
+{
+    return canUndo() && !m_undoNames.empty() ? m_undoNames.back() : QString();
+}
+
+QString ChunkUndoManager::redoActionName() const
+{
+    return canRedo() && !m_redoNames.empty() ? m_redoNames.back() : QString();
+}
+
+void ChunkUndoManager::registerNotch(const QString &name)
+{
+    if (!undoManager().isUndoRegistrationEnabled())
+        return;
     undoManager().registerUndo(this, [this] { setNotchWithTime(); });
+    // A new chunk: what was undone can no longer be redone.
+    m_undoNames.push_back(name);
+    m_redoNames.clear();
 }
 
 void ChunkUndoManager::setNotchWithTime()
 {
-    registerNotch();
+    undoManager().registerUndo(this, [this] { setNotchWithTime(); });
     m_undoNotch = true;
 }
 
@@ -305,6 +355,10 @@ void ChunkUndoManager::runUndo()
     }
     if (steps > 0)
         m_redoCounter.push_back(steps);
+    if (m_undoNotch && !m_undoNames.empty()) {
+        m_redoNames.push_back(m_undoNames.back());
+        m_undoNames.pop_back();
+    }
     requireDispatcher().addPostAction(undoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (alive.lock())
             undoPartTwo();
@@ -329,8 +383,13 @@ void ChunkUndoManager::redo()
         m_redoCounter.pop_back();
     }
     UndoManager &uma = undoManager();
+    m_undoNotch = false;
     for (int i = 0; i < steps && uma.canRedo(); ++i)
         uma.redo();
+    if (m_undoNotch && !m_redoNames.empty()) {
+        m_undoNames.push_back(m_redoNames.back());
+        m_redoNames.pop_back();
+    }
     requireDispatcher().addPostAction(redoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (alive.lock())
             redoPartTwo();

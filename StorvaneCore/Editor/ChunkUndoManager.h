@@ -109,8 +109,21 @@ public:
     bool doingUndoOrRedo() const { return m_doingUndo || m_doingRedo; }
 
     // Announces the kind of the edit that follows; registers a notch when the kind change or the typing
-    // clock asks for one.
-    void addNotch(NotchKind kind);
+    // clock asks for one. `name` names the chunk a notch begins (the Edit menu's "Undo <name>"); empty
+    // takes the kind's own name. Inside an action (beginAction) nothing is registered: the edit belongs
+    // to the action.
+    void addNotch(NotchKind kind, const QString &name = {});
+    // One user action (a command, a gesture): everything changed until the matching endAction is one
+    // chunk of its own named `name`, whatever notches the code inside announces; the next edit of any
+    // kind begins a new chunk. Actions nest; only the outermost one counts. While an Undo or Redo
+    // runs, no chunk is begun.
+    void beginAction(const QString &name);
+    void endAction();
+    bool inAction() const { return m_actionDepth > 0; }
+    // The names of the chunks the next Undo and Redo take back; empty when the chunk has none (the
+    // typing at the very start of a document) or there is nothing to undo or redo.
+    QString undoActionName() const;
+    QString redoActionName() const;
     NotchKind lastKind() const { return m_lastKind; }
     qint64 beginOfCurrentInsert() const { return m_beginOfCurrentInsert; }
     const std::vector<int> &redoCounter() const { return m_redoCounter; }
@@ -162,7 +175,7 @@ private:
     qint64 nowSeconds() const;
     UndoManager &undoManager() const;
     ChunkUndoDispatch &requireDispatcher() const;
-    void registerNotch();
+    void registerNotch(const QString &name);
     // The undo actions: each registers itself again, so that Redo and a later Undo meet it again.
     void setNotchWithTime();
     void setBeforeAction(const Record &record);
@@ -194,6 +207,11 @@ private:
     bool m_doingRedo = false;
     bool m_undoNotch = false;
     NotchKind m_lastKind = NotchKind::start;
+    int m_actionDepth = 0;
+    // The names of the chunks on the undo and the redo stack, newest last; a chunk moves from one to the
+    // other when an Undo or Redo takes its notch over.
+    std::vector<QString> m_undoNames;
+    std::vector<QString> m_redoNames;
     int m_pendingUndos = 0;
     MainQueue::TaskId m_waitingUndoTask = 0;
     ObserverRegistration m_didUndoObserver;

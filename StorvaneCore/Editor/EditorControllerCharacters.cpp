@@ -3,6 +3,7 @@
 #include "Editor/EditorController.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/UndoStep.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextRenderer.h"
@@ -209,6 +210,7 @@ void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPe
 {
     if (!editable())
         return;
+    const UndoStep step(*this, QStringLiteral("Delete Character"));
     if (forcingDestructionOfPersonas) {
         std::vector<Persona *> emptyCues;
         rootItem().forSelfAndEachDescendant([&emptyCues](BaseItem &item) {
@@ -327,16 +329,19 @@ ArcBeat *EditorController::nonEmptyArcBeatFor(Charakter *charakter, Scene *scene
 
 Charakter *EditorController::createCharakterAtCaret()
 {
+    const UndoStep step(*this, QStringLiteral("New Character"));
     return Charakter::create(&revision());
 }
 
 Location *EditorController::createLocationAtCaret()
 {
+    const UndoStep step(*this, QStringLiteral("New Location"));
     return Location::create(revision());
 }
 
 Props *EditorController::createPropsAtCaret()
 {
+    const UndoStep step(*this, QStringLiteral("New Prop"));
     return Props::create(revision());
 }
 

@@ -4,6 +4,7 @@
 
 #include "Editor/LocationRenamePrompt.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
@@ -57,8 +58,7 @@ bool locationsFollowHeading(const Scene &scene)
 
 void EditorController::structuralEdit(const std::function<void()> &edit)
 {
-    addNotch(NotchKind::structural);
-    pushSelection(edit);
+    UndoStep::run(*this, QStringLiteral("Change"), edit);
 }
 
 void EditorController::updateLocations(BaseItem *heading, std::function<void()> continuation)

@@ -3,6 +3,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataObserver.h"
+#include "Editor/UndoStep.h"
 #include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -127,6 +128,37 @@ void EditorController::pushSelection(const std::function<void()> &edit)
     edit();
     if (chunks)
         chunks->registerAfterRecord(self);
+}
+
+// The one undo step of a user action; here, beside the controller's own records, which it shares.
+UndoStep::UndoStep(EditorController &controller, const QString &name)
+    : m_controller(controller)
+    , m_chunks(chunkUndoOf(controller))
+{
+    if (!m_chunks)
+        return;
+    m_chunks->beginAction(name);
+    m_chunks->registerBeforeRecord(std::make_shared<ControllerUndoEditor>(m_controller));
+}
+
+UndoStep::~UndoStep()
+{
+    if (!m_chunks)
+        return;
+    m_chunks->registerAfterRecord(std::make_shared<ControllerUndoEditor>(m_controller));
+    m_chunks->endAction();
+}
+
+void UndoStep::run(EditorController &controller, const QString &name, const std::function<void()> &change)
+{
+    const UndoStep step(controller, name);
+    change();
+}
+
+void UndoStep::mark(EditorController &controller, const QString &name)
+{
+    if (ChunkUndoManager *chunks = chunkUndoOf(controller))
+        chunks->addNotch(NotchKind::structural, name);
 }
 
 void EditorController::set(Revision &revision)

@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
 #include "Selection/Selection.h"
 #include "Services/Bundle.h"
@@ -181,10 +182,12 @@ void InsertorPopup::show(bool showing)
     BaseItem *start = controller.selection().exists() ? controller.startItem() : nullptr;
     if (!start)
         return;
-    controller.addNotch(NotchKind::structural);
+    UndoStep::mark(controller, QStringLiteral("Insert Element"));
     InsertorOptions found = optionsFor(*start);
+    m_insertedOnShow.reset();
     if (found.insertFirst && found.preselected) {
         const InsertorOption &option = found.options[std::size_t(*found.preselected)];
+        m_insertedOnShow = option;
         controller.insertEmpty(option.type, option.templateName);
     }
     std::weak_ptr<const void> alive = m_lifetime;
@@ -279,8 +282,10 @@ void InsertorPopup::popoverWillClose()
         }
     } else if (view.selectedOption >= 0 && view.selectedOption < int(view.options.size())) {
         const InsertorOption &option = view.options[std::size_t(view.selectedOption)];
-        controller.addNotch(NotchKind::structural);
-        if (option.type != ItemType::figure) {
+        const bool alreadyThere = m_insertedOnShow && m_insertedOnShow->type == option.type
+            && m_insertedOnShow->templateName == option.templateName;
+        if (option.type != ItemType::figure && !alreadyThere) {
+            UndoStep::mark(controller, QStringLiteral("Change Element"));
             (void)controller.destroySelectedItemAndReplaceWith(option.type, option.templateName, std::nullopt, false);
             controller.updateSectionNumbers();
         }
@@ -302,7 +307,7 @@ void InsertorPopup::popoverDidClose()
     const InsertorView &view = *insertorView;
     if (!view.insertedText && view.selectedOption >= 0 && view.selectedOption < int(view.options.size())
         && view.options[std::size_t(view.selectedOption)].type == ItemType::figure) {
-        m_controller->addNotch(NotchKind::structural);
+        UndoStep::mark(*m_controller, QStringLiteral("Insert Picture"));
         selectFile(view.options[std::size_t(view.selectedOption)]);
         return;
     }

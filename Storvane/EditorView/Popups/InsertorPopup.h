@@ -81,6 +81,10 @@ private:
     std::weak_ptr<const void> m_controllerAlive;
     EditorViewValve *m_valve;
     QPointer<QFileDialog> m_fileDialog;
+    // The option whose empty paragraph the popup inserted when it opened. Closing on that same option
+    // changes nothing more: replacing the paragraph with its twin would be an undo step of its own that
+    // takes back nothing the user sees, after the one of Return.
+    std::optional<InsertorOption> m_insertedOnShow;
     // Expires with the popup, so that its queued actions do nothing afterwards.
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

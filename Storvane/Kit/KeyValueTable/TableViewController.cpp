@@ -12,6 +12,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/ContextFactories.h"
 #include "Model/GenericKey.h"
 #include "Model/GenericTable.h"
@@ -62,7 +63,7 @@ public:
         text->bind(value, QStringLiteral("value"), owner.packageManager,
                    [controller] {
                        if (controller)
-                           controller->addNotch(NotchKind::structural);
+                           UndoStep::mark(*controller, QStringLiteral("Change Entry"));
                    },
                    false);
     }

@@ -6,6 +6,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
 #include "Model/Props.h"
@@ -50,6 +51,7 @@ Props *OrganizePropsListDelegate::create()
     Q_ASSERT_X(context, "OrganizePropsListDelegate::create", "props are created in an open document");
     if (!context)
         return nullptr;
+    const UndoStep step(*controller, QStringLiteral("New Prop"));
     QList<std::optional<QString>> names;
     QSet<QString> capitalised;
     for (Props *props : Props::find(*revision)) {
@@ -72,7 +74,7 @@ Props *OrganizePropsListDelegate::create()
 void OrganizePropsListDelegate::destroy(ListView<Props> &, Props *element)
 {
     if (element && element->context())
-        element->context()->deleteObject(element);
+        UndoStep::run(*controller, QStringLiteral("Delete Prop"), [element] { element->context()->deleteObject(element); });
 }
 
 std::shared_ptr<ListRowView> OrganizePropsListDelegate::view(ListView<Props> &, Props *element, QSizeF, int)

@@ -16,6 +16,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Foundation/MainQueue.h"
 #include "Model/Media.h"
 #include "ObjectStore/ObjectContext.h"
@@ -288,7 +289,7 @@ void GMediaViewController::deleteSelection()
     if (!wired() || !m_enabled)
         return;
     const std::set<int> selected = m_mediaCV->selectionIndexes();
-    controller->addNotch(NotchKind::structural);
+    const UndoStep step(*controller, QStringLiteral("Delete Pictures"));
     edit([this, &selected] {
         MediaOrder::removeAt(mediaArray(), selected, [](Media &media) { media.context()->deleteObject(&media); });
     });

@@ -70,6 +70,15 @@ ManagedMenuEntry *MenuManager::firstEntry(MenuItemId menuItem) const
     return nullptr;
 }
 
+ManagedMenuEntry *MenuManager::servingEntry(MenuItemId menuItem) const
+{
+    for (const auto &entry : m_entries) {
+        if (entry->menuItem == menuItem && entry->armed())
+            return entry.get();
+    }
+    return firstEntry(menuItem);
+}
+
 void MenuManager::removeEntries(const QObject *client)
 {
     std::erase_if(m_entries, [client](const std::unique_ptr<ManagedMenuEntry> &entry) {

@@ -67,6 +67,9 @@ public:
     const std::vector<std::unique_ptr<ManagedMenuEntry>> &entries() const { return m_entries; }
     // The first entry for the item, or null.
     ManagedMenuEntry *firstEntry(MenuItemId menuItem) const;
+    // The entry that serves the item: the first armed one, so that an entry a released client left
+    // behind never shadows a client registered after it; without any, the first entry; or null.
+    ManagedMenuEntry *servingEntry(MenuItemId menuItem) const;
     // Drops this window's entries of the client, keeping the order of the others.
     void removeEntries(const QObject *client);
 

@@ -220,14 +220,24 @@ bool SVWindow::validateMenuItem(MenuItemId item)
     const MenuItemRoute route = mainMenu().item(item).route;
     if (route == MenuItemRoute::undo || route == MenuItemRoute::redo) {
         const bool undo = route == MenuItemRoute::undo;
+        // The document's steps carry their action's name ("Undo Delete Cards"); a text field's own
+        // undo has none.
+        QAction &action = menuAction(item);
+        const QString plain = mainMenu().item(item).title;
+        action.setText(plain);
         if (QWidget *text = focusedTextWidget(); text && (undo ? canUndo(*text) : canRedo(*text)))
             return true;
         if (UndoResponder *responder = focusedUndoResponder(*this))
             return undo ? responder->canUndo() : responder->canRedo();
-        return m_undoOwner && (undo ? m_undoOwner->canUndoDocument() : m_undoOwner->canRedoDocument());
+        if (!m_undoOwner || !(undo ? m_undoOwner->canUndoDocument() : m_undoOwner->canRedoDocument()))
+            return false;
+        const QString name = undo ? m_undoOwner->undoDocumentActionName() : m_undoOwner->redoDocumentActionName();
+        if (!name.isEmpty())
+            action.setText(plain + QLatin1Char(' ') + name);
+        return true;
     }
     MenuManager &registry = MenuManager::shared(nullptr, *this);
-    if (ManagedMenuEntry *entry = registry.firstEntry(item); entry && entry->action) {
+    if (ManagedMenuEntry *entry = registry.servingEntry(item); entry && entry->action) {
         QAction &action = menuAction(item);
         if (!entry->shower()) {
             action.setVisible(false);
@@ -251,7 +261,7 @@ void SVWindow::genericAction(MenuItemId item)
 {
     if (!validateMenuItem(item))
         return;
-    ManagedMenuEntry *entry = MenuManager::shared(nullptr, *this).firstEntry(item);
+    ManagedMenuEntry *entry = MenuManager::shared(nullptr, *this).servingEntry(item);
     if (!entry)
         return;
     if (QWidget *text = focusedTextWidget(); text && entry->selector) {

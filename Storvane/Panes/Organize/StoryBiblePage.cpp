@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Media.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/ImageAdapter.h"
@@ -161,7 +162,7 @@ Media *StoryBiblePage::createMedia(const QString &path)
 {
     if (m_controllerAlive.expired())
         return nullptr;
-    controller().addNotch(NotchKind::structural);
+    const UndoStep step(controller(), QStringLiteral("Add Picture"));
     return newMedia(path, newMediaOrder);
 }
 

@@ -159,6 +159,8 @@ public:
     bool canRedoDocument() const override;
     void undoDocument() override;
     void redoDocument() override;
+    QString undoDocumentActionName() const override;
+    QString redoDocumentActionName() const override;
     std::optional<int> lastOpenedPane() const { return m_lastOpenedPane; }
 
     // The package's place; none for an untitled document.

@@ -142,6 +142,16 @@ void Document::redoDocument()
         dynamic_cast<ChunkUndoManager &>(m_session->chunkUndoManager()).redo();
 }
 
+QString Document::undoDocumentActionName() const
+{
+    return m_closed ? QString() : dynamic_cast<ChunkUndoManager &>(m_session->chunkUndoManager()).undoActionName();
+}
+
+QString Document::redoDocumentActionName() const
+{
+    return m_closed ? QString() : dynamic_cast<ChunkUndoManager &>(m_session->chunkUndoManager()).redoActionName();
+}
+
 // Jumps --------------------------------------------------------------------------------------------------------
 
 PaneDescription *Document::paneDescription(int index) const

@@ -390,6 +390,110 @@ TEST_F(ChunkUndoTest, showStacksNamesBothStacks)
         << stacks.toStdString();
 }
 
+// --- User actions: one chunk each, named
+
+TEST_F(ChunkUndoTest, anActionIsOneChunkWhateverNotchesItsCodeAnnounces)
+{
+    edit(NotchKind::insert, QStringLiteral("a"));
+    chunks.beginAction(QStringLiteral("Paste Cards"));
+    edit(NotchKind::structural, QStringLiteral("b")); // a nested structural edit joins the action
+    edit(NotchKind::delete_, QStringLiteral("c"));
+    chunks.beginAction(QStringLiteral("Inner"));
+    text.append(QStringLiteral("d")); // no notch at all
+    endOfEvent();
+    chunks.endAction();
+    chunks.endAction();
+    EXPECT_FALSE(chunks.inAction());
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Paste Cards"));
+    edit(NotchKind::insert, QStringLiteral("e")); // even typing after an action begins a chunk
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("abcd"));
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("abcd"));
+}
+
+TEST_F(ChunkUndoTest, anEditThatAnnouncesNothingStaysInTheChunkOfTheActionBeforeIt)
+{
+    // The contract the panes rely on: an edit made outside any action joins whatever chunk is open, so
+    // every pane's edit must run as an action of its own.
+    chunks.beginAction(QStringLiteral("Delete Cards"));
+    text.append(QStringLiteral("x"));
+    endOfEvent();
+    chunks.endAction();
+    text.append(QStringLiteral("y"));
+    endOfEvent();
+    chunks.beginAction(QStringLiteral("New Character"));
+    text.append(QStringLiteral("z"));
+    endOfEvent();
+    chunks.endAction();
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("xy"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Delete Cards"));
+    undo();
+    EXPECT_EQ(text.text, QString());
+}
+
+TEST_F(ChunkUndoTest, theNamesOfUndoAndRedoFollowTheChunks)
+{
+    struct Step
+    {
+        const char *what; // "act <name>", "type", "undo", "redo"
+        const char *undoName;
+        const char *redoName;
+    };
+    const std::vector<Step> steps{
+        {"type", "", ""}, // the typing at the very start has no notch and no name
+        {"act New Card", "New Card", ""},
+        {"act Move Card", "Move Card", ""},
+        {"type", "Typing", ""},
+        {"undo", "Move Card", "Typing"},
+        {"undo", "New Card", "Move Card"},
+        {"redo", "Move Card", "Typing"},
+        {"act Delete Cards", "Delete Cards", ""}, // a new chunk: nothing to redo any more
+        {"undo", "Move Card", "Delete Cards"},
+        {"undo", "New Card", "Move Card"},
+        {"undo", "", "New Card"},
+        {"undo", "", "New Card"}, // the unnamed start chunk
+    };
+    int index = 0;
+    for (const Step &step : steps) {
+        const QString what = QString::fromUtf8(step.what);
+        if (what == QStringLiteral("type")) {
+            now += 10;
+            edit(NotchKind::insert, QString::number(index));
+        } else if (what == QStringLiteral("undo")) {
+            undo();
+        } else if (what == QStringLiteral("redo")) {
+            redo();
+        } else {
+            chunks.beginAction(what.mid(4));
+            text.append(QString::number(index));
+            endOfEvent();
+            chunks.endAction();
+        }
+        EXPECT_EQ(chunks.undoActionName(), QString::fromUtf8(step.undoName)) << "after step " << index << " " << step.what;
+        EXPECT_EQ(chunks.redoActionName(), QString::fromUtf8(step.redoName)) << "after step " << index << " " << step.what;
+        ++index;
+    }
+    EXPECT_EQ(text.text, QString());
+}
+
+TEST_F(ChunkUndoTest, anActionBegunWhileAnUndoRunsRegistersNoChunk)
+{
+    edit(NotchKind::structural, QStringLiteral("S"));
+    chunks.undo(); // the first part: doingUndo until the second part runs
+    ASSERT_TRUE(chunks.doingUndo());
+    chunks.beginAction(QStringLiteral("Echo"));
+    chunks.endAction();
+    dispatch.runPostActions();
+    EXPECT_FALSE(chunks.canUndo());
+    EXPECT_EQ(chunks.redoActionName(), QStringLiteral("Change"));
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("S"));
+}
+
 // --- Selection records, with a real selection over a laid-out document
 
 class RecordingEditor final : public ChunkUndoEditor

@@ -14,6 +14,7 @@
 #include "Editor/EditorController.h"
 #include "Foundation/MainQueue.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
@@ -502,10 +503,11 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
         if (relations.empty())
             return;
         // One undo step of its own, which must not take earlier edits with it.
-        controller->addNotch(NotchKind::structural);
-        for (ManagedObject *object : relations)
-            if (dynamic_cast<SociogramRelation *>(object) && !object->removedFromContext())
-                object->deleteFromContext();
+        UndoStep::run(*controller, QStringLiteral("Delete Relation"), [&relations] {
+            for (ManagedObject *object : relations)
+                if (dynamic_cast<SociogramRelation *>(object) && !object->removedFromContext())
+                    object->deleteFromContext();
+        });
     });
     return {
         Rows::title(loc(LocalizedString::EDITOR_LABEL_RELATION)),

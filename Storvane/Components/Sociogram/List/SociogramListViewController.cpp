@@ -6,6 +6,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
@@ -126,7 +127,7 @@ Sociogram *OrganizeSociogramListDelegate::create()
     ObjectContext *context = packageManager->objectContext();
     if (!context || !controller->editable())
         return nullptr;
-    controller->addNotch(NotchKind::structural);
+    const UndoStep step(*controller, QStringLiteral("New Sociogram"));
     QList<std::optional<QString>> names;
     for (const Sociogram *sociogram : Sociogram::all(*context))
         if (!sociogram->removedFromContext())
@@ -151,8 +152,7 @@ void OrganizeSociogramListDelegate::destroy(ListView<Sociogram> &listView, Socio
                            ? std::optional<SelectedObject>(static_cast<ManagedObject *>(rows[size_t(next)]))
                            : std::nullopt,
                        true);
-    controller->addNotch(NotchKind::structural);
-    controller->destroy(*element);
+    UndoStep::run(*controller, QStringLiteral("Delete Sociogram"), [&] { controller->destroy(*element); });
 }
 
 SociogramListViewController::SociogramListViewController(QWidget *parent)

@@ -21,6 +21,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
@@ -787,7 +788,7 @@ void SociogramViewController::addOneSelectedWithoutClosing(Charakter *element)
     if (!element || !shown || shown->contains(element) || !m_editorController->editable())
         return;
     const QPointF at = unusedPlace({}).first;
-    m_editorController->addNotch(NotchKind::structural);
+    const UndoStep step(*m_editorController, QStringLiteral("Add to Sociogram"));
     newNode(element, at);
 }
 
@@ -801,7 +802,7 @@ void SociogramViewController::addAllSelected(Scene *scene, bool close)
     if (characters.empty())
         return;
     std::vector<QRectF> placed;
-    m_editorController->addNotch(NotchKind::structural);
+    const UndoStep step(*m_editorController, QStringLiteral("Add Scene to Sociogram"));
     for (Charakter *charakter : characters) {
         Sociogram *shown = currentSociogram();
         if (!shown || shown->contains(charakter))
@@ -816,7 +817,7 @@ void SociogramViewController::addText()
 {
     if (!currentSociogram() || !m_editorController->editable())
         return;
-    m_editorController->addNotch(NotchKind::structural);
+    const UndoStep step(*m_editorController, QStringLiteral("Add Text"));
     newNode(nullptr, unusedPlace({}).first);
 }
 
@@ -861,7 +862,7 @@ void SociogramViewController::createRelation(SociogramNode &source, SociogramNod
     if (!context)
         return;
     // Its own undo step: it must not join the addition or the drag before it.
-    m_editorController->addNotch(NotchKind::structural);
+    const UndoStep step(*m_editorController, QStringLiteral("New Relation"));
     SociogramRelation *relation = newSociogramRelation(*context, &m_editorController->revision(), shown, &source,
                                                        &target, QString(), K, 1, 0);
     if (relation)
@@ -872,6 +873,8 @@ void SociogramViewController::nodeDraggingStopped(const std::vector<SociogramNod
 {
     if (!m_editorController->isLastRevision())
         return;
+    // The drop is one undo step: it never joins the edit before it (the inspector's mood, say).
+    const UndoStep step(*m_editorController, nodes.size() == 1 ? QStringLiteral("Move Node") : QStringLiteral("Move Nodes"));
     const qreal zoom = m_labView->infiniteViewZoom();
     for (SociogramNode *node : nodes) {
         NodeLayer *layer = m_labView->LabCanvasLayers::nodeLayerFor(*node);
@@ -893,7 +896,7 @@ void SociogramViewController::doDelete()
 {
     if (!m_editorController->editable())
         return;
-    m_editorController->addNotch(NotchKind::structural);
+    const UndoStep step(*m_editorController, QStringLiteral("Delete"));
     persistNodePositions(false);
     const SelectedObjects nodes = m_selectionObjects->selected(SelectionObjectsKind::sociogramNode);
     for (const SelectedObject &selected : nodes) {

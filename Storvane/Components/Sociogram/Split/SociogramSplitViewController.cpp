@@ -17,6 +17,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
 #include "Model/Revision.h"
 #include "Model/Sociogram.h"
@@ -64,15 +65,13 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     listDelegate->whenAction = [this](Sociogram *sociogram) {
         if (!sociogram || !m_controller->editable())
             return;
-        m_controller->addNotch(NotchKind::structural);
-        sociogram->cloneItself();
+        UndoStep::run(*m_controller, QStringLiteral("Duplicate Sociogram"), [sociogram] { sociogram->cloneItself(); });
     };
     listDelegate->saveAction = [this](Sociogram *) { m_page->saveImage(); };
     listDelegate->deleteAction = [this](Sociogram *sociogram) {
         if (!sociogram || !m_controller->editable())
             return;
-        m_controller->addNotch(NotchKind::structural);
-        m_controller->destroy(*sociogram);
+        UndoStep::run(*m_controller, QStringLiteral("Delete Sociogram"), [&] { m_controller->destroy(*sociogram); });
     };
     m_list->listViewDelegate = std::move(listDelegate);
     m_list->setFixedWidth(sideWidth);

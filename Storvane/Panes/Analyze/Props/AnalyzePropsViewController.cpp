@@ -10,6 +10,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
 #include "ObjectStore/ObjectContext.h"
@@ -84,7 +85,7 @@ Props *AnalyzePropsListDelegate::create()
 void AnalyzePropsListDelegate::destroy(ListView<Props> &, Props *element)
 {
     if (element && element->context())
-        element->context()->deleteObject(element);
+        UndoStep::run(*controller, QStringLiteral("Delete Prop"), [element] { element->context()->deleteObject(element); });
 }
 
 int AnalyzePropsListDelegate::rowNumber(QWidget *view)

@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
 #include "Model/CardRelation.h"
@@ -141,7 +142,7 @@ void IdeaCollectionViewController::selectNewCard(Card *card, SelectionObjectsKin
 NewCard IdeaCollectionViewController::cascadedCard(CardKind kind, QSizeF size, IdeaCollection *collection)
 {
     // One undo step a card, at the next place of the cascade, above every other card.
-    m_editorController->addNotch(NotchKind::structural);
+    UndoStep::mark(*m_editorController, QStringLiteral("New Card"));
     const QPointF centre = nextCardCentre();
     NewCard settings;
     settings.kind = kind;
@@ -238,17 +239,19 @@ void IdeaCollectionViewController::createRelation(Card *source, Card *target)
             && relation->targetCard() == target)
             return;
     }
-    if (IdeaCollection *collection = currentIdeaCollection())
-        newCardRelation(*m_packageManager->objectContext(), source->revision(), collection, source, target, QString());
-    // The arrow is its own undo step, ended here.
-    m_editorController->addNotch(NotchKind::structural);
+    if (IdeaCollection *collection = currentIdeaCollection()) {
+        UndoStep::run(*m_editorController, QStringLiteral("New Arrow"), [&] {
+            newCardRelation(*m_packageManager->objectContext(), source->revision(), collection, source, target,
+                            QString());
+        });
+    }
 }
 
 // --- Arrangements and stacking
 
 void IdeaCollectionViewController::group(int index)
 {
-    m_ideaView->arrange(index);
+    UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"), [&] { m_ideaView->arrange(index); });
 }
 
 void IdeaCollectionViewController::groupTree(const QString &identifier)
@@ -256,7 +259,7 @@ void IdeaCollectionViewController::groupTree(const QString &identifier)
     static const QStringList trees{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     const qsizetype tree = trees.indexOf(identifier);
     if (tree >= 0)
-        m_ideaView->arrange(100 + int(tree));
+        UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"), [&] { m_ideaView->arrange(100 + int(tree)); });
 }
 
 void IdeaCollectionViewController::zPosPlusPlus()
@@ -276,7 +279,8 @@ void IdeaCollectionViewController::doZPos(double delta)
     for (IdeaComponent *layer : m_ideaView->cardViews())
         if (std::find(board.begin(), board.end(), layer->card()) == board.end())
             board.push_back(layer->card());
-    ideaBoardRestack(board, selectedCards(), delta);
+    UndoStep::run(*m_editorController, delta < 0 ? QStringLiteral("Send to Back") : QStringLiteral("Bring to Front"),
+                  [&] { ideaBoardRestack(board, selectedCards(), delta); });
 }
 
 // --- Deleting

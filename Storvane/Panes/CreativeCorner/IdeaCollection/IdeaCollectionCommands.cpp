@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardRelation.h"
 #include "Model/ContextFactories.h"
@@ -27,6 +28,7 @@
 
 #include "ObjectStore/ObjectContext.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 
@@ -85,12 +87,13 @@ void IdeaCollectionViewController::deleteCards()
     const std::vector<Card *> cards = selectedCards();
     const bool anyText = std::any_of(cards.begin(), cards.end(), [](const Card *card) { return card->hasInfo(); });
     const QPointer<IdeaCollectionViewController> self(this);
-    // The boundary comes first, so that the deletion is an undo step of its own.
+    // The deletion is an undo step of its own, taken when the user confirmed it.
     auto deleteAfterNotch = [self] {
         if (!self)
             return;
-        self->m_editorController->addNotch(NotchKind::structural);
-        self->doDelete();
+        UndoStep::run(*self->m_editorController, self->selectedCards().size() == 1 ? QStringLiteral("Delete Card")
+                                                                                    : QStringLiteral("Delete Cards"),
+                      [self] { self->doDelete(); });
     };
     if (!anyText) {
         deleteAfterNotch();
@@ -132,9 +135,42 @@ void IdeaCollectionViewController::doDelete()
 
 void IdeaCollectionViewController::doCopy()
 {
+    const std::vector<Card *> cards = selectedCards();
+    if (cards.empty())
+        return;
     std::unique_ptr<QMimeData> contents = Pasteboard::declareTheTypes();
-    Pasteboard::set(*contents, IdeaCardClipboard::archived(ideaCommandsSerialised(selectedCards())));
+    Pasteboard::set(*contents, IdeaCardClipboard::archived(ideaCommandsSerialised(cards), copiedRelations(cards)));
     Pasteboard::publish(std::move(contents));
+}
+
+std::vector<IdeaCardClipboard::Relation> IdeaCollectionViewController::copiedRelations(const std::vector<Card *> &cards)
+{
+    // The arrows that join two copied cards, each by the places of its ends in the copied list.
+    const auto indexOf = [&cards](const Card *card) -> std::optional<std::size_t> {
+        const auto found = std::find(cards.begin(), cards.end(), card);
+        return found == cards.end() ? std::nullopt : std::optional<std::size_t>(std::size_t(found - cards.begin()));
+    };
+    std::vector<IdeaCardClipboard::Relation> relations;
+    for (const Card *card : cards) {
+        for (CardRelation *relation : card->firstInRelation()) {
+            if (!relation || relation->removedFromContext())
+                continue;
+            const std::optional<std::size_t> source = indexOf(relation->sourceCard());
+            const std::optional<std::size_t> target = indexOf(relation->targetCard());
+            if (source && target)
+                relations.push_back({*source, *target, relation->name(), relation->details(), relation->color()});
+        }
+    }
+    return relations;
+}
+
+void IdeaCollectionViewController::cut()
+{
+    if (!currentIdeaCollection() || !m_editorController->isLastRevision() || selectedCards().empty())
+        return;
+    // What is cut lies on the clipboard: no question, one undo step.
+    doCopy();
+    UndoStep::run(*m_editorController, QStringLiteral("Cut Cards"), [this] { doDelete(); });
 }
 
 void IdeaCollectionViewController::paste()
@@ -144,20 +180,23 @@ void IdeaCollectionViewController::paste()
     const std::optional<QByteArray> data = Pasteboard::dataForStorvanePasteboardCardType();
     if (!data)
         return;
-    Result<std::vector<ArchiveMap>, Failure> cards = IdeaCardClipboard::unarchived(*data);
-    if (!cards.ok()) {
-        logw(QStringLiteral("Paste of cards: %1").arg(cards.error().message()));
+    Result<IdeaCardClipboard::Contents, Failure> copied = IdeaCardClipboard::read(*data);
+    if (!copied.ok()) {
+        logw(QStringLiteral("Paste of cards: %1").arg(copied.error().message()));
         return;
     }
     // The group keeps its shape: every card is shifted by the offset taken for the first one, while
     // the cascade still advances once a card.
     std::optional<QPointF> first;
-    insertSerialisedCards(cards.value(), [this, &first](const ArchiveMap &card, std::size_t) {
-        const QPointF offset = updateNewCardOffset();
-        if (!first)
-            first = offset;
-        return QPointF(ideaCommandsCoordinate(card, QStringLiteral("x")) - first->x(),
-                       ideaCommandsCoordinate(card, QStringLiteral("y")) - first->y());
+    UndoStep::run(*m_editorController, QStringLiteral("Paste Cards"), [&] {
+        insertSerialisedCards(copied.value().cards, copied.value().relations,
+                              [this, &first](const ArchiveMap &card, std::size_t) {
+                                  const QPointF offset = updateNewCardOffset();
+                                  if (!first)
+                                      first = offset;
+                                  return QPointF(ideaCommandsCoordinate(card, QStringLiteral("x")) - first->x(),
+                                                 ideaCommandsCoordinate(card, QStringLiteral("y")) - first->y());
+                              });
     });
 }
 
@@ -166,17 +205,22 @@ void IdeaCollectionViewController::doDup()
     if (!currentIdeaCollection() || !m_editorController->isLastRevision())
         return;
     // The same way through the archive as a paste, so that a duplicate is exactly what a paste makes.
-    Result<std::vector<ArchiveMap>, Failure> cards
-        = IdeaCardClipboard::unarchived(IdeaCardClipboard::archived(ideaCommandsSerialised(selectedCards())));
-    if (!cards.ok()) {
-        logw(QStringLiteral("Duplicate of cards: %1").arg(cards.error().message()));
+    const std::vector<Card *> selected = selectedCards();
+    Result<IdeaCardClipboard::Contents, Failure> copied = IdeaCardClipboard::read(
+        IdeaCardClipboard::archived(ideaCommandsSerialised(selected), copiedRelations(selected)));
+    if (!copied.ok()) {
+        logw(QStringLiteral("Duplicate of cards: %1").arg(copied.error().message()));
         return;
     }
-    insertSerialisedCards(cards.value(), [this](const ArchiveMap &, std::size_t) { return nextCardCentre(); });
+    UndoStep::run(*m_editorController, QStringLiteral("Duplicate Cards"), [&] {
+        insertSerialisedCards(copied.value().cards, copied.value().relations,
+                              [this](const ArchiveMap &, std::size_t) { return nextCardCentre(); });
+    });
 }
 
 void IdeaCollectionViewController::insertSerialisedCards(
-    const std::vector<ArchiveMap> &cards, const std::function<QPointF(const ArchiveMap &, std::size_t)> &place)
+    const std::vector<ArchiveMap> &cards, const std::vector<IdeaCardClipboard::Relation> &relations,
+    const std::function<QPointF(const ArchiveMap &, std::size_t)> &place)
 {
     IdeaCollection *collection = currentIdeaCollection();
     Revision &revision = m_editorController->revision();
@@ -184,6 +228,8 @@ void IdeaCollectionViewController::insertSerialisedCards(
     // Each kind's new cards are added to the selection in one step, in their order: the selection's
     // listeners hear of a pasted group once per kind rather than once per card.
     std::vector<std::pair<Kind, SelectedObjects>> byKind;
+    // The new card of each copied index; none where the copy was skipped.
+    std::vector<Card *> made(cards.size(), nullptr);
     for (std::size_t index = 0; index < cards.size(); ++index) {
         const QPointF centre = place(cards[index], index);
         ModelResult<Card *> card = Card::newCard(collection, revision, cards[index], centre.x(), centre.y());
@@ -191,11 +237,24 @@ void IdeaCollectionViewController::insertSerialisedCards(
             logw(QStringLiteral("A copied card is skipped: %1").arg(card.error().message()));
             continue;
         }
+        made[index] = card.value();
         const Kind kind = card.value()->selectionKind();
         auto group = std::find_if(byKind.begin(), byKind.end(), [kind](const auto &each) { return each.first == kind; });
         if (group == byKind.end())
             group = byKind.insert(byKind.end(), {kind, SelectedObjects()});
         group->second.emplace_back(static_cast<ManagedObject *>(card.value()));
+    }
+    // The copied arrows between the new cards; one whose end was skipped, or that points at its own
+    // card, is left out.
+    ObjectContext &context = *m_packageManager->objectContext();
+    for (const IdeaCardClipboard::Relation &relation : relations) {
+        Card *source = relation.source < made.size() ? made[relation.source] : nullptr;
+        Card *target = relation.target < made.size() ? made[relation.target] : nullptr;
+        if (!source || !target || source == target)
+            continue;
+        CardRelation *copy = newCardRelation(context, &revision, collection, source, target, relation.name);
+        copy->setDetails(relation.details);
+        copy->setColor(relation.color);
     }
     for (const auto &[kind, objects] : byKind)
         m_selectionObjects->select(Category::select, kind, objects, false, SelectionMode::or_);
@@ -222,7 +281,6 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
         return;
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    m_editorController->addNotch(NotchKind::structural);
     // A timeline has no children: it is not among the kinds asked.
     const SelectedObjects parents = m_selectionObjects->selected({Kind::ideaCard, Kind::ideaImage, Kind::ideaTitleCard});
     if (parents.size() != 1)
@@ -231,6 +289,7 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
     Card *parent = managed ? dynamic_cast<Card *>(*managed) : nullptr;
     if (!parent)
         return;
+    const UndoStep step(*m_editorController, QStringLiteral("Add Children"));
 
     const int made = std::min(count, ideaCommandsMostChildren);
     const double px = parent->x();
@@ -276,6 +335,48 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
     clearKinds({Kind::ideaCard, Kind::ideaImage, Kind::ideaRelation, Kind::ideaTitleCard});
     m_ideaView->lastRootCards.push_back(parent);
     m_selectionObjects->select(Category::select, Kind::ideaCard, selection, true, SelectionMode::set);
+}
+
+// --- The context menu
+
+QMenu *IdeaCollectionViewController::makeContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("boardContextMenu"));
+    const bool editable = currentIdeaCollection() && m_editorController->isLastRevision();
+    const bool cards = !selectedCards().empty();
+    const bool anything = cards || !m_ideaView->selectedRelations().empty();
+    const auto add = [menu](const QString &text, bool enabled, std::function<void()> command) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, menu, std::move(command));
+        return action;
+    };
+    add(tr("Cut"), editable && cards, [this] { cut(); })->setObjectName(QStringLiteral("boardCut"));
+    add(tr("Copy"), cards, [this] { doCopy(); })->setObjectName(QStringLiteral("boardCopy"));
+    add(tr("Paste"), editable && Pasteboard::dataForStorvanePasteboardCardType().has_value(), [this] { paste(); })
+        ->setObjectName(QStringLiteral("boardPaste"));
+    add(tr("Duplicate"), editable && cards, [this] { doDup(); })->setObjectName(QStringLiteral("boardDuplicate"));
+    add(tr("Delete"), editable && anything, [this] { deleteSelection(); })->setObjectName(QStringLiteral("boardDelete"));
+    menu->addSeparator();
+    add(tr("Bring to Front"), editable && cards, [this] { zPosMinusMinus(); })
+        ->setObjectName(QStringLiteral("boardBringToFront"));
+    add(tr("Send to Back"), editable && cards, [this] { zPosPlusPlus(); })->setObjectName(QStringLiteral("boardSendToBack"));
+    menu->addSeparator();
+    // The items of the toolbar's arrangement pop-up themselves, on and off as the toolbar keeps them.
+    QMenu *arrange = menu->addMenu(tr("Arrange"));
+    arrange->setObjectName(QStringLiteral("boardArrange"));
+    for (QAction *item : m_groupMenu->actions())
+        arrange->addAction(item);
+    arrange->menuAction()->setEnabled(editable && cards);
+    return menu;
+}
+
+void IdeaCollectionViewController::showContextMenu(const QPoint &globalPosition)
+{
+    QMenu *menu = makeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
 }
 
 // --- Printing

@@ -7,6 +7,7 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardRelation.h"
 #include "Model/ContextFactories.h"
@@ -72,6 +73,7 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
     const QPointF centre = dropPointInBoardUnits(x, y);
+    const UndoStep step(*m_editorController, QStringLiteral("Drop Text"));
     NewCard settings;
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_PASTED_TEXT);
     settings.kind = CardKind::vanilla;
@@ -93,6 +95,7 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(Card *card, d
         || card->revision() != &m_editorController->revision())
         return;
     const QPointF centre = dropPointInBoardUnits(x, y);
+    const UndoStep step(*m_editorController, QStringLiteral("Move Card"));
     // A card of the board moves: its layer follows the model's notice, so no second one appears.
     if (card->ideaCollection() == collection) {
         card->setX(float(centre.x()));
@@ -142,6 +145,7 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QUrl &u
     }
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
+    const UndoStep step(*m_editorController, QStringLiteral("Drop Picture"));
     const QSizeF size = ideaImageCardSize(*pictureSize);
     NewCard settings;
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_PASTED_IMAGE);

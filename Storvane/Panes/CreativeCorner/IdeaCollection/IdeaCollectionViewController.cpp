@@ -423,11 +423,14 @@ void IdeaCollectionViewController::implAddToMenuItems()
             || (currentIdeaCollection() && m_editorController->isLastRevision()
                 && Pasteboard::dataForStorvanePasteboardCardType().has_value());
     };
-    // The board has no cut of its own; a focused text field cuts its text.
+    // A focused text field cuts its text; otherwise the board cuts the selected cards.
     menus.add(MenuItemId::menuCut);
     menus.currentMenuEntry()->selector = QByteArrayLiteral("cut");
-    menus.currentMenuEntry()->action = [] {};
-    menus.currentMenuEntry()->checker = [] { return true; };
+    menus.currentMenuEntry()->action = [this] { cut(); };
+    menus.currentMenuEntry()->checker = [this] {
+        return ideaControllerTextHasFocus()
+            || (currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty());
+    };
 }
 
 void IdeaCollectionViewController::implRemoveFromMenuItems()

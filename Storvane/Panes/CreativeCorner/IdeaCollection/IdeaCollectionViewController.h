@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardGeometry.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaCardClipboard.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
 
 #include "Editor/EditorDelegate.h"
@@ -135,12 +136,15 @@ public:
     void deleteCards();
     // Deletes the selected cards with every arrow that starts or ends at one, and the selected arrows.
     void doDelete();
-    // The selected cards onto the clipboard; the model does not change.
+    // The selected cards, with the arrows between them, onto the clipboard; the model does not change.
     void doCopy();
-    // The clipboard's cards onto the current board, the copied group's shape kept, shifted by the next
-    // cascade offset; they become the selection. No undo boundary of its own.
+    // Copy, then the selected cards deleted without a question, as one undo step.
+    void cut();
+    // The clipboard's cards and their arrows onto the current board, the copied group's shape kept,
+    // shifted by the next cascade offset, as one undo step; they become the selection.
     void paste();
-    // Copies of the selected cards, each on its own cascade point; they become the selection.
+    // Copies of the selected cards and the arrows between them, each card on its own cascade point, as
+    // one undo step; they become the selection.
     void doDup();
     // Opens the add-children dialog on this screen's window.
     void openAddChildren();
@@ -150,6 +154,11 @@ public:
     static const QString addChildrenKey;
     // File ▸ Print: the board's print dialog over a printable view of the board, window-modal.
     void printBoard();
+    // The right-click menu of the board: cut, copy, paste, duplicate, delete, bring to front, send to
+    // back and the arrangements, each the same command as the toolbar's, the Edit menu's and the keys',
+    // on for the selection and the revision as they are now. The caller owns the menu.
+    QMenu *makeContextMenu();
+    void showContextMenu(const QPoint &globalPosition) override;
 
     // --- Menu entries and messages
     void implAddToMenuItems();
@@ -218,8 +227,12 @@ private:
     QPointF dropPointInBoardUnits(double x, double y) const;
     // Cards made from clipboard serialisations at the centres `place` gives for each index; the
     // rejected ones are skipped with a log line. They become the selection.
+    // The copied arrows then join the new cards of their two indexes.
     void insertSerialisedCards(const std::vector<ArchiveMap> &cards,
+                               const std::vector<IdeaCardClipboard::Relation> &relations,
                                const std::function<QPointF(const ArchiveMap &, std::size_t)> &place);
+    // The arrows among `cards`, by the indexes of their ends in the list.
+    static std::vector<IdeaCardClipboard::Relation> copiedRelations(const std::vector<Card *> &cards);
 
     EditorController *m_editorController;
     PackageManager *m_packageManager;

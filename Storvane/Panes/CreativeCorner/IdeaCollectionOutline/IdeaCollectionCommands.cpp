@@ -7,6 +7,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
 #include "Model/CardRelation.h"
@@ -48,9 +49,9 @@ void IdeaCollectionOutlineViewController::create()
     for (const IdeaCollection *collection : IdeaCollection::all(revision))
         names << collection->name();
     const QString name = loc(LocalizedString::CREATIVE_CORNER_CARDS_OUTLINE_NEW_NAME, NamesInUse(names));
+    const UndoStep step(*m_controller, QStringLiteral("New Board"));
     IdeaCollection *collection
         = newIdeaCollection(ideaCommandsContext(*m_packageManager), &revision, name, ideaCommandsNewCollectionColor);
-    m_controller->addNotch(NotchKind::structural);
     m_selectionObjects->select(SelectionObjectsCategory::select, SelectionObjectsKind::kindIdeaCollection,
                                SelectedObjects{SelectedObject(static_cast<ManagedObject *>(collection))}, true);
     m_selectionObjects->select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
@@ -77,8 +78,7 @@ void IdeaCollectionOutlineViewController::doDestroyItem()
     auto *collection = object ? dynamic_cast<IdeaCollection *>(*object) : nullptr;
     if (!collection || collection->removedFromContext() || !m_controller->isLastRevision())
         return;
-    m_controller->addNotch(NotchKind::structural);
-    deleteWithCards(collection);
+    UndoStep::run(*m_controller, QStringLiteral("Delete Board"), [&] { deleteWithCards(collection); });
 }
 
 void IdeaCollectionOutlineViewController::deleteCollection()
@@ -87,8 +87,7 @@ void IdeaCollectionOutlineViewController::deleteCollection()
     auto *collection = dynamic_cast<IdeaCollection *>(rows.empty() ? nullptr : itemAtRow(rows.front()));
     if (!collection || collection->removedFromContext() || !m_controller->isLastRevision())
         return;
-    m_controller->addNotch(NotchKind::structural);
-    deleteWithCards(collection);
+    UndoStep::run(*m_controller, QStringLiteral("Delete Board"), [&] { deleteWithCards(collection); });
 }
 
 void IdeaCollectionOutlineViewController::deleteWithCards(IdeaCollection *collection)
@@ -115,6 +114,7 @@ void IdeaCollectionOutlineViewController::duplicate()
     ObjectContext &context = ideaCommandsContext(*m_packageManager);
     Revision &revision = m_controller->revision();
     const QString name = source->name() + u' ' + loc(LocalizedString::COPY_LABEL);
+    const UndoStep step(*m_controller, QStringLiteral("Duplicate Board"));
     IdeaCollection *copy = newIdeaCollection(context, &revision, name, source->backgroundColor());
     for (Card *card : source->cardsAsArray()) {
         Card *cloned = card->cloneCard();
@@ -125,7 +125,6 @@ void IdeaCollectionOutlineViewController::duplicate()
             own->setText(content->text());
             cloned->setCardContent(own);
         }
-        m_controller->addNotch(NotchKind::structural);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardRelation.h"
 #include "Model/IdeaCollection.h"
@@ -120,6 +121,8 @@ bool IdeaCollectionOutlineViewController::acceptCardDrop(Card *card, IdeaCollect
         others.erase(self);
     }
     position = std::clamp(position, 0, int(others.size()));
+    // The drop is one undo step, closed before the rows are refreshed.
+    std::optional<UndoStep> step(std::in_place, *m_controller, QStringLiteral("Move Card"));
     if (source != target)
         card->setIdeaCollection(target);
     // Stored orders may be anything (older documents, other revisions): renumber by list order first, so
@@ -142,6 +145,7 @@ bool IdeaCollectionOutlineViewController::acceptCardDrop(Card *card, IdeaCollect
         // The copy takes the card's place in the list.
         ideaDropRenumber(target->cardsAsArray());
     }
+    step.reset();
 
     // Only the two collections' rows change.
     ignoreCallbacks = true;
@@ -172,12 +176,14 @@ bool IdeaCollectionOutlineViewController::acceptCollectionDrop(const QString &co
     if (childIndex < 0)
         place = all.begin();
     all.insert(place, dragged);
-    qint64 order = 0;
-    for (IdeaCollection *collection : all) {
-        if (collection->order() != order)
-            collection->setOrder(order);
-        ++order;
-    }
+    UndoStep::run(*m_controller, QStringLiteral("Move Board"), [&all] {
+        qint64 order = 0;
+        for (IdeaCollection *collection : all) {
+            if (collection->order() != order)
+                collection->setOrder(order);
+            ++order;
+        }
+    });
     refreshRowsOf({}, true, {});
     return true;
 }

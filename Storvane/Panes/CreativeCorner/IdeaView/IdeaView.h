@@ -6,6 +6,7 @@
 #include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QColor>
+#include <functional>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -205,6 +206,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A right-click on a card or an arrow selects it as a click would (a selected card keeps the
+    // whole selection), then the owner shows the board's context menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -232,7 +236,10 @@ private:
     void mouseUpMoving();
     void mouseUpResizing();
     void mouseUpRelating(const QPointF &pos);
-    void addStructuralNotch();
+    // The change the caller makes next, at once, begins an undo step of its own named `name`.
+    void addStructuralNotch(const QString &name = QStringLiteral("Change Cards"));
+    // The change as one undo step named `name` (without an editor controller it simply runs).
+    void asUndoStep(const QString &name, const std::function<void()> &change);
     // A card layer leaves the board: the gesture forgets it.
     void forgetGestureLayer(const IdeaComponent *layer);
     qreal backingScale() const;

@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/Card.h"
 #include "Selection/SelectionObjects.h"
@@ -21,6 +22,7 @@
 #include "Services/Constants.h"
 #include "Services/Localization.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -77,10 +79,18 @@ bool IdeaView::acceptsMouse() const
     return !controller || controller->isLastRevision();
 }
 
-void IdeaView::addStructuralNotch()
+void IdeaView::addStructuralNotch(const QString &name)
 {
     if (EditorController *controller = m_owner ? m_owner->editorController() : nullptr)
-        controller->addNotch(NotchKind::structural);
+        UndoStep::mark(*controller, name);
+}
+
+void IdeaView::asUndoStep(const QString &name, const std::function<void()> &change)
+{
+    if (EditorController *controller = m_owner ? m_owner->editorController() : nullptr)
+        UndoStep::run(*controller, name, change);
+    else
+        change();
 }
 
 void IdeaView::forgetGestureLayer(const IdeaComponent *layer)
@@ -102,6 +112,24 @@ void IdeaView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return InfiniteView::mousePressEvent(event);
     mouseDown(boardPoint(event->position()), event->modifiers(), 1);
+    event->accept();
+}
+
+void IdeaView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_owner || !acceptsMouse())
+        return InfiniteView::contextMenuEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    const QPointF pos = boardPoint(QPointF(event->pos()));
+    if (handleAt(pos)) {
+        // A handle belongs to a selected card: the selection stays.
+    } else if (IdeaComponent *card = cardViewAt(pos)) {
+        selected(card, false, false, Qt::NoModifier);
+    } else if (shouldSelectArrow(pos)) {
+        clickedArrow(pos);
+    }
+    refreshResizeHandles();
+    m_owner->showContextMenu(event->globalPos());
     event->accept();
 }
 
@@ -396,7 +424,8 @@ void IdeaView::mouseUpMoving()
 {
     m_snapLines->reset();
     const qreal zoom = infiniteViewZoom();
-    bool written = false;
+    // The new places, written as one undo step when any changed.
+    std::vector<std::pair<Card *, QPointF>> moved;
     for (IdeaComponent *layer : selectedCardViews()) {
         Card *card = layer->card();
         layer->draggingPos.reset();
@@ -404,18 +433,19 @@ void IdeaView::mouseUpMoving()
             continue;
         const auto x = float((layer->position().x() - offset().x()) / zoom);
         const auto y = float((layer->position().y() - offset().y()) / zoom);
-        if (x != card->x()) {
-            card->setX(x);
-            written = true;
-        }
-        if (y != card->y()) {
-            card->setY(y);
-            written = true;
-        }
+        if (x != card->x() || y != card->y())
+            moved.emplace_back(card, QPointF(x, y));
     }
-    // The undo boundary follows the change.
-    if (written)
-        addStructuralNotch();
+    if (!moved.empty()) {
+        asUndoStep(moved.size() == 1 ? QStringLiteral("Move Card") : QStringLiteral("Move Cards"), [&moved] {
+            for (const auto &[card, place] : moved) {
+                if (float(place.x()) != card->x())
+                    card->setX(float(place.x()));
+                if (float(place.y()) != card->y())
+                    card->setY(float(place.y()));
+            }
+        });
+    }
     refreshResizeHandles();
 }
 
@@ -426,14 +456,15 @@ void IdeaView::mouseUpResizing()
         const qreal zoom = infiniteViewZoom();
         const QPointF position = m_resizedComponent->position();
         const QRectF bounds = m_resizedComponent->bounds();
-        card->setX(float((position.x() - offset().x()) / zoom));
-        card->setY(float((position.y() - offset().y()) / zoom));
-        card->setWidth(float(bounds.width()));
-        card->setHeight(float(bounds.height()));
+        asUndoStep(QStringLiteral("Resize Card"), [&] {
+            card->setX(float((position.x() - offset().x()) / zoom));
+            card->setY(float((position.y() - offset().y()) / zoom));
+            card->setWidth(float(bounds.width()));
+            card->setHeight(float(bounds.height()));
+        });
     }
     m_snapLines->reset();
     refreshResizeHandles();
-    addStructuralNotch();
 }
 
 void IdeaView::mouseUpRelating(const QPointF &pos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QUrl>
 
@@ -39,4 +40,6 @@ public:
     // A click on the empty board: the owner clears the selected cards and arrows.
     virtual void selectedBackground() = 0;
     virtual void createRelation(Card *source, Card *target) = 0;
+    // The board's context menu at a point of the screen, for the selection as it now is.
+    virtual void showContextMenu(const QPoint &globalPosition) { (void)globalPosition; }
 };

@@ -8,6 +8,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/ArcBeat.h"
 #include "Model/Charakter.h"
 #include "Model/Scene.h"
@@ -149,9 +150,11 @@ void CharactersStackDelegate::delArcBeat(QObject *sender)
     for (const CharactersRowView &row : viewOwners) {
         if (row.delButton.data() != sender || !row.arcBeat || !row.arcBeat->context())
             continue;
+        ArcBeat *beat = row.arcBeat;
         if (controller)
-            controller->addNotch(NotchKind::structural);
-        row.arcBeat->context()->deleteObject(row.arcBeat);
+            UndoStep::run(*controller, QStringLiteral("Delete Arc Beat"), [beat] { beat->context()->deleteObject(beat); });
+        else
+            beat->context()->deleteObject(beat);
         return;
     }
 }

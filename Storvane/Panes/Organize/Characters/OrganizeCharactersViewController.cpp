@@ -22,6 +22,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/ArcBeat.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -318,7 +319,7 @@ void OrganizeCharactersViewController::selected()
     request.image = CharactersPictures::noCharacters();
     EmptyState::toggle(request);
 
-    const auto notch = [this] { controller().addNotch(NotchKind::structural); };
+    const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Character")); };
     descriptionField->bind(c, QStringLiteral("details"), &pagePackageManager(), notch, false);
     name->bind(c, QStringLiteral("name"), &pagePackageManager(), notch, false);
     actor->bind(c, QStringLiteral("actor"), &pagePackageManager(), notch, false);
@@ -378,7 +379,7 @@ void OrganizeCharactersViewController::addArcBeat()
     ObjectContext *context = pagePackageManager().objectContext();
     if (!c || !context)
         return;
-    controller().addNotch(NotchKind::structural);
+    const UndoStep step(controller(), QStringLiteral("New Arc Beat"));
     ArcBeat *beat = newArcBeat(*context, &controller().revision());
     if (!beat)
         return;

@@ -23,6 +23,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -186,8 +187,7 @@ void OrganizePropsViewController::buildView()
 
     // These two write without a main action of their own: the notch goes in front of each write.
     const auto notchedEdit = [this](const std::function<void()> &change) {
-        controller().addNotch(NotchKind::structural);
-        change();
+        UndoStep::run(controller(), QStringLiteral("Change Prop"), change);
     };
     acquired->runEdit = notchedEdit;
     character->runEdit = notchedEdit;
@@ -275,7 +275,7 @@ void OrganizePropsViewController::selected()
     EmptyState::toggle(request);
 
     updateImage();
-    const auto notch = [this] { controller().addNotch(NotchKind::structural); };
+    const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Prop")); };
     character->bind(p, QStringLiteral("charakter"), &pagePackageManager(), notch, false);
     name->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, false);
     bigTitle->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, true);

@@ -14,6 +14,7 @@
 #include "Foundation/MainQueue.h"
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Model/ContextFactories.h"
 #include "Model/Props.h"
 #include "Model/PropsLink.h"
@@ -163,7 +164,7 @@ void PropsLinksStackDelegate::fillRow(QWidget &row, PropsLink *link)
     EditorController *notchController = controller;
     field->textField->bind(link, QStringLiteral("url"), packageManager,
                            notchController ? std::function<void()>([notchController] {
-                               notchController->addNotch(NotchKind::structural);
+                               UndoStep::mark(*notchController, QStringLiteral("Change Link"));
                            })
                                            : std::function<void()>(),
                            false);

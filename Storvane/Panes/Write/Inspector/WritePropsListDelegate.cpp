@@ -10,6 +10,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "ObjectStore/ObjectContext.h"
 
 #include "Foundation/FatalError.h"
@@ -57,7 +58,7 @@ void WritePropsListDelegate::destroy(ListView<Props> &, Props *element)
     if (!element || !controller->editable())
         return;
     if (ObjectContext *context = element->context())
-        context->deleteObject(element);
+        UndoStep::run(*controller, QStringLiteral("Delete Prop"), [context, element] { context->deleteObject(element); });
 }
 
 void WritePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)

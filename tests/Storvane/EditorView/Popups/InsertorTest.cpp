@@ -140,6 +140,30 @@ private Q_SLOTS:
         QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("persona:"));
     }
 
+    void closingOnTheOfferedKindLeavesReturnOneUndoStep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+    void closingOnTheOfferedKindLeavesReturnOneUndoStep()
+    {
+        // Closing the popover on the kind it had already put in replaced the new paragraph with its
+        // twin as a step of its own: the first Undo after Return took back nothing the writer saw.
+        QFETCH(int, key);
+        Opened opened;
+        const int before = opened.popup.count(ItemType::general);
+        QVERIFY(opened.returnAtTheEnd());
+        opened.key(Qt::Key(key));
+        QVERIFY(!opened.insertor().open());
+        QCOMPARE(opened.popup.count(ItemType::general), before + 1);
+        opened.controller().undo();
+        opened.popup.world.settle();
+        QCOMPARE(opened.popup.count(ItemType::general), before);
+        QCOMPARE(opened.popup.world.item(ItemType::general)->textString(), std::optional<QString>("Anna waits."));
+    }
+
     void undoClosesThePopover()
     {
         Opened opened;

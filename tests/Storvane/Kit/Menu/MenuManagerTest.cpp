@@ -198,6 +198,33 @@ private Q_SLOTS:
         QVERIFY(a.validateMenuItem(MenuItemId::menuQuotes));
     }
 
+    void anEntryOfAReleasedClientNeverShadowsALaterClient()
+    {
+        // A page that left released its entries; the board registered after it must serve Copy.
+        SVWindow window;
+        Client page;
+        Client board;
+        MenuManager &registry = MenuManager::shared(&page, window);
+        registry.add(MenuItemId::menuCopy);
+        registry.currentMenuEntry()->action = [] {};
+        registry.currentMenuEntry()->checker = [] { return true; };
+        MenuManager::release(&page);
+        int copies = 0;
+        MenuManager::shared(&board, window).add(MenuItemId::menuCopy);
+        registry.currentMenuEntry()->action = [&copies] { ++copies; };
+        bool boardHasCards = true;
+        registry.currentMenuEntry()->checker = [&boardHasCards] { return boardHasCards; };
+        QCOMPARE(registry.servingEntry(MenuItemId::menuCopy)->client.data(), &board);
+        QVERIFY(window.validateMenuItem(MenuItemId::menuCopy));
+        window.genericAction(MenuItemId::menuCopy);
+        QCOMPARE(copies, 1);
+        boardHasCards = false;
+        QVERIFY(!window.validateMenuItem(MenuItemId::menuCopy));
+        // Once the board is gone too, the item is off.
+        MenuManager::release(&board);
+        QVERIFY(!window.validateMenuItem(MenuItemId::menuCopy));
+    }
+
     void registriesGoWithTheirWindow()
     {
         const int before = MenuManager::registryCount();

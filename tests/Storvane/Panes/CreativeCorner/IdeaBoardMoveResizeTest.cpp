@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(timeline->height(), height);
     }
 
-    void aHandlePressWithoutADragWritesNothingButSetsABoundary()
+    void aHandlePressWithoutADragWritesNothingAndLeavesNoUndoStep()
     {
         MouseBoard m;
         Card *a = m.board.card({CardKind::vanilla, QStringLiteral("A"), 0.5, 0.25});
@@ -303,7 +303,8 @@ private Q_SLOTS:
         QCOMPARE(a->x(), 0.5f);
         QCOMPARE(a->y(), 0.25f);
         QCOMPARE(a->width(), 200.0f);
-        QVERIFY(m.notchedSinceMark());
+        // An Undo would otherwise take back nothing the user sees.
+        QVERIFY(!m.notchedSinceMark());
     }
 
     void aResizeSnapsItsCornerToARestingEdge()

@@ -1,5 +1,5 @@
 // One Undo takes back one user action: an edit made through a widget of the Write pane (the inspector's
-// panes, the format sheets) is an undo step of its own. Typed text before it stays when the edit is
+// panes, the format sheets), of the Organize pages, of a sociogram or of a board is an undo step of its own. Typed text before it stays when the edit is
 // undone, the caret comes back to where the edit found it, and Redo makes the edit again.
 #include "Inspector/PlanningPaneTestSupport.h"
 #include "Inspector/TextPaneFixture.h"
@@ -26,8 +26,18 @@
 #include "Panes/Write/Inspector/WriteLocationsViewController.h"
 #include "Panes/Write/Inspector/WritePropsViewController.h"
 #include "Panes/Write/WriterFormatSheets.h"
+#include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
+#include "Kit/Lists/ListViewBase.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
+#include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
+#include "Panes/Organize/OrganizePages.h"
+#include "Panes/Organize/OrganizerViewController.h"
 
 #include "Model/ArcBeat.h"
+#include "Model/Card.h"
+#include "Model/Charakter.h"
+#include "Model/SociogramNode.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
 #include "Model/Props.h"
@@ -132,6 +142,35 @@ void dragRulerMarker(WriteWorld &world, RulerView::Moving marker, double by)
         world.settle();
     }
     send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+}
+
+// The shown widget of a class of the window (not every class declares its meta-object).
+template<class T>
+T *shownWidget(WriteWorld &world)
+{
+    for (QWidget *each : world.window->findChildren<QWidget *>())
+        if (auto *found = dynamic_cast<T *>(each); found && each->isVisible())
+            return found;
+    return nullptr;
+}
+
+// Shows a page of the Organize pane and answers the list of the page that makes its elements.
+ListViewBase *organizePageList(WriteWorld &world, const QString &page)
+{
+    world.show(1);
+    if (auto *organizer = shownWidget<OrganizerViewController>(world))
+        organizer->setViewController(page);
+    world.settle();
+    for (QWidget *each : world.window->findChildren<QWidget *>())
+        if (auto *list = dynamic_cast<ListViewBase *>(each); list && each->isVisible() && list->createButton)
+            return list;
+    return nullptr;
+}
+
+template<class T>
+QString countOf(WriteWorld &world)
+{
+    return QString::number(world.controller->objectContext()->fetch(T::fetchRequest()).size());
 }
 
 const std::map<QString, WidgetEdit> &widgetEdits()
@@ -292,6 +331,75 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   QTest::keyClick(&top, Qt::Key_Return);
               },
           .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->topMargin()); }}},
+        // The other panes' edits, made after the typing in Write, never join its chunk.
+        {u"organize new character"_s,
+         {.edit =
+              [](WriteWorld &world, Scenery &) {
+                  ListViewBase *list = organizePageList(world, OrganizePages::characters());
+                  QVERIFY(list);
+                  list->createButton->mainAction();
+              },
+          .value = [](WriteWorld &world, Scenery &) { return countOf<Charakter>(world); }}},
+        {u"organize new prop"_s,
+         {.edit =
+              [](WriteWorld &world, Scenery &) {
+                  ListViewBase *list = organizePageList(world, OrganizePages::props());
+                  QVERIFY(list);
+                  list->createButton->mainAction();
+              },
+          .value = [](WriteWorld &world, Scenery &) { return countOf<Props>(world); }}},
+        {u"sociogram text node"_s,
+         {.before =
+              [](WriteWorld &world, Scenery &) {
+                  ListViewBase *list = organizePageList(world, OrganizePages::sociogramSplit());
+                  QVERIFY(list);
+                  list->createButton->mainAction();
+                  world.settle();
+              },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  auto *split = shownWidget<SociogramSplitViewController>(world);
+                  QVERIFY(split && split->page()->currentSociogram());
+                  split->page()->addText();
+              },
+          .value = [](WriteWorld &world, Scenery &) { return countOf<SociogramNode>(world); }}},
+        {u"board new card"_s,
+         {.before =
+              [](WriteWorld &world, Scenery &) {
+                  world.show(3);
+                  auto *outline = shownWidget<IdeaCollectionOutlineViewController>(world);
+                  QVERIFY(outline);
+                  outline->create();
+                  world.settle();
+              },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  auto *board = shownWidget<IdeaCollectionViewController>(world);
+                  QVERIFY(board && board->currentIdeaCollection());
+                  board->addComponent(IdeaCollectionViewController::itemTextCard);
+              },
+          .value = [](WriteWorld &world, Scenery &) { return countOf<Card>(world); }}},
+        {u"board paste"_s,
+         {.before =
+              [](WriteWorld &world, Scenery &) {
+                  world.show(3);
+                  auto *outline = shownWidget<IdeaCollectionOutlineViewController>(world);
+                  QVERIFY(outline);
+                  outline->create();
+                  world.settle();
+                  auto *board = shownWidget<IdeaCollectionViewController>(world);
+                  QVERIFY(board);
+                  board->addComponent(IdeaCollectionViewController::itemTextCard);
+                  world.settle();
+                  board->doCopy();
+              },
+          .edit =
+              [](WriteWorld &world, Scenery &) {
+                  auto *board = shownWidget<IdeaCollectionViewController>(world);
+                  QVERIFY(board);
+                  board->paste();
+              },
+          .value = [](WriteWorld &world, Scenery &) { return countOf<Card>(world); }}},
     };
     return edits;
 }

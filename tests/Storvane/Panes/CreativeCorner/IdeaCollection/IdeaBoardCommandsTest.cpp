@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -444,7 +445,7 @@ private Q_SLOTS:
             const std::vector<Card *> before = s.plotCards();
             s.undo().addNotch(NotchKind::click);
             paste->action();
-            QVERIFY2(s.undo().lastKind() == NotchKind::click, "a paste sets no undo boundary");
+            QCOMPARE(s.undo().undoActionName(), QStringLiteral("Paste Cards"));
             s.w.settle();
             std::vector<Card *> made = boardCommandsNewCards(before, s.plotCards());
             QCOMPARE(made.size(), std::size_t(2));
@@ -460,8 +461,16 @@ private Q_SLOTS:
                      ideaControllerSortedSelection({SelectedObject(static_cast<ManagedObject *>(made[0])),
                                                     SelectedObject(static_cast<ManagedObject *>(made[1]))}));
             QVERIFY(s.w.board().cardViewOf(made[0]) && s.w.board().cardViewOf(made[1]));
+            // The copied arrow A → B comes along between the two new cards.
+            QCOMPARE(made[0]->firstInRelation().size(), std::size_t(1));
+            QCOMPARE((*made[0]->firstInRelation().begin())->targetCard(), made[1]);
         }
         QCOMPARE(s.plotCardCount(), std::size_t(6));
+        // One Undo takes back exactly the second paste, its arrow included.
+        s.w.world.undo();
+        s.w.settle();
+        QCOMPARE(s.plotCardCount(), std::size_t(4));
+        QCOMPARE(s.w.board().arrows().size(), std::size_t(2));
     }
 
     void duplicateOfThreeCards()
@@ -482,7 +491,7 @@ private Q_SLOTS:
         QVERIFY(duplicate && duplicate->checker());
         s.undo().addNotch(NotchKind::click);
         duplicate->action();
-        QVERIFY(s.undo().lastKind() == NotchKind::click);
+        QCOMPARE(s.undo().undoActionName(), QStringLiteral("Duplicate Cards"));
         s.w.settle();
         const std::vector<Card *> made = boardCommandsNewCards(before, s.plotCards());
         QCOMPARE(made.size(), std::size_t(3));
@@ -510,6 +519,155 @@ private Q_SLOTS:
         QVERIFY(!s.entry(MenuItemId::menuPaste)->checker());
         s.controller().paste();
         s.w.settle();
+        QCOMPARE(s.plotCardCount(), std::size_t(2));
+    }
+
+    void cutTakesTheCardsAsOneStepWithoutAQuestion()
+    {
+        BoardCommandsWorld s;
+        s.w.board().setFocus();
+        s.w.selectCards(Kind::ideaCard, {s.a});
+        ManagedMenuEntry *cut = s.entry(MenuItemId::menuCut);
+        QVERIFY(cut && cut->checker());
+        cut->action();
+        // A has text, yet what is cut lies on the clipboard: nothing is asked.
+        QVERIFY(!boardCommandsShownBox(*s.w.host));
+        s.w.settle();
+        QVERIFY(s.a->removedFromContext());
+        QVERIFY(s.aToB->removedFromContext());
+        QVERIFY(Pasteboard::dataForStorvanePasteboardCardType().has_value());
+        QCOMPARE(s.undo().undoActionName(), QStringLiteral("Cut Cards"));
+        s.w.world.undo();
+        s.w.settle();
+        QVERIFY(!s.a->removedFromContext());
+        QCOMPARE(s.w.boardRelations(), std::vector<CardRelation *>{s.aToB});
+        // The cut card is still on the clipboard.
+        s.controller().paste();
+        s.w.settle();
+        QCOMPARE(s.plotCardCount(), std::size_t(3));
+    }
+
+    void copiedArrowsFollowOnlyCopiedCards_data()
+    {
+        QTest::addColumn<QList<qint64>>("ends"); // source, target pairs of indexes into two copied cards
+        QTest::addColumn<int>("arrows");
+        QTest::newRow("one sound arrow") << QList<qint64>{0, 1} << 1;
+        QTest::newRow("both ways") << QList<qint64>{0, 1, 1, 0} << 2;
+        QTest::newRow("an end past the list") << QList<qint64>{0, 2} << 0;
+        QTest::newRow("a negative end") << QList<qint64>{-1, 1} << 0;
+        QTest::newRow("onto its own card") << QList<qint64>{1, 1} << 0;
+        QTest::newRow("sound among unsound") << QList<qint64>{5, 0, 1, 0, 0, 7} << 1;
+    }
+    void copiedArrowsFollowOnlyCopiedCards()
+    {
+        QFETCH(QList<qint64>, ends);
+        QFETCH(int, arrows);
+        BoardCommandsWorld s;
+        const std::vector<ArchiveMap> cards{s.a->copyCard(), s.b->copyCard()};
+        ArchiveMap root{{QStringLiteral("format"), QStringLiteral("StorvaneIdeaCards")},
+                        {QStringLiteral("version"), qint64(1)}};
+        ArchiveList list{ArchiveValue(cards[0]), ArchiveValue(cards[1])};
+        root.insert(QStringLiteral("cards"), list);
+        ArchiveList relations{ArchiveValue(QStringLiteral("no arrow"))};
+        for (qsizetype i = 0; i + 1 < ends.size(); i += 2)
+            relations.append(ArchiveMap{{QStringLiteral("source"), ends[i]},
+                                        {QStringLiteral("target"), ends[i + 1]},
+                                        {QStringLiteral("name"), QStringLiteral("leads to")}});
+        root.insert(QStringLiteral("relations"), relations);
+        boardCommandsPutOnClipboard(KeyedArchive::encode(root));
+        const std::vector<Card *> before = s.plotCards();
+        s.controller().paste();
+        s.w.settle();
+        const std::vector<Card *> made = boardCommandsNewCards(before, s.plotCards());
+        QCOMPARE(made.size(), std::size_t(2));
+        int joined = 0;
+        for (CardRelation *relation : s.w.plot->relationAsArray()) {
+            const bool newEnds = std::find(made.begin(), made.end(), relation->sourceCard()) != made.end()
+                && std::find(made.begin(), made.end(), relation->targetCard()) != made.end();
+            if (newEnds) {
+                QCOMPARE(relation->name(), QStringLiteral("leads to"));
+                ++joined;
+            }
+        }
+        QCOMPARE(joined, arrows);
+        // The old arrow A → B is untouched, and nothing else was joined.
+        QCOMPARE(s.w.plot->relationAsArray().size(), std::size_t(1 + arrows));
+    }
+
+    void theContextMenuRunsTheBoardsCommands_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("cards");     // on the board afterwards
+        QTest::addColumn<QString>("undone"); // the Edit menu's name of the step; empty: no step
+        QTest::newRow("cut") << "boardCut" << 1 << "Cut Cards";
+        QTest::newRow("copy") << "boardCopy" << 2 << "";
+        QTest::newRow("paste") << "boardPaste" << 3 << "Paste Cards";
+        QTest::newRow("duplicate") << "boardDuplicate" << 3 << "Duplicate Cards";
+        QTest::newRow("delete") << "boardDelete" << 1 << "Delete Card";
+        QTest::newRow("bring to front") << "boardBringToFront" << 2 << "Bring to Front";
+        QTest::newRow("send to back") << "boardSendToBack" << 2 << "Send to Back";
+    }
+    void theContextMenuRunsTheBoardsCommands()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, cards);
+        QFETCH(QString, undone);
+        BoardCommandsWorld s;
+        UserDefaults::standard().setBoolean(Alerts::suppressionKey(45), true);
+        // B on the clipboard, then a right-click on A, which is not selected.
+        s.w.selectCards(Kind::ideaCard, {s.b});
+        s.controller().doCopy();
+        QWidget *viewport = s.w.board().viewport();
+        const QPoint at = s.w.board().mapFromScene(s.w.board().cardViewOf(s.a)->frame().center());
+        QVERIFY(viewport->rect().contains(at));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &click);
+        QCOMPARE(s.w.selected(Kind::ideaCard), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(s.a))});
+        QMenu *menu = nullptr;
+        for (QMenu *each : s.w.host->findChildren<QMenu *>(QStringLiteral("boardContextMenu")))
+            if (each->isVisible())
+                menu = each;
+        QVERIFY(menu);
+        for (const char *name : {"boardCut", "boardCopy", "boardPaste", "boardDuplicate", "boardDelete",
+                                 "boardBringToFront", "boardSendToBack"}) {
+            QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+            QVERIFY2(action && action->isEnabled(), name);
+        }
+        QVERIFY(menu->findChild<QMenu *>(QStringLiteral("boardArrange"))->menuAction()->isEnabled());
+        const double frontBefore = s.a->zPosition();
+        s.undo().addNotch(NotchKind::click);
+        const QString nameBefore = s.undo().undoActionName();
+        menu->findChild<QAction *>(entry)->trigger();
+        menu->close();
+        s.w.settle();
+        QCOMPARE(s.plotCardCount(), std::size_t(cards));
+        QCOMPARE(s.undo().undoActionName(), undone.isEmpty() ? nameBefore : undone);
+        if (entry == QStringLiteral("boardBringToFront"))
+            QVERIFY(s.a->zPosition() > s.b->zPosition());
+        if (entry == QStringLiteral("boardSendToBack"))
+            QVERIFY(s.a->zPosition() < s.b->zPosition());
+        if (undone.isEmpty())
+            return;
+        // One Undo takes back exactly the command.
+        s.w.world.undo();
+        s.w.settle();
+        QCOMPARE(s.plotCardCount(), std::size_t(2));
+        QVERIFY(!s.a->removedFromContext() && !s.b->removedFromContext());
+        QCOMPARE(s.a->zPosition(), frontBefore);
+    }
+
+    void aRightClickOnAnArrowOffersOnlyWhatAnArrowCanDo()
+    {
+        BoardCommandsWorld s;
+        s.controller().selected(s.aToB);
+        s.w.settle();
+        std::unique_ptr<QMenu> menu(s.controller().makeContextMenu());
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("boardDelete"))->isEnabled());
+        for (const char *name : {"boardCut", "boardCopy", "boardDuplicate", "boardBringToFront", "boardSendToBack"})
+            QVERIFY2(!menu->findChild<QAction *>(QString::fromLatin1(name))->isEnabled(), name);
+        menu->findChild<QAction *>(QStringLiteral("boardDelete"))->trigger();
+        s.w.settle();
+        QVERIFY(s.aToB->removedFromContext());
         QCOMPARE(s.plotCardCount(), std::size_t(2));
     }
 

@@ -193,9 +193,12 @@ private Q_SLOTS:
             QVERIFY(s.w.board().cardViewOf(card));
         }
         QVERIFY(made[0] != made[1]);
-        // No undo boundary, and the selection stays.
-        QVERIFY(undo.lastKind() == NotchKind::click);
+        // Each drop is an undo step of its own, and the selection stays.
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Drop Text"));
         QCOMPARE(s.w.selected(Kind::ideaCard), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(s.a))});
+        s.w.world.undo();
+        QVERIFY(made[1]->removedFromContext());
+        QVERIFY(!made[0]->removedFromContext());
     }
 
     void aDroppedPictureMakesAPictureCardOnTheCascade()

@@ -1,0 +1,560 @@
+// A document window used at random across its panes, as a writer moving between them would: typing and
+// Return in Write; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// nodes added, related and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
+// pasted and arrows drawn; pane switches in between. After every action one Undo must give back the whole
+// document as it was before that action (every object of every entity, not only what the pane shows),
+// and Redo the document after it; at the end Undo to the start gives the document the window opened
+// with and Redo to the end the last one. Each seed is reported before it runs, so a failure names the
+// seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
+#include "../../Panes/Write/WriterTestSupport.h"
+
+#include "support/LoopCount.h"
+#include "support/ObjectSnapshot.h"
+#include "support/QtTestRegistry.h"
+
+#include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
+#include "../../EditorView/EditorInputTestSupport.h"
+#include "EditorView/EditorView.h"
+#include "EditorView/Popups/InsertorView.h"
+#include "Kit/Alerts/Alerts.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Lists/ListViewBase.h"
+#include "Kit/Window/SVWindow.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
+#include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
+#include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+#include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
+#include "Panes/Organize/OrganizePages.h"
+#include "Panes/Organize/OrganizerViewController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
+#include "Shell/Document/Document.h"
+
+#include "Editor/EditorController.h"
+#include "Model/BaseItem.h"
+#include "Model/Card.h"
+#include "Model/DocumentIntegrity.h"
+#include "Model/IdeaCollection.h"
+#include "Model/Root.h"
+#include "Model/Sociogram.h"
+#include "Model/Text.h"
+#include "Model/SociogramNode.h"
+#include "ObjectStore/ObjectContext.h"
+#include "Selection/SelectionObjects.h"
+
+#include "Foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <array>
+#include <optional>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class PaneAction {
+    type,
+    enter,
+    newCharacter,
+    renameCharacter,
+    deleteCharacter,
+    newProp,
+    deleteProp,
+    newSociogram,
+    addNode,
+    relateNodes,
+    deleteNode,
+    newBoard,
+    addCard,
+    moveCard,
+    duplicateCards,
+    deleteCards,
+    copyPasteCards,
+    cutCards,
+    relateCards,
+    switchPane,
+};
+
+constexpr int actionCount = int(PaneAction::switchPane) + 1;
+
+QString nameOf(PaneAction action)
+{
+    static const QStringList names{
+        u"type"_s,       u"enter"_s,         u"new character"_s, u"rename character"_s, u"delete character"_s,
+        u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
+        u"delete node"_s, u"new board"_s,    u"add card"_s,      u"move card"_s,        u"duplicate cards"_s,
+        u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s, u"switch pane"_s};
+    return names.at(int(action));
+}
+
+const QStringList crossPaneWords = {u"tide"_s, u"MAYA"_s, u"gulls"_s, u"harbour"_s, u"Nobody"_s, u"waits"_s};
+
+// The whole document as text: every live object of every entity with its identity, attributes and
+// relationships (objectSnapshot). What the sociogram's physics writes on its own (the nodes' places) is
+// left out: it is the layout's, not the user's action.
+QString documentOf(ObjectContext &context)
+{
+    static const QRegularExpression place(u" [xy]=[^ ]*"_s);
+    QStringList lines = objectSnapshot(context);
+    for (QString &line : lines)
+        if (line.startsWith(u"SociogramNode#"_s))
+            line.remove(place);
+    return lines.join(u'\n');
+}
+
+// Where two documents differ: the objects only one of them has, and for an object both have, the
+// values that differ; short enough for a failure's message.
+QString differenceOf(const QString &expected, const QString &actual)
+{
+    const auto byObject = [](const QString &document) {
+        QMap<QString, QString> objects;
+        for (const QString &line : document.split(u'\n'))
+            objects.insert(line.section(u' ', 0, 0), line);
+        return objects;
+    };
+    const QMap<QString, QString> want = byObject(expected);
+    const QMap<QString, QString> have = byObject(actual);
+    QStringList out;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        if (!have.contains(it.key())) {
+            out << u"missing "_s + it.value().left(160);
+            continue;
+        }
+        if (have.value(it.key()) == it.value())
+            continue;
+        const QStringList wanted = it.value().split(u' ');
+        const QStringList got = have.value(it.key()).split(u' ');
+        QStringList changes;
+        for (qsizetype i = 0; i < std::max(wanted.size(), got.size()); ++i)
+            if (wanted.value(i) != got.value(i))
+                changes << wanted.value(i).left(60) + u" / "_s + got.value(i).left(60);
+        out << u"changed "_s + it.key() + u": "_s + changes.mid(0, 4).join(u"; "_s);
+    }
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (!want.contains(it.key()))
+            out << u"unexpected "_s + it.value().left(160);
+    return out.mid(0, 8).join(u'\n');
+}
+
+class CrossPaneUser
+{
+public:
+    CrossPaneUser(WriteWorld &world, unsigned seed)
+        : m_world(world)
+        , m_random(seed)
+    {
+    }
+
+    PaneAction pickAction() { return PaneAction(number(0, actionCount - 1)); }
+
+    // Goes to the pane and page of the action, changing nothing the user made.
+    void goTo(PaneAction action)
+    {
+        m_onlyGoing = true;
+        run(action);
+        m_onlyGoing = false;
+        m_world.settle();
+    }
+
+    // Runs the action as the user would; false when it could not be made here (nothing to delete, say).
+    bool run(PaneAction action)
+    {
+        switch (action) {
+        case PaneAction::type:
+        case PaneAction::enter:
+            return write(action);
+        case PaneAction::newCharacter:
+        case PaneAction::renameCharacter:
+        case PaneAction::deleteCharacter:
+            return characters(action);
+        case PaneAction::newProp:
+        case PaneAction::deleteProp:
+            return props(action);
+        case PaneAction::newSociogram:
+        case PaneAction::addNode:
+        case PaneAction::relateNodes:
+        case PaneAction::deleteNode:
+            return sociogram(action);
+        case PaneAction::switchPane:
+            if (m_onlyGoing)
+                return true;
+            // Analyze shows its reports in a web engine, which this headless run has no graphics for.
+            m_world.show(std::array{0, 1, 3}.at(std::size_t(number(0, 2))));
+            return true;
+        default:
+            return board(action);
+        }
+    }
+
+private:
+    int number(qsizetype low, qsizetype high) { return int(std::uniform_int_distribution<qsizetype>(low, high)(m_random)); }
+    template<class T>
+    T *pick(const std::vector<T *> &from)
+    {
+        return from.empty() ? nullptr : from.at(std::size_t(number(0, qsizetype(from.size()) - 1)));
+    }
+
+    // Not every class here declares its meta-object, so the widgets are cast one by one.
+    template<class T>
+    T *find() const
+    {
+        for (QWidget *each : m_world.window->findChildren<QWidget *>())
+            if (auto *found = dynamic_cast<T *>(each); found && each->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    bool write(PaneAction action)
+    {
+        m_world.show(0);
+        if (m_onlyGoing) {
+            // The caret goes to the end of an action paragraph first. Leaving a scene heading makes the
+            // heading's location, an undo step of its own that belongs to the move, not to the action;
+            // and Return after a heading would make one too.
+            std::vector<BaseItem *> paragraphs;
+            std::vector<BaseItem *> headings;
+            m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+                if (item.type() == ItemType::general && item.text())
+                    paragraphs.push_back(&item);
+                if (item.type() == ItemType::intExt)
+                    headings.push_back(&item);
+            });
+            // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
+            // step of its own that this test does not count as the user's action.
+            for (BaseItem *heading : headings)
+                m_world.controller->updateLocations(heading, [] {});
+            m_world.settle();
+            if (BaseItem *paragraph = pick(paragraphs)) {
+                m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
+                m_world.settle();
+            }
+            return true;
+        }
+        EditorView &editor = m_world.editor();
+        m_world.window->activateWindow();
+        editor.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        if (action == PaneAction::type) {
+            QTest::keyClicks(&editor, crossPaneWords.at(number(0, crossPaneWords.size() - 1)) + u' ');
+        } else {
+            QTest::keyClick(&editor, Qt::Key_Return);
+            m_world.settle();
+            // The insertor that Return opens is closed with the kind it offered first, or another.
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *insertor = dynamic_cast<InsertorView *>(widget); insertor && insertor->isVisible())
+                    QTest::keyClick(insertor, number(0, 1) == 0 ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        m_world.settle();
+        return true;
+    }
+
+    OrganizerViewController *organize(const QString &page)
+    {
+        m_world.show(1);
+        OrganizerViewController *organizer = find<OrganizerViewController>();
+        if (organizer)
+            organizer->setViewController(page);
+        m_world.settle();
+        return organizer;
+    }
+
+    // The visible list of the shown page that can make and delete elements.
+    ListViewBase *pageList() const
+    {
+        for (QWidget *each : m_world.window->findChildren<QWidget *>()) {
+            auto *list = dynamic_cast<ListViewBase *>(each);
+            if (list && list->isVisible() && list->createButton && list->destroyButton)
+                return list;
+        }
+        return nullptr;
+    }
+
+    bool makeOrDelete(bool make)
+    {
+        ListViewBase *list = pageList();
+        if (!list)
+            return false;
+        if (make) {
+            list->createButton->mainAction();
+        } else {
+            ManagedObject *element = pick(list->filteredData);
+            if (!element)
+                return false;
+            list->selectionChangedByUserInTable({element});
+            m_world.settle();
+            list->destroyButton->mainAction();
+        }
+        m_world.settle();
+        // A question or notice the deletion raised is answered as most writers would: yes, or OK.
+        for (QMessageBox *box : shownAlerts(*m_world.window))
+            QTest::keyClick(box, Qt::Key_Return);
+        m_world.settle();
+        return true;
+    }
+
+    bool characters(PaneAction action)
+    {
+        if (!organize(OrganizePages::characters()) || m_onlyGoing)
+            return false;
+        if (action != PaneAction::renameCharacter)
+            return makeOrDelete(action == PaneAction::newCharacter);
+        auto *page = find<OrganizeCharactersViewController>();
+        ListViewBase *list = pageList();
+        ManagedObject *element = list ? pick(list->filteredData) : nullptr;
+        if (!page || !element)
+            return false;
+        list->selectionChangedByUserInTable({element});
+        m_world.settle();
+        if (!page->name || !page->name->isVisible() || !page->name->isEnabled())
+            return false;
+        page->name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(page->name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->name, crossPaneWords.at(number(0, crossPaneWords.size() - 1)).toUpper());
+        QTest::keyClick(page->name, Qt::Key_Return);
+        // Leaving the field ends the edit, as a click elsewhere would.
+        list->setFocus(Qt::OtherFocusReason);
+        m_world.settle();
+        return true;
+    }
+
+    bool props(PaneAction action)
+    {
+        if (!organize(OrganizePages::props()) || m_onlyGoing)
+            return false;
+        return makeOrDelete(action == PaneAction::newProp);
+    }
+
+    bool sociogram(PaneAction action)
+    {
+        if (!organize(OrganizePages::sociogramSplit()) || m_onlyGoing)
+            return false;
+        auto *split = find<SociogramSplitViewController>();
+        if (!split)
+            return false;
+        if (action == PaneAction::newSociogram)
+            return makeOrDelete(true);
+        SociogramViewController *page = split->page();
+        Sociogram *shown = page ? page->currentSociogram() : nullptr;
+        if (!shown)
+            return false;
+        std::vector<SociogramNode *> nodes = shown->allNodes();
+        switch (action) {
+        case PaneAction::addNode:
+            page->addText();
+            break;
+        case PaneAction::relateNodes: {
+            SociogramNode *source = pick(nodes);
+            SociogramNode *target = pick(nodes);
+            if (!source || !target || source == target)
+                return false;
+            page->createRelation(*source, *target);
+            break;
+        }
+        default: {
+            SociogramNode *node = pick(nodes);
+            if (!node)
+                return false;
+            split->selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogramNode,
+                                              std::optional<SelectedObject>(static_cast<ManagedObject *>(node)), true);
+            m_world.settle();
+            page->doDelete();
+            break;
+        }
+        }
+        m_world.settle();
+        return true;
+    }
+
+    bool board(PaneAction action)
+    {
+        m_world.show(3);
+        if (m_onlyGoing)
+            return true;
+        auto *outline = find<IdeaCollectionOutlineViewController>();
+        auto *screen = find<IdeaCollectionViewController>();
+        if (action == PaneAction::newBoard || (screen && !screen->currentIdeaCollection())) {
+            if (!outline)
+                return false;
+            // Without a board the user makes one first: that is the action.
+            outline->create();
+            m_world.settle();
+            return true;
+        }
+        if (!screen || !screen->currentIdeaCollection())
+            return false;
+        std::vector<Card *> cards = screen->currentIdeaCollection()->cardsAsArray();
+        SelectionObjects &selection = *screen->selectionObjects();
+        const auto choose = [&](const std::vector<Card *> &chosen) {
+            selection.unselect({SelectionObjectsKind::ideaCard, SelectionObjectsKind::ideaImage,
+                                SelectionObjectsKind::ideaTitleCard, SelectionObjectsKind::ideaTimeline,
+                                SelectionObjectsKind::ideaRelation});
+            SelectedObjects objects;
+            for (Card *card : chosen)
+                objects.emplace_back(static_cast<ManagedObject *>(card));
+            selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaCard, objects, true);
+            m_world.settle();
+        };
+        const auto some = [&] {
+            std::vector<Card *> chosen;
+            for (Card *card : cards)
+                if (number(0, 2) == 0)
+                    chosen.push_back(card);
+            if (chosen.empty() && !cards.empty())
+                chosen.push_back(pick(cards));
+            return chosen;
+        };
+        screen->ideaView()->setFocus(Qt::OtherFocusReason);
+        switch (action) {
+        case PaneAction::addCard:
+            screen->addComponent(IdeaCollectionViewController::itemTextCard);
+            break;
+        case PaneAction::moveCard: {
+            Card *card = pick(cards);
+            if (!card)
+                return false;
+            screen->draggedFromOutlineOrOtherSource(card, number(0, 400), number(0, 300));
+            break;
+        }
+        case PaneAction::relateCards: {
+            Card *source = pick(cards);
+            Card *target = pick(cards);
+            if (!source || !target || source == target)
+                return false;
+            screen->createRelation(source, target);
+            break;
+        }
+        default: {
+            const std::vector<Card *> chosen = some();
+            if (chosen.empty())
+                return false;
+            choose(chosen);
+            if (action == PaneAction::duplicateCards) {
+                screen->doDup();
+            } else if (action == PaneAction::deleteCards) {
+                screen->deleteCards();
+            } else if (action == PaneAction::cutCards) {
+                screen->cut();
+            } else {
+                screen->doCopy();
+                screen->paste();
+            }
+            break;
+        }
+        }
+        m_world.settle();
+        for (QMessageBox *box : shownAlerts(*m_world.window))
+            QTest::keyClick(box, Qt::Key_Return);
+        m_world.settle();
+        return true;
+    }
+
+    WriteWorld &m_world;
+    std::mt19937 m_random;
+    bool m_onlyGoing = false;
+};
+
+} // namespace
+
+class CrossPaneUndoTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { UserDefaults::standard().remove(Alerts::suppressionKey(45)); }
+
+    void everyActionOfEveryPaneIsOneUndoStep()
+    {
+        const int seeds = loopCount(6, 2);
+        const int steps = 60;
+        int actions = 0;
+        for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
+            qInfo("seed %u of %d, %d steps", seed, seeds, steps);
+            WriteWorld::Options options;
+            options.pages = 2;
+            options.windowSize = QSize(1280, 860);
+            WriteWorld world(options);
+            ObjectContext &context = *world.controller->objectContext();
+            const QString start = documentOf(context);
+            CrossPaneUser user(world, seed);
+            QStringList log;
+            // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
+            // back the document before the typing, or before the run it joined.
+            std::optional<QString> beforeRun;
+            for (int step = 0; step < steps; ++step) {
+                const PaneAction action = user.pickAction();
+                // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
+                user.goTo(action);
+                const QString before = documentOf(context);
+                if (!user.run(action)) {
+                    QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
+                    continue;
+                }
+                log << nameOf(action);
+                // A pane switch is no edit: what a page writes as it goes (a sociogram pins its nodes)
+                // belongs to the layout, and joins the step before it.
+                if (action == PaneAction::switchPane)
+                    continue;
+                const QString after = documentOf(context);
+                // Only another change ends a run of typing.
+                const bool typed = action == PaneAction::type && after != before;
+                const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
+                if (!typed && after != before)
+                    beforeRun.reset();
+                else if (typed && !beforeRun)
+                    beforeRun = before;
+                if (after == before)
+                    continue;
+                ++actions;
+                const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
+                // A text field that kept the focus would take the Undo for its own text.
+                if (QWidget *focused = QApplication::focusWidget())
+                    focused->clearFocus();
+                QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
+                const QString undoName = world.window->menuAction(MenuItemId::undo).text();
+                world.window->menuAction(MenuItemId::undo).trigger();
+                world.settle();
+                const QString undone = documentOf(context);
+                QVERIFY2(undone == before || (runStart && undone == *runStart),
+                         qPrintable(where + u": one Undo (\""_s + undoName
+                                    + u"\") does not give back the document before the action\n"_s
+                                    + differenceOf(before, undone)));
+                if (typed)
+                    beforeRun = undone == before ? std::optional<QString>(before) : runStart;
+                QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
+                world.window->menuAction(MenuItemId::redo).trigger();
+                world.settle();
+                const QString redone = documentOf(context);
+                QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
+                                                             u"action\n"_s + differenceOf(after, redone)));
+            }
+            const QString end = documentOf(context);
+            QVERIFY2(end != start, "the actions changed the document");
+
+            int undos = 0;
+            while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
+                world.window->menuAction(MenuItemId::undo).trigger();
+                world.settle();
+                ++undos;
+            }
+            QVERIFY2(documentOf(context) == start,
+                     qPrintable(u"seed %1: undo to the start\n"_s.arg(seed) + differenceOf(start, documentOf(context))));
+            for (int redos = 0; world.window->validateMenuItem(MenuItemId::redo) && redos < undos; ++redos) {
+                world.window->menuAction(MenuItemId::redo).trigger();
+                world.settle();
+            }
+            QVERIFY2(documentOf(context) == end,
+                     qPrintable(u"seed %1: redo to the end\n"_s.arg(seed) + differenceOf(end, documentOf(context))));
+        }
+        qInfo("%d seeds, %d actions that changed the document, each undone and redone", seeds, actions);
+    }
+};
+
+STORVANE_QTEST(CrossPaneUndoTest)
+
+#include "CrossPaneUndoTest.moc"
