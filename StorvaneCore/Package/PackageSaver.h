@@ -74,7 +74,8 @@ public:
     // the folder there is not the one the document was opened from. Failures carry the package manager's
     // error of the step that failed: copyWorkingDatabaseToPackageFailed (the folder, the store, or the
     // commit), moveAssetsToPackageFailed, writeMetadataToPackageFailed. After a failure the package is
-    // unchanged, and what the attempt left beside it (on a file system that no longer lets it be removed)
+    // unchanged (or, when the fallback was refused between its two renames, put in place by the next open,
+    // as after a crash there), and what the attempt left beside it (on a file system that no longer lets it be removed)
     // is cleared by the next save or open. A commit whose final sync fails is taken back; when that is not
     // possible either, the save succeeds with Report::unconfirmed set.
     PackageStatus commit(const QString &package, const Content &content, Destination destination,
