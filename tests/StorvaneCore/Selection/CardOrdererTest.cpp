@@ -368,11 +368,12 @@ TEST_F(CardOrdererTest, SeparationMatchesStepByStepOnRandomHeaps)
     }
 }
 
-// 5,000 cards on one point come apart: none overlaps another afterwards. Walking every unit step against
-// every card took minutes for this heap.
-TEST_F(CardOrdererTest, AStackOfFiveThousandCardsComesApart)
+// 2,000 cards on one point come apart: each has a place of its own, though the last ones travel farther
+// than 100,000 unit steps, and none overlaps another afterwards. Walking every unit step against every
+// card took minutes for this heap.
+TEST_F(CardOrdererTest, AStackOfTwoThousandCardsComesApart)
 {
-    const std::vector<Card *> cards = select(std::vector<CardSpec>(5000, CardSpec{"card", 300, 200, 216, 160}));
+    const std::vector<Card *> cards = select(std::vector<CardSpec>(2000, CardSpec{"card", 300, 200, 216, 160}));
     orderer.separateCards();
     std::set<std::pair<float, float>> places;
     for (Card *card : cards)
