@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -63,6 +64,24 @@ QString modeProblem(const unz_file_info64 &info, const QString &name)
     return QStringLiteral("the entry \"%1\" is not a plain file or folder").arg(name);
 }
 
+// Adds the folders that unpacking the entry makes (as writeEntry() makes them, from the cleaned path) to
+// `folders`; refuses an entry too deep and an archive with too many folders.
+QString countFolders(const QString &name, bool isFolder, const Limits &limits, QSet<QString> &folders)
+{
+    const QStringList parts = QDir::cleanPath(name).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const qsizetype depth = isFolder ? parts.size() : parts.size() - 1;
+    if (depth > limits.maximumDepth)
+        return QStringLiteral("an entry lies more than %1 folders deep").arg(limits.maximumDepth);
+    QString folder;
+    for (qsizetype part = 0; part < depth; ++part) {
+        folder += parts.at(part) + QLatin1Char('/');
+        folders.insert(folder);
+    }
+    if (folders.size() > limits.maximumFolders)
+        return QStringLiteral("the archive makes more than %1 folders").arg(limits.maximumFolders);
+    return {};
+}
+
 // Reads the central directory and refuses the archive on the first entry that may not be unpacked.
 QString readDirectory(void *archive, const Limits &limits, qint64 budget, std::vector<ArchiveEntry> &entries)
 {
@@ -70,6 +89,7 @@ QString readDirectory(void *archive, const Limits &limits, qint64 budget, std::v
     if (status == UNZ_END_OF_LIST_OF_FILE)
         return QStringLiteral("the archive is empty");
     qint64 declaredTotal = 0;
+    QSet<QString> folders;
     while (status == UNZ_OK) {
         if (qsizetype(entries.size()) >= limits.maximumEntries)
             return QStringLiteral("the archive holds more than %1 entries").arg(limits.maximumEntries);
@@ -92,6 +112,8 @@ QString readDirectory(void *archive, const Limits &limits, qint64 budget, std::v
         if (declaredTotal > budget)
             return QStringLiteral("the archive unpacks to too much");
         const bool isFolder = name.endsWith(QLatin1Char('/'));
+        if (QString problem = countFolders(name, isFolder, limits, folders); !problem.isEmpty())
+            return problem;
         entries.push_back({name, isFolder, qint64(info.uncompressed_size)});
         status = unzGoToNextFile(archive);
     }

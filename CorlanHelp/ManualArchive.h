@@ -6,8 +6,10 @@
 
 // A manual's ZIP archive, which comes from the network and is therefore outside input. Unpacking looks at
 // the whole central directory before it writes a byte, and refuses the whole archive when any entry is
-// absolute, climbs with "..", is a symbolic link, a device or another special file, is encrypted, or when
-// the archive holds too many entries or unpacks to too much, in total or against its own size. While
+// absolute, climbs with "..", is a symbolic link, a device or another special file, is encrypted, lies too
+// many folders deep, or when the archive holds too many entries, makes too many folders (named by its
+// folder entries or implied by the paths of its files) or unpacks to too much, in total or against its
+// own size. While
 // writing it counts the bytes it actually inflates, so sizes the directory understates stop it as well.
 // Safe to call from any thread; it touches only the files it is given.
 namespace ManualArchive {
@@ -15,6 +17,10 @@ namespace ManualArchive {
 struct Limits
 {
     int maximumEntries = 2000;
+    // Distinct folders the archive makes, and folders above any one entry: empty entries cost no bytes,
+    // but each folder of a deep path costs a directory on disk.
+    int maximumFolders = 1000;
+    int maximumDepth = 16;
     qint64 maximumUnpackedBytes = 200LL * 1024 * 1024;
     // Unpacked bytes per byte of archive.
     qint64 maximumRatio = 100;

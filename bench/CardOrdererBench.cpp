@@ -90,11 +90,11 @@ void BM_CardOrdererGroupKeepingAspectRatio(benchmark::State &state)
 }
 BENCHMARK(BM_CardOrdererGroupKeepingAspectRatio)->Unit(benchmark::kMillisecond);
 
-// 50 cards stacked on one point, pulled apart.
+// Cards stacked on one point, pulled apart: 50, and the 5,000 a large board may hold.
 void BM_CardOrdererSeparateCards(benchmark::State &state)
 {
     OrdererBoard board;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < state.range(0); ++i)
         board.add(300, 200, 216, 160);
     board.selectAll();
     CardOrderer orderer(board.selection);
@@ -112,7 +112,7 @@ void BM_CardOrdererSeparateCards(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CardOrdererSeparateCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardOrdererSeparateCards)->Arg(50)->Arg(800)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The reading order of 200 cards in loose rows, as the inspector's cards column asks for it on every
 // rebuild.

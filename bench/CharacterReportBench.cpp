@@ -23,7 +23,7 @@
 
 #include <memory>
 
-// The character report of 40 characters with every section and 200 linked cards, up to the HTML, with
+// The character report with every section and five linked cards per character, up to the HTML, with
 // every card and sociogram picture already drawn (as on every report after the first).
 
 namespace {
@@ -64,12 +64,12 @@ struct CharacterBenchDocument
     CharacterBenchAssets assets;
 };
 
-std::unique_ptr<CharacterBenchDocument> makeCharacterBenchDocument()
+std::unique_ptr<CharacterBenchDocument> makeCharacterBenchDocument(int castSize)
 {
     auto made = std::make_unique<CharacterBenchDocument>();
     ScriptOptions options;
-    options.pages = 60;
-    options.castSize = 40;
+    options.pages = castSize > 40 ? 200 : 60;
+    options.castSize = castSize;
     made->document = makeGeneratedBenchDocument(options);
     ObjectContext &context = *made->document.context;
     Revision *revision = made->document.revision;
@@ -116,11 +116,12 @@ std::unique_ptr<CharacterBenchDocument> makeCharacterBenchDocument()
     return made;
 }
 
+// The report of 40 characters, and of the 2,000 of a large story, whose report must stay linear.
 void BM_CharacterReportWithCachedPictures(benchmark::State &state)
 {
-    const auto made = makeCharacterBenchDocument();
-    if (made->characters.size() != 40) {
-        state.SkipWithError("the generated screenplay has not 40 characters");
+    const auto made = makeCharacterBenchDocument(int(state.range(0)));
+    if (made->characters.size() != std::size_t(state.range(0))) {
+        state.SkipWithError("the generated screenplay has not the characters asked for");
         return;
     }
     FilterObject::Names every;
@@ -140,11 +141,11 @@ void BM_CharacterReportWithCachedPictures(benchmark::State &state)
         benchmark::DoNotOptimize(length);
     }
     const int cardsPerReport = pictures.asked / int(state.iterations());
-    if (cardsPerReport < 200 || pictures.drawn != 0 || length == 0)
+    if (cardsPerReport < 5 * state.range(0) || pictures.drawn != 0 || length == 0)
         state.SkipWithError("the report did not show every card from the cache");
     state.counters["cards"] = cardsPerReport;
     state.counters["kB"] = double(length) / 1024;
 }
-BENCHMARK(BM_CharacterReportWithCachedPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharacterReportWithCachedPictures)->Arg(40)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,12 +18,17 @@ public:
         NoStore,      // the context has no store file
     };
 
-    StoreError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+    StoreError(Kind kind, QString message, int systemError = 0)
+        : m_kind(kind), m_message(std::move(message)), m_systemError(systemError) {}
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
+    // For a FileError: the errno value that says why the file system refused (ENOSPC, EDQUOT, EROFS, ...),
+    // so that the writer can be told what to do; 0 when nothing better is known.
+    int systemError() const { return m_systemError; }
 
 private:
     Kind m_kind;
     QString m_message;
+    int m_systemError = 0;
 };

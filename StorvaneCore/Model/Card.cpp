@@ -341,6 +341,11 @@ Card *Card::card(const QString &forCode, const Revision &revision)
     return find(parts[1], revision);
 }
 
+std::vector<Card *> Card::withArrowEnds(const std::vector<Card *> &cards)
+{
+    return widened(cards);
+}
+
 std::vector<Card *> Card::find(const Charakter &charakter)
 {
     return widened(fetchCards(charakter.revision(), QStringLiteral("revision == %@ and charakter == %@"), &charakter));

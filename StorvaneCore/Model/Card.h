@@ -117,6 +117,9 @@ public:
     static Card *card(const QString &forCode, const Revision &revision);
     // The cards about the character, then their neighbours along arrows (no timeline cards), each once.
     static std::vector<Card *> find(const Charakter &charakter);
+    // The cards followed by the ends of their arrows (no time-line cards), each card once, first place
+    // kept: what find() answers for the cards of a revision that name the character, props or location.
+    static std::vector<Card *> withArrowEnds(const std::vector<Card *> &cards);
     static std::vector<Card *> find(const Props &props);
     // The cards whose scene plays at the location or below it, then their neighbours, each once.
     static std::vector<Card *> find(const Location &location);

@@ -17,7 +17,9 @@ PackageError storeFailure(const StoreError &error)
     switch (error.kind()) {
     case StoreError::Kind::FileError:
     case StoreError::Kind::NoStore:
-        return PackageError::technical(error.message(), EIO);
+        // A full or read-only disk keeps its errno: the writer is told to free space or save elsewhere
+        // instead of to try again.
+        return PackageError::technical(error.message(), error.systemError() != 0 ? error.systemError() : EIO);
     case StoreError::Kind::NewerVersion:
         return PackageError::technical(error.message(), 0, PackageError::Kind::newerVersion)
             .reportedAs(PackageManagerError::corruptedDatabase);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -471,6 +472,15 @@ PackageStatus PackageManager::saveInto(const QString &destination, const QString
         m_identity = saver.identityOf(destination);
     if (!committed.ok())
         return committed;
+    if (report.unconfirmed) {
+        logw(DebugRealm::important,
+             QStringLiteral("Saved “%1”, but the disk did not confirm it: %2").arg(destination, report.unconfirmed->cause()));
+        const QString name = m_new && !elsewhere ? QStringLiteral("Untitled") : QFileInfo(destination).fileName();
+        m_saveWarning = QStringLiteral("The document “%1” was saved, but the disk did not confirm that it wrote "
+                                       "the changes. If the disk has a problem, use Save As to save a copy "
+                                       "somewhere else.")
+                            .arg(name);
+    }
     // The move of the working assets ends here: the package holds them now.
     for (const QString &path : report.committedWorkingAssets)
         if (auto removed = m_files->removeFile(path); !removed.ok())
@@ -576,6 +586,11 @@ PackageStatus PackageManager::saveMovedDocToMovedPath(const QString &newURL)
             return saved.error().reportedAs(reportedError);
         return {};
     }());
+}
+
+std::optional<QString> PackageManager::takeSaveWarning()
+{
+    return std::exchange(m_saveWarning, std::nullopt);
 }
 
 PackageStatus PackageManager::saveExistingDocToOriginalPath()

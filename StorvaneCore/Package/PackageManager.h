@@ -96,6 +96,9 @@ public:
     // saveExistingDocToOriginalPath (a save in place).
     PackageStatus saveMovedDocToMovedPath(const QString &newURL);
     PackageStatus saveExistingDocToOriginalPath();
+    // What a save that succeeded wants the writer to know, worded (the disk did not confirm the write);
+    // cleared by taking it. Callers take it after every save.
+    std::optional<QString> takeSaveWarning();
 
     // Deletes the package's asset files that neither the context nor the saved store names (see
     // PackageEnvironment::assetNamesInUse). Called when a document closes, before close.
@@ -207,4 +210,5 @@ private:
     bool m_alreadyOpened = false;
     PackageStatus m_workingCopiesFolderStatus; // whether the working-copies folder could be made
     std::optional<PackageSaver::Identity> m_identity; // of the package folder, to notice a move
+    std::optional<QString> m_saveWarning;
 };

@@ -108,7 +108,7 @@ PackageStatus PackageSaver::commit(const QString &package, const Content &conten
         discard(staging);
         return saveFailure(built.error().packageManagerError().value_or(placing), package, built.error());
     }
-    if (auto placed = putInPlace(staging, package, exists, report->packageReplaced); !placed.ok())
+    if (auto placed = putInPlace(staging, package, exists, *report); !placed.ok())
         return saveFailure(placing, package, placed.error());
     report->committedWorkingAssets = workingAssetFiles;
     return {};
@@ -212,12 +212,19 @@ PackageStatus PackageSaver::carryOver(const QString &from, const QString &to)
 }
 
 PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &package, bool packageExists,
-                                       bool &replaced)
+                                       Report &report)
 {
     // Each way ends with a sync of the parent folder, which makes the commit durable. When that sync
-    // fails the commit is taken back, so that a save reported as failed has changed nothing.
+    // fails the commit is taken back, so that a save reported as failed has changed nothing. When it
+    // cannot be taken back, the package holds the new state: the save is done, and says that the disk
+    // did not confirm it.
     const QString parent = parentOf(package);
-    replaced = false;
+    report.packageReplaced = false;
+    const auto unconfirmed = [&report](const PackageError &syncFailure) -> PackageStatus {
+        report.packageReplaced = true;
+        report.unconfirmed = syncFailure;
+        return {};
+    };
     if (!packageExists) {
         if (auto renamed = m_files.renameNoReplace(staging, package); !renamed.ok()) {
             discard(staging);
@@ -225,15 +232,13 @@ PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &pa
         }
         auto synced = m_files.syncDirectory(parent);
         if (synced.ok()) {
-            replaced = true;
+            report.packageReplaced = true;
             return synced;
         }
-        if (m_files.rename(package, staging).ok()) {
-            discard(staging);
-            (void)m_files.syncDirectory(parent);
-        } else {
-            replaced = true;
-        }
+        if (!m_files.rename(package, staging).ok())
+            return unconfirmed(synced.error());
+        discard(staging);
+        (void)m_files.syncDirectory(parent);
         return synced;
     }
 
@@ -241,13 +246,16 @@ PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &pa
     if (exchanged.ok()) {
         auto synced = m_files.syncDirectory(parent);
         if (synced.ok()) {
-            replaced = true;
-        } else if (m_files.exchange(staging, package).ok()) {
-            (void)m_files.syncDirectory(parent);
-        } else {
-            replaced = true;
+            report.packageReplaced = true;
+            discard(staging); // the old state
+            return synced;
         }
-        discard(staging); // the state that is not in place
+        if (!m_files.exchange(staging, package).ok()) {
+            discard(staging); // the old state; the next save or open clears what stays
+            return unconfirmed(synced.error());
+        }
+        (void)m_files.syncDirectory(parent);
+        discard(staging); // the new state, taken back
         return synced;
     }
     if (!FileOperations::isUnsupported(exchanged.error())) {
@@ -269,21 +277,25 @@ PackageStatus PackageSaver::putInPlace(const QString &staging, const QString &pa
     }
     auto synced = m_files.syncDirectory(parent);
     if (synced.ok()) {
-        replaced = true;
+        report.packageReplaced = true;
         discard(old);
         return synced;
     }
-    if (m_files.rename(package, staging).ok()) {
-        if (m_files.rename(old, package).ok()) {
-            (void)m_files.syncDirectory(parent);
-            discard(staging);
-        } else {
-            replaced = true; // recoverInterruptedSave() puts the new state back in place
-        }
-    } else {
-        replaced = true;
+    if (!m_files.rename(package, staging).ok()) {
         discard(old);
+        return unconfirmed(synced.error());
     }
+    if (m_files.rename(old, package).ok()) {
+        (void)m_files.syncDirectory(parent);
+        discard(staging);
+        return synced;
+    }
+    // Neither state is in place now: the new one goes back, as recoverInterruptedSave() would put it.
+    if (m_files.rename(staging, package).ok()) {
+        discard(old);
+        return unconfirmed(synced.error());
+    }
+    report.packageReplaced = true; // recoverInterruptedSave() puts the new state in place
     return synced;
 }
 

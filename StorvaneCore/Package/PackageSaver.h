@@ -59,9 +59,13 @@ public:
     {
         // The working asset files that went into the package (on success).
         QStringList committedWorkingAssets;
-        // Whether the package now holds the new state. A failure leaves it false, except when a commit
-        // whose final sync failed could not be taken back either.
+        // Whether the package now holds the new state. A failure leaves it false, except when neither
+        // state could be put back in place after a failed sync (the next open puts the new one there).
         bool packageReplaced = false;
+        // A commit whose final sync of the parent folder failed, and that could not be taken back either
+        // (the file system turned read-only, say): the package holds the new state, which the save reports
+        // as done, but the disk did not confirm that it will survive a crash. The sync's failure.
+        std::optional<PackageError> unconfirmed;
     };
 
     explicit PackageSaver(FileOperations &files);
@@ -70,7 +74,10 @@ public:
     // the folder there is not the one the document was opened from. Failures carry the package manager's
     // error of the step that failed: copyWorkingDatabaseToPackageFailed (the folder, the store, or the
     // commit), moveAssetsToPackageFailed, writeMetadataToPackageFailed. After a failure the package is
-    // unchanged and nothing of the attempt remains (a commit whose sync fails is taken back).
+    // unchanged (or, when the fallback was refused between its two renames, put in place by the next open,
+    // as after a crash there), and what the attempt left beside it (on a file system that no longer lets it be removed)
+    // is cleared by the next save or open. A commit whose final sync fails is taken back; when that is not
+    // possible either, the save succeeds with Report::unconfirmed set.
     PackageStatus commit(const QString &package, const Content &content, Destination destination,
                          const std::optional<Identity> &expected = std::nullopt, Report *report = nullptr);
 
@@ -87,7 +94,7 @@ private:
     PackageStatus build(const QString &staging, const Content &content, std::optional<unsigned> permissions,
                         QStringList &workingAssetFiles);
     PackageStatus carryOver(const QString &from, const QString &to);
-    PackageStatus putInPlace(const QString &staging, const QString &package, bool packageExists, bool &replaced);
+    PackageStatus putInPlace(const QString &staging, const QString &package, bool packageExists, Report &report);
     void discard(const QString &path);
 
     FileOperations &m_files;

@@ -10,7 +10,9 @@
 #include "Model/GenericTable.h"
 #include "Model/GenericValue.h"
 #include "Model/Scene.h"
+#include "Model/Revision.h"
 #include "Model/Sociogram.h"
+#include "Reports/CharacterReportIndex.h"
 #include "Reports/ElementReporting.h"
 #include "Reports/MediaPictures.h"
 #include "Reports/ModelReportController.h"
@@ -67,6 +69,13 @@ CharacterReporter::CharacterReporter(QObject *view, std::vector<Charakter *> cha
 {
 }
 
+CharacterReporter::~CharacterReporter() = default;
+
+const CharacterReportIndex *CharacterReporter::indexFor(const Charakter &charakter) const
+{
+    return m_index && charakter.revision() == &m_index->revision() ? m_index.get() : nullptr;
+}
+
 bool CharacterReporter::book() const
 {
     return controller() && controller()->isBook();
@@ -77,6 +86,9 @@ std::optional<QString> CharacterReporter::report()
     if (m_characters.empty())
         return std::nullopt;
     const FilterObject options = filters().value_or(FilterObject());
+    // One index for the revision of the characters (a report shows one revision's).
+    if (Revision *revision = m_characters.front()->revision(); revision && revision->context())
+        m_index = std::make_unique<CharacterReportIndex>(*revision);
     QString body;
     int counter = 0;
     for (Charakter *charakter : m_characters) {
@@ -86,6 +98,7 @@ std::optional<QString> CharacterReporter::report()
         if (options.showNewPageAfterEachChar() && charakter != m_characters.back())
             body += pageBreak();
     }
+    m_index.reset();
     if (m_pictures)
         m_pictures->finishPictures();
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
@@ -98,11 +111,14 @@ QString CharacterReporter::header(const Charakter &charakter, int counter) const
     QString counts;
     if (options.showSummary()) {
         const bool inBook = book();
-        const int second = inBook ? charakter.numberOfChapters() : charakter.numberOfDialogs();
+        const CharacterReportIndex *index = indexFor(charakter);
+        const int chapters = index ? index->numberOfChapters(charakter) : charakter.numberOfChapters();
+        const int dialogs = index ? index->numberOfDialogs(charakter) : charakter.numberOfDialogs();
+        const int second = inBook ? chapters : dialogs;
         const QString secondWord =
             loc(inBook ? LocalizedString::ANALYZE_REPORTER_CHAPTER : LocalizedString::ANALYZE_REPORTER_DIALOG);
-        const int scenes = charakter.numberOfScenesOrSections();
-        const int sociograms = charakter.numberOfSociograms();
+        const int scenes = index ? index->numberOfScenesOrSections(charakter) : charakter.numberOfScenesOrSections();
+        const int sociograms = index ? index->numberOfSociograms(charakter) : charakter.numberOfSociograms();
         counts = characterFragmentG + QString::number(scenes) + u' '
                  + pluralize(loc(LocalizedString::ANALYZE_REPORTER_SCENE), scenes) + characterFragmentH
                  + QStringLiteral("<h4>") + QString::number(second) + u' ' + pluralize(secondWord, second)
@@ -170,7 +186,9 @@ QString CharacterReporter::sections(Charakter &charakter, int &counter)
     }
 
     if (options.showSociograms()) {
-        const std::vector<Sociogram *> sociograms = Sociogram::containing(charakter);
+        const CharacterReportIndex *index = indexFor(charakter);
+        const std::vector<Sociogram *> sociograms =
+            index ? index->sociograms(charakter) : Sociogram::containing(charakter);
         if (!sociograms.empty()) {
             text += genericSection<Sociogram *>(loc(LocalizedString::ANALYZE_SOCIOGRAMS), counter,
                                                 listOf(sociograms), 1,
@@ -192,7 +210,8 @@ QString CharacterReporter::sections(Charakter &charakter, int &counter)
     }
 
     if (options.showCards()) {
-        const std::vector<Card *> cards = Card::find(charakter);
+        const CharacterReportIndex *index = indexFor(charakter);
+        const std::vector<Card *> cards = index ? index->cards(charakter) : Card::find(charakter);
         if (!cards.empty()) {
             text += genericSection<Card *>(loc(LocalizedString::ANALYZE_CARDS), counter, listOf(cards), 2,
                                            [this](Card *card) { return cardCell(*card, m_pictures); });
@@ -216,14 +235,17 @@ QString CharacterReporter::sections(Charakter &charakter, int &counter)
         if (book()) {
             text += sectionReporting(counter, ModelReportController::element(&charakter));
         } else {
+            const CharacterReportIndex *index = indexFor(charakter);
             text += genericSection<Scene *>(
-                loc(LocalizedString::ANALYZE_SCENES), counter, listOf(charakter.scenes()), 1,
-                [&charakter](Scene *scene) {
+                loc(LocalizedString::ANALYZE_SCENES), counter,
+                listOf(index ? index->scenes(charakter) : charakter.scenes()), 1,
+                [&charakter, index](Scene *scene) {
                     const std::optional<QString> heading = scene->heading();
                     QString cell = QStringLiteral("<p>")
                                    + escaped(heading ? *heading : loc(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE))
                                    + QStringLiteral("</p>");
-                    for (Dialogue *dialogue : charakter.dialogsIn(scene)) {
+                    for (Dialogue *dialogue :
+                         index ? index->dialogsIn(charakter, scene) : charakter.dialogsIn(scene)) {
                         const std::optional<QString> said = dialogue->textString();
                         cell += QStringLiteral("<p class=ellipsis>") + (said ? escaped(*said) : QStringLiteral("-"))
                                 + QStringLiteral("</p>");

@@ -2,15 +2,19 @@
 
 #include "Reports/Reporter.h"
 
+#include <memory>
 #include <vector>
 
 class Charakter;
+class CharacterReportIndex;
 class ReportPictureSource;
 class Sociogram;
 
 // The report on characters: per character a header row (picture, name, actor, counts) and the sections
 // the filters switch on (description, arc beats, media, sociograms, attributes, cards, facts, scenes),
-// with one row counter through the whole page. Lives for one report() call. Main thread only.
+// with one row counter through the whole page. What it asks of every character (scenes, dialogues, cards,
+// sociograms) is gathered once per report for the whole revision, so that a report grows linearly with
+// the number of characters. Lives for one report() call. Main thread only.
 class CharacterReporter final : public Reporter
 {
 public:
@@ -19,6 +23,7 @@ public:
     CharacterReporter(QObject *view, std::vector<Charakter *> characters, std::optional<FilterObject> filters,
                       const AssetLocator *packageManager, const ReportController *controller, bool dark,
                       ReportPictureSource *pictures);
+    ~CharacterReporter() override;
 
     const std::vector<Charakter *> &characters() const { return m_characters; }
     void setCharacters(std::vector<Charakter *> characters) { m_characters = std::move(characters); }
@@ -36,6 +41,10 @@ private:
     QString headingOrHeadless(const std::optional<QString> &heading) const;
     bool book() const;
 
+    // The index of the characters' revision, for a character of that revision; none otherwise.
+    const CharacterReportIndex *indexFor(const Charakter &charakter) const;
+
     std::vector<Charakter *> m_characters;
     ReportPictureSource *m_pictures;
+    std::unique_ptr<CharacterReportIndex> m_index; // during report()
 };

@@ -5,9 +5,12 @@
 #include "Selection/SelectionObjects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 // Named, so that a unity batch joining this file with another keeps the helpers apart.
 namespace CardOrdererInternal {
@@ -131,13 +134,6 @@ std::vector<IndexRow> rowsOf(const std::vector<PlacedCard> &cards, std::vector<s
     return rows;
 }
 
-// The overlap test of the separation: some other card of the list overlaps the card.
-bool overlapsAnother(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list, std::size_t card)
-{
-    return std::any_of(list.begin(), list.end(),
-                       [&](std::size_t other) { return other != card && cards[card].overlaps(cards[other]); });
-}
-
 QPointF averageOf(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
 {
     if (list.empty())
@@ -151,20 +147,247 @@ QPointF averageOf(const std::vector<PlacedCard> &cards, const std::vector<std::s
     return {x / double(list.size()), y / double(list.size())};
 }
 
+// Where the cards of a separation are, for the overlap queries of the moving card: a hash grid of cells of
+// about one card's size, each listing the cards whose bounding box reaches into it. A card spanning too
+// many cells, or too far out for a cell index, is kept in a list that every query looks at; a query for
+// a box that large looks at every card. The filter is by bounding box (a superset of `overlaps`, which
+// decides).
+class CardGrid
+{
+public:
+    CardGrid(const std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
+        : m_cards(cards)
+        , m_list(list)
+    {
+        std::vector<double> sizes;
+        sizes.reserve(list.size());
+        for (std::size_t index : list)
+            sizes.push_back(std::max(std::abs(cards[index].width), std::abs(cards[index].height)));
+        if (!sizes.empty()) {
+            std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+            m_cell = std::max(1.0, sizes[sizes.size() / 2]);
+        }
+        for (std::size_t index : list)
+            insert(index);
+    }
+
+    void insert(std::size_t index) { place(index, true); }
+    void remove(std::size_t index) { place(index, false); }
+
+    // Calls fn for every card of the list other than `card` whose box may meet `card`'s box, until fn
+    // answers false.
+    template <class Fn>
+    void forNeighbours(std::size_t card, Fn fn) const
+    {
+        const std::optional<Cells> cells = cellsOf(m_cards[card]);
+        if (!cells) {
+            for (std::size_t other : m_list)
+                if (other != card && !fn(other))
+                    return;
+            return;
+        }
+        for (std::size_t other : m_large)
+            if (other != card && !fn(other))
+                return;
+        for (std::int64_t column = cells->left; column <= cells->right; ++column) {
+            for (std::int64_t row = cells->bottom; row <= cells->top; ++row) {
+                const std::vector<std::size_t> *found = cell(key(column, row));
+                if (!found)
+                    continue;
+                for (std::size_t other : *found)
+                    if (other != card && !fn(other))
+                        return;
+            }
+        }
+    }
+
+private:
+    struct Cells
+    {
+        std::int64_t left, right, bottom, top;
+    };
+    static constexpr std::int64_t maximumSpan = 64;
+    // Column and row fit 32 bits each, so that a cell's key is one 64-bit number.
+    static constexpr double maximumCellIndex = 0x1p30;
+
+    static std::uint64_t key(std::int64_t column, std::int64_t row)
+    {
+        return (std::uint64_t(std::uint32_t(std::int32_t(column))) << 32) | std::uint32_t(std::int32_t(row));
+    }
+
+    // The cells live in an open-addressing table (linear probing, a power-of-two size): a look-up is
+    // a multiply and a probe or two, as the chain of cards a moving card passes asks for millions.
+    std::size_t slotOf(std::uint64_t cellKey) const
+    {
+        return std::size_t((cellKey * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    const std::vector<std::size_t> *cell(std::uint64_t cellKey) const
+    {
+        for (std::size_t slot = slotOf(cellKey);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const std::uint32_t at = m_slots[slot];
+            if (at == 0)
+                return nullptr;
+            if (m_keys[at - 1] == cellKey)
+                return &m_cells[at - 1];
+        }
+    }
+
+    std::vector<std::size_t> &cellToFill(std::uint64_t cellKey)
+    {
+        if ((m_cells.size() + 1) * 2 > m_slots.size())
+            grow();
+        std::size_t slot = slotOf(cellKey);
+        for (;; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const std::uint32_t at = m_slots[slot];
+            if (at == 0)
+                break;
+            if (m_keys[at - 1] == cellKey)
+                return m_cells[at - 1];
+        }
+        m_keys.push_back(cellKey);
+        m_cells.emplace_back();
+        m_slots[slot] = std::uint32_t(m_cells.size());
+        return m_cells.back();
+    }
+
+    void grow()
+    {
+        const std::size_t size = std::max<std::size_t>(64, m_slots.size() * 2);
+        m_shift = 64 - std::countr_zero(size);
+        m_slots.assign(size, 0);
+        for (std::size_t at = 0; at < m_keys.size(); ++at) {
+            std::size_t slot = slotOf(m_keys[at]);
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            m_slots[slot] = std::uint32_t(at + 1);
+        }
+    }
+
+    // The cells of the card's bounding box; none when it spans too many or lies too far out.
+    std::optional<Cells> cellsOf(const PlacedCard &card) const
+    {
+        const double left = std::min(card.x, card.x + card.width) / m_cell;
+        const double right = std::max(card.x, card.x + card.width) / m_cell;
+        const double bottom = std::min(card.y - card.height / 2, card.y + card.height / 2) / m_cell;
+        const double top = std::max(card.y - card.height / 2, card.y + card.height / 2) / m_cell;
+        for (double value : {left, right, bottom, top})
+            if (!(std::abs(value) < maximumCellIndex))
+                return std::nullopt;
+        Cells cells{std::int64_t(std::floor(left)), std::int64_t(std::floor(right)), std::int64_t(std::floor(bottom)),
+                    std::int64_t(std::floor(top))};
+        if (cells.right - cells.left >= maximumSpan || cells.top - cells.bottom >= maximumSpan)
+            return std::nullopt;
+        return cells;
+    }
+
+    void place(std::size_t index, bool adding)
+    {
+        const auto update = [index, adding](std::vector<std::size_t> &cards) {
+            if (adding)
+                cards.push_back(index);
+            else
+                std::erase(cards, index);
+        };
+        const std::optional<Cells> cells = cellsOf(m_cards[index]);
+        if (!cells) {
+            update(m_large);
+            return;
+        }
+        for (std::int64_t column = cells->left; column <= cells->right; ++column)
+            for (std::int64_t row = cells->bottom; row <= cells->top; ++row)
+                update(cellToFill(key(column, row)));
+    }
+
+    const std::vector<PlacedCard> &m_cards;
+    const std::vector<std::size_t> &m_list;
+    double m_cell = 1;
+    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(64, 0); // index + 1 into m_cells; 0 is free
+    int m_shift = 64 - 6;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::vector<std::size_t>> m_cells;
+    std::vector<std::size_t> m_large;
+};
+
+// The greatest whole number of unit steps along (dx, dy) after which the moving card, started at (x0, y0),
+// still overlaps `other` (which it overlaps now); the steps at which it does are one interval, as both
+// overlap conditions are linear in the steps.
+double lastOverlappingStep(const PlacedCard &moving, double x0, double y0, double dx, double dy,
+                           const PlacedCard &other)
+{
+    const double lastX = dx > 0 ? other.x + other.width - x0 : x0 - other.x + moving.width;
+    const double reachY = moving.height / 2 + other.height / 2;
+    const double lastY = dy > 0 ? other.y + reachY - y0 : y0 - (other.y - reachY);
+    return std::floor(std::min(lastX, lastY));
+}
+
+// Coordinates below this size move by exactly one unit per step for as long as a card may step, so that
+// a card's place after t steps is its start ± t.
+constexpr double exactStepLimit = 0x1p50;
+
+// Each card in list order steps one unit at a time diagonally away from the centre of gravity until it
+// overlaps no other card (the others stay while it moves). Computed without walking the steps: the
+// direction a card takes on its first step stays (it moves away from the centre faster than the centre
+// follows it), and the steps it needs are found by jumping past every card it overlaps, which the grid
+// finds. Far out, where a unit step may not change a coordinate, the cards step as told.
 void separate(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
 {
+    CardGrid grid(cards, list);
+    const auto overlapsAnother = [&](std::size_t card) {
+        bool found = false;
+        grid.forNeighbours(card, [&](std::size_t other) {
+            found = cards[card].overlaps(cards[other]);
+            return !found;
+        });
+        return found;
+    };
+    constexpr double maximumSteps = CardOrderer::maximumSeparationSteps;
     for (std::size_t index : list) {
         PlacedCard &card = cards[index];
-        for (int step = 0; step < CardOrderer::maximumSeparationSteps && overlapsAnother(cards, list, index); ++step) {
-            const QPointF centre = averageOf(cards, list);
-            const double x = centre.x() >= card.x ? card.x - 1 : card.x + 1;
-            const double y = centre.y() >= card.y ? card.y - 1 : card.y + 1;
-            // Far out a unit is below the resolution of a double: no later step would move the card.
-            if (x == card.x && y == card.y)
-                break;
-            card.x = x;
-            card.y = y;
+        if (!overlapsAnother(index))
+            continue;
+        grid.remove(index);
+        // The direction of the first step is the direction of every step: the card moves away from the
+        // centre faster than the centre, which it is part of, follows it.
+        const QPointF centre = averageOf(cards, list);
+        const double x0 = card.x;
+        const double y0 = card.y;
+        const double dx = centre.x() >= x0 ? -1 : 1;
+        const double dy = centre.y() >= y0 ? -1 : 1;
+        if (std::abs(x0) + maximumSteps >= exactStepLimit || std::abs(y0) + maximumSteps >= exactStepLimit) {
+            // Far out, a unit step may round or not move at all: the card steps as told.
+            for (int step = 0; step < CardOrderer::maximumSeparationSteps && overlapsAnother(index); ++step) {
+                const double x = card.x + dx;
+                const double y = card.y + dy;
+                // Far out a unit is below the resolution of a double: no later step would move the card.
+                if (x == card.x && y == card.y)
+                    break;
+                card.x = x;
+                card.y = y;
+            }
+            grid.insert(index);
+            continue;
         }
+        // Every step up to the last one at which a card it overlaps now still overlaps it is taken; the
+        // step past the farthest of them is looked at anew, until one is free.
+        double steps = 0;
+        while (steps < maximumSteps) {
+            double beyond = steps + 1;
+            bool overlapping = false;
+            grid.forNeighbours(index, [&](std::size_t other) {
+                if (card.overlaps(cards[other])) {
+                    overlapping = true;
+                    beyond = std::max(beyond, lastOverlappingStep(card, x0, y0, dx, dy, cards[other]) + 1);
+                }
+                return true;
+            });
+            if (!overlapping)
+                break;
+            steps = std::min(beyond, maximumSteps);
+            card.x = x0 + dx * steps;
+            card.y = y0 + dy * steps;
+        }
+        grid.insert(index);
     }
 }
 

@@ -33,8 +33,9 @@ public:
     using Row = std::vector<Card *>;
 
     static constexpr double gap = 10;
-    // A card being pulled apart from the others stops after this many unit steps, wherever it is.
-    static constexpr int maximumSeparationSteps = 100000;
+    // A card being pulled apart from the others stops after this many unit steps, wherever it is: far
+    // enough for every card of a stack of thousands to find a place of its own.
+    static constexpr int maximumSeparationSteps = 10000000;
 
     explicit CardOrderer(const SelectionObjects &selectionObjects);
 
@@ -67,7 +68,9 @@ public:
 
     // Pulls overlapping cards apart: each card in turn steps diagonally away from the centre of gravity,
     // one unit at a time, until it overlaps no other card (or it has taken maximumSeparationSteps, or a
-    // step no longer changes its position). The other cards stay while one moves.
+    // step no longer changes its position). The other cards stay while one moves. The steps are not
+    // walked one by one: each card jumps past the cards it overlaps, found through a grid, so that a
+    // stack of thousands of cards comes apart in a fraction of a second.
     void separateCards();
     // Separates the cards, then sets them out in their rows (upper edges on one line per row) and in
     // columns (one x per column, from the width of the card that started the column).

@@ -69,11 +69,16 @@ struct SociogramBenchWorld
     }
 };
 
-// One layout step of 100 nodes and 200 relations, the world advancing.
+// One layout step of 100 nodes and 200 relations, and of 1,600 nodes and 3,200 relations, the world
+// advancing; the second argument, when not 0, is the number of threads for the pair terms (1: the calling
+// thread alone).
 void BM_SociogramLayoutStep(benchmark::State &state)
 {
-    SociogramBenchWorld world(100, 200);
-    for (int i = 0; i < 50; ++i)
+    const int nodes = int(state.range(0));
+    SociogramBenchWorld world(nodes, 2 * nodes);
+    if (state.range(1) > 0)
+        world.model.setPairTermWorkers(int(state.range(1)));
+    for (int i = 0; i < (nodes > 400 ? 3 : 50); ++i)
         world.model.step();
     const Vector before = world.model.nodes().front()->position;
     const int redraws = world.canvas.redraws;
@@ -88,7 +93,7 @@ void BM_SociogramLayoutStep(benchmark::State &state)
     if (world.model.nodes().front()->position == before)
         state.SkipWithError("the layout did not move");
 }
-BENCHMARK(BM_SociogramLayoutStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SociogramLayoutStep)->Args({100, 0})->Args({1600, 1})->Args({1600, 0})->Unit(benchmark::kMillisecond);
 
 // Refreshing the 100 node layers from their nodes, as the canvas does for a whole sociogram.
 void BM_SociogramRefreshNodeLayers(benchmark::State &state)

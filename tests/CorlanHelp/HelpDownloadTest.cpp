@@ -59,6 +59,8 @@ private Q_SLOTS:
         QTest::newRow("understated size") << u"liar"_s << u"damaged|more than it declares"_s;
         QTest::newRow("ratio over 100") << u"ratio"_s << u"unpacks to too much"_s;
         QTest::newRow("10,000 entries") << u"many"_s << u"more than 2000 entries"_s;
+        QTest::newRow("1,900 empty files 500 folders deep") << u"deep"_s << u"more than 16 folders deep"_s;
+        QTest::newRow("1,500 files in folders of their own") << u"folders"_s << u"more than 1000 folders"_s;
         QTest::newRow("no manual.pdf") << u"no manual"_s << u"no readable manual.pdf"_s;
         QTest::newRow("manual.pdf not a PDF") << u"not a pdf"_s << u"no readable manual.pdf"_s;
         QTest::newRow("truncated") << u"truncated"_s << u"not a readable ZIP archive"_s;
@@ -100,6 +102,12 @@ private Q_SLOTS:
         else if (kind == u"many")
             for (int entry = 0; entry < 10000; ++entry)
                 extra.append({u"page%1.txt"_s.arg(entry), "p"});
+        else if (kind == u"deep")
+            for (int entry = 0; entry < 1900; ++entry)
+                extra.append({u"x%1/"_s.arg(entry, 4, 10, QLatin1Char('0')) + u"d/"_s.repeated(499) + u"f"_s, {}});
+        else if (kind == u"folders")
+            for (int entry = 0; entry < 1500; ++entry)
+                extra.append({u"p%1/q/f"_s.arg(entry), "p"});
         if (kind == u"ratio")
             archive = HelpZipBuilder::bytes(fixture.root.filePath(u"made.zip"_s),
                                             {{u"zeros.bin"_s, QByteArray(20 * 1024 * 1024, '\0'), 0, -1, Z_BEST_COMPRESSION}});

@@ -88,6 +88,11 @@ int SqliteDatabase::errorCode() const
     return m_db ? sqlite3_extended_errcode(m_db) : m_openError;
 }
 
+int SqliteDatabase::systemErrorCode() const
+{
+    return m_db ? sqlite3_system_errno(m_db) : 0;
+}
+
 QString SqliteDatabase::errorMessage() const
 {
     if (m_db)

@@ -37,6 +37,8 @@ public:
     // The extended result code and message of the last failure on this connection.
     int errorCode() const;
     QString errorMessage() const;
+    // The errno value of the system call behind the last I/O failure on the connection; 0 when none.
+    int systemErrorCode() const;
 
 private:
     sqlite3 *m_db = nullptr;

@@ -981,7 +981,9 @@ std::optional<StoreError> SqliteStore::backup(SqliteDatabase &source, const QStr
         sqlite3_backup_finish(backup);
     }
     if (result != SQLITE_DONE) {
-        const StoreError error = backup ? errorFromSqlite(result, QString::fromUtf8(sqlite3_errstr(result)), what)
+        // The copy's writes go through the target connection: its system error says why they failed.
+        const StoreError error = backup ? errorFromSqlite(result, QString::fromUtf8(sqlite3_errstr(result)), what,
+                                                          target.systemErrorCode())
                                         : errorFromSqlite(target, what);
         target.close();
         QFile::remove(destination); // our own unfinished copy

@@ -187,8 +187,11 @@ private:
 // The stored value as the attribute's type; nothing when the stored value cannot be one.
 std::optional<QVariant> readStoredValue(const SqliteStatement &row, int column, const ColumnSchema &schema);
 
-// A message for a failed SQLite call, and the kind of failure its result code means.
-StoreError errorFromSqlite(int code, const QString &message, const QString &what);
+// A message for a failed SQLite call, and the kind of failure its result code means. A full disk
+// (SQLITE_FULL) and a read-only file (SQLITE_READONLY) carry ENOSPC and EROFS as the system error; an I/O
+// error carries `systemErrno` (the errno of the failed system call, as sqlite3_system_errno() tells it)
+// when that says the disk is full, over quota or read-only, so that the writer learns what to do.
+StoreError errorFromSqlite(int code, const QString &message, const QString &what, int systemErrno = 0);
 // The same for the last failure on a connection.
 StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what);
 

@@ -11,14 +11,30 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace ObjectStoreInternal {
 
 using Access = ManagedObjectAccess;
 
-StoreError errorFromSqlite(int code, const QString &message, const QString &what)
+StoreError errorFromSqlite(int code, const QString &message, const QString &what, int systemErrno)
 {
     StoreError::Kind kind = StoreError::Kind::Damaged;
+    int systemError = 0;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        systemError = ENOSPC;
+        break;
+    case SQLITE_READONLY:
+        systemError = EROFS;
+        break;
+    case SQLITE_IOERR:
+        if (systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EROFS)
+            systemError = systemErrno;
+        break;
+    default:
+        break;
+    }
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return StoreError(StoreError::Kind::NotAStore, QStringLiteral("The file is not a Storvane document."));
@@ -35,12 +51,12 @@ StoreError errorFromSqlite(int code, const QString &message, const QString &what
     default:
         break;
     }
-    return StoreError(kind, QStringLiteral("%1 (%2).").arg(what, message));
+    return StoreError(kind, QStringLiteral("%1 (%2).").arg(what, message), systemError);
 }
 
 StoreError errorFromSqlite(const SqliteDatabase &db, const QString &what)
 {
-    return errorFromSqlite(db.errorCode(), db.errorMessage(), what);
+    return errorFromSqlite(db.errorCode(), db.errorMessage(), what, db.systemErrorCode());
 }
 
 StoreLoader::StoreLoader(SqliteDatabase &db, const ObjectModel &model, const StoreSchema &schema, ObjectGraph &graph)

@@ -14,9 +14,12 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -114,6 +117,7 @@ LabModel::LabModel(LabCanvas &delegate)
     : m_delegate(delegate)
     , m_world(std::make_unique<b2World>(b2Vec2(0, 0)))
     , m_contactFilter(std::make_unique<ContactFilter>(*this))
+    , m_pairTermWorkers(std::clamp(QThread::idealThreadCount(), 1, 8))
 {
     m_world->SetAllowSleeping(false);
     m_world->SetContactFilter(m_contactFilter.get());
@@ -271,15 +275,30 @@ void LabModel::computePairTerms(const std::vector<b2Body *> &bodies)
     // pair is worked out once.
     m_stepImpulses.resize(n * n);
     m_stepOverlaps.assign(n * n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            const std::pair<b2Vec2, bool> term =
-                pairTerm(m_stepEnds[i], m_stepEnds[j], true, m_stepRelated[i * n + j] != 0, int(n));
-            m_stepImpulses[i * n + j] = term.first;
-            m_stepImpulses[j * n + i] = -term.first;
-            m_stepOverlaps[i * n + j] = m_stepOverlaps[j * n + i] = term.second ? 1 : 0;
+    // Each unordered pair is written by one thread only, into its own two slots; rows are dealt out in
+    // turn, as the rows of the triangle shorten.
+    const auto rows = [this, n](size_t first, size_t stride) {
+        for (size_t i = first; i < n; i += stride) {
+            for (size_t j = i + 1; j < n; ++j) {
+                const std::pair<b2Vec2, bool> term =
+                    pairTerm(m_stepEnds[i], m_stepEnds[j], true, m_stepRelated[i * n + j] != 0, int(n));
+                m_stepImpulses[i * n + j] = term.first;
+                m_stepImpulses[j * n + i] = -term.first;
+                m_stepOverlaps[i * n + j] = m_stepOverlaps[j * n + i] = term.second ? 1 : 0;
+            }
         }
-    }
+    };
+    shareRows(n, rows);
+}
+
+void LabModel::shareRows(size_t n, const std::function<void(size_t first, size_t stride)> &rows) const
+{
+    const size_t workers = n >= sharedPairTermNodes ? size_t(m_pairTermWorkers) : 1;
+    std::vector<std::jthread> helpers;
+    helpers.reserve(workers - 1);
+    for (size_t worker = 1; worker < workers; ++worker)
+        helpers.emplace_back(rows, worker, workers);
+    rows(0, workers);
 }
 
 void LabModel::step(qreal)
@@ -294,24 +313,30 @@ void LabModel::step(qreal)
     const size_t n = m_nodes.size();
     computePairTerms(bodies);
     // Each body takes its impulses in the order of the nodes, as if every pair term were applied the
-    // moment it was worked out: the same sums to the last bit.
-    for (size_t i = 0; i < n; ++i) {
-        b2Body *body = bodies[i];
-        b2Vec2 toCentre = -0.6f * body->GetPosition();
-        const float length = toCentre.Length();
-        if (length > 1)
-            toCentre *= 1 / length;
-        if (labModelFinite(toCentre))
-            body->ApplyLinearImpulse(toCentre, body->GetWorldCenter(), true);
-        int count = 0;
-        for (size_t j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            body->ApplyLinearImpulse(m_stepImpulses[i * n + j], body->GetWorldCenter(), true);
-            count += m_stepOverlaps[i * n + j];
+    // moment it was worked out: the same sums to the last bit. An impulse changes its own body only, so
+    // the bodies can take theirs on several threads.
+    m_stepTouching.assign(n, 0);
+    shareRows(n, [this, n, &bodies](size_t first, size_t stride) {
+        for (size_t i = first; i < n; i += stride) {
+            b2Body *body = bodies[i];
+            b2Vec2 toCentre = -0.6f * body->GetPosition();
+            const float length = toCentre.Length();
+            if (length > 1)
+                toCentre *= 1 / length;
+            if (labModelFinite(toCentre))
+                body->ApplyLinearImpulse(toCentre, body->GetWorldCenter(), true);
+            int count = 0;
+            for (size_t j = 0; j < n; ++j) {
+                if (j == i)
+                    continue;
+                body->ApplyLinearImpulse(m_stepImpulses[i * n + j], body->GetWorldCenter(), true);
+                count += m_stepOverlaps[i * n + j];
+            }
+            m_stepTouching[i] = count;
         }
-        m_contact.addToTouchingHistory(m_nodes[i], count);
-    }
+    });
+    for (size_t i = 0; i < n; ++i)
+        m_contact.addToTouchingHistory(m_nodes[i], m_stepTouching[i]);
     const float damping = dampingFor(dampingCounter);
     for (size_t i = 0; i < n; ++i) {
         bodies[i]->SetLinearDamping(damping);

@@ -8,7 +8,9 @@
 #include <QRectF>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -71,7 +73,9 @@ private:
 //
 // The model tells its canvas of added nodes and relations and has it drop their layers when they go; the
 // canvas must outlive the model. The nodes and relations belong to the document: whoever deletes one
-// removes it from the model first. Main thread only; the world is deterministic for the same calls.
+// removes it from the model first. Main thread only; the world is deterministic for the same calls. A step
+// of a large sociogram shares its n² pair terms among a few threads of its own, so that the window that
+// waits for it stays responsive; the layout is the same as on one thread.
 class LabModel
 {
 public:
@@ -110,6 +114,11 @@ public:
     void updateFixture(SociogramNode &node);
     // One layout step; the argument is not used: the world always advances by 1/6.
     void step(qreal ignoredTimeStep = 0);
+    // The threads among which a step of a large sociogram shares its pair terms (the calling thread
+    // included; at least 1). The layout is the same for any number: each pair's term is worked out alone.
+    void setPairTermWorkers(int workers) { m_pairTermWorkers = std::max(1, workers); }
+    // Below this many nodes a step works out its pair terms on the calling thread alone.
+    static constexpr size_t sharedPairTermNodes = 400;
     // Applies the impulse of B on A to A's body; 1 when their boxes overlap, else 0.
     int applyInteraction(SociogramNode &fromNode, SociogramNode &targetNode);
     KindOfRelation kindOf(const SociogramRelation &relation) const;
@@ -153,6 +162,9 @@ private:
     // Works out the impulse and overlap of every ordered pair of the model's nodes into the step's tables;
     // `bodies` are the nodes' bodies in model order.
     void computePairTerms(const std::vector<b2Body *> &bodies);
+    // Runs rows(first, stride) for the rows first, first + stride, ... below n on each of the step's
+    // threads (one for a small sociogram) and returns when all are done.
+    void shareRows(size_t n, const std::function<void(size_t first, size_t stride)> &rows) const;
     bool related(const SociogramNode *a, const SociogramNode *b) const;
 
     LabCanvas &m_delegate;
@@ -171,4 +183,6 @@ private:
     std::vector<char> m_stepRelated;
     std::vector<b2Vec2> m_stepImpulses;
     std::vector<int> m_stepOverlaps;
+    std::vector<int> m_stepTouching; // overlapping partners per node
+    int m_pairTermWorkers;
 };

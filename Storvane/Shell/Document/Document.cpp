@@ -696,8 +696,12 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
         break;
     }
     }
+    const std::optional<QString> warning = package.takeSaveWarning();
     if (!saved.ok())
         return Failure(saved.error().message());
+    // A save that is done but that the disk did not confirm says so, whoever asked for it.
+    if (warning && m_window)
+        Alerts::showNotice(m_window.get(), *warning, QString(), QStringLiteral("OK"), std::nullopt);
     if (kind == SaveKind::saveAs) {
         m_fileUrl = package.url();
         m_explicitName.reset();

@@ -71,7 +71,8 @@ public:
     // The content of a package as a fresh program opening it sees it.
     QString contentAfterReopening(const QString &package)
     {
-        if (!QFileInfo::exists(package))
+        // The lock beside the package lets an open finish a save cut off while the package was renamed away.
+        if (!QFileInfo::exists(package) && !QFileInfo::exists(PackageSaver::oldStateUrl(package)))
             return QFileInfo::exists(PackageSaver::stagingUrl(package)) ? u"<only a staging folder>"_s : absentMark;
         auto reopened = PackageManager::instanceFor(package, &undoManager, dispatcher);
         const auto opened = reopened->open(u"Screenplay"_s);
@@ -171,6 +172,63 @@ TEST_P(SaveFaultTest, AFailureLeavesOldOrNewContent)
             EXPECT_EQ(describePackage(scenario.original), scenario.originalContent);
         }
     }
+}
+
+// The file system turns read-only at some step of the save and stays so: the save reports what is true.
+// Failed, and the package has its old content; or done, with the new content, and a warning when the
+// disk refused to confirm the commit that could no longer be taken back. Whatever the attempt left
+// beside the package, the next open clears it.
+TEST_P(SaveFaultTest, ADiskTurningReadOnlyIsReportedTruthfully)
+{
+    const SaveCase &saveCase = GetParam();
+    files->setExchangeUnsupported(saveCase.exchangeUnsupported);
+    Scenario clean = saveCase.prepare(*this, folderFor(u"clean"_s));
+    files->reset();
+    ASSERT_TRUE(saveCase.save(*clean.manager, clean).ok());
+    const int steps = files->steps();
+    ASSERT_TRUE(clean.manager->close().ok());
+
+    int warned = 0;
+    for (int step = 1; step <= steps; ++step) {
+        Scenario scenario = saveCase.prepare(*this, folderFor(u"readOnly%1"_s.arg(step)));
+        files->reset();
+        files->failFromStep(step, EROFS);
+        const auto result = saveCase.save(*scenario.manager, scenario);
+        const QString log = files->log().join(u'\n');
+        const bool hit = files->failures() > 0;
+        files->failFromStep(0, 0);
+        SCOPED_TRACE(u"read-only from step %1 of %2:\n%3"_s.arg(step).arg(steps).arg(log).toStdString());
+        const std::optional<QString> warning = scenario.manager->takeSaveWarning();
+        const QString content = QFileInfo::exists(scenario.checked) ? describePackage(scenario.checked) : absentMark;
+        QString expected = result.ok() ? scenario.newContent : scenario.oldContent;
+        // The fallback without an exchange, refused between its two renames: neither state is in place,
+        // and the next open finishes the save as it does after a crash there.
+        const bool cutBetweenRenames = !QFileInfo::exists(scenario.checked)
+                                       && QFileInfo::exists(PackageSaver::oldStateUrl(scenario.checked))
+                                       && QFileInfo::exists(PackageSaver::stagingUrl(scenario.checked));
+        if (result.ok()) {
+            EXPECT_EQ(content, scenario.newContent) << "a save that says it is done wrote the new content";
+            if (!hit)
+                EXPECT_FALSE(warning.has_value()) << "a warning only when the disk failed";
+            if (warning) {
+                ++warned;
+                EXPECT_TRUE(warning->contains(u"did not confirm"_s)) << warning->toStdString();
+            }
+        } else if (cutBetweenRenames) {
+            expected = scenario.newContent;
+        } else {
+            EXPECT_EQ(content, scenario.oldContent) << "a save that says it failed did not change the package";
+        }
+        if (!result.ok()) {
+            EXPECT_NE(result.error().kind(), PackageError::Kind::unknown) << "the writer learns why";
+        }
+        ASSERT_TRUE(scenario.manager->close().ok());
+        // A save under a new name that failed leaves its leftovers to the next start of the program.
+        PackageManager::removeEverythingInsideTmp();
+        EXPECT_EQ(contentAfterReopening(scenario.checked), expected);
+        EXPECT_EQ(leftoversBeside(scenario.checked), QStringList()) << "an open or start cleans what a save left";
+    }
+    EXPECT_GT(warned, 0) << "some step fails after the commit that cannot be taken back";
 }
 
 const SaveCase saveCases[] = {

@@ -139,6 +139,7 @@ void FaultyFileOperations::reset()
 {
     m_steps = 0;
     m_failAt = 0;
+    m_failFrom = 0;
     m_failMatching.clear();
     m_failures = 0;
     m_log.clear();
@@ -148,6 +149,12 @@ void FaultyFileOperations::failAtStep(int step, int errorNumber)
 {
     m_failAt = step;
     m_failError = errorNumber;
+}
+
+void FaultyFileOperations::failFromStep(int step, int errorNumber)
+{
+    m_failFrom = step;
+    m_failFromError = errorNumber;
 }
 
 void FaultyFileOperations::failMatching(const QString &text, int errorNumber)
@@ -165,6 +172,8 @@ std::optional<PackageError> FaultyFileOperations::step(const QString &descriptio
     int error = 0;
     if (m_steps == m_failAt)
         error = m_failError;
+    else if (m_failFrom > 0 && m_steps >= m_failFrom)
+        error = m_failFromError;
     else if (!m_failMatching.isEmpty() && description.contains(m_failMatching))
         error = m_failMatchingError;
     if (error == 0)

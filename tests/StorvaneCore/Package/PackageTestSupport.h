@@ -67,6 +67,9 @@ public:
     void reset();
     // Step k (from 1) fails with errorNumber; 0 fails nothing.
     void failAtStep(int step, int errorNumber = EIO);
+    // Step k and every step after it fail with errorNumber: a file system that turned read-only or full;
+    // 0 fails nothing.
+    void failFromStep(int step, int errorNumber);
     // Every step whose description contains the text fails with errorNumber, from now on.
     void failMatching(const QString &text, int errorNumber);
     void setExchangeUnsupported(bool unsupported) { m_exchangeUnsupported = unsupported; }
@@ -105,6 +108,8 @@ private:
     int m_steps = 0;
     int m_failAt = 0;
     int m_failError = 0;
+    int m_failFrom = 0;
+    int m_failFromError = 0;
     QString m_failMatching;
     int m_failMatchingError = 0;
     int m_failures = 0;

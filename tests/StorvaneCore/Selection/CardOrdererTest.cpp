@@ -285,6 +285,107 @@ TEST_F(CardOrdererTest, AfterSeparationNoSoundCardsOverlap)
         EXPECT_FALSE(orderer.overlaps(*card, cards)) << card->x() << ' ' << card->y();
 }
 
+// The separation as the arrangement defines it, one unit step at a time with the centre of gravity taken
+// anew before every step: the model the orderer's fast separation must match card for card.
+struct ModelCard
+{
+    double x, y, width, height;
+    bool overlaps(const ModelCard &o) const
+    {
+        return o.x <= x + width && o.x + o.width >= x && o.y - o.height / 2 <= y + height / 2
+            && o.y + o.height / 2 >= y - height / 2;
+    }
+};
+
+std::vector<Spot> separatedByUnitSteps(std::vector<ModelCard> cards)
+{
+    const auto overlapsAnother = [&cards](std::size_t card) {
+        for (std::size_t other = 0; other < cards.size(); ++other)
+            if (other != card && cards[card].overlaps(cards[other]))
+                return true;
+        return false;
+    };
+    for (std::size_t index = 0; index < cards.size(); ++index) {
+        ModelCard &card = cards[index];
+        for (int step = 0; step < CardOrderer::maximumSeparationSteps && overlapsAnother(index); ++step) {
+            double cx = 0;
+            double cy = 0;
+            for (const ModelCard &each : cards) {
+                cx += each.x;
+                cy += each.y;
+            }
+            cx /= double(cards.size());
+            cy /= double(cards.size());
+            const double x = cx >= card.x ? card.x - 1 : card.x + 1;
+            const double y = cy >= card.y ? card.y - 1 : card.y + 1;
+            if (x == card.x && y == card.y)
+                break;
+            card.x = x;
+            card.y = y;
+        }
+    }
+    std::vector<Spot> result;
+    for (const ModelCard &card : cards)
+        result.push_back({float(card.x), float(card.y)});
+    return result;
+}
+
+// Heaps of every shape, separated: each card ends exactly where stepping one unit at a time puts it.
+// Stacks (one point, a few points), loose scatters, mixed sizes and fractional places.
+TEST_F(CardOrdererTest, SeparationMatchesStepByStepOnRandomHeaps)
+{
+    std::mt19937 random(2024);
+    for (int heap = 0; heap < 120; ++heap) {
+        SCOPED_TRACE(testing::Message() << "heap " << heap);
+        const int count = 2 + heap % 40;
+        const int spread = std::vector<int>{0, 3, 40, 400, 2000}[std::size_t(heap % 5)];
+        std::uniform_int_distribution<int> place(-spread, spread);
+        std::uniform_int_distribution<int> size(20, 260);
+        std::uniform_int_distribution<int> fraction(0, 3);
+        std::vector<CardSpec> specs;
+        std::vector<ModelCard> model;
+        for (int i = 0; i < count; ++i) {
+            const double x = place(random) + fraction(random) * 0.25;
+            const double y = place(random) - fraction(random) * 0.5;
+            const double width = heap % 3 == 0 ? 216 : size(random);
+            const double height = heap % 3 == 0 ? 160 : size(random);
+            specs.push_back({"card", x, y, width, height});
+            model.push_back({x, y, width, height});
+        }
+        SelectionObjects fresh;
+        CardOrderer separator(fresh);
+        std::vector<Card *> cards;
+        SelectedObjects objects;
+        for (const CardSpec &spec : specs) {
+            cards.push_back(add(spec));
+            objects.push_back(SelectedObject(static_cast<ManagedObject *>(cards.back())));
+        }
+        fresh.activate();
+        fresh.select(SelectionObjectsCategory::select, SelectionObjectsKind::ideaCard, objects, false);
+        ASSERT_EQ(separator.selectedCardsWithoutTimeLine(), cards);
+        separator.separateCards();
+        EXPECT_EQ(spots(cards), separatedByUnitSteps(model));
+    }
+}
+
+// 2,000 cards on one point come apart: each has a place of its own, though the last ones travel farther
+// than 100,000 unit steps, and none overlaps another afterwards. Walking every unit step against every
+// card took minutes for this heap.
+TEST_F(CardOrdererTest, AStackOfTwoThousandCardsComesApart)
+{
+    const std::vector<Card *> cards = select(std::vector<CardSpec>(2000, CardSpec{"card", 300, 200, 216, 160}));
+    orderer.separateCards();
+    std::set<std::pair<float, float>> places;
+    for (Card *card : cards)
+        places.insert({card->x(), card->y()});
+    EXPECT_EQ(places.size(), cards.size()) << "every card has a place of its own";
+    // Neighbours on the diagonals the cards took: no two overlap.
+    std::vector<Card *> sorted = cards;
+    std::sort(sorted.begin(), sorted.end(), [](Card *a, Card *b) { return a->x() < b->x(); });
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
+        EXPECT_FALSE(orderer.overlaps(*sorted[i], {sorted[i + 1]})) << sorted[i]->x() << ' ' << sorted[i]->y();
+}
+
 // --- Grid
 
 TEST_F(CardOrdererTest, GridSetsRowsTopDownAndColumnsFromTheirFirstCard)

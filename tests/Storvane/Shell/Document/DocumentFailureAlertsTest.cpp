@@ -284,6 +284,42 @@ private Q_SLOTS:
             }
         }
     }
+
+    // The file system turns read-only right after the commit's exchange: the folder sync fails and the
+    // exchange cannot be taken back. The package holds the new content, so the save is done, and the
+    // writer learns that the disk did not confirm it.
+    void aSaveTheDiskDidNotConfirmIsDoneWithAWarning()
+    {
+        DocumentWorld documents;
+        const QString package = makeFailureAlertPackage(documents);
+        auto files = std::make_shared<PackageTestSupport::FaultyFileOperations>();
+        PackageEnvironment environment = PackageEnvironment::current();
+        environment.fileOperations = files;
+        PackageEnvironment::setCurrent(environment);
+        Document *document = documents.readDocument(package);
+        documents.edit(*document);
+        files->setStepHook([raw = files.get(), armed = true](int step, const QString &description) mutable {
+            if (armed && description.startsWith(u"exchange "_s)) {
+                raw->failFromStep(step + 1, EROFS);
+                armed = false;
+            }
+        });
+        bool saved = false;
+        document->saveDocument([&](bool ok) { saved = ok; });
+        files->setStepHook({});
+        files->failFromStep(0, 0);
+        QVERIFY(files->failures() > 0);
+        if (!saved && DocumentWorld::shownMessageBox(*document))
+            QFAIL(qPrintable(DocumentWorld::shownMessageBox(*document)->text() + files->log().join(u'\n')));
+        QVERIFY(saved);
+        QVERIFY(!document->isDocumentEdited());
+        QMessageBox *notice = DocumentWorld::shownMessageBox(*document);
+        QVERIFY(notice);
+        QVERIFY2(notice->text().contains(u"“Doc.storvane” was saved"_s) && notice->text().contains(u"did not confirm"_s),
+                 qPrintable(notice->text()));
+        QVERIFY(saveScreen(*notice, u"DocumentSaveUnconfirmed"_s).endsWith(u".png"_s));
+        notice->close();
+    }
 };
 
 STORVANE_QTEST(DocumentFailureAlertsTest)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -506,6 +507,51 @@ TEST_F(LabModelTest, ARelatedPairBesideAFrozenNodeSettlesAtTheSpringsGap)
         model.step();
     // Centring (1) against the spring: 0.5 × (4 − gap) = 1.
     EXPECT_NEAR(gapBetween(hub, partner), 2, 0.3);
+}
+
+// A large sociogram's step shares its pair terms among threads: every node ends exactly where one thread
+// puts it, related pairs and nodes stacked on one point included.
+TEST_F(LabModelTest, ASharedStepLaysOutAsOneThreadDoes)
+{
+    const auto build = [this](LabModel &lab, Sociogram &on) {
+        std::vector<SociogramNode *> made;
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> place(-60, 60);
+        for (size_t i = 0; i < LabModel::sharedPairTermNodes + 50; ++i) {
+            const float x = i % 10 == 0 ? 0.0f : float(place(random));
+            const float y = i % 10 == 0 ? 0.0f : float(place(random));
+            SociogramNode *node = newSociogramNode(document.context(), document.revision(), x, y,
+                                                   QStringLiteral("n%1").arg(i), nullptr, &on, 0, 1);
+            node->transientWidth = 2 + double(i % 3);
+            node->transientHeight = 1;
+            lab.add(*node, x, y);
+            made.push_back(node);
+        }
+        for (size_t i = 0; i + 7 < made.size(); i += 7)
+            lab.add(*newSociogramRelation(document.context(), document.revision(), &on, made[i], made[i + 7],
+                                          QStringLiteral("r"), K, 1, 0));
+        lab.activated = true;
+        return made;
+    };
+    RecordingLabCanvas otherCanvas;
+    LabModel alone(canvas);
+    LabModel shared(otherCanvas);
+    alone.setPairTermWorkers(1);
+    shared.setPairTermWorkers(4);
+    Sociogram *other = newSociogram(document.context(), document.revision(), QStringLiteral("Other"));
+    const std::vector<SociogramNode *> one = build(alone, *sociogram);
+    const std::vector<SociogramNode *> many = build(shared, *other);
+    for (int step = 0; step < 4; ++step) {
+        alone.step();
+        shared.step();
+    }
+    int moved = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_EQ(one[i]->position.x, many[i]->position.x) << i;
+        ASSERT_EQ(one[i]->position.y, many[i]->position.y) << i;
+        moved += one[i]->position.x != one[i]->x() ? 1 : 0;
+    }
+    EXPECT_GT(moved, 100) << "the steps moved the nodes";
 }
 
 TEST_F(LabModelTest, ThreeUnrelatedNodesEndApart)
