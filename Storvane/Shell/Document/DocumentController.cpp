@@ -632,6 +632,10 @@ void DocumentController::wireMenus(SVWindow &window)
     // Never registered with the window's menu entries: the item always works.
     serve(MenuItemId::menuPreferencces, &DocumentController::showPreferences);
     serve(MenuItemId::showManual, &DocumentController::showManual);
+    // Help ▸ Newsletter: the sign-up offered on request, whether or not the launch hint was declined, over
+    // the window the writer asked from.
+    connect(&window.menuAction(MenuItemId::showNewsletter), &QAction::triggered, &window,
+            [this, target = &window] { m_services->showNewsletterSheet(target); });
     // Open Recent, below Open in the window's File menu, filled afresh each time it opens.
     QAction &open = window.menuAction(MenuItemId::openDocument);
     const auto menus = open.associatedObjects();
