@@ -90,11 +90,13 @@ QString LocationReporter::element(Location &location, int &counter)
             ++counter;
     }
 
-    if (options.showLocationArcs() && !location.scenesAsArray().empty()) {
+    // A parent location's arcs are those of its own scenes and of its sub-locations' scenes.
+    const std::vector<Scene *> arcScenes = location.allScenes();
+    if (options.showLocationArcs() && !arcScenes.empty()) {
         const QString headless =
             loc(inBook ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
         text += genericSection<Scene *>(
-            loc(LocalizedString::ANALYZE_LOCATION_ARCS), counter, locationListOf(location.allScenes()), 1,
+            loc(LocalizedString::ANALYZE_LOCATION_ARCS), counter, locationListOf(arcScenes), 1,
             [&headless](Scene *scene) {
                 const QString arc = scene->locationArc();
                 return escaped(scene->heading().value_or(headless)) + u' '
