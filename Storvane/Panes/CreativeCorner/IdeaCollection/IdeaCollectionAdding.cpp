@@ -171,7 +171,8 @@ void IdeaCollectionViewController::addTextCard()
     Revision &revision = m_editorController->revision();
     NewCard settings = cascadedCard(CardKind::vanilla, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
                                     currentIdeaCollection());
-    settings.cardContent = newCardContent(context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
+    // Empty: the board and the inspector invite the text with a hint, which is never content.
+    settings.cardContent = newCardContent(context, &revision, QString());
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
     selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
 }

@@ -589,7 +589,9 @@ private Q_SLOTS:
         QCOMPARE(made->zPosition(), 360.0);
         QVERIFY(made->title() != loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD));
         QVERIFY(made->title().startsWith(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD)));
-        QVERIFY(made->hasInfo());
+        // A new card holds no text: the invitation to write is a hint, never content.
+        QVERIFY(!made->hasInfo());
+        QVERIFY(made->cardContent());
         QCOMPARE(w.selected(Kind::ideaCard), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(made))});
         QCOMPARE(w.aggregation(), std::optional<qint64>(1));
 
