@@ -630,10 +630,13 @@ void IdeaView::updateBorderOfSelectedElements()
     // Each card takes its look once: a card whose look stays as it was repaints nothing.
     const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
     for (IdeaComponent *layer : m_cardViews) {
-        if (std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end())
+        const bool selected = std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end();
+        if (selected)
             layer->ideaSelectedShadow();
         else
             ideaViewUnselectedLook(*layer);
+        // The shadow alone was barely told from an unselected card's.
+        layer->setSelectedLook(selected);
     }
     for (const auto &arrow : m_arrows) {
         CardRelation *relation = arrow->cardRelation();
