@@ -76,6 +76,8 @@ namespace {
 constexpr int helpContentsMinimumWidth = 100;
 constexpr int helpContentsMaximumWidth = 400;
 constexpr int helpContextCharacters = 10;
+// How far a context may reach to finish a word it starts or ends in.
+constexpr int helpContextWordReach = 30;
 constexpr int pageTextReadDelayMs = 300;
 
 QString helpTopLevelCell()
@@ -91,11 +93,29 @@ QString helpNormalCell()
 // The hit with up to 10 characters of `pageText` either side, every line break a blank.
 QString helpHitContext(const QString &pageText, qsizetype at, qsizetype length)
 {
-    const qsizetype from = std::max<qsizetype>(0, at - helpContextCharacters);
-    const qsizetype to = std::min(pageText.size(), at + length + helpContextCharacters);
-    QString context = pageText.mid(from, to - from);
-    context.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    context.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // About ten characters either side, widened to whole words (a word longer than the reach is left
+    // out rather than cut), line breaks and runs of blanks as one blank, and an ellipsis where the
+    // page's text goes on.
+    const auto inWord = [&pageText](qsizetype index) { return !pageText.at(index).isSpace(); };
+    qsizetype from = std::max<qsizetype>(0, at - helpContextCharacters);
+    const qsizetype earliest = std::max<qsizetype>(0, at - helpContextWordReach);
+    while (from > earliest && inWord(from - 1))
+        --from;
+    if (from > 0 && inWord(from - 1))
+        while (from < at && inWord(from))
+            ++from;
+    qsizetype to = std::min(pageText.size(), at + length + helpContextCharacters);
+    const qsizetype latest = std::min(pageText.size(), at + length + helpContextWordReach);
+    while (to < latest && inWord(to))
+        ++to;
+    if (to < pageText.size() && inWord(to))
+        while (to > at + length && inWord(to - 1))
+            --to;
+    QString context = pageText.mid(from, to - from).simplified();
+    if (from > 0)
+        context.prepend(QChar(0x2026));
+    if (to < pageText.size())
+        context.append(QChar(0x2026));
     return context;
 }
 
@@ -321,7 +341,8 @@ void CQMacHelpViewerController::reloadTableOfContents()
         m_tableOfContents->setRootIsDecorated(false);
         for (qsizetype index = 0; index < m_hits->size(); ++index) {
             const SearchHit &hit = m_hits->at(index);
-            auto *item = new QStandardItem(hit.context);
+            // Each hit names its page, so that the list tells where to look before one is chosen.
+            auto *item = new QStandardItem(tr("Page %1: %2").arg(hit.page + 1).arg(hit.context));
             item->setData(hit.page, PageRole);
             item->setData(hit.location, LocationRole);
             item->setData(int(index), HitIndexRole);

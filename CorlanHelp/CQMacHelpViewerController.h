@@ -39,7 +39,7 @@ public:
         int page = 0;
         int textIndex = 0;         // where the hit starts in the page's text
         int length = 0;
-        QString context;           // the hit with up to 10 characters either side, line breaks as blanks
+        QString context;           // the hit with about 10 characters either side in whole words, blanks joined
         // The text's bounds on the page in points, and the top left of the first; found when the hit is
         // chosen.
         QList<QRectF> rectangles;

@@ -205,7 +205,8 @@ private Q_SLOTS:
         QVERIFY(!saveScreen(viewer, u"HelpViewer-section-AnalyzeCast"_s).isEmpty());
     }
 
-    // A search lists its hits with 10 characters either side; no hits, an empty list; clearing the field
+    // A search lists its hits with about 10 characters either side in whole words, each with its page; no
+    // hits, an empty list; clearing the field
     // brings the outline back with its chapters expanded.
     void searchListsHitsWithTheirContext()
     {
@@ -218,7 +219,10 @@ private Q_SLOTS:
         viewer.searchField().setText(u"DEEPEST"_s);
         QVERIFY(viewer.currentSelectionsForSearchStrings());
         // Ten characters either side, each of the line break's two characters a blank.
-        QCOMPARE(viewerContentsDump(viewer), u"Deep  The deepest level the [normalView]\n"_s);
+        // About ten characters either side, widened to whole words, the line break a blank, and the page
+        // named in front.
+        QCOMPARE(viewerContentsDump(viewer), u"Page %1: …Deep The deepest level the… [normalView]\n"_s.arg(
+                                                 fixture.headings[3].page + 1));
         QCOMPARE(viewer.currentSelectionsForSearchStrings()->front().page, fixture.headings[3].page);
 
         viewer.searchField().setText(u"chapter"_s);
@@ -228,7 +232,7 @@ private Q_SLOTS:
         for (const auto &hit : hits) {
             QVERIFY2(hit.context.contains(u"chapter"_s, Qt::CaseInsensitive), qPrintable(hit.context));
             QVERIFY(!hit.context.contains(u'\n') && !hit.context.contains(u'\r'));
-            QVERIFY(hit.context.size() <= 7 + 20);
+            QVERIFY(hit.context.size() <= 7 + 2 * 30 + 2);
             // The hit's place in its page's text, where the page shows it once chosen.
             QCOMPARE(viewer.pdfDocument()->getAllText(hit.page).text().mid(hit.textIndex, hit.length).toLower(),
                      u"chapter"_s);
@@ -237,11 +241,24 @@ private Q_SLOTS:
         }
         // Hits reach across line breaks (two blanks for the PDF's CR LF) and stop at the page's start;
         // the page number at a page's foot is part of its text.
-        QCOMPARE(contexts, (QStringList{u"Chapters  A list "_s, u"st of the chapters below, a"_s,
-                                        u"Chapter 1 Alpha  "_s, u"The first chapter.  1.1 Alp"_s,
-                                        u"the first chapter.  1.1.1 D"_s, u"Chapter 2 Beta  T"_s,
-                                        u"he second chapter, on a pag"_s, u"w another chapter.  3"_s,
-                                        u"Chapter  A chapte"_s, u"hapter  A chapter heading o"_s}));
+        // No hit's context begins or ends in the middle of a word: it is whole words of its page's text,
+        // with an ellipsis where the text goes on; every row names its hit's page.
+        for (qsizetype index = 0; index < hits.size(); ++index) {
+            const auto &hit = hits[index];
+            const QString page = viewer.pdfDocument()->getAllText(hit.page).text().simplified();
+            QString words = hit.context;
+            const bool before = words.startsWith(u'…');
+            const bool after = words.endsWith(u'…');
+            words = words.mid(before ? 1 : 0, words.size() - (before ? 1 : 0) - (after ? 1 : 0));
+            const qsizetype at = page.indexOf(words);
+            QVERIFY2(at >= 0, qPrintable(hit.context));
+            QVERIFY2(at == 0 || page.at(at - 1).isSpace(), qPrintable(hit.context));
+            QVERIFY2(at + words.size() == page.size() || page.at(at + words.size()).isSpace(), qPrintable(hit.context));
+            QCOMPARE(before, at > 0);
+            QVERIFY(viewer.tableOfContentsModel().index(int(index), 0).data().toString().startsWith(
+                u"Page %1: "_s.arg(hit.page + 1)));
+        }
+        QCOMPARE(contexts.front(), u"Chapters A list of…"_s);
         QCOMPARE(viewer.tableOfContents().rootIsDecorated(), false);
         for (int row = 0; row < viewer.tableOfContentsModel().rowCount(); ++row)
             QVERIFY(!viewer.tableOfContentsModel().hasChildren(viewer.tableOfContentsModel().index(row, 0)));
