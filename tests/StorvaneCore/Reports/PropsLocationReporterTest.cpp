@@ -294,16 +294,35 @@ TEST_F(PropsAndLocationReports, LocationSummaryDetailsAndListing)
                                         propsRow("even", QString()), propsRow("odd", propsElementRow)};
     EXPECT_EQ(rows, expected) << describe(rows);
 
-    // The sections listing follows the block in a screenplay too, and takes no step.
+    // In a screenplay (with or without acts) the scenes played here or at a sub-location follow the
+    // block, by their headings in script order; a location without scenes lists none.
+    Location *end = location(QStringLiteral("End"), pier);
+    Scene *first = scene(QStringLiteral("EXT. PIER - DAY"));
+    first->setLocation(pier);
+    Scene *second = scene(QStringLiteral("EXT. PIER - END - NIGHT"));
+    second->setLocation(end);
+    const std::vector<PageRow> listed = pageRows(locationReport({pier, other}, {{FilterNames::showScenes, true}}));
+    const std::vector<PageRow> expectedListing{propsRow("odd", propsElementRow),
+                                               propsRow("even", loc(LocalizedString::ANALYZE_SCENES)),
+                                               propsRow("even", QString()), propsRow("odd", propsElementRow)};
+    ASSERT_EQ(listed, expectedListing) << describe(listed);
+    EXPECT_TRUE(listed[1].html.contains(*first->heading())) << listed[1].html.toStdString();
+    EXPECT_TRUE(listed[2].html.contains(*second->heading())) << listed[2].html.toStdString();
+}
+
+// A book lists the acts (chapters) in which a location or one of its sub-locations is bound.
+TEST_F(PropsAndLocationBookReports, ABookListsTheActsOfALocationAndItsSubLocations)
+{
+    Location *tower = location(QStringLiteral("Tower"));
+    Location *stairs = location(QStringLiteral("Stairs"), tower);
     BaseItem *act = document.item(ItemType::act, QStringLiteral("Act One"));
     TestDocument::append(document.root(), act);
     BaseItem *inAct = document.item(ItemType::scene);
     TestDocument::append(act, inAct);
-    inAct->addToBookLocations(pier);
-    const std::vector<PageRow> listed = pageRows(locationReport({pier, other}, {{FilterNames::showScenes, true}}));
+    inAct->addToBookLocations(stairs);
+    const std::vector<PageRow> listed = pageRows(locationReport({tower}, {{FilterNames::showScenes, true}}));
     const std::vector<PageRow> expectedListing{propsRow("odd", propsElementRow),
-                                               propsRow("even", loc(LocalizedString::ANALYZE_SECTIONS)),
-                                               propsRow("even", propsElementRow)};
+                                               propsRow("even", loc(LocalizedString::ANALYZE_SECTIONS))};
     EXPECT_EQ(listed, expectedListing) << describe(listed);
 }
 
