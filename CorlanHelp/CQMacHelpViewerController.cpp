@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
@@ -24,6 +25,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 
 namespace CQHelpInternal {
 
@@ -177,6 +179,8 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     m_pdfView->setDocumentMargins(QMargins(12, 12, 12, 12));
     m_pdfView->setPageSpacing(12);
     m_overlay->rectangles = [this] { return currentHitRectsInViewport(); };
+    connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+            &CQMacHelpViewerController::followPage);
     connect(m_pdfView->verticalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
     connect(m_pdfView->horizontalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
 
@@ -238,7 +242,17 @@ void CQMacHelpViewerController::openInPreview()
 {
     if (currentHelpURL().isEmpty() || !m_opener)
         return;
-    m_opener(QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(currentHelpURL())));
+    const QString file = CQHelpFolder::urlForPDFFileAtHelpURL(currentHelpURL());
+    if (m_opener(QUrl::fromLocalFile(file)))
+        return;
+    // Without a PDF program the desktop opens nothing and says nothing: the viewer says it.
+    auto *box = new QMessageBox(QMessageBox::Information, CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailed")),
+                                CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailed")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("pdfViewerFailed"));
+    box->setInformativeText(CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailedReason")).arg(file));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 const QString &CQMacHelpViewerController::pageText(int page)
@@ -446,6 +460,35 @@ QList<QRect> CQMacHelpViewerController::currentHitRectsInViewport() const
         shown.append(scaled.translated(page.topLeft()).toAlignedRect());
     }
     return shown;
+}
+
+void CQMacHelpViewerController::followPage(int page)
+{
+    if (m_hits)
+        return;
+    const QModelIndexList selected = m_tableOfContents->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && selected.first().data(PageRole).toInt() == page)
+        return;
+    // The outline runs in the manual's order: the last entry starting on or before the page.
+    QModelIndex found;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < m_contents->rowCount(parent); ++row) {
+            const QModelIndex index = m_contents->index(row, 0, parent);
+            if (index.data(PageRole).toInt() > page)
+                return;
+            found = index;
+            walk(index);
+        }
+    };
+    walk({});
+    const QSignalBlocker quiet(m_tableOfContents->selectionModel());
+    if (!found.isValid()) {
+        m_tableOfContents->selectionModel()->clearSelection();
+    } else {
+        m_tableOfContents->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect);
+        m_tableOfContents->scrollTo(found);
+    }
+    m_tableOfContents->viewport()->update();
 }
 
 void CQMacHelpViewerController::goTo(int page, QPointF location)

@@ -89,6 +89,10 @@ public:
     // The shown hit's marks in the viewport, one per line of text, as the overlay draws them.
     QList<QRect> currentHitRectsInViewport() const;
 
+    // While the contents are shown, marks the last section that starts on or before the page (the one
+    // being read); the section chosen last stays marked while its page is shown.
+    void followPage(int page);
+
 private:
     void goTo(int page, QPointF location);
     void tableOfContentsSelectionChanged();

@@ -26,7 +26,11 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QItemSelectionModel>
 #include <QTest>
+
+#include <functional>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -370,6 +374,45 @@ private Q_SLOTS:
         QCOMPARE(viewer.tableOfContentsModel().rowCount(), 0);
     }
 
+    // Scrolling the manual moves the contents' mark along: the last section starting on or before the
+    // page shown is marked, without the view jumping back to it.
+    void theContentsFollowThePageShown()
+    {
+        CQMacHelpViewerController viewer;
+        viewer.resize(1000, 720);
+        viewer.openWithHelpURL(HelpTestSupport::bundledManualFolder());
+        QVERIFY(viewer.pdfDocument());
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const int pages = viewer.pdfDocument()->pageCount();
+        QVERIFY(pages > 3);
+        QStringList seen;
+        for (const int page : {pages / 2, pages - 1, 1}) {
+            QScrollBar *bar = viewer.pdfView().verticalScrollBar();
+            const QRect rect = viewer.pageRectInViewport(page);
+            bar->setValue(bar->value() + rect.top() + 40);
+            QTRY_COMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+            const QModelIndexList marked = viewer.tableOfContents().selectionModel()->selectedIndexes();
+            QCOMPARE(marked.size(), 1);
+            // The mark's section starts on or before the page, and no later section does.
+            const int markedPage = marked.first().data(CQMacHelpViewerController::PageRole).toInt();
+            QVERIFY(markedPage <= page);
+            const QAbstractItemModel &contents = viewer.tableOfContentsModel();
+            std::function<void(const QModelIndex &)> noLaterStart = [&](const QModelIndex &parent) {
+                for (int row = 0; row < contents.rowCount(parent); ++row) {
+                    const QModelIndex index = contents.index(row, 0, parent);
+                    const int start = index.data(CQMacHelpViewerController::PageRole).toInt();
+                    QVERIFY(start <= markedPage || start > page);
+                    noLaterStart(index);
+                }
+            };
+            noLaterStart({});
+            seen << marked.first().data().toString();
+            // The view stays where it was scrolled to.
+            QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+        }
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), 3);
+    }
+
     // Open in PDF Viewer hands "manual.pdf" of the shown folder to the opener, and nothing before a
     // folder is shown.
     void openInPreviewAsksTheOpener()
@@ -391,6 +434,23 @@ private Q_SLOTS:
         QCOMPARE(fixture.viewer.searchField().placeholderText(), u"Search the manual"_s);
         action->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path()))});
+        QVERIFY(!fixture.viewer.findChild<QMessageBox *>(u"pdfViewerFailed"_s));
+    }
+
+    // Without a program for PDF files the desktop opens nothing: the viewer says so, naming the file,
+    // and keeps showing the manual.
+    void openInPreviewWithoutAViewerSaysSo()
+    {
+        ViewerFixture fixture;
+        fixture.viewer.setOpener([](const QUrl &) { return false; });
+        fixture.viewer.openWithHelpURL(fixture.folder.path());
+        fixture.viewer.openInPreview();
+        auto *box = fixture.viewer.findChild<QMessageBox *>(u"pdfViewerFailed"_s);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"The manual could not be opened in a PDF viewer."_s);
+        QVERIFY(box->informativeText().contains(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path())));
+        QVERIFY(fixture.viewer.pdfDocument());
+        box->close();
     }
 
     // Dragging the divider stops at 100 and 400 pixels; a wider window widens the document, not the
