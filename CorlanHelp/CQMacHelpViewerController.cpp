@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -149,6 +150,15 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     open->setObjectName(QStringLiteral("openInPreview"));
     open->setToolTip(CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerTip")));
     connect(open, &QAction::triggered, this, &CQMacHelpViewerController::openInPreview);
+    m_notice = new QLabel(toolbar);
+    m_notice->setObjectName(QStringLiteral("helpNotice"));
+    m_notice->setContentsMargins(12, 0, 12, 0);
+    QPalette quiet = m_notice->palette();
+    quiet.setColor(QPalette::WindowText, quiet.color(QPalette::PlaceholderText));
+    m_notice->setPalette(quiet);
+    QAction *noticeAction = toolbar->addWidget(m_notice);
+    noticeAction->setObjectName(QStringLiteral("helpNoticeAction"));
+    noticeAction->setVisible(false);
     auto *spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
@@ -236,6 +246,19 @@ void CQMacHelpViewerController::revealSectionIdentifier(const QString &sectionId
         CQHelpOutline::findDestinationForSection(pdfOutline(), currentHelpURL(), sectionIdentifier);
     if (destination)
         goTo(destination->page, destination->location);
+}
+
+void CQMacHelpViewerController::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    if (QAction *action = findChild<QAction *>(QStringLiteral("helpNoticeAction")))
+        action->setVisible(!text.isEmpty());
+}
+
+QString CQMacHelpViewerController::notice() const
+{
+    return m_notice->text();
 }
 
 void CQMacHelpViewerController::openInPreview()

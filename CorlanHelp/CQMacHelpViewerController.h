@@ -65,6 +65,9 @@ public:
     void revealSectionIdentifier(const QString &sectionIdentifier);
     // Opens "manual.pdf" of the shown folder with the opener.
     void openInPreview();
+    // A quiet line in the toolbar beside the manual (no box to close); an empty text takes it away.
+    void showNotice(const QString &text);
+    QString notice() const;
     void searchFieldChanged();
     void reloadTableOfContents();
 
@@ -104,6 +107,7 @@ private:
     void findHitBounds(SearchHit &hit);
 
     QLineEdit *m_searchField;
+    class QLabel *m_notice = nullptr;
     QSplitter *m_splitter;
     QTreeView *m_tableOfContents;
     QStandardItemModel *m_contents;
