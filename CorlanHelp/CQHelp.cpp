@@ -82,8 +82,15 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
 {
     checkPrerequisites([this, sectionIdentifier](const std::optional<CQHelpError> &error) {
         if (error) {
-            presentError(*error);
-            return;
+            // A newer manual that could not be downloaded is no reason to show none: the manual already
+            // here opens, with a quiet word, rather than an alert and nothing.
+            const bool manualHere = checkIfCurrentVersionIsAvailableInLocalCache().helpURL
+                || (m_delegate && m_delegate->bundledHelpFolder());
+            if (!manualHere) {
+                presentError(*error);
+                return;
+            }
+            m_newerManualMissed = true;
         }
         std::optional<QString> folder = checkIfCurrentVersionIsAvailableInLocalCache().helpURL;
         if (!folder && m_delegate)
@@ -96,6 +103,14 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
             m_manualOpener(*folder, sectionIdentifier);
         else
             CQMacHelpViewerController::shared().openWithHelpURL(*folder, sectionIdentifier);
+        if (m_newerManualMissed && !m_newerManualMissedTold) {
+            m_newerManualMissedTold = true;
+            const QString text = CQHelpStrings::localized(QStringLiteral("HelpNewerManualNotDownloaded"));
+            if (m_noticePresenter)
+                m_noticePresenter(text);
+            else
+                CQMacHelpViewerController::shared().showNotice(text);
+        }
     });
 }
 
@@ -116,8 +131,10 @@ void CQHelp::checkPrerequisites(const Completion &completion)
         return;
     }
     makeSureThatHelpDescriptionIsUpToDate([this, done](const std::optional<CQHelpError> &error) {
-        // A server that cannot be reached or answers nonsense is no reason to hide a manual already here.
+        // A server that cannot be reached or answers nonsense is no reason to hide a manual already here;
+        // the writer is told, quietly, that it is not the newest.
         if (error) {
+            m_newerManualMissed = true;
             useCacheOrBundled(done, *error);
             return;
         }

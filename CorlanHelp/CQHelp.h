@@ -145,6 +145,10 @@ public:
     void setErrorPresenter(ErrorPresenter presenter) { m_errorPresenter = std::move(presenter); }
     using ManualOpener = std::function<void(const QString &helpFolder, const std::optional<QString> &section)>;
     void setManualOpener(ManualOpener opener) { m_manualOpener = std::move(opener); }
+    // How a quiet word beside the shown manual reaches the writer; the viewer's notice line unless
+    // replaced.
+    using NoticePresenter = std::function<void(const QString &text)>;
+    void setNoticePresenter(NoticePresenter presenter) { m_noticePresenter = std::move(presenter); }
     // Forgets the index, as a new run would.
     void forgetHelpDescription() { m_helpDescription.reset(); }
 
@@ -176,4 +180,9 @@ private:
     qint64 m_maximumDownloadBytes = maximumArchiveBytes;
     ErrorPresenter m_errorPresenter;
     ManualOpener m_manualOpener;
+    NoticePresenter m_noticePresenter;
+    // A newer manual was wanted but could not be had, and the one already here is shown instead; told
+    // once a run, beside the manual.
+    bool m_newerManualMissed = false;
+    bool m_newerManualMissedTold = false;
 };

@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
@@ -24,6 +26,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 
 namespace CQHelpInternal {
 
@@ -76,6 +79,8 @@ namespace {
 constexpr int helpContentsMinimumWidth = 100;
 constexpr int helpContentsMaximumWidth = 400;
 constexpr int helpContextCharacters = 10;
+// How far a context may reach to finish a word it starts or ends in.
+constexpr int helpContextWordReach = 30;
 constexpr int pageTextReadDelayMs = 300;
 
 QString helpTopLevelCell()
@@ -91,11 +96,29 @@ QString helpNormalCell()
 // The hit with up to 10 characters of `pageText` either side, every line break a blank.
 QString helpHitContext(const QString &pageText, qsizetype at, qsizetype length)
 {
-    const qsizetype from = std::max<qsizetype>(0, at - helpContextCharacters);
-    const qsizetype to = std::min(pageText.size(), at + length + helpContextCharacters);
-    QString context = pageText.mid(from, to - from);
-    context.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    context.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // About ten characters either side, widened to whole words (a word longer than the reach is left
+    // out rather than cut), line breaks and runs of blanks as one blank, and an ellipsis where the
+    // page's text goes on.
+    const auto inWord = [&pageText](qsizetype index) { return !pageText.at(index).isSpace(); };
+    qsizetype from = std::max<qsizetype>(0, at - helpContextCharacters);
+    const qsizetype earliest = std::max<qsizetype>(0, at - helpContextWordReach);
+    while (from > earliest && inWord(from - 1))
+        --from;
+    if (from > 0 && inWord(from - 1))
+        while (from < at && inWord(from))
+            ++from;
+    qsizetype to = std::min(pageText.size(), at + length + helpContextCharacters);
+    const qsizetype latest = std::min(pageText.size(), at + length + helpContextWordReach);
+    while (to < latest && inWord(to))
+        ++to;
+    if (to < pageText.size() && inWord(to))
+        while (to > at + length && inWord(to - 1))
+            --to;
+    QString context = pageText.mid(from, to - from).simplified();
+    if (from > 0)
+        context.prepend(QChar(0x2026));
+    if (to < pageText.size())
+        context.append(QChar(0x2026));
     return context;
 }
 
@@ -127,6 +150,15 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     open->setObjectName(QStringLiteral("openInPreview"));
     open->setToolTip(CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerTip")));
     connect(open, &QAction::triggered, this, &CQMacHelpViewerController::openInPreview);
+    m_notice = new QLabel(toolbar);
+    m_notice->setObjectName(QStringLiteral("helpNotice"));
+    m_notice->setContentsMargins(12, 0, 12, 0);
+    QPalette quiet = m_notice->palette();
+    quiet.setColor(QPalette::WindowText, quiet.color(QPalette::PlaceholderText));
+    m_notice->setPalette(quiet);
+    QAction *noticeAction = toolbar->addWidget(m_notice);
+    noticeAction->setObjectName(QStringLiteral("helpNoticeAction"));
+    noticeAction->setVisible(false);
     auto *spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
@@ -157,6 +189,8 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     m_pdfView->setDocumentMargins(QMargins(12, 12, 12, 12));
     m_pdfView->setPageSpacing(12);
     m_overlay->rectangles = [this] { return currentHitRectsInViewport(); };
+    connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+            &CQMacHelpViewerController::followPage);
     connect(m_pdfView->verticalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
     connect(m_pdfView->horizontalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
 
@@ -214,11 +248,34 @@ void CQMacHelpViewerController::revealSectionIdentifier(const QString &sectionId
         goTo(destination->page, destination->location);
 }
 
+void CQMacHelpViewerController::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    if (QAction *action = findChild<QAction *>(QStringLiteral("helpNoticeAction")))
+        action->setVisible(!text.isEmpty());
+}
+
+QString CQMacHelpViewerController::notice() const
+{
+    return m_notice->text();
+}
+
 void CQMacHelpViewerController::openInPreview()
 {
     if (currentHelpURL().isEmpty() || !m_opener)
         return;
-    m_opener(QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(currentHelpURL())));
+    const QString file = CQHelpFolder::urlForPDFFileAtHelpURL(currentHelpURL());
+    if (m_opener(QUrl::fromLocalFile(file)))
+        return;
+    // Without a PDF program the desktop opens nothing and says nothing: the viewer says it.
+    auto *box = new QMessageBox(QMessageBox::Information, CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailed")),
+                                CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailed")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("pdfViewerFailed"));
+    box->setInformativeText(CQHelpStrings::localized(QStringLiteral("HelpOpenInPDFViewerFailedReason")).arg(file));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 const QString &CQMacHelpViewerController::pageText(int page)
@@ -321,7 +378,8 @@ void CQMacHelpViewerController::reloadTableOfContents()
         m_tableOfContents->setRootIsDecorated(false);
         for (qsizetype index = 0; index < m_hits->size(); ++index) {
             const SearchHit &hit = m_hits->at(index);
-            auto *item = new QStandardItem(hit.context);
+            // Each hit names its page, so that the list tells where to look before one is chosen.
+            auto *item = new QStandardItem(tr("Page %1: %2").arg(hit.page + 1).arg(hit.context));
             item->setData(hit.page, PageRole);
             item->setData(hit.location, LocationRole);
             item->setData(int(index), HitIndexRole);
@@ -425,6 +483,35 @@ QList<QRect> CQMacHelpViewerController::currentHitRectsInViewport() const
         shown.append(scaled.translated(page.topLeft()).toAlignedRect());
     }
     return shown;
+}
+
+void CQMacHelpViewerController::followPage(int page)
+{
+    if (m_hits)
+        return;
+    const QModelIndexList selected = m_tableOfContents->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && selected.first().data(PageRole).toInt() == page)
+        return;
+    // The outline runs in the manual's order: the last entry starting on or before the page.
+    QModelIndex found;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < m_contents->rowCount(parent); ++row) {
+            const QModelIndex index = m_contents->index(row, 0, parent);
+            if (index.data(PageRole).toInt() > page)
+                return;
+            found = index;
+            walk(index);
+        }
+    };
+    walk({});
+    const QSignalBlocker quiet(m_tableOfContents->selectionModel());
+    if (!found.isValid()) {
+        m_tableOfContents->selectionModel()->clearSelection();
+    } else {
+        m_tableOfContents->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect);
+        m_tableOfContents->scrollTo(found);
+    }
+    m_tableOfContents->viewport()->update();
 }
 
 void CQMacHelpViewerController::goTo(int page, QPointF location)

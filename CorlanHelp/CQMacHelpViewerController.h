@@ -39,7 +39,7 @@ public:
         int page = 0;
         int textIndex = 0;         // where the hit starts in the page's text
         int length = 0;
-        QString context;           // the hit with up to 10 characters either side, line breaks as blanks
+        QString context;           // the hit with about 10 characters either side in whole words, blanks joined
         // The text's bounds on the page in points, and the top left of the first; found when the hit is
         // chosen.
         QList<QRectF> rectangles;
@@ -65,6 +65,9 @@ public:
     void revealSectionIdentifier(const QString &sectionIdentifier);
     // Opens "manual.pdf" of the shown folder with the opener.
     void openInPreview();
+    // A quiet line in the toolbar beside the manual (no box to close); an empty text takes it away.
+    void showNotice(const QString &text);
+    QString notice() const;
     void searchFieldChanged();
     void reloadTableOfContents();
 
@@ -89,6 +92,10 @@ public:
     // The shown hit's marks in the viewport, one per line of text, as the overlay draws them.
     QList<QRect> currentHitRectsInViewport() const;
 
+    // While the contents are shown, marks the last section that starts on or before the page (the one
+    // being read); the section chosen last stays marked while its page is shown.
+    void followPage(int page);
+
 private:
     void goTo(int page, QPointF location);
     void tableOfContentsSelectionChanged();
@@ -100,6 +107,7 @@ private:
     void findHitBounds(SearchHit &hit);
 
     QLineEdit *m_searchField;
+    class QLabel *m_notice = nullptr;
     QSplitter *m_splitter;
     QTreeView *m_tableOfContents;
     QStandardItemModel *m_contents;

@@ -126,12 +126,11 @@ QString CharacterReporter::header(const Charakter &charakter, int counter) const
                  + pluralize(loc(LocalizedString::ANALYZE_REPORTER_SOCIOGRAM), sociograms) + characterFragmentJ;
     }
 
+    // The line under the name is the actor who plays the character; a character nobody plays yet (or a book's)
+    // keeps the line empty rather than show some other text there.
     QString actor;
-    if (!book()) {
+    if (!book() && !onlyBlanksAndTabs(charakter.actor()))
         actor = charakter.actor();
-        if (onlyBlanksAndTabs(actor))
-            actor = loc(LocalizedString::ANALYZE_CHARACTERS_SOCIOGRAMS);
-    }
     const QString name = charakter.name().isEmpty() ? QStringLiteral("-") : escaped(charakter.name());
 
     QString block;

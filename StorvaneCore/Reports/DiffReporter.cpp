@@ -218,7 +218,8 @@ std::optional<QString> DiffReporter::report()
         if (options.showOnlyDifferences() && row.second && controller()) {
             // One heading per page: several changes on one page share it.
             const QString label = controller()->pageFor(ModelReportController::item(row.second));
-            if (!label.isEmpty() && label != lastPageLabel) {
+            // A paragraph on an unnumbered page (the title page's "-") gets no heading of its own.
+            if (!label.isEmpty() && label != QStringLiteral("-") && label != lastPageLabel) {
                 table += QStringLiteral("<tr><td><h4 style='margin-top:2em'>") + loc(LocalizedString::ANALYZE_PAGE)
                     + QLatin1Char(' ') + label.toHtmlEscaped() + QStringLiteral("</h4></td>")
                     + (options.onlyLastRevision() ? QString() : QStringLiteral("<td/>")) + QStringLiteral("</tr>");
@@ -235,5 +236,9 @@ std::optional<QString> DiffReporter::report()
     const QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
     // Inserted words sit on a light green in either appearance: dark text, not the dark page's light one.
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
-        + QStringLiteral("ins { color: #1e1e1e; }\n</style></head><body>") + body + QStringLiteral("</body></html>");
+        + QStringLiteral("ins { color: #1e1e1e; }\n")
+        // The columns share the page's width whatever their text: a few short differences kept them
+        // as narrow as their words.
+        + QStringLiteral("table { width: 100%; table-layout: fixed; }\n</style></head><body>") + body
+        + QStringLiteral("</body></html>");
 }

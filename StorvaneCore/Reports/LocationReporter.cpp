@@ -80,8 +80,24 @@ QString LocationReporter::element(Location &location, int &counter)
                        counter);
     ++counter;
 
-    if (options.showScenes())
-        text += sectionReporting(counter, ModelReportController::element(&location));
+    if (options.showScenes()) {
+        if (inBook) {
+            text += sectionReporting(counter, ModelReportController::element(&location));
+        } else {
+            // A screenplay's acts are optional, and its scenes name their location in their headings:
+            // the scenes played here or at any sub-location, in script order, as the props report lists
+            // a prop's scenes. (The acts listing alone was empty for a script without acts.)
+            const std::vector<Scene *> scenes = location.orderedScenesAndSubscenesAsArray();
+            if (!scenes.empty()) {
+                const QString headless = loc(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+                text += genericSection<Scene *>(loc(LocalizedString::ANALYZE_SCENES), counter,
+                                                locationListOf(scenes), 1, [&headless](Scene *scene) {
+                                                    return escaped(scene->heading().value_or(headless));
+                                                });
+                ++counter;
+            }
+        }
+    }
 
     if (options.showDetails()) {
         const QStringList lines = escapedLines(stored(location.details()));
@@ -90,11 +106,13 @@ QString LocationReporter::element(Location &location, int &counter)
             ++counter;
     }
 
-    if (options.showLocationArcs() && !location.scenesAsArray().empty()) {
+    // A parent location's arcs are those of its own scenes and of its sub-locations' scenes.
+    const std::vector<Scene *> arcScenes = location.allScenes();
+    if (options.showLocationArcs() && !arcScenes.empty()) {
         const QString headless =
             loc(inBook ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
         text += genericSection<Scene *>(
-            loc(LocalizedString::ANALYZE_LOCATION_ARCS), counter, locationListOf(location.allScenes()), 1,
+            loc(LocalizedString::ANALYZE_LOCATION_ARCS), counter, locationListOf(arcScenes), 1,
             [&headless](Scene *scene) {
                 const QString arc = scene->locationArc();
                 return escaped(scene->heading().value_or(headless)) + u' '

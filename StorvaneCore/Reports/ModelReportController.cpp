@@ -8,12 +8,22 @@
 #include "Model/Props.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Scene.h"
 #include "Model/Text.h"
 
 // A ReportItem handle is the address of a BaseItem; a ReportElement handle is the address of the
 // ManagedObject part of a character, location or prop, so that its kind can be asked back.
 
 namespace {
+
+// Whether `location` is `outer` or lies somewhere below it.
+bool isWithin(const Location *location, const Location *outer)
+{
+    for (const Location *each = location; each; each = each->parent())
+        if (each == outer)
+            return true;
+    return false;
+}
 
 const ManagedObject *object(const ReportElement *element)
 {
@@ -128,8 +138,16 @@ bool ModelReportController::contains(const ReportItem *who, const ReportElement 
     const ManagedObject *linked = object(element);
     if (dynamic_cast<const Charakter *>(linked))
         return item->bookCharacters().contains(linked);
-    if (dynamic_cast<const Location *>(linked))
-        return item->bookLocations().contains(linked);
+    if (const auto *location = dynamic_cast<const Location *>(linked)) {
+        // A location holds its sub-locations: a parent whose scenes all name one of its times of day or
+        // rooms is where those scenes play, and its report lists them. A screenplay's scene plays at the
+        // location its heading names.
+        for (const Location *bound : item->bookLocations())
+            if (isWithin(bound, location))
+                return true;
+        const auto *scene = dynamic_cast<const Scene *>(item);
+        return scene && isWithin(scene->location(), location);
+    }
     if (dynamic_cast<const Props *>(linked))
         return item->bookProps().contains(linked);
     return false;

@@ -230,7 +230,10 @@ QString Reporter::style(int fontSize, bool showGray) const
     rule("*", {text("-webkit-print-color-adjust: exact"), text("font: system")});
     comment("/* The 'titles' in the left column, 'DESCRIPTION', 'MEDIA', etc */");
     rule(".section", {text("text-align:right")});
-    rule(".odd_row,.even_row", {text("display: flex"), text("padding:0"), text("margin:0")});
+    // A row is printed whole: a page break never parts an attribute's name from its value or a picture
+    // from its caption (a row taller than a page is still cut, where it must be).
+    rule(".odd_row,.even_row", {text("display: flex"), text("padding:0"), text("margin:0"), text("break-inside: avoid"),
+                                text("page-break-inside: avoid")});
     rule(".odd_row .column1", {colored("background-color:", getCol(namedColorOddRowCol1, showGray)),
                                text("flex: 25%"), text("padding: 20px")});
     rule(".even_row .column1", {colored("background-color:", getCol(namedColorEvenRowCol1, showGray)),

@@ -431,6 +431,7 @@ void grid(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
         // The column's card may itself be placed in it: later rows compare with where it went.
         const PlacedCard &column = cards[*start];
         std::optional<double> widest;
+        std::vector<std::size_t> members;
         for (std::size_t row = 0; row < rows.size(); ++row) {
             if (heads[row] == rows[row].size())
                 continue;
@@ -438,12 +439,17 @@ void grid(std::vector<PlacedCard> &cards, const std::vector<std::size_t> &list)
             if (!column.overlapsX(head))
                 continue;
             head.x = left + column.width / 2;
+            members.push_back(rows[row][heads[row]]);
             ++heads[row];
             widest = widest ? std::max(*widest, head.width) : head.width;
         }
         // Only a card of negative width can leave a column empty; the rest keep their x.
         if (!widest)
             return;
+        // Each card is centred in its column by its own width, so that one wider than the card that
+        // started the column (a picture, a time line) never reaches into the column before.
+        for (std::size_t index : members)
+            cards[index].x = left + *widest / 2;
         left += *widest + CardOrderer::gap;
     }
 }
@@ -671,7 +677,8 @@ void CardOrderer::separateCards()
 
 void CardOrderer::groupGrid()
 {
-    CardOrdererInternal::CardSheet sheet(selectedCardsWithoutTimeLine());
+    // Time lines take their place like every other card: left out, they lay across the arranged ones.
+    CardOrdererInternal::CardSheet sheet(selectedCards());
     CardOrdererInternal::grid(sheet.cards, sheet.sound);
     sheet.writeBack();
 }
@@ -688,9 +695,12 @@ void CardOrderer::groupComponentsForGiven(double maxLength, const std::vector<Ca
 
 void CardOrderer::groupKeepingAspectRatio()
 {
+    // Time lines are laid out with the other cards (see groupGrid()), in the rows they lie in.
+    const CardOrdererInternal::CardSheet all(selectedCards());
     std::vector<Card *> list;
-    for (const Row &row : getCardRows())
-        list.insert(list.end(), row.begin(), row.end());
+    for (const CardOrdererInternal::IndexRow &row : CardOrdererInternal::rowsOf(all.cards, all.sound))
+        for (std::size_t index : row)
+            list.push_back(all.cards[index].card);
     CardOrdererInternal::CardSheet sheet(list);
     CardOrdererInternal::keepAspectRatio(sheet.cards, sheet.sound);
     sheet.writeBack();

@@ -49,7 +49,8 @@ public:
     double aspectRatio(const std::vector<Card *> &cards) const;
     // The selected idea cards, images, time lines and title cards, in that order of kinds.
     std::vector<Card *> selectedCards() const;
-    // selectedCards() without the time lines: every arrangement works on this list.
+    // selectedCards() without the time lines: the rows, the separation and the reading order work on
+    // this list; the grid and the lines arrange every selected card, time lines too.
     std::vector<Card *> selectedCardsWithoutTimeLine() const;
     // The row through the card: the cards left of it (smaller midx), the card, the cards right of it
     // (greater midx), each side by midx and holding only cards that overlap the card itself vertically.
@@ -73,7 +74,8 @@ public:
     // stack of thousands of cards comes apart in a fraction of a second.
     void separateCards();
     // Separates the cards, then sets them out in their rows (upper edges on one line per row) and in
-    // columns (one x per column, from the width of the card that started the column).
+    // columns (the cards that meet the card that started a column; each column as wide as its widest
+    // card, its cards centred in it), so that no two cards overlap whatever their sizes.
     void groupGrid();
     // Lays the cards out in lines from the first card's upper-left corner: a line closes after the card
     // that makes the sum of its widths exceed maxLength. The first card keeps its place.

@@ -316,6 +316,60 @@ private Q_SLOTS:
         }
     }
 
+    // When a newer manual was wanted but could not be had (the list unreadable, the archive missing),
+    // the manual already here opens with one quiet word, once a run; offline nothing is said.
+    void aMissedNewerManualIsToldOnceBesideTheBundledOne_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("indexServed");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("list unreadable") << true << false << 1;
+        QTest::newRow("archive missing") << true << true << 1;
+        QTest::newRow("offline") << false << false << 0;
+    }
+    void aMissedNewerManualIsToldOnceBesideTheBundledOne()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, indexServed);
+        QFETCH(int, notices);
+        HelpManagerFixture fixture;
+        QVERIFY(fixture.listening);
+        fixture.reachability->setReachable(online);
+        if (indexServed) {
+            fixture.serveIndex(helpIndex(3, {u"en"_s}));
+            fixture.serveArchive(u"en"_s, LocalHttpServer::status(404, "Not Found"));
+        } else {
+            fixture.server.route("GET", "/Manuals/Storvane/help.json", LocalHttpServer::status(503, "Service Unavailable"));
+        }
+        fixture.delegate.bundled = HelpTestSupport::bundledManualFolder();
+        for (int time = 0; time < 2; ++time) {
+            QVERIFY(fixture.open());
+            QCOMPARE(fixture.errors.size(), 0);
+            QCOMPARE(fixture.opened.size(), time + 1);
+            QCOMPARE(fixture.opened.back().folder, HelpTestSupport::bundledManualFolder());
+            QCOMPARE(fixture.notices.size(), notices);
+        }
+        if (notices)
+            QCOMPARE(fixture.notices.front(),
+                     u"A newer manual could not be downloaded: this is the manual already on this computer."_s);
+    }
+
+    // The viewer shows a notice as a quiet line in its toolbar, and takes it away again.
+    void theViewerShowsANoticeInItsToolbar()
+    {
+        CQMacHelpViewerController viewer;
+        viewer.resize(1000, 720);
+        viewer.openWithHelpURL(HelpTestSupport::bundledManualFolder());
+        auto *line = viewer.findChild<QLabel *>(u"helpNotice"_s);
+        QVERIFY(line);
+        QVERIFY(!line->isVisible());
+        viewer.showNotice(u"Older manual."_s);
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(viewer.notice(), u"Older manual."_s);
+        viewer.showNotice(QString());
+        QTRY_VERIFY(!line->isVisible());
+    }
+
     // Online with the server down, a cached manual opens instead of the error.
     void serverDownOpensTheCache()
     {

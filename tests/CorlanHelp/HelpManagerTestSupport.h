@@ -64,6 +64,7 @@ struct HelpManagerFixture
     CQHelp help{std::unique_ptr<CQReachability>(reachability)};
     QList<CQHelpError> errors;
     QList<OpenedManual> opened;
+    QStringList notices;
     bool listening = false;
 
     HelpManagerFixture()
@@ -77,6 +78,7 @@ struct HelpManagerFixture
         help.setManualOpener([this](const QString &folder, const std::optional<QString> &section) {
             opened.append({folder, section});
         });
+        help.setNoticePresenter([this](const QString &text) { notices.append(text); });
     }
 
     QString cacheBase() const { return root.filePath(QStringLiteral("cache")); }

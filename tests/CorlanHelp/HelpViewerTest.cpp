@@ -26,7 +26,11 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QItemSelectionModel>
 #include <QTest>
+
+#include <functional>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -205,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(!saveScreen(viewer, u"HelpViewer-section-AnalyzeCast"_s).isEmpty());
     }
 
-    // A search lists its hits with 10 characters either side; no hits, an empty list; clearing the field
+    // A search lists its hits with about 10 characters either side in whole words, each with its page; no
+    // hits, an empty list; clearing the field
     // brings the outline back with its chapters expanded.
     void searchListsHitsWithTheirContext()
     {
@@ -218,7 +223,10 @@ private Q_SLOTS:
         viewer.searchField().setText(u"DEEPEST"_s);
         QVERIFY(viewer.currentSelectionsForSearchStrings());
         // Ten characters either side, each of the line break's two characters a blank.
-        QCOMPARE(viewerContentsDump(viewer), u"Deep  The deepest level the [normalView]\n"_s);
+        // About ten characters either side, widened to whole words, the line break a blank, and the page
+        // named in front.
+        QCOMPARE(viewerContentsDump(viewer), u"Page %1: …Deep The deepest level the… [normalView]\n"_s.arg(
+                                                 fixture.headings[3].page + 1));
         QCOMPARE(viewer.currentSelectionsForSearchStrings()->front().page, fixture.headings[3].page);
 
         viewer.searchField().setText(u"chapter"_s);
@@ -228,7 +236,7 @@ private Q_SLOTS:
         for (const auto &hit : hits) {
             QVERIFY2(hit.context.contains(u"chapter"_s, Qt::CaseInsensitive), qPrintable(hit.context));
             QVERIFY(!hit.context.contains(u'\n') && !hit.context.contains(u'\r'));
-            QVERIFY(hit.context.size() <= 7 + 20);
+            QVERIFY(hit.context.size() <= 7 + 2 * 30 + 2);
             // The hit's place in its page's text, where the page shows it once chosen.
             QCOMPARE(viewer.pdfDocument()->getAllText(hit.page).text().mid(hit.textIndex, hit.length).toLower(),
                      u"chapter"_s);
@@ -237,11 +245,24 @@ private Q_SLOTS:
         }
         // Hits reach across line breaks (two blanks for the PDF's CR LF) and stop at the page's start;
         // the page number at a page's foot is part of its text.
-        QCOMPARE(contexts, (QStringList{u"Chapters  A list "_s, u"st of the chapters below, a"_s,
-                                        u"Chapter 1 Alpha  "_s, u"The first chapter.  1.1 Alp"_s,
-                                        u"the first chapter.  1.1.1 D"_s, u"Chapter 2 Beta  T"_s,
-                                        u"he second chapter, on a pag"_s, u"w another chapter.  3"_s,
-                                        u"Chapter  A chapte"_s, u"hapter  A chapter heading o"_s}));
+        // No hit's context begins or ends in the middle of a word: it is whole words of its page's text,
+        // with an ellipsis where the text goes on; every row names its hit's page.
+        for (qsizetype index = 0; index < hits.size(); ++index) {
+            const auto &hit = hits[index];
+            const QString page = viewer.pdfDocument()->getAllText(hit.page).text().simplified();
+            QString words = hit.context;
+            const bool before = words.startsWith(u'…');
+            const bool after = words.endsWith(u'…');
+            words = words.mid(before ? 1 : 0, words.size() - (before ? 1 : 0) - (after ? 1 : 0));
+            const qsizetype at = page.indexOf(words);
+            QVERIFY2(at >= 0, qPrintable(hit.context));
+            QVERIFY2(at == 0 || page.at(at - 1).isSpace(), qPrintable(hit.context));
+            QVERIFY2(at + words.size() == page.size() || page.at(at + words.size()).isSpace(), qPrintable(hit.context));
+            QCOMPARE(before, at > 0);
+            QVERIFY(viewer.tableOfContentsModel().index(int(index), 0).data().toString().startsWith(
+                u"Page %1: "_s.arg(hit.page + 1)));
+        }
+        QCOMPARE(contexts.front(), u"Chapters A list of…"_s);
         QCOMPARE(viewer.tableOfContents().rootIsDecorated(), false);
         for (int row = 0; row < viewer.tableOfContentsModel().rowCount(); ++row)
             QVERIFY(!viewer.tableOfContentsModel().hasChildren(viewer.tableOfContentsModel().index(row, 0)));
@@ -353,6 +374,45 @@ private Q_SLOTS:
         QCOMPARE(viewer.tableOfContentsModel().rowCount(), 0);
     }
 
+    // Scrolling the manual moves the contents' mark along: the last section starting on or before the
+    // page shown is marked, without the view jumping back to it.
+    void theContentsFollowThePageShown()
+    {
+        CQMacHelpViewerController viewer;
+        viewer.resize(1000, 720);
+        viewer.openWithHelpURL(HelpTestSupport::bundledManualFolder());
+        QVERIFY(viewer.pdfDocument());
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const int pages = viewer.pdfDocument()->pageCount();
+        QVERIFY(pages > 3);
+        QStringList seen;
+        for (const int page : {pages / 2, pages - 1, 1}) {
+            QScrollBar *bar = viewer.pdfView().verticalScrollBar();
+            const QRect rect = viewer.pageRectInViewport(page);
+            bar->setValue(bar->value() + rect.top() + 40);
+            QTRY_COMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+            const QModelIndexList marked = viewer.tableOfContents().selectionModel()->selectedIndexes();
+            QCOMPARE(marked.size(), 1);
+            // The mark's section starts on or before the page, and no later section does.
+            const int markedPage = marked.first().data(CQMacHelpViewerController::PageRole).toInt();
+            QVERIFY(markedPage <= page);
+            const QAbstractItemModel &contents = viewer.tableOfContentsModel();
+            std::function<void(const QModelIndex &)> noLaterStart = [&](const QModelIndex &parent) {
+                for (int row = 0; row < contents.rowCount(parent); ++row) {
+                    const QModelIndex index = contents.index(row, 0, parent);
+                    const int start = index.data(CQMacHelpViewerController::PageRole).toInt();
+                    QVERIFY(start <= markedPage || start > page);
+                    noLaterStart(index);
+                }
+            };
+            noLaterStart({});
+            seen << marked.first().data().toString();
+            // The view stays where it was scrolled to.
+            QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+        }
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), 3);
+    }
+
     // Open in PDF Viewer hands "manual.pdf" of the shown folder to the opener, and nothing before a
     // folder is shown.
     void openInPreviewAsksTheOpener()
@@ -374,6 +434,23 @@ private Q_SLOTS:
         QCOMPARE(fixture.viewer.searchField().placeholderText(), u"Search the manual"_s);
         action->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path()))});
+        QVERIFY(!fixture.viewer.findChild<QMessageBox *>(u"pdfViewerFailed"_s));
+    }
+
+    // Without a program for PDF files the desktop opens nothing: the viewer says so, naming the file,
+    // and keeps showing the manual.
+    void openInPreviewWithoutAViewerSaysSo()
+    {
+        ViewerFixture fixture;
+        fixture.viewer.setOpener([](const QUrl &) { return false; });
+        fixture.viewer.openWithHelpURL(fixture.folder.path());
+        fixture.viewer.openInPreview();
+        auto *box = fixture.viewer.findChild<QMessageBox *>(u"pdfViewerFailed"_s);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"The manual could not be opened in a PDF viewer."_s);
+        QVERIFY(box->informativeText().contains(CQHelpFolder::urlForPDFFileAtHelpURL(fixture.folder.path())));
+        QVERIFY(fixture.viewer.pdfDocument());
+        box->close();
     }
 
     // Dragging the divider stops at 100 and 400 pixels; a wider window widens the document, not the

@@ -95,6 +95,7 @@ const MenuRow rows[] = {
     {Id::renameDocument, "renameDocument", "Rena&me…", Route::command, {}},
     {Id::quit, "quit", "&Quit", Route::command, Key::Quit},
     {Id::showManual, "showManual", "Storvane &Help", Route::command, Key::HelpContents},
+    {Id::showNewsletter, "showNewsletter", "Storvane &Newsletter…", Route::command, {}},
     {Id::touchStrip, "touchStrip", "Touch Strip", Route::touchStrip, {}},
 };
 
@@ -140,7 +141,8 @@ MainMenu::MainMenu()
           separator, Id::menuSplitview, Id::menuHorizontalSplitview, Id::menuTwoPageView, Id::menuShowRuler,
           Id::menuWordCount, separator, Id::touchStrip}},
         {QStringLiteral("&Window"), {Id::menuCloneWindow, Id::menuShowStartupWindow}},
-        {QStringLiteral("&Help"), {Id::showManual, separator, Id::menuMonkey}},
+        // The Monkey Test is a developer's tool: no menu a writer sees carries it.
+        {QStringLiteral("&Help"), {Id::showManual, separator, Id::showNewsletter}},
     };
 }
 

@@ -87,6 +87,7 @@ enum class MenuItemId {
     renameDocument,
     quit,
     showManual,
+    showNewsletter,
     // The checkable switch of the window's touch strip.
     touchStrip,
 };

@@ -19,7 +19,13 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
+
+// Room kept free on either side of a text tab's label, and the smallest size a label shrinks to.
+constexpr qreal textTabPadding = 4;
+constexpr int smallestTextTabSize = 9;
 
 // Draws a label whose bottom-left corner is at `origin`, counted y-up in a view `height` high.
 void drawLabel(QPainter &painter, const QString &label, const QFont &font, const QColor &color,
@@ -145,11 +151,19 @@ void SimpleToolbarItem::paintVertical(QPainter &painter, bool inactive, const QC
     }
     if (view != nullptr)
         return;
+    // A label wider than its tab (three tabs in a narrow inspector) takes a smaller size, down to a
+    // legible one, and is elided after that: neighbouring labels never run into each other.
     QFont font = SimpleToolbarFonts::systemFont(12, QFont::Bold);
     font.setKerning(false);
-    const qreal x = CGIntFloat((width() - SimpleToolbarFonts::labelWidth(label, font)) / 2);
+    const qreal room = std::max<qreal>(0, width() - 2 * textTabPadding);
+    for (int size = 11; size >= smallestTextTabSize && SimpleToolbarFonts::labelWidth(label, font) > room; --size) {
+        font = SimpleToolbarFonts::systemFont(size, QFont::Bold);
+        font.setKerning(false);
+    }
+    const QString shown = QFontMetricsF(font).elidedText(label, Qt::ElideRight, room);
+    const qreal x = CGIntFloat((width() - SimpleToolbarFonts::labelWidth(shown, font)) / 2);
     const qreal y = CGIntFloat((h - SimpleToolbarFonts::labelHeight(font)) / 2);
-    drawLabel(painter, label, font, selected ? selectedTextColor() : standardTextColor(), {x, y}, h);
+    drawLabel(painter, shown, font, selected ? selectedTextColor() : standardTextColor(), {x, y}, h);
 }
 
 void SimpleToolbarItem::paintHorizontal(QPainter &painter, bool inactive, const QColor &accent)

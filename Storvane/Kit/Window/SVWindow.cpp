@@ -127,6 +127,16 @@ void SVWindow::buildMenuBar()
         }
         validateOnOpening(*menu);
     }
+    // An item that no menu carries (the developer's Monkey Test) keeps an action of its own, which
+    // nothing a writer sees reaches.
+    for (const MenuItem &item : description.items()) {
+        if (m_actions[std::size_t(item.id)])
+            continue;
+        auto *action = new MenuAction(item.title, this);
+        action->startCounting();
+        action->setProperty(itemProperty, int(item.id));
+        m_actions[std::size_t(item.id)] = action;
+    }
     setMenuBar(bar);
 }
 

@@ -45,6 +45,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCborArray>
+#include <QCborValue>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -124,6 +126,37 @@ void tearDownOpenDocuments()
 }
 
 const QString windowFrameKey = QStringLiteral("MainWindow");
+
+// The pane each recently shown document was left on: its file's absolute path and the pane's index,
+// most recent first, kept for so many documents. A preference of this computer, not part of the
+// document: switching panes is no edit.
+const QString lastPanesKey = QStringLiteral("LastPaneOfDocuments");
+constexpr qsizetype lastPanesKept = 100;
+
+QCborArray documentLastPanes()
+{
+    const std::optional<QByteArray> stored = UserDefaults::standard().data(lastPanesKey);
+    return stored ? QCborValue::fromCbor(*stored).toArray() : QCborArray();
+}
+
+std::optional<int> documentLastPane(const QString &path)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    for (const QCborValue &entry : documentLastPanes())
+        if (entry.toArray().at(0).toString() == key)
+            return int(entry.toArray().at(1).toInteger(-1));
+    return std::nullopt;
+}
+
+void rememberDocumentLastPane(const QString &path, int pane)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QCborArray kept{QCborArray{key, pane}};
+    for (const QCborValue &entry : documentLastPanes())
+        if (entry.toArray().at(0).toString() != key && kept.size() < lastPanesKept)
+            kept.append(entry);
+    UserDefaults::standard().setData(lastPanesKey, QCborValue(kept).toCbor());
+}
 
 } // namespace
 
@@ -445,7 +478,10 @@ void Document::showWindow()
     window.setUndoOwner(this);
     if (m_imageSource)
         copyExampleAssets();
-    select(0);
+    // A document opens on the pane it was left on (Write the first time, and for a new or imported one).
+    const std::optional<int> lastPane = m_fileUrl ? documentLastPane(*m_fileUrl) : std::nullopt;
+    if (!lastPane || !select(*lastPane))
+        select(0);
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     Mood::createEmojis(context, m_isExample);
 
@@ -570,6 +606,8 @@ bool Document::select(int pane)
     if (result) {
         m_lastOpenedPane = pane;
         toolbar()->select(pane);
+        if (m_fileUrl)
+            rememberDocumentLastPane(*m_fileUrl, pane);
     }
     std::weak_ptr<const void> alive = m_lifetime;
     dispatcher().addPostAction(QStringLiteral("selectpane"), [this, alive] {
@@ -705,6 +743,8 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
     if (kind == SaveKind::saveAs) {
         m_fileUrl = package.url();
         m_explicitName.reset();
+        if (m_lastOpenedPane)
+            rememberDocumentLastPane(*m_fileUrl, *m_lastOpenedPane);
     }
     m_autosaveFailureTold = false;
     clearChangeCount();

@@ -177,7 +177,10 @@ void LaunchServices::showNewsletterSheet(QWidget *window)
     NewsletterSheet::Options options;
     options.source = NewsletterSubscription::source(QCoreApplication::applicationName(),
                                                     QCoreApplication::applicationVersion());
-    NewsletterSheet::openAsSheet(window, std::move(options));
+    NewsletterSheet *sheet = NewsletterSheet::openAsSheet(window, std::move(options));
+    // On the dark start window, a dark sheet.
+    if (sheet && qobject_cast<ChooserMainView *>(window))
+        sheet->setPalette(ChooserMainView::companionPalette());
 }
 
 AdsQuery::Parameters LaunchServices::adsParameters()
@@ -317,6 +320,9 @@ void DocumentController::showPreferences()
 {
     if (!m_preferencesController)
         m_preferencesController = std::make_unique<PreferencesController>(*m_defaults);
+    // Over the dark start window, the window takes its colours; over a document, the application's.
+    if (QWidget *window = m_preferencesController->window())
+        window->setPalette(m_chooser && m_chooser->isVisible() ? ChooserMainView::companionPalette() : QPalette());
     m_preferencesController->show();
 }
 
@@ -632,6 +638,10 @@ void DocumentController::wireMenus(SVWindow &window)
     // Never registered with the window's menu entries: the item always works.
     serve(MenuItemId::menuPreferencces, &DocumentController::showPreferences);
     serve(MenuItemId::showManual, &DocumentController::showManual);
+    // Help ▸ Newsletter: the sign-up offered on request, whether or not the launch hint was declined, over
+    // the window the writer asked from.
+    connect(&window.menuAction(MenuItemId::showNewsletter), &QAction::triggered, &window,
+            [this, target = &window] { m_services->showNewsletterSheet(target); });
     // Open Recent, below Open in the window's File menu, filled afresh each time it opens.
     QAction &open = window.menuAction(MenuItemId::openDocument);
     const auto menus = open.associatedObjects();

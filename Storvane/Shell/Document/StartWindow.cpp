@@ -476,6 +476,40 @@ void ChooserMainView::resizeEvent(QResizeEvent *)
     layoutViews();
 }
 
+QPalette ChooserMainView::companionPalette()
+{
+    QPalette palette;
+    const QColor window(46, 50, 62);
+    const QColor field(30, 33, 42);
+    const QColor text(232, 234, 240);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, field);
+        palette.setColor(group, QPalette::AlternateBase, window);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Button, QColor(64, 70, 86));
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::ToolTipBase, field);
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::PlaceholderText, QColor(150, 156, 170));
+        palette.setColor(group, QPalette::Highlight, QColor(60, 120, 216));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, QColor(150, 196, 255));
+        palette.setColor(group, QPalette::Light, QColor(84, 90, 106));
+        palette.setColor(group, QPalette::Midlight, QColor(72, 78, 94));
+        palette.setColor(group, QPalette::Mid, QColor(40, 44, 54));
+        palette.setColor(group, QPalette::Dark, QColor(24, 26, 32));
+        palette.setColor(group, QPalette::Shadow, QColor(10, 10, 12));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, window);
+    palette.setColor(QPalette::Disabled, QPalette::Base, field);
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(56, 60, 72));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(130, 134, 146));
+    return palette;
+}
+
 void ChooserMainView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange) {

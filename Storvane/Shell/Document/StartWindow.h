@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -200,6 +201,10 @@ class ChooserMainView final : public QWidget
     Q_OBJECT
 public:
     explicit ChooserMainView(ClickMutex *mutex, QWidget *parent = nullptr);
+
+    // The colours of a window shown over the start window (Preferences, the newsletter sheet): dark like
+    // the start window itself, so that no light dialog sits on it.
+    static QPalette companionPalette();
 
     ChooserPageContainer *recentDocumentsPageChooser() const { return m_recent; }
     ChooserPageContainer *templatesPageChooser() const { return m_templates; }

@@ -525,6 +525,37 @@ private Q_SLOTS:
         QCOMPARE(hosting->grab().toImage().pixelColor(5, 5).rgb(), QColor(Qt::red).rgb());
     }
 
+    // Text tabs narrower than their labels (three in a narrow inspector) keep every label inside its own
+    // tab, a few pixels clear of the edges: the labels never run into each other.
+    void narrowTextTabsKeepTheirLabelsApart()
+    {
+        ApplicationAppearance light(Appearance::Light);
+        for (const int width : {250, 180, 120}) {
+            SimpleToolbar bar;
+            bar.resize(width, 30);
+            QList<SimpleToolbarItem *> items;
+            for (const QString &label : {QStringLiteral("Script Notes"), QStringLiteral("General Notes"),
+                                         QStringLiteral("Attributes")})
+                items << bar.add(std::nullopt, label, {}, std::nullopt, {Kind::keepsSelected, Kind::single}, nullptr);
+            bar.layoutItems();
+            for (SimpleToolbarItem *item : std::as_const(items)) {
+                const QImage image = item->grab().toImage();
+                const QRgb background = image.pixel(0, 0);
+                int inked = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixel(x, y) == background)
+                            continue;
+                        ++inked;
+                        QVERIFY2(x >= 2 && x < image.width() - 2,
+                                 qPrintable(QStringLiteral("%1 at %2 in %3").arg(item->label).arg(x).arg(width)));
+                    }
+                }
+                QVERIFY2(inked > 0, qPrintable(item->label));
+            }
+        }
+    }
+
     void barsRepaintWhenAnyWindowIsActivated()
     {
         Windows windows;

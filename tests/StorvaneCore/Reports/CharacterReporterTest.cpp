@@ -219,7 +219,6 @@ TEST_F(CharacterReporterTest, TheHeaderWithAndWithoutPicture)
     const QString expectedPlain =
         QStringLiteral("<div class=odd_row><div class=\"column2 div_actor\">\n<div class=char_name style=\"margin-top:100px;\">\nBen"
                        "\n</div>\n<div  style=\"margin-bottom:10px;\">\n<h2>")
-        + loc(LocalizedString::ANALYZE_CHARACTERS_SOCIOGRAMS)
         + QStringLiteral("</h2>\n</div>\n\n</div>\n<div class=\"attribs\">\n</div></div>");
     EXPECT_TRUE(plain.contains(expectedPlain)) << plain.toStdString();
 
@@ -232,7 +231,8 @@ TEST_F(CharacterReporterTest, TheHeaderWithAndWithoutPicture)
 
 TEST_F(CharacterReporterTest, PlaceholdersForMissingNamesAndBlankActors)
 {
-    const QString sociogramsText = loc(LocalizedString::ANALYZE_CHARACTERS_SOCIOGRAMS);
+    // A character without an actor gets an empty actor line, never the text of some other key.
+    const QString noActor;
     const struct
     {
         QString name;
@@ -240,8 +240,8 @@ TEST_F(CharacterReporterTest, PlaceholdersForMissingNamesAndBlankActors)
         QString shownName;
         QString shownActor;
     } cases[] = {
-        {QString(), QString(), QStringLiteral("-"), sociogramsText},
-        {QStringLiteral("Cleo"), QStringLiteral(" \t "), QStringLiteral("Cleo"), sociogramsText},
+        {QString(), QString(), QStringLiteral("-"), noActor},
+        {QStringLiteral("Cleo"), QStringLiteral(" \t "), QStringLiteral("Cleo"), noActor},
         {QStringLiteral("Cleo"), QStringLiteral("  Max  "), QStringLiteral("Cleo"), QStringLiteral("  Max  ")},
     };
     for (const auto &c : cases) {

@@ -275,6 +275,30 @@ TEST(DiffReporter, OnlyDifferencesHeadsChangedRowsWithTheirPage)
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Two fish. | "))) << rows[2].toStdString();
     EXPECT_EQ(rows[3], QStringLiteral("## ") + page + QStringLiteral(" 4"));
     EXPECT_EQ(rows[4], QStringLiteral(" | <ins>New.</ins>"));
+    // The two columns take the page's width between them, however short the differences are.
+    EXPECT_TRUE(html.contains(QStringLiteral("table { width: 100%; table-layout: fixed; }"))) << html.toStdString();
+}
+
+// A change on the title page, whose page label is "-", is shown without a "Page -" heading; the next
+// numbered page still gets its heading.
+TEST(DiffReporter, OnlyDifferencesGivesNoHeadingForAnUnnumberedPage)
+{
+    DiffRevisions revisions(threeParagraphs, {{"a", "One fish!"}, {"b", "Two fish."}, {"c", "Red fish!"}});
+    const QList<const BaseItem *> after = diffItems(*revisions.secondRevision);
+    ASSERT_EQ(after.size(), 3);
+    const ModelReportController controller(revisions.secondRevision, [&](const BaseItem &item) {
+        return &item == after[0] ? QStringLiteral("-") : QStringLiteral("1");
+    });
+    DiffReporter reporter(nullptr, {revisions.firstRevision(), revisions.secondRevision},
+                          FilterObject(onlyDifferences), nullptr, &controller, false);
+    const QString html = reporter.report().value_or(QString());
+    const QString page = loc(LocalizedString::ANALYZE_PAGE);
+    const QStringList rows = diffTableRows(plainMarks(html));
+    ASSERT_EQ(rows.size(), 3) << html.toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("One fish. | "))) << rows[0].toStdString();
+    EXPECT_EQ(rows[1], QStringLiteral("## ") + page + QStringLiteral(" 1"));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Red fish. | "))) << rows[2].toStdString();
+    EXPECT_FALSE(html.contains(page + QStringLiteral(" -"))) << html.toStdString();
 }
 
 // A reporter kept over several reports (as the change-log panel keeps one) reuses the marks of pairs

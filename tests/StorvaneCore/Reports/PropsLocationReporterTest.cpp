@@ -224,8 +224,56 @@ TEST_F(PropsAndLocationReports, LocationArcsCoverOwnAndSubLocationScenes)
 
     Location *garden = location(QStringLiteral("Garden"));
     Location *pond = location(QStringLiteral("Pond"), garden);
-    scene(QStringLiteral("EXT. GARDEN - POND - DAY"))->setLocation(pond);
-    EXPECT_EQ(pageRows(locationReport({garden}, arcs)).size(), 1u) << "no own scenes: no arcs";
+    Scene *atThePond = scene(QStringLiteral("EXT. GARDEN - POND - DAY"));
+    atThePond->setLocation(pond);
+    // A parent whose scenes all hang on a sub-location ("747 / FLYING") still reports them.
+    const std::vector<PageRow> parentRows = pageRows(locationReport({garden}, arcs));
+    ASSERT_EQ(parentRows.size(), 2u) << describe(parentRows);
+    EXPECT_TRUE(parentRows[1].html.contains(*atThePond->heading())) << parentRows[1].html.toStdString();
+    Location *empty = location(QStringLiteral("Shed"));
+    EXPECT_EQ(pageRows(locationReport({empty}, arcs)).size(), 1u) << "no scenes anywhere below: no arcs";
+}
+
+// The scenes listing of a parent location gathers the scenes bound to it, to any of its sub-locations,
+// or whose heading names one of them; a sibling's scenes stay out.
+TEST_F(PropsAndLocationReports, AParentLocationListsItsSubLocationsScenes)
+{
+    Location *plane = location(QStringLiteral("747"));
+    Location *flying = location(QStringLiteral("Flying"), plane);
+    Location *cockpit = location(QStringLiteral("Cockpit"), flying);
+    Location *airport = location(QStringLiteral("Airport"));
+    Scene *inFlight = scene(QStringLiteral("INT. 747 - FLYING - NIGHT"));
+    inFlight->setLocation(flying);
+    Scene *upFront = scene(QStringLiteral("INT. 747 - FLYING - COCKPIT - NIGHT"));
+    upFront->setLocation(cockpit);
+    Scene *gate = scene(QStringLiteral("INT. AIRPORT - DAY"));
+    gate->setLocation(airport);
+    const ModelReportController controller(document.revision());
+    const struct
+    {
+        Location *element;
+        std::vector<Scene *> in;
+        std::vector<Scene *> out;
+    } cases[] = {
+        {plane, {inFlight, upFront}, {gate}},
+        {flying, {inFlight, upFront}, {gate}},
+        {cockpit, {upFront}, {inFlight, gate}},
+        {airport, {gate}, {inFlight, upFront}},
+    };
+    for (const auto &c : cases) {
+        const ReportElement *element = ModelReportController::element(c.element);
+        for (Scene *each : c.in)
+            EXPECT_TRUE(controller.contains(ModelReportController::item(each), element))
+                << c.element->name().toStdString() << " / " << each->heading()->toStdString();
+        for (Scene *each : c.out)
+            EXPECT_FALSE(controller.contains(ModelReportController::item(each), element))
+                << c.element->name().toStdString() << " / " << each->heading()->toStdString();
+    }
+    // A passage bound to the cockpit in its own right counts for the plane too.
+    Scene *bound = scene(QStringLiteral("INT. HANGAR - DAY"));
+    bound->addToBookLocations(cockpit);
+    EXPECT_TRUE(controller.contains(ModelReportController::item(bound), ModelReportController::element(plane)));
+    EXPECT_FALSE(controller.contains(ModelReportController::item(bound), ModelReportController::element(airport)));
 }
 
 TEST_F(PropsAndLocationReports, LocationSummaryDetailsAndListing)
@@ -246,16 +294,35 @@ TEST_F(PropsAndLocationReports, LocationSummaryDetailsAndListing)
                                         propsRow("even", QString()), propsRow("odd", propsElementRow)};
     EXPECT_EQ(rows, expected) << describe(rows);
 
-    // The sections listing follows the block in a screenplay too, and takes no step.
+    // In a screenplay (with or without acts) the scenes played here or at a sub-location follow the
+    // block, by their headings in script order; a location without scenes lists none.
+    Location *end = location(QStringLiteral("End"), pier);
+    Scene *first = scene(QStringLiteral("EXT. PIER - DAY"));
+    first->setLocation(pier);
+    Scene *second = scene(QStringLiteral("EXT. PIER - END - NIGHT"));
+    second->setLocation(end);
+    const std::vector<PageRow> listed = pageRows(locationReport({pier, other}, {{FilterNames::showScenes, true}}));
+    const std::vector<PageRow> expectedListing{propsRow("odd", propsElementRow),
+                                               propsRow("even", loc(LocalizedString::ANALYZE_SCENES)),
+                                               propsRow("even", QString()), propsRow("odd", propsElementRow)};
+    ASSERT_EQ(listed, expectedListing) << describe(listed);
+    EXPECT_TRUE(listed[1].html.contains(*first->heading())) << listed[1].html.toStdString();
+    EXPECT_TRUE(listed[2].html.contains(*second->heading())) << listed[2].html.toStdString();
+}
+
+// A book lists the acts (chapters) in which a location or one of its sub-locations is bound.
+TEST_F(PropsAndLocationBookReports, ABookListsTheActsOfALocationAndItsSubLocations)
+{
+    Location *tower = location(QStringLiteral("Tower"));
+    Location *stairs = location(QStringLiteral("Stairs"), tower);
     BaseItem *act = document.item(ItemType::act, QStringLiteral("Act One"));
     TestDocument::append(document.root(), act);
     BaseItem *inAct = document.item(ItemType::scene);
     TestDocument::append(act, inAct);
-    inAct->addToBookLocations(pier);
-    const std::vector<PageRow> listed = pageRows(locationReport({pier, other}, {{FilterNames::showScenes, true}}));
+    inAct->addToBookLocations(stairs);
+    const std::vector<PageRow> listed = pageRows(locationReport({tower}, {{FilterNames::showScenes, true}}));
     const std::vector<PageRow> expectedListing{propsRow("odd", propsElementRow),
-                                               propsRow("even", loc(LocalizedString::ANALYZE_SECTIONS)),
-                                               propsRow("even", propsElementRow)};
+                                               propsRow("even", loc(LocalizedString::ANALYZE_SECTIONS))};
     EXPECT_EQ(listed, expectedListing) << describe(listed);
 }
 

@@ -309,6 +309,8 @@ text-align:right;
 display: flex;
 padding:0;
 margin:0;
+break-inside: avoid;
+page-break-inside: avoid;
 }
 .odd_row .column1 {
 background-color:#ffffff;

@@ -397,22 +397,74 @@ TEST_F(CardOrdererTest, GridSetsRowsTopDownAndColumnsFromTheirFirstCard)
                                               {"D", 150, 0, 200, 60}});
     orderer.groupGrid();
     // The top row's upper edge is at its first card's former y (100); the next row's 40 + 10 lower.
-    // Column one starts at A's left edge, column two 100 + 10 right of it; B's width sets D's x. The
+    // Column one starts at A's left edge and is as wide as A; column two starts 100 + 10 right of it
+    // and is as wide as D (200): B and D are centred in it, so D does not reach back over C. The
     // damaged card stays out of it.
-    EXPECT_EQ(spots(cards), (std::vector<Spot>{{0, 80}, {110, 80}, {50, float(nan)}, {0, 20}, {110, 20}}));
+    EXPECT_EQ(spots(cards), (std::vector<Spot>{{0, 80}, {160, 80}, {50, float(nan)}, {0, 20}, {160, 20}}));
 }
 
-TEST_F(CardOrdererTest, GridOfNothingOrOnlyTimeLinesChangesNothing)
+// Whatever the sizes (text cards, pictures, time lines), the grid and the lines leave no selected card
+// over another.
+TEST_F(CardOrdererTest, GridAndLinesLeaveNoCardOverAnother)
+{
+    const auto box = [](const Card *card) {
+        return QRectF(card->x() - card->width() / 2.0, card->y() - card->height() / 2.0, card->width(), card->height());
+    };
+    for (const bool grid : {true, false}) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << (grid ? "grid" : "lines") << " seed " << seed);
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<int> place(-300, 300);
+            const CardSpec kinds[] = {{"text", 0, 0, 200, 160},
+                                      {"picture", 0, 0, 400, 266, CardKind::image},
+                                      {"line", 0, 0, 600, 45, CardKind::timeline},
+                                      {"title", 0, 0, 200, 160, CardKind::title},
+                                      {"tall", 0, 0, 133, 400, CardKind::image}};
+            std::vector<CardSpec> specs;
+            for (int i = 0; i < 9; ++i) {
+                CardSpec spec = kinds[std::size_t(random()) % std::size(kinds)];
+                spec.x = place(random);
+                spec.y = place(random);
+                specs.push_back(spec);
+            }
+            SelectionObjects fresh;
+            CardOrderer arranger(fresh);
+            std::vector<Card *> cards;
+            std::map<SelectionObjectsKind, SelectedObjects> byKind;
+            for (const CardSpec &spec : specs) {
+                cards.push_back(add(spec));
+                byKind[cards.back()->selectionKind()].push_back(SelectedObject(static_cast<ManagedObject *>(cards.back())));
+            }
+            fresh.activate();
+            for (const auto &[kind, objects] : byKind)
+                fresh.select(SelectionObjectsCategory::select, kind, objects, false);
+            if (grid)
+                arranger.groupGrid();
+            else
+                arranger.groupKeepingAspectRatio();
+            for (std::size_t i = 0; i < cards.size(); ++i)
+                for (std::size_t j = i + 1; j < cards.size(); ++j)
+                    EXPECT_FALSE(box(cards[i]).intersects(box(cards[j])))
+                        << cards[i]->title().toStdString() << ' ' << i << " and " << cards[j]->title().toStdString()
+                        << ' ' << j;
+        }
+    }
+}
+
+TEST_F(CardOrdererTest, GridOfNothingChangesNothingAndTimeLinesAreArrangedToo)
 {
     orderer.groupGrid();
     orderer.groupKeepingAspectRatio();
     EXPECT_TRUE(orderer.getCardRows().empty());
     EXPECT_TRUE(orderer.cardsOrderedByRowAndCol().empty());
+    // Two time lines on one spot: the grid pulls them apart and stacks them, like any cards; they still
+    // stay out of the rows and the reading order.
     const std::vector<Card *> lines =
         select({{"one", 5, 7, 100, 40, CardKind::timeline}, {"two", 5, 7, 100, 40, CardKind::timeline}});
     orderer.groupGrid();
-    orderer.groupKeepingAspectRatio();
-    EXPECT_EQ(spots(lines), (std::vector<Spot>{{5, 7}, {5, 7}}));
+    EXPECT_EQ(spots(lines), (std::vector<Spot>{{-36, -63}, {-36, -13}}));
+    EXPECT_TRUE(orderer.getCardRows().empty());
+    EXPECT_TRUE(orderer.cardsOrderedByRowAndCol().empty());
 }
 
 // --- Lines

@@ -11,6 +11,8 @@ namespace {
 
 constexpr qreal singleLineSpacing = -15;
 constexpr qreal ruleBelowBaseline = 2;
+constexpr int placeholderPixelSize = 12;
+const QColor placeholderColor(0x8c, 0x8c, 0x8c);
 
 AttributedString laidText(const std::optional<AttributedString> &string)
 {
@@ -40,6 +42,26 @@ void AttributedStringWithLinesLayer::setAttString(const std::optional<Attributed
     m_string = std::move(shown);
     m_frame.reset();
     setNeedsDisplay();
+}
+
+void AttributedStringWithLinesLayer::setPlaceholder(const std::optional<QString> &text)
+{
+    if (text == m_placeholder)
+        return;
+    m_placeholder = text;
+    setNeedsDisplay();
+}
+
+bool AttributedStringWithLinesLayer::showsPlaceholder() const
+{
+    return m_placeholder && !m_placeholder->isEmpty() && (!m_string || m_string->string().trimmed().isEmpty());
+}
+
+void AttributedStringWithLinesLayer::print(QPainter &painter) const
+{
+    m_printing = true;
+    Layer::print(painter);
+    m_printing = false;
 }
 
 void AttributedStringWithLinesLayer::boundsDidChange()
@@ -96,6 +118,14 @@ void AttributedStringWithLinesLayer::draw(QPainter &painter) const
     drawUpright(painter, box, [&] {
         painter.setPen(Qt::black);
         laidFrame().draw(painter, box.topLeft());
+        if (showsPlaceholder() && !m_printing) {
+            // From the top, over the first ruled line, in the grey of a field's hint.
+            painter.setPen(placeholderColor);
+            QFont font = painter.font();
+            font.setPixelSize(placeholderPixelSize);
+            painter.setFont(font);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *m_placeholder);
+        }
     });
     std::vector<QLineF> lines = rules();
     for (QLineF &rule : lines)
@@ -115,4 +145,5 @@ void AttributedStringWithLinesLayer::copyState(Layer &copy) const
     auto &lines = static_cast<AttributedStringWithLinesLayer &>(copy);
     lines.color = color;
     lines.setAttString(m_string);
+    lines.m_placeholder = m_placeholder;
 }

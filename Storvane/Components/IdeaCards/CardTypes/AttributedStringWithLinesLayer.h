@@ -32,6 +32,14 @@ public:
     // The UTF-16 count of the text laid out (what fits).
     qsizetype shownLength() const;
 
+    // A hint shown in grey on screen while the text is empty (none: nothing). It is no content: it is
+    // never printed and never counts as the card's text.
+    const std::optional<QString> &placeholder() const { return m_placeholder; }
+    void setPlaceholder(const std::optional<QString> &text);
+    // Whether the hint shows now: there is one and the text is empty.
+    bool showsPlaceholder() const;
+    void print(QPainter &painter) const override;
+
 protected:
     void draw(QPainter &painter) const override;
     std::unique_ptr<Layer> makeCopy() const override;
@@ -42,5 +50,8 @@ private:
     const TextFrame &laidFrame() const;
 
     std::optional<AttributedString> m_string;
+    std::optional<QString> m_placeholder;
     mutable std::unique_ptr<TextFrame> m_frame;
+    // Set while print() runs, so that draw() leaves the hint out of the printed page.
+    mutable bool m_printing = false;
 };

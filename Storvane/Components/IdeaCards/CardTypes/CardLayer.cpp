@@ -8,6 +8,8 @@
 #include "Model/CardContent.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Services/ColorExtensions.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 #include "Tree/TextSlice.h"
 
 std::optional<AttributedString> CardLayer::textOf(const Card *card)
@@ -37,6 +39,9 @@ CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewCon
     t([&] { setBounds(QRectF(QPointF(0, 0), shown)); });
     auto body = bodyTextLayer();
     body->setContentsScale(2 * parentViewContentsScale);
+    // On the board an empty card invites its text; in a strip or a report it stays blank.
+    if (!forceWidth)
+        body->setPlaceholder(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
     m_bodyText = static_cast<AttributedStringWithLinesLayer *>(addSublayer(std::move(body)));
     refresh(parentViewContentsScale);
     setUpCardFrame();

@@ -15,6 +15,20 @@ QColor titleBackgroundColorOf(const Card *card)
     return color(card ? int(card->titleBackgroundColor()) : 7, CGColorSet::backgroundColors);
 }
 
+namespace {
+
+// The ring of the selected look: drawn on screen, left out of every print of the board.
+class IdeaSelectionRingLayer final : public Layer
+{
+public:
+    void print(QPainter &) const override { }
+};
+
+// Above the card's own parts (the picture lies at +9), below the next card (cards stack 10 apart).
+constexpr qreal ideaSelectionRingZ = 9.5;
+
+} // namespace
+
 IdeaComponent::IdeaComponent(IdeaViewProtocol *ideaView, Card *card, qreal, qint64 size)
     : m_ideaView(ideaView)
     , m_card(card)
@@ -150,4 +164,44 @@ void IdeaComponent::refreshCardBorder(qreal width, qreal height)
         setBorderWidth(0.5);
         setBorderColor(darker(titleBackgroundColorOf(m_card), 0.8));
     });
+}
+
+QColor IdeaComponent::selectionRingColor()
+{
+    return QColor(0x1e, 0x7c, 0xf2);
+}
+
+void IdeaComponent::setSelectedLook(bool selected)
+{
+    if (!selected && !m_selectionRing)
+        return;
+    t([&] {
+        if (!m_selectionRing) {
+            m_selectionRing = addSublayer(std::make_unique<IdeaSelectionRingLayer>());
+            m_selectionRing->setActions(Layer::noActions());
+            m_selectionRing->setBorderColor(selectionRingColor());
+            m_selectionRing->setBorderWidth(selectionRingWidth);
+            m_selectionRing->setCornerRadius(cardCornerRadius);
+        }
+        m_selectionRing->setHidden(!selected);
+        placeSelectionRing();
+    });
+}
+
+const Layer *IdeaComponent::selectionRing() const
+{
+    return m_selectionRing && !m_selectionRing->isHidden() ? m_selectionRing : nullptr;
+}
+
+void IdeaComponent::boundsDidChange()
+{
+    Layer::boundsDidChange();
+    if (m_selectionRing)
+        t([&] { placeSelectionRing(); });
+}
+
+void IdeaComponent::placeSelectionRing()
+{
+    m_selectionRing->setFrame(bounds());
+    m_selectionRing->setZPosition(zPosition() + ideaSelectionRingZ);
 }

@@ -89,6 +89,14 @@ public:
     // The two dynamic lines through a resize handle at a host pixel point: horizontal, then vertical.
     void addSnapLinesResizing(SnapLineSink &container, const QPointF &pos) const;
 
+    // The selected look besides the stronger shadow: a ring in the selection colour along the card's
+    // edge, over its own parts. It follows the card's size, shows on screen only and is never printed.
+    void setSelectedLook(bool selected);
+    // The ring, while the card has the selected look; none otherwise.
+    const Layer *selectionRing() const;
+    static QColor selectionRingColor();
+    static constexpr qreal selectionRingWidth = 3;
+
 protected:
     qreal hostZoom() const;
     // The common frame of text, title and image cards at creation: clear, subtly shadowed, not clipped,
@@ -97,10 +105,16 @@ protected:
     // At every refresh: the shadow follows the size; the border is the title colour darkened.
     void refreshCardBorder(qreal width, qreal height);
 
+    void boundsDidChange() override;
+
 private:
+    void placeSelectionRing();
+
     IdeaViewProtocol *m_ideaView;
     Card *m_card;
     qint64 m_size;
+    // Made on the first selection, then hidden and shown; owned by the layer tree.
+    Layer *m_selectionRing = nullptr;
 };
 
 // The colour of the card's title bar in the current appearance; that of palette index 7 without a card.

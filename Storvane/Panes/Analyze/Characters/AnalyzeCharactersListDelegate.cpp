@@ -12,42 +12,60 @@
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <tuple>
 
 namespace {
 
-// The box with a text field preset to the default limit; the answer comes when the box closes.
+// The box asking for the limit: its question, the text field preset to the default limit, then the
+// buttons below them; the answer comes when the box closes.
 void askDialogueLimitInBox(QWidget *window, AnalyzeCharactersListDelegate::LimitAnswer answer)
 {
-    auto *box = new QMessageBox(window);
+    auto *box = new QDialog(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Question);
-    box->setText(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_MESSAGE_TEXT));
-    box->setInformativeText(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_INFORMATIVE_TEXT));
-    QPushButton *ok = box->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_OK),
-                                     QMessageBox::AcceptRole);
-    box->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_CANCEL),
-                   QMessageBox::RejectRole);
-    box->setDefaultButton(ok);
+    box->setObjectName(QStringLiteral("dialogueLimitBox"));
+    auto *layout = new QVBoxLayout(box);
+    auto *message = new QLabel(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_MESSAGE_TEXT), box);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    auto *informative =
+        new QLabel(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_INFORMATIVE_TEXT), box);
+    informative->setWordWrap(true);
+    layout->addWidget(informative);
     auto *field = new QLineEdit(QString::number(AnalyzeCharactersListDelegate::defaultDialogueLimit), box);
     field->setObjectName(QStringLiteral("dialogueLimitField"));
-    field->setFixedSize(100, 24);
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addWidget(field, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignRight);
-    QObject::connect(box, &QMessageBox::finished, box, [box, ok, field, answer](int) {
-        if (box->clickedButton() == ok)
+    field->setFixedWidth(100);
+    field->selectAll();
+    layout->addWidget(field);
+    auto *buttons = new QDialogButtonBox(box);
+    QPushButton *ok = buttons->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_OK),
+                                         QDialogButtonBox::AcceptRole);
+    buttons->addButton(loc(LocalizedString::ANALYZE_CHARACTER_SHOW_ONLY_WITH_MORE_THAN_N_DIALOGS_CANCEL),
+                       QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    QObject::connect(box, &QDialog::finished, box, [field, answer](int result) {
+        if (result == QDialog::Accepted)
             answer(field->text());
         else
             answer(std::nullopt);
     });
     box->open();
+    field->setFocus();
 }
 
 } // namespace
@@ -98,9 +116,9 @@ void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
     ListView<Charakter> *list = listView();
     if (!list)
         return;
-    list->unselectAll();
     switch (actionIndex) {
     case 0:
+        list->unselectAll();
         list->select(list->rows());
         break;
     case 1: {
@@ -108,9 +126,12 @@ void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
         if (!shownIn || !list->isVisible() || !askDialogueLimit)
             return;
         QPointer<ListViewBase> alive = list;
+        // The selection, and so the report behind the box, stays until the writer has answered; a
+        // cancelled box changes nothing.
         askDialogueLimit(shownIn, [this, alive](std::optional<QString> typed) {
             if (!alive || !typed)
                 return;
+            listView()->unselectAll();
             const int limit = dialogueLimit(*typed);
             for (Charakter *charakter : listView()->rows())
                 if (charakter->numberOfDialogs() >= limit)
@@ -119,6 +140,7 @@ void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
         break;
     }
     case 2:
+        list->unselectAll();
         list->select(std::vector<Charakter *>{});
         break;
     default:

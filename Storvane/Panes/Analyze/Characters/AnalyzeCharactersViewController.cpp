@@ -45,6 +45,7 @@ AnalyzeCharactersFilterViewController::AnalyzeCharactersFilterViewController(QWi
     m_attributes = addCheckBox(tr("Attributes"));
     m_facts = addCheckBox(tr("Facts"));
     m_sociograms = addCheckBox(tr("Sociograms"));
+    AnalyzeSceneDetails::startWithPicturesAndScenes(*this);
 }
 
 void AnalyzeSceneDetails::adaptTo(AnalyzeGenericFilterViewController &panel, bool bookBased)
@@ -56,6 +57,14 @@ void AnalyzeSceneDetails::adaptTo(AnalyzeGenericFilterViewController &panel, boo
     panel.onlyChapters()->setVisible(false);
     panel.maxDetails()->setVisible(false);
     panel.alsoSections()->setVisible(false);
+}
+
+void AnalyzeSceneDetails::startWithPicturesAndScenes(AnalyzeGenericFilterViewController &panel)
+{
+    panel.characterPicture()->setChecked(true);
+    panel.scenes()->setChecked(true);
+    for (QRadioButton *detail : {panel.onlyChapters(), panel.alsoSections(), panel.maxDetails()})
+        detail->setEnabled(true);
 }
 
 bool AnalyzeSceneDetails::holdsWholeFontSize(const QJsonObject &json)

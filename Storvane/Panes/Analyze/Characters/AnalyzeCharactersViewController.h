@@ -50,6 +50,9 @@ void adaptTo(AnalyzeGenericFilterViewController &panel, bool bookBased);
 AnalyzeGenericFilterViewController::Controls elementControls();
 // The configuration holds a whole number as its text size; without one the panel keeps its size.
 bool holdsWholeFontSize(const QJsonObject &json);
+// The first view of a group whose document stored no settings yet: each element with its picture and
+// its scenes, not a bare name. A stored configuration replaces these when it is restored.
+void startWithPicturesAndScenes(AnalyzeGenericFilterViewController &panel);
 
 } // namespace AnalyzeSceneDetails
 

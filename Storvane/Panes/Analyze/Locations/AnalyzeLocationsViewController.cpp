@@ -26,6 +26,7 @@ AnalyzeLocationsFilterViewController::AnalyzeLocationsFilterViewController(QWidg
     m_summary = addCheckBox(tr("Summary"));
     m_details = addCheckBox(tr("Details"));
     m_locationArcs = addCheckBox(tr("Location arcs"));
+    AnalyzeSceneDetails::startWithPicturesAndScenes(*this);
 }
 
 void AnalyzeLocationsFilterViewController::adaptTo(bool bookBased)

@@ -114,6 +114,7 @@ AnalyzePropsFilterViewController::AnalyzePropsFilterViewController(QWidget *pare
     m_summary = addCheckBox(tr("Summary"));
     m_chDescription = addCheckBox(tr("Description"));
     m_webLinks = addCheckBox(tr("Web links"));
+    AnalyzeSceneDetails::startWithPicturesAndScenes(*this);
 }
 
 void AnalyzePropsFilterViewController::adaptTo(bool bookBased)

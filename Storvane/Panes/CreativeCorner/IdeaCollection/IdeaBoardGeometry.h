@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <optional>
@@ -47,3 +48,11 @@ QSizeF ideaImageCardSize(const QSizeF &imageSize);
 // positive: in front), then numbers every card of the board 0, 10, 20, … in its new order; cards with
 // equal places keep their board order.
 void ideaBoardRestack(const std::vector<Card *> &boardCards, const std::vector<Card *> &selected, double delta);
+
+// Where a new card of `size` appears: the centre nearest `preferred` (the middle of what the writer sees)
+// at which the card, kept `gap` away from each of `occupied` (the other cards' rectangles in board
+// units), covers none of them; a place whose card, with the gap, lies within `visible` (what the board
+// shows, when not empty) comes before any other. The places tried are the preferred point and those
+// flush beside the cards nearest to it; when none of those is free the card goes right of every card.
+QPointF ideaFreeCardCentre(const QPointF &preferred, const QSizeF &size, const std::vector<QRectF> &occupied,
+                           const QRectF &visible = QRectF(), double gap = 20);

@@ -141,9 +141,19 @@ void IdeaCollectionViewController::selectNewCard(Card *card, SelectionObjectsKin
 
 NewCard IdeaCollectionViewController::cascadedCard(CardKind kind, QSizeF size, IdeaCollection *collection)
 {
-    // One undo step a card, at the next place of the cascade, above every other card.
+    // One undo step a card, above every other card, in the free place nearest the middle of what the
+    // writer sees: a new card never hides another.
     UndoStep::mark(*m_editorController, QStringLiteral("New Card"));
-    const QPointF centre = nextCardCentre();
+    std::vector<QRectF> occupied;
+    if (collection)
+        for (const Card *card : collection->cardsAsArray())
+            occupied.emplace_back(card->x() - card->width() / 2.0, card->y() - card->height() / 2.0, card->width(),
+                                  card->height());
+    const QPointF middle(m_ideaView->viewportX, m_ideaView->viewportY);
+    const qreal zoom = m_ideaView->infiniteViewZoom();
+    const QSizeF seen = QSizeF(m_ideaView->viewport()->size()) / zoom;
+    const QRectF visible(middle - QPointF(seen.width(), seen.height()) / 2, seen);
+    const QPointF centre = ideaFreeCardCentre(middle, size, occupied, visible);
     NewCard settings;
     settings.kind = kind;
     settings.x = centre.x();
@@ -162,7 +172,8 @@ void IdeaCollectionViewController::addTextCard()
     Revision &revision = m_editorController->revision();
     NewCard settings = cascadedCard(CardKind::vanilla, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
                                     currentIdeaCollection());
-    settings.cardContent = newCardContent(context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
+    // Empty: the board and the inspector invite the text with a hint, which is never content.
+    settings.cardContent = newCardContent(context, &revision, QString());
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
     selectNewCard(newCard(context, &revision, settings), Kind::ideaCard);
 }

@@ -232,6 +232,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
     const auto unchanged = std::make_shared<SVFormatter>();
     m_controls = {};
     m_controls.text = new AttributedPlaceholderedTextView(120);
+    m_controls.text->setPlaceholderText(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
     m_controls.title = new QLineEdit;
     m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
     m_controls.height = new QLineEdit;

@@ -630,10 +630,13 @@ void IdeaView::updateBorderOfSelectedElements()
     // Each card takes its look once: a card whose look stays as it was repaints nothing.
     const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
     for (IdeaComponent *layer : m_cardViews) {
-        if (std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end())
+        const bool selected = std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end();
+        if (selected)
             layer->ideaSelectedShadow();
         else
             ideaViewUnselectedLook(*layer);
+        // The shadow alone was barely told from an unselected card's.
+        layer->setSelectedLook(selected);
     }
     for (const auto &arrow : m_arrows) {
         CardRelation *relation = arrow->cardRelation();
@@ -675,7 +678,11 @@ void IdeaView::arrange(int style)
     const std::vector<Card *> selection = selectedCards();
     if (selection.empty() || !m_cardOrderer)
         return;
-    const QPointF m0 = Card::massCenter(m_cardOrderer->selectedCardsWithoutTimeLine());
+    // The lines and the grid arrange time lines with the other cards, so the group they keep centred
+    // holds them too; the cascade leaves time lines where they are.
+    const std::vector<Card *> arranged =
+        style == 3 ? m_cardOrderer->selectedCardsWithoutTimeLine() : m_cardOrderer->selectedCards();
+    const QPointF m0 = Card::massCenter(arranged);
     const bool grouping = style == 1 || style == 2 || style == 3;
     if (grouping && selection.size() >= 2) {
         if (style == 1)
@@ -683,8 +690,8 @@ void IdeaView::arrange(int style)
         else if (style == 2)
             m_cardOrderer->groupGrid();
         else
-            cascade(m_cardOrderer->selectedCardsWithoutTimeLine());
-        const std::vector<Card *> list = m_cardOrderer->selectedCardsWithoutTimeLine();
+            cascade(arranged);
+        const std::vector<Card *> &list = arranged;
         const QPointF m1 = Card::massCenter(list);
         // Cards of no width or height have no mass centre; moving by it would write NaN positions.
         if (ideaViewFinite(m0) && ideaViewFinite(m1)) {

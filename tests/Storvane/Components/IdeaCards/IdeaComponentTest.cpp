@@ -8,10 +8,12 @@
 #include "Components/IdeaCards/Misc/ImageLayer.h"
 #include "Components/IdeaCards/Misc/LayerWalk.h"
 #include "Kit/Layers/LayerRenderer.h"
+#include "Kit/Layers/Printing/LayerPrinting.h"
 #include "Kit/Layers/TextLayer.h"
 
 #include "support/QtTestRegistry.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace IdeaCardsTesting;
@@ -201,6 +203,50 @@ private Q_SLOTS:
             }
             QCOMPARE(discs, 1);
             QCOMPARE(bodies, 1);
+        }
+    }
+
+    // A selected card of every kind wears a ring in the selection colour along its edge, above its own
+    // parts; the ring follows a resize, goes with the selection, and never reaches a print.
+    void theSelectedLookIsARingThatIsNeverPrinted()
+    {
+        PaneWorld world;
+        FakeIdeaHost host;
+        CardValues values;
+        values.text = AttributedString(QStringLiteral("Body"));
+        values.zPosition = 30;
+        std::vector<std::unique_ptr<IdeaComponent>> cards;
+        cards.push_back(std::make_unique<CardLayer>(&host, makeCard(world, values), 1, 0, testDisc()));
+        cards.push_back(std::make_unique<TitleCardLayer>(&host, makeCard(world, values), 1, 0, testDisc()));
+        cards.push_back(std::make_unique<ImageCardLayer>(&host, makeCard(world, values), 1, 0, nullptr, testDisc()));
+        const auto edgePixel = [](const IdeaComponent &card) {
+            const QImage picture = LayerRenderer::image(card, card.frame(), 1, Qt::white);
+            return picture.pixelColor(picture.width() / 2, picture.height() - 2);
+        };
+        const auto printed = [](const IdeaComponent &card) {
+            QImage page(card.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            LayerPrinting::drawForPrinting(painter, card);
+            painter.end();
+            return page;
+        };
+        const QColor ring = IdeaComponent::selectionRingColor();
+        for (const auto &card : cards) {
+            QVERIFY(!card->selectionRing());
+            const QImage printedBefore = printed(*card);
+            QVERIFY(edgePixel(*card) != ring);
+            card->setSelectedLook(true);
+            QVERIFY(card->selectionRing());
+            QCOMPARE(card->selectionRing()->frame(), card->bounds());
+            QVERIFY(card->selectionRing()->zPosition() > card->zPosition() + IdeaComponent::ZOffset::picture);
+            QCOMPARE(edgePixel(*card), ring);
+            QCOMPARE(printed(*card), printedBefore);
+            Layer::t([&] { card->setBounds(QRectF(0, 0, 320, 240)); });
+            QCOMPARE(card->selectionRing()->frame(), QRectF(0, 0, 320, 240));
+            card->setSelectedLook(false);
+            QVERIFY(!card->selectionRing());
+            QVERIFY(edgePixel(*card) != ring);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "Components/IdeaCards/CardTypes/AttributedStringWithLinesLayer.h"
 #include "Components/IdeaCards/CardTypes/CardLayer.h"
 #include "Kit/Layers/LayerRenderer.h"
+#include "Kit/Layers/Printing/LayerPrinting.h"
 #include "Kit/Layers/TextLayer.h"
 #include "Kit/ViewUtilities.h"
 
@@ -14,6 +15,7 @@
 
 #include "support/QtTestRegistry.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace IdeaCardsTesting;
@@ -320,6 +322,60 @@ private Q_SLOTS:
         QVERIFY(qAbs(bar.red() - titleBackgroundColorOf(card).red()) <= 2);
         QVERIFY(qAbs(bar.green() - titleBackgroundColorOf(card).green()) <= 2);
         QCOMPARE(picture.pixelColor(195, 150), QColor(Qt::white));
+    }
+
+    // An empty card on the board invites its text with a grey hint; the hint is no content: a card with
+    // text, or one in a strip or a report (a forced width), shows none, and printing leaves it out.
+    void anEmptyCardShowsAHintThatIsNeverPrinted()
+    {
+        PaneWorld world;
+        FakeIdeaHost host;
+        CardValues empty;
+        empty.text = AttributedString(QString());
+        CardValues written;
+        written.text = AttributedString(QStringLiteral("Storm"));
+        const struct
+        {
+            const char *name;
+            CardValues values;
+            std::optional<qreal> forceWidth;
+            bool hint;
+        } cases[] = {
+            {"empty on the board", empty, std::nullopt, true},
+            {"written on the board", written, std::nullopt, false},
+            {"empty in a strip", empty, 216, false},
+        };
+        for (const auto &each : cases) {
+            auto layer = textCardFor(makeCard(world, each.values), host, 1, each.forceWidth);
+            QCOMPARE(layer->bodyText().showsPlaceholder(), each.hint);
+        }
+
+        auto layer = textCardFor(makeCard(world, empty), host, 1);
+        AttributedStringWithLinesLayer &body = layer->bodyText();
+        const QString hint = *body.placeholder();
+        QVERIFY(!hint.isEmpty());
+        QVERIFY(!CardLayer::textOf(layer->card()) || CardLayer::textOf(layer->card())->string().isEmpty());
+        const auto onScreen = [&] { return LayerRenderer::image(*layer, layer->frame(), 1, Qt::white); };
+        const auto printed = [&] {
+            QImage page(layer->bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.translate(0, page.height());
+            painter.scale(1, -1);
+            LayerPrinting::drawForPrinting(painter, *layer);
+            painter.end();
+            return page;
+        };
+        const QImage screenWith = onScreen();
+        const QImage printWith = printed();
+        body.setPlaceholder(std::nullopt);
+        QVERIFY(!body.showsPlaceholder());
+        QVERIFY(screenWith != onScreen());
+        QCOMPARE(printWith, printed());
+        // Typing replaces the hint.
+        body.setPlaceholder(hint);
+        body.setAttString(AttributedString(QStringLiteral("Storm")));
+        QVERIFY(!body.showsPlaceholder());
     }
 };
 

@@ -65,8 +65,15 @@ private Q_SLOTS:
             for (const auto &submenu : each.submenus)
                 placed.append(submenu.second);
         }
-        QCOMPARE(placed.size(), MainMenu::itemCount);
-        QCOMPARE(QSet<MenuItemId>(placed.begin(), placed.end()).size(), MainMenu::itemCount);
+        // Every item sits in one menu, but for the developer's Monkey Test, which no menu a writer sees
+        // carries; the newsletter stays reachable from Help after its launch hint was declined.
+        QVERIFY(!placed.contains(MenuItemId::menuMonkey));
+        QCOMPARE(placed.size(), MainMenu::itemCount - 1);
+        QCOMPARE(QSet<MenuItemId>(placed.begin(), placed.end()).size(), MainMenu::itemCount - 1);
+        const auto help = std::find_if(menu.menus().begin(), menu.menus().end(),
+                                       [](const Menu &each) { return each.title == u"&Help"; });
+        QVERIFY(help != menu.menus().end());
+        QVERIFY(help->items.contains(std::optional<MenuItemId>(MenuItemId::showNewsletter)));
     }
 
     void eachWindowBuildsItsOwnMenuBarWithDistinctShortcuts()

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -197,23 +199,46 @@ private Q_SLOTS:
         const int limit = rows[1]->numberOfDialogs();
         QVERIFY(limit > 0);
         int asked = 0;
+        // While the box is open the selection (and so the report behind it) stays as it was.
+        std::vector<Charakter *> whileAsking;
         stage.delegate().askDialogueLimit = [&](QWidget *window, AnalyzeCharactersListDelegate::LimitAnswer answer) {
             ++asked;
             QCOMPARE(window, stage.list().window());
+            whileAsking = stage.selected();
             answer(answered ? std::optional<QString>(QString::number(limit)) : std::nullopt);
         };
         stage.list().select(rows.back(), false);
         stage.delegate().actionInQueue(1);
         QCOMPARE(asked, 1);
-        std::vector<Charakter *> expected;
-        if (answered)
+        QCOMPARE(whileAsking, std::vector<Charakter *>{rows.back()});
+        // A cancelled box changes nothing.
+        std::vector<Charakter *> expected{rows.back()};
+        if (answered) {
+            expected.clear();
             for (Charakter *charakter : rows)
                 if (charakter->numberOfDialogs() >= limit)
                     expected.push_back(charakter);
+        }
         std::sort(expected.begin(), expected.end());
         QCOMPARE(stage.selected(), expected);
         if (answered)
             QVERIFY(std::find(expected.begin(), expected.end(), rows[1]) != expected.end());
+    }
+
+    // The box asks its question, then offers the field, then the buttons below them.
+    void theDialogueLimitBoxHasItsFieldAboveItsButtons()
+    {
+        CharactersStage stage;
+        stage.delegate().actionInQueue(1);
+        QDialog *box = stage.list().window()->findChild<QDialog *>(QStringLiteral("dialogueLimitBox"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        auto *field = box->findChild<QLineEdit *>(QStringLiteral("dialogueLimitField"));
+        auto *buttons = box->findChild<QDialogButtonBox *>();
+        QVERIFY(field && buttons);
+        QCOMPARE(field->text(), QString::number(AnalyzeCharactersListDelegate::defaultDialogueLimit));
+        QVERIFY(field->geometry().bottom() < buttons->geometry().top());
+        box->reject();
     }
 
     void deletingAsksOnlyForCharactersWithCues_data()

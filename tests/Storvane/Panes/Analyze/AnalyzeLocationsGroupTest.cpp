@@ -284,7 +284,8 @@ private Q_SLOTS:
             << QStringLiteral("0 0 1 0 1 1 0");
         QTest::newRow("no whole text size keeps the size") << QByteArray(R"({"fontSize":"big","details":true})")
                                                            << QStringLiteral("0 0 1 0 0 1 1");
-        QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("1 0 0 1 1 0 1");
+        // Nothing stored to read: the controls keep the start they had (scenes on, details enabled).
+        QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("1 1 0 1 1 0 1");
     }
     void restoringTheLocationsPanel()
     {

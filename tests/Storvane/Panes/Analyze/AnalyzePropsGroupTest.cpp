@@ -185,7 +185,8 @@ private Q_SLOTS:
                                                << QStringLiteral("0 0 1 0 1 2");
         QTest::newRow("max details kept") << QByteArray(R"({"showScenes":1,"maxDetails":1,"onlyChapters":0})")
                                           << QStringLiteral("1 1 0 1 0 1");
-        QTest::newRow("not an object") << QByteArray("[]") << QStringLiteral("1 0 0 1 1 1");
+        // Nothing stored to read: the controls keep the start they had (scenes on, details enabled).
+        QTest::newRow("not an object") << QByteArray("[]") << QStringLiteral("1 1 0 1 1 1");
     }
     void restoringThePropsPanel()
     {

@@ -1,4 +1,7 @@
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericFilterViewController.h"
+#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+#include "Panes/Analyze/Locations/AnalyzeLocationsViewController.h"
+#include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 
 #include "../../Kit/Panes/PaneTestSupport.h"
 
@@ -165,6 +168,30 @@ private Q_SLOTS:
         panel.printButton()->click();
         QCOMPARE(prints, 1);
         QCOMPARE(updates, 4);
+    }
+
+    // A group seen for the first time shows each element with its picture and scenes, not a bare title;
+    // settings the document stored win over that start, also when they switch both off.
+    void elementPanelsStartWithPicturesAndScenes()
+    {
+        std::vector<std::unique_ptr<AnalyzeGenericFilterViewController>> panels;
+        panels.push_back(std::make_unique<AnalyzeCharactersFilterViewController>());
+        panels.push_back(std::make_unique<AnalyzeLocationsFilterViewController>());
+        panels.push_back(std::make_unique<AnalyzePropsFilterViewController>());
+        for (const auto &panel : panels) {
+            const QByteArray name = panel->objectName().toUtf8();
+            const FilterObject first = panel->filters();
+            QVERIFY2(first.showCharacterPicture(), name.constData());
+            QVERIFY2(first.showScenes(), name.constData());
+            QVERIFY2(!first.showNewPageAfterEachChar(), name.constData());
+            QVERIFY2(panel->onlyChapters()->isEnabled(), name.constData());
+            panel->restore(QByteArray(R"({"showScenes": false, "showCharacterPictures": false, "footnote": true})"));
+            const FilterObject stored = panel->filters();
+            QVERIFY2(!stored.showCharacterPicture(), name.constData());
+            QVERIFY2(!stored.showScenes(), name.constData());
+            QVERIFY2(stored.showFootnote(), name.constData());
+            QVERIFY2(!panel->onlyChapters()->isEnabled(), name.constData());
+        }
     }
 
     void anEmptyPanelHasNoOptions()

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QPdfDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -108,7 +110,9 @@ private Q_SLOTS:
         QVERIFY(runUntil(document.queue(), [&] { return ended.size() == 1; }));
         SVPDFView *view = panel.pdfView();
         QVERIFY(view);
-        QCOMPARE(view->pages().size(), 3);
+        // 48 rows; a row is never parted by a page break, so those that would straddle a page's foot
+        // start the next page: four pages.
+        QCOMPARE(view->pages().size(), 4);
         // Scrolled so that the foot of page 1, the gap and the top of page 2 show.
         view->scroll(view->rectForPage(2).top() - 400);
         const QString file = saveScreen(panel, dark ? QStringLiteral("AnalyzeReportDark") : QStringLiteral("AnalyzeReportLight"));
@@ -119,6 +123,54 @@ private Q_SLOTS:
             QVERIFY(bounds.adjusted(0, -1, 0, 1).contains(page->geometry()));
         QCOMPARE(view->width(), panel.pdfEnclosingScrollView()->viewport()->width());
         QVERIFY(view->rectForPage(2).top() > view->rectForPage(1).bottom() + 1);
+    }
+
+    // In the printed report an attribute's name and its value stay on one page: every page holds each
+    // name it shows together with its value, whatever the text size.
+    void aRowIsNeverPartedByAPageBreak_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("small") << 0;
+        QTest::newRow("medium") << 1;
+        QTest::newRow("large") << 2;
+    }
+    void aRowIsNeverPartedByAPageBreak()
+    {
+        QFETCH(int, fontSize);
+        TestDocument document;
+        ManagedObject *element = document.context().insert<Charakter>();
+        TestReportPanel panel(nullptr);
+        constexpr int rows = 60;
+        panel.page = [fontSize](const AnalyzeGenericReporterViewController::Elements &, const FilterObject &,
+                                bool dark) -> std::optional<QString> {
+            const Reporter reporter(nullptr, std::nullopt, nullptr, nullptr, dark);
+            QStringList cells;
+            for (int i = 0; i < rows; ++i)
+                cells << QStringLiteral("<h3>Key%1</h3>Value%1").arg(i);
+            return QStringLiteral("<html><head><style>") + reporter.style(fontSize, false)
+                   + QStringLiteral("</style></head><body>") + reporter.genericSection(QStringLiteral("Attributes"), 0, cells, 2)
+                   + QStringLiteral("</body></html>");
+        };
+        panel.resize(760, 700);
+        panel.show();
+        QSignalSpy ended(&panel, &AnalyzeGenericReporterViewController::buildEnded);
+        panel.generateReport({}, {element}, FilterObject(), true, false);
+        QVERIFY(runUntil(document.queue(), [&] { return ended.size() == 1; }));
+        SVPDFView *view = panel.pdfView();
+        QVERIFY(view);
+        QVERIFY(view->pages().size() > 1);
+        QSet<int> seen;
+        for (int page = 0; page < view->pdfDocument()->pageCount(); ++page) {
+            const QString text = view->pdfDocument()->getAllText(page).text();
+            for (int i = 0; i < rows; ++i) {
+                const bool key = text.contains(QRegularExpression(QStringLiteral("KEY%1\\b").arg(i)));
+                const bool value = text.contains(QRegularExpression(QStringLiteral("Value%1\\b").arg(i)));
+                QVERIFY2(key == value, qPrintable(QStringLiteral("row %1 on page %2").arg(i).arg(page + 1)));
+                if (key)
+                    seen.insert(i);
+            }
+        }
+        QCOMPARE(seen.size(), rows);
     }
 
     void spinner()

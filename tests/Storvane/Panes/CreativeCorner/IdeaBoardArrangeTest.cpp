@@ -52,6 +52,37 @@ private Q_SLOTS:
         }
     }
 
+    // Arranged in lines or in a grid, text cards, a picture and a time line all take room of their own
+    // by their real sizes: none lies under another afterwards, and the group keeps its centre.
+    void linesAndGridArrangeEveryCardByItsSize()
+    {
+        for (const int style : {1, 2}) {
+            BoardWorld board;
+            Card *a = board.card({CardKind::vanilla, QStringLiteral("A"), 0, 0, 200, 160});
+            Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 150, 60, 200, 160});
+            Card *picture = board.card({CardKind::image, QStringLiteral("P"), 60, 20, 400, 266});
+            Card *line = board.card({CardKind::timeline, QStringLiteral("T"), 40, -40, 600, 45});
+            board.show();
+            board.select(Kind::ideaCard, {a, b});
+            board.select(Kind::ideaImage, {picture});
+            board.select(Kind::ideaTimeline, {line});
+            const std::vector<Card *> cards{a, b, picture, line};
+            const QPointF before = Card::massCenter(cards);
+            board.view.arrange(style);
+            const auto box = [](const Card *card) {
+                return QRectF(card->x() - card->width() / 2.0, card->y() - card->height() / 2.0, card->width(),
+                              card->height());
+            };
+            for (std::size_t i = 0; i < cards.size(); ++i)
+                for (std::size_t j = i + 1; j < cards.size(); ++j)
+                    QVERIFY2(!box(cards[i]).intersects(box(cards[j])),
+                             qPrintable(QStringLiteral("style %1: %2 over %3")
+                                            .arg(style)
+                                            .arg(cards[i]->title(), cards[j]->title())));
+            QVERIFY(arrangeNear(Card::massCenter(cards), before, 0.05));
+        }
+    }
+
     void cascadeFromTheTopCard()
     {
         BoardWorld board;

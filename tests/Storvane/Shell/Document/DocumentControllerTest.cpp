@@ -25,6 +25,7 @@
 #include "ObjectStore/ObjectContext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -832,6 +833,31 @@ private Q_SLOTS:
         world.chooser->answer(std::nullopt);
         window.menuAction(MenuItemId::menuPreferencces).trigger();
         QVERIFY(world.controller->preferencesController()->window()->isVisible());
+        world.controller->preferencesController()->window()->hide();
+    }
+
+    // Preferences over the dark start window are dark like it; over a document window they take the
+    // application's colours again.
+    void preferencesMatchTheWindowTheyOpenOver()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        const auto darkness = [&] {
+            return world.controller->preferencesController()->window()->palette().color(QPalette::Window).lightness();
+        };
+        world.controller->showChooser(true);
+        QVERIFY(world.controller->chooserWindow()->isVisible());
+        world.controller->showPreferences();
+        QCOMPARE(world.controller->preferencesController()->window()->palette().color(QPalette::Window),
+                 ChooserMainView::companionPalette().color(QPalette::Window));
+        QVERIFY(darkness() < 128);
+        world.controller->preferencesController()->window()->hide();
+        world.controller->newDocument();
+        documents.settle();
+        QVERIFY(!world.controller->chooserWindow()->isVisible());
+        world.controller->showPreferences();
+        QCOMPARE(world.controller->preferencesController()->window()->palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::Window));
         world.controller->preferencesController()->window()->hide();
     }
 };

@@ -412,6 +412,41 @@ private Q_SLOTS:
         QVERIFY(document.mainWindow()->isVisible());
     }
 
+    // A document opens again on the pane it was left on, saved or not after the switch; another
+    // document keeps its own; a document never seen opens on Write.
+    void aDocumentReopensOnThePaneItWasLeftOn()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        const QString firstPath = world.path(u"Left.storvane"_s);
+        QVERIFY(first.saveTo(Document::SaveKind::saveAs, firstPath).ok());
+        QVERIFY(first.select(2));
+        first.close();
+        Document &second = *world.newDocument();
+        QVERIFY(second.select(3));
+        const QString secondPath = world.path(u"Right.storvane"_s);
+        QVERIFY(second.saveTo(Document::SaveKind::saveAs, secondPath).ok());
+        second.close();
+        Document &never = *world.newDocument();
+        const QString neverPath = world.path(u"Never.storvane"_s);
+        QVERIFY(never.saveTo(Document::SaveKind::saveAs, neverPath).ok());
+        never.close();
+        QVERIFY(Document::documents().empty());
+
+        const struct
+        {
+            QString path;
+            int pane;
+        } cases[] = {{firstPath, 2}, {secondPath, 3}, {neverPath, 0}};
+        for (const auto &each : cases) {
+            Document &document = *world.readDocument(each.path);
+            document.showWindow();
+            QCOMPARE(document.lastOpenedPane(), std::optional<int>(each.pane));
+            QVERIFY(!document.isDocumentEdited());
+            document.close();
+        }
+    }
+
     void aReadDocumentSavesInPlaceOrMovesToItsNewPlace()
     {
         DocumentWorld world;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,32 @@ private Q_SLOTS:
         QVERIFY(world.services->log.filter(u"manual"_s).isEmpty());
         window.menuAction(MenuItemId::showManual).trigger();
         QCOMPARE(world.services->log.filter(u"manual"_s), QStringList{u"manual"_s});
+    }
+
+    // Help ▸ Newsletter offers the sign-up sheet on request, also after the writer has been asked (and
+    // declined) at launch; the Help menu carries no developer entry.
+    void theHelpMenuOffersTheNewsletterAndNoDeveloperEntry()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        world.controller->newDocument();
+        documents.settle();
+        SVWindow &window = *Document::documents().front()->mainWindow();
+        QAction &newsletter = window.menuAction(MenuItemId::showNewsletter);
+        QVERIFY(newsletter.isEnabled());
+        newsletter.trigger();
+        newsletter.trigger();
+        QCOMPARE(world.services->log.filter(u"newsletterSheet"_s).size(), 2);
+        const auto menus = newsletter.associatedObjects();
+        bool inAMenu = false;
+        for (QObject *object : menus)
+            if (auto *menu = qobject_cast<QMenu *>(object)) {
+                inAMenu = true;
+                for (const QAction *each : menu->actions())
+                    QVERIFY2(!each->text().contains(u"Monkey"_s), qPrintable(each->text()));
+            }
+        QVERIFY(inAMenu);
     }
 
     // The bundled manual is the first folder holding a "manual.pdf": beside the program before the

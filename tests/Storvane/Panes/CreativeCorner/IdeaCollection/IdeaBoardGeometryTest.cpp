@@ -95,6 +95,69 @@ private Q_SLOTS:
         QCOMPARE(cascade.next(QPointF(500, 200)), QPointF(85, -15));
     }
 
+    // A new card goes to the free place nearest the visible centre, `gap` (20) away from every card.
+    void aNewCardCoversNoOtherCard_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QList<QRectF>>("cards");
+        QTest::addColumn<QPointF>("expected");
+        QTest::addColumn<QRectF>("visible");
+        const QSizeF text(200, 160);
+        QTest::newRow("an empty board: the centre") << text << QList<QRectF>{} << QPointF(0, 0) << QRectF();
+        QTest::newRow("far cards leave the centre free")
+            << text << QList<QRectF>{{500, 500, 200, 160}, {-900, 0, 100, 100}} << QPointF(0, 0) << QRectF();
+        // A card centred on the centre: the nearest free side is below/above (160 + 20 away) rather than
+        // beside it (200 + 20); below comes first on a tie.
+        QTest::newRow("one card on the centre")
+            << text << QList<QRectF>{{-100, -80, 200, 160}} << QPointF(0, -180) << QRectF();
+        QTest::newRow("a touching gap is free")
+            << text << QList<QRectF>{{-100, 100, 200, 160}} << QPointF(0, 0) << QRectF();
+        QTest::newRow("less than the gap is not")
+            << text << QList<QRectF>{{-100, 99, 200, 160}} << QPointF(0, -1) << QRectF();
+        // A wide picture over the centre with a timeline above and below: the card goes past the nearer
+        // timeline (300 away) rather than beside the picture (420 away).
+        QTest::newRow("clear of a picture and two timelines")
+            << text << QList<QRectF>{{-300, -150, 600, 300}, {-300, -200, 600, 45}, {-300, 170, 600, 45}}
+            << QPointF(0, -300) << QRectF();
+        // Below and above would leave the board's view (400 high); beside the card stays in it.
+        QTest::newRow("a free place in view before a nearer one out of it")
+            << text << QList<QRectF>{{-100, -80, 200, 160}} << QPointF(-220, 0) << QRectF(-400, -200, 800, 400);
+        // Nothing free in view: the nearest free place all the same.
+        QTest::newRow("no free place in view")
+            << text << QList<QRectF>{{-100, -80, 200, 160}} << QPointF(0, -180) << QRectF(-110, -90, 220, 180);
+    }
+    void aNewCardCoversNoOtherCard()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(QList<QRectF>, cards);
+        QFETCH(QPointF, expected);
+        QFETCH(QRectF, visible);
+        const std::vector<QRectF> occupied(cards.begin(), cards.end());
+        const QPointF centre = ideaFreeCardCentre(QPointF(0, 0), size, occupied, visible);
+        QCOMPARE(centre, expected);
+        const QRectF placed(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+        for (const QRectF &card : occupied)
+            QVERIFY(!placed.adjusted(-19.9, -19.9, 19.9, 19.9).intersects(card));
+    }
+
+    // Cards added one after another each find a place of their own, never on one another, and the
+    // places stay near the centre; a board too crowded near the centre still gets a free place.
+    void manyNewCardsNeverOverlap()
+    {
+        std::vector<QRectF> occupied;
+        const QSizeF sizes[] = {{200, 160}, {400, 266}, {600, 45}, {133, 400}};
+        for (int i = 0; i < 60; ++i) {
+            const QSizeF size = sizes[i % 4];
+            const QPointF centre = ideaFreeCardCentre(QPointF(10, -20), size, occupied);
+            const QRectF placed(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                                size.height());
+            for (const QRectF &card : occupied)
+                QVERIFY2(!placed.intersects(card), qPrintable(QStringLiteral("card %1").arg(i)));
+            occupied.push_back(placed);
+        }
+        QVERIFY(qAbs(occupied[1].center().x() - 10) + qAbs(occupied[1].center().y() + 20) < 500);
+    }
+
     void imageCardSize_data()
     {
         QTest::addColumn<QSizeF>("picture");

@@ -137,7 +137,10 @@ private Q_SLOTS:
             const QRect touched = each.change(s);
             s.deliver();
             // The card's area was painted, and nothing painted earlier stays stale anywhere.
-            QVERIFY2(s.area.painted.intersected(touched) == QRegion(touched.intersected(s.w.board().viewport()->rect())),
+            // (A card added where the board has no room in view grows the board, whose scroll bars then
+            // take a strip of the view: what was painted there counts for nothing.)
+            const QRect view = s.w.board().viewport()->rect();
+            QVERIFY2(s.area.painted.intersected(view).intersected(touched) == QRegion(touched.intersected(view)),
                      each.name);
             QVERIFY2(s.shown() == s.wholePaint(), each.name);
         }
@@ -148,6 +151,10 @@ private Q_SLOTS:
     void anAddedCardPaintsItsOwnArea()
     {
         IdeaBoardRepaintBoard s;
+        // Zoomed out, the board has room in view for new cards, which therefore neither grow it nor
+        // scroll it.
+        s.w.controller->assign(0.5);
+        s.deliver();
         QAction *textCard = s.w.controller->addAction(IdeaCollectionViewController::itemTextCard);
         textCard->trigger();
         s.w.settle();
@@ -166,8 +173,9 @@ private Q_SLOTS:
         QVERIFY(s.w.board().cardViews().size() == 8);
         const QRect own = placeOf(s.w.board().cardViews().back());
         QVERIFY(s.area.painted.intersected(own) == QRegion(own));
-        // The view widens what it repaints by two pixels for antialiasing.
-        QVERIFY(s.area.painted.subtracted(own.united(selectedBefore).adjusted(-2, -2, 2, 2)).isEmpty());
+        // The view widens what it repaints by two pixels for antialiasing, and by one more where an edge
+        // falls on half a pixel at this zoom; nothing beyond.
+        QVERIFY(s.area.painted.subtracted(own.united(selectedBefore).adjusted(-3, -3, 3, 3)).isEmpty());
         QVERIFY(s.shown() == s.wholePaint());
     }
 

@@ -583,12 +583,15 @@ private Q_SLOTS:
         QCOMPARE(w.board().cardViews().size(), std::size_t(2));
         Card *made = w.board().cardViews().back()->card();
         QCOMPARE(made->kind(), qint64(CardKind::vanilla));
-        QCOMPARE(QPointF(made->x(), made->y()), QPointF(1045, -555));
+        // The middle of what the writer sees is free: the card lies there.
+        QCOMPARE(QPointF(made->x(), made->y()), QPointF(1000, -500));
         QCOMPARE(QSizeF(made->width(), made->height()), QSizeF(200, 160));
         QCOMPARE(made->zPosition(), 360.0);
         QVERIFY(made->title() != loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD));
         QVERIFY(made->title().startsWith(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD)));
-        QVERIFY(made->hasInfo());
+        // A new card holds no text: the invitation to write is a hint, never content.
+        QVERIFY(!made->hasInfo());
+        QVERIFY(made->cardContent());
         QCOMPARE(w.selected(Kind::ideaCard), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(made))});
         QCOMPARE(w.aggregation(), std::optional<qint64>(1));
 
@@ -626,8 +629,43 @@ private Q_SLOTS:
         QCOMPARE(QSizeF(line->width(), line->height()), QSizeF(600, 45));
         QVERIFY(line->title().isNull());
         QCOMPARE(w.selected(Kind::ideaTimeline), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(line))});
-        // The cascade: first step of a fresh controller at viewport (0, 0).
-        QCOMPARE(QPointF(line->x(), line->y()), QPointF(45, -55));
+        // An empty board: in the middle of what is visible.
+        QCOMPARE(QPointF(line->x(), line->y()), QPointF(w.board().viewportX, w.board().viewportY));
+    }
+
+    // Every kind of new card finds a place of its own near the visible middle: a picture card does
+    // not cover the text cards before it, and nothing lies under the timeline.
+    void newCardsOfEveryKindCoverNoOtherCard()
+    {
+        BoardScreenWorld w;
+        w.card({CardKind::vanilla, QStringLiteral("There"), 0, 0, 30});
+        w.settle();
+        w.open();
+        w.choose(w.plot);
+        w.board().viewportX = 0;
+        w.board().viewportY = 0;
+        const int kinds[] = {IdeaCollectionViewController::itemTextCard, IdeaCollectionViewController::itemTextCard,
+                             IdeaCollectionViewController::itemTimelineCard, IdeaCollectionViewController::itemTitleCard,
+                             IdeaCollectionViewController::itemTextCard};
+        for (const int kind : kinds)
+            w.controller->addComponent(kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("wide.png"));
+        QImage image(1200, 800, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(path));
+        w.chooser->answer = path;
+        w.controller->addComponent(IdeaCollectionViewController::itemImageCard);
+        w.settle();
+        const std::vector<Card *> cards = w.boardCards();
+        QCOMPARE(cards.size(), std::size_t(7));
+        const auto box = [](const Card *card) {
+            return QRectF(card->x() - card->width() / 2, card->y() - card->height() / 2, card->width(), card->height());
+        };
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            for (std::size_t j = i + 1; j < cards.size(); ++j)
+                QVERIFY2(!box(cards[i]).intersects(box(cards[j])),
+                         qPrintable(QStringLiteral("%1 over %2").arg(cards[i]->title(), cards[j]->title())));
     }
 
     void aTitleCardHasAnEmptyTitleAndItsTextInTheContent()

@@ -5,6 +5,8 @@
 
 #include "Model/Charakter.h"
 #include "Model/Props.h"
+#include "Services/Localization.h"
+#include "Services/LocalizedString.h"
 #include "Services/AttributedStringUtilities.h"
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
@@ -254,6 +256,19 @@ private Q_SLOTS:
         QVERIFY(!w.recorder.wrote(other->cardContent(), QStringLiteral("text")));
         w.undo();
         QCOMPARE(ideaCardFormsText(first), QStringLiteral("Nobody saw the boat leave."));
+    }
+
+    // The text field of the card form invites the text with a grey hint, which never becomes the text.
+    void theTextFieldHintsWithoutWritingTheHint()
+    {
+        EditorWorld w;
+        Card *card = w.card({CardKind::vanilla, QStringLiteral("Blank")});
+        w.open();
+        w.select(SelectionObjectsKind::ideaCard, {card}, 1);
+        AttributedPlaceholderedTextView *view = w.editor->controls().text;
+        QVERIFY(view);
+        QCOMPARE(view->placeholderText(), loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
+        QVERIFY(!view->toPlainText().contains(view->placeholderText()));
     }
 
     void theShowTitleSwitchTurnsTheTitleFieldOff()
