@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -151,6 +153,72 @@ private Q_SLOTS:
             QCOMPARE(chromeScriptText(controller), typed);
         else
             QVERIFY(chromeScriptText(controller) != typed);
+    }
+
+    // New Revision from the middle of a script: the caret stays in the same paragraph (now the copy in
+    // the new revision), the page stays in view, and the keyboard is back in the page, so that what
+    // the writer types next lands where the caret was, not in the title page.
+    void aNewRevisionKeepsTheCaretAndTheViewWhereTheWriterWas()
+    {
+        WriteWorld::Options options;
+        options.pages = 12;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        SVWindow &window = *world.window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::vector<BaseItem *> paragraphs;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.textString() && !item.textString()->isEmpty() && !item.sharedId().isEmpty())
+                paragraphs.push_back(&item);
+        });
+        QVERIFY(paragraphs.size() > 20);
+        BaseItem &paragraph = *paragraphs[paragraphs.size() * 2 / 3];
+        const QString sharedId = paragraph.sharedId();
+        const QString textBefore = *paragraph.textString();
+        const qsizetype offset = paragraph.lastValidCaretOffset();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.select(paragraph, offset, false);
+        world.settle();
+        world.editor().centerCaretIfNotVisible();
+        world.settle();
+        QScrollBar &bar = *world.editor().scrollArea()->verticalScrollBar();
+        const int scrolled = bar.value();
+        QVERIFY(scrolled > 0);
+        const std::optional<QRectF> caretBefore = world.editor().absCaretRect();
+        QVERIFY(caretBefore);
+        Revision &first = controller.revision();
+
+        QVERIFY(WriterMenus::perform(window, MenuItemId::menuNewRevision));
+        QMessageBox *question = WriterMenus::alert(window);
+        QVERIFY(question);
+        question->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(question));
+        QVERIFY(WriterMenus::answer(window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(&controller.revision() != &first);
+
+        BaseItem *caret = controller.selection().startItem();
+        QVERIFY(caret);
+        QCOMPARE(caret->revision(), &controller.revision());
+        QCOMPARE(caret->sharedId(), sharedId);
+        QCOMPARE(controller.selection().startOffset(), offset);
+        QVERIFY(controller.collapsed());
+        // The caret stands where it stood in the view; the copy may cut its pages otherwise.
+        const std::optional<QRectF> caretAfter = world.editor().absCaretRect();
+        QVERIFY(caretAfter);
+        QVERIFY2(std::abs((caretAfter->top() - bar.value()) - (caretBefore->top() - scrolled)) <= 1,
+                 qPrintable(u"caret at %1 in the view, was at %2"_s.arg(caretAfter->top() - bar.value())
+                                .arg(caretBefore->top() - scrolled)));
+        QCOMPARE(QApplication::focusWidget(), &world.editor());
+
+        for (const Qt::Key key : {Qt::Key_L, Qt::Key_O, Qt::Key_S, Qt::Key_T})
+            QVERIFY(pressOnFocusWindow(world, key));
+        QVERIFY(caret->textString());
+        QCOMPARE(caret->textString()->toLower(), (textBefore + u"lost"_s).toLower());
+        QCOMPARE(*paragraph.textString(), textBefore);
     }
 
     // The title, "Untitled — Edited" once typed in, stops short of the first pane tab at every width
