@@ -18,6 +18,7 @@
 #include "Panes/Write/Outline/OutlineTree.h"
 #include "Panes/Write/Outline/WriteOutline.h"
 #include "Panes/Write/Outline/WriteOutlineView.h"
+#include "EditorView/Popups/CompletionTable.h"
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
@@ -660,6 +661,61 @@ private Q_SLOTS:
         typeInEditor(world, u"Hi."_s);
         world.settle();
         verifyCuesInTheirColumns(controller);
+    }
+
+    // A cue completed from the list, then a line, undone and redone step by step: every redo reaches
+    // the script (no list opens to take the keyboard) and the cue comes back with the accepted name.
+    void redoReplaysAnAcceptedCompletion()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        const auto listShown = [] {
+            const QWidgetList widgets = QApplication::allWidgets();
+            return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                return dynamic_cast<CompletionTable *>(widget) && widget->isVisible();
+            });
+        };
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        typeInEditor(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        typeInEditor(world, u"Gulls."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_C);
+        typeInEditor(world, u"AMOS"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        typeInEditor(world, u"Hello."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_C);
+        const QString before = scriptText(controller);
+
+        typeInEditor(world, u"AM"_s);
+        QVERIFY(listShown());
+        key(world, Qt::Key_Return);
+        QVERIFY(!listShown());
+        typeInEditor(world, u"Again."_s);
+        const QString typed = scriptText(controller);
+        QVERIFY2(typed.endsWith(u"AMOS\nAgain."_s), qPrintable(typed));
+
+        int undos = 0;
+        while (scriptText(controller) != before && undos < 8) {
+            key(world, Qt::Key_Z, Qt::ControlModifier);
+            ++undos;
+        }
+        QCOMPARE(scriptText(controller), before);
+        for (int redo = 0; redo < undos; ++redo) {
+            key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY2(!listShown(), qPrintable(u"a list after redo %1"_s.arg(redo + 1)));
+        }
+        QCOMPARE(scriptText(controller), typed);
     }
 
     // Return at the end of the first column's speech, then a kind from the insertor (instead of Right
