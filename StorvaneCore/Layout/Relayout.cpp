@@ -288,6 +288,20 @@ bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSumma
     return !jobs.empty();
 }
 
+void ProxyContainer::noteCuesWhoseContinuationChanged()
+{
+    // Whether a cue repeats the previous speaker hangs on the few items before it: a cue renamed or
+    // relinked, items put in between or taken out. A pass keeps clean proxies, so a cue whose answer
+    // changed must be laid out again, as a layout from scratch would lay it out.
+    for (Proxy *proxy : m_order) {
+        if (!proxy || proxy->deleted || proxy->dirty() || proxy->role() != Proxy::Role::cue || !proxy->item())
+            continue;
+        auto &cue = static_cast<PersonaProxy &>(*proxy);
+        if (cue.laidOutWithContinuation && *cue.laidOutWithContinuation != cue.showsContinuation())
+            cue.setDirty(true);
+    }
+}
+
 bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
 {
     return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_pages.removals() == m_removalsSeen && &firstPage == m_firstPageSeen;
@@ -489,6 +503,7 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
     RelayoutSummary summary;
     Revision *shown = revision();
     m_passProblems = m_orderProblems;
+    noteCuesWhoseContinuationChanged();
     const std::vector<Proxy *> noted = std::move(m_dirtyNoted);
     m_dirtyNoted.clear();
     const std::vector<Proxy *> dirty = notedDirtyInOrder(noted);
