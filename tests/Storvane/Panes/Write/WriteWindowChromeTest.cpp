@@ -221,6 +221,44 @@ private Q_SLOTS:
         QCOMPARE(*paragraph.textString(), textBefore);
     }
 
+    // View ▸ Two Pages on and off again with the caret deep in the script: the page the navigator
+    // names (the caret's) is the page in view, with the caret in sight.
+    void twoPagesOnAndOffKeepsTheCaretsPageInView()
+    {
+        WriteWorld::Options options;
+        options.pages = 12;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        SVWindow &window = *world.window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::vector<BaseItem *> paragraphs;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.textString() && !item.textString()->isEmpty())
+                paragraphs.push_back(&item);
+        });
+        QVERIFY(paragraphs.size() > 20);
+        BaseItem &paragraph = *paragraphs[paragraphs.size() * 3 / 5];
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.select(paragraph, 0, false);
+        world.settle();
+        world.editor().centerCaretIfNotVisible();
+        world.settle();
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            QVERIFY(WriterMenus::perform(window, MenuItemId::menuTwoPageView));
+            world.settle();
+        }
+        QVERIFY(!world.editor().twoPages());
+        const QScrollBar &bar = *world.editor().scrollArea()->verticalScrollBar();
+        const int viewHeight = world.editor().scrollArea()->viewport()->height();
+        const std::optional<QRectF> caret = world.editor().absCaretRect();
+        QVERIFY(caret);
+        QVERIFY2(caret->top() >= bar.value() && caret->bottom() <= bar.value() + viewHeight,
+                 qPrintable(u"caret at %1..%2, view shows %3..%4"_s.arg(caret->top()).arg(caret->bottom())
+                                .arg(bar.value()).arg(bar.value() + viewHeight)));
+    }
+
     // The title, "Untitled — Edited" once typed in, stops short of the first pane tab at every width
     // and is cut with an ellipsis where it does not fit; at 1024 points some of it still shows.
     void theTitleKeepsClearOfThePaneTabs_data()
