@@ -9,6 +9,7 @@
 #include "Kit/ElidedLabel.h"
 #include "Kit/Menu/MenuDescription.h"
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
+#include "Kit/SimpleToolbar/SimpleToolbarItem.h"
 #include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Toolbar/ToolbarBackgroundView.h"
 #include "Kit/Window/SVWindow.h"
@@ -259,6 +260,37 @@ private Q_SLOTS:
                                 .arg(bar.value()).arg(bar.value() + viewHeight)));
     }
 
+    // The window is never made narrower than its bars need: asked for 800 x 500 it stays at its minimum,
+    // where every item of the editor's bottom bar (page navigator, kind, Insert, zoom) lies whole
+    // inside the bar, none over another.
+    void theWindowKeepsRoomForItsBars()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        SVWindow &window = *world.window;
+        window.show();
+        window.resize(800, 500);
+        world.settle();
+        QCOMPARE(window.size(), window.minimumSize());
+        QVERIFY(window.minimumSize().width() > 800);
+        SimpleToolbar *bar = world.writer()->mainSimpleToolbar();
+        QVERIFY(bar);
+        int right = 0;
+        int shown = 0;
+        for (const SimpleToolbarItem *item : bar->items()) {
+            if (!item->isVisible())
+                continue;
+            ++shown;
+            const QRect place(item->mapTo(bar, QPoint(0, 0)), item->size());
+            QVERIFY2(place.left() >= right - 1, qPrintable(u"%1 overlaps the item before"_s.arg(item->name.value_or(u"an item"_s))));
+            QVERIFY2(place.right() < bar->width(), qPrintable(u"%1 is cut at the bar end"_s.arg(item->name.value_or(u"an item"_s))));
+            right = place.right();
+        }
+        QVERIFY(shown >= 4);
+        QVERIFY(!saveScreen(window, u"WindowAtItsMinimum"_s).isEmpty());
+    }
+
     // The title, "Untitled — Edited" once typed in, stops short of the first pane tab at every width
     // and is cut with an ellipsis where it does not fit; at 1024 points some of it still shows.
     void theTitleKeepsClearOfThePaneTabs_data()
@@ -267,7 +299,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("titleShows");
         QTest::newRow("1600 x 1000") << QSize(1600, 1000) << true;
         QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
-        QTest::newRow("800 x 600") << QSize(800, 600) << false;
+        QTest::newRow("the smallest window, 1000 x 600") << QSize(1000, 600) << false;
     }
 
     void theTitleKeepsClearOfThePaneTabs()
