@@ -5,11 +5,14 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -106,10 +109,21 @@ struct TextFrame::Data
         double right = 0;
     };
 
+    // An underlined stretch of the laid-out string (offsets in the layout's text) and how its bar looks.
+    struct Underline
+    {
+        int start = 0;
+        int end = 0;
+        double offset = 0; // below the baseline
+        double thickness = 0;
+        std::optional<QColor> color;
+    };
+
     QTextLayout layout;
     qsizetype base = 0;
     TextRange range;
     std::vector<LineData> lines;
+    std::vector<Underline> underlines;
     QSizeF size;
     // No line was left out for want of height.
     bool complete = false;
@@ -274,10 +288,14 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
             }
             if (run.attributes.foregroundColor)
                 format.setForeground(*run.attributes.foregroundColor);
+            // The bars are drawn by draw(), line by line. Qt's own bars, on a scaled painter (any zoom
+            // but 100 %), come twice, the second across the top of the next line.
             if (run.attributes.underlineStyle) {
-                format.setFontUnderline(true);
-                if (run.attributes.underlineColor)
-                    format.setUnderlineColor(*run.attributes.underlineColor);
+                const QFontMetricsF metrics(qFontFor(font));
+                data.underlines.push_back({int(start - from), int(end - from), metrics.underlinePos(),
+                                           std::max(metrics.lineWidth(), 0.5),
+                                           run.attributes.underlineColor ? run.attributes.underlineColor
+                                                                         : run.attributes.foregroundColor});
             }
             formats.append({int(start - from), int(end - start), format});
         }
@@ -433,6 +451,33 @@ double TextFrame::linePitch(const Font &font)
 void TextFrame::draw(QPainter &painter, const QPointF &topLeft) const
 {
     // The layout may hold one more line than fitted (the one that did not): only the fitted ones draw.
-    for (qsizetype line = 0; line < lineCount(); ++line)
+    for (qsizetype line = 0; line < lineCount(); ++line) {
         d->layout.lineAt(int(line)).draw(&painter, topLeft);
+        if (!d->underlines.empty())
+            drawUnderlines(painter, topLeft, line);
+    }
+}
+
+void TextFrame::drawUnderlines(QPainter &painter, const QPointF &topLeft, qsizetype line) const
+{
+    const QTextLine textLine = d->layout.lineAt(int(line));
+    const QString &text = d->layout.text();
+    const int lineStart = textLine.textStart();
+    int lineEnd = lineStart + textLine.textLength();
+    // As the text system does it: the blanks and the break a line ends with carry no bar.
+    while (lineEnd > lineStart && (text.at(lineEnd - 1).isSpace() || text.at(lineEnd - 1) == QChar(0x200B)))
+        --lineEnd;
+    const double baseline = topLeft.y() + textLine.y() + textLine.ascent();
+    for (const Data::Underline &underline : d->underlines) {
+        const int from = std::max(underline.start, lineStart);
+        const int to = std::min(underline.end, lineEnd);
+        if (from >= to)
+            continue;
+        const double left = textLine.cursorToX(from);
+        const double right = textLine.cursorToX(to);
+        const QColor color = underline.color.value_or(painter.pen().color());
+        painter.fillRect(QRectF(topLeft.x() + std::min(left, right), baseline + underline.offset - underline.thickness / 2,
+                                std::abs(right - left), underline.thickness),
+                         color);
+    }
 }

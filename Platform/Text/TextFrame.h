@@ -82,6 +82,8 @@ public:
 
 private:
     struct Data;
+    // The underline bars of one drawn line.
+    void drawUnderlines(QPainter &painter, const QPointF &topLeft, qsizetype line) const;
     // Where a stretch of a longer range begins: on a later line than the range's first (so with the head
     // indent), at the y where the lines before it end, below stretches of fonts whose largest pitch is
     // `passedPitch`.

@@ -575,11 +575,20 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
                 self->fadeFlash();
         });
     }
-    std::vector<PageRect> sorted;
-    std::copy_if(rects.begin(), rects.end(), std::back_inserter(sorted), [](const PageRect &r) { return r.page; });
-    std::stable_sort(sorted.begin(), sorted.end(), [](const PageRect &a, const PageRect &b) { return a.lowerThan(b); });
-    if (!sorted.empty() && !QRectF(visibleRect()).contains(toView(sorted.front())))
-        scrollTo(sorted.front());
+    // The item's beginning (its first rectangle in the document, where a scene's heading stands) comes
+    // into view. A rectangle taller than the view (a scene at a high zoom) can never be wholly shown:
+    // its top part is enough, and a later rectangle (the next page's top) would hide the heading.
+    std::vector<PageRect> placed;
+    std::copy_if(rects.begin(), rects.end(), std::back_inserter(placed), [](const PageRect &r) { return r.page; });
+    const auto beginning = std::min_element(placed.begin(), placed.end(),
+                                            [](const PageRect &a, const PageRect &b) { return b.lowerThan(a); });
+    if (beginning != placed.end()) {
+        const QRectF visible(visibleRect());
+        const QRectF start = toView(*beginning);
+        const QRectF head(start.topLeft(), QSizeF(start.width(), std::min(start.height(), visible.height() / 2)));
+        if (!visible.contains(head))
+            scrollTo(*beginning);
+    }
     if (forceSelection) {
         BaseItem *target = nullptr;
         item.forSelfAndEachDescendant([&target](BaseItem &candidate) {

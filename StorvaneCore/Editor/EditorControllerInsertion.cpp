@@ -105,6 +105,22 @@ void repairAround(BaseItem &item, BaseItem &root)
     }
 }
 
+// The cue of a dual dialogue's second column when the item ends the first column and that column is
+// only a cue without text; none otherwise.
+BaseItem *emptySecondColumnCueAfter(const BaseItem &item)
+{
+    const BaseItem *column = item.parent();
+    const BaseItem *block = column ? column->parent() : nullptr;
+    if (item.next() || !block || block->type() != ItemType::dualStatement || block->firstChild() != column)
+        return nullptr;
+    BaseItem *second = column->next();
+    BaseItem *cue = second && second->type() == ItemType::statement ? second->firstChild() : nullptr;
+    if (!cue || cue->next() || cue->type() != ItemType::persona)
+        return nullptr;
+    const std::optional<QString> text = cue->textString();
+    return !text || text->isEmpty() ? cue : nullptr;
+}
+
 } // namespace
 
 bool EditorController::caretPositionIsAllowedToInsertText() const
@@ -141,6 +157,19 @@ void EditorController::insertEmptyAtCaret(ItemType itemType, const std::optional
     BaseItem *caretItem = attachedCaretItem(selection());
     if (!caretItem)
         return;
+    // Return at the end of the speech of a dual dialogue's first column, while the second column is
+    // still an empty cue: the next paragraph is that cue (the kind chosen in the insertor then replaces
+    // it). A new paragraph outside the speech would break the block up and leave the cue behind.
+    const bool speechKind = itemType == ItemType::dialog || itemType == ItemType::parenthetical;
+    const bool endsSpeech = caretItem->type() == ItemType::dialog || caretItem->type() == ItemType::parenthetical;
+    if (!speechKind && endsSpeech && selection().collapsed()
+        && selection().startOffset() >= caretItem->lastValidCaretOffset()) {
+        if (BaseItem *cue = emptySecondColumnCueAfter(*caretItem)) {
+            selection().select(*cue, 0);
+            currentTraits = preferredTraits(*cue);
+            return;
+        }
+    }
     selection().unlockPages();
     const ItemPlacement::Place place = ItemPlacement::at(selection(), revisionId());
     insertNewItem(*place.reference, place.before, itemType, templateItem, emptyTextFor(itemType));

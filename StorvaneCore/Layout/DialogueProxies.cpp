@@ -115,6 +115,12 @@ bool PersonaProxy::continuesPreviousCue() const
     return false;
 }
 
+bool PersonaProxy::showsContinuation() const
+{
+    const Revision *revision = requiredContainer().revision();
+    return revision && revision->showPersonaContd() && continuesPreviousCue();
+}
+
 LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
 {
     bool fits = fitsWithDialogue(ruler);
@@ -125,9 +131,10 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
 
     LayoutOptions options;
     options.upcase = true;
-    const Revision *revision = requiredContainer().revision();
-    if (revision && revision->showPersonaContd() && continuesPreviousCue())
-        options.suffix = withTraits(QStringLiteral(" ") + revision->personaContd(), itemSlice().traits);
+    laidOutWithContinuation = showsContinuation();
+    if (*laidOutWithContinuation)
+        options.suffix =
+            withTraits(QStringLiteral(" ") + requiredContainer().revision()->personaContd(), itemSlice().traits);
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();

@@ -212,6 +212,8 @@ private:
     bool repairOrder();
     // Whether the pass may keep runs of clean proxies whole (see relayout()).
     bool canLayOutIncrementally(const Page &firstPage) const;
+    // Marks dirty the clean cues whose "(CONT'D)" would now come out otherwise than in their last layout.
+    void noteCuesWhoseContinuationChanged();
     // The dirty proxies of the layout order that were noted, each once, by ascending order index.
     std::vector<Proxy *> notedDirtyInOrder(const std::vector<Proxy *> &noted) const;
     // Lays out one proxy of the pass, or keeps it when it is clean and starts where it started before.

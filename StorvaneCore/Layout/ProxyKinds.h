@@ -35,6 +35,13 @@ public:
     // The last cue before this one, at most five items back in post-order and not behind a scene or
     // inside a dual dialogue, names the same character (or both name none).
     bool continuesPreviousCue() const;
+    // The cue shows the revision's continuation label after its name: it repeats the previous speaker
+    // and the revision shows the label.
+    bool showsContinuation() const;
+    // What the last layout of the cue decided; none before its first layout. A relayout compares it with
+    // showsContinuation(): an edit among the items before the cue can change the answer without touching
+    // the cue.
+    std::optional<bool> laidOutWithContinuation;
 };
 
 // A speech: cut with MORE and the continuation line ("<CUE> (CONT'D)") when its revision shows them, also

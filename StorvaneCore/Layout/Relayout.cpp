@@ -288,6 +288,32 @@ bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSumma
     return !jobs.empty();
 }
 
+void ProxyContainer::noteCuesWhoseContinuationChanged()
+{
+    // Whether a cue repeats the previous speaker hangs on the few items before it: a cue renamed or
+    // relinked, items put in between or taken out. A pass keeps clean proxies, so a cue whose answer
+    // changed must be laid out again, as a layout from scratch would lay it out. Only cues shortly after
+    // an edit can change: the walk covers the stretch from the first to the last proxy the edit made
+    // dirty, and a margin after it well beyond the cue's look-back.
+    constexpr std::size_t margin = 64;
+    std::size_t first = m_order.size();
+    std::size_t last = 0;
+    for (const Proxy *noted : m_dirtyNoted) {
+        if (noted->orderIndex < m_order.size() && m_order[noted->orderIndex] == noted) {
+            first = std::min(first, noted->orderIndex);
+            last = std::max(last, noted->orderIndex);
+        }
+    }
+    for (std::size_t index = first; index < m_order.size() && index <= last + margin; ++index) {
+        Proxy *proxy = m_order[index];
+        if (!proxy || proxy->deleted || proxy->dirty() || proxy->role() != Proxy::Role::cue || !proxy->item())
+            continue;
+        auto &cue = static_cast<PersonaProxy &>(*proxy);
+        if (cue.laidOutWithContinuation && *cue.laidOutWithContinuation != cue.showsContinuation())
+            cue.setDirty(true);
+    }
+}
+
 bool ProxyContainer::canLayOutIncrementally(const Page &firstPage) const
 {
     return m_orderValid && m_chainComplete && !m_dirtyNoted.empty() && m_pages.removals() == m_removalsSeen && &firstPage == m_firstPageSeen;
@@ -504,6 +530,7 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
 {
     RelayoutSummary summary;
     m_passProblems = m_orderProblems;
+    noteCuesWhoseContinuationChanged();
     const std::vector<Proxy *> noted = std::move(m_dirtyNoted);
     m_dirtyNoted.clear();
     const std::vector<Proxy *> dirty = notedDirtyInOrder(noted);

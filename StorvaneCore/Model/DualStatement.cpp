@@ -12,8 +12,33 @@ static void describeDualStatement(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(DualStatement, "DualStatement", describeDualStatement)
 STORVANE_REGISTER_ENTITY(documentModelName, DualStatement)
 
+namespace {
+
+// A column nobody has written in yet: a statement holding only a cue without text.
+bool bareColumn(const BaseItem &item)
+{
+    const BaseItem *cue = item.firstChild();
+    if (item.type() != ItemType::statement || !cue || cue->next() || cue->type() != ItemType::persona)
+        return false;
+    const std::optional<QString> text = cue->textString();
+    return !text || text->isEmpty();
+}
+
+} // namespace
+
 bool DualStatement::applyRepairRule()
 {
+    // Another kind of paragraph inside the block splits it, and each part dissolves into its statement:
+    // an untouched column behind that paragraph would be left as a stray nameless cue. It goes instead.
+    bool splits = false;
+    for (BaseItem *each = firstChild(); each;) {
+        BaseItem *following = each->next();
+        if (each->type() != ItemType::statement)
+            splits = true;
+        else if (splits && bareColumn(*each))
+            each->destroy();
+        each = following;
+    }
     BaseItem *child = firstChild();
     int position = 0;
     while (child) {

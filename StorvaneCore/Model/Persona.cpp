@@ -64,6 +64,10 @@ void Persona::buildCharakter(QHash<QString, Charakter *> &charakterForString)
     if (!revision())
         return;
     const QString name = trimmedName(textString()).name;
+    // A cue without a name (a fresh cue, a column of a dual dialogue not yet filled) names nobody: it
+    // neither makes a nameless character nor renames its character to nothing.
+    if (name.isEmpty())
+        return;
     Charakter *current = charakter();
     if (Charakter *found = charakterForString.value(name)) {
         if (current == found)

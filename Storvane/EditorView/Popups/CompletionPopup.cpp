@@ -102,10 +102,13 @@ void CompletionPopup::showFor(BaseItem &item)
 }
 
 void CompletionPopup::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, BaseItem *,
-                                          std::optional<qsizetype>, bool)
+                                          std::optional<qsizetype>, bool insideUndo)
 {
     if (!controller())
         return;
+    // Undo and redo put back text the writer already decided on: a redone cue shows the name accepted
+    // then, and no list opens to take the keyboard (and with it the next Redo) while steps replay.
+    const bool replaying = insideUndo || m_chunkUndoManager->doingUndoOrRedo();
     if (item && item->type() == m_kind) {
         activeItem = item;
         if (entryCount() > 0) {
@@ -113,7 +116,7 @@ void CompletionPopup::selectionWasChanged(BaseItem *item, std::optional<qsizetyp
                 if (lastItem != item)
                     showPopover();
                 refresh();
-            } else if (lastItem == item && contentOf(*item) != lastContent && !undoDone) {
+            } else if (lastItem == item && contentOf(*item) != lastContent && !undoDone && !replaying) {
                 refresh();
                 if (mayShow())
                     showPopover();

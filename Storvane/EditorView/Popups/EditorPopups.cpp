@@ -53,6 +53,12 @@ void EditorPopups::unwire(EditorView &view)
     view.setCompletionPopups(nullptr);
 }
 
+void EditorPopups::willRedo()
+{
+    m_characterPopup->undoDone = true;
+    m_scenePopup->undoDone = true;
+}
+
 void EditorPopups::showForCue(BaseItem &cue)
 {
     m_characterPopup->showFor(cue);

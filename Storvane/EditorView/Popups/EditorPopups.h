@@ -32,6 +32,10 @@ public:
     void wire(EditorView &view);
     void unwire(EditorView &view);
 
+    // A redo is about to put back text typed and accepted before: like the change after an undo, the
+    // change it makes opens no list (the list would take the keyboard, and with it the next Redo).
+    void willRedo();
+
     // CompletionPopups
     void showForCue(BaseItem &cue) override;
     void showForHeading(BaseItem &heading) override;

@@ -663,6 +663,8 @@ void Writer::willUndoChunk()
 
 void Writer::willRedoChunk()
 {
+    if (m_popups)
+        m_popups->willRedo();
     if (controllerAlive())
         m_controller->willRedo();
 }

@@ -27,9 +27,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -194,6 +197,8 @@ void toggleTwoPages(WriteMenuContext &context)
         view->setTwoPages(!view->twoPages());
         // The fit again, else the frames, the ruler and the caret.
         view->refit();
+        // The pages have new places: the page the navigator names (the caret's) is the one in view.
+        view->centerCaretIfNotVisible();
     }
     context.description.twoPages = !context.description.twoPages;
 }
@@ -235,6 +240,22 @@ void makeNewRevision(WriteMenuContext &context)
     EditorController &controller = context.controller;
     controller.docShown = false;
     context.writer.pushRevisionDescription();
+    // The new revision is a copy of the text the writer was in: the controller carries the caret into
+    // the copy, and the views keep their places, the active one with the caret at the same height in
+    // it (the copy may cut its pages differently), so that typing goes on where it was. Only a caret
+    // that could not be carried falls back to the first editable paragraph.
+    std::vector<QPointF> scrollOffsets;
+    for (EditorView *view : context.writer.editorViews()) {
+        const QScrollArea *scroll = view->scrollArea();
+        scrollOffsets.push_back(scroll ? QPointF(scroll->horizontalScrollBar()->value(),
+                                                 scroll->verticalScrollBar()->value())
+                                       : QPointF());
+    }
+    std::optional<double> caretHeightInView;
+    if (context.view && context.view->scrollArea()) {
+        if (const std::optional<QRectF> caret = context.view->absCaretRect())
+            caretHeightInView = caret->top() - context.view->scrollArea()->verticalScrollBar()->value();
+    }
     const Result<void, Failure> made = controller.newRevision();
     if (!made.ok()) {
         controller.docShown = true;
@@ -244,14 +265,31 @@ void makeNewRevision(WriteMenuContext &context)
     // The document shows again once the new revision's first pass is through, also when the pane has
     // gone meanwhile.
     controller.addPostAction(QString(), [pane = QPointer<Writer>(&context.writer), controller = &controller,
-                                         alive = controller.lifetime()] {
+                                         alive = controller.lifetime(), scrollOffsets, caretHeightInView] {
         if (alive.expired())
             return;
+        const BaseItem *caretItem = controller->selection().startItem();
+        const bool carried = caretItem && caretItem->revision() == &controller->revision();
+        if (!carried)
+            controller->selectFirstEditable();
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view) {
-            controller->selectFirstEditable();
+            const std::vector<EditorView *> &views = now->writer.editorViews();
+            for (std::size_t i = 0; i < views.size() && i < scrollOffsets.size(); ++i) {
+                // The new revision's pages get their final frames first, so that the places are theirs.
+                views[i]->commitModifications();
+                if (QScrollArea *scroll = views[i]->scrollArea()) {
+                    scroll->horizontalScrollBar()->setValue(int(scrollOffsets[i].x()));
+                    scroll->verticalScrollBar()->setValue(int(scrollOffsets[i].y()));
+                }
+            }
+            if (QScrollArea *scroll = now->view->scrollArea(); scroll && carried && caretHeightInView) {
+                if (const std::optional<QRectF> caret = now->view->absCaretRect())
+                    scroll->verticalScrollBar()->setValue(int(std::lround(caret->top() - *caretHeightInView)));
+            }
             now->view->centerCaretIfNotVisible();
-        } else {
-            controller->selectFirstEditable();
+            // The alert took the keyboard; it goes back into the page the writer typed in.
+            if (auto *window = qobject_cast<SVWindow *>(now->view->window()))
+                window->makeFirstResponder(now->view);
         }
         controller->docShown = true;
     });

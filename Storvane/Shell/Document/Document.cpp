@@ -2,6 +2,7 @@
 
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Lists/ImageCache.h"
+#include "Shell/Document/DocumentPortrait.h"
 #include "Shell/Document/DocumentWindow.h"
 #include "Shell/Document/FurtherWindow.h"
 #include "Shell/Document/ImportProgressDialog.h"
@@ -718,6 +719,8 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
     case SaveKind::save:
         if (!m_fileUrl)
             return Failure(QStringLiteral("The document “%1” has no place yet.").arg(displayName()));
+        if (m_mainController)
+            writePortrait(*m_mainController, package);
         saved = package.save();
         break;
     case SaveKind::saveAs: {
@@ -725,6 +728,8 @@ Result<void, Failure> Document::saveTo(SaveKind kind, const std::optional<QStrin
             return Failure(QStringLiteral("No place was given to save the document “%1”.").arg(displayName()));
         const QString target = PackageLocations::canonicalPackagePath(*destination);
         const bool exists = QFileInfo::exists(target);
+        if (m_mainController)
+            writePortrait(*m_mainController, package);
         if (package.isNew())
             saved = exists ? package.saveNewDocToExistingPath(target) : package.saveNewDocToNewPath(target);
         else if (m_fileUrl && *m_fileUrl == target)

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <set>
+
 #include <thread>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -352,5 +360,92 @@ TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
             EXPECT_EQ(a.size, b.size) << height;
         }
         EXPECT_LE(laidOut, 2 * range.length) << "each line laid out about once";
+    }
+}
+
+// Underlined words of a speech that wraps, drawn at the zooms of the page editor: every bar sits under
+// its own words, between the baseline and the bottom of its line, as one thin bar; none doubles below
+// it across the top of the next line. The bars are what a frame with the underlines draws beyond the
+// same frame without them.
+TEST(TextFrameTest, UnderlinesStayUnderTheirOwnWords)
+{
+    const QString text = u"He said that the ship is never coming back to this harbour again, and then he left."_s;
+    const QStringList underlined = {u"ship"_s, u"never"_s, u"harbour"_s, u"left"_s};
+    const AttributedString plain = inFont(text, courier);
+    MutableAttributedString marked(plain);
+    for (const QString &word : underlined) {
+        TextAttributes attributes;
+        attributes.font = courier;
+        attributes.underlineStyle = UnderlineStyle::Single;
+        // As the editor's underline command sets it.
+        attributes.underlineColor = QColor(Qt::black);
+        marked.setAttributes(attributes, TextRange{text.indexOf(word), word.size()});
+    }
+    const double width = 180;
+    const double top = 10;
+    const TextFrame frame = frameOf(marked, width);
+    ASSERT_GE(frame.lineCount(), 3);
+    const auto wordsOn = [&](qsizetype line) {
+        const TextRange range = frame.lineRange(line);
+        QStringList words;
+        for (const QString &word : underlined) {
+            const qsizetype start = text.indexOf(word);
+            if (start >= range.location && start + word.size() <= range.end())
+                words << word;
+        }
+        return words;
+    };
+
+    for (const double scale : {1.0, 1.5, 2.2, 4.0}) {
+        SCOPED_TRACE(scale);
+        const auto render = [&](const AttributedString &string) {
+            QImage image(int(width * scale) + 1, int((top + frame.size().height() + 20) * scale), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            painter.setPen(Qt::black);
+            frameOf(string, width).draw(painter, QPointF(0, top));
+            return image;
+        };
+        const QImage withBars = render(marked);
+        const QImage without = render(plain);
+        // The pixel rows each line's bars take.
+        std::vector<std::set<int>> barRows(std::size_t(frame.lineCount()));
+        for (int y = 0; y < withBars.height(); ++y) {
+            for (int x = 0; x < withBars.width(); ++x) {
+                if (withBars.pixel(x, y) == without.pixel(x, y))
+                    continue;
+                const double px = (x + 0.5) / scale;
+                const double py = (y + 0.5) / scale - top;
+                bool placed = false;
+                for (qsizetype line = 0; line < frame.lineCount() && !placed; ++line) {
+                    const double baseline = frame.lineOrigin(line).y();
+                    const double bottom = baseline + frame.lineBounds(line).bottom();
+                    if (py < baseline - 1 || py > bottom + 1)
+                        continue;
+                    for (const QString &word : wordsOn(line)) {
+                        const qsizetype start = text.indexOf(word);
+                        const double left = frame.lineOrigin(line).x() + frame.xForOffset(line, start);
+                        const double right = frame.lineOrigin(line).x() + frame.xForOffset(line, start + word.size());
+                        if (px >= left - 1 && px <= right + 1) {
+                            placed = true;
+                            barRows[std::size_t(line)].insert(y);
+                        }
+                    }
+                }
+                ASSERT_TRUE(placed) << "a stray bar pixel at " << px << ", " << py;
+            }
+        }
+        for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+            const std::set<int> &rows = barRows[std::size_t(line)];
+            // Every line that holds an underlined word shows its bar, and only those.
+            ASSERT_EQ(!rows.empty(), !wordsOn(line).isEmpty()) << "line " << line;
+            if (rows.empty())
+                continue;
+            // One bar: its rows are contiguous and span no more than a point and a half.
+            const int span = *rows.rbegin() - *rows.begin() + 1;
+            EXPECT_EQ(qsizetype(rows.size()), span) << "line " << line << " has more than one bar";
+            EXPECT_LE(span, int(std::ceil(1.5 * scale)) + 1) << "line " << line;
+        }
     }
 }

@@ -18,10 +18,12 @@
 #include "Panes/Write/Outline/OutlineTree.h"
 #include "Panes/Write/Outline/WriteOutline.h"
 #include "Panes/Write/Outline/WriteOutlineView.h"
+#include "EditorView/Popups/CompletionTable.h"
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -663,6 +665,133 @@ private Q_SLOTS:
         typeInEditor(world, u"Hi."_s);
         world.settle();
         verifyCuesInTheirColumns(controller);
+    }
+
+    // A cue completed from the list, then a line, undone and redone step by step: every redo reaches
+    // the script (no list opens to take the keyboard) and the cue comes back with the accepted name.
+    void redoReplaysAnAcceptedCompletion()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        const auto listShown = [] {
+            const QWidgetList widgets = QApplication::allWidgets();
+            return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                return dynamic_cast<CompletionTable *>(widget) && widget->isVisible();
+            });
+        };
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        typeInEditor(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        typeInEditor(world, u"Gulls."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_C);
+        typeInEditor(world, u"AMOS"_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_D);
+        typeInEditor(world, u"Hello."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_C);
+        const QString before = scriptText(controller);
+
+        typeInEditor(world, u"AM"_s);
+        QVERIFY(listShown());
+        key(world, Qt::Key_Return);
+        QVERIFY(!listShown());
+        typeInEditor(world, u"Again."_s);
+        const QString typed = scriptText(controller);
+        QVERIFY2(typed.endsWith(u"AMOS\nAgain."_s), qPrintable(typed));
+
+        int undos = 0;
+        while (scriptText(controller) != before && undos < 8) {
+            key(world, Qt::Key_Z, Qt::ControlModifier);
+            ++undos;
+        }
+        QCOMPARE(scriptText(controller), before);
+        for (int redo = 0; redo < undos; ++redo) {
+            key(world, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY2(!listShown(), qPrintable(u"a list after redo %1"_s.arg(redo + 1)));
+        }
+        QCOMPARE(scriptText(controller), typed);
+    }
+
+    // Return at the end of the first column's speech, then a kind from the insertor (instead of Right
+    // into the second column). "c" and a name fill the second column; another kind ends the block
+    // and takes the untouched column with it. Either way no nameless cue is left behind, and no
+    // character without a name appears.
+    void returnAfterTheFirstColumnLeavesNoStrayCue_data()
+    {
+        QTest::addColumn<int>("kindKey");
+        QTest::addColumn<bool>("dual");
+        QTest::newRow("a cue fills the second column") << int(Qt::Key_C) << true;
+        QTest::newRow("action ends the block") << int(Qt::Key_A) << false;
+    }
+    void returnAfterTheFirstColumnLeavesNoStrayCue()
+    {
+        QFETCH(int, kindKey);
+        QFETCH(bool, dual);
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        QVERIFY(focusEditor(world));
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_S);
+        typeInEditor(world, u"KITCHEN"_s);
+        key(world, Qt::Key_Return);
+        typeInEditor(world, u"Gulls."_s);
+        key(world, Qt::Key_Return);
+        key(world, Qt::Key_U);
+        typeInEditor(world, u"BEN"_s);
+        key(world, Qt::Key_Return);
+        typeInEditor(world, u"Hello."_s);
+        key(world, Qt::Key_Return);
+        key(world, kindKey);
+        if (dual) {
+            typeInEditor(world, u"ANNA"_s);
+            key(world, Qt::Key_Return);
+            typeInEditor(world, u"Hi."_s);
+        } else {
+            typeInEditor(world, u"She leaves."_s);
+        }
+        world.settle();
+
+        if (dual)
+            verifyCuesInTheirColumns(controller);
+        bool anyDual = false;
+        QStringList cues;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            anyDual = anyDual || item.type() == ItemType::dualStatement;
+            if (item.type() == ItemType::persona)
+                cues << textOf(item);
+        });
+        QCOMPARE(anyDual, dual);
+        const QStringList expectedCues = dual ? QStringList{u"BEN"_s, u"ANNA"_s} : QStringList{u"BEN"_s};
+        QCOMPARE(cues, expectedCues);
+        QStringList names;
+        for (Charakter *charakter : Charakter::find(&controller.revision()))
+            names << charakter->name();
+        names.sort();
+        const QStringList expectedNames = dual ? QStringList{u"ANNA"_s, u"BEN"_s} : QStringList{u"BEN"_s};
+        QCOMPARE(names, expectedNames);
+        if (!dual) {
+            // The action follows the speech, as the last paragraph of the script.
+            BaseItem *end = controller.rootItem().lastItemWithCaretPlaces();
+            QVERIFY(end);
+            QCOMPARE(end->type(), ItemType::general);
+            QCOMPARE(textOf(*end), u"She leaves."_s);
+        }
     }
 
     // The same for a dual dialogue imported from Fountain's "^".

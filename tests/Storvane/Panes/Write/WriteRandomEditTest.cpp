@@ -17,7 +17,11 @@
 #include "EditorView/EditorView.h"
 #include "EditorView/Popups/InsertorView.h"
 
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/PageContainer.h"
 #include "Layout/ProxyContainer.h"
+#include "Model/Page.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
@@ -31,6 +35,7 @@
 
 #include <array>
 #include <random>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using EditorInputTestSupport::textOf;
@@ -238,8 +243,8 @@ private:
         }
         if (!shown)
             return;
-        static constexpr std::array answers = {Qt::Key_Escape, Qt::Key_Space, Qt::Key_Return, Qt::Key_Down,
-                                               Qt::Key_C,      Qt::Key_X,     Qt::Key_Backspace};
+        static constexpr std::array answers = {Qt::Key_Escape, Qt::Key_Space, Qt::Key_Return,    Qt::Key_Down,
+                                               Qt::Key_C,      Qt::Key_X,     Qt::Key_Backspace, Qt::Key_U};
         const Qt::Key key = answers.at(std::size_t(number(0, qsizetype(answers.size()) - 1)));
         QTest::keyClick(shown, key);
         if (key == Qt::Key_Down && shown->isVisible())
@@ -309,6 +314,61 @@ QString outlineFault(WriteWorld &world)
     return {};
 }
 
+// The window's layout as the pages show it: each page's number, label and lock, then its canvases from
+// top to bottom with their item, rectangle (to a tenth of a point) and text, so that page breaks,
+// labels and the MORE and CONT'D markers all count.
+QString layoutSignature(EditorController &controller)
+{
+    QStringList lines;
+    controller.pages().each(nullptr, [&](Page &page) {
+        lines << u"page %1 [%2]%3"_s.arg(page.managedNumber()).arg(page.label(), page.managedLocked() ? u" locked"_s : QString());
+        // In reading order; canvases at the same place (the frames of a dual dialogue's columns) by
+        // what they show, so that the order the layout made them in does not count.
+        std::vector<std::tuple<double, double, QString>> canvases;
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(page)) {
+            const QRectF rect = canvas->pageRect().canonical;
+            const BaseItem *item = canvas->item();
+            const QString text = canvas->isText() ? canvas->textSlice().text.string().mid(
+                                                        canvas->textSlice().range.location, canvas->textSlice().range.length)
+                                                  : QString();
+            canvases.emplace_back(rect.y(), rect.x(),
+                                  u"  %1,%2 %3x%4 %5 %6"_s.arg(rect.x(), 0, 'f', 1)
+                                      .arg(rect.y(), 0, 'f', 1)
+                                      .arg(rect.width(), 0, 'f', 1)
+                                      .arg(rect.height(), 0, 'f', 1)
+                                      .arg(item ? rawValue(item->type()) + u':' + item->uniqueId().right(6) : u"-"_s,
+                                           text.left(24)));
+        }
+        std::sort(canvases.begin(), canvases.end());
+        for (const auto &canvas : canvases)
+            lines << std::get<2>(canvas);
+    });
+    return lines.join(u'\n');
+}
+
+// The first difference between the window's layout, made pass by pass as the steps edited the script,
+// and a layout of the same script from scratch, as opening the document makes it; nothing when they
+// agree. The window goes on with the fresh layout.
+QString layoutFault(WriteWorld &world)
+{
+    EditorController &controller = *world.controller;
+    const QStringList incremental = layoutSignature(controller).split(u'\n');
+    controller.proxies().recreateProxiesAndRebootCanvases();
+    controller.proxies().relayout();
+    world.settle();
+    const QStringList fresh = layoutSignature(controller).split(u'\n');
+    if (incremental == fresh)
+        return {};
+    qsizetype at = 0;
+    while (at < incremental.size() && at < fresh.size() && incremental[at] == fresh[at])
+        ++at;
+    const auto around = [at](const QStringList &lines) {
+        return lines.mid(std::max<qsizetype>(0, at - 2), 4).join(u'\n');
+    };
+    return u"the layout differs from a fresh one at line %1:\n%2\n-- fresh:\n%3"_s.arg(at).arg(around(incremental),
+                                                                                            around(fresh));
+}
+
 // The first fault of the window's document after a step, or nothing.
 QString documentFault(WriteWorld &world)
 {
@@ -362,9 +422,11 @@ private Q_SLOTS:
             RandomEditor editor(world, seed);
             for (StepKind kind : stepsOf(seed, steps)) {
                 editor.run(kind);
-                const QString fault = documentFault(world);
-                QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1, after the steps\n%2\n%3"_s.arg(seed).arg(
-                                                         editor.log().join(u", "_s), fault)));
+                QString fault = documentFault(world);
+                if (fault.isEmpty())
+                    fault = layoutFault(world);
+                QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
+                                                         fault, editor.log().join(u", "_s))));
             }
 
             QVERIFY2(scriptOf(world.controller->rootItem()) != start, "the steps edited the script");

@@ -9,6 +9,7 @@
 #include "Kit/ElidedLabel.h"
 #include "Kit/Menu/MenuDescription.h"
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
+#include "Kit/SimpleToolbar/SimpleToolbarItem.h"
 #include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Toolbar/ToolbarBackgroundView.h"
 #include "Kit/Window/SVWindow.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -153,6 +156,141 @@ private Q_SLOTS:
             QVERIFY(chromeScriptText(controller) != typed);
     }
 
+    // New Revision from the middle of a script: the caret stays in the same paragraph (now the copy in
+    // the new revision), the page stays in view, and the keyboard is back in the page, so that what
+    // the writer types next lands where the caret was, not in the title page.
+    void aNewRevisionKeepsTheCaretAndTheViewWhereTheWriterWas()
+    {
+        WriteWorld::Options options;
+        options.pages = 12;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        SVWindow &window = *world.window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::vector<BaseItem *> paragraphs;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.textString() && !item.textString()->isEmpty() && !item.sharedId().isEmpty())
+                paragraphs.push_back(&item);
+        });
+        QVERIFY(paragraphs.size() > 20);
+        BaseItem &paragraph = *paragraphs[paragraphs.size() * 2 / 3];
+        const QString sharedId = paragraph.sharedId();
+        const QString textBefore = *paragraph.textString();
+        const qsizetype offset = paragraph.lastValidCaretOffset();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.select(paragraph, offset, false);
+        world.settle();
+        world.editor().centerCaretIfNotVisible();
+        world.settle();
+        QScrollBar &bar = *world.editor().scrollArea()->verticalScrollBar();
+        const int scrolled = bar.value();
+        QVERIFY(scrolled > 0);
+        const std::optional<QRectF> caretBefore = world.editor().absCaretRect();
+        QVERIFY(caretBefore);
+        Revision &first = controller.revision();
+
+        QVERIFY(WriterMenus::perform(window, MenuItemId::menuNewRevision));
+        QMessageBox *question = WriterMenus::alert(window);
+        QVERIFY(question);
+        question->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(question));
+        QVERIFY(WriterMenus::answer(window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(&controller.revision() != &first);
+
+        BaseItem *caret = controller.selection().startItem();
+        QVERIFY(caret);
+        QCOMPARE(caret->revision(), &controller.revision());
+        QCOMPARE(caret->sharedId(), sharedId);
+        QCOMPARE(controller.selection().startOffset(), offset);
+        QVERIFY(controller.collapsed());
+        // The caret stands where it stood in the view; the copy may cut its pages otherwise.
+        const std::optional<QRectF> caretAfter = world.editor().absCaretRect();
+        QVERIFY(caretAfter);
+        QVERIFY2(std::abs((caretAfter->top() - bar.value()) - (caretBefore->top() - scrolled)) <= 1,
+                 qPrintable(u"caret at %1 in the view, was at %2"_s.arg(caretAfter->top() - bar.value())
+                                .arg(caretBefore->top() - scrolled)));
+        QCOMPARE(QApplication::focusWidget(), &world.editor());
+
+        for (const Qt::Key key : {Qt::Key_L, Qt::Key_O, Qt::Key_S, Qt::Key_T})
+            QVERIFY(pressOnFocusWindow(world, key));
+        QVERIFY(caret->textString());
+        QCOMPARE(caret->textString()->toLower(), (textBefore + u"lost"_s).toLower());
+        QCOMPARE(*paragraph.textString(), textBefore);
+    }
+
+    // View ▸ Two Pages on and off again with the caret deep in the script: the page the navigator
+    // names (the caret's) is the page in view, with the caret in sight.
+    void twoPagesOnAndOffKeepsTheCaretsPageInView()
+    {
+        WriteWorld::Options options;
+        options.pages = 12;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        SVWindow &window = *world.window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::vector<BaseItem *> paragraphs;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.textString() && !item.textString()->isEmpty())
+                paragraphs.push_back(&item);
+        });
+        QVERIFY(paragraphs.size() > 20);
+        BaseItem &paragraph = *paragraphs[paragraphs.size() * 3 / 5];
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.select(paragraph, 0, false);
+        world.settle();
+        world.editor().centerCaretIfNotVisible();
+        world.settle();
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            QVERIFY(WriterMenus::perform(window, MenuItemId::menuTwoPageView));
+            world.settle();
+        }
+        QVERIFY(!world.editor().twoPages());
+        const QScrollBar &bar = *world.editor().scrollArea()->verticalScrollBar();
+        const int viewHeight = world.editor().scrollArea()->viewport()->height();
+        const std::optional<QRectF> caret = world.editor().absCaretRect();
+        QVERIFY(caret);
+        QVERIFY2(caret->top() >= bar.value() && caret->bottom() <= bar.value() + viewHeight,
+                 qPrintable(u"caret at %1..%2, view shows %3..%4"_s.arg(caret->top()).arg(caret->bottom())
+                                .arg(bar.value()).arg(bar.value() + viewHeight)));
+    }
+
+    // The window is never made narrower than its bars need: asked for 800 x 500 it stays at its minimum,
+    // where every item of the editor's bottom bar (page navigator, kind, Insert, zoom) lies whole
+    // inside the bar, none over another.
+    void theWindowKeepsRoomForItsBars()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        SVWindow &window = *world.window;
+        window.show();
+        window.resize(800, 500);
+        world.settle();
+        QCOMPARE(window.size(), window.minimumSize());
+        QVERIFY(window.minimumSize().width() > 800);
+        SimpleToolbar *bar = world.writer()->mainSimpleToolbar();
+        QVERIFY(bar);
+        int right = 0;
+        int shown = 0;
+        for (const SimpleToolbarItem *item : bar->items()) {
+            if (!item->isVisible())
+                continue;
+            ++shown;
+            const QRect place(item->mapTo(bar, QPoint(0, 0)), item->size());
+            QVERIFY2(place.left() >= right - 1, qPrintable(u"%1 overlaps the item before"_s.arg(item->name.value_or(u"an item"_s))));
+            QVERIFY2(place.right() < bar->width(), qPrintable(u"%1 is cut at the bar end"_s.arg(item->name.value_or(u"an item"_s))));
+            right = place.right();
+        }
+        QVERIFY(shown >= 4);
+        QVERIFY(!saveScreen(window, u"WindowAtItsMinimum"_s).isEmpty());
+    }
+
     // The title, "Untitled — Edited" once typed in, stops short of the first pane tab at every width
     // and is cut with an ellipsis where it does not fit; at 1024 points some of it still shows.
     void theTitleKeepsClearOfThePaneTabs_data()
@@ -161,7 +299,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("titleShows");
         QTest::newRow("1600 x 1000") << QSize(1600, 1000) << true;
         QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
-        QTest::newRow("800 x 600") << QSize(800, 600) << false;
+        QTest::newRow("the smallest window, 1000 x 600") << QSize(1000, 600) << false;
     }
 
     void theTitleKeepsClearOfThePaneTabs()

@@ -4,6 +4,7 @@
 #include "../../Kit/ScreenGrab.h"
 
 #include "Shell/Document/Document.h"
+#include "Shell/Document/StartWindow.h"
 #include "Kit/Window/SVWindow.h"
 #include "Kit/Panes/Pane.h"
 #include "Kit/Panes/PaneContainer.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -482,6 +484,29 @@ private Q_SLOTS:
 
         const auto untitled = world.newDocument()->saveTo(Document::SaveKind::save);
         QVERIFY(!untitled.ok()); // Save needs a place; the Save command asks for one
+    }
+
+    // A saved document carries its first page as its portrait, which the start window's tile of the
+    // document shows: a page with its title on it, not an empty white one.
+    void aSavedDocumentShowsItsFirstPageOnItsTile()
+    {
+        DocumentWorld world;
+        Document &made = *world.newDocument();
+        const QString place = world.path(u"Tiled.storvane"_s);
+        QVERIFY(made.saveTo(Document::SaveKind::saveAs, place).ok());
+        const QString portrait = QFileInfo(place).canonicalFilePath() + u"/assets/portrait.pdf"_s;
+        QVERIFY2(QFileInfo::exists(portrait), qPrintable(portrait));
+        const TilePicture picture = TilePicture::pdf(portrait);
+        QVERIFY(picture.isValid());
+        const QImage tile = picture.rendered(QSize(110, 140));
+        QVERIFY(!tile.isNull());
+        int dark = 0;
+        for (int y = 0; y < tile.height(); ++y) {
+            for (int x = 0; x < tile.width(); ++x)
+                dark += qGray(tile.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        QVERIFY2(dark > 10, qPrintable(u"%1 dark pixels"_s.arg(dark)));
+        made.close();
     }
 
     void theCurrentDocumentOwnsTheActiveWindow()

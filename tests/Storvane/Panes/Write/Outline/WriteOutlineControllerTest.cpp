@@ -5,10 +5,16 @@
 #include "Model/Scene.h"
 #include "Services/Constants.h"
 
+#include "EditorView/EditorView.h"
+#include "Layout/PageRect.h"
+#include "Model/Page.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPaintEvent>
+
+#include <set>
 
 namespace {
 
@@ -323,6 +329,45 @@ private Q_SLOTS:
         QVERIFY(controller.justInserted.empty());
         QVERIFY(outline.outlineView().isItemExpanded(sceneNode));
         QCOMPARE(selectedItem(outline.outlineView()), only);
+    }
+
+    // A click on a scene's row at a zoom where a page is taller than the view: the scene's heading comes
+    // into view, also for a scene that goes on over the next page.
+    void aClickedSceneShowsItsHeadingAtAHighZoom()
+    {
+        WriteWorld::Options options;
+        options.pages = 12;
+        WriteWorld world(options);
+        WriteOutline &outline = outlineOf(world);
+        EditorView &editor = world.editor();
+        editor.zoom(2); // 200 %
+        world.settle();
+        int spanning = 0;
+        for (BaseItem *scene : childrenOfKind(world.controller->rootItem(), ItemType::scene)) {
+            std::set<const Page *> pages;
+            for (const PageRect &rect : world.controller->pageRectsFor(*scene))
+                pages.insert(rect.page);
+            if (pages.size() < 2)
+                continue;
+            ++spanning;
+            BaseItem *heading = scene->firstChild();
+            QVERIFY(heading && heading->type() == ItemType::intExt);
+            OutlineNode *node = outline.tree().nodeFor(*scene);
+            QVERIFY(node);
+            outline.outlineController().mouseClicked(*node);
+            world.settle();
+            const std::vector<PageRect> headingRects = world.controller->pageRectsFor(*heading);
+            QVERIFY(!headingRects.empty());
+            const QRectF shown = editor.toView(headingRects.front());
+            // Up and down: at this zoom the page is wider than the view as well.
+            const QRect visible = editor.visibleRect();
+            QVERIFY2(shown.top() >= visible.top() && shown.bottom() <= visible.bottom() + 1,
+                     qPrintable(u"heading at %1, view %2..%3"_s.arg(shown.top()).arg(editor.visibleRect().top())
+                                    .arg(editor.visibleRect().bottom())));
+            if (spanning == 3)
+                break;
+        }
+        QVERIFY(spanning > 0);
     }
 
     void aDeferredClickDoesNothingOnceTheControllerIsGone()
