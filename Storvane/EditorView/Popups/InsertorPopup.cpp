@@ -187,8 +187,12 @@ void InsertorPopup::show(bool showing)
     m_insertedOnShow.reset();
     if (found.insertFirst && found.preselected) {
         const InsertorOption &option = found.options[std::size_t(*found.preselected)];
-        m_insertedOnShow = option;
         controller.insertEmpty(option.type, option.templateName);
+        // The paragraph at the caret is of the offered kind only when one was made: a Return that ends a
+        // dual dialogue's first column goes to the waiting cue of the second instead.
+        const BaseItem *now = controller.selection().exists() ? controller.startItem() : nullptr;
+        if (now && now->type() == option.type && now->templateItem() == option.templateName)
+            m_insertedOnShow = option;
     }
     std::weak_ptr<const void> alive = m_lifetime;
     if (showing) {
