@@ -5,9 +5,8 @@
 #include "Layout/Canvas.h"
 #include "Model/BaseItem.h"
 #include "Services/Log.h"
+#include "StorvaneCore/support/LoggedTexts.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,19 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The texts of the log's lines, each without its "[date and time]: ".
-QStringList proxyDumpTexts(const Logx &log)
-{
-    QFile file(log.currentPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<no log file>")};
-    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+\\]: "));
-    QStringList texts;
-    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
-        texts.append(line.remove(stamp));
-    return texts;
-}
 
 // A column of eight as the dump writes it, spelled out for the expectations.
 QString eight(const QString &text)
@@ -76,7 +62,7 @@ TEST_F(ProxyTreeDumpTest, OneLinePerProxyWithItsRulersItemAndSelection)
                                line(sceneProxy, 1),
                                line(*fixture.proxies.forItem(*heading), 2),
                                line(actionProxy, 2)};
-    const QStringList texts = proxyDumpTexts(log);
+    const QStringList texts = loggedTexts(log);
     EXPECT_EQ(texts.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     // What the columns hold, read off the lines themselves: the dirty mark, a ruler cut to eight.
     ASSERT_EQ(texts.size(), 5);
@@ -89,7 +75,7 @@ TEST_F(ProxyTreeDumpTest, TheCanvasesOfEachProxyFollowItsChildren)
 {
     debugProxyTreeWithCanvases(*fixture.proxies.root(), 0, log);
 
-    const QStringList texts = proxyDumpTexts(log);
+    const QStringList texts = loggedTexts(log);
     ASSERT_GE(texts.size(), 4) << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts[0], u"--- PROXY TREE WITH CANVASES -------------------------"_s);
     const qsizetype headingLine = texts.indexOf(u"      "_s + heading->description());

@@ -4,11 +4,10 @@
 #include "Model/ContextFactories.h"
 #include "Model/Root.h"
 #include "Services/Log.h"
+#include "StorvaneCore/support/LoggedTexts.h"
 #include "StorvaneCore/support/TestDocument.h"
 #include "StorvaneCore/support/TreeNotation.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,19 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The texts of the log's lines, each without its "[date and time]: ".
-QStringList loggedTexts(const Logx &log)
-{
-    QFile file(log.currentPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<no log file>")};
-    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+\\]: "));
-    QStringList texts;
-    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
-        texts.append(line.remove(stamp));
-    return texts;
-}
 
 QString idEnd(const BaseItem *item)
 {
