@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -469,6 +471,52 @@ std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &s
             return readFailure();
         if (collectIdentities(*rows, [&](qint64 member) { found.push_back(StoredIdentity{kind, member}); }) != SQLITE_DONE)
             return readFailure();
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription &storedToOne,
+                                                   const std::vector<qint64> &ids, std::vector<LinkedObject> &found)
+{
+    // A fixed number of identities per statement, the last group filled up with its last identity, so
+    // that one prepared statement per column serves every call; well below SQLite's limit of parameters.
+    constexpr std::size_t group = 256;
+    if (ids.empty())
+        return std::nullopt;
+    for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
+        const TableSchema &table = m_schema.tableOf(*kind);
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+            return c.relationship && c.relationship->slot() == storedToOne.slot();
+        });
+        if (column == table.columns.end())
+            continue;
+        QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN (?")
+                          .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
+        for (std::size_t i = 1; i < group; ++i)
+            sql += QStringLiteral(", ?");
+        // The order of linkedTo(), which reads the column's index: by target, then by identity.
+        sql += QStringLiteral(") ORDER BY %1, %2").arg(quotedName(column->name), quotedName(StoreSchema::idColumn));
+        const std::size_t before = found.size();
+        for (std::size_t start = 0; start < ids.size(); start += group) {
+            SqliteStatement *rows = cachedStatement(sql);
+            if (!rows)
+                return readFailure();
+            for (std::size_t i = 0; i < group; ++i) {
+                if (!rows->bindInt64(int(i + 1), ids[std::min(start + i, ids.size() - 1)]))
+                    return readFailure();
+            }
+            int step = SQLITE_ROW;
+            while ((step = rows->step()) == SQLITE_ROW) {
+                if (rows->columnType(0) == SQLITE_INTEGER && rows->columnType(1) == SQLITE_INTEGER)
+                    found.push_back(LinkedObject{rows->columnInt64(1), StoredIdentity{kind, rows->columnInt64(0)}});
+            }
+            rows->reset();
+            if (step != SQLITE_DONE)
+                return readFailure();
+        }
+        // Groups are read one after the other: the objects of one target stay together, in their order.
+        std::stable_sort(found.begin() + std::ptrdiff_t(before), found.end(),
+                         [](const LinkedObject &a, const LinkedObject &b) { return a.target < b.target; });
     }
     return std::nullopt;
 }
