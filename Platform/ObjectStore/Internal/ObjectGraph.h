@@ -53,7 +53,7 @@ public:
     virtual std::optional<StoreError> linkedTo(const RelationshipDescription &storedToOne, qint64 id,
                                                std::vector<StoredIdentity> &found) = 0;
     // The same for many identities at once: each found object with the identity its link names
-    // (target), grouped by target and in the order linkedTo() answers each target's objects.
+    // (target); the objects of one target come in the order linkedTo() answers them.
     struct LinkedObject
     {
         qint64 target;

@@ -478,11 +478,24 @@ std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &s
 std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription &storedToOne,
                                                    const std::vector<qint64> &ids, std::vector<LinkedObject> &found)
 {
-    // A fixed number of identities per statement, the last group filled up with its last identity, so
-    // that one prepared statement per column serves every call; well below SQLite's limit of parameters.
-    constexpr std::size_t group = 256;
+    // The identities asked for together are mostly close to each other (objects made together): the
+    // column's index is read over a few spans of identities, one statement each, rather than probed once
+    // per identity. A span closes where the next identity is further away than this, so that a span
+    // never reads much of what nobody asked for.
+    constexpr qint64 largestGap = 64;
     if (ids.empty())
         return std::nullopt;
+    std::vector<qint64> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (const qint64 id : sorted) {
+        if (spans.empty() || id - spans.back().second > largestGap)
+            spans.emplace_back(id, id);
+        else
+            spans.back().second = id;
+    }
+    const auto asked = [&sorted](qint64 id) { return std::binary_search(sorted.begin(), sorted.end(), id); };
     for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
         const TableSchema &table = m_schema.tableOf(*kind);
         const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
@@ -490,33 +503,25 @@ std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription
         });
         if (column == table.columns.end())
             continue;
-        QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN (?")
-                          .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
-        for (std::size_t i = 1; i < group; ++i)
-            sql += QStringLiteral(", ?");
-        // The order of linkedTo(), which reads the column's index: by target, then by identity.
-        sql += QStringLiteral(") ORDER BY %1, %2").arg(quotedName(column->name), quotedName(StoreSchema::idColumn));
-        const std::size_t before = found.size();
-        for (std::size_t start = 0; start < ids.size(); start += group) {
+        // The order of linkedTo(), which reads the same index: by target, then by identity.
+        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 BETWEEN ? AND ? ORDER BY %2, %1")
+                                .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
+        for (const auto &[first, last] : spans) {
             SqliteStatement *rows = cachedStatement(sql);
-            if (!rows)
+            if (!rows || !rows->bindInt64(1, first) || !rows->bindInt64(2, last))
                 return readFailure();
-            for (std::size_t i = 0; i < group; ++i) {
-                if (!rows->bindInt64(int(i + 1), ids[std::min(start + i, ids.size() - 1)]))
-                    return readFailure();
-            }
             int step = SQLITE_ROW;
             while ((step = rows->step()) == SQLITE_ROW) {
-                if (rows->columnType(0) == SQLITE_INTEGER && rows->columnType(1) == SQLITE_INTEGER)
-                    found.push_back(LinkedObject{rows->columnInt64(1), StoredIdentity{kind, rows->columnInt64(0)}});
+                if (rows->columnType(0) != SQLITE_INTEGER || rows->columnType(1) != SQLITE_INTEGER)
+                    continue;
+                const qint64 target = rows->columnInt64(1);
+                if (asked(target))
+                    found.push_back(LinkedObject{target, StoredIdentity{kind, rows->columnInt64(0)}});
             }
             rows->reset();
             if (step != SQLITE_DONE)
                 return readFailure();
         }
-        // Groups are read one after the other: the objects of one target stay together, in their order.
-        std::stable_sort(found.begin() + std::ptrdiff_t(before), found.end(),
-                         [](const LinkedObject &a, const LinkedObject &b) { return a.target < b.target; });
     }
     return std::nullopt;
 }

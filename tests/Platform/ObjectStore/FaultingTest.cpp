@@ -227,15 +227,30 @@ TEST_F(FaultingTest, ARelationshipReadAtOnceCoversObjectsBeyondOneReadsWorth)
         ASSERT_EQ(failureMessage(context->save()), QString());
         written = TestModel::snapshot(*context);
     }
-    for (const char *relationship : {"children", "previous"}) {
-        SCOPED_TRACE(relationship);
+    // Every object, or a few far apart from each other (with the parents): the store reads the links of
+    // close objects together and of distant ones apart.
+    const struct
+    {
+        const char *relationship;
+        std::size_t every;
+    } cases[] = {{"children", 1}, {"previous", 1}, {"children", 97}, {"previous", 89}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.relationship);
+        SCOPED_TRACE(test.every);
         auto context = openOnDemand(bigPath);
         ASSERT_TRUE(context);
-        std::vector<ManagedObject *> objects = context->fetch(FetchRequest(QStringLiteral("Item")));
+        std::vector<ManagedObject *> all = context->fetch(FetchRequest(QStringLiteral("Item")));
         const std::vector<ManagedObject *> shelves = context->fetch(FetchRequest(QStringLiteral("Shelf")));
-        objects.insert(objects.end(), shelves.begin(), shelves.end());
-        ASSERT_EQ(objects.size(), 1003u);
-        context->loadRelationship(objects, QString::fromLatin1(relationship));
+        all.insert(all.end(), shelves.begin(), shelves.end());
+        ASSERT_EQ(all.size(), 1003u);
+        std::vector<ManagedObject *> objects;
+        for (std::size_t i = 0; i < all.size(); i += test.every)
+            objects.push_back(all[i]);
+        for (int i = 0; i < 3; ++i) {
+            objects.push_back(named<Item>(*context, QStringLiteral("label"), QStringLiteral("top %1").arg(i)));
+            ASSERT_NE(objects.back(), nullptr);
+        }
+        context->loadRelationship(objects, QString::fromLatin1(test.relationship));
         EXPECT_EQ(TestModel::snapshot(*context), written);
         EXPECT_EQ(failureMessage(context->validate()), QString());
         EXPECT_FALSE(context->loadFailure());
