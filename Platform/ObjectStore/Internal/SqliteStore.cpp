@@ -504,8 +504,9 @@ std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription
         if (column == table.columns.end())
             continue;
         // The order of linkedTo(), which reads the same index: by target, then by identity.
-        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 BETWEEN ? AND ? ORDER BY %2, %1")
-                                .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
+        const QString sql =
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 BETWEEN ? AND ? ORDER BY %2, %1")
+                .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
         for (const auto &[first, last] : spans) {
             SqliteStatement *rows = cachedStatement(sql);
             if (!rows || !rows->bindInt64(1, first) || !rows->bindInt64(2, last))
