@@ -596,7 +596,7 @@ void ObjectGraph::loadForAll(const std::vector<ManagedObject *> &objects, const 
     std::unordered_map<qint64, std::vector<StoredIdentity>> byTarget;
     for (const FaultSource::LinkedObject &linked : found)
         byTarget[linked.target].push_back(linked.object);
-    static const std::vector<StoredIdentity> none;
+    const std::vector<StoredIdentity> none;
     for (ManagedObject *object : pending) {
         const auto at = byTarget.find(object->objectId());
         const std::vector<StoredIdentity> &mine = at == byTarget.end() ? none : at->second;
