@@ -11,6 +11,8 @@
 #include "ObjectStore/Internal/SqliteStore.h"
 #include "ObjectStore/ObjectModel.h"
 
+#include <algorithm>
+
 using namespace ObjectStoreInternal;
 
 const QString ObjectContext::objectsDidChangeNotification = QStringLiteral("ObjectContextObjectsDidChange");
@@ -188,6 +190,28 @@ AttributeObservation ObjectContext::observe(const ManagedObject &object, const Q
     if (!property->isAttribute() && static_cast<const RelationshipDescription *>(property)->isToMany())
         fatalError(QStringLiteral("Observation of the to-many relationship %1.%2").arg(object.entityName(), key));
     return m_attributeObservers->add(object, key, std::move(callback));
+}
+
+void ObjectContext::loadRelationship(const std::vector<ManagedObject *> &objects, const QString &relationship) const
+{
+    // Subentities share the relationship their superentity declares: the objects are read together per
+    // declaration.
+    std::vector<std::pair<const RelationshipDescription *, std::vector<ManagedObject *>>> groups;
+    for (ManagedObject *object : objects) {
+        if (!object)
+            continue;
+        if (object->context() != this)
+            fatalError(QStringLiteral("A %1 of another context cannot be read here").arg(object->entityName()));
+        const RelationshipDescription *described = object->entity().relationship(relationship);
+        if (!described)
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == described; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), {described, {}});
+        group->second.push_back(object);
+    }
+    for (const auto &[described, members] : groups)
+        m_graph->loadForAll(members, *described);
 }
 
 bool ObjectContext::turnIntoFaults(const std::vector<ManagedObject *> &objects)

@@ -134,6 +134,11 @@ public:
     // nothing changes and the answer is false. Objects that are faults already are
     // skipped. False, with nothing changed, for a store read whole. Not during a change notification.
     bool turnIntoFaults(const std::vector<ManagedObject *> &objects);
+    // Of a store read on demand: reads one relationship (by name) of every object that has it, with a
+    // few reads of the store instead of one per object, for a walk about to follow it through many objects
+    // (where the link is stored on the other side; otherwise object by object). The objects answer as if
+    // each had read it when touched. Nothing for a store read whole.
+    void loadRelationship(const std::vector<ManagedObject *> &objects, const QString &relationship) const;
 
     // Changes. Whatever changed since the last announcement is posted at the end of the current pass of
     // the event loop; processPendingChanges() posts it at once (nothing when nothing changed).

@@ -25,6 +25,16 @@ ModelResult<void> checkRevisionIntegrity(const ObjectContext &context, const Rev
     const std::vector<Root *> roots = context.fetch(request);
     if (roots.empty())
         return damaged(QStringLiteral("revision %1 has no script").arg(revision.version()));
+    // The walk reads, of every item, the links kept on the other side (its children, whether it is a
+    // first child, its previous sibling): from a store read on demand, all of them are read together
+    // first rather than with one read of the store per item and link.
+    TypedFetchRequest<BaseItem> itemsRequest = BaseItem::fetchRequest();
+    itemsRequest.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+    const std::vector<BaseItem *> fetched = context.fetch(itemsRequest);
+    const std::vector<ManagedObject *> items(fetched.begin(), fetched.end());
+    for (const QString &link : {QStringLiteral("children"), QStringLiteral("firstChildParent"),
+                                QStringLiteral("previous")})
+        context.loadRelationship(items, link);
     // The walks over the tree follow the sibling chain to its end: a chain that runs in a circle
     // would never end them.
     for (const Root *root : roots) {

@@ -483,6 +483,12 @@ void ObjectGraph::loadToOne(ManagedObject &object, int slot)
     std::vector<StoredIdentity> found;
     if (std::optional<StoreError> error = m_source->linkedTo(stored, object.objectId(), found))
         noteLoadFailure(std::move(*error));
+    linkToOne(object, slot, found);
+}
+
+void ObjectGraph::linkToOne(ManagedObject &object, int slot, const std::vector<StoredIdentity> &found)
+{
+    const RelationshipDescription &stored = object.entity().toOneRelationship(slot).inverse();
     for (const StoredIdentity &identity : found) {
         ManagedObject *other = objectFor(*identity.entity, identity.id);
         if (!other || Access::isDeleted(*other))
@@ -519,6 +525,12 @@ void ObjectGraph::loadToMany(ManagedObject &object, int slot)
                                                          : m_source->linkedTo(inverse, object.objectId(), found);
     if (error)
         noteLoadFailure(std::move(*error));
+    linkToMany(object, slot, found);
+}
+
+void ObjectGraph::linkToMany(ManagedObject &object, int slot, const std::vector<StoredIdentity> &found)
+{
+    const RelationshipDescription &inverse = object.entity().toManyRelationship(slot).inverse();
     for (const StoredIdentity &identity : found) {
         ManagedObject *other = objectFor(*identity.entity, identity.id);
         if (!other || Access::isDeleted(*other))
@@ -537,6 +549,61 @@ void ObjectGraph::loadToMany(ManagedObject &object, int slot)
                 continue;
         }
         setFor(object, slot).append(other);
+    }
+}
+
+void ObjectGraph::loadForAll(const std::vector<ManagedObject *> &objects, const RelationshipDescription &relationship)
+{
+    if (!m_source)
+        return;
+    const RelationshipDescription &stored = relationship.inverse();
+    const bool batched = !stored.isToMany() && stored.isStoredSide();
+    const auto belongs = [&relationship](const ManagedObject *object) {
+        return object && !Access::isDeleted(*object) && object->entity().isKindOf(relationship.entity());
+    };
+    if (!batched) {
+        for (ManagedObject *object : objects)
+            if (belongs(object))
+                loadRelationship(*object, relationship);
+        return;
+    }
+    // As loadToOne(): the objects are read first, their own links may name the partner already. All of
+    // them before any is marked loaded: reading one makes known the partners its stored links name, and
+    // checks them against what is marked loaded.
+    if (!relationship.isToMany()) {
+        for (ManagedObject *object : objects)
+            if (belongs(object))
+                fire(*object);
+    }
+    std::vector<ManagedObject *> pending;
+    std::vector<qint64> ids;
+    for (ManagedObject *object : objects) {
+        if (!belongs(object))
+            continue;
+        const quint64 bit = relationship.isToMany() ? Access::toManyBit(*object, relationship.slot())
+                                                    : Access::toOneBit(relationship.slot());
+        if (!(Access::unloaded(*object) & bit))
+            continue;
+        Access::unloaded(*object) &= ~bit;
+        pending.push_back(object);
+        ids.push_back(object->objectId());
+    }
+    if (pending.empty())
+        return;
+    std::vector<FaultSource::LinkedObject> found;
+    if (std::optional<StoreError> error = m_source->linkedToAny(stored, ids, found))
+        noteLoadFailure(std::move(*error));
+    std::unordered_map<qint64, std::vector<StoredIdentity>> byTarget;
+    for (const FaultSource::LinkedObject &linked : found)
+        byTarget[linked.target].push_back(linked.object);
+    const std::vector<StoredIdentity> none;
+    for (ManagedObject *object : pending) {
+        const auto at = byTarget.find(object->objectId());
+        const std::vector<StoredIdentity> &mine = at == byTarget.end() ? none : at->second;
+        if (relationship.isToMany())
+            linkToMany(*object, relationship.slot(), mine);
+        else
+            linkToOne(*object, relationship.slot(), mine);
     }
 }
 

@@ -52,6 +52,15 @@ public:
     // The objects whose stored to-one link names the identity.
     virtual std::optional<StoreError> linkedTo(const RelationshipDescription &storedToOne, qint64 id,
                                                std::vector<StoredIdentity> &found) = 0;
+    // The same for many identities at once: each found object with the identity its link names
+    // (target); the objects of one target come in the order linkedTo() answers them.
+    struct LinkedObject
+    {
+        qint64 target;
+        StoredIdentity object;
+    };
+    virtual std::optional<StoreError> linkedToAny(const RelationshipDescription &storedToOne,
+                                                  const std::vector<qint64> &ids, std::vector<LinkedObject> &found) = 0;
     // The partners of the identity through a many-to-many relationship (either side).
     virtual std::optional<StoreError> partnersOf(const RelationshipDescription &relationship, qint64 id,
                                                  std::vector<StoredIdentity> &found) = 0;
@@ -109,6 +118,10 @@ public:
     void fire(ManagedObject &object);
     void loadToOne(ManagedObject &object, int slot);
     void loadToMany(ManagedObject &object, int slot);
+    // Makes one relationship known for many objects with a few reads instead of one per object (for
+    // a relationship whose other side holds the stored link; any other loads object by object). Ends
+    // as loadToOne() or loadToMany() on each object would.
+    void loadForAll(const std::vector<ManagedObject *> &objects, const RelationshipDescription &relationship);
     // Turns read objects back into faults (ObjectContext::turnIntoFaults says when it refuses). A stored
     // to-one link is kept (it is as stored, and keeps the target's set in step); to-many sets and the
     // unstored side of one-to-one links become unread again.
@@ -136,6 +149,9 @@ public:
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
 
 private:
+    // Links an object whose relationship was just marked loaded to the objects the store found for it.
+    void linkToOne(ManagedObject &object, int slot, const std::vector<StoredIdentity> &found);
+    void linkToMany(ManagedObject &object, int slot, const std::vector<StoredIdentity> &found);
     ManagedObject *create(const EntityDescription &entity, qint64 id);
     void addToRegistry(ManagedObject &object);
     void removeFromRegistry(ManagedObject &object);

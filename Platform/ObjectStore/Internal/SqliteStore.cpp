@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -469,6 +471,58 @@ std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &s
             return readFailure();
         if (collectIdentities(*rows, [&](qint64 member) { found.push_back(StoredIdentity{kind, member}); }) != SQLITE_DONE)
             return readFailure();
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription &storedToOne,
+                                                   const std::vector<qint64> &ids, std::vector<LinkedObject> &found)
+{
+    // The identities asked for together are mostly close to each other (objects made together): the
+    // column's index is read over a few spans of identities, one statement each, rather than probed once
+    // per identity. A span closes where the next identity is further away than this, so that a span
+    // never reads much of what nobody asked for.
+    constexpr qint64 largestGap = 64;
+    if (ids.empty())
+        return std::nullopt;
+    std::vector<qint64> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (const qint64 id : sorted) {
+        if (spans.empty() || id - spans.back().second > largestGap)
+            spans.emplace_back(id, id);
+        else
+            spans.back().second = id;
+    }
+    const auto asked = [&sorted](qint64 id) { return std::binary_search(sorted.begin(), sorted.end(), id); };
+    for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
+        const TableSchema &table = m_schema.tableOf(*kind);
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+            return c.relationship && c.relationship->slot() == storedToOne.slot();
+        });
+        if (column == table.columns.end())
+            continue;
+        // The order of linkedTo(), which reads the same index: by target, then by identity.
+        const QString sql =
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 BETWEEN ? AND ? ORDER BY %2, %1")
+                .arg(quotedName(StoreSchema::idColumn), quotedName(column->name), quotedName(table.name));
+        for (const auto &[first, last] : spans) {
+            SqliteStatement *rows = cachedStatement(sql);
+            if (!rows || !rows->bindInt64(1, first) || !rows->bindInt64(2, last))
+                return readFailure();
+            int step = SQLITE_ROW;
+            while ((step = rows->step()) == SQLITE_ROW) {
+                if (rows->columnType(0) != SQLITE_INTEGER || rows->columnType(1) != SQLITE_INTEGER)
+                    continue;
+                const qint64 target = rows->columnInt64(1);
+                if (asked(target))
+                    found.push_back(LinkedObject{target, StoredIdentity{kind, rows->columnInt64(0)}});
+            }
+            rows->reset();
+            if (step != SQLITE_DONE)
+                return readFailure();
+        }
     }
     return std::nullopt;
 }

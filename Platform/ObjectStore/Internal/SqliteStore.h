@@ -63,6 +63,8 @@ public:
                                       std::vector<qint64> &links) override;
     std::optional<StoreError> linkedTo(const RelationshipDescription &storedToOne, qint64 id,
                                        std::vector<StoredIdentity> &found) override;
+    std::optional<StoreError> linkedToAny(const RelationshipDescription &storedToOne, const std::vector<qint64> &ids,
+                                          std::vector<LinkedObject> &found) override;
     std::optional<StoreError> partnersOf(const RelationshipDescription &relationship, qint64 id,
                                          std::vector<StoredIdentity> &found) override;
     const EntityDescription *entityOf(const EntityDescription &kind, qint64 id) override;

@@ -169,6 +169,94 @@ TEST_F(FaultingTest, ToManyRelationshipsAndInversesReadTheirMembersAsFaults)
     EXPECT_EQ(failureMessage(context->validate()), QString());
 }
 
+// Reading one relationship of many objects at once must link exactly what reading it object by object
+// links: the to-many sets (within one entity and across entities, members of every kind), the unstored
+// side of one-to-one pairs (set or empty), and a many-to-many, which reads object by object.
+TEST_F(FaultingTest, ARelationshipReadForManyObjectsAtOnceReadsAsEachObjectAlone)
+{
+    const struct
+    {
+        const char *entity;
+        const char *relationship;
+    } cases[] = {
+        {"Shelf", "items"}, {"Shelf", "previous"}, {"Item", "children"}, {"Item", "favouriteOf"}, {"Item", "tags"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.relationship);
+        auto context = openOnDemand();
+        ASSERT_TRUE(context);
+        const std::vector<ManagedObject *> objects = context->fetch(FetchRequest(QString::fromLatin1(test.entity)));
+        ASSERT_FALSE(objects.empty());
+        context->loadRelationship(objects, QString::fromLatin1(test.relationship));
+        EXPECT_EQ(TestModel::snapshot(*context), whole);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        EXPECT_FALSE(context->loadFailure());
+    }
+}
+
+// More objects than one read of the store takes: every group links its own, none is left unread or
+// linked to another's partner.
+TEST_F(FaultingTest, ARelationshipReadAtOnceCoversObjectsBeyondOneReadsWorth)
+{
+    const QString bigPath = folder.filePath(QStringLiteral("big"));
+    QString written;
+    {
+        auto context = openStore(bigPath);
+        ASSERT_TRUE(context);
+        context->setUndoManager(nullptr);
+        std::vector<Item *> tops;
+        for (int i = 0; i < 3; ++i) {
+            tops.push_back(context->insert<Note>());
+            tops.back()->setLabel(QStringLiteral("top %1").arg(i));
+        }
+        Shelf *before = nullptr;
+        for (int i = 0; i < 700; ++i) {
+            Item *item = i % 2 ? static_cast<Item *>(context->insert<Task>()) : context->insert<Note>();
+            item->setLabel(QStringLiteral("item %1").arg(i));
+            // Uneven groups: most under the first, some under the others, every tenth under none.
+            if (i % 10 != 0)
+                item->setParent(tops[std::size_t(i % 7 == 0 ? 1 + i % 2 : 0)]);
+            if (i < 300) {
+                Shelf *shelf = context->insert<Shelf>();
+                shelf->setName(QStringLiteral("shelf %1").arg(i));
+                if (before)
+                    before->setNext(shelf);
+                before = shelf;
+            }
+        }
+        ASSERT_EQ(failureMessage(context->save()), QString());
+        written = TestModel::snapshot(*context);
+    }
+    // Every object, or a few far apart from each other (with the parents): the store reads the links of
+    // close objects together and of distant ones apart.
+    const struct
+    {
+        const char *relationship;
+        std::size_t every;
+    } cases[] = {{"children", 1}, {"previous", 1}, {"children", 97}, {"previous", 89}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.relationship);
+        SCOPED_TRACE(test.every);
+        auto context = openOnDemand(bigPath);
+        ASSERT_TRUE(context);
+        std::vector<ManagedObject *> all = context->fetch(FetchRequest(QStringLiteral("Item")));
+        const std::vector<ManagedObject *> shelves = context->fetch(FetchRequest(QStringLiteral("Shelf")));
+        all.insert(all.end(), shelves.begin(), shelves.end());
+        ASSERT_EQ(all.size(), 1003u);
+        std::vector<ManagedObject *> objects;
+        for (std::size_t i = 0; i < all.size(); i += test.every)
+            objects.push_back(all[i]);
+        for (int i = 0; i < 3; ++i) {
+            objects.push_back(named<Item>(*context, QStringLiteral("label"), QStringLiteral("top %1").arg(i)));
+            ASSERT_NE(objects.back(), nullptr);
+        }
+        context->loadRelationship(objects, QString::fromLatin1(test.relationship));
+        EXPECT_EQ(TestModel::snapshot(*context), written);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+        EXPECT_FALSE(context->loadFailure());
+    }
+}
+
 TEST_F(FaultingTest, ChangesThroughUnreadSidesKeepEveryInverseRight)
 {
     auto context = openOnDemand();
