@@ -46,14 +46,16 @@ namespace {
 class TitleBandWidthWatch : public QObject
 {
 public:
-    explicit TitleBandWidthWatch(BoundTextField &band) : QObject(&band), m_band(band)
+    explicit TitleBandWidthWatch(BoundTextField &band) : QObject(&band), m_band(band), m_viewport(band.viewport())
     {
-        band.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
+    // The band is not asked for anything before the event is known to be its viewport's resize: while the
+    // band is destroyed its children still send events here, and it is no longer a text field then.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_band.viewport() && event->type() == QEvent::Resize && m_band.object
+        if (event->type() == QEvent::Resize && watched == m_viewport && m_band.object
             && !m_band.object->removedFromContext())
             m_band.objectStateToControl();
         return false;
@@ -61,6 +63,7 @@ public:
 
 private:
     BoundTextField &m_band;
+    QObject *const m_viewport;
 };
 
 } // namespace
