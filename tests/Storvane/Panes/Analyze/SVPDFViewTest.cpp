@@ -222,9 +222,11 @@ private Q_SLOTS:
         QVERIFY(replaced[0]->hasCurrentPicture());
         QVERIFY(replaced[1]->hasCurrentPicture());
 
-        // The view goes while the worker draws.
+        // The view goes while the worker draws. Pass by pass until the worker is at work: running every
+        // pass at once could also take in the worker's answer on a busy machine, and the next page's.
         stage.area.resize(700, 600);
-        queue.runPending();
+        for (int pass = 0; pass < 100 && !view->rendersAhead(); ++pass)
+            MainQueue::shared().runDue();
         QVERIFY(view->rendersAhead());
         delete stage.area.takeWidget();
         // The worker's answer was posted before the view went; it must find nothing to draw into.
