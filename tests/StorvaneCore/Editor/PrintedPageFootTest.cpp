@@ -212,7 +212,8 @@ TEST(PrintedPageFootTest, EveryPageOfAScriptLaidOutWithoutAWindowPrintsItsNumber
 
 // A Final Draft header of tabs, a "Last Revised" label and the page number ("<tab><Last Revised><tab>
 // <Page #>.") prints each page's own number in the header of an imported script, never the label of a
-// page just made; the tabs and the other label are not kept.
+// page just made, ending at the right tab stop (7.25 inches) as Final Draft prints it; the file's
+// HeaderFirstPage="No" leaves the first page without it. The other label is not kept.
 TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
 {
     using namespace PrintedFoot;
@@ -264,7 +265,15 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
             if (word.box.bottom() < 72)
                 above << word.text;
         }
+        if (index == 0) {
+            EXPECT_TRUE(above.isEmpty()) << above.join(u' ').toStdString();
+            continue;
+        }
         EXPECT_EQ(above.count(QString::number(index + 1) + u'.'), 1) << above.join(u' ').toStdString();
         EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
+        for (const Word &word : pages[index]) {
+            if (word.text == QString::number(index + 1) + u'.' && word.box.bottom() < 72)
+                EXPECT_NEAR(word.box.right(), 7.25 * 72, 1);
+        }
     }
 }
