@@ -11,7 +11,10 @@
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/Page.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
@@ -275,5 +278,69 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
             if (word.text == QString::number(index + 1) + u'.' && word.box.bottom() < 72)
                 EXPECT_NEAR(word.box.right(), 7.25 * 72, 1);
         }
+    }
+}
+
+// A header's tab stops and first-page switch are kept in the stored document: opened again, its pages
+// print the number ending at the right stop and nothing at the top of the first page; the footer, to
+// show on the first page too, prints there as well, its number centred on the page.
+TEST(PrintedPageFootTest, AStoredHeadersTabStopsAndFirstPageSwitchesPrintAfterOpening)
+{
+    using namespace PrintedFoot;
+    using Stop = DecorationTabStop;
+    EditorPackages packages;
+    DocumentSpec spec;
+    spec.script = ScriptOptions{1, 3, 6};
+    spec.script->pages = 4;
+    spec.edit = [](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        PageHeader *header = newPageHeader(context, revisions.front(), QStringLiteral("\t{Page}."), true);
+        header->setTabStops(DecorationTabStops::stored({{522, Stop::Alignment::right}}));
+        header->setFirstPage(false);
+        PageFooter *footer = newPageFooter(context, revisions.front(), QStringLiteral("\t- {Page} -"), true);
+        footer->setTabStops(DecorationTabStops::stored({{306, Stop::Alignment::center}}));
+        footer->setFirstPage(true);
+        revisions.front()->root()->assignDefaultMarginsRec();
+    };
+    std::unique_ptr<DocumentSession> session =
+        packages.open(packages.makeFreshPackage(QStringLiteral("Tabs.storvane"), spec));
+    ASSERT_TRUE(session);
+    auto made = session->makeController(true);
+    ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
+    EditorController &controller = *made.value();
+    controller.setup();
+
+    std::vector<Page *> chain;
+    for (Page *page = controller.revision().firstPage(); page; page = page->next())
+        chain.push_back(page);
+    const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("stored-tab-stops")));
+    ASSERT_GE(pages.size(), 3u);
+    ASSERT_EQ(pages.size(), chain.size());
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "page " << index + 1);
+        const QString label = chain[index]->label();
+        std::vector<Word> top;
+        std::vector<Word> numbers;
+        std::vector<Word> foot;
+        for (const Word &word : pages[index]) {
+            if (word.box.bottom() < 72)
+                top.push_back(word);
+            if (word.box.bottom() < 72 && !label.isEmpty() && word.text == label + u'.')
+                numbers.push_back(word);
+            else if (word.box.top() > 11 * 72 - 60)
+                foot.push_back(word);
+        }
+        // The footer shows on every page, the first (a title page, unnumbered) included.
+        ASSERT_FALSE(foot.empty());
+        if (index == 0) {
+            EXPECT_TRUE(top.empty()) << top.front().text.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(label.isEmpty());
+        ASSERT_EQ(numbers.size(), 1u);
+        EXPECT_NEAR(numbers[0].box.right(), 522, 1);
+        // "- N -" centred on the middle of a Letter page.
+        ASSERT_EQ(foot.size(), 3u);
+        EXPECT_EQ(foot[1].text, label);
+        EXPECT_NEAR((foot.front().box.left() + foot.back().box.right()) / 2, 306, 1);
     }
 }
