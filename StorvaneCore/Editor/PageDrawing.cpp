@@ -58,6 +58,19 @@ void drawLine(QPainter &painter, const QString &text, const Font &font, const QC
     painter.restore();
 }
 
+// Whether the page is the script's first or a title page before it: a header kept off the first page
+// is kept off a title page too, as Final Draft never prints one there.
+bool atScriptStart(const Page &page)
+{
+    if (page.isTitle() > 0)
+        return true;
+    for (const Page *before = page.previous(); before; before = before->previous()) {
+        if (before->isTitle() == 0)
+            return false;
+    }
+    return true;
+}
+
 // A header or footer line from the baseline's left end on, the pieces after its tabs placed at the stops.
 PageDecoration tabbedDecoration(const QString &text, const std::vector<DecorationTabStop> &stops,
                                 const QPointF &baseline, const QFontMetricsF &metrics)
@@ -197,7 +210,7 @@ double PageDrawing::paperWidth(const Page &page) const
 std::optional<PageDecoration> PageDrawing::header(const Page &page) const
 {
     const PageHeader *header = m_revision.pageHeader();
-    if (!header || !header->enabled() || header->text().isEmpty() || (!header->firstPage() && !page.previous()))
+    if (!header || !header->enabled() || header->text().isEmpty() || (!header->firstPage() && atScriptStart(page)))
         return std::nullopt;
     const Geometry *geometry = m_revision.geometry();
     const double margin = geometry ? geometry->marginHeader() : Geometry::defaultMargin;

@@ -86,8 +86,9 @@ public:
     // preference is set and off (the header has no such rule).
     static QColor footerColour(const std::optional<QColor> &textColor, bool darkAppearance);
 
-    // The header and footer of the page; none where they are missing, disabled or empty, or on the
-    // first page where the line is not to show there (by default the footer).
+    // The header and footer of the page; none where they are missing, disabled or empty. A header not
+    // to show on the first page shows neither on the script's first page nor on a title page before it;
+    // a footer not to show there (the default) is left off the document's first page.
     std::optional<PageDecoration> header(const Page &page) const;
     std::optional<PageDecoration> footer(const Page &page) const;
     // "{Revision}", "{Page}", "{Scene}", "{Section}", "{Date}" and "{Filename}" replaced.

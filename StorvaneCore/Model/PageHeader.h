@@ -12,7 +12,8 @@ class PageHeader : public Revisionable
 public:
     STORVANE_ATTRIBUTE(QString, text, setText)
     STORVANE_ATTRIBUTE(bool, enabled, setEnabled)
-    // Whether the line shows on the first page too; unset, it shows on every page.
+    // Whether the line shows on the script's first page (and any title page before it) too; unset, it
+    // shows on every page.
     STORVANE_ATTRIBUTE(bool, firstPage, setFirstPage)
     // The line's tab stops in their stored form (see DecorationTabStops); empty, its tabs print as blanks.
     STORVANE_ATTRIBUTE(QString, tabStops, setTabStops)

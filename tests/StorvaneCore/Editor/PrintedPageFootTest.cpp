@@ -282,8 +282,9 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
 }
 
 // A header's tab stops and first-page switch are kept in the stored document: opened again, its pages
-// print the number ending at the right stop and nothing at the top of the first page; the footer, to
-// show on the first page too, prints there as well, its number centred on the page.
+// print the number ending at the right stop, and nothing at the top of the title page and of the
+// script's first page; the footer, to show on the first page too, prints there as well, its number
+// centred on the page.
 TEST(PrintedPageFootTest, AStoredHeadersTabStopsAndFirstPageSwitchesPrintAfterOpening)
 {
     using namespace PrintedFoot;
@@ -315,6 +316,7 @@ TEST(PrintedPageFootTest, AStoredHeadersTabStopsAndFirstPageSwitchesPrintAfterOp
     const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("stored-tab-stops")));
     ASSERT_GE(pages.size(), 3u);
     ASSERT_EQ(pages.size(), chain.size());
+    ASSERT_GT(chain.front()->isTitle(), 0) << "the script opens with a title page";
     for (std::size_t index = 0; index < pages.size(); ++index) {
         SCOPED_TRACE(testing::Message() << "page " << index + 1);
         const QString label = chain[index]->label();
@@ -331,13 +333,16 @@ TEST(PrintedPageFootTest, AStoredHeadersTabStopsAndFirstPageSwitchesPrintAfterOp
         }
         // The footer shows on every page, the first (a title page, unnumbered) included.
         ASSERT_FALSE(foot.empty());
-        if (index == 0) {
+        // The title page and the script's first page print no header.
+        if (std::all_of(chain.begin(), chain.begin() + index, [](Page *page) { return page->isTitle() > 0; })) {
             EXPECT_TRUE(top.empty()) << top.front().text.toStdString();
-            continue;
+        } else {
+            ASSERT_EQ(numbers.size(), 1u);
+            EXPECT_NEAR(numbers[0].box.right(), 522, 1);
         }
+        if (index == 0)
+            continue;
         ASSERT_FALSE(label.isEmpty());
-        ASSERT_EQ(numbers.size(), 1u);
-        EXPECT_NEAR(numbers[0].box.right(), 522, 1);
         // "- N -" centred on the middle of a Letter page.
         ASSERT_EQ(foot.size(), 3u);
         EXPECT_EQ(foot[1].text, label);
