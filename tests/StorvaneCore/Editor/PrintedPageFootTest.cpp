@@ -216,7 +216,8 @@ TEST(PrintedPageFootTest, EveryPageOfAScriptLaidOutWithoutAWindowPrintsItsNumber
 // A Final Draft header of tabs, a "Last Revised" label and the page number ("<tab><Last Revised><tab>
 // <Page #>.") prints each page's own number in the header of an imported script, never the label of a
 // page just made, ending at the right tab stop (7.25 inches) as Final Draft prints it; the file's
-// HeaderFirstPage="No" leaves the first page without it. The other label is not kept.
+// HeaderFirstPage="No" leaves the script's first page without it, and a title page before it too. The
+// other label is not kept.
 TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
 {
     using namespace PrintedFoot;
@@ -231,52 +232,70 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
                                 QStringLiteral("I never told you. ").repeated(6));
         }
     }
-    const QString fdx =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" Version=\"5\">"
-                       "<Content>%1</Content><HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
-                       "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop Position=\"4.50\" "
-                       "Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops><Text>\t</Text>"
-                       "<DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel Type=\"Page #\"/>"
-                       "<Text>.</Text></Paragraph></Header><Footer><Paragraph Type=\"Footer\"/></Footer>"
-                       "</HeaderAndFooter></FinalDraft>")
-            .arg(content);
-    EditorPackages packages;
-    DocumentSession::Options opening;
-    opening.chosenTemplate = QStringLiteral("Screenplay");
-    auto opened = DocumentSession::openNew(std::move(opening));
-    ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
-    std::unique_ptr<DocumentSession> session = std::move(opened).value();
-    const QString path = packages.folder.filePath(QStringLiteral("Mast.fdx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(fdx.toUtf8());
-    file.close();
-    importInto(*session, path);
-    auto made = session->makeController(true);
-    ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
-    EditorController &controller = *made.value();
-    controller.setup();
+    // Without a title page and with one, which Final Draft keeps apart from the script's first page.
+    for (const bool titled : {false, true}) {
+        SCOPED_TRACE(titled ? "with a title page" : "without a title page");
+        const QString titlePage = titled ? QStringLiteral("<TitlePage><Content><Paragraph Alignment=\"Center\">"
+                                                          "<Text>MAST HOUSE</Text></Paragraph></Content></TitlePage>")
+                                         : QString();
+        const QString fdx =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>%1</Content>%2<HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
+                           "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop "
+                           "Position=\"4.50\" Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops>"
+                           "<Text>\t</Text><DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel "
+                           "Type=\"Page #\"/><Text>.</Text></Paragraph></Header><Footer><Paragraph Type=\"Footer\"/>"
+                           "</Footer></HeaderAndFooter></FinalDraft>")
+                .arg(content, titlePage);
+        EditorPackages packages;
+        DocumentSession::Options opening;
+        opening.chosenTemplate = QStringLiteral("Screenplay");
+        auto opened = DocumentSession::openNew(std::move(opening));
+        ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
+        std::unique_ptr<DocumentSession> session = std::move(opened).value();
+        const QString path = packages.folder.filePath(QStringLiteral("Mast.fdx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fdx.toUtf8());
+        file.close();
+        importInto(*session, path);
+        auto made = session->makeController(true);
+        ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
+        EditorController &controller = *made.value();
+        controller.setup();
 
-    const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("foot-fdx-header")));
-    ASSERT_GE(pages.size(), 5u);
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        SCOPED_TRACE(testing::Message() << "page " << index + 1);
-        ASSERT_FALSE(pages[index].empty());
-        // Above the body (from 72 points down) stand the header and a scene's continuation line.
-        QStringList above;
-        for (const Word &word : pages[index]) {
-            if (word.box.bottom() < 72)
-                above << word.text;
-        }
-        if (index == 0) {
-            EXPECT_TRUE(above.isEmpty()) << above.join(u' ').toStdString();
-            continue;
-        }
-        EXPECT_EQ(above.count(QString::number(index + 1) + u'.'), 1) << above.join(u' ').toStdString();
-        EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
-        for (const Word &word : pages[index]) {
-            if (word.text == QString::number(index + 1) + u'.' && word.box.bottom() < 72)
-                EXPECT_NEAR(word.box.right(), 7.25 * 72, 1);
+        std::vector<Page *> chain;
+        for (Page *page = controller.revision().firstPage(); page; page = page->next())
+            chain.push_back(page);
+        const std::size_t titlePages = titled ? 1 : 0;
+        ASSERT_EQ(std::count_if(chain.begin(), chain.end(), [](Page *page) { return page->isTitle() > 0; }),
+                  qsizetype(titlePages));
+        const std::vector<std::vector<Word>> pages =
+            wordsOf(printed(controller, titled ? QStringLiteral("foot-fdx-header-titled")
+                                               : QStringLiteral("foot-fdx-header")));
+        ASSERT_GE(pages.size(), 5u);
+        ASSERT_EQ(pages.size(), chain.size());
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            SCOPED_TRACE(testing::Message() << "page " << index + 1);
+            ASSERT_FALSE(pages[index].empty());
+            // Above the body (from 72 points down) stand the header and a scene's continuation line.
+            QStringList above;
+            for (const Word &word : pages[index]) {
+                if (word.box.bottom() < 72)
+                    above << word.text;
+            }
+            if (index <= titlePages) {
+                EXPECT_TRUE(above.isEmpty()) << above.join(u' ').toStdString();
+                continue;
+            }
+            const QString number = QString::number(index + 1 - titlePages) + u'.';
+            EXPECT_EQ(chain[index]->label() + u'.', number);
+            EXPECT_EQ(above.count(number), 1) << above.join(u' ').toStdString();
+            EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
+            for (const Word &word : pages[index]) {
+                if (word.text == number && word.box.bottom() < 72)
+                    EXPECT_NEAR(word.box.right(), 7.25 * 72, 1);
+            }
         }
     }
 }
