@@ -240,7 +240,8 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
                                          : QString();
         const QString fdx =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>%1</Content>%2<HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
+                           "<FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>%1</Content>%2"
+                           "<HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
                            "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop "
                            "Position=\"4.50\" Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops>"
                            "<Text>\t</Text><DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel "
