@@ -5,6 +5,7 @@
 #include "Layout/ProxyContainer.h"
 #include "Layout/ProxyDrawing.h"
 #include "Layout/TextRenderer.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/Geometry.h"
 #include "Model/Page.h"
 #include "Model/PageFooter.h"
@@ -55,6 +56,48 @@ void drawLine(QPainter &painter, const QString &text, const Font &font, const QC
     painter.scale(zoom, zoom);
     frame.draw(painter, baseline - frame.lineOrigin(0));
     painter.restore();
+}
+
+// Whether the page is the script's first or a title page before it: a header kept off the first page
+// is kept off a title page too, as Final Draft never prints one there.
+bool atScriptStart(const Page &page)
+{
+    if (page.isTitle() > 0)
+        return true;
+    for (const Page *before = page.previous(); before; before = before->previous()) {
+        if (before->isTitle() == 0)
+            return false;
+    }
+    return true;
+}
+
+// A header or footer line from the baseline's left end on, the pieces after its tabs placed at the stops.
+PageDecoration tabbedDecoration(const QString &text, const std::vector<DecorationTabStop> &stops,
+                                const QPointF &baseline, const QFontMetricsF &metrics)
+{
+    const QStringList pieces = text.split(u'\t');
+    PageDecoration line{pieces.front(), baseline, {}};
+    double pen = baseline.x() + metrics.horizontalAdvance(pieces.front());
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString &piece = pieces[i];
+        const double width = metrics.horizontalAdvance(piece);
+        // As a word processor does: a tab goes to the first stop past the text before it, and a tab past
+        // the last stop is a blank. A piece never starts over the text before it.
+        const auto stop = std::find_if(stops.begin(), stops.end(),
+                                       [&](const DecorationTabStop &candidate) { return candidate.position > pen; });
+        double x = pen + metrics.horizontalAdvance(u' ');
+        if (stop != stops.end()) {
+            x = stop->position;
+            if (stop->alignment == DecorationTabStop::Alignment::center)
+                x -= width / 2;
+            else if (stop->alignment == DecorationTabStop::Alignment::right)
+                x -= width;
+            x = std::max(x, pen);
+        }
+        line.tabbed.push_back({piece, x});
+        pen = x + width;
+    }
+    return line;
 }
 
 } // namespace
@@ -167,34 +210,40 @@ double PageDrawing::paperWidth(const Page &page) const
 std::optional<PageDecoration> PageDrawing::header(const Page &page) const
 {
     const PageHeader *header = m_revision.pageHeader();
-    if (!header || !header->enabled() || header->text().isEmpty())
+    if (!header || !header->enabled() || header->text().isEmpty() || (!header->firstPage() && atScriptStart(page)))
         return std::nullopt;
     const Geometry *geometry = m_revision.geometry();
     const double margin = geometry ? geometry->marginHeader() : Geometry::defaultMargin;
     const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
-    const QString text = metrics.elidedText(replacePlaceholders(header->text(), page), Qt::ElideRight,
-                                            paperWidth(page) - decorationInset);
     // A header margin deeper than the body's top would print the line over the first line of text: it
     // rises until it ends where the body begins.
     const double bodyTop = geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
-    return PageDecoration{text, QPointF(72, std::min(margin, bodyTop - metrics.descent()))};
+    const QPointF baseline(72, std::min(margin, bodyTop - metrics.descent()));
+    const QString replaced = replacePlaceholders(header->text(), page);
+    if (const std::vector<DecorationTabStop> stops = DecorationTabStops::parsed(header->tabStops()); !stops.empty())
+        return tabbedDecoration(replaced, stops, baseline, metrics);
+    return PageDecoration{metrics.elidedText(replaced, Qt::ElideRight, paperWidth(page) - decorationInset), baseline,
+                          {}};
 }
 
 std::optional<PageDecoration> PageDrawing::footer(const Page &page) const
 {
     const PageFooter *footer = m_revision.pageFooter();
-    if (!footer || !footer->enabled() || footer->text().isEmpty() || !page.previous())
+    if (!footer || !footer->enabled() || footer->text().isEmpty() || (!footer->firstPage() && !page.previous()))
         return std::nullopt;
     const Geometry *geometry = m_revision.geometry();
     const double margin = geometry ? geometry->marginFooter() : Geometry::defaultMargin;
     const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
     const QString replaced = replacePlaceholders(footer->text(), page);
+    const double y = footerBaseline(page, page.managedSizeHeight() - margin, metrics);
+    if (const std::vector<DecorationTabStop> stops = DecorationTabStops::parsed(footer->tabStops()); !stops.empty())
+        return tabbedDecoration(replaced, stops, QPointF(72, y), metrics);
     const QString text = metrics.elidedText(replaced, Qt::ElideRight, paperWidth(page) - decorationInset);
     // A book's footer is centred on the untruncated text, one point left of the page's centre.
     const double x = m_settings.book
         ? page.managedSizeWidth() * 0.5 - 1 - metrics.horizontalAdvance(replaced) * 0.5
         : 72;
-    return PageDecoration{text, QPointF(x, footerBaseline(page, page.managedSizeHeight() - margin, metrics))};
+    return PageDecoration{text, QPointF(x, y), {}};
 }
 
 double PageDrawing::footerBaseline(const Page &page, double wanted, const QFontMetricsF &metrics) const
@@ -227,7 +276,10 @@ QString PageDrawing::replacePlaceholders(const QString &text, const Page &page) 
 void PageDrawing::drawDecoration(QPainter &painter, const PageDecoration &decoration, double zoom,
                                  const QColor &colour) const
 {
-    drawLine(painter, decoration.text, decorationFont(m_settings.book), colour, decoration.baseline, zoom);
+    const Font font = decorationFont(m_settings.book);
+    drawLine(painter, decoration.text, font, colour, decoration.baseline, zoom);
+    for (const PageDecorationRun &run : decoration.tabbed)
+        drawLine(painter, run.text, font, colour, QPointF(run.x, decoration.baseline.y()), zoom);
 }
 
 void PageDrawing::drawWatermark(QPainter &painter, const Page &page, double zoom) const

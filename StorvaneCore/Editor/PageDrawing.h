@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Page;
 class ProxyContainer;
@@ -33,12 +34,22 @@ struct PageDrawingSettings
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 };
 
-// One line of a page header or footer: its text after placeholders and truncation, and its baseline's
-// left end in page points.
+// A piece of a header or footer line that follows a tab: its text and its left end in page points, on
+// the line's baseline.
+struct PageDecorationRun
+{
+    QString text;
+    double x = 0;
+};
+
+// One line of a page header or footer: its text after placeholders and truncation (up to its first tab
+// when the line has tab stops), and its baseline's left end in page points; the pieces after the tabs,
+// placed at the line's tab stops.
 struct PageDecoration
 {
     QString text;
     QPointF baseline;
+    std::vector<PageDecorationRun> tabbed;
 };
 
 // Draws one page of the shown revision: revision colour bands, the lock image (screen only), header,
@@ -75,8 +86,9 @@ public:
     // preference is set and off (the header has no such rule).
     static QColor footerColour(const std::optional<QColor> &textColor, bool darkAppearance);
 
-    // The header and footer of the page; none where they are missing, disabled or empty, and no footer
-    // on the first page.
+    // The header and footer of the page; none where they are missing, disabled or empty. A header not
+    // to show on the first page shows neither on the script's first page nor on a title page before it;
+    // a footer not to show there (the default) is left off the document's first page.
     std::optional<PageDecoration> header(const Page &page) const;
     std::optional<PageDecoration> footer(const Page &page) const;
     // "{Revision}", "{Page}", "{Scene}", "{Section}", "{Date}" and "{Filename}" replaced.

@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -233,32 +235,70 @@ private:
     // The file's header and footer, taken only when one of them holds the page number.
     void readHeaderAndFooter(const pugi::xml_node &node)
     {
-        const auto line = [](const pugi::xml_node &part) {
-            QStringList paragraphs;
-            for (const pugi::xml_node &paragraph : part.children("Paragraph")) {
-                QString text;
-                for (const pugi::xml_node &piece : paragraph.children()) {
-                    if (std::strcmp(piece.name(), "Text") == 0)
-                        text += utf8(piece.text().get());
-                    else if (std::strcmp(piece.name(), "DynamicLabel") == 0
-                             && std::strcmp(piece.attribute("Type").value(), FdxVocabulary::pageNumber) == 0)
-                        text += QLatin1String(FdxVocabulary::pagePlaceholder);
-                }
-                // A header line is one line of text: tabs and line breaks stand for blanks.
-                text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-                paragraphs << text;
-            }
-            return paragraphs.join(QLatin1Char(' '));
-        };
         ImportedHeaderAndFooter own;
-        own.header = line(node.child("Header"));
-        own.footer = line(node.child("Footer"));
+        own.header = lineOf(node.child("Header"), own.headerTabStops);
+        own.footer = lineOf(node.child("Footer"), own.footerTabStops);
         const QLatin1String page(FdxVocabulary::pagePlaceholder);
         if (!own.header.contains(page) && !own.footer.contains(page))
             return;
         own.headerShown = std::strcmp(node.attribute("HeaderVisible").value(), "No") != 0;
         own.footerShown = std::strcmp(node.attribute("FooterVisible").value(), "No") != 0;
+        // Without the switch a line keeps where a new document shows it.
+        if (const pugi::xml_attribute first = node.attribute("HeaderFirstPage"))
+            own.headerOnFirstPage = std::strcmp(first.value(), "No") != 0;
+        if (const pugi::xml_attribute first = node.attribute("FooterFirstPage"))
+            own.footerOnFirstPage = std::strcmp(first.value(), "No") != 0;
         m_script.headerAndFooter = own;
+    }
+
+    // A header or footer as one line of text, and the tab stops of its first paragraph that has any.
+    // With tab stops its tabs stay, to be placed at them; without, tabs (like line breaks) stand for
+    // blanks.
+    static QString lineOf(const pugi::xml_node &part, std::vector<DecorationTabStop> &stops)
+    {
+        QStringList paragraphs;
+        for (const pugi::xml_node &paragraph : part.children("Paragraph")) {
+            if (stops.empty())
+                stops = tabStopsOf(paragraph);
+            QString text;
+            for (const pugi::xml_node &piece : paragraph.children()) {
+                if (std::strcmp(piece.name(), "Text") == 0)
+                    text += utf8(piece.text().get());
+                else if (std::strcmp(piece.name(), "DynamicLabel") == 0
+                         && std::strcmp(piece.attribute("Type").value(), FdxVocabulary::pageNumber) == 0)
+                    text += QLatin1String(FdxVocabulary::pagePlaceholder);
+            }
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            paragraphs << text;
+        }
+        QString line = paragraphs.join(QLatin1Char(' '));
+        if (stops.empty())
+            line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        return line;
+    }
+
+    // A paragraph's tab stops, in points from the paper's left edge (the file gives inches); a stop of
+    // another kind than left, centre or right (a decimal one) aligns its text's start.
+    static std::vector<DecorationTabStop> tabStopsOf(const pugi::xml_node &paragraph)
+    {
+        std::vector<DecorationTabStop> stops;
+        for (const pugi::xml_node &stop : paragraph.child("Tabstops").children("Tabstop")) {
+            bool ok = false;
+            const double inches = QByteArray(stop.attribute("Position").value()).toDouble(&ok);
+            if (!ok || !std::isfinite(inches) || inches < 0)
+                continue;
+            const char *type = stop.attribute("Type").value();
+            DecorationTabStop::Alignment alignment = DecorationTabStop::Alignment::left;
+            if (std::strcmp(type, "Center") == 0)
+                alignment = DecorationTabStop::Alignment::center;
+            else if (std::strcmp(type, "Right") == 0)
+                alignment = DecorationTabStop::Alignment::right;
+            stops.push_back({inches * 72, alignment});
+        }
+        std::stable_sort(stops.begin(), stops.end(), [](const DecorationTabStop &a, const DecorationTabStop &b) {
+            return a.position < b.position;
+        });
+        return stops;
     }
 
     // The paragraph's own Text runs, in order, with the emphasis of their styles.

@@ -5,6 +5,7 @@
 #include "Import/FdxVocabulary.h"
 #include "Import/TextEmphasis.h"
 #include "Model/BaseItem.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
@@ -203,10 +204,21 @@ void titlePage(pugi::xml_node finalDraft, const BaseItem &root)
     }
 }
 
-// One line of the header or footer: its text, the page number as the file's page label.
-void headerOrFooterLine(pugi::xml_node part, const QString &line)
+// One line of the header or footer: its tab stops (inches in the file), its text, the page number as
+// the file's page label.
+void headerOrFooterLine(pugi::xml_node part, const QString &line, const QString &storedTabStops)
 {
     pugi::xml_node paragraph = part.append_child("Paragraph");
+    if (const std::vector<DecorationTabStop> stops = DecorationTabStops::parsed(storedTabStops); !stops.empty()) {
+        pugi::xml_node list = paragraph.append_child("Tabstops");
+        for (const DecorationTabStop &stop : stops) {
+            pugi::xml_node tab = list.append_child("Tabstop");
+            tab.append_attribute("Position") = QString::number(stop.position / 72, 'f', 2).toUtf8().constData();
+            tab.append_attribute("Type") = stop.alignment == DecorationTabStop::Alignment::center ? "Center"
+                : stop.alignment == DecorationTabStop::Alignment::right                         ? "Right"
+                                                                                                : "Left";
+        }
+    }
     const QStringList pieces = line.split(QLatin1String(FdxVocabulary::pagePlaceholder));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
@@ -217,8 +229,8 @@ void headerOrFooterLine(pugi::xml_node part, const QString &line)
     }
 }
 
-// The revision's header and footer, when it has any. Ours shows the header on every page and the
-// footer on every page but the first.
+// The revision's header and footer, when it has any, with where each shows: on every page, or from the
+// second on.
 void headerAndFooter(pugi::xml_node finalDraft, Revision &revision)
 {
     const PageHeader *header = revision.pageHeader();
@@ -228,10 +240,12 @@ void headerAndFooter(pugi::xml_node finalDraft, Revision &revision)
     pugi::xml_node node = finalDraft.append_child("HeaderAndFooter");
     node.append_attribute("HeaderVisible") = header && header->enabled() ? "Yes" : "No";
     node.append_attribute("FooterVisible") = footer && footer->enabled() ? "Yes" : "No";
-    node.append_attribute("HeaderFirstPage") = "Yes";
-    node.append_attribute("FooterFirstPage") = "No";
-    headerOrFooterLine(node.append_child("Header"), header ? header->text() : QString());
-    headerOrFooterLine(node.append_child("Footer"), footer ? footer->text() : QString());
+    node.append_attribute("HeaderFirstPage") = !header || header->firstPage() ? "Yes" : "No";
+    node.append_attribute("FooterFirstPage") = footer && footer->firstPage() ? "Yes" : "No";
+    headerOrFooterLine(node.append_child("Header"), header ? header->text() : QString(),
+                       header ? header->tabStops() : QString());
+    headerOrFooterLine(node.append_child("Footer"), footer ? footer->text() : QString(),
+                       footer ? footer->tabStops() : QString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/DecorationTabStops.h"
 #include "Model/ItemType.h"
 #include "Text/TextRange.h"
 
@@ -55,13 +56,18 @@ struct ImportedParagraph
     QStringList notes;      // script notes on the paragraph
 };
 
-// The page header and footer a file gives: texts with "{Page}" where the page number goes.
+// The page header and footer a file gives: texts with "{Page}" where the page number goes, whether each
+// shows on the first page, and the tab stops that place the text after its tabs (none: tabs are blanks).
 struct ImportedHeaderAndFooter
 {
     QString header;
     bool headerShown = false;
+    bool headerOnFirstPage = true;
+    std::vector<DecorationTabStop> headerTabStops;
     QString footer;
     bool footerShown = false;
+    bool footerOnFirstPage = false;
+    std::vector<DecorationTabStop> footerTabStops;
 };
 
 // What a reader made of a whole file: the paragraphs in order, the paper size it asks for, and its own

@@ -11,6 +11,8 @@
 #include "Model/ItemFactory.h"
 #include "Model/LocationSync.h"
 #include "Model/Note.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Revisionable.h"
@@ -427,8 +429,12 @@ ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScri
     Revision *revision = made.value();
     revision->setVersion(1);
     if (const std::optional<ImportedHeaderAndFooter> &own = script.headerAndFooter) {
-        newPageHeader(context, revision, own->header, own->headerShown);
-        newPageFooter(context, revision, own->footer, own->footerShown);
+        PageHeader *header = newPageHeader(context, revision, own->header, own->headerShown);
+        header->setFirstPage(own->headerOnFirstPage);
+        header->setTabStops(DecorationTabStops::stored(own->headerTabStops));
+        PageFooter *footer = newPageFooter(context, revision, own->footer, own->footerShown);
+        footer->setFirstPage(own->footerOnFirstPage);
+        footer->setTabStops(DecorationTabStops::stored(own->footerTabStops));
     } else {
         newDocumentHeaderAndFooter(context, revision);
     }

@@ -10,6 +10,8 @@ static void describePageFooter(EntityBuilder &entity)
 {
     entity.attribute("text", AttributeType::String);
     entity.attribute("enabled", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("firstPage", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("tabStops", AttributeType::String);
 }
 STORVANE_DEFINE_ENTITY(PageFooter, "PageFooter", describePageFooter)
 STORVANE_REGISTER_ENTITY(documentModelName, PageFooter)

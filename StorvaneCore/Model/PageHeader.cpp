@@ -10,6 +10,8 @@ static void describePageHeader(EntityBuilder &entity)
 {
     entity.attribute("text", AttributeType::String);
     entity.attribute("enabled", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("firstPage", AttributeType::Boolean).required().defaultValue(true);
+    entity.attribute("tabStops", AttributeType::String);
 }
 STORVANE_DEFINE_ENTITY(PageHeader, "PageHeader", describePageHeader)
 STORVANE_REGISTER_ENTITY(documentModelName, PageHeader)

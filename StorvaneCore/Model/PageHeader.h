@@ -12,6 +12,11 @@ class PageHeader : public Revisionable
 public:
     STORVANE_ATTRIBUTE(QString, text, setText)
     STORVANE_ATTRIBUTE(bool, enabled, setEnabled)
+    // Whether the line shows on the script's first page (and any title page before it) too; unset, it
+    // shows on every page.
+    STORVANE_ATTRIBUTE(bool, firstPage, setFirstPage)
+    // The line's tab stops in their stored form (see DecorationTabStops); empty, its tabs print as blanks.
+    STORVANE_ATTRIBUTE(QString, tabStops, setTabStops)
 
     // The first header of the revision; null when it has none.
     static PageHeader *pageHeaderFor(const Revision &revision);

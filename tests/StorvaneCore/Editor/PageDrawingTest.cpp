@@ -5,8 +5,11 @@
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/Geometry.h"
 #include "Model/Page.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Foundation/UserDefaults.h"
@@ -193,6 +196,100 @@ TEST(PageDrawingTest, ALongHeaderIsCutWithAnEllipsis)
     const QFontMetricsF metrics(Font{QStringLiteral("Courier New"), 11}.toQFont());
     EXPECT_LE(metrics.horizontalAdvance(header.text), revision->geometry()->paperWidth() - PageDrawing::decorationInset);
     EXPECT_GT(metrics.horizontalAdvance(header.text), revision->geometry()->paperWidth() - PageDrawing::decorationInset - 14);
+}
+
+// A line with tab stops puts the text after each tab at the first stop past the text before it: its
+// start, middle or end there; a tab past the last stop is a blank, and no piece starts over the text
+// before it. The first-page switches hide or show a line on the first page only.
+TEST(PageDrawingTest, TabStopsPlaceTheLinesPiecesAndTheFirstPageSwitchesHideThem)
+{
+    using Stop = DecorationTabStop;
+    const QFontMetricsF metrics(Font{QStringLiteral("Courier New"), 11}.toQFont());
+    const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text); };
+    struct Case
+    {
+        const char *name;
+        QString text; // "{Page}" is "2" on the second page
+        std::vector<Stop> stops;
+        QString first;
+        std::vector<std::pair<QString, double>> tabbed;
+    };
+    const QString wide = QStringLiteral("W").repeated(30);
+    const Case cases[] = {
+        {"centre and right", QStringLiteral("\tDraft\t{Page}."),
+         {{324, Stop::Alignment::center}, {522, Stop::Alignment::right}},
+         QString(),
+         {{QStringLiteral("Draft"), 324 - width(QStringLiteral("Draft")) / 2},
+          {QStringLiteral("2."), 522 - width(QStringLiteral("2."))}}},
+        {"left stop, stops out of order", QStringLiteral("Act\tOne\tTwo"),
+         {{400, Stop::Alignment::left}, {200, Stop::Alignment::left}},
+         QStringLiteral("Act"),
+         {{QStringLiteral("One"), 200}, {QStringLiteral("Two"), 400}}},
+        {"past the last stop a tab is a blank", QStringLiteral("\tA\tB"),
+         {{300, Stop::Alignment::left}},
+         QString(),
+         {{QStringLiteral("A"), 300},
+          {QStringLiteral("B"), 300 + width(QStringLiteral("A")) + width(QStringLiteral(" "))}}},
+        {"a long piece pushes the next past its stop", QStringLiteral("\t%1\t{Page}").arg(wide),
+         {{100, Stop::Alignment::left}, {200, Stop::Alignment::right}},
+         QString(),
+         {{wide, 100}, {QStringLiteral("2"), 100 + width(wide) + width(QStringLiteral(" "))}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        Revision *revision = fixture.document.revision();
+        PageHeader *header = newPageHeader(fixture.document.context(), revision, c.text, true);
+        header->setTabStops(DecorationTabStops::stored(c.stops));
+        header->setFirstPage(false);
+        PageFooter *footer = newPageFooter(fixture.document.context(), revision, c.text, true);
+        footer->setTabStops(DecorationTabStops::stored(c.stops));
+        footer->setFirstPage(true);
+        addTwoPages(fixture);
+        Page &first = *fixture.chain()[0];
+        Page &second = *fixture.chain()[1];
+        second.setLabel(QStringLiteral("2"));
+        Drawer drawer(fixture, settingsOn());
+
+        EXPECT_FALSE(drawer.drawing.header(first)) << "the header is not to show on the first page";
+        EXPECT_TRUE(drawer.drawing.footer(first)) << "the footer is to show on the first page";
+        const std::optional<PageDecoration> lines[] = {drawer.drawing.header(second), drawer.drawing.footer(second)};
+        for (const std::optional<PageDecoration> &line : lines) {
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->text, c.first);
+            EXPECT_EQ(line->baseline.x(), 72);
+            ASSERT_EQ(line->tabbed.size(), c.tabbed.size());
+            for (std::size_t i = 0; i < c.tabbed.size(); ++i) {
+                EXPECT_EQ(line->tabbed[i].text, c.tabbed[i].first);
+                EXPECT_NEAR(line->tabbed[i].x, c.tabbed[i].second, 0.01) << i;
+            }
+        }
+    }
+
+    // Drawn, the right-aligned number's ink ends at its stop.
+    EngineFixture fixture;
+    Revision *revision = fixture.document.revision();
+    PageHeader *header = newPageHeader(fixture.document.context(), revision, QStringLiteral("\t{Page}"), true);
+    header->setTabStops(DecorationTabStops::stored({{522, Stop::Alignment::right}}));
+    addTwoPages(fixture);
+    Page &second = *fixture.chain()[1];
+    second.setLabel(QStringLiteral("88"));
+    Drawer drawer(fixture, settingsOn());
+    const QImage image = drawer.single(second);
+    const int baseline = int(drawer.drawing.header(second)->baseline.y());
+    int left = image.width();
+    int right = -1;
+    for (int y = baseline - 10; y <= baseline + 2; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR(right + 1, 522, 2);
+    EXPECT_GT(left, 500);
 }
 
 TEST(PageDrawingTest, LockImageOnlyOnTheScreen)

@@ -11,7 +11,10 @@
 #include "Layout/TextRenderer.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/Page.h"
+#include "Model/PageFooter.h"
+#include "Model/PageHeader.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectContext.h"
@@ -212,7 +215,9 @@ TEST(PrintedPageFootTest, EveryPageOfAScriptLaidOutWithoutAWindowPrintsItsNumber
 
 // A Final Draft header of tabs, a "Last Revised" label and the page number ("<tab><Last Revised><tab>
 // <Page #>.") prints each page's own number in the header of an imported script, never the label of a
-// page just made; the tabs and the other label are not kept.
+// page just made, ending at the right tab stop (7.25 inches) as Final Draft prints it; the file's
+// HeaderFirstPage="No" leaves the script's first page without it, and a title page before it too. The
+// other label is not kept.
 TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
 {
     using namespace PrintedFoot;
@@ -227,44 +232,140 @@ TEST(PrintedPageFootTest, AFinalDraftHeaderPrintsEachPagesNumber)
                                 QStringLiteral("I never told you. ").repeated(6));
         }
     }
-    const QString fdx =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft DocumentType=\"Script\" Version=\"5\">"
-                       "<Content>%1</Content><HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
-                       "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop Position=\"4.50\" "
-                       "Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops><Text>\t</Text>"
-                       "<DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel Type=\"Page #\"/>"
-                       "<Text>.</Text></Paragraph></Header><Footer><Paragraph Type=\"Footer\"/></Footer>"
-                       "</HeaderAndFooter></FinalDraft>")
-            .arg(content);
+    // Without a title page and with one, which Final Draft keeps apart from the script's first page.
+    for (const bool titled : {false, true}) {
+        SCOPED_TRACE(titled ? "with a title page" : "without a title page");
+        const QString titlePage = titled ? QStringLiteral("<TitlePage><Content><Paragraph Alignment=\"Center\">"
+                                                          "<Text>MAST HOUSE</Text></Paragraph></Content></TitlePage>")
+                                         : QString();
+        const QString fdx =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<FinalDraft DocumentType=\"Script\" Version=\"5\"><Content>%1</Content>%2"
+                           "<HeaderAndFooter HeaderFirstPage=\"No\" HeaderVisible=\"Yes\" "
+                           "FooterVisible=\"No\"><Header><Paragraph Type=\"Header\"><Tabstops><Tabstop "
+                           "Position=\"4.50\" Type=\"Center\"/><Tabstop Position=\"7.25\" Type=\"Right\"/></Tabstops>"
+                           "<Text>\t</Text><DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel "
+                           "Type=\"Page #\"/><Text>.</Text></Paragraph></Header><Footer><Paragraph Type=\"Footer\"/>"
+                           "</Footer></HeaderAndFooter></FinalDraft>")
+                .arg(content, titlePage);
+        EditorPackages packages;
+        DocumentSession::Options opening;
+        opening.chosenTemplate = QStringLiteral("Screenplay");
+        auto opened = DocumentSession::openNew(std::move(opening));
+        ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
+        std::unique_ptr<DocumentSession> session = std::move(opened).value();
+        const QString path = packages.folder.filePath(QStringLiteral("Mast.fdx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fdx.toUtf8());
+        file.close();
+        importInto(*session, path);
+        auto made = session->makeController(true);
+        ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
+        EditorController &controller = *made.value();
+        controller.setup();
+
+        std::vector<Page *> chain;
+        for (Page *page = controller.revision().firstPage(); page; page = page->next())
+            chain.push_back(page);
+        const std::size_t titlePages = titled ? 1 : 0;
+        ASSERT_EQ(std::count_if(chain.begin(), chain.end(), [](Page *page) { return page->isTitle() > 0; }),
+                  qsizetype(titlePages));
+        const std::vector<std::vector<Word>> pages =
+            wordsOf(printed(controller, titled ? QStringLiteral("foot-fdx-header-titled")
+                                               : QStringLiteral("foot-fdx-header")));
+        ASSERT_GE(pages.size(), 5u);
+        ASSERT_EQ(pages.size(), chain.size());
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            SCOPED_TRACE(testing::Message() << "page " << index + 1);
+            ASSERT_FALSE(pages[index].empty());
+            // Above the body (from 72 points down) stand the header and a scene's continuation line.
+            QStringList above;
+            for (const Word &word : pages[index]) {
+                if (word.box.bottom() < 72)
+                    above << word.text;
+            }
+            if (index <= titlePages) {
+                EXPECT_TRUE(above.isEmpty()) << above.join(u' ').toStdString();
+                continue;
+            }
+            const QString number = QString::number(index + 1 - titlePages) + u'.';
+            EXPECT_EQ(chain[index]->label() + u'.', number);
+            EXPECT_EQ(above.count(number), 1) << above.join(u' ').toStdString();
+            EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
+            for (const Word &word : pages[index]) {
+                if (word.text == number && word.box.bottom() < 72)
+                    EXPECT_NEAR(word.box.right(), 7.25 * 72, 1);
+            }
+        }
+    }
+}
+
+// A header's tab stops and first-page switch are kept in the stored document: opened again, its pages
+// print the number ending at the right stop, and nothing at the top of the title page and of the
+// script's first page; the footer, to show on the first page too, prints there as well, its number
+// centred on the page.
+TEST(PrintedPageFootTest, AStoredHeadersTabStopsAndFirstPageSwitchesPrintAfterOpening)
+{
+    using namespace PrintedFoot;
+    using Stop = DecorationTabStop;
     EditorPackages packages;
-    DocumentSession::Options opening;
-    opening.chosenTemplate = QStringLiteral("Screenplay");
-    auto opened = DocumentSession::openNew(std::move(opening));
-    ASSERT_TRUE(opened.ok()) << opened.error().message().toStdString();
-    std::unique_ptr<DocumentSession> session = std::move(opened).value();
-    const QString path = packages.folder.filePath(QStringLiteral("Mast.fdx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(fdx.toUtf8());
-    file.close();
-    importInto(*session, path);
+    DocumentSpec spec;
+    spec.script = ScriptOptions{1, 3, 6};
+    spec.script->pages = 4;
+    spec.edit = [](ObjectContext &context, const std::vector<Revision *> &revisions) {
+        PageHeader *header = newPageHeader(context, revisions.front(), QStringLiteral("\t{Page}."), true);
+        header->setTabStops(DecorationTabStops::stored({{522, Stop::Alignment::right}}));
+        header->setFirstPage(false);
+        PageFooter *footer = newPageFooter(context, revisions.front(), QStringLiteral("\t- {Page} -"), true);
+        footer->setTabStops(DecorationTabStops::stored({{306, Stop::Alignment::center}}));
+        footer->setFirstPage(true);
+        revisions.front()->root()->assignDefaultMarginsRec();
+    };
+    std::unique_ptr<DocumentSession> session =
+        packages.open(packages.makeFreshPackage(QStringLiteral("Tabs.storvane"), spec));
+    ASSERT_TRUE(session);
     auto made = session->makeController(true);
     ASSERT_TRUE(made.ok()) << made.error().message().toStdString();
     EditorController &controller = *made.value();
     controller.setup();
 
-    const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("foot-fdx-header")));
-    ASSERT_GE(pages.size(), 5u);
+    std::vector<Page *> chain;
+    for (Page *page = controller.revision().firstPage(); page; page = page->next())
+        chain.push_back(page);
+    const std::vector<std::vector<Word>> pages = wordsOf(printed(controller, QStringLiteral("stored-tab-stops")));
+    ASSERT_GE(pages.size(), 3u);
+    ASSERT_EQ(pages.size(), chain.size());
+    ASSERT_GT(chain.front()->isTitle(), 0) << "the script opens with a title page";
     for (std::size_t index = 0; index < pages.size(); ++index) {
         SCOPED_TRACE(testing::Message() << "page " << index + 1);
-        ASSERT_FALSE(pages[index].empty());
-        // Above the body (from 72 points down) stand the header and a scene's continuation line.
-        QStringList above;
+        const QString label = chain[index]->label();
+        std::vector<Word> top;
+        std::vector<Word> numbers;
+        std::vector<Word> foot;
         for (const Word &word : pages[index]) {
             if (word.box.bottom() < 72)
-                above << word.text;
+                top.push_back(word);
+            if (word.box.bottom() < 72 && !label.isEmpty() && word.text == label + u'.')
+                numbers.push_back(word);
+            else if (word.box.top() > 11 * 72 - 60)
+                foot.push_back(word);
         }
-        EXPECT_EQ(above.count(QString::number(index + 1) + u'.'), 1) << above.join(u' ').toStdString();
-        EXPECT_FALSE(above.contains(QStringLiteral("New"))) << above.join(u' ').toStdString();
+        // The footer shows on every page, the first (a title page, unnumbered) included.
+        ASSERT_FALSE(foot.empty());
+        // The title page and the script's first page print no header.
+        if (std::all_of(chain.begin(), chain.begin() + index, [](Page *page) { return page->isTitle() > 0; })) {
+            EXPECT_TRUE(top.empty()) << top.front().text.toStdString();
+        } else {
+            ASSERT_EQ(numbers.size(), 1u);
+            EXPECT_NEAR(numbers[0].box.right(), 522, 1);
+        }
+        if (index == 0)
+            continue;
+        ASSERT_FALSE(label.isEmpty());
+        // "- N -" centred on the middle of a Letter page.
+        ASSERT_EQ(foot.size(), 3u);
+        EXPECT_EQ(foot[1].text, label);
+        EXPECT_NEAR((foot.front().box.left() + foot.back().box.right()) / 2, 306, 1);
     }
 }

@@ -8,6 +8,7 @@
 #include "Import/ScriptBuilder.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
 #include "Model/Revision.h"
@@ -111,6 +112,57 @@ TEST(ImportedPageLines, AnFdxHeaderWithThePageNumberIsReadAndWrittenBack)
     EXPECT_EQ(second->revision()->pageHeader()->text(), revision.pageHeader()->text());
     EXPECT_EQ(second->revision()->pageFooter()->text(), revision.pageFooter()->text());
     EXPECT_EQ(second->revision()->pageFooter()->enabled(), revision.pageFooter()->enabled());
+}
+
+// A header's and footer's tab stops and first-page switches come in with their tabs kept, and go out
+// again as the file had them; a line without tab stops keeps printing its tabs as blanks.
+TEST(ImportedPageLines, AnFdxHeadersTabStopsAndFirstPageSwitchesAreReadAndWrittenBack)
+{
+    using Stop = DecorationTabStop;
+    const QByteArray tabbed =
+        "<HeaderAndFooter HeaderVisible=\"Yes\" FooterVisible=\"Yes\" HeaderFirstPage=\"No\" FooterFirstPage=\"Yes\">"
+        "<Header><Paragraph Type=\"Header\"><Tabstops><Tabstop Position=\"7.25\" Type=\"Right\"/>"
+        "<Tabstop Position=\"4.50\" Type=\"Center\"/><Tabstop Position=\"bad\" Type=\"Right\"/></Tabstops>"
+        "<Text>\t</Text><DynamicLabel Type=\"Last Revised\"/><Text>\t</Text><DynamicLabel Type=\"Page #\"/>"
+        "<Text>.</Text></Paragraph></Header>"
+        "<Footer><Paragraph Type=\"Footer\"><Text>Draft\tTwo</Text></Paragraph></Footer></HeaderAndFooter>";
+    TestDocument imported;
+    BaseItem *root = reimport(imported, fdxWith(tabbed), ImportFormat::fdx);
+    ASSERT_NE(root, nullptr);
+    Revision &revision = *root->revision();
+    ASSERT_TRUE(revision.pageHeader() && revision.pageFooter());
+    EXPECT_EQ(revision.pageHeader()->text(), QStringLiteral("\t\t{Page}."));
+    EXPECT_FALSE(revision.pageHeader()->firstPage());
+    EXPECT_EQ(DecorationTabStops::parsed(revision.pageHeader()->tabStops()),
+              (std::vector<Stop>{{324, Stop::Alignment::center}, {522, Stop::Alignment::right}}));
+    EXPECT_EQ(revision.pageFooter()->text(), QStringLiteral("Draft Two"));
+    EXPECT_TRUE(revision.pageFooter()->firstPage());
+    EXPECT_TRUE(revision.pageFooter()->tabStops().isEmpty());
+
+    const QByteArray written = fdxDocument(TestExportSource(root));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(written.constData(), std::size_t(written.size()),
+                                     pugi::parse_default | pugi::parse_ws_pcdata));
+    const pugi::xml_node lines = document.child("FinalDraft").child("HeaderAndFooter");
+    ASSERT_TRUE(lines);
+    EXPECT_STREQ(lines.attribute("HeaderFirstPage").value(), "No");
+    EXPECT_STREQ(lines.attribute("FooterFirstPage").value(), "Yes");
+    QStringList stops;
+    for (const pugi::xml_node &stop : lines.child("Header").child("Paragraph").child("Tabstops").children("Tabstop"))
+        stops << QStringLiteral("%1 %2").arg(QString::fromUtf8(stop.attribute("Position").value()),
+                                              QString::fromUtf8(stop.attribute("Type").value()));
+    EXPECT_EQ(stops, QStringList({QStringLiteral("4.50 Center"), QStringLiteral("7.25 Right")}));
+    EXPECT_FALSE(lines.child("Footer").child("Paragraph").child("Tabstops"));
+
+    TestDocument again;
+    BaseItem *second = reimport(again, written, ImportFormat::fdx);
+    ASSERT_NE(second, nullptr);
+    Revision &back = *second->revision();
+    ASSERT_TRUE(back.pageHeader() && back.pageFooter());
+    EXPECT_EQ(back.pageHeader()->text(), revision.pageHeader()->text());
+    EXPECT_EQ(back.pageHeader()->tabStops(), revision.pageHeader()->tabStops());
+    EXPECT_EQ(back.pageHeader()->firstPage(), false);
+    EXPECT_EQ(back.pageFooter()->firstPage(), true);
 }
 
 TEST(ImportedPageLines, AnFdxHeaderWithoutThePageNumberGivesWayToTheNewDocumentsFooter)

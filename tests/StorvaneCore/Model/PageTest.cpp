@@ -1,5 +1,6 @@
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
+#include "Model/DecorationTabStops.h"
 #include "Model/Geometry.h"
 #include "Model/LockInfo.h"
 #include "Model/Page.h"
@@ -193,4 +194,29 @@ TEST_F(PageTest, HeaderAndFooterAreFoundByRevision)
     newPageFooter(document.context(), nullptr, QStringLiteral("Elsewhere"), true);
     EXPECT_EQ(PageHeader::pageHeaderFor(*document.revision()), header);
     EXPECT_EQ(PageFooter::pageFooterFor(*document.revision()), nullptr);
+}
+
+// A new header shows on the first page and a new footer does not; neither has tab stops.
+TEST_F(PageTest, ANewHeaderShowsOnTheFirstPageAndANewFooterDoesNot)
+{
+    const PageHeader *header = newPageHeader(document.context(), document.revision(), QStringLiteral("Head"), true);
+    const PageFooter *footer = newPageFooter(document.context(), document.revision(), QStringLiteral("Foot"), true);
+    EXPECT_TRUE(header->firstPage());
+    EXPECT_FALSE(footer->firstPage());
+    EXPECT_TRUE(header->tabStops().isEmpty());
+    EXPECT_TRUE(footer->tabStops().isEmpty());
+}
+
+// The stored form of tab stops reads back as written, in order of position, and leaves out what it
+// cannot read.
+TEST(PageLineTabStops, TheStoredFormReadsBackAndSkipsWhatItCannotRead)
+{
+    using Stop = DecorationTabStop;
+    const std::vector<Stop> stops{
+        {324, Stop::Alignment::center}, {522.5, Stop::Alignment::right}, {90, Stop::Alignment::left}};
+    const std::vector<Stop> sorted{stops[2], stops[0], stops[1]};
+    EXPECT_EQ(DecorationTabStops::parsed(DecorationTabStops::stored(stops)), sorted);
+    EXPECT_TRUE(DecorationTabStops::parsed(QString()).empty());
+    EXPECT_EQ(DecorationTabStops::parsed(QStringLiteral("x center;-5 left;300 sideways;300;nan right;72 right")),
+              (std::vector<Stop>{{72, Stop::Alignment::right}}));
 }
