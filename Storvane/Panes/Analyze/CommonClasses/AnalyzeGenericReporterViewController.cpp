@@ -325,8 +325,10 @@ void AnalyzeGenericReporterViewController::continueSlices(const Elements &allEle
     const QDeadlineTimer deadline =
         isVisible() ? QDeadlineTimer(sliceMilliseconds) : QDeadlineTimer(QDeadlineTimer::Forever);
     if (!m_sliced->step(deadline)) {
+        // The next slice waits for the idle turn: the input waiting, and the document's change
+        // notifications (delivered when idle), go first.
         QPointer<AnalyzeGenericReporterViewController> self(this);
-        MainQueue::shared().post([self, allElements, elements, filters, build] {
+        MainQueue::shared().postIdle([self, allElements, elements, filters, build] {
             if (self)
                 self->continueSlices(allElements, elements, filters, build);
         });

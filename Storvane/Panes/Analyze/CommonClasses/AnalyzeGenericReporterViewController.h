@@ -36,6 +36,10 @@ class SVPDFView;
 // or opened, or that has not finished after 30 s ends with a message cover and no spinner; the next
 // request builds afresh. Deleted objects among the elements are left out before anything else.
 //
+// A group's page that can take long (startPage) is built in slices of sliceMilliseconds, each next one on
+// the idle turn of the event loop, and shared by the light and the shown appearance; a change of the
+// document or hiding the panel meanwhile starts the page again. A hidden panel builds its page in one go.
+//
 // The panel follows the document's changes (as the controller's delegate, while it is shown) by building
 // the shown report again, keeping the scroll position; a new selection starts at the first page. Each
 // shown report deletes the panel's PDF before it; the panel's last one goes with the panel. Main thread.
@@ -56,8 +60,9 @@ public:
     };
 
     static constexpr qint64 retryMilliseconds = 20;
-    // The longest a slice of a sliced page runs before the event loop gets its turn.
-    static constexpr qint64 sliceMilliseconds = 40;
+    // The longest a slice of a sliced page runs before the event loop gets its turn (a slice does at least
+    // one piece of work, so tests set 0 to take the page piece by piece).
+    qint64 sliceMilliseconds = 40;
     static constexpr qint64 buildTimeLimitMilliseconds = 30000;
     static constexpr qreal paperMargin = 20;
 
