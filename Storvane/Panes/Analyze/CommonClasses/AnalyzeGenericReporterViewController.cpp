@@ -295,7 +295,12 @@ void AnalyzeGenericReporterViewController::generateReportPartII(const Elements &
         m_sliced = std::move(sliced);
         m_slicedBuild = build;
         m_slicedChanges = m_changes;
-        continueSlices(allElements, elements, filters, build);
+        // Starting (reading the document's index) is a slice of its own.
+        QPointer<AnalyzeGenericReporterViewController> self(this);
+        MainQueue::shared().postIdle([self, allElements, elements, filters, build] {
+            if (self)
+                self->continueSlices(allElements, elements, filters, build);
+        });
         return;
     }
     m_whiteHtml = generateHTML(elements, filters, m_packageManager, m_controller, false);
