@@ -83,26 +83,63 @@ bool CharacterReporter::book() const
 
 std::optional<QString> CharacterReporter::report()
 {
-    if (m_characters.empty())
+    if (!begin())
         return std::nullopt;
-    const FilterObject options = filters().value_or(FilterObject());
+    while (!step(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+    return page(dark());
+}
+
+bool CharacterReporter::begin()
+{
+    m_body.clear();
+    m_next = 0;
+    m_counter = 0;
+    m_done = false;
+    m_index.reset();
+    if (m_characters.empty())
+        return false;
     // One index for the revision of the characters (a report shows one revision's).
     if (Revision *revision = m_characters.front()->revision(); revision && revision->context())
         m_index = std::make_unique<CharacterReportIndex>(*revision);
-    QString body;
-    int counter = 0;
-    for (Charakter *charakter : m_characters) {
-        body += header(*charakter, counter);
-        ++counter;
-        body += sections(*charakter, counter);
-        if (options.showNewPageAfterEachChar() && charakter != m_characters.back())
-            body += pageBreak();
-    }
+    return true;
+}
+
+bool CharacterReporter::step(QDeadlineTimer deadline)
+{
+    if (m_done)
+        return true;
+    const FilterObject options = filters().value_or(FilterObject());
+    do {
+        if (m_next >= m_characters.size())
+            break;
+        Charakter *charakter = m_characters[m_next++];
+        m_body += header(*charakter, m_counter);
+        ++m_counter;
+        m_body += sections(*charakter, m_counter);
+        if (options.showNewPageAfterEachChar() && m_next < m_characters.size())
+            m_body += pageBreak();
+    } while (!deadline.hasExpired());
+    if (m_next < m_characters.size())
+        return false;
     m_index.reset();
     if (m_pictures)
         m_pictures->finishPictures();
-    return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
-           + QStringLiteral("</style></head><body>") + body + QStringLiteral("</body></html>");
+    m_done = true;
+    return true;
+}
+
+std::optional<QString> CharacterReporter::page(bool dark)
+{
+    if (!m_done)
+        return std::nullopt;
+    const FilterObject options = filters().value_or(FilterObject());
+    const bool own = this->dark();
+    setDark(dark);
+    const QString sheet = style(options.fontSize(), options.showGray());
+    setDark(own);
+    return QStringLiteral("<html><head><style>") + sheet + QStringLiteral("</style></head><body>") + m_body
+           + QStringLiteral("</body></html>");
 }
 
 QString CharacterReporter::header(const Charakter &charakter, int counter) const

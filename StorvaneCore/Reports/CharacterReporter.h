@@ -2,6 +2,8 @@
 
 #include "Reports/Reporter.h"
 
+#include <QDeadlineTimer>
+
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,15 @@ public:
     // None for an empty character list.
     std::optional<QString> report() override;
 
+    // The same page in slices, for a window that must keep answering while a long report builds: begin()
+    // (false for an empty list), then step() until it answers true, each call adding whole characters
+    // until `deadline` has passed (at least one); then page() for either appearance, as often as wanted,
+    // since only the stylesheet differs between them. The document must not change between begin() and
+    // the last step(): a caller that sees a change starts again with a new reporter.
+    bool begin();
+    bool step(QDeadlineTimer deadline);
+    std::optional<QString> page(bool dark);
+
     // The picture element of the sociogram: the asset its hugeThumbnail names while that file exists,
     // else a freshly drawn one; empty when none can be had.
     QString sociogramImg(Sociogram &sociogram);
@@ -46,5 +57,9 @@ private:
 
     std::vector<Charakter *> m_characters;
     ReportPictureSource *m_pictures;
-    std::unique_ptr<CharacterReportIndex> m_index; // during report()
+    std::unique_ptr<CharacterReportIndex> m_index; // from begin() to the last step()
+    QString m_body;
+    size_t m_next = 0; // the next character step() adds
+    int m_counter = 0;
+    bool m_done = false;
 };

@@ -1,5 +1,6 @@
 #include "Panes/Analyze/AnalyzeViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
 #include "Panes/Analyze/CommonClasses/ReportRenderer.h"
 
 #include "Kit/Lists/CharacterListViewController.h"
@@ -9,9 +10,13 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Model/ArcBeat.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/GenericKey.h"
+#include "Model/GenericTable.h"
 #include "Model/Location.h"
+#include "Model/Scene.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 
@@ -22,12 +27,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <utility>
 
 // The characters group of the Analyze pane over a 120-page screenplay with 300 characters, 300 props and
@@ -68,15 +77,16 @@ QByteArray analyzeGroupsBenchPdf()
 
 struct AnalyzeGroupsBenchStage
 {
-    AnalyzeGroupsBenchStage()
+    explicit AnalyzeGroupsBenchStage(int extras = 300)
         : package(document.session->packageManager())
         , description(package, *document.controller, package.objectContext(), &window, nullptr, true)
     {
         ObjectContext &context = document.context();
         Revision *revision = &document.controller->revision();
-        for (int index = 0; index < 300; ++index) {
+        for (int index = 0; index < extras; ++index) {
             newCharakter(context, revision)->setName(QStringLiteral("EXTRA %1").arg(index, 3, 10, QLatin1Char('0')));
-            newProps(context, revision, QStringLiteral("PROP %1").arg(index));
+            if (index < 300)
+                newProps(context, revision, QStringLiteral("PROP %1").arg(index));
         }
         for (int index = 0; index < 200; ++index)
             newLocation(context, revision, QStringLiteral("PLACE %1").arg(index), true, nullptr);
@@ -188,3 +198,88 @@ static void selectOneMoreCharacterUntilItsReportIsHandedOver(benchmark::State &s
     state.counters["queueSteps"] = steps;
 }
 BENCHMARK(selectOneMoreCharacterUntilItsReportIsHandedOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The report of every character of a story with 2,000 extras, from the selection until its HTML is in the
+// renderer's hands, one pass of the event loop at a time: the time is the whole build, the counter
+// "longestPassMs" the longest the window waited for one pass, the selection's own included (the target:
+// 100 ms), "selectMs" that of the selection. With `oneGo` the page
+// is built in one slice, as before slicing (then only once, not once per appearance).
+static void reportEveryCharacterOfALargeStoryPassByPass(benchmark::State &state)
+{
+    AnalyzeGroupsBenchStage stage(2000);
+    ListView<Charakter> *list = stage.list();
+    if (!list || list->numberOfElements() < 2000) {
+        state.SkipWithError("The characters group did not list the document's characters");
+        return;
+    }
+    // Every character with a description, three arc beats, an attribute and a fact; the report shows them with the summary.
+    ObjectContext &context = stage.document.context();
+    Revision *revision = &stage.document.controller->revision();
+    GenericKey *age = newGenericKey(context, revision, GenericCategory::attributes, QStringLiteral("Age"), true);
+    GenericKey *born = newGenericKey(context, revision, GenericCategory::facts, QStringLiteral("Born"), true);
+    std::vector<Scene *> scenes;
+    for (Charakter *charakter : list->rows())
+        for (Scene *scene : charakter->scenes())
+            scenes.push_back(scene);
+    int number = 0;
+    for (Charakter *charakter : list->rows()) {
+        charakter->setDetails(QStringLiteral("Grew up by the sea.\nWorks nights at the harbour."));
+        for (int beat = 0; beat < 3 && !scenes.empty(); ++beat) {
+            ArcBeat *arcBeat = newArcBeat(context, revision);
+            arcBeat->setCharakter(charakter);
+            arcBeat->setScene(scenes[std::size_t(number * 3 + beat) % scenes.size()]);
+            arcBeat->setContent(QStringLiteral("Turning point %1 of %2").arg(beat).arg(number));
+        }
+        ++number;
+        newGenericValue(context, revision, QStringLiteral("41"), age, charakter->attributes());
+        newGenericValue(context, revision, QStringLiteral("Oslo"), born, charakter->facts());
+    }
+    context.processPendingChanges();
+    QJsonObject options;
+    for (FilterNames name : {FilterNames::showSummary, FilterNames::chDescription, FilterNames::arcBeats, FilterNames::showAttributes,
+                             FilterNames::facts, FilterNames::showScenes, FilterNames::newPageAfterEachElement})
+        options.insert(rawValue(name), true);
+    stage.group->filterViewController()->restore(QJsonDocument(options).toJson());
+    stage.settle();
+    stage.group->reporterVC()->sliceMilliseconds = state.range(0) ? 1000000 : 40;
+    const std::vector<Charakter *> rows = list->rows();
+    AnalyzeGenericReporterViewController *panel = stage.group->reporterVC();
+    // Every report asked for so far (the first character's, the new options') ends before the timing.
+    const auto drain = [&stage, panel] {
+        for (int round = 0; round < 100 && (panel->progressShown() || stage.pending); ++round) {
+            stage.settle();
+            stage.finishReport();
+        }
+    };
+    drain();
+    double longest = 0;
+    double selectingMs = 0;
+    for (auto _ : state) {
+        stage.received.clear();
+        QElapsedTimer selecting;
+        selecting.start();
+        list->select(rows);
+        selectingMs = std::max(selectingMs, double(selecting.nsecsElapsed()) / 1e6);
+        int steps = 0;
+        while (stage.received.isEmpty() && steps < 20000) {
+            QElapsedTimer pass;
+            pass.start();
+            stage.document.queue->advance(1);
+            longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+            ++steps;
+        }
+        state.PauseTiming();
+        if (!stage.received.contains(rows.front()->name()) || !stage.received.contains(rows.back()->name())) {
+            state.SkipWithError("The report of every character did not reach the renderer");
+            break;
+        }
+        stage.finishReport();
+        list->select(std::vector<Charakter *>{rows.front()});
+        drain();
+        state.ResumeTiming();
+    }
+    state.counters["longestPassMs"] = std::max(longest, selectingMs);
+    state.counters["selectMs"] = selectingMs;
+}
+BENCHMARK(reportEveryCharacterOfALargeStoryPassByPass)->ArgName("oneGo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+

@@ -397,3 +397,32 @@ TEST_F(CharacterReporterTest, EveryTextIsEscapedInFull)
 }
 
 } // namespace
+
+// Slice by slice (a deadline already passed takes one character a slice) the page is the one report()
+// makes, in either appearance, from the same body; nothing is answered before the last slice.
+TEST_F(CharacterReporterTest, SlicesMakeTheSamePageAsOneGoInBothAppearances)
+{
+    const Options options{{FilterNames::chDescription, true}, {FilterNames::showCards, true},
+                          {FilterNames::sociograms, true},    {FilterNames::showScenes, true},
+                          {FilterNames::showSummary, true},   {FilterNames::newPageAfterEachElement, true}};
+    const ModelReportController controller(document.revision());
+    std::vector<Charakter *> characters{anna, ben, anna};
+    CharacterReporter sliced(nullptr, characters, FilterObject(options), &assets, &controller, false, nullptr);
+    ASSERT_TRUE(sliced.begin());
+    int slices = 1;
+    while (!sliced.step(QDeadlineTimer(0))) {
+        EXPECT_FALSE(sliced.page(false).has_value()) << "a page before its last slice";
+        ++slices;
+    }
+    EXPECT_EQ(slices, 3);
+    EXPECT_TRUE(sliced.step(QDeadlineTimer(0))) << "a finished page stays finished";
+    for (const bool dark : {false, true}) {
+        CharacterReporter whole(nullptr, characters, FilterObject(options), &assets, &controller, dark, nullptr);
+        EXPECT_EQ(sliced.page(dark), whole.report()) << (dark ? "dark" : "light");
+    }
+    EXPECT_NE(sliced.page(false), sliced.page(true));
+
+    CharacterReporter empty(nullptr, {}, FilterObject(options), &assets, &controller, false, nullptr);
+    EXPECT_FALSE(empty.begin());
+}
+

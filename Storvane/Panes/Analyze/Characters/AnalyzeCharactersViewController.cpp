@@ -199,6 +199,45 @@ std::optional<QString> AnalyzeCharacterReportersViewController::generateHTML(con
     });
 }
 
+namespace {
+
+// The character report of one build; its document (the window's revision and page labels) lives as long.
+class SlicedCharacterReport final : public AnalyzeGenericReporterViewController::SlicedPage
+{
+public:
+    SlicedCharacterReport(QObject *view, std::vector<Charakter *> characters, const FilterObject &filters,
+                          const AssetLocator *locator, EditorController *controller, ReportPictureSource *pictures)
+        : m_document(controller ? std::make_unique<ModelReportController>(&controller->revision(),
+                                                                          controller->reportPageLabels())
+                                : nullptr)
+        , m_reporter(view, std::move(characters), filters, locator, m_document.get(), false, pictures)
+        , m_any(m_reporter.begin())
+    {
+    }
+
+    bool step(QDeadlineTimer deadline) override { return !m_any || m_reporter.step(deadline); }
+    std::optional<QString> page(bool dark) override
+    {
+        return m_any ? m_reporter.page(dark) : std::nullopt;
+    }
+
+private:
+    std::unique_ptr<ModelReportController> m_document;
+    CharacterReporter m_reporter;
+    bool m_any;
+};
+
+} // namespace
+
+std::unique_ptr<AnalyzeGenericReporterViewController::SlicedPage>
+AnalyzeCharacterReportersViewController::startPage(const Elements &elements, const FilterObject &filters,
+                                                   PackageManager *packageManager, EditorController *controller)
+{
+    return std::make_unique<SlicedCharacterReport>(this, elementsOf<Charakter>(elements), filters,
+                                                   m_assets.locator(packageManager), controller,
+                                                   m_assets.pictures(packageManager));
+}
+
 AnalyzeGenericReporterViewController::Message
 AnalyzeCharacterReportersViewController::messageText(const Elements &, const Elements &) const
 {

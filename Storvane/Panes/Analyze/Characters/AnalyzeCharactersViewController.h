@@ -161,6 +161,10 @@ public:
     std::optional<QString> generateHTML(const Elements &elements, const FilterObject &filters,
                                         PackageManager *packageManager, EditorController *controller,
                                         bool dark) override;
+    // A report of many characters takes long: it is built a few characters a slice, and its light and
+    // dark pages share what was built.
+    std::unique_ptr<SlicedPage> startPage(const Elements &elements, const FilterObject &filters,
+                                          PackageManager *packageManager, EditorController *controller) override;
     // The same message whether the document has no characters or none is selected.
     Message messageText(const Elements &allElements, const Elements &selectedElements) const override;
 

@@ -120,6 +120,8 @@ void AnalyzeGenericReporterViewController::showEvent(QShowEvent *event)
 void AnalyzeGenericReporterViewController::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Hidden, the panel hears of no change: a page being sliced starts again from what is then true.
+    ++m_changes;
     if (m_registered && !m_controllerAlive.expired())
         m_controller->remove(*this);
     m_registered = false;
@@ -289,9 +291,63 @@ void AnalyzeGenericReporterViewController::generateReportPartII(const Elements &
     m_filters = filters;
     m_selectedElements = elements;
     ++m_buildCount;
+    if (std::unique_ptr<SlicedPage> sliced = startPage(elements, filters, m_packageManager, m_controller)) {
+        m_sliced = std::move(sliced);
+        m_slicedBuild = build;
+        m_slicedChanges = m_changes;
+        // Starting (reading the document's index) is a slice of its own.
+        QPointer<AnalyzeGenericReporterViewController> self(this);
+        MainQueue::shared().postIdle([self, allElements, elements, filters, build] {
+            if (self)
+                self->continueSlices(allElements, elements, filters, build);
+        });
+        return;
+    }
     m_whiteHtml = generateHTML(elements, filters, m_packageManager, m_controller, false);
-    const std::optional<QString> html =
-        generateHTML(elements, filters, m_packageManager, m_controller, DarkMode::shared().dark());
+    renderPage(allElements, elements, filters, build,
+               generateHTML(elements, filters, m_packageManager, m_controller, DarkMode::shared().dark()));
+}
+
+void AnalyzeGenericReporterViewController::continueSlices(const Elements &allElements, const Elements &elements,
+                                                          const FilterObject &filters, quint64 build)
+{
+    if (build != m_build || m_slicedBuild != build || !m_sliced)
+        return;
+    if (!progressShown()) {
+        m_sliced.reset();
+        return;
+    }
+    if (m_changes != m_slicedChanges) {
+        // What the page has read so far may be gone: it starts again from the document as it is now.
+        m_sliced = startPage(withoutDeleted(elements), filters, m_packageManager, m_controller);
+        m_slicedChanges = m_changes;
+        if (!m_sliced) {
+            fail(tr("The report could not be built."));
+            return;
+        }
+    }
+    // A hidden panel keeps no window waiting, and hears of no change that could come between slices.
+    const QDeadlineTimer deadline =
+        isVisible() ? QDeadlineTimer(sliceMilliseconds) : QDeadlineTimer(QDeadlineTimer::Forever);
+    if (!m_sliced->step(deadline)) {
+        // The next slice waits for the idle turn: the input waiting, and the document's change
+        // notifications (delivered when idle), go first.
+        QPointer<AnalyzeGenericReporterViewController> self(this);
+        MainQueue::shared().postIdle([self, allElements, elements, filters, build] {
+            if (self)
+                self->continueSlices(allElements, elements, filters, build);
+        });
+        return;
+    }
+    std::unique_ptr<SlicedPage> done = std::move(m_sliced);
+    m_whiteHtml = done->page(false);
+    renderPage(allElements, elements, filters, build, done->page(DarkMode::shared().dark()));
+}
+
+void AnalyzeGenericReporterViewController::renderPage(const Elements &allElements, const Elements &elements,
+                                                      const FilterObject &filters, quint64 build,
+                                                      const std::optional<QString> &html)
+{
     if (!html) {
         hideProgressIndicator();
         cover(messageText(allElements, elements));
@@ -351,6 +407,7 @@ void AnalyzeGenericReporterViewController::showDocument(quint64 build, Result<QB
 void AnalyzeGenericReporterViewController::fail(const QString &reason)
 {
     m_renderer->cancel();
+    m_sliced.reset();
     hideProgressIndicator();
     cover(Message{tr("The report could not be shown"), reason, std::nullopt});
     endBuild();
@@ -382,6 +439,7 @@ void AnalyzeGenericReporterViewController::endBuild()
 
 void AnalyzeGenericReporterViewController::coreDataNotification(const CoreDataNotificationObject &)
 {
+    ++m_changes;
     if (m_filters)
         generateReport({}, m_selectedElements, *m_filters, false, true);
 }

@@ -5,6 +5,7 @@
 #include "Editor/EditorDelegate.h"
 #include "Reports/FilterObject.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
@@ -35,6 +36,10 @@ class SVPDFView;
 // or opened, or that has not finished after 30 s ends with a message cover and no spinner; the next
 // request builds afresh. Deleted objects among the elements are left out before anything else.
 //
+// A group's page that can take long (startPage) is built in slices of sliceMilliseconds, each next one on
+// the idle turn of the event loop, and shared by the light and the shown appearance; a change of the
+// document or hiding the panel meanwhile starts the page again. A hidden panel builds its page in one go.
+//
 // The panel follows the document's changes (as the controller's delegate, while it is shown) by building
 // the shown report again, keeping the scroll position; a new selection starts at the first page. Each
 // shown report deletes the panel's PDF before it; the panel's last one goes with the panel. Main thread.
@@ -55,6 +60,9 @@ public:
     };
 
     static constexpr qint64 retryMilliseconds = 20;
+    // The longest a slice of a sliced page runs before the event loop gets its turn (a slice does at least
+    // one piece of work, so tests set 0 to take the page piece by piece).
+    qint64 sliceMilliseconds = 40;
     static constexpr qint64 buildTimeLimitMilliseconds = 30000;
     static constexpr qreal paperMargin = 20;
 
@@ -109,6 +117,24 @@ public:
     virtual bool equal(const Elements &a, const Elements &b) const;
     virtual bool somethingToShow(const Elements &elements) const { return !elements.isEmpty(); }
     virtual bool alwaysShow() const { return false; }
+    // A page that can take long to build, made in slices on later passes of the event loop so that the
+    // window keeps answering: step() adds work until the deadline has passed and answers whether the
+    // page is complete; then page() gives it in either appearance, or none when there is nothing to show.
+    // The panel drops it and starts a new one when the document changes before it is complete.
+    class SlicedPage
+    {
+    public:
+        virtual ~SlicedPage() = default;
+        virtual bool step(QDeadlineTimer deadline) = 0;
+        virtual std::optional<QString> page(bool dark) = 0;
+    };
+    // A group whose reports can grow large answers one; none (the default) builds with generateHTML,
+    // once for each appearance, in one pass.
+    virtual std::unique_ptr<SlicedPage> startPage(const Elements &, const FilterObject &, PackageManager *,
+                                                  EditorController *)
+    {
+        return nullptr;
+    }
     // The whole page, or none when there is nothing to show.
     virtual std::optional<QString> generateHTML(const Elements &elements, const FilterObject &filters,
                                                 PackageManager *packageManager, EditorController *controller,
@@ -151,6 +177,10 @@ private:
     void placeSpinner();
     void placeCover();
     void applyBackground();
+    void continueSlices(const Elements &allElements, const Elements &elements, const FilterObject &filters,
+                        quint64 build);
+    void renderPage(const Elements &allElements, const Elements &elements, const FilterObject &filters,
+                    quint64 build, const std::optional<QString> &html);
     void showDocument(quint64 build, Result<QByteArray, Failure> printed);
     // Lets the renderer read the pictures of the document the report shows.
     void allowDocumentAssets();
@@ -184,4 +214,9 @@ private:
     std::optional<WaitingRequest> m_waitingRequest;
     bool m_retryPosted = false;
     int m_buildCount = 0;
+    // The sliced page of build m_slicedBuild, while it is being made; the changes seen when it started.
+    std::unique_ptr<SlicedPage> m_sliced;
+    quint64 m_slicedBuild = 0;
+    quint64 m_changes = 0; // document changes the panel learnt of (a hidden panel hears none: it counts one)
+    quint64 m_slicedChanges = 0;
 };

@@ -11,6 +11,8 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Foundation/MainQueue.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Revision.h"
@@ -80,6 +82,52 @@ struct CharactersStage
     AnalyzeWorld world;
     AnalyzeViewController *screen = nullptr;
     AnalyzeCharactersViewController *group = nullptr;
+};
+
+// A report of many characters, built piece by piece: the panel of the stage, showing, its build
+// started for `count` new characters, the spinner up and the first slice due next.
+struct SlicedReport
+{
+    explicit SlicedReport(CharactersStage &stage, int count) : stage(stage)
+    {
+        stage.world.finishAll();
+        for (int i = 0; i < count; ++i) {
+            Charakter *made = stage.character(QStringLiteral("Sliced%1").arg(i), 1000 + i);
+            made->setActor(QStringLiteral("Actor%1").arg(i));
+            characters.append(made);
+        }
+        stage.world.package().objectContext()->processPendingChanges();
+        stage.world.queue.advance(50);
+        stage.world.finishAll();
+        panel = stage.group->reporterVC();
+        panel->sliceMilliseconds = 0; // one character a slice
+        jobs = stage.world.jobsStarted();
+        builds = panel->buildCount();
+        panel->generateReport(characters, characters, FilterObject(), true, true);
+        stage.world.queue.advance(1);
+    }
+    // Runs the queue until the page went to the renderer (or a virtual second passed).
+    void finishBuilding() const
+    {
+        for (int ms = 0; ms < 1000 && stage.world.jobsStarted() == jobs; ++ms)
+            stage.world.queue.advance(1);
+    }
+    // The HTML of the first renderer job after the build started.
+    QString firstPage() const
+    {
+        int seen = 0;
+        for (const auto &kept : stage.world.renderers)
+            for (const auto &job : kept->fake.started)
+                if (seen++ == jobs)
+                    return job.html;
+        return {};
+    }
+
+    CharactersStage &stage;
+    QList<ManagedObject *> characters;
+    AnalyzeGenericReporterViewController *panel = nullptr;
+    int jobs = 0;
+    int builds = 0;
 };
 
 QStringList charactersNames(const std::vector<Charakter *> &characters)
@@ -396,6 +444,57 @@ private Q_SLOTS:
         QVERIFY2(html.contains(rows[1]->name()), qPrintable(rows[1]->name()));
         const std::optional<FilterObject> &filters = stage.group->reporterVC()->filters();
         QVERIFY(filters && filters->names().contains(FilterNames::arcBeats));
+    }
+
+    // Between the slices of a long report the queue runs other work: a task that keeps posting itself
+    // runs many times while the page is being made, and the page, once done, holds every character.
+    void aLongReportLetsTheQueueRunWhileItBuilds()
+    {
+        CharactersStage stage;
+        SlicedReport report(stage, 12);
+        QVERIFY(report.panel->isVisible());
+        QVERIFY(report.panel->progressShown());
+        int runsWhileBuilding = 0;
+        int runs = 0;
+        std::function<void()> probe = [&] {
+            if (stage.world.jobsStarted() > report.jobs || ++runs > 1000)
+                return;
+            ++runsWhileBuilding;
+            MainQueue::shared().postIdle(probe);
+        };
+        MainQueue::shared().postAfter(1, probe); // after the first slice, posted before it
+        report.finishBuilding();
+        QCOMPARE(stage.world.jobsStarted(), report.jobs + 1);
+        QVERIFY2(runsWhileBuilding >= 10, qPrintable(QString::number(runsWhileBuilding)));
+        QCOMPARE(report.panel->buildCount(), report.builds + 1);
+        const QString page = report.firstPage();
+        QVERIFY(report.panel->whiteHtmlString().has_value());
+        for (int i = 0; i < 12; ++i) {
+            const QString actor = QStringLiteral(">Actor%1<").arg(i);
+            QVERIFY2(page.contains(actor), qPrintable(actor));
+            QVERIFY2(report.panel->whiteHtmlString()->contains(actor), qPrintable(actor));
+        }
+        QCOMPARE(stage.world.finishAll(), 1);
+        QVERIFY(!report.panel->progressShown());
+    }
+
+    // A change between slices may have taken away what the page already read: the page starts again
+    // from the document as it is then, so no earlier state reaches the report.
+    void aChangeBetweenSlicesStartsThePageAgain()
+    {
+        CharactersStage stage;
+        SlicedReport report(stage, 6);
+        MainQueue::shared().postAfter(1, [&] {
+            // The first character is already in the page when this runs.
+            static_cast<Charakter *>(report.characters.front())->setActor(QStringLiteral("Changed"));
+            stage.world.package().objectContext()->processPendingChanges();
+        });
+        report.finishBuilding();
+        QVERIFY(stage.world.jobsStarted() > report.jobs);
+        const QString page = report.firstPage();
+        QVERIFY(page.contains(QStringLiteral(">Changed<")));
+        QVERIFY(!page.contains(QStringLiteral(">Actor0<")));
+        QVERIFY(page.contains(QStringLiteral(">Actor5<")));
     }
 
     void theEmptyMessageIsTheSameWithAndWithoutCharacters()
