@@ -290,7 +290,8 @@ TEST(DialogueProxiesTest, AnEditOfOneColumnOfADualDialogueMovesBothCuesAsAFreshL
         BaseItem *left = fixture.speech(dual, QStringLiteral("ANN"), linesOfText(c.leftBefore));
         BaseItem *right = fixture.speech(dual, QStringLiteral("BOB"), linesOfText(c.rightBefore));
         fixture.layout();
-        ASSERT_NE(fixture.placesOf(*cueOf(left)).toStdString(), c.expected.toStdString()) << "the edit must move the block";
+        ASSERT_NE(fixture.placesOf(*cueOf(left)).toStdString(), c.expected.toStdString())
+            << "the edit must move the block";
 
         BaseItem &edited = *dialogueOf(c.editRight ? right : left);
         MutableAttributedString text(edited.text()->attributedString().value());
