@@ -66,14 +66,22 @@ void Proxy::setDirty(bool dirty)
         m_itemSlice.reset();
         m_alternatives.reset();
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
-        // dual dialogue on the other column's cue: those cues are laid out again too.
+        // dual dialogue on the other column's cue and speech: those cues are laid out again too, the
+        // other column's as well, since a kept cue would keep the place its partner's old text chose.
         const Role own = role();
         if (own == Role::speech || own == Role::parenthetical) {
             Proxy *before = previous;
             if (before && before->role() == Role::parenthetical)
                 before = before->previous;
-            if (before && before->role() == Role::cue)
+            if (before && before->role() == Role::cue) {
                 before->markDirty();
+                if (before->parent && before->parent->parent && before->parent->parent->role() == Role::dualDialogue) {
+                    for (Proxy *column = before->parent->parent->firstChild; column; column = column->next) {
+                        if (column->firstChild && column->firstChild->role() == Role::cue)
+                            column->firstChild->markDirty();
+                    }
+                }
+            }
             // A parenthetical inside the speech goes over the page with the speech after it.
             if (own == Role::speech && previous && previous->role() == Role::parenthetical)
                 previous->markDirty();

@@ -261,3 +261,57 @@ TEST(DialogueProxiesTest, MarkingASpeechDirtyMarksItsCueWithoutForgettingTheCues
     EXPECT_FALSE(speech.naturalSizeAlreadyCalculated);
     EXPECT_EQ(static_cast<DialogueProxy &>(speech).description(), QStringLiteral("DialogProxy Hi."));
 }
+
+// A dual dialogue decides its page by both columns: an edit of one column's speech lays out the other
+// column's cue again, so that a layout pass after the edit places the block where a layout from scratch
+// of the edited script does. With 49 lines of action a 2-line and a 1-line speech fit on page 1, a
+// 10-line one does not.
+TEST(DialogueProxiesTest, AnEditOfOneColumnOfADualDialogueMovesBothCuesAsAFreshLayoutDoes)
+{
+    struct Case
+    {
+        QString name;
+        int leftBefore, rightBefore;
+        bool editRight;
+        int linesAfter;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("the right speech shortened"), 2, 10, true, 1, QStringLiteral("1:672")},
+        {QStringLiteral("the right speech lengthened"), 2, 1, true, 10, QStringLiteral("2:72")},
+        {QStringLiteral("the left speech shortened"), 10, 2, false, 1, QStringLiteral("1:672")},
+        {QStringLiteral("the left speech lengthened"), 1, 2, false, 10, QStringLiteral("2:72")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture fixture;
+        fillFirstPage(fixture, 49);
+        BaseItem *dual = fixture.add(nullptr, ItemType::dualStatement);
+        BaseItem *left = fixture.speech(dual, QStringLiteral("ANN"), linesOfText(c.leftBefore));
+        BaseItem *right = fixture.speech(dual, QStringLiteral("BOB"), linesOfText(c.rightBefore));
+        fixture.layout();
+        ASSERT_NE(fixture.placesOf(*cueOf(left)).toStdString(), c.expected.toStdString())
+            << "the edit must move the block";
+
+        BaseItem &edited = *dialogueOf(c.editRight ? right : left);
+        MutableAttributedString text(edited.text()->attributedString().value());
+        text.replace(text.wholeRange(), linesOfText(c.linesAfter));
+        edited.text()->setAttributedString(AttributedString(text));
+        fixture.proxies.itemWasUpdated(edited);
+        fixture.relayout();
+        EXPECT_EQ(fixture.placesOf(*cueOf(left)).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(fixture.placesOf(*cueOf(right)).toStdString(), c.expected.toStdString());
+
+        EngineFixture fresh;
+        fillFirstPage(fresh, 49);
+        BaseItem *freshDual = fresh.add(nullptr, ItemType::dualStatement);
+        BaseItem *freshLeft = fresh.speech(freshDual, QStringLiteral("ANN"),
+                                           linesOfText(c.editRight ? c.leftBefore : c.linesAfter));
+        BaseItem *freshRight = fresh.speech(freshDual, QStringLiteral("BOB"),
+                                            linesOfText(c.editRight ? c.linesAfter : c.rightBefore));
+        fresh.layout();
+        EXPECT_EQ(fresh.placesOf(*cueOf(freshLeft)).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(fresh.placesOf(*cueOf(freshRight)).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(pageBreakDump(fixture).toStdString(), pageBreakDump(fresh).toStdString());
+    }
+}

@@ -112,8 +112,12 @@ void WriteOutlineController::setup()
             // outline then waits for the revision the Undo ends on, which reaches it as a revision change.
             if (!shownRevisionHasRoot())
                 return;
-            if (tree->bigDifferenceWithController())
+            if (tree->bigDifferenceWithController()) {
+                // The rows listed before name the nodes the rebuild lets go of: the view, reloaded by
+                // the rebuild, must list them anew.
+                cacheForChildrenAndGaps.clear();
                 tree->buildFromScratch();
+            }
         });
     }
 }

@@ -6,10 +6,13 @@
 #include "Services/Constants.h"
 
 #include "EditorView/EditorView.h"
+#include "Kit/Window/SVWindow.h"
 #include "Layout/PageRect.h"
 #include "Model/Page.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -75,6 +78,28 @@ protected:
 private:
     std::vector<QRegion> &m_painted;
 };
+
+// The first node row of the outline that is not the node of a live item of the shown tree, or -1. The
+// rows are matched against the tree's nodes before they are read, so that a row of a node the tree
+// has let go of is caught, not followed.
+int firstStaleRow(WriteWorld &world)
+{
+    WriteOutline &outline = outlineOf(world);
+    std::set<const OutlineRowObject *> live;
+    world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (OutlineNode *node = outline.tree().nodeFor(item))
+            live.insert(node);
+    });
+    const WriteOutlineView &view = outline.outlineView();
+    for (int row = 0; row < view.numberOfRows(); ++row) {
+        OutlineRowObject *shown = view.itemAtRow(row);
+        if (!dynamic_cast<OutlineNode *>(shown))
+            continue;
+        if (!live.count(shown))
+            return row;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -312,6 +337,49 @@ private Q_SLOTS:
                                                                            .arg(region.boundingRect().width())
                                                                            .arg(region.boundingRect().height())));
         QCOMPARE(view.rowForItem(tree.nodeFor(*scene)), row);
+    }
+
+    // A scene heading made at the end of the script and taken back by Undo: the Undo changes the top
+    // level of the script, and the outline, filtered or not, then shows no row of the deleted scene.
+    void undoingANewSceneLeavesNoRowOfIt_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("without filter") << QString();
+        QTest::newRow("filtered") << QStringLiteral("int");
+    }
+    void undoingANewSceneLeavesNoRowOfIt()
+    {
+        QFETCH(QString, filter);
+        WriteWorld world(scriptOf(3));
+        EditorController &controller = *world.controller;
+        world.writer()->searchField()->setText(filter);
+        world.settle();
+        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+        QVERIFY(last);
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        controller.select(*last, last->lastValidCaretOffset(), false);
+        world.settle();
+        QTest::keyClick(&world.editor(), Qt::Key_Return);
+        world.settle();
+        QWidget *insertor = QApplication::focusWidget() ? QApplication::focusWidget() : &world.editor();
+        QTest::keyClick(insertor, Qt::Key_S); // the insertor's key for a scene heading
+        world.settle();
+        BaseItem *heading = controller.startItem();
+        QVERIFY(heading && heading->type() == ItemType::intExt);
+        BaseItem *scene = heading->parent();
+        QVERIFY(scene && scene->type() == ItemType::scene && scene->parent() == &controller.rootItem());
+        QVERIFY(outlineOf(world).tree().nodeFor(*scene));
+        QCOMPARE(firstStaleRow(world), -1);
+
+        for (int undos = 0; !scene->removedFromContext() && undos < 4; ++undos) {
+            QVERIFY(world.window->validateMenuItem(MenuItemId::undo));
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+        }
+        QVERIFY(scene->removedFromContext());
+        QCOMPARE(firstStaleRow(world), -1);
     }
 
     void aJustInsertedOnlyChildOpensItsParent()
