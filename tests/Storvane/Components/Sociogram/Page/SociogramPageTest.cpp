@@ -303,7 +303,7 @@ private Q_SLOTS:
         w.open();
         w.show(w.family);
         w.undo().addNotch(NotchKind::click);
-        w.controller().structuralEdit([&w] { w.ben->setFreezed(true); }); // the writer locks Ben
+        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.ben->setFreezed(true); }); // the writer locks Ben
         w.world.settle();
         for (int round = 0; round < 2; ++round) {
             w.host->hide();
@@ -754,7 +754,7 @@ private Q_SLOTS:
         QCOMPARE(w.lab().nodes().size(), size_t(3));
         QCOMPARE(w.canvas().arrows.size(), size_t(2));
         w.undo().addNotch(NotchKind::click);
-        w.controller().structuralEdit([&w] { w.controller().destroy(*w.cast[0], false); });
+        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.controller().destroy(*w.cast[0], false); });
         w.world.settle();
         QVERIFY(w.cast[0]->removedFromContext());
         for (const ManagedObject *gone : std::initializer_list<const ManagedObject *>{
