@@ -325,6 +325,32 @@ private Q_SLOTS:
         QVERIFY(!w.anna->freezed());
     }
 
+    // Leaving writes the layout's places and pins by itself: that forms no step and joins none, so one
+    // Undo still takes back exactly the writer's last action and leaves the layout's writes alone.
+    void leavingJoinsNoStepOfTheWriters()
+    {
+        SociogramPageAutoLayout layout(false);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.world.settle();
+        w.controller().structuralEdit(QStringLiteral("Change Lock"), [&w] { w.ben->setFreezed(true); });
+        w.world.settle();
+        const float annaX = w.anna->x();
+        w.anna->position = Vector(annaX + 40, w.anna->y());
+        w.host->hide();
+        w.world.settle();
+        QVERIFY(w.anna->freezed());
+        QCOMPARE(w.anna->x(), annaX + 40);
+        QCOMPARE(w.undo().undoActionName(), QStringLiteral("Change Lock"));
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.ben->freezed());
+        QVERIFY(w.anna->freezed());
+        QCOMPARE(w.anna->x(), annaX + 40);
+        QVERIFY(!w.undo().canUndo() || w.undo().undoActionName() != QStringLiteral("Change Lock"));
+    }
+
     void aSettledLayoutChangesNothingInTheModel()
     {
         SociogramPageWorld w;
