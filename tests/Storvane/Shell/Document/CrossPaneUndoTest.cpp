@@ -528,6 +528,8 @@ private Q_SLOTS:
         const int seeds = loopCount(6, 2);
         const int steps = 60;
         int actions = 0;
+        // How often each kind of action was checked, for the run's report.
+        QMap<QString, int> checked;
         for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
             qInfo("seed %u of %d, %d steps", seed, seeds, steps);
             WriteWorld::Options options;
@@ -577,6 +579,7 @@ private Q_SLOTS:
                 else if (typed && !beforeRun)
                     beforeRun = before;
                 ++actions;
+                ++checked[nameOf(action)];
                 // A text field that kept the focus would take the Undo for its own text.
                 if (QWidget *focused = QApplication::focusWidget())
                     focused->clearFocus();
@@ -622,6 +625,10 @@ private Q_SLOTS:
                                 + differenceOf(end, documentOf(context, Layout::leftOut))));
         }
         qInfo("%d seeds, %d actions that changed the document, each undone and redone", seeds, actions);
+        QStringList kinds;
+        for (auto it = checked.cbegin(); it != checked.cend(); ++it)
+            kinds << u"%1 %2"_s.arg(it.key()).arg(it.value());
+        qInfo("%s", qPrintable(kinds.join(u", "_s)));
     }
 };
 
