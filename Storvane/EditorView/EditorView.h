@@ -183,6 +183,9 @@ public:
     void redo() override;
     bool canUndo() const override;
     bool canRedo() const override;
+    // The controller's undo is the document's: its steps' names.
+    QString undoActionName() const override;
+    QString redoActionName() const override;
 
     // --- Speech
 

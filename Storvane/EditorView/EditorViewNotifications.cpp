@@ -2,6 +2,7 @@
 
 #include "EditorRuler.h"
 
+#include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Model/Charakter.h"
@@ -56,4 +57,16 @@ bool EditorView::canUndo() const
 bool EditorView::canRedo() const
 {
     return controllerAlive() && m_controller->canRedo();
+}
+
+QString EditorView::undoActionName() const
+{
+    const auto *chunks = controllerAlive() ? dynamic_cast<const ChunkUndoManager *>(&m_controller->chunkUndoManager()) : nullptr;
+    return chunks ? chunks->undoActionName() : QString();
+}
+
+QString EditorView::redoActionName() const
+{
+    const auto *chunks = controllerAlive() ? dynamic_cast<const ChunkUndoManager *>(&m_controller->chunkUndoManager()) : nullptr;
+    return chunks ? chunks->redoActionName() : QString();
 }

@@ -189,8 +189,9 @@ public:
     void pushSelection(const std::function<void()> &edit);
     // The edit as one undo step of its own that puts the selection back: a notch before it, so that it
     // never joins the typing before it, between the selection records. Every change a widget makes to
-    // the model (the inspector, the sheets) runs through here.
-    void structuralEdit(const std::function<void()> &edit);
+    // the model (the inspector, the sheets) runs through here. `name` is the action as the Edit menu
+    // shows it ("Undo Change Mood"), in English like the menu.
+    void structuralEdit(const QString &name, const std::function<void()> &edit);
     // Shows the revision: rebuilds the proxies and canvases, lays out every page, reports every page to
     // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
     // The main window's controller records the revision's version as "revision-version".

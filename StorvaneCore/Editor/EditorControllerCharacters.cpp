@@ -196,7 +196,7 @@ void EditorController::renameCharakter(Charakter &charakter, const QString &newN
         return;
     QString name = newName;
     name.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Rename Character"), [&] {
         // The cues are found by the name the character still has.
         rootItem().forSelfAndEachDescendant([&charakter](BaseItem &item) {
             if (auto *cue = dynamic_cast<Persona *>(&item); cue && cue->matches(charakter))
@@ -353,7 +353,7 @@ Note *EditorController::createNoteAtCaret(NoteType type)
     if (type != NoteType::generalNote && !item)
         return nullptr;
     Note *note = nullptr;
-    structuralEdit([&] { note = Note::create(*objectContext(), item, &revision(), type); });
+    structuralEdit(QStringLiteral("New Note"), [&] { note = Note::create(*objectContext(), item, &revision(), type); });
     return note;
 }
 
@@ -361,7 +361,7 @@ void EditorController::destroy(Note &note)
 {
     if (!editable())
         return;
-    structuralEdit([&note] { note.deleteFromContext(); });
+    structuralEdit(QStringLiteral("Delete Note"), [&note] { note.deleteFromContext(); });
 }
 
 void EditorController::focus()

@@ -149,7 +149,7 @@ void EditorController::insertEmpty(ItemType itemType, const std::optional<QStrin
 {
     if (!editable() || !attachedCaretItem(selection()))
         return;
-    structuralEdit([&] { insertEmptyAtCaret(itemType, templateItem); });
+    structuralEdit(QStringLiteral("Insert"), [&] { insertEmptyAtCaret(itemType, templateItem); });
 }
 
 void EditorController::insertEmptyAtCaret(ItemType itemType, const std::optional<QString> &templateItem)
@@ -193,7 +193,7 @@ Result<void, Failure> EditorController::destroySelectedItemAndReplaceWith(ItemTy
     if (!editable() || !attachedCaretItem(selection()))
         return {};
     Result<void, Failure> outcome;
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Replace"), [&] {
         Result<BaseItem *, Failure> replaced = replaceCaretItem(type, templateItem, file, before);
         if (!replaced.ok())
             outcome = replaced.error();
@@ -375,7 +375,7 @@ void EditorController::addAlt()
     BaseItem *item = attachedCaretItem(selection());
     if (!item || !isTextKind(item->type()) || item->amountOfAlts() >= maximumAlternatives)
         return;
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Add Alternative"), [&] {
         Text *current = item->text();
         Text *alternative = current ? current->addAlt(*objectContext())
                                     : Text::create(*objectContext(), &revision(), AttributedString());
@@ -391,7 +391,7 @@ void EditorController::removeAlt()
     BaseItem *item = attachedCaretItem(selection());
     if (!item || !item->text())
         return;
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Remove Alternative"), [&] {
         item->removeTextAndReplaceBySibling();
         refreshAlternative(*item);
     });
@@ -419,7 +419,7 @@ Note *EditorController::insertPageBreak()
     if (!item || item->hasPageBreak())
         return nullptr;
     Note *note = nullptr;
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Insert Page Break"), [&] {
         if (BaseItem *next = item->nextTextItem())
             selection().select(*next, 0);
         else

@@ -56,9 +56,9 @@ bool locationsFollowHeading(const Scene &scene)
 
 } // namespace
 
-void EditorController::structuralEdit(const std::function<void()> &edit)
+void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)
 {
-    UndoStep::run(*this, QStringLiteral("Change"), edit);
+    UndoStep::run(*this, name, edit);
 }
 
 void EditorController::updateLocations(BaseItem *heading, std::function<void()> continuation)
@@ -71,7 +71,7 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
         return (*done)();
     Revision &revision = *heading->revision();
     if (!scene->location()) {
-        structuralEdit([&] { LocationSync::createLocationsFor(*scene, revision); });
+        structuralEdit(QStringLiteral("New Location"), [&] { LocationSync::createLocationsFor(*scene, revision); });
         return (*done)();
     }
     if (locationsFollowHeading(*scene))
@@ -80,7 +80,7 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
         LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, revision);
     if (!confirmation || !locationRenamePrompt) {
         // Nobody to ask: the new name becomes a location of this scene, touching no other scene.
-        structuralEdit([&] { LocationSync::updateLocationsFor(*scene, revision, false); });
+        structuralEdit(QStringLiteral("Change Location"), [&] { LocationSync::updateLocationsFor(*scene, revision, false); });
         return (*done)();
     }
 
@@ -96,7 +96,7 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
             Scene &scene = *heading->enclosingScene();
             Revision &revision = *heading->revision();
             const bool renaming = answer == LocationRenameAnswer::rename;
-            structuralEdit([&] {
+            structuralEdit(QStringLiteral("Change Location"), [&] {
                 LocationSync::updateLocationsFor(scene, revision, renaming);
                 if (renaming)
                     location->updateScenes();

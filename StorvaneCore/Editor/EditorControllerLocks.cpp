@@ -111,7 +111,7 @@ void setMargin(EditorController &controller, double shown, double margin, void (
 {
     if (float(shown) == float(margin))
         return;
-    controller.structuralEdit([&] {
+    controller.structuralEdit(QStringLiteral("Change Margins"), [&] {
         (writableGeometry(controller.revision(), controller.packageManager()).*store)(float(margin));
     });
 }
@@ -156,7 +156,7 @@ void EditorController::lockPages()
 {
     if (!editable())
         return;
-    structuralEdit([this] {
+    structuralEdit(QStringLiteral("Lock All Pages"), [this] {
         for (Page *page : chain())
             pages().lock(*page);
         proxies().relayout();
@@ -167,7 +167,7 @@ void EditorController::lockAPages()
 {
     if (!editable())
         return;
-    structuralEdit([this] {
+    structuralEdit(QStringLiteral("Lock All A-Pages"), [this] {
         for (Page *page : chain())
             if (page->isAPage())
                 pages().lock(*page);
@@ -179,7 +179,7 @@ void EditorController::unlockAPages()
 {
     if (!editable())
         return;
-    structuralEdit([this] {
+    structuralEdit(QStringLiteral("Unlock All A-Pages"), [this] {
         for (Page *page : chain())
             if (page->isAPage())
                 pages().unlock(*page);
@@ -191,7 +191,7 @@ void EditorController::unlockPages(bool inAllRevisions)
 {
     if (!editable())
         return;
-    structuralEdit([this, inAllRevisions] {
+    structuralEdit(QStringLiteral("Unlock All Pages"), [this, inAllRevisions] {
         for (Page *page : chain())
             pages().unlock(*page);
         if (inAllRevisions)
@@ -204,7 +204,7 @@ void EditorController::lockPage()
 {
     if (!editable())
         return;
-    structuralEdit([this] {
+    structuralEdit(QStringLiteral("Lock Page"), [this] {
         if (Page *page = selection().page())
             pages().lock(*page);
         proxies().relayout();
@@ -215,7 +215,7 @@ void EditorController::unlockPage()
 {
     if (!editable())
         return;
-    structuralEdit([this] {
+    structuralEdit(QStringLiteral("Unlock Page"), [this] {
         for (Proxy *proxy : proxies().allProxies())
             markForMeasuring(*proxy);
         if (Page *page = selection().page())
@@ -267,7 +267,7 @@ void EditorController::setPageSize(const QSizeF &size)
     const double width = std::clamp(size.width(), smallestPaperSide, largestPaperSide);
     if (float(frame.paperHeight) == float(height) && float(frame.paperWidth) == float(width))
         return;
-    structuralEdit([&] {
+    structuralEdit(QStringLiteral("Change Page Size"), [&] {
         Geometry &geometry = writableGeometry(*m_revision, packageManager());
         // Paper too short for its margins: both shrink in proportion until an inch of text fits.
         const double top = geometry.marginTop();
@@ -357,7 +357,7 @@ void EditorController::right(double x, MarkerMove move)
 void EditorController::moveMarker(MarkerMove move, const std::function<void()> &edit)
 {
     if (move == MarkerMove::beginsDrag)
-        structuralEdit(edit);
+        structuralEdit(QStringLiteral("Change Indents"), edit);
     else
         pushSelection(edit);
 }

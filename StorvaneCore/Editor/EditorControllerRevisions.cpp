@@ -4,6 +4,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -25,6 +26,8 @@
 #include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Text/AttributedString.h"
+
+#include <limits>
 
 namespace {
 
@@ -116,20 +119,21 @@ Result<void, Failure> EditorController::newRevision()
 
     // Filled in before the copy: the only revision of a document reads as "".
     const QString filledLabel = current.revisionLabel();
-    // The copy is tried first. It either succeeds or leaves nothing behind, so a failure reaches the
-    // caller with no undo step, no notch and no label written, and the window on its revision.
+    // A copy that cannot be numbered is refused before anything is recorded: no undo step, no notch
+    // and no label written, and the window on its revision.
+    if (current.version() == std::numeric_limits<qint64>::max())
+        return Failure(QStringLiteral("The revision cannot be copied: its version number is too large."));
+    // The copy belongs to the step: made before it, it would join the writer's previous action, and
+    // undoing that would take the new revision's objects away from under it.
+    const UndoStep step(*this, QStringLiteral("New Revision"));
     ModelResult<Revision *> copied = current.copyToNewRevision(metadata->size());
     if (!copied)
         return Failure(copied.error().message());
     Revision *made = copied.value();
-
-    pushSelection([&] {
-        addNotch(NotchKind::structural);
-        current.setLabel(filledLabel);
-        forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
-        set(*made);
-        carrySelectionIntoShownRevision(*this);
-    });
+    current.setLabel(filledLabel);
+    forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
+    set(*made);
+    carrySelectionIntoShownRevision(*this);
     return {};
 }
 

@@ -662,7 +662,7 @@ Location *LocationOutlineViewController::create(Placement placement, Location *s
     if (!context)
         return nullptr;
     Location *made = nullptr;
-    controller->structuralEdit([&] {
+    controller->structuralEdit(QStringLiteral("New Location"), [&] {
         made = newLocation(*context, &revision, loc(LocalizedString::UNTITLED_LOCATION).toUpper(), true, parent);
         made->setDetails(QStringLiteral(""));
     });
@@ -751,7 +751,8 @@ void LocationOutlineViewController::deleteLocation()
     }
     const bool wasEnabled = enabled;
     enabled = false;
-    controller->structuralEdit([&chosen] {
+    controller->structuralEdit(chosen.size() == 1 ? QStringLiteral("Delete Location") : QStringLiteral("Delete Locations"),
+                              [&chosen] {
         for (Location *location : chosen)
             if (!location->removedFromContext())
                 deleteLocationSubtree(*location);

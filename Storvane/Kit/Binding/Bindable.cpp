@@ -6,6 +6,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Log.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 namespace {
@@ -106,7 +107,29 @@ void Bindable::write(const QVariant &value)
         return;
     const auto change = [&] { object->setValue(value, m_row->key); };
     if (runEdit)
-        runEdit(change);
+        runEdit(changeActionName(m_row->key), change);
     else
         change();
+}
+
+QString changeActionName(const QString &attribute)
+{
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("charakter"), QStringLiteral("Character")},
+        {QStringLiteral("freezed"), QStringLiteral("Lock")},
+        {QStringLiteral("subKind"), QStringLiteral("Kind")},
+        {QStringLiteral("titleBackgroundColor"), QStringLiteral("Title Color")},
+    };
+    QString words = named.value(attribute);
+    if (words.isEmpty()) {
+        for (const QChar c : attribute) {
+            if (words.isEmpty())
+                words += c.toUpper();
+            else if (c.isUpper())
+                words += QLatin1Char(' ') + QString(c);
+            else
+                words += c;
+        }
+    }
+    return words.isEmpty() ? QStringLiteral("Change") : QStringLiteral("Change ") + words;
 }

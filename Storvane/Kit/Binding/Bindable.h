@@ -12,6 +12,10 @@ class ManagedObject;
 class PackageManager;
 struct BindingTableRow;
 
+// The name of the undo step that writes `attribute` from a form, as the Edit menu shows it: "Change
+// Shooting Location" for "shootingLocation"; the few keys that read badly as words have names of their own.
+QString changeActionName(const QString &attribute);
+
 // A control bound to one attribute of one managed object by key. It shows the attribute when bound and
 // whenever the attribute changes (by any hand: its own write, undo, redo, another window or control), and
 // writes the user's edit back by key. The adopter says how a value is shown (objectStateToControl) and
@@ -36,10 +40,11 @@ public:
     // Run after a write by the controls that say so; empty for none.
     std::function<void()> boundMainAction;
     std::optional<bool> oneWay;
-    // Runs each write of the user's edit (the change to the store); empty: the write runs by itself. A
-    // pane that edits a document hands its controls the editor controller's one path for edits, so that
-    // each write is one undo step that puts the caret back.
-    std::function<void(const std::function<void()> &change)> runEdit;
+    // Runs each write of the user's edit (the change to the store) under the step's name (see
+    // changeActionName); empty: the write runs by itself. A pane that edits a document hands its controls
+    // the editor controller's one path for edits, so that each write is one named undo step that puts the
+    // caret back.
+    std::function<void(const QString &name, const std::function<void()> &change)> runEdit;
     // The live observation of the bound attribute; the control owns it.
     AttributeObservation current;
 

@@ -1,5 +1,6 @@
 #include "Kit/Inspector/Aggregator.h"
 
+#include "Kit/Binding/Bindable.h"
 #include "Kit/Inspector/ManyLines.h"
 #include "Kit/Inspector/Validators.h"
 #include "Kit/Lists/ColorPicker.h"
@@ -72,9 +73,9 @@ AggregatorContainer::AggregatorContainer(EditorController *editorController)
     : editorController(editorController)
     , fileChooser(makeDialogInspectorFileChooser())
 {
-    runEdit = [this](const std::function<void()> &change) {
+    runEdit = [this](const QString &name, const std::function<void()> &change) {
         if (this->editorController)
-            this->editorController->structuralEdit(change);
+            this->editorController->structuralEdit(name, change);
         else
             change();
     };
@@ -199,6 +200,13 @@ bool Aggregator::changes(const SelectedObject &object, const std::optional<QStri
     return !(m && (m->removedFromContext() || !m->context()));
 }
 
+QString Aggregator::actionName() const
+{
+    if (!m_actionName.isEmpty())
+        return m_actionName;
+    return changeActionName(m_interestingField ? m_interestingField->attribute : QString());
+}
+
 void Aggregator::xobjSetter(const SelectedObject &object, const std::optional<QString> &newValue)
 {
     if (changes(object, newValue))
@@ -223,7 +231,7 @@ void Aggregator::writeToAll(const std::optional<QString> &newValue, bool callAft
     const bool anyChange = std::any_of(objects.begin(), objects.end(),
                                        [&](const SelectedObject &object) { return changes(object, newValue); });
     if (anyChange && container.runEdit)
-        container.runEdit(writeEach);
+        container.runEdit(actionName(), writeEach);
     else
         writeEach();
 }

@@ -62,8 +62,9 @@ public:
     // Runs the writes of one user edit (all objects at once), the same hook as Bindable::runEdit: by
     // default the editor controller's structuralEdit, so that the edit is one undo step of its own that
     // puts the caret back; without a controller the writes run by themselves. It is called only when
-    // some object changes. The one seam through which tests see the undo steps.
-    std::function<void(const std::function<void()> &change)> runEdit;
+    // some object changes. The one seam through which tests see the undo steps. `name` is the step's name
+    // for the Edit menu (Aggregator::actionName).
+    std::function<void(const QString &name, const std::function<void()> &change)> runEdit;
     // Asks for the path of a file row.
     std::shared_ptr<InspectorFileChooser> fileChooser;
 
@@ -102,6 +103,10 @@ public:
     QWidget *component() const { return m_component; }
     AggregatorContainer &agregatorContainer() const { return m_container; }
     bool needsLayout() const { return m_needsLayout; }
+    // The undo step's name of an edit in this control: by default changeActionName of the interesting
+    // field's attribute; a control whose attribute reads badly, or that has none, is given its own.
+    QString actionName() const;
+    void setActionName(const QString &name) { m_actionName = name; }
     // What the control last showed; none after differing values.
     const std::optional<QString> &value() const { return m_value; }
 
@@ -136,6 +141,7 @@ private:
     void showScene(ScenePopover &popover, const SelectedObjects &objects);
 
     std::optional<InterestingField> m_interestingField;
+    QString m_actionName;
     AggregatorContainer &m_container;
     QPointer<QWidget> m_component;
     bool m_needsLayout;

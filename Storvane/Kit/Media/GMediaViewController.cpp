@@ -148,10 +148,10 @@ MediaPanels &GMediaViewController::activePanels() const
     return panels ? *panels : MediaPanels::standard();
 }
 
-void GMediaViewController::edit(const std::function<void()> &change)
+void GMediaViewController::edit(const QString &name, const std::function<void()> &change)
 {
     if (controller)
-        controller->structuralEdit(change);
+        controller->structuralEdit(name, change);
     else
         change();
 }
@@ -257,7 +257,7 @@ void GMediaViewController::configure(GMediaViewItem &item, int index)
     item.weAreTheLast = false;
     item.showWheel = true;
     item.media = shown;
-    label.runEdit = [this](const std::function<void()> &change) { edit(change); };
+    label.runEdit = [this](const QString &name, const std::function<void()> &change) { edit(name, change); };
     label.bind(shown, QStringLiteral("label"), packageManager, {}, false);
     item.deleteAction = [this, index] { destroy(index); };
     item.saveAction = [this, shown] { save(fullPicture(*shown)); };
@@ -290,7 +290,7 @@ void GMediaViewController::deleteSelection()
         return;
     const std::set<int> selected = m_mediaCV->selectionIndexes();
     const UndoStep step(*controller, QStringLiteral("Delete Pictures"));
-    edit([this, &selected] {
+    edit(QStringLiteral("Delete Pictures"), [this, &selected] {
         MediaOrder::removeAt(mediaArray(), selected, [](Media &media) { media.context()->deleteObject(&media); });
     });
     m_mediaCV->setSelectionIndexes({});
@@ -304,7 +304,7 @@ void GMediaViewController::destroy(int index)
     const std::vector<Media *> media = mediaArray();
     if (index < 0 || index >= int(media.size()))
         return;
-    edit([&media, index] {
+    edit(QStringLiteral("Delete Picture"), [&media, index] {
         MediaOrder::removeAt(media, {index}, [](Media &gone) { gone.context()->deleteObject(&gone); });
     });
 }
@@ -314,7 +314,7 @@ void GMediaViewController::setAsMain(GMediaViewItem &item)
     if (!wired() || !item.media)
         return;
     Media *main = item.media;
-    edit([this, main] { MediaOrder::setMain(mediaArray(), *main); });
+    edit(QStringLiteral("Set Main Picture"), [this, main] { MediaOrder::setMain(mediaArray(), *main); });
 }
 
 std::optional<QImage> GMediaViewController::fullPicture(const Media &media) const
@@ -368,7 +368,7 @@ void GMediaViewController::addToMedia()
         const auto stored = self->packageManager->assets().addImage(*picture);
         if (!stored.ok())
             return;
-        self->edit([&self, &stored] {
+        self->edit(QStringLiteral("Add Picture"), [&self, &stored] {
             if (Media *added = self->delegate->createMedia(stored.value()))
                 MediaOrder::append(self->mediaArray(), *added);
         });
@@ -381,7 +381,7 @@ int GMediaViewController::imagesToGMedia(const QList<QUrl> &urls, int position)
     if (!wired())
         return 0;
     int inserted = 0;
-    edit([this, &urls, position, &inserted] {
+    edit(QStringLiteral("Add Pictures"), [this, &urls, position, &inserted] {
         for (const QUrl &url : urls) {
             const std::optional<QImage> picture = pictureOfFile(url);
             if (!picture)
@@ -502,7 +502,7 @@ bool GMediaViewController::acceptDrop(const QMimeData &data, int position)
         if (!from || *from == position || *from < 0 || *from >= int(media.size()))
             return false;
         bool moved = false;
-        edit([&media, &from, position, &moved] { moved = MediaOrder::move(media, *from, position); });
+        edit(QStringLiteral("Move Picture"), [&media, &from, position, &moved] { moved = MediaOrder::move(media, *from, position); });
         return moved;
     }
     const QList<QUrl> urls = data.urls();

@@ -106,7 +106,7 @@ private:
     std::vector<Media *> mediaArray() const;
     bool wired() const;
     void configure(GMediaViewItem &item, int index);
-    void edit(const std::function<void()> &change);
+    void edit(const QString &name, const std::function<void()> &change);
     std::optional<QImage> fullPicture(const Media &media) const;
     // The item number of drag data of this gallery; none for other data or another gallery's.
     std::optional<int> draggedItem(const QMimeData &data) const;

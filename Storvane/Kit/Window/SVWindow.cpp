@@ -237,8 +237,13 @@ bool SVWindow::validateMenuItem(MenuItemId item)
         action.setText(plain);
         if (QWidget *text = focusedTextWidget(); text && (undo ? canUndo(*text) : canRedo(*text)))
             return true;
-        if (UndoResponder *responder = focusedUndoResponder(*this))
-            return undo ? responder->canUndo() : responder->canRedo();
+        if (UndoResponder *responder = focusedUndoResponder(*this)) {
+            const bool can = undo ? responder->canUndo() : responder->canRedo();
+            const QString name = undo ? responder->undoActionName() : responder->redoActionName();
+            if (can && !name.isEmpty())
+                action.setText(plain + QLatin1Char(' ') + name);
+            return can;
+        }
         if (!m_undoOwner || !(undo ? m_undoOwner->canUndoDocument() : m_undoOwner->canRedoDocument()))
             return false;
         const QString name = undo ? m_undoOwner->undoDocumentActionName() : m_undoOwner->redoDocumentActionName();

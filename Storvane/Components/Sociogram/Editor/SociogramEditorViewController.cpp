@@ -342,7 +342,8 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
             },
             [this, start] {
                 const std::vector<ManagedObject *> objects = objectsOf(SelectionObjectsKind::sociogram);
-                controller->structuralEdit([&objects, start] {
+                controller->structuralEdit(start ? QStringLiteral("Change Start Scene") : QStringLiteral("Change End Scene"),
+                                          [&objects, start] {
                     for (ManagedObject *object : objects) {
                         if (auto *sociogram = dynamic_cast<Sociogram *>(object)) {
                             if (start)

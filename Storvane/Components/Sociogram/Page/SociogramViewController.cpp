@@ -341,7 +341,7 @@ void SociogramViewController::viewWillDisappear()
                 m_pinnedOnLeaving.insert(node->objectId());
     // The positions written now reach no notification of this page: the pictures made of the stored
     // layout (the arc beats' thumbnails) are made again from them.
-    const bool moved = persistNodePositions(true);
+    const bool moved = persistLayoutPositions(true);
     if (m_sociogramChanged || moved)
         invalidateThumbnail();
     m_lab->reset();
@@ -365,7 +365,7 @@ void SociogramViewController::animate()
         if (page)
             page->fire();
     });
-    persistNodePositions(false);
+    persistLayoutPositions(false);
 }
 
 void SociogramViewController::fire()
@@ -420,25 +420,39 @@ bool SociogramViewController::persistNodePositions(bool freezing)
     return moved;
 }
 
+bool SociogramViewController::persistLayoutPositions(bool freezing)
+{
+    bool moved = false;
+    writeAsLayout([&] { moved = persistNodePositions(freezing); });
+    return moved;
+}
+
+void SociogramViewController::writeAsLayout(const std::function<void()> &write)
+{
+    ObjectContext *context = m_editorController->objectContext();
+    UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
+    write();
+    if (undo)
+        undo->enableUndoRegistration();
+}
+
 void SociogramViewController::releaseLeavingPins()
 {
     if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->isLastRevision())
         return;
     // Undoing it would only pin the nodes again: the release is no step of the writer's.
-    ObjectContext *context = m_editorController->objectContext();
-    UndoManager *undo = context ? context->undoManager() : nullptr;
-    if (undo)
-        undo->disableUndoRegistration();
-    for (SociogramNode *node : m_lab->nodes()) {
-        const auto pinned = m_pinnedOnLeaving.find(node->objectId());
-        if (pinned == m_pinnedOnLeaving.end())
-            continue;
-        m_pinnedOnLeaving.erase(pinned);
-        if (!node->removedFromContext() && node->freezed())
-            node->setFreezed(false);
-    }
-    if (undo)
-        undo->enableUndoRegistration();
+    writeAsLayout([this] {
+        for (SociogramNode *node : m_lab->nodes()) {
+            const auto pinned = m_pinnedOnLeaving.find(node->objectId());
+            if (pinned == m_pinnedOnLeaving.end())
+                continue;
+            m_pinnedOnLeaving.erase(pinned);
+            if (!node->removedFromContext() && node->freezed())
+                node->setFreezed(false);
+        }
+    });
 }
 
 void SociogramViewController::restartCooling()
@@ -516,9 +530,9 @@ void SociogramViewController::selectionObjectsDidChange(SelectionObjectsCategory
         Sociogram *shown = sociogramPageFirstOf<Sociogram>(objects);
         // The positions of the sociogram being left.
         if (shown)
-            persistNodePositions(false);
+            persistLayoutPositions(false);
         m_labView->setVisible(shown);
-        persistNodePositions(false);
+        persistLayoutPositions(false);
         m_lab->reset();
         if (shown) {
             for (SociogramNode *node : shown->allNodes())

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -127,6 +128,13 @@ public:
     // Writes the simulated positions that moved by more than persistThreshold into the model, and, when
     // freezing, pins every node. Nothing on an older revision. Answers whether a position was written.
     bool persistNodePositions(bool freezing);
+    // The same as the layout's own write, outside any action of the writer's (showing, switching or
+    // leaving a sociogram, the animation starting): see writeAsLayout.
+    bool persistLayoutPositions(bool freezing);
+    // Runs a write that the page makes by itself, not the writer: registered in no undo step, so that it
+    // neither joins the writer's last action nor becomes an Undo of its own; one Undo still takes back
+    // exactly the writer's last action. The writer's steps keep the places they stored.
+    void writeAsLayout(const std::function<void()> &write);
     // Frees again the nodes that leaving the page pinned and that are still pinned: the writer sees the
     // locks they set, and the layout moves again.
     void releaseLeavingPins();

@@ -165,8 +165,10 @@ void IdeaEditorViewController::addLinkPopUps()
             m_controls.props->addItem(prop->name().isEmpty() ? QStringLiteral("-") : prop->name(),
                                       QVariant(prop->uniqueId()));
     }
-    aggregatorContainer->add(std::nullopt, m_controls.charakter, charakter(), charakterWriter(), plain, unchanged);
-    aggregatorContainer->add(std::nullopt, m_controls.props, props(), propsWriter(), plain, unchanged);
+    aggregatorContainer->add(std::nullopt, m_controls.charakter, charakter(), charakterWriter(), plain, unchanged)
+        .setActionName(QStringLiteral("Change Character"));
+    aggregatorContainer->add(std::nullopt, m_controls.props, props(), propsWriter(), plain, unchanged)
+        .setActionName(QStringLiteral("Change Prop"));
 }
 
 void IdeaEditorViewController::addTitleAndSwitch()
@@ -252,7 +254,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
         [this] {
             const std::vector<ManagedObject *> cards = selectedOf(SelectionObjectsKind::ideaCard);
             // Emptying the choice is an edit of its own, undone on its own.
-            controller->structuralEdit([&cards] {
+            controller->structuralEdit(QStringLiteral("Change Scene"), [&cards] {
                 for (ManagedObject *object : cards)
                     if (auto *card = dynamic_cast<Card *>(object))
                         card->setScene(nullptr);
@@ -294,7 +296,8 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
                                                       : nullptr;
                                       },
                                       QStringLiteral("cards")};
-    container.add(sceneField, m_controls.scene, scene(), sceneWriter(), plain, unchanged);
+    container.add(sceneField, m_controls.scene, scene(), sceneWriter(), plain, unchanged)
+        .setActionName(QStringLiteral("Change Scene"));
 
     std::vector<Row> rows = {
         Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),

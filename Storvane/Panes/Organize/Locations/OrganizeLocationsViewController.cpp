@@ -161,8 +161,8 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
             m_name->setStringValue(shown);
     };
     // The rename and the headings that follow it are one undo step.
-    m_name->runEdit = [this](const std::function<void()> &change) {
-        controller().structuralEdit([this, &change] {
+    m_name->runEdit = [this](const QString &, const std::function<void()> &change) {
+        controller().structuralEdit(QStringLiteral("Rename Location"), [this, &change] {
             change();
             if (Location *shown = location())
                 shown->updateScenes();
@@ -189,7 +189,9 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     fields->addRow(tr("Details:"), m_details);
     // Each edit of the form is an undo step of its own.
-    const auto structural = [this](const std::function<void()> &change) { controller().structuralEdit(change); };
+    const auto structural = [this](const QString &name, const std::function<void()> &change) {
+        controller().structuralEdit(name, change);
+    };
     m_kind->runEdit = structural;
     m_shooting->runEdit = structural;
     m_details->runEdit = structural;

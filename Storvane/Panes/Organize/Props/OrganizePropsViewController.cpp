@@ -186,8 +186,8 @@ void OrganizePropsViewController::buildView()
     column->addStretch();
 
     // These two write without a main action of their own: the notch goes in front of each write.
-    const auto notchedEdit = [this](const std::function<void()> &change) {
-        UndoStep::run(controller(), QStringLiteral("Change Prop"), change);
+    const auto notchedEdit = [this](const QString &name, const std::function<void()> &change) {
+        UndoStep::run(controller(), name, change);
     };
     acquired->runEdit = notchedEdit;
     character->runEdit = notchedEdit;
@@ -197,7 +197,7 @@ void OrganizePropsViewController::buildView()
         Props *shown = props();
         if (!shown || shown->removedFromContext() || character->representedObject(index) || !shown->charakter())
             return;
-        notchedEdit([shown] { shown->setCharakter(nullptr); });
+        notchedEdit(changeActionName(QStringLiteral("charakter")), [shown] { shown->setCharakter(nullptr); });
     });
     fillCharacters();
     character->setCurrentIndex(-1);

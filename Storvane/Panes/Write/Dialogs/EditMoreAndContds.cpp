@@ -139,7 +139,7 @@ void EditMoreAndContds::apply()
                       now.contd() == contds->text();
     if (same)
         return;
-    controller->structuralEdit([&] {
+    controller->structuralEdit(QStringLiteral("Change More and Contd"), [&] {
         m_revision->setShowPersonaContd(characters);
         m_revision->setShowContd(speeches);
         now.setPersonaContd(charContds->text());

@@ -59,9 +59,9 @@ EditorController *InspectorPaneController::controller() const
 void InspectorPaneController::editThroughController(std::initializer_list<Bindable *> controls)
 {
     for (Bindable *control : controls) {
-        control->runEdit = [this](const std::function<void()> &change) {
+        control->runEdit = [this](const QString &name, const std::function<void()> &change) {
             if (EditorController *editor = controller())
-                editor->structuralEdit(change);
+                editor->structuralEdit(name, change);
             else
                 change();
         };

@@ -557,7 +557,7 @@ void TextController::changeIntExt()
     if (index < 0 || index >= headingTypes().size() || index == headingTypeIndex(*heading))
         return;
     // The caret moves inside the step, so that Redo puts it where the change left it.
-    editor->structuralEdit([&] {
+    editor->structuralEdit(QStringLiteral("Change Heading Type"), [&] {
         heading->set(headingTypes()[index], editor->revisionId());
         editor->select(*heading, 0, false);
     });
@@ -571,13 +571,13 @@ void TextController::showCastListClicked()
     if (!m_view || !scene || !scene->heading())
         return;
     const bool on = showCastList->isChecked();
-    editor->structuralEdit([&] { scene->setShowCastList(on); });
+    editor->structuralEdit(QStringLiteral("Change Cast List"), [&] { scene->setShowCastList(on); });
     // The answer to the question is a second step: Undo takes back every scene's box, then this one's.
     auto everyScene = [this, on] {
         EditorController *editor = controller();
         if (!editor)
             return;
-        editor->structuralEdit([&] {
+        editor->structuralEdit(QStringLiteral("Change Cast Lists"), [&] {
             editor->rootItem().forSelfAndEachDescendant([on](BaseItem &each) {
                 if (auto *other = dynamic_cast<Scene *>(&each))
                     other->setShowCastList(on);

@@ -237,7 +237,7 @@ void WriteCharaktersPaneController::arcBeatModified()
     const ArcBeat *shown = editor->arcBeatFor(charakter, m_lastScene);
     if ((shown ? shown->content() : QString()) == content)
         return;
-    editor->structuralEdit([&] {
+    editor->structuralEdit(QStringLiteral("Change Arc Beat"), [&] {
         if (ArcBeat *beat = editor->nonEmptyArcBeatFor(charakter, m_lastScene))
             beat->setContent(content);
     });
@@ -250,7 +250,7 @@ void WriteCharaktersPaneController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!charakter || !editor || !context)
         return;
-    editor->structuralEdit([&] {
+    editor->structuralEdit(QStringLiteral("Add Picture"), [&] {
         CharakterMedia *media = newCharakterMedia(*context, &editor->revision(), charakter, fileName, QStringLiteral("-"), -1);
         charakter->addToMedia(media);
         charakter->orderMedia();

@@ -124,7 +124,7 @@ void WriteLocationsViewController::viewDidLoad()
         const QString arc = m_locationaArcTextView->toPlainText();
         // Leaving the field unchanged is no edit and leaves no undo step.
         if (scene && !scene->removedFromContext() && editor && scene->locationArc() != arc)
-            editor->structuralEdit([&] { scene->setLocationArc(arc); });
+            editor->structuralEdit(QStringLiteral("Change Location Arc"), [&] { scene->setLocationArc(arc); });
     };
 
     if (editor && editor->bookBased()) {
@@ -270,7 +270,7 @@ void WriteLocationsViewController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!location || location->removedFromContext() || !editor || !context)
         return;
-    editor->structuralEdit([&] {
+    editor->structuralEdit(QStringLiteral("Add Picture"), [&] {
         LocationMedia *media = newLocationMedia(*context, &editor->revision(), location, fileName, QStringLiteral("-"), -1);
         location->addToMedia(media);
         location->orderMedia();

@@ -149,7 +149,7 @@ void WritePropsViewController::addImage(const QString &fileName)
     ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
     if (!props || !editor || !context)
         return;
-    editor->structuralEdit([&] {
+    editor->structuralEdit(QStringLiteral("Add Picture"), [&] {
         PropsMedia *media = newPropsMedia(*context, &editor->revision(), props, fileName, QStringLiteral("-"));
         props->addToMedia(media);
         props->orderMedia();

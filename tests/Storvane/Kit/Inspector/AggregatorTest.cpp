@@ -59,6 +59,7 @@ struct Form
     BindingStore store;
     AggregatorContainer container;
     QList<QStringList> edits;
+    QStringList stepNames;
     std::vector<const ManagedObject *> afterChange;
     std::vector<Charakter *> characters;
     std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>();
@@ -66,9 +67,10 @@ struct Form
 
     explicit Form(const std::vector<std::optional<QString>> &names)
     {
-        container.runEdit = [this](const std::function<void()> &change) {
+        container.runEdit = [this](const QString &name, const std::function<void()> &change) {
             change();
             edits << this->names();
+            stepNames << name;
         };
         container.afterAnyChange = [this](const SelectedObject &object) {
             afterChange.push_back(std::get<ManagedObject *>(object));
@@ -107,7 +109,7 @@ struct SceneForm
     explicit SceneForm(const QStringList &stored)
         : popover(&document.packageManager(), document.controller, nullptr, {}, [] { return nullptr; }, {}, {})
     {
-        container.runEdit = [this](const std::function<void()> &change) {
+        container.runEdit = [this](const QString &, const std::function<void()> &change) {
             change();
             ++edits;
         };
@@ -179,6 +181,40 @@ private Q_SLOTS:
         QCOMPARE(form.edits, QList<QStringList>({QStringList({"Anna", "Anna", "Anna"})}));
         const std::vector<const ManagedObject *> inOrder(form.characters.begin(), form.characters.end());
         QCOMPARE(form.afterChange, inOrder);
+    }
+
+    // The Edit menu names the step after the control's attribute, or after the name the form gave it.
+    void anEditIsOneStepNamedForItsControl_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one word") << QStringLiteral("name") << QString() << QStringLiteral("Change Name");
+        QTest::newRow("words in one key") << QStringLiteral("shootingLocation") << QString() << QStringLiteral("Change Shooting Location");
+        QTest::newRow("key with a name of its own") << QStringLiteral("freezed") << QString() << QStringLiteral("Change Lock");
+        QTest::newRow("no attribute") << QString() << QString() << QStringLiteral("Change");
+        QTest::newRow("given name wins") << QStringLiteral("charakter") << QStringLiteral("Change Provider") << QStringLiteral("Change Provider");
+    }
+    void anEditIsOneStepNamedForItsControl()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QString, given);
+        QFETCH(QString, name);
+        Form form({QStringLiteral("Bo"), QStringLiteral("Anna")});
+        QLineEdit field;
+        std::optional<InterestingField> interest;
+        if (!attribute.isEmpty())
+            interest = InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
+                                            return std::get<ManagedObject *>(object);
+                                        },
+                                        attribute};
+        Aggregator &control =
+            form.container.add(interest, &field, getterByKey(form.key), setterByKey(form.key), {}, {});
+        if (!given.isEmpty())
+            control.setActionName(given);
+        typeInto(field, QStringLiteral("Cleo"));
+        QCOMPARE(form.names(), QStringList({"Cleo", "Cleo"}));
+        QCOMPARE(form.stepNames, QStringList({name}));
     }
 
     void missingAndEmptyCompareEqual()

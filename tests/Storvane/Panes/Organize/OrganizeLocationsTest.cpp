@@ -310,7 +310,7 @@ private Q_SLOTS:
         // A deleted location is skipped on restore.
         clickOrganizeTab(*world.organizer, 1);
         world.world.settle();
-        world.controller().structuralEdit([&] { DocumentWorld::context(*world.document).deleteObject(places.desk); });
+        world.controller().structuralEdit(QStringLiteral("Change"), [&] { DocumentWorld::context(*world.document).deleteObject(places.desk); });
         clickOrganizeTab(*world.organizer, organizeLocationsTab);
         world.world.settle();
         QCOMPARE(world.rows(), (QStringList{u"HARBOUR"_s, u"  OFFICE"_s, u"  PIER"_s, u"LIGHTHOUSE"_s}));
@@ -969,7 +969,7 @@ private Q_SLOTS:
         QCOMPARE(page.kindField()->currentIndex(), 0);
 
         // A change by another hand shows at once.
-        world.controller().structuralEdit([harbour] { harbour->setDetails(u"Quiet"_s); });
+        world.controller().structuralEdit(QStringLiteral("Change"), [harbour] { harbour->setDetails(u"Quiet"_s); });
         world.world.settle();
         QCOMPARE(page.detailsField()->stringValue(), u"Quiet"_s);
     }

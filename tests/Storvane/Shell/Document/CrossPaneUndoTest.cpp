@@ -1,17 +1,20 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
 // Return in Write; new, renamed and deleted characters, props and locations in Organize; sociograms with
-// nodes added, related and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
-// pasted and arrows drawn; pane switches in between. After every action one Undo must give back the whole
+// nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
+// pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
 // and Redo the document after it; at the end Undo to the start gives the document the window opened
 // with and Redo to the end the last one. Each seed is reported before it runs, so a failure names the
 // seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
+#include "../../Panes/Write/WriterMenusTestSupport.h"
 #include "../../Panes/Write/WriterTestSupport.h"
 
 #include "support/LoopCount.h"
 #include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
+#include "Components/Sociogram/LabView.h"
+#include "Components/Sociogram/NodeLayer.h"
 #include "Components/Sociogram/Page/SociogramViewController.h"
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 #include "../../EditorView/EditorInputTestSupport.h"
@@ -41,6 +44,7 @@
 #include "Model/SociogramNode.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/SelectionObjects.h"
+#include "Services/Localization.h"
 
 #include "Foundation/UserDefaults.h"
 
@@ -69,6 +73,7 @@ enum class PaneAction {
     newSociogram,
     addNode,
     relateNodes,
+    dragNode,
     deleteNode,
     newBoard,
     addCard,
@@ -78,6 +83,8 @@ enum class PaneAction {
     copyPasteCards,
     cutCards,
     relateCards,
+    newRevision,
+    switchRevision,
     switchPane,
 };
 
@@ -88,23 +95,29 @@ QString nameOf(PaneAction action)
     static const QStringList names{
         u"type"_s,       u"enter"_s,         u"new character"_s, u"rename character"_s, u"delete character"_s,
         u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
-        u"delete node"_s, u"new board"_s,    u"add card"_s,      u"move card"_s,        u"duplicate cards"_s,
-        u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s, u"switch pane"_s};
+        u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
+        u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
+        u"new revision"_s, u"switch revision"_s, u"switch pane"_s};
     return names.at(int(action));
 }
 
 const QStringList crossPaneWords = {u"tide"_s, u"MAYA"_s, u"gulls"_s, u"harbour"_s, u"Nobody"_s, u"waits"_s};
 
+enum class Layout { kept, leftOut };
+
 // The whole document as text: every live object of every entity with its identity, attributes and
-// relationships (objectSnapshot). What the sociogram's physics writes on its own (the nodes' places) is
-// left out: it is the layout's, not the user's action.
-QString documentOf(ObjectContext &context)
+// relationships (objectSnapshot). One action's step is compared whole. A sociogram page writes the
+// physics' places of its nodes, and pins them on leaving, by itself and in no undo step: over a whole
+// session those writes are no one's to undo or redo, so the comparisons of the whole session leave the
+// nodes' places and pins out.
+QString documentOf(ObjectContext &context, Layout layout = Layout::kept)
 {
-    static const QRegularExpression place(u" [xy]=[^ ]*"_s);
+    static const QRegularExpression place(u" (x|y|freezed)=[^ ]*"_s);
     QStringList lines = objectSnapshot(context);
-    for (QString &line : lines)
-        if (line.startsWith(u"SociogramNode#"_s))
-            line.remove(place);
+    if (layout == Layout::leftOut)
+        for (QString &line : lines)
+            if (line.startsWith(u"SociogramNode#"_s))
+                line.remove(place);
     return lines.join(u'\n');
 }
 
@@ -179,8 +192,12 @@ public:
         case PaneAction::newSociogram:
         case PaneAction::addNode:
         case PaneAction::relateNodes:
+        case PaneAction::dragNode:
         case PaneAction::deleteNode:
             return sociogram(action);
+        case PaneAction::newRevision:
+        case PaneAction::switchRevision:
+            return revisions(action);
         case PaneAction::switchPane:
             if (m_onlyGoing)
                 return true;
@@ -210,30 +227,35 @@ private:
         return nullptr;
     }
 
+    // The caret goes to the end of an action paragraph first. Leaving a scene heading makes the
+    // heading's location, an undo step of its own that belongs to the move, not to the action; and
+    // Return after a heading, or a new revision carrying the caret away from one, would make one too.
+    void placeCaret()
+    {
+        std::vector<BaseItem *> paragraphs;
+        std::vector<BaseItem *> headings;
+        m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::general && item.text())
+                paragraphs.push_back(&item);
+            if (item.type() == ItemType::intExt)
+                headings.push_back(&item);
+        });
+        // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
+        // step of its own that this test does not count as the user's action.
+        for (BaseItem *heading : headings)
+            m_world.controller->updateLocations(heading, [] {});
+        m_world.settle();
+        if (BaseItem *paragraph = pick(paragraphs)) {
+            m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
+            m_world.settle();
+        }
+    }
+
     bool write(PaneAction action)
     {
         m_world.show(0);
         if (m_onlyGoing) {
-            // The caret goes to the end of an action paragraph first. Leaving a scene heading makes the
-            // heading's location, an undo step of its own that belongs to the move, not to the action;
-            // and Return after a heading would make one too.
-            std::vector<BaseItem *> paragraphs;
-            std::vector<BaseItem *> headings;
-            m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-                if (item.type() == ItemType::general && item.text())
-                    paragraphs.push_back(&item);
-                if (item.type() == ItemType::intExt)
-                    headings.push_back(&item);
-            });
-            // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
-            // step of its own that this test does not count as the user's action.
-            for (BaseItem *heading : headings)
-                m_world.controller->updateLocations(heading, [] {});
-            m_world.settle();
-            if (BaseItem *paragraph = pick(paragraphs)) {
-                m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
-                m_world.settle();
-            }
+            placeCaret();
             return true;
         }
         EditorView &editor = m_world.editor();
@@ -356,6 +378,16 @@ private:
             page->createRelation(*source, *target);
             break;
         }
+        case PaneAction::dragNode: {
+            // Dropped some way off: the node moves and is pinned where it lands, as the canvas's drag does.
+            SociogramNode *node = pick(nodes);
+            NodeLayer *layer = node ? page->labView()->LabCanvasLayers::nodeLayerFor(*node) : nullptr;
+            if (!layer)
+                return false;
+            layer->setPosition(layer->position() + QPointF(number(-1, 1) * 60 + 30, number(20, 90)));
+            page->nodeDraggingStopped({node});
+            break;
+        }
         default: {
             SociogramNode *node = pick(nodes);
             if (!node)
@@ -366,6 +398,29 @@ private:
             page->doDelete();
             break;
         }
+        }
+        m_world.settle();
+        return true;
+    }
+
+    // The Revisions menu of Write: a new revision (confirmed), or the previous or next one when there is one.
+    bool revisions(PaneAction action)
+    {
+        m_world.show(0);
+        if (m_onlyGoing) {
+            placeCaret();
+            return true;
+        }
+        if (action == PaneAction::newRevision) {
+            if (!WriterMenus::perform(*m_world.window, MenuItemId::menuNewRevision))
+                return false;
+            m_world.settle();
+            WriterMenus::answer(*m_world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION));
+        } else {
+            const bool back = number(0, 1) == 0;
+            if (!WriterMenus::perform(*m_world.window, back ? MenuItemId::menuPreviousRevision : MenuItemId::menuNextRevision)
+                && !WriterMenus::perform(*m_world.window, back ? MenuItemId::menuNextRevision : MenuItemId::menuPreviousRevision))
+                return false;
         }
         m_world.settle();
         return true;
@@ -473,6 +528,8 @@ private Q_SLOTS:
         const int seeds = loopCount(6, 2);
         const int steps = 60;
         int actions = 0;
+        // How often each kind of action was checked, for the run's report.
+        QMap<QString, int> checked;
         for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
             qInfo("seed %u of %d, %d steps", seed, seeds, steps);
             WriteWorld::Options options;
@@ -480,7 +537,7 @@ private Q_SLOTS:
             options.windowSize = QSize(1280, 860);
             WriteWorld world(options);
             ObjectContext &context = *world.controller->objectContext();
-            const QString start = documentOf(context);
+            const QString start = documentOf(context, Layout::leftOut);
             CrossPaneUser user(world, seed);
             QStringList log;
             // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
@@ -491,16 +548,29 @@ private Q_SLOTS:
                 // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
                 user.goTo(action);
                 const QString before = documentOf(context);
+                const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
+                const QString undoBefore = world.window->menuAction(MenuItemId::undo).text();
                 if (!user.run(action)) {
                     QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
                     continue;
                 }
                 log << nameOf(action);
-                // A pane switch is no edit: what a page writes as it goes (a sociogram pins its nodes)
-                // belongs to the layout, and joins the step before it.
+                const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
+                // A pane switch is no edit: what a page writes by itself as it goes (a sociogram pins its
+                // nodes) belongs to the layout and forms no step, nor joins one.
                 if (action == PaneAction::switchPane)
-                    continue;
+                    QVERIFY2(documentOf(context, Layout::leftOut) == beforeWithoutLayout,
+                             qPrintable(where + u": a pane switch changed the document\n"_s
+                                        + differenceOf(beforeWithoutLayout, documentOf(context, Layout::leftOut))));
                 const QString after = documentOf(context);
+                // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
+                // the writer's that grew.
+                if (action == PaneAction::switchPane || after == before) {
+                    QVERIFY2(world.window->menuAction(MenuItemId::undo).text() == undoBefore,
+                             qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
+                                        + world.window->menuAction(MenuItemId::undo).text() + u"\""_s));
+                    continue;
+                }
                 // Only another change ends a run of typing.
                 const bool typed = action == PaneAction::type && after != before;
                 const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
@@ -508,15 +578,16 @@ private Q_SLOTS:
                     beforeRun.reset();
                 else if (typed && !beforeRun)
                     beforeRun = before;
-                if (after == before)
-                    continue;
                 ++actions;
-                const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
+                ++checked[nameOf(action)];
                 // A text field that kept the focus would take the Undo for its own text.
                 if (QWidget *focused = QApplication::focusWidget())
                     focused->clearFocus();
                 QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
-                const QString undoName = world.window->menuAction(MenuItemId::undo).text();
+                const QString undoName = world.window->menuAction(MenuItemId::undo).text().remove(u'&');
+                // The Edit menu names the action it takes back.
+                QVERIFY2(undoName.startsWith(u"Undo "_s) && undoName != u"Undo Change"_s,
+                         qPrintable(where + u": the Undo item is \""_s + undoName + u"\""_s));
                 world.window->menuAction(MenuItemId::undo).trigger();
                 world.settle();
                 const QString undone = documentOf(context);
@@ -533,7 +604,7 @@ private Q_SLOTS:
                 QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
                                                              u"action\n"_s + differenceOf(after, redone)));
             }
-            const QString end = documentOf(context);
+            const QString end = documentOf(context, Layout::leftOut);
             QVERIFY2(end != start, "the actions changed the document");
 
             int undos = 0;
@@ -542,16 +613,22 @@ private Q_SLOTS:
                 world.settle();
                 ++undos;
             }
-            QVERIFY2(documentOf(context) == start,
-                     qPrintable(u"seed %1: undo to the start\n"_s.arg(seed) + differenceOf(start, documentOf(context))));
+            QVERIFY2(documentOf(context, Layout::leftOut) == start,
+                     qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
+                                + differenceOf(start, documentOf(context, Layout::leftOut))));
             for (int redos = 0; world.window->validateMenuItem(MenuItemId::redo) && redos < undos; ++redos) {
                 world.window->menuAction(MenuItemId::redo).trigger();
                 world.settle();
             }
-            QVERIFY2(documentOf(context) == end,
-                     qPrintable(u"seed %1: redo to the end\n"_s.arg(seed) + differenceOf(end, documentOf(context))));
+            QVERIFY2(documentOf(context, Layout::leftOut) == end,
+                     qPrintable(u"seed %1: redo to the end\n"_s.arg(seed)
+                                + differenceOf(end, documentOf(context, Layout::leftOut))));
         }
         qInfo("%d seeds, %d actions that changed the document, each undone and redone", seeds, actions);
+        QStringList kinds;
+        for (auto it = checked.cbegin(); it != checked.cend(); ++it)
+            kinds << u"%1 %2"_s.arg(it.key()).arg(it.value());
+        qInfo("%s", qPrintable(kinds.join(u", "_s)));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Kit/Window/SVWindow.h"
+#include "Kit/Window/UndoResponder.h"
 #include "Kit/Window/WindowUndoOwner.h"
 #include "Kit/Menu/MenuManager.h"
 
@@ -34,6 +35,24 @@ public:
         if (!undone.isEmpty())
             done.append(undone.takeLast());
     }
+};
+
+// A focusable widget that answers Undo and Redo itself, as the page editor does, with its steps' names.
+class NamedResponder : public QWidget, public UndoResponder
+{
+public:
+    using QWidget::QWidget;
+    bool undoable = true;
+    QString undoName;
+    QString redoName;
+    int undos = 0;
+
+    bool canUndo() const override { return undoable; }
+    bool canRedo() const override { return !redoName.isEmpty(); }
+    void undo() override { ++undos; }
+    void redo() override { }
+    QString undoActionName() const override { return undoName; }
+    QString redoActionName() const override { return redoName; }
 };
 
 // A window with a line edit, a text edit and a button in its content view.
@@ -100,6 +119,41 @@ private Q_SLOTS:
         QCOMPARE(document.done.size(), 1);
         w.window.menuAction(MenuItemId::undo).trigger();
         QCOMPARE(document.done.size(), 0);
+    }
+
+    // The focused editor answers Undo for the document: the items carry its steps' names, and only while
+    // it can undo or redo.
+    void theFocusedResponderNamesItsSteps()
+    {
+        Window w;
+        FakeDocument document;
+        document.done = {QStringLiteral("not asked")};
+        w.window.setUndoOwner(&document);
+        auto *editor = new NamedResponder(&w.window.contentView());
+        editor->setFocusPolicy(Qt::StrongFocus);
+        w.window.contentView().layout()->addWidget(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.makeFirstResponder(editor);
+        const auto shown = [&w](MenuItemId item) { return w.window.menuAction(item).text().remove(u'&'); };
+
+        editor->undoName = QStringLiteral("Typing");
+        editor->redoName = QStringLiteral("New Revision");
+        QVERIFY(w.window.validateMenuItem(MenuItemId::undo));
+        QVERIFY(w.window.validateMenuItem(MenuItemId::redo));
+        QCOMPARE(shown(MenuItemId::undo), QStringLiteral("Undo Typing"));
+        QCOMPARE(shown(MenuItemId::redo), QStringLiteral("Redo New Revision"));
+        w.window.menuAction(MenuItemId::undo).trigger();
+        QCOMPARE(editor->undos, 1);
+        QCOMPARE(document.done.size(), 1);
+
+        editor->undoName.clear();
+        QVERIFY(w.window.validateMenuItem(MenuItemId::undo));
+        QCOMPARE(shown(MenuItemId::undo), QStringLiteral("Undo"));
+        // Nothing to undo: the item is plain and off, whatever name is left over.
+        editor->undoable = false;
+        editor->undoName = QStringLiteral("Typing");
+        QVERIFY(!w.window.validateMenuItem(MenuItemId::undo));
+        QCOMPARE(shown(MenuItemId::undo), QStringLiteral("Undo"));
     }
 
     void twoDocumentsUndoApart()

@@ -303,7 +303,7 @@ private Q_SLOTS:
         w.open();
         w.show(w.family);
         w.undo().addNotch(NotchKind::click);
-        w.controller().structuralEdit([&w] { w.ben->setFreezed(true); }); // the writer locks Ben
+        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.ben->setFreezed(true); }); // the writer locks Ben
         w.world.settle();
         for (int round = 0; round < 2; ++round) {
             w.host->hide();
@@ -323,6 +323,32 @@ private Q_SLOTS:
         w.world.settle();
         QVERIFY(!w.ben->freezed());
         QVERIFY(!w.anna->freezed());
+    }
+
+    // Leaving writes the layout's places and pins by itself: that forms no step and joins none, so one
+    // Undo still takes back exactly the writer's last action and leaves the layout's writes alone.
+    void leavingJoinsNoStepOfTheWriters()
+    {
+        SociogramPageAutoLayout layout(false);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.world.settle();
+        w.controller().structuralEdit(QStringLiteral("Change Lock"), [&w] { w.ben->setFreezed(true); });
+        w.world.settle();
+        const float annaX = w.anna->x();
+        w.anna->position = Vector(annaX + 40, w.anna->y());
+        w.host->hide();
+        w.world.settle();
+        QVERIFY(w.anna->freezed());
+        QCOMPARE(w.anna->x(), annaX + 40);
+        QCOMPARE(w.undo().undoActionName(), QStringLiteral("Change Lock"));
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(!w.ben->freezed());
+        QVERIFY(w.anna->freezed());
+        QCOMPARE(w.anna->x(), annaX + 40);
+        QVERIFY(!w.undo().canUndo() || w.undo().undoActionName() != QStringLiteral("Change Lock"));
     }
 
     void aSettledLayoutChangesNothingInTheModel()
@@ -754,7 +780,7 @@ private Q_SLOTS:
         QCOMPARE(w.lab().nodes().size(), size_t(3));
         QCOMPARE(w.canvas().arrows.size(), size_t(2));
         w.undo().addNotch(NotchKind::click);
-        w.controller().structuralEdit([&w] { w.controller().destroy(*w.cast[0], false); });
+        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.controller().destroy(*w.cast[0], false); });
         w.world.settle();
         QVERIFY(w.cast[0]->removedFromContext());
         for (const ManagedObject *gone : std::initializer_list<const ManagedObject *>{

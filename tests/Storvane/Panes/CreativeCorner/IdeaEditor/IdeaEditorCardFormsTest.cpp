@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         EditorWorld w;
         Card *timeline = w.card({CardKind::timeline, QStringLiteral("Ages"), 0, 0, 800, 100});
-        w.world.mainController().structuralEdit([timeline] { timeline->setSubKind(3); });
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [timeline] { timeline->setSubKind(3); });
         w.open();
         w.select(SelectionObjectsKind::ideaTimeline, {timeline}, 1);
         const struct
@@ -151,7 +151,7 @@ private Q_SLOTS:
             {false, QStringLiteral("1975"), 1900, 1975},
         };
         for (const auto &c : cases) {
-            w.world.mainController().structuralEdit([timeline] {
+            w.world.mainController().structuralEdit(QStringLiteral("Change"), [timeline] {
                 timeline->setFirstYear(1900);
                 timeline->setLastYear(2000);
             });
@@ -194,7 +194,7 @@ private Q_SLOTS:
         EditorWorld w;
         Card *rtf = w.card({CardKind::vanilla, QStringLiteral("Styled")});
         Card *plain = w.card({CardKind::vanilla, QStringLiteral("Dropped"), 300, 0});
-        w.world.mainController().structuralEdit(
+        w.world.mainController().structuralEdit(QStringLiteral("Change"),
             [plain] { plain->cardContent()->setText(QStringLiteral("Dropped from the outline")); });
         w.open();
         const struct
@@ -292,7 +292,7 @@ private Q_SLOTS:
     {
         EditorWorld w;
         Card *picture = w.card({CardKind::image, QStringLiteral("Map"), 0, 0, 600, 300});
-        w.world.mainController().structuralEdit([picture] { picture->setImagePath(QStringLiteral("old.png")); });
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [picture] { picture->setImagePath(QStringLiteral("old.png")); });
         w.open();
         w.select(SelectionObjectsKind::ideaImage, {picture}, 1);
         QTemporaryDir folder;
@@ -342,7 +342,7 @@ private Q_SLOTS:
         Card *picture = w.card({CardKind::image, QStringLiteral("Map"), 400, 0, 600, 300});
         Charakter *mara = newCharakter(w.context(), &w.revision());
         Props *ledger = newProps(w.context(), &w.revision(), QStringLiteral("Ledger"));
-        w.world.mainController().structuralEdit([mara] { mara->setName(QStringLiteral("Mara Quist")); });
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [mara] { mara->setName(QStringLiteral("Mara Quist")); });
         w.open();
         const struct
         {
@@ -370,7 +370,7 @@ private Q_SLOTS:
         // A character made after the form was built is listed when the form is built again.
         const int before = w.editor->controls().charakter->count();
         Charakter *jonas = newCharakter(w.context(), &w.revision());
-        w.world.mainController().structuralEdit([jonas] { jonas->setName(QStringLiteral("Jonas")); });
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [jonas] { jonas->setName(QStringLiteral("Jonas")); });
         w.settle();
         QCOMPARE(w.editor->controls().charakter->count(), before);
         w.select(SelectionObjectsKind::ideaCard, {text}, 1);
@@ -425,7 +425,7 @@ private Q_SLOTS:
     {
         EditorWorld w;
         Card *timeline = w.card({CardKind::timeline, QStringLiteral("Acts"), 0, 0, 800, 100});
-        w.world.mainController().structuralEdit([timeline] {
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [timeline] {
             timeline->setSubKind(1);
             timeline->setLabels(QStringLiteral("One\nTwo"));
         });

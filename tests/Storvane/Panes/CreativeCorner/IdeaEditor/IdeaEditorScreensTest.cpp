@@ -43,7 +43,7 @@ struct IdeaEditorScreensBoard
             painter.fillRect(QRect(120, 50, 70, 40), QColor(200, 190, 160));
         }
         const PackageResult<QString> stored = w.world.package().assets().addImage(picture);
-        w.world.mainController().structuralEdit([this, &stored] {
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [this, &stored] {
             if (stored.ok())
                 map->setImagePath(stored.value());
             years->setSubKind(3);
@@ -52,7 +52,7 @@ struct IdeaEditorScreensBoard
             w.plot->setDetails(QStringLiteral("How the ledger went missing, and who lied about it."));
         });
         arrow = w.relate(clue, lie);
-        w.world.mainController().structuralEdit(
+        w.world.mainController().structuralEdit(QStringLiteral("Change"),
             [this] { arrow->setDetails(QStringLiteral("Jonas saw her take it.")); });
         w.open();
     }

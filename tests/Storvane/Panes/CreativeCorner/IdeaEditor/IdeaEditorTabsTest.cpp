@@ -158,7 +158,7 @@ private Q_SLOTS:
 
         // A move on the board refreshes the position without a new layout: the same field shows it.
         QPointer<QLineEdit> x = w.editor->controls().x;
-        w.world.mainController().structuralEdit([timeline] { timeline->setX(140); });
+        w.world.mainController().structuralEdit(QStringLiteral("Change"), [timeline] { timeline->setX(140); });
         w.settle();
         QVERIFY(x);
         QCOMPARE(x.data(), w.editor->controls().x.data());

@@ -104,9 +104,9 @@ public:
         editor->showNotice = [this](const QString &title, const QString &) { notices << title; };
         editor->titleWidth = [](const QString &title) { return 6.0 * title.size(); };
         const auto write = editor->aggregatorContainer->runEdit;
-        editor->aggregatorContainer->runEdit = [this, write](const std::function<void()> &change) {
+        editor->aggregatorContainer->runEdit = [this, write](const QString &name, const std::function<void()> &change) {
             ++edits;
-            write(change);
+            write(name, change);
         };
         auto *layout = new QHBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
