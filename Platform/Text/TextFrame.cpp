@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,21 +32,27 @@ const Font &defaultFont()
     return font;
 }
 
-QString fontKey(const Font &font)
+struct FontHash
 {
-    return font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char(font.bold ? 'b' : '-')
-        + QLatin1Char(font.italic ? 'i' : '-');
-}
+    std::size_t operator()(const Font &font) const
+    {
+        return std::size_t(qHashMulti(0, font.family, font.pointSize, font.bold, font.italic));
+    }
+};
 
-// The Qt font of a font, made once per thread.
+// The Qt font of a font, made once per thread. Every measured run asks for its font, so the lookup builds
+// nothing; the runs of a paragraph mostly share one font, which is answered without hashing.
 const QFont &qFontFor(const Font &font)
 {
-    thread_local QHash<QString, QFont> fonts;
-    const QString key = fontKey(font);
-    auto found = fonts.constFind(key);
-    if (found == fonts.constEnd())
-        found = fonts.insert(key, font.toQFont());
-    return *found;
+    thread_local std::unordered_map<Font, QFont, FontHash> fonts;
+    thread_local const std::pair<const Font, QFont> *last = nullptr;
+    if (last && last->first == font)
+        return last->second;
+    auto found = fonts.find(font);
+    if (found == fonts.end())
+        found = fonts.emplace(font, font.toQFont()).first;
+    last = &*found; // an unordered_map's elements stay where they are as it grows
+    return found->second;
 }
 
 bool isMonospaced(const Font &font)
@@ -271,6 +278,9 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
         stretches.push_back({0, 0, linePitch(baseFont)});
     } else {
         // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
+        // Runs in the layout's own font with nothing else set need no formats: the text layout then
+        // shapes with the font it already has instead of resolving a format per run.
+        bool onlyBaseFont = true;
         for (qsizetype at = from; at < to;) {
             const AttributedString::Run run = text.runAt(at);
             const qsizetype start = std::max(run.range.location, from);
@@ -280,6 +290,17 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
                 continue;
             const Font font = run.attributes.font.value_or(defaultFont());
             stretches.push_back({start - from, end - from, linePitch(font)});
+            if (onlyBaseFont && font == baseFont && !run.attributes.kerning && !run.attributes.foregroundColor
+                && !run.attributes.underlineStyle) {
+                formats.append({int(start - from), int(end - start), QTextCharFormat()});
+                continue;
+            }
+            if (onlyBaseFont) {
+                // The runs before this one take their font as formats after all.
+                for (QTextLayout::FormatRange &before : formats)
+                    before.format.setFont(qFontFor(baseFont), QTextCharFormat::FontPropertiesAll);
+                onlyBaseFont = false;
+            }
             QTextCharFormat format;
             format.setFont(qFontFor(font), QTextCharFormat::FontPropertiesAll);
             if (run.attributes.kerning) {
@@ -299,7 +320,8 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
             }
             formats.append({int(start - from), int(end - start), format});
         }
-        layout.setFormats(formats);
+        if (!onlyBaseFont)
+            layout.setFormats(formats);
     }
 
     QTextOption option;
