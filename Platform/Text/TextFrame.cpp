@@ -160,6 +160,11 @@ qsizetype windowEnd(const QString &string, qsizetype wanted, qsizetype to)
 } // namespace
 
 TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
+    : TextFrame(text, range, size, Continuation{})
+{
+}
+
+TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size, const Continuation &start)
 {
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
     const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
@@ -173,7 +178,7 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     qsizetype unitsLaidOut = 0;
     for (;;) {
         auto data = std::make_shared<Data>();
-        layOut(*data, text, TextRange{from, end - from}, size, Continuation{});
+        layOut(*data, text, TextRange{from, end - from}, size, start);
         unitsLaidOut += end - from;
         if (end == to || (!data->complete && data->stoppedBeforeEnd)) {
             data->range = {from, to - from};
@@ -198,7 +203,7 @@ std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedSt
         return std::any_of(units.begin(), units.end(), [](QChar unit) { return unit.isSurrogate(); });
     };
     if (to - from <= measureStretch || outsideBasicPlane()) {
-        const TextFrame frame(text, range, size);
+        const TextFrame frame(text, range, size, Continuation{.measuresOnly = true});
         if (unitsLaidOut)
             *unitsLaidOut += frame.unitsLaidOut();
         return frame.completeLines();
@@ -208,7 +213,7 @@ std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedSt
     lines->m_range = {from, to - from};
     double y = 0;
     double widest = 0;
-    Continuation continuation;
+    Continuation continuation{.measuresOnly = true};
     qsizetype stretch = measureStretch;
     for (qsizetype start = from; start < to;) {
         const qsizetype end = windowEnd(text.string(), start + stretch, to);
@@ -278,8 +283,9 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
         stretches.push_back({0, 0, linePitch(baseFont)});
     } else {
         // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
-        // Runs in the layout's own font with nothing else set need no formats: the text layout then
-        // shapes with the font it already has instead of resolving a format per run.
+        // Runs in the layout's own font with nothing else set (a colour counts only where the frame is
+        // drawn) need no formats: the text layout then shapes with the font it already has instead of
+        // resolving a format per run.
         bool onlyBaseFont = true;
         for (qsizetype at = from; at < to;) {
             const AttributedString::Run run = text.runAt(at);
@@ -290,7 +296,8 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
                 continue;
             const Font font = run.attributes.font.value_or(defaultFont());
             stretches.push_back({start - from, end - from, linePitch(font)});
-            if (onlyBaseFont && font == baseFont && !run.attributes.kerning && !run.attributes.foregroundColor
+            const bool coloured = run.attributes.foregroundColor && !continuation.measuresOnly;
+            if (onlyBaseFont && font == baseFont && !run.attributes.kerning && !coloured
                 && !run.attributes.underlineStyle) {
                 formats.append({int(start - from), int(end - start), QTextCharFormat()});
                 continue;
@@ -307,7 +314,7 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
                 format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 format.setFontLetterSpacing(*run.attributes.kerning);
             }
-            if (run.attributes.foregroundColor)
+            if (coloured)
                 format.setForeground(*run.attributes.foregroundColor);
             // The bars are drawn by draw(), line by line. Qt's own bars, on a scaled painter (any zoom
             // but 100 %), come twice, the second across the top of the next line.

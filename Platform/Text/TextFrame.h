@@ -92,7 +92,10 @@ private:
         bool continues = false;
         double passedPitch = 0;
         double y = 0;
+        // Laid out to be measured, never drawn: colours, which move no line, are left out.
+        bool measuresOnly = false;
     };
+    TextFrame(const AttributedString &text, TextRange range, QSizeF size, const Continuation &start);
     static void layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size,
                        const Continuation &continuation);
     std::shared_ptr<const Data> d;
