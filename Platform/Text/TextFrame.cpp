@@ -190,6 +190,11 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size,
     }
 }
 
+TextFrame TextFrame::measured(const AttributedString &text, TextRange range, QSizeF size)
+{
+    return TextFrame(text, range, size, Continuation{.measuresOnly = true});
+}
+
 std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedString &text, TextRange range,
                                                               double width, qsizetype *unitsLaidOut)
 {

@@ -79,6 +79,10 @@ public:
     // the units handed to the text layout to `unitsLaidOut` when given.
     static std::shared_ptr<const TextFrameLines> measureLines(const AttributedString &text, TextRange range,
                                                               double width, qsizetype *unitsLaidOut = nullptr);
+    // The frame of the text in the rectangle, laid out to be measured and never drawn: its lines, sizes and
+    // ranges are those of the frame made by the constructor; its runs' colours are left out, so that
+    // draw() would draw it in the painter's pen alone.
+    static TextFrame measured(const AttributedString &text, TextRange range, QSizeF size);
 
 private:
     struct Data;

@@ -411,6 +411,15 @@ TEST(TextFrameTest, MeasuredLinesOfColouredAndMixedRunsAreTheDrawnOnes)
             EXPECT_EQ(measured->lineEnd(line), drawn->lineEnd(line)) << "line " << line;
             EXPECT_DOUBLE_EQ(measured->lineTop(line), drawn->lineTop(line)) << "line " << line;
         }
+        // What fits above a page's end, as the page cutter asks it.
+        for (const double height : {0.0, 45.0, 100.0, 1e9}) {
+            const QSizeF size(300, height);
+            const TextFrame cut = TextFrame::measured(c.text, c.text.wholeRange(), size);
+            const TextFrame drawnCut(c.text, c.text.wholeRange(), size);
+            EXPECT_EQ(cut.lineCount(), drawnCut.lineCount()) << height;
+            EXPECT_EQ(cut.visibleRange(), drawnCut.visibleRange()) << height;
+            EXPECT_EQ(cut.size(), drawnCut.size()) << height;
+        }
     }
 }
 
