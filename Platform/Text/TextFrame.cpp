@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,21 +32,27 @@ const Font &defaultFont()
     return font;
 }
 
-QString fontKey(const Font &font)
+struct FontHash
 {
-    return font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char(font.bold ? 'b' : '-')
-        + QLatin1Char(font.italic ? 'i' : '-');
-}
+    std::size_t operator()(const Font &font) const
+    {
+        return std::size_t(qHashMulti(0, font.family, font.pointSize, font.bold, font.italic));
+    }
+};
 
-// The Qt font of a font, made once per thread.
+// The Qt font of a font, made once per thread. Every measured run asks for its font, so the lookup builds
+// nothing; the runs of a paragraph mostly share one font, which is answered without hashing.
 const QFont &qFontFor(const Font &font)
 {
-    thread_local QHash<QString, QFont> fonts;
-    const QString key = fontKey(font);
-    auto found = fonts.constFind(key);
-    if (found == fonts.constEnd())
-        found = fonts.insert(key, font.toQFont());
-    return *found;
+    thread_local std::unordered_map<Font, QFont, FontHash> fonts;
+    thread_local const std::pair<const Font, QFont> *last = nullptr;
+    if (last && last->first == font)
+        return last->second;
+    auto found = fonts.find(font);
+    if (found == fonts.end())
+        found = fonts.emplace(font, font.toQFont()).first;
+    last = &*found; // an unordered_map's elements stay where they are as it grows
+    return found->second;
 }
 
 bool isMonospaced(const Font &font)
@@ -153,6 +160,11 @@ qsizetype windowEnd(const QString &string, qsizetype wanted, qsizetype to)
 } // namespace
 
 TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
+    : TextFrame(text, range, size, Continuation{})
+{
+}
+
+TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size, const Continuation &start)
 {
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, text.length());
     const qsizetype to = std::clamp<qsizetype>(range.end(), from, text.length());
@@ -166,7 +178,7 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
     qsizetype unitsLaidOut = 0;
     for (;;) {
         auto data = std::make_shared<Data>();
-        layOut(*data, text, TextRange{from, end - from}, size, Continuation{});
+        layOut(*data, text, TextRange{from, end - from}, size, start);
         unitsLaidOut += end - from;
         if (end == to || (!data->complete && data->stoppedBeforeEnd)) {
             data->range = {from, to - from};
@@ -176,6 +188,11 @@ TextFrame::TextFrame(const AttributedString &text, TextRange range, QSizeF size)
         }
         end = windowEnd(text.string(), from + 2 * (end - from), to);
     }
+}
+
+TextFrame TextFrame::measured(const AttributedString &text, TextRange range, QSizeF size)
+{
+    return TextFrame(text, range, size, Continuation{.measuresOnly = true});
 }
 
 std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedString &text, TextRange range,
@@ -191,7 +208,7 @@ std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedSt
         return std::any_of(units.begin(), units.end(), [](QChar unit) { return unit.isSurrogate(); });
     };
     if (to - from <= measureStretch || outsideBasicPlane()) {
-        const TextFrame frame(text, range, size);
+        const TextFrame frame(text, range, size, Continuation{.measuresOnly = true});
         if (unitsLaidOut)
             *unitsLaidOut += frame.unitsLaidOut();
         return frame.completeLines();
@@ -201,7 +218,7 @@ std::shared_ptr<const TextFrameLines> TextFrame::measureLines(const AttributedSt
     lines->m_range = {from, to - from};
     double y = 0;
     double widest = 0;
-    Continuation continuation;
+    Continuation continuation{.measuresOnly = true};
     qsizetype stretch = measureStretch;
     for (qsizetype start = from; start < to;) {
         const qsizetype end = windowEnd(text.string(), start + stretch, to);
@@ -271,6 +288,10 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
         stretches.push_back({0, 0, linePitch(baseFont)});
     } else {
         // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
+        // Runs in the layout's own font with nothing else set (a colour counts only where the frame is
+        // drawn) need no formats: the text layout then shapes with the font it already has instead of
+        // resolving a format per run.
+        bool onlyBaseFont = true;
         for (qsizetype at = from; at < to;) {
             const AttributedString::Run run = text.runAt(at);
             const qsizetype start = std::max(run.range.location, from);
@@ -280,13 +301,25 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
                 continue;
             const Font font = run.attributes.font.value_or(defaultFont());
             stretches.push_back({start - from, end - from, linePitch(font)});
+            const bool coloured = run.attributes.foregroundColor && !continuation.measuresOnly;
+            if (onlyBaseFont && font == baseFont && !run.attributes.kerning && !coloured
+                && !run.attributes.underlineStyle) {
+                formats.append({int(start - from), int(end - start), QTextCharFormat()});
+                continue;
+            }
+            if (onlyBaseFont) {
+                // The runs before this one take their font as formats after all.
+                for (QTextLayout::FormatRange &before : formats)
+                    before.format.setFont(qFontFor(baseFont), QTextCharFormat::FontPropertiesAll);
+                onlyBaseFont = false;
+            }
             QTextCharFormat format;
             format.setFont(qFontFor(font), QTextCharFormat::FontPropertiesAll);
             if (run.attributes.kerning) {
                 format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 format.setFontLetterSpacing(*run.attributes.kerning);
             }
-            if (run.attributes.foregroundColor)
+            if (coloured)
                 format.setForeground(*run.attributes.foregroundColor);
             // The bars are drawn by draw(), line by line. Qt's own bars, on a scaled painter (any zoom
             // but 100 %), come twice, the second across the top of the next line.
@@ -299,7 +332,8 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
             }
             formats.append({int(start - from), int(end - start), format});
         }
-        layout.setFormats(formats);
+        if (!onlyBaseFont)
+            layout.setFormats(formats);
     }
 
     QTextOption option;

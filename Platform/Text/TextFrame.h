@@ -79,6 +79,10 @@ public:
     // the units handed to the text layout to `unitsLaidOut` when given.
     static std::shared_ptr<const TextFrameLines> measureLines(const AttributedString &text, TextRange range,
                                                               double width, qsizetype *unitsLaidOut = nullptr);
+    // The frame of the text in the rectangle, laid out to be measured and never drawn: its lines, sizes and
+    // ranges are those of the frame made by the constructor; its runs' colours are left out, so that
+    // draw() would draw it in the painter's pen alone.
+    static TextFrame measured(const AttributedString &text, TextRange range, QSizeF size);
 
 private:
     struct Data;
@@ -92,7 +96,10 @@ private:
         bool continues = false;
         double passedPitch = 0;
         double y = 0;
+        // Laid out to be measured, never drawn: colours, which move no line, are left out.
+        bool measuresOnly = false;
     };
+    TextFrame(const AttributedString &text, TextRange range, QSizeF size, const Continuation &start);
     static void layOut(Data &data, const AttributedString &text, TextRange range, QSizeF size,
                        const Continuation &continuation);
     std::shared_ptr<const Data> d;

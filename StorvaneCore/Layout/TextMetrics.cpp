@@ -188,7 +188,7 @@ TextMetrics::~TextMetrics() = default;
 
 TextRange TextMetrics::visibleRange(const TextSlice &slice, QSizeF size) const
 {
-    return TextFrame(slice.text, slice.range, size).visibleRange();
+    return TextFrame::measured(slice.text, slice.range, size).visibleRange();
 }
 
 qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
@@ -356,7 +356,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
         const TextFrameLines::Fitted fitted = lines->fittedInto(size.height());
         made = Fit{fitted.lines, fitted.lines ? fitted.visible : TextRange{slice.range.location, 0}, fitted.size};
     } else {
-        const TextFrame frame(alignedForMeasuring(text.text, text.range), text.range, size);
+        const TextFrame frame = TextFrame::measured(alignedForMeasuring(text.text, text.range), text.range, size);
         m_unitsLaidOut += frame.unitsLaidOut();
         made = Fit{frame.lineCount(), frame.lineCount() ? frame.visibleRange() : TextRange{slice.range.location, 0},
                    frame.size()};

@@ -363,6 +363,66 @@ TEST(TextFrameTest, ALongRangeMeasuredAStretchAtATimeHasTheLinesOfTheWholeRange)
     }
 }
 
+// Measuring leaves colours out and sets no formats for runs in the paragraph's own font: the lines it
+// measures must still be those of the frame that is drawn, whatever the runs after the first carry.
+TEST(TextFrameTest, MeasuredLinesOfColouredAndMixedRunsAreTheDrawnOnes)
+{
+    const QString words = wordsOf(600);
+    const auto withRun = [&words](const Font &base, TextAttributes run, qsizetype at) {
+        MutableAttributedString text = inFont(words, base);
+        TextAttributes coloured;
+        coloured.font = base;
+        coloured.foregroundColor = QColor(Qt::red);
+        text.setAttributes(coloured, TextRange{0, 40});
+        if (!run.font)
+            run.font = base;
+        text.setAttributes(run, TextRange{at, 60});
+        return AttributedString(text);
+    };
+    TextAttributes larger;
+    larger.font = Font{QStringLiteral("Courier New"), 20};
+    TextAttributes kerned;
+    kerned.kerning = 3;
+    TextAttributes otherFace;
+    otherFace.font = charter;
+    TextAttributes blue;
+    blue.foregroundColor = QColor(Qt::blue);
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+    } cases[] = {
+        {"coloured runs of one font", withRun(courier, blue, 200)},
+        {"a larger font after plain runs", withRun(courier, larger, 200)},
+        {"kerning after plain runs", withRun(courier, kerned, 200)},
+        {"another face after plain runs", withRun(courier, otherFace, 200)},
+        {"proportional, a larger font first", withRun(charter, larger, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<const TextFrameLines> drawn =
+            TextFrame(c.text, c.text.wholeRange(), QSizeF(300, TextFrame::unlimited)).completeLines();
+        const std::shared_ptr<const TextFrameLines> measured = TextFrame::measureLines(c.text, c.text.wholeRange(), 300);
+        ASSERT_TRUE(drawn && measured);
+        ASSERT_GT(drawn->lineCount(), 2);
+        ASSERT_EQ(measured->lineCount(), drawn->lineCount());
+        EXPECT_EQ(measured->size(), drawn->size());
+        for (qsizetype line = 0; line < drawn->lineCount(); ++line) {
+            EXPECT_EQ(measured->lineEnd(line), drawn->lineEnd(line)) << "line " << line;
+            EXPECT_DOUBLE_EQ(measured->lineTop(line), drawn->lineTop(line)) << "line " << line;
+        }
+        // What fits above a page's end, as the page cutter asks it.
+        for (const double height : {0.0, 45.0, 100.0, 1e9}) {
+            const QSizeF size(300, height);
+            const TextFrame cut = TextFrame::measured(c.text, c.text.wholeRange(), size);
+            const TextFrame drawnCut(c.text, c.text.wholeRange(), size);
+            EXPECT_EQ(cut.lineCount(), drawnCut.lineCount()) << height;
+            EXPECT_EQ(cut.visibleRange(), drawnCut.visibleRange()) << height;
+            EXPECT_EQ(cut.size(), drawnCut.size()) << height;
+        }
+    }
+}
+
 // Underlined words of a speech that wraps, drawn at the zooms of the page editor: every bar sits under
 // its own words, between the baseline and the bottom of its line, as one thin bar; none doubles below
 // it across the top of the next line. The bars are what a frame with the underlines draws beyond the
