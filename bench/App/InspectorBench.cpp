@@ -115,7 +115,7 @@ void BM_OneEditWrittenTo500Objects(benchmark::State &state)
     Characters characters(500);
     AggregatorContainer container;
     int edits = 0;
-    container.runEdit = [&edits](const std::function<void()> &change) {
+    container.runEdit = [&edits](const QString &, const std::function<void()> &change) {
         change();
         ++edits;
     };
