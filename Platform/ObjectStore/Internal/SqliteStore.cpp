@@ -394,6 +394,15 @@ int collectIdentities(SqliteStatement &statement, Each each)
     return step;
 }
 
+// The column of the table that stores the to-one relationship; null when the table has none.
+const ColumnSchema *storingColumn(const TableSchema &table, const RelationshipDescription &storedToOne)
+{
+    const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
+        return c.relationship && c.relationship->slot() == storedToOne.slot();
+    });
+    return column == table.columns.end() ? nullptr : &*column;
+}
+
 } // namespace
 
 std::optional<StoreError> SqliteStore::readRow(const ManagedObject &object, std::vector<QVariant> &values,
@@ -458,12 +467,10 @@ std::optional<StoreError> SqliteStore::linkedTo(const RelationshipDescription &s
 {
     for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
         const TableSchema &table = m_schema.tableOf(*kind);
-        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
-            return c.relationship && c.relationship->slot() == storedToOne.slot();
-        });
-        if (column == table.columns.end())
+        const ColumnSchema *column = storingColumn(table, storedToOne);
+        if (!column)
             continue;
-        SqliteStatement *rows = linkStatement(quintptr(&*column), [&] {
+        SqliteStatement *rows = linkStatement(quintptr(column), [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                 .arg(quotedName(StoreSchema::idColumn), quotedName(table.name), quotedName(column->name));
         });
@@ -498,10 +505,8 @@ std::optional<StoreError> SqliteStore::linkedToAny(const RelationshipDescription
     const auto asked = [&sorted](qint64 id) { return std::binary_search(sorted.begin(), sorted.end(), id); };
     for (const EntityDescription *kind : storedToOne.entity().concreteKinds()) {
         const TableSchema &table = m_schema.tableOf(*kind);
-        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnSchema &c) {
-            return c.relationship && c.relationship->slot() == storedToOne.slot();
-        });
-        if (column == table.columns.end())
+        const ColumnSchema *column = storingColumn(table, storedToOne);
+        if (!column)
             continue;
         // The order of linkedTo(), which reads the same index: by target, then by identity.
         const QString sql =
