@@ -422,10 +422,12 @@ bool GMediaViewController::receivePromisedPicture(const QMimeData &data, int pos
     const QImage image = bytes.isEmpty() && data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
     if (bytes.isEmpty() && image.isNull())
         return false;
-    const QString suffix = bytes.isEmpty() ? QStringLiteral("png") : QMimeDatabase().mimeTypeForName(format).preferredSuffix();
-    const QString file = QDir(destinationFolder())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.'
-                                       + (suffix.isEmpty() ? QStringLiteral("png") : suffix));
+    // The picture's own kind names the file; a picture of the toolkit is written as PNG.
+    QString suffix = bytes.isEmpty() ? QString() : QMimeDatabase().mimeTypeForName(format).preferredSuffix();
+    if (suffix.isEmpty())
+        suffix = QStringLiteral("png");
+    const QString file =
+        QDir(destinationFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + suffix);
     if (!m_workQueue) {
         m_workQueue = std::make_unique<QThreadPool>();
         m_workQueue->setMaxThreadCount(1);
