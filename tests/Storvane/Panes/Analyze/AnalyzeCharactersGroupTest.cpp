@@ -3,6 +3,8 @@
 #include "Panes/Analyze/AnalyzeViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 
+#include "Panes/Analyze/CommonClasses/ReportSpinner.h"
+
 #include "Kit/Lists/CharacterListViewController.h"
 #include "Kit/Lists/ListView.h"
 
@@ -137,6 +139,24 @@ QStringList charactersNames(const std::vector<Charakter *> &characters)
         names << QStringLiteral("%1@%2").arg(charakter->name()).arg(charakter->createdAt().toMSecsSinceEpoch());
     return names;
 }
+
+// Counts every time a report spinner is shown anywhere in the application while it lives.
+class SpinnerShowCounter final : public QObject
+{
+public:
+    SpinnerShowCounter() { qApp->installEventFilter(this); }
+    ~SpinnerShowCounter() override { qApp->removeEventFilter(this); }
+
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ReportSpinner *>(watched))
+            ++shows;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -476,6 +496,53 @@ private Q_SLOTS:
         }
         QCOMPARE(stage.world.finishAll(), 1);
         QVERIFY(!report.panel->progressShown());
+    }
+
+    // A report that runs past half a second shows its progress from then until it is done: first
+    // between its slices, then while the renderer prints it.
+    void aLongReportShowsProgressPastHalfASecond()
+    {
+        CharactersStage stage;
+        SlicedReport report(stage, 2000);
+        const qint64 delay = AnalyzeGenericReporterViewController::progressDelayMilliseconds;
+        const qint64 requested = stage.world.queue.nowMs() - 1;
+        ReportSpinner *spinner = report.panel->progressIndicator();
+        QVERIFY(spinner);
+        while (stage.world.queue.nowMs() < requested + delay - 1) {
+            stage.world.queue.advance(1);
+            QVERIFY(!spinner->isVisible());
+        }
+        stage.world.queue.advance(1);
+        QCOMPARE(report.panel->progressIndicator(), spinner);
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(stage.world.jobsStarted(), report.jobs); // still slicing
+        for (int ms = 0; ms < 10000 && stage.world.jobsStarted() == report.jobs; ++ms) {
+            stage.world.queue.advance(1);
+            QVERIFY(spinner->isVisible());
+        }
+        QCOMPARE(stage.world.jobsStarted(), report.jobs + 1);
+        stage.world.queue.advance(100);
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(stage.world.finishAll(), 1);
+        QVERIFY(!report.panel->progressShown());
+        QVERIFY(!spinner->isVisible());
+    }
+
+    // A report done within half a second shows no spinner at any moment, nor once the delay has passed.
+    void aShortReportNeverShowsProgress()
+    {
+        CharactersStage stage;
+        const SpinnerShowCounter counter;
+        SlicedReport report(stage, 3);
+        const qint64 requested = stage.world.queue.nowMs() - 1;
+        report.finishBuilding();
+        QCOMPARE(stage.world.jobsStarted(), report.jobs + 1);
+        stage.world.queue.advance(20);
+        QVERIFY(stage.world.queue.nowMs() < requested + AnalyzeGenericReporterViewController::progressDelayMilliseconds);
+        QCOMPARE(stage.world.finishAll(), 1);
+        QVERIFY(!report.panel->progressShown());
+        stage.world.queue.advance(AnalyzeGenericReporterViewController::progressDelayMilliseconds * 2);
+        QCOMPARE(counter.shows, 0);
     }
 
     // A change between slices may have taken away what the page already read: the page starts again
