@@ -178,12 +178,8 @@ AnalyzeDiffReporterViewController::messageText(const Elements &allElements, cons
 }
 
 AnalyzeDiffViewController::AnalyzeDiffViewController(const AnalyzeGroupContext &context, QWidget *parent)
-    : AnalyzeGenericViewController(parent)
+    : AnalyzeGenericViewController(context, QStringLiteral("AnalyzeDiff"), parent)
 {
-    setObjectName(QStringLiteral("AnalyzeDiff"));
-    setController(context.controller);
-    setPackageManager(context.packageManager);
-    setPaneDescription(context.paneDescription);
     auto *list = new RevisionListViewController;
     // The list ticks through the pane's selection, which the group follows.
     SelectionObjects *selection = context.paneDescription ? &context.paneDescription->selectionObjects() : nullptr;

@@ -61,10 +61,7 @@ struct CharactersStage
 
     ListView<Charakter> &list() const { return *group->characterList()->listView; }
     AnalyzeCharactersListDelegate &delegate() const { return *group->listViewD(); }
-    AnalyzeCharactersFilterViewController &filter() const
-    {
-        return *static_cast<AnalyzeCharactersFilterViewController *>(group->filterViewController());
-    }
+    AnalyzeElementFilterViewController &filter() const { return *group->elementFilter(); }
     std::vector<Charakter *> selected() const
     {
         std::vector<Charakter *> chosen;
@@ -367,7 +364,7 @@ private Q_SLOTS:
         QFETCH(bool, book);
         CharactersStage stage(templateName);
         QCOMPARE(stage.world.controller().bookBased(), book);
-        AnalyzeCharactersFilterViewController &filter = stage.filter();
+        AnalyzeElementFilterViewController &filter = stage.filter();
         QCOMPARE(filter.onlyChapters()->isHidden(), !book);
         QCOMPARE(filter.alsoSections()->isHidden(), !book);
         QCOMPARE(filter.maxDetails()->isHidden(), !book);
@@ -380,9 +377,9 @@ private Q_SLOTS:
 
     void theFiltersWriteTheSeventeenOptions()
     {
-        AnalyzeCharactersFilterViewController panel;
-        panel.summary()->setChecked(true);
-        panel.facts()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
+        panel.option(FilterNames::showSummary)->setChecked(true);
+        panel.option(FilterNames::facts)->setChecked(true);
         panel.fontSize()->setCurrentIndex(2);
         const FilterObject::Names names = panel.filters().names();
         const QList<FilterNames> expected{
@@ -424,14 +421,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(int, fontBefore);
         QFETCH(QString, expected);
-        AnalyzeCharactersFilterViewController panel;
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
         panel.fontSize()->setCurrentIndex(fontBefore);
         panel.maxDetails()->setChecked(true);
         panel.restore(stored);
         const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         const QString state = QStringList{bit(panel.scenes()->isChecked()), bit(panel.onlyChapters()->isEnabled()),
                                           bit(panel.onlyChapters()->isChecked()), bit(panel.alsoSections()->isChecked()),
-                                          bit(panel.maxDetails()->isChecked()), bit(panel.summary()->isChecked()),
+                                          bit(panel.maxDetails()->isChecked()), bit(panel.option(FilterNames::showSummary)->isChecked()),
                                           QString::number(panel.fontSize()->currentIndex())}
                                   .join(QLatin1Char(' '));
         QCOMPARE(state, expected);
@@ -439,8 +436,8 @@ private Q_SLOTS:
 
     void aConfigurationThatIsNoObjectChangesNothing()
     {
-        AnalyzeCharactersFilterViewController panel;
-        panel.summary()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
+        panel.option(FilterNames::showSummary)->setChecked(true);
         panel.scenes()->setChecked(true);
         const QByteArray before = *panel.filters().serialize();
         for (const QByteArray &stored : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("\"showSummary\"")}) {
@@ -566,7 +563,8 @@ private Q_SLOTS:
 
     void theEmptyMessageIsTheSameWithAndWithoutCharacters()
     {
-        AnalyzeCharacterReportersViewController panel(std::make_unique<FakeReportRenderer>());
+        AnalyzeElementReporterViewController panel(AnalyzeCharactersViewController::kind().report,
+                                                   std::make_unique<FakeReportRenderer>());
         const auto none = panel.messageText({}, {});
         QCOMPARE(none.title, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TITLE));
         QCOMPARE(none.text, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TEXT));
