@@ -10,21 +10,19 @@
 
 namespace {
 
-AnalyzeGenericFilterViewController::Controls elementControls()
-{
-    AnalyzeGenericFilterViewController::Controls controls;
-    controls.fontSize = true;
-    controls.newPageAfterEachElement = true;
-    controls.showMedia = true;
-    controls.footnote = true;
-    controls.characterPicture = true;
-    controls.paper = true;
-    controls.showCards = true;
-    controls.showGray = true;
-    controls.scenes = true;
-    controls.sceneDetails = true;
-    return controls;
-}
+// Every shared control.
+constexpr AnalyzeGenericFilterViewController::Controls elementControls{
+    .fontSize = true,
+    .newPageAfterEachElement = true,
+    .showMedia = true,
+    .footnote = true,
+    .characterPicture = true,
+    .paper = true,
+    .showCards = true,
+    .showGray = true,
+    .scenes = true,
+    .sceneDetails = true,
+};
 
 // The configuration holds a whole number as its text size; without one the panel keeps its size.
 bool holdsWholeFontSize(const QJsonObject &json)
@@ -36,7 +34,7 @@ bool holdsWholeFontSize(const QJsonObject &json)
 } // namespace
 
 AnalyzeElementFilterViewController::AnalyzeElementFilterViewController(const Kind &kind, QWidget *parent)
-    : AnalyzeGenericFilterViewController(elementControls(), parent)
+    : AnalyzeGenericFilterViewController(elementControls, parent)
 {
     setObjectName(kind.name);
     for (const Option &option : kind.options)
