@@ -107,6 +107,24 @@ QImage roundedNoBorder(const QImage &image, std::optional<qreal> forceMaximalEdg
     return circular(scaledToShorterSide(image, forceMaximalEdgeLength), 0, std::nullopt, 0);
 }
 
+QImage drawnPicture(int side, const std::function<void(QPainter &)> &draw, const QColor &background)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QPainter &)> &draw,
+                      const QColor &background)
+{
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return *shipped;
+    return drawnPicture(side, draw, background);
+}
+
 QImage circle(const QColor &color, qreal radius)
 {
     const int side = static_cast<int>(WholeNumbers::truncated(2 * radius));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -48,6 +49,13 @@ QImage roundedNoBorder(const QImage &image, std::optional<qreal> forceMaximalEdg
 QImage circle(const QColor &color, qreal radius);
 // Mirrored left to right.
 QImage flipped(const QImage &image);
+// A `side` × `side` picture filled with `background`, on which `draw` paints antialiased.
+QImage drawnPicture(int side, const std::function<void(QPainter &)> &draw,
+                    const QColor &background = Qt::transparent);
+// The application's picture of that name when it ships one, else drawnPicture(): a picture the program
+// draws itself until one is shipped.
+QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QPainter &)> &draw,
+                      const QColor &background = Qt::transparent);
 
 // --- geometry
 
