@@ -117,6 +117,23 @@ QImage drawnPicture(int side, const std::function<void(QPainter &)> &draw, const
     return image;
 }
 
+void drawArrow(QPainter &painter, QPointF from, QPointF to, qreal headLength)
+{
+    painter.drawLine(from, to);
+    const QLineF back(to, from);
+    QLineF wing = back;
+    wing.setLength(headLength);
+    wing.setAngle(back.angle() + 25);
+    QLineF other = back;
+    other.setLength(headLength);
+    other.setAngle(back.angle() - 25);
+    QPainterPath head(to);
+    head.lineTo(wing.p2());
+    head.lineTo(other.p2());
+    head.closeSubpath();
+    painter.fillPath(head, painter.pen().color());
+}
+
 QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QPainter &)> &draw,
                       const QColor &background)
 {
