@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRadioButton>
 
@@ -74,11 +73,10 @@ FilterObject AnalyzeElementFilterViewController::filters() const
 
 void AnalyzeElementFilterViewController::restore(const QByteArray &configuration)
 {
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    const std::optional<QJsonObject> stored = configurationObject(configuration);
+    if (!stored)
         return;
-    const QJsonObject object = json.object();
+    const QJsonObject &object = *stored;
     const std::pair<QAbstractButton *, FilterNames> shared[] = {
         {newPageAfterEachElement(), FilterNames::newPageAfterEachElement},
         {showMedia(), FilterNames::showMedia},

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -102,11 +101,10 @@ FilterObject AnalyzeDiffFilterViewController::filters() const
 
 void AnalyzeDiffFilterViewController::restore(const QByteArray &configuration)
 {
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    const std::optional<QJsonObject> stored = configurationObject(configuration);
+    if (!stored)
         return;
-    const QJsonObject object = json.object();
+    const QJsonObject &object = *stored;
     restoreControl(m_onlyLastRevision, object, FilterNames::onlyLastRevision);
     restoreControl(m_onlyDifferences, object, FilterNames::showOnlyDifferences);
     restoreControl(footnote(), object, FilterNames::footnote);
