@@ -144,6 +144,15 @@ public:
                                                 PackageManager *packageManager, EditorController *controller,
                                                 bool dark) = 0;
 
+    // EditorDelegate
+    const void *editorDelegateId() const override { return this; }
+    void coreDataNotification(const CoreDataNotificationObject &info) override;
+
+Q_SIGNALS:
+    // A build ended: the report is shown, or a message covers the panel.
+    void buildEnded();
+
+public:
     // The chosen elements of one kind, in the order given.
     template<class Element>
     static std::vector<Element *> elementsOf(const Elements &elements)
@@ -155,14 +164,6 @@ public:
                 found.push_back(one);
         return found;
     }
-
-    // EditorDelegate
-    const void *editorDelegateId() const override { return this; }
-    void coreDataNotification(const CoreDataNotificationObject &info) override;
-
-Q_SIGNALS:
-    // A build ended: the report is shown, or a message covers the panel.
-    void buildEnded();
 
 protected:
     // The report made with the window's revision and page labels as its document, or with none when no
