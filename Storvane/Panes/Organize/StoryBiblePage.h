@@ -23,10 +23,10 @@
 #include <vector>
 
 class BaseItem;
-class ManagedObject;
-class MovableImageView;
 class EditorController;
+class ManagedObject;
 class Media;
+class MovableImageView;
 class PackageManager;
 class PaneDescription;
 class SelectionObjects;
