@@ -1,5 +1,7 @@
 #include "LocationPictures.h"
 
+#include "Kit/ViewExtensions/ViewExtensions.h"
+
 #include "Services/ImageAdapter.h"
 
 #include <QHash>
@@ -29,63 +31,60 @@ QPainterPath locationPinPath(const QRectF &box)
 // beside it (a place inside a place), a clock face (a state of a place, such as the time of day).
 QImage drawnLocationSign(int kind, int side, const QColor &colour)
 {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = side;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    switch (kind) {
-    case 1:
-        painter.drawPath(locationPinPath(QRectF(0.08 * s, 0.08 * s, 0.56 * s, 0.84 * s)));
-        painter.drawPath(locationPinPath(QRectF(0.62 * s, 0.44 * s, 0.32 * s, 0.48 * s)));
-        break;
-    case 2: {
-        const qreal stroke = std::max<qreal>(1.2, 0.09 * s);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap));
-        const QRectF face(0.12 * s, 0.12 * s, 0.76 * s, 0.76 * s);
-        painter.drawEllipse(face);
-        painter.drawLine(face.center(), face.center() + QPointF(0, -0.26 * s));
-        painter.drawLine(face.center(), face.center() + QPointF(0.2 * s, 0.08 * s));
-        break;
-    }
-    default:
-        painter.drawPath(locationPinPath(QRectF(0.2 * s, 0.06 * s, 0.6 * s, 0.88 * s)));
-        break;
-    }
-    return image;
+    return ViewExtensions::drawnPicture(side, [kind, side, colour](QPainter &painter) {
+        const qreal s = side;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        switch (kind) {
+        case 1:
+            painter.drawPath(locationPinPath(QRectF(0.08 * s, 0.08 * s, 0.56 * s, 0.84 * s)));
+            painter.drawPath(locationPinPath(QRectF(0.62 * s, 0.44 * s, 0.32 * s, 0.48 * s)));
+            break;
+        case 2: {
+            const qreal stroke = std::max<qreal>(1.2, 0.09 * s);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap));
+            const QRectF face(0.12 * s, 0.12 * s, 0.76 * s, 0.76 * s);
+            painter.drawEllipse(face);
+            painter.drawLine(face.center(), face.center() + QPointF(0, -0.26 * s));
+            painter.drawLine(face.center(), face.center() + QPointF(0.2 * s, 0.08 * s));
+            break;
+        }
+        default:
+            painter.drawPath(locationPinPath(QRectF(0.2 * s, 0.06 * s, 0.6 * s, 0.88 * s)));
+            break;
+        }
+    });
 }
 
 // A sign as large as the page's picture: a grey square with the sign in its middle.
 QImage drawnBigLocation(int kind)
 {
-    const int side = 140;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(200, 200, 204));
-    QPainter painter(&image);
-    painter.drawImage(QRect(30, 30, side - 60, side - 60), drawnLocationSign(kind, side - 60, QColor(110, 110, 116)));
-    return image;
+    constexpr int side = 140;
+    return ViewExtensions::drawnPicture(
+        side,
+        [kind](QPainter &painter) {
+            painter.drawImage(QRect(30, 30, side - 60, side - 60),
+                              drawnLocationSign(kind, side - 60, QColor(110, 110, 116)));
+        },
+        QColor(200, 200, 204));
 }
 
 // A list-sized sign, with a round border unless `bordered` is false (the pop-up's "NoBorder" ones).
 QImage drawnSmallLocation(int kind, bool bordered)
 {
-    const int side = 32;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (bordered) {
-        painter.setPen(QPen(QColor(120, 120, 126), 1.5));
-        painter.setBrush(QColor(235, 235, 238));
-        painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
-        painter.drawImage(QRect(7, 7, side - 14, side - 14), drawnLocationSign(kind, side - 14, QColor(90, 90, 96)));
-    } else {
-        painter.drawImage(QRect(2, 2, side - 4, side - 4), drawnLocationSign(kind, side - 4, QColor(100, 100, 106)));
-    }
-    return image;
+    constexpr int side = 32;
+    return ViewExtensions::drawnPicture(side, [kind, bordered](QPainter &painter) {
+        if (bordered) {
+            painter.setPen(QPen(QColor(120, 120, 126), 1.5));
+            painter.setBrush(QColor(235, 235, 238));
+            painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+            painter.drawImage(QRect(7, 7, side - 14, side - 14),
+                              drawnLocationSign(kind, side - 14, QColor(90, 90, 96)));
+        } else {
+            painter.drawImage(QRect(2, 2, side - 4, side - 4), drawnLocationSign(kind, side - 4, QColor(100, 100, 106)));
+        }
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Kit/Alerts/RevisionQuestions.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Menu/MenuManager.h"
 
 #include "Editor/EditorController.h"
 #include "Services/Localization.h"
@@ -50,6 +51,19 @@ void showFailure(QWidget *window, LocalizedString title, const Result<void, Fail
     if (!result.ok())
         Alerts::showNotice(window, loc(title), result.error().message(), loc(LocalizedString::WRITE_ALERT_OK),
                            std::nullopt);
+}
+
+void addMenuEntries(MenuManager &menus, QWidget &screen, EditorController &controller,
+                    LocalizedString informativeText)
+{
+    menus.add(MenuItemId::menuNewRevision);
+    menus.currentMenuEntry()->checker = [&controller] { return controller.isLastRevision(); };
+    menus.currentMenuEntry()->action = [&screen, &controller, informativeText] {
+        askForNew(screen, controller, informativeText);
+    };
+    menus.add(MenuItemId::menuDeleteRevision);
+    menus.currentMenuEntry()->checker = [&controller] { return controller.revisionDeleteable(); };
+    menus.currentMenuEntry()->action = [&screen, &controller] { askToDelete(screen, controller); };
 }
 
 } // namespace RevisionQuestions

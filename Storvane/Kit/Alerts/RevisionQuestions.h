@@ -4,6 +4,7 @@
 #include "Services/LocalizedString.h"
 
 class EditorController;
+class MenuManager;
 class QMessageBox;
 class QWidget;
 
@@ -18,5 +19,10 @@ QMessageBox *askForNew(QWidget &screen, EditorController &controller, LocalizedS
 QMessageBox *askToDelete(QWidget &screen, EditorController &controller);
 // The controller's failure to make, delete or step to a revision, under `title`; nothing when it succeeded.
 void showFailure(QWidget *window, LocalizedString title, const Result<void, Failure> &result);
+// The New Revision entry (on only on the last revision) and the Delete Revision entry (on while the
+// revision can be deleted), added for the menus' current client; each asks its question on the screen.
+// The screen and the controller must outlive the entries, which the client removes when it goes.
+void addMenuEntries(MenuManager &menus, QWidget &screen, EditorController &controller,
+                    LocalizedString informativeText);
 
 } // namespace RevisionQuestions

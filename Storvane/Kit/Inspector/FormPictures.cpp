@@ -1,6 +1,6 @@
 #include "Kit/Inspector/FormPictures.h"
 
-#include "Services/ImageAdapter.h"
+#include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include <QPainter>
 
@@ -15,14 +15,7 @@ constexpr int side = 30;
 
 QImage applicationPictureOr(const QString &name, const std::function<void(QPainter &)> &draw)
 {
-    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
-        return *shipped;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return image;
+    return ViewExtensions::shippedOrDrawn(name, side, draw);
 }
 
 } // namespace

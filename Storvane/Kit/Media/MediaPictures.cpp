@@ -1,5 +1,7 @@
 #include "Kit/Media/MediaPictures.h"
 
+#include "Kit/ViewExtensions/ViewExtensions.h"
+
 #include "Services/ImageAdapter.h"
 
 #include <QPainter>
@@ -15,11 +17,7 @@ QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QP
 {
     if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
         return *shipped;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
+    QImage image = ViewExtensions::drawnPicture(side, draw);
     image.setDevicePixelRatio(2);
     return image;
 }

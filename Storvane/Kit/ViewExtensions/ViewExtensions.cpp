@@ -107,6 +107,41 @@ QImage roundedNoBorder(const QImage &image, std::optional<qreal> forceMaximalEdg
     return circular(scaledToShorterSide(image, forceMaximalEdgeLength), 0, std::nullopt, 0);
 }
 
+QImage drawnPicture(int side, const std::function<void(QPainter &)> &draw, const QColor &background)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+void drawArrow(QPainter &painter, QPointF from, QPointF to, qreal headLength)
+{
+    painter.drawLine(from, to);
+    const QLineF back(to, from);
+    QLineF wing = back;
+    wing.setLength(headLength);
+    wing.setAngle(back.angle() + 25);
+    QLineF other = back;
+    other.setLength(headLength);
+    other.setAngle(back.angle() - 25);
+    QPainterPath head(to);
+    head.lineTo(wing.p2());
+    head.lineTo(other.p2());
+    head.closeSubpath();
+    painter.fillPath(head, painter.pen().color());
+}
+
+QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QPainter &)> &draw,
+                      const QColor &background)
+{
+    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(name))
+        return *shipped;
+    return drawnPicture(side, draw, background);
+}
+
 QImage circle(const QColor &color, qreal radius)
 {
     const int side = static_cast<int>(WholeNumbers::truncated(2 * radius));

@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -48,6 +50,16 @@ QImage roundedNoBorder(const QImage &image, std::optional<qreal> forceMaximalEdg
 QImage circle(const QColor &color, qreal radius);
 // Mirrored left to right.
 QImage flipped(const QImage &image);
+// A `side` × `side` picture filled with `background`, on which `draw` paints antialiased.
+QImage drawnPicture(int side, const std::function<void(QPainter &)> &draw,
+                    const QColor &background = Qt::transparent);
+// A line from `from` to `to` in the painter's pen, ending in a head of that colour: a filled triangle
+// `headLength` long whose sides open 25° to each side of the line.
+void drawArrow(QPainter &painter, QPointF from, QPointF to, qreal headLength);
+// The application's picture of that name when it ships one, else drawnPicture(): a picture the program
+// draws itself until one is shipped.
+QImage shippedOrDrawn(const QString &name, int side, const std::function<void(QPainter &)> &draw,
+                      const QColor &background = Qt::transparent);
 
 // --- geometry
 

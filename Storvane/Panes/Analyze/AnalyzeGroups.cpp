@@ -1,12 +1,11 @@
 #include "Panes/Analyze/AnalyzeGroups.h"
 
-#include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeDocumentViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
 #include "Panes/Analyze/Locations/AnalyzeLocationsViewController.h"
 #include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
-#include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
 #include <map>
 #include <utility>
@@ -17,11 +16,15 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
 {
     static std::map<QString, AnalyzeGroups::Factory> factories{
         {QStringLiteral("AnalyzeCast"),
-         [](const AnalyzeGroupContext &context) { return new AnalyzeCastViewController(context); }},
+         [](const AnalyzeGroupContext &context) {
+             return new AnalyzeDocumentViewController(context, AnalyzeDocumentViewController::cast());
+         }},
         {QStringLiteral("AnalyzeDiff"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeDiffViewController(context); }},
         {QStringLiteral("AnalyzeScenes"),
-         [](const AnalyzeGroupContext &context) { return new AnalyzeScenesViewController(context); }},
+         [](const AnalyzeGroupContext &context) {
+             return new AnalyzeDocumentViewController(context, AnalyzeDocumentViewController::scenes());
+         }},
         {QStringLiteral("AnalyzeCharacters"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeCharactersViewController(context); }},
         {QStringLiteral("AnalyzeProps"),

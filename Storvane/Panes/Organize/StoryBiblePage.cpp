@@ -12,6 +12,7 @@
 #include "Kit/OptionPopUp/Popover.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/NotchKind.h"
@@ -19,6 +20,7 @@
 #include "Model/Media.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/ImageAdapter.h"
+#include "Services/NamedColors.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -188,6 +190,75 @@ void StoryBiblePage::jumpToWriter(BaseItem &item)
         Jumps::toWriter(*document, item);
 }
 
+QSplitter *StoryBiblePage::addSplitView()
+{
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setHandleWidth(1);
+    split->setChildrenCollapsible(false);
+    pageLayout->addWidget(split);
+    return split;
+}
+
+void StoryBiblePage::layoutFormSide()
+{
+    if (!m_formSide)
+        return;
+    const QRect whole = m_formSide->formSide->rect();
+    m_formSide->container->setGeometry(whole);
+    m_formSide->form->setGeometry(whole);
+}
+
+void StoryBiblePage::resizeEvent(QResizeEvent *event)
+{
+    CardFriendlyController::resizeEvent(event);
+    layoutFormSide();
+}
+
+void StoryBiblePage::showForm(bool entity, const EmptyForm &empty)
+{
+    if (!m_formSide)
+        return;
+    m_formSide->form->setVisible(entity);
+    m_formSide->container->setVisible(!entity);
+    layoutFormSide();
+    PlaceholderRequest request;
+    request.explanation = empty.explanation;
+    request.cover = m_formSide->container;
+    request.root = m_formSide->formSide;
+    request.hideIf = !entity;
+    request.width = empty.width;
+    request.bgColor = namedColorPaperColor().current();
+    request.image = empty.image;
+    EmptyState::toggle(request);
+}
+
+ManagedObject *StoryBiblePage::firstSelected(SelectionObjectsKind kind) const
+{
+    const SelectedObjects &objects = selectionObjects().objectsFor(SelectionObjectsCategory::select, kind);
+    if (objects.empty())
+        return nullptr;
+    const auto *object = std::get_if<ManagedObject *>(&objects.front());
+    return object ? *object : nullptr;
+}
+
+void StoryBiblePage::selectFirstIfNone(SelectionObjectsKind kind, ManagedObject *first)
+{
+    if (selectionObjects().selected(kind).empty() && first)
+        selectionObjects().select(SelectionObjectsCategory::select, kind, std::optional<SelectedObject>(first), true);
+}
+
+void StoryBiblePage::placePicture(MovableImageView &view, const std::vector<Media *> &media)
+{
+    if (media.empty() || media.front()->path().isEmpty())
+        return;
+    view.x = media.front()->x();
+    view.y = media.front()->y();
+    view.deltaX = 0;
+    view.deltaY = 0;
+}
+
 StoryBiblePage::FormSide StoryBiblePage::addFormSide(QSplitter &split, const QString &name)
 {
     FormSide side{};
@@ -206,6 +277,7 @@ StoryBiblePage::FormSide StoryBiblePage::addFormSide(QSplitter &split, const QSt
     side.column = new QVBoxLayout(side.content);
     side.column->setContentsMargins(30, 24, 30, 24);
     side.column->setSpacing(14);
+    m_formSide = side;
     return side;
 }
 

@@ -11,6 +11,7 @@
 #include "Kit/Media/GMediaDelegate.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Model/Card.h"
 #include "Selection/SelectionObjects.h"
 
 #include <QImage>
@@ -18,11 +19,14 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BaseItem;
 class EditorController;
+class ManagedObject;
 class Media;
+class MovableImageView;
 class PackageManager;
 class PaneDescription;
 class SelectionObjects;
@@ -63,7 +67,8 @@ public:
 protected:
     // The form side of a page's split: a backdrop for the empty state (formSide), the container over it,
     // and the scrolling form whose content lays its sections out in `column`. Named `<name>FormSide`,
-    // `<name>Container` and `<name>Form`.
+    // `<name>Container` and `<name>Form`. A page has at most one; the page keeps it for layoutFormSide()
+    // and showForm().
     struct FormSide
     {
         QWidget *formSide;
@@ -72,7 +77,20 @@ protected:
         QWidget *content;
         QVBoxLayout *column;
     };
-    static FormSide addFormSide(QSplitter &split, const QString &name);
+    FormSide addFormSide(QSplitter &split, const QString &name);
+    // The split view of the list and the form side, filling the page.
+    QSplitter *addSplitView();
+    // The container and the form cover the whole form side, laid out again with every size of the page.
+    void layoutFormSide();
+    // What covers the form side of a page while it has no entity to show.
+    struct EmptyForm
+    {
+        QString explanation;
+        int width = 0;
+        QImage image;
+    };
+    // Shows the form for an entity, else the container with the empty message over it.
+    void showForm(bool entity, const EmptyForm &empty);
 
     // The sections every story-bible form ends with, each appended to `column` of the form `content`: the
     // gallery (mediaVC) under its "Add Picture…" button, which is answered; the bound-item navigator with
@@ -128,6 +146,36 @@ protected:
     // The new media of the shown entity, in its context; null without an entity.
     virtual Media *newMedia(const QString &path, qint64 order) = 0;
 
+    // The first object the pane's selection holds under the kind; none without one.
+    ManagedObject *firstSelected(SelectionObjectsKind kind) const;
+    // Selects `first` under the kind when nothing is selected there; nothing without it.
+    void selectFirstIfNone(SelectionObjectsKind kind, ManagedObject *first);
+    // Puts the view's picture where the entity's first media stored it in the frame; nothing for an
+    // entity without a media file.
+    static void placePicture(MovableImageView &view, const std::vector<Media *> &media);
+    // The entity's media in its order, as the gallery and the picture take them; none without an entity.
+    template<class Entity>
+    static std::vector<Media *> mediaOf(const Entity *entity)
+    {
+        std::vector<Media *> media;
+        if (entity)
+            for (auto *each : entity->mediaAsArray())
+                media.push_back(each);
+        return media;
+    }
+    // The idea cards linked to the entity; none without an entity.
+    template<class Entity>
+    static QList<Card *> cardsOf(const Entity *entity)
+    {
+        QList<Card *> found;
+        if (entity)
+            for (Card *card : Card::find(*entity))
+                found.append(card);
+        return found;
+    }
+
+    void resizeEvent(QResizeEvent *event) override;
+
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -136,6 +184,7 @@ private:
     void unregisterDelegates();
 
     OrganizePageContext m_context;
+    std::optional<FormSide> m_formSide;
     bool m_registered = false;
     std::weak_ptr<const void> m_controllerAlive;
     std::weak_ptr<const void> m_selectionAlive;

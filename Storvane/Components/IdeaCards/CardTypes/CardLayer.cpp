@@ -22,11 +22,8 @@ std::optional<AttributedString> CardLayer::textOf(const Card *card)
 
 CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
                      const QImage &targetImage, std::optional<qreal> forceWidth)
-    : IdeaComponent(ideaView, card, parentViewContentsScale, size)
+    : TitledCardLayer(ideaView, card, parentViewContentsScale, size, targetImage, {true, true})
 {
-    m_titleBehaviour =
-        std::make_unique<TitledCardBehaviour>(card, *this, ideaView, true, parentViewContentsScale, true);
-    m_arrowSourceBehaviour = std::make_unique<ArrowSourceBehaviour>(card, *this, ideaView, targetImage);
     if (forceWidth) {
         const AttributedString text = cardText().value_or(AttributedString());
         static TextMetrics metrics;
@@ -43,12 +40,8 @@ CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewCon
     if (!forceWidth)
         body->setPlaceholder(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
     m_bodyText = static_cast<AttributedStringWithLinesLayer *>(addSublayer(std::move(body)));
-    refresh(parentViewContentsScale);
-    setUpCardFrame();
-    setZPositionForSelfAndChildren(card ? card->zPosition() : 0);
-    m_bodyText->setActions(Layer::noActions());
-    // All four corners round by the radius setUpCardFrame() gave.
-    t([&] { setMaskedCorners(Layer::allCorners); });
+    setContent(*m_bodyText, ZOffset::bodyText);
+    finishRuledCard(parentViewContentsScale);
 }
 
 CardLayer::~CardLayer() = default;
@@ -79,46 +72,17 @@ std::unique_ptr<AttributedStringWithLinesLayer> CardLayer::bodyTextLayer() const
 void CardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize,
                         const AttributedString *parentString)
 {
-    const QSizeF size = cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds());
-    const qreal w = size.width();
-    const qreal h = size.height();
-    refreshCardBorder(w, h);
-    if (!forceSize)
-        t([&] { setBounds(QRectF(0, 0, w, h)); });
-    refreshTitleAndDisc(*m_titleBehaviour, *m_arrowSourceBehaviour, w, h, parentViewContentsScale);
-    const qreal tH = m_titleBehaviour->titleHeight();
+    const QRectF body = layOutRuledCard(cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds()),
+                                        forceSize.has_value(), margin, parentViewContentsScale);
     t([&] {
-        m_bodyText->setBackgroundColor(QColor(Qt::white));
         // The rules take the title's colour; the text layer repaints only when its text changes.
         if (const QColor rules = titleBackgroundColorOf(card()); m_bodyText->color != rules) {
             m_bodyText->color = rules;
             m_bodyText->setNeedsDisplay();
         }
         m_bodyText->setAnchorPoint(QPointF(0.5, 0.5));
-        QRectF body(2 * margin, 2 * margin, w - 4 * margin, h - tH - 4 * margin);
-        // Whole units keep text sharp on screens of one pixel a point.
-        if (parentViewContentsScale == 1)
-            body = integralRect(body);
         m_bodyText->setFrame(body);
         m_bodyText->setAttString(parentString ? std::optional(*parentString) : cardText());
     });
     setZPositionForSelfAndChildren(zPosition());
-}
-
-bool CardLayer::targetDiscContains(const QPointF &pointInPx) const
-{
-    return m_arrowSourceBehaviour->targetDiscContains(pointInPx);
-}
-
-void CardLayer::setZPositionForSelfAndChildren(qreal zPosition)
-{
-    t([&] { setZPosition(zPosition); });
-    m_titleBehaviour->setZPosition(zPosition);
-    m_arrowSourceBehaviour->setZPosition(zPosition);
-    t([&] { m_bodyText->setZPosition(zPosition + ZOffset::bodyText); });
-}
-
-std::vector<Handle> CardLayer::handle() const
-{
-    return m_titleBehaviour->handle();
 }

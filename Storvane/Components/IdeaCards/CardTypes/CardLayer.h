@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
-#include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Components/IdeaCards/CardTypes/TitledCardLayer.h"
 
 #include "Text/AttributedString.h"
 
@@ -14,7 +13,7 @@ class AttributedStringWithLinesLayer;
 
 // A text card: the title bar over the card's formatted text on ruled paper. A host that stacks cards
 // in a strip forces a width; the card then takes the height its text needs at that width plus 50.
-class CardLayer : public IdeaComponent
+class CardLayer : public TitledCardLayer
 {
 public:
     static constexpr qreal margin = 5;
@@ -23,16 +22,11 @@ public:
               const QImage &targetImage, std::optional<qreal> forceWidth = std::nullopt);
     ~CardLayer() override;
 
-    TitledCardBehaviour &titleBehaviour() const { return *m_titleBehaviour; }
-    ArrowSourceBehaviour &arrowSourceBehaviour() const { return *m_arrowSourceBehaviour; }
     AttributedStringWithLinesLayer &bodyText() const { return *m_bodyText; }
     std::optional<QSizeF> forceSize() const { return m_forceSize; }
 
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
                  const AttributedString *parentString = nullptr) override;
-    bool targetDiscContains(const QPointF &pointInPx) const override;
-    void setZPositionForSelfAndChildren(qreal zPosition) override;
-    std::vector<Handle> handle() const override;
 
     // The card's text read from its RTF; none when it has no content or the content cannot be read.
     static std::optional<AttributedString> textOf(const Card *card);
@@ -42,8 +36,6 @@ private:
     // The card's text, read again only when its RTF changed.
     std::optional<AttributedString> cardText();
 
-    std::unique_ptr<TitledCardBehaviour> m_titleBehaviour;
-    std::unique_ptr<ArrowSourceBehaviour> m_arrowSourceBehaviour;
     AttributedStringWithLinesLayer *m_bodyText = nullptr;
     std::optional<QSizeF> m_forceSize;
     QString m_readRtf;

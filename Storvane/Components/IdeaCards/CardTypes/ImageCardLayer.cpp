@@ -42,16 +42,14 @@ QImage ImageCardLayer::pictureFor(const std::optional<QString> &path) const
 
 ImageCardLayer::ImageCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
                                const AssetLocator *assets, const QImage &targetImage)
-    : IdeaComponent(ideaView, card, parentViewContentsScale, size)
+    : TitledCardLayer(ideaView, card, parentViewContentsScale, size, targetImage, {false, true})
     , m_assets(assets)
 {
-    m_titleBehaviour =
-        std::make_unique<TitledCardBehaviour>(card, *this, ideaView, false, parentViewContentsScale, true);
-    m_arrowSourceBehaviour = std::make_unique<ArrowSourceBehaviour>(card, *this, ideaView, targetImage);
     m_currentImage = pathOf(card);
     auto picture = std::make_unique<ImageLayer>(pictureFor(m_currentImage), false);
     picture->setContentsScale(2 * parentViewContentsScale);
     m_imageLayer = static_cast<ImageLayer *>(addSublayer(std::move(picture)));
+    setContent(*m_imageLayer, ZOffset::picture);
     t([&] {
         setMasksToBounds(false);
         setMaskedCorners(Layer::Corner::MinXMaxY | Layer::Corner::MaxXMaxY);
@@ -69,7 +67,7 @@ ImageCardLayer::~ImageCardLayer() = default;
 void ImageCardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize, const AttributedString *)
 {
     const bool showTitle = card() && card()->showTitle();
-    const qreal tH = m_titleBehaviour->titleHeight();
+    const qreal tH = titleBehaviour().titleHeight();
     t([&] { setMaskedCorners(showTitle ? Layer::Corners(Layer::Corner::MinXMaxY | Layer::Corner::MaxXMaxY) : Layer::Corners()); });
 
     const std::optional<QString> path = pathOf(card());
@@ -91,35 +89,15 @@ void ImageCardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF
         setBounds(QRectF(0, 0, w, h));
         m_imageLayer->setBorderWidth(0);
     });
-    refreshTitleAndDisc(*m_titleBehaviour, *m_arrowSourceBehaviour, w, h, parentViewContentsScale);
+    refreshTitleAndDisc(titleBehaviour(), arrowSourceBehaviour(), w, h, parentViewContentsScale);
     setZPositionForSelfAndChildren(zPosition());
-}
-
-bool ImageCardLayer::targetDiscContains(const QPointF &pointInPx) const
-{
-    return m_arrowSourceBehaviour->targetDiscContains(pointInPx);
-}
-
-void ImageCardLayer::setZPositionForSelfAndChildren(qreal zPosition)
-{
-    t([&] {
-        setZPosition(zPosition);
-        m_imageLayer->setZPosition(zPosition + ZOffset::picture);
-    });
-    m_titleBehaviour->setZPosition(zPosition);
-    m_arrowSourceBehaviour->setZPosition(zPosition);
-}
-
-std::vector<Handle> ImageCardLayer::handle() const
-{
-    return m_titleBehaviour->handle();
 }
 
 QSizeF ImageCardLayer::minimalSize() const
 {
     const qreal zoom = hostZoom();
     const QImage &picture = m_imageLayer->image();
-    const qreal tH = m_titleBehaviour->titleHeight();
+    const qreal tH = titleBehaviour().titleHeight();
     const qreal pw = picture.width();
     const qreal ph = picture.height();
     const qreal width = ph + tH > 0 ? minimalSide * zoom * pw / (ph + tH) : minimalSide * zoom;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
-#include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Components/IdeaCards/CardTypes/TitledCardLayer.h"
 
 #include <QImage>
 #include <QString>
@@ -15,7 +14,7 @@ class ImageLayer;
 // An image card: a picture from the document's assets under the card's title bar. Its width is the
 // card's (or a forced one); its height follows the picture's aspect ratio plus the title bar. A picture
 // that cannot be had (no file, unreadable, beyond the decoding limits, empty) shows as "Empty".
-class ImageCardLayer : public IdeaComponent
+class ImageCardLayer : public TitledCardLayer
 {
 public:
     // `assets` outlives the layer; none shows every picture as "Empty".
@@ -23,8 +22,6 @@ public:
                    const AssetLocator *assets, const QImage &targetImage);
     ~ImageCardLayer() override;
 
-    TitledCardBehaviour &titleBehaviour() const { return *m_titleBehaviour; }
-    ArrowSourceBehaviour &arrowSourceBehaviour() const { return *m_arrowSourceBehaviour; }
     ImageLayer &imageLayer() const { return *m_imageLayer; }
     // The path of the picture shown, to notice a change.
     const std::optional<QString> &currentImage() const { return m_currentImage; }
@@ -32,9 +29,6 @@ public:
     // Reloads the picture when the card's path changed; only the width of `forceSize` counts.
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
                  const AttributedString *parentString = nullptr) override;
-    bool targetDiscContains(const QPointF &pointInPx) const override;
-    void setZPositionForSelfAndChildren(qreal zPosition) override;
-    std::vector<Handle> handle() const override;
     QSizeF minimalSize() const override;
 
     // The picture of an asset, within the decoding limits; none when it cannot be had.
@@ -43,8 +37,6 @@ public:
 private:
     QImage pictureFor(const std::optional<QString> &path) const;
 
-    std::unique_ptr<TitledCardBehaviour> m_titleBehaviour;
-    std::unique_ptr<ArrowSourceBehaviour> m_arrowSourceBehaviour;
     std::optional<QString> m_currentImage;
     ImageLayer *m_imageLayer = nullptr;
     const AssetLocator *m_assets;

@@ -229,16 +229,10 @@ void TimeLineLayer::setZPositionForSelfAndChildren(qreal zPosition)
 
 void TimeLineLayer::addSnapLinesMoving(bool dynamic, SnapLineSink &container, const std::vector<IdeaComponent *> &) const
 {
-    const IdeaViewProtocol *host = ideaView();
-    if (!host)
+    const std::optional<InternalPlace> place = internalPlace();
+    if (!place)
         return;
-    const qreal zoom = hostZoom();
-    const QRectF inPx = frame();
-    const qreal halfHeight = inPx.height() * 0.5 / zoom;
-    const qreal halfWidth = inPx.width() * 0.5 / zoom;
-    const QPointF centre = draggingPos.value_or(position());
-    const qreal cx = host->pxToInternalXVal(centre.x());
-    const qreal cy = host->pxToInternalYVal(centre.y());
+    const auto [cx, cy, halfWidth, halfHeight] = *place;
     const auto kind = dynamic ? SnapLineSink::Kind::dynamicLine : SnapLineSink::Kind::staticLine;
     for (const qreal y : {cy - halfHeight, cy + halfHeight, cy - halfHeight - 20})
         container.addSnapLine(SnapLineSink::Orientation::horizontal, kind, y);

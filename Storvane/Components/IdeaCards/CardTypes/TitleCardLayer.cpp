@@ -158,11 +158,8 @@ void SimpleAttributedStringLayer::copyState(Layer &copy) const
 
 TitleCardLayer::TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
                                const QImage &targetImage, std::optional<qreal> forceWidth)
-    : IdeaComponent(ideaView, card, parentViewContentsScale, size)
+    : TitledCardLayer(ideaView, card, parentViewContentsScale, size, targetImage, {true, false})
 {
-    m_titleBehaviour =
-        std::make_unique<TitledCardBehaviour>(card, *this, ideaView, true, parentViewContentsScale, false);
-    m_arrowSourceBehaviour = std::make_unique<ArrowSourceBehaviour>(card, *this, ideaView, targetImage);
     if (forceWidth)
         m_forceSize = QSizeF(*forceWidth, forcedHeight);
     const QSizeF shown = m_forceSize.value_or(card ? QSizeF(card->width(), card->height()) : QSizeF());
@@ -171,53 +168,19 @@ TitleCardLayer::TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal par
     title->setNeedsDisplay();
     title->setContentsScale(2 * parentViewContentsScale);
     m_bodyText = static_cast<SimpleAttributedStringLayer *>(addSublayer(std::move(title)));
-    refresh(parentViewContentsScale);
-    setUpCardFrame();
-    setZPositionForSelfAndChildren(card ? card->zPosition() : 0);
-    m_bodyText->setActions(Layer::noActions());
-    // All four corners round by the radius setUpCardFrame() gave.
-    t([&] { setMaskedCorners(Layer::allCorners); });
+    setContent(*m_bodyText, ZOffset::bodyText);
+    finishRuledCard(parentViewContentsScale);
 }
 
 TitleCardLayer::~TitleCardLayer() = default;
 
 void TitleCardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize, const AttributedString *)
 {
-    const QSizeF size = cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds());
-    const qreal w = size.width();
-    const qreal h = size.height();
-    refreshCardBorder(w, h);
-    if (!forceSize)
-        t([&] { setBounds(QRectF(0, 0, w, h)); });
-    refreshTitleAndDisc(*m_titleBehaviour, *m_arrowSourceBehaviour, w, h, parentViewContentsScale);
-    const qreal tH = m_titleBehaviour->titleHeight();
+    const QRectF area = layOutRuledCard(cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds()),
+                                        forceSize.has_value(), margin, parentViewContentsScale);
     t([&] {
-        m_bodyText->setBackgroundColor(QColor(Qt::white));
-        QRectF area(2 * margin, 2 * margin, w - 4 * margin, h - tH - 4 * margin);
-        if (parentViewContentsScale == 1)
-            area = integralRect(area);
         m_bodyText->setFrame(area);
         m_bodyText->setNeedsDisplay();
     });
     setZPositionForSelfAndChildren(zPosition());
-}
-
-bool TitleCardLayer::targetDiscContains(const QPointF &pointInPx) const
-{
-    return m_arrowSourceBehaviour->targetDiscContains(pointInPx);
-}
-
-void TitleCardLayer::setZPositionForSelfAndChildren(qreal zPosition)
-{
-    t([&] {
-        setZPosition(zPosition);
-        m_bodyText->setZPosition(zPosition + ZOffset::bodyText);
-    });
-    m_titleBehaviour->setZPosition(zPosition);
-    m_arrowSourceBehaviour->setZPosition(zPosition);
-}
-
-std::vector<Handle> TitleCardLayer::handle() const
-{
-    return m_titleBehaviour->handle();
 }

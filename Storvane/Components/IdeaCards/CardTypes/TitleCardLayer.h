@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/IdeaCards/CardTypes/CardBehaviours.h"
-#include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Components/IdeaCards/CardTypes/TitledCardLayer.h"
 
 #include "Text/AttributedString.h"
 
@@ -43,7 +42,7 @@ private:
 
 // A title card: the title bar's colour over the card's title on ruled paper. Report pictures force it
 // to 216 × 100.
-class TitleCardLayer : public IdeaComponent
+class TitleCardLayer : public TitledCardLayer
 {
 public:
     static constexpr qreal margin = 5;
@@ -53,20 +52,13 @@ public:
                    const QImage &targetImage, std::optional<qreal> forceWidth = std::nullopt);
     ~TitleCardLayer() override;
 
-    TitledCardBehaviour &titleBehaviour() const { return *m_titleBehaviour; }
-    ArrowSourceBehaviour &arrowSourceBehaviour() const { return *m_arrowSourceBehaviour; }
     SimpleAttributedStringLayer &bodyText() const { return *m_bodyText; }
     std::optional<QSizeF> forceSize() const { return m_forceSize; }
 
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
                  const AttributedString *parentString = nullptr) override;
-    bool targetDiscContains(const QPointF &pointInPx) const override;
-    void setZPositionForSelfAndChildren(qreal zPosition) override;
-    std::vector<Handle> handle() const override;
 
 private:
-    std::unique_ptr<TitledCardBehaviour> m_titleBehaviour;
-    std::unique_ptr<ArrowSourceBehaviour> m_arrowSourceBehaviour;
     SimpleAttributedStringLayer *m_bodyText = nullptr;
     std::optional<QSizeF> m_forceSize;
 };

@@ -118,18 +118,24 @@ QSizeF IdeaComponent::minimalSize() const
     return {minimalSide * zoom, minimalSide * zoom};
 }
 
+std::optional<IdeaComponent::InternalPlace> IdeaComponent::internalPlace() const
+{
+    if (!m_ideaView)
+        return std::nullopt;
+    const qreal zoom = hostZoom();
+    const QRectF inPx = frame();
+    const QPointF centre = draggingPos.value_or(position());
+    return InternalPlace{m_ideaView->pxToInternalXVal(centre.x()), m_ideaView->pxToInternalYVal(centre.y()),
+                         inPx.width() * 0.5 / zoom, inPx.height() * 0.5 / zoom};
+}
+
 void IdeaComponent::addSnapLinesMoving(bool dynamic, SnapLineSink &container,
                                        const std::vector<IdeaComponent *> &) const
 {
-    if (!m_ideaView)
+    const std::optional<InternalPlace> place = internalPlace();
+    if (!place)
         return;
-    const qreal zoom = hostZoom();
-    const QRectF inPx = frame();
-    const qreal halfHeight = inPx.height() * 0.5 / zoom;
-    const qreal halfWidth = inPx.width() * 0.5 / zoom;
-    const QPointF centre = draggingPos.value_or(position());
-    const qreal cx = m_ideaView->pxToInternalXVal(centre.x());
-    const qreal cy = m_ideaView->pxToInternalYVal(centre.y());
+    const auto [cx, cy, halfWidth, halfHeight] = *place;
     const auto kind = dynamic ? SnapLineSink::Kind::dynamicLine : SnapLineSink::Kind::staticLine;
     for (const qreal y : {cy, cy - halfHeight, cy + halfHeight})
         container.addSnapLine(SnapLineSink::Orientation::horizontal, kind, y);

@@ -99,6 +99,17 @@ public:
 
 protected:
     qreal hostZoom() const;
+    // Where the card stands in the host's internal units, for snap lines: its centre (where it is being
+    // dragged to while dragged) and half its width and height.
+    struct InternalPlace
+    {
+        qreal cx = 0;
+        qreal cy = 0;
+        qreal halfWidth = 0;
+        qreal halfHeight = 0;
+    };
+    // None without a host.
+    std::optional<InternalPlace> internalPlace() const;
     // The common frame of text, title and image cards at creation: clear, subtly shadowed, not clipped,
     // rounded by cardCornerRadius.
     void setUpCardFrame();

@@ -47,6 +47,15 @@ ManagedObject *sociogramEditorObject(const SelectedObject &object)
     return managed ? *managed : nullptr;
 }
 
+// The attribute of the selected object itself, as the container watches it.
+InterestingField sociogramEditorField(const QString &attribute)
+{
+    return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
+                                return sociogramEditorObject(object);
+                            },
+                            attribute};
+}
+
 std::optional<qint64> sociogramEditorNumber(const std::optional<QString> &value)
 {
     if (!value)
@@ -314,12 +323,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = [](const QString &attribute) {
-        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
-                                    return sociogramEditorObject(object);
-                                },
-                                attribute};
-    };
+    const auto self = sociogramEditorField;
     sociogramName = new QLineEdit;
     container.add(self(QStringLiteral("name")), sociogramName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
@@ -414,12 +418,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = [](const QString &attribute) {
-        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
-                                    return sociogramEditorObject(object);
-                                },
-                                attribute};
-    };
+    const auto self = sociogramEditorField;
     nodeLabel = new QLineEdit;
     container.add(self(QStringLiteral("label")), nodeLabel, SociogramFields::label(), SociogramFields::labelWriter(),
                   plain, unchanged);
@@ -480,12 +479,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = [](const QString &attribute) {
-        return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
-                                    return sociogramEditorObject(object);
-                                },
-                                attribute};
-    };
+    const auto self = sociogramEditorField;
     relationName = new QLineEdit;
     container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);

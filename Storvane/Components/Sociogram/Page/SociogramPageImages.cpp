@@ -1,5 +1,7 @@
 #include "Components/Sociogram/Page/SociogramPageImages.h"
 
+#include "Kit/ViewExtensions/ViewExtensions.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,23 +25,6 @@ QImage pageImageCanvas()
 QColor pageImageInk(qreal alpha = 0.55)
 {
     return QColor::fromRgbF(0.56f, 0.56f, 0.58f, float(alpha));
-}
-
-void pageImageArrow(QPainter &painter, QPointF from, QPointF to)
-{
-    painter.drawLine(from, to);
-    const QLineF line(to, from);
-    QLineF wing = line;
-    wing.setLength(9);
-    wing.setAngle(line.angle() + 25);
-    QLineF other = line;
-    other.setLength(9);
-    other.setAngle(line.angle() - 25);
-    QPainterPath head(to);
-    head.lineTo(wing.p2());
-    head.lineTo(other.p2());
-    head.closeSubpath();
-    painter.fillPath(head, painter.pen().color());
 }
 
 } // namespace
@@ -71,7 +56,7 @@ QImage noSociogramCharacters()
     // Two people and the arrow between them, faint; the third place is the one to fill.
     painter.drawEllipse(QPointF(55, 55), 22, 22);
     painter.drawEllipse(QPointF(185, 55), 22, 22);
-    pageImageArrow(painter, QPointF(80, 55), QPointF(158, 55));
+    ViewExtensions::drawArrow(painter, QPointF(80, 55), QPointF(158, 55), 9);
     QPen dashed(pageImageInk(0.8), 2.5, Qt::DashLine, Qt::RoundCap);
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);

@@ -186,12 +186,7 @@ void SociogramSplitViewController::addMenus()
     if (!shownWindow || shownWindow == this)
         return;
     MenuManager &menus = MenuManager::shared(this, *shownWindow);
-    menus.add(MenuItemId::menuNewRevision);
-    menus.currentMenuEntry()->checker = [this] { return m_controller->isLastRevision(); };
-    menus.currentMenuEntry()->action = [this] { askForNewRevision(); };
-    menus.add(MenuItemId::menuDeleteRevision);
-    menus.currentMenuEntry()->checker = [this] { return m_controller->revisionDeleteable(); };
-    menus.currentMenuEntry()->action = [this] { askToDeleteRevision(); };
+    RevisionQuestions::addMenuEntries(menus, *this, *m_controller, LocalizedString::WRITE_ALERT_NEW_REVISION_INFO);
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->checker = [this] { return canPrint(); };
     menus.currentMenuEntry()->action = [this] { print(); };
@@ -224,12 +219,3 @@ void SociogramSplitViewController::removeMenus()
             menus->removeEntries(this);
 }
 
-void SociogramSplitViewController::askForNewRevision()
-{
-    RevisionQuestions::askForNew(*this, *m_controller, LocalizedString::WRITE_ALERT_NEW_REVISION_INFO);
-}
-
-void SociogramSplitViewController::askToDeleteRevision()
-{
-    RevisionQuestions::askToDelete(*this, *m_controller);
-}

@@ -66,8 +66,6 @@ protected:
 private:
     void addMenus();
     void removeMenus();
-    void askForNewRevision();
-    void askToDeleteRevision();
 
     EditorController *m_controller;
     PackageManager *m_packageManager;

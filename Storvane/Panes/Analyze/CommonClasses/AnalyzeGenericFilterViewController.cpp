@@ -202,6 +202,15 @@ void AnalyzeGenericFilterViewController::restoreFontSize(const QJsonObject &json
     m_fontSize->setCurrentIndex(known ? int(stored) : filterPanelMiddleFontSize);
 }
 
+std::optional<QJsonObject> AnalyzeGenericFilterViewController::configurationObject(const QByteArray &configuration)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return std::nullopt;
+    return json.object();
+}
+
 FilterObject::Names AnalyzeGenericFilterViewController::sharedFilterValues() const
 {
     FilterObject::Names names;

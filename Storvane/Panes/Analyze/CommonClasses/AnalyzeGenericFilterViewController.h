@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class PackageManager;
 class QAbstractButton;
@@ -95,6 +96,9 @@ public:
     static void restoreControl(QAbstractButton *control, const QJsonObject &json, FilterNames filterName);
     // Selects the stored size index when it is 0, 1 or 2; any other value, or none, selects the middle size.
     void restoreFontSize(const QJsonObject &json);
+    // The stored configuration as the JSON object restore() reads; none for anything else (not JSON, or
+    // JSON that is no object), which then changes nothing.
+    static std::optional<QJsonObject> configurationObject(const QByteArray &configuration);
 
 protected:
     // The shared controls the panel has, as filter values: each check box as a Boolean, the text size as

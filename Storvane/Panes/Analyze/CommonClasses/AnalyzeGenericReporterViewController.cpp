@@ -240,17 +240,24 @@ void AnalyzeGenericReporterViewController::showProgress(std::function<void()> wo
     m_spinner = new ReportSpinner(this);
     m_spinner->hide();
     QPointer<ReportSpinner> spinner(m_spinner);
+    // The work starts two passes later, so that the pass that asked for it ends (and paints) first.
     MainQueue::shared().postAfter(1, [spinner, work = std::move(work)] {
         if (!spinner)
             return;
-        auto *panel = static_cast<AnalyzeGenericReporterViewController *>(spinner->parentWidget());
-        panel->placeSpinner();
-        spinner->show();
-        spinner->raise();
         MainQueue::shared().postAfter(1, [spinner, work] {
             if (spinner)
                 work();
         });
+    });
+    // A report done within the delay shows no spinner at all, rather than a flicker of one. Between the
+    // slices of a long one, and while the renderer prints, the spinner turns until the build ends.
+    QPointer<AnalyzeGenericReporterViewController> self(this);
+    MainQueue::shared().postAfter(progressDelayMilliseconds, [self, spinner] {
+        if (!self || !spinner || self->m_spinner != spinner)
+            return;
+        self->placeSpinner();
+        spinner->show();
+        spinner->raise();
     });
 }
 

@@ -30,9 +30,10 @@ class SVPDFView;
 // writes the PDF to a temporary file and shows it page by page in an SVPDFView inside its scroll area.
 // With nothing to report, or when a build fails, a message covers the scroll area instead.
 //
-// A build runs from the spinner's appearance to the shown PDF or the cover. While it runs, further
-// requests are retried every 20 ms on the main queue (the last one wins once the build is done); while a
-// pane slides in, the build itself waits in 20 ms steps. A build that fails, whose PDF cannot be written
+// A build runs from the request to the shown PDF or the cover; its spinner appears only once the build
+// has run for progressDelayMilliseconds, and stays until it ends. While it runs, further requests are
+// retried every 20 ms on the main queue (the last one wins once the build is done); while a pane slides
+// in, the build itself waits in 20 ms steps. A build that fails, whose PDF cannot be written
 // or opened, or that has not finished after 30 s ends with a message cover and no spinner; the next
 // request builds afresh. Deleted objects among the elements are left out before anything else.
 //
@@ -60,6 +61,8 @@ public:
     };
 
     static constexpr qint64 retryMilliseconds = 20;
+    // How long a build runs before its spinner shows.
+    static constexpr qint64 progressDelayMilliseconds = 500;
     // The longest a slice of a sliced page runs before the event loop gets its turn (a slice does at least
     // one piece of work, so tests set 0 to take the page piece by piece).
     qint64 sliceMilliseconds = 40;
@@ -84,6 +87,7 @@ public:
 
     // A report is being built.
     bool progressShown() const;
+    // The spinner of the build running, if any; hidden until the build has run progressDelayMilliseconds.
     ReportSpinner *progressIndicator() const { return m_spinner; }
     QScrollArea *pdfEnclosingScrollView() const { return m_scrollArea; }
     SVPDFView *pdfView() const { return m_pdfView; }
@@ -148,7 +152,7 @@ Q_SIGNALS:
     // A build ended: the report is shown, or a message covers the panel.
     void buildEnded();
 
-protected:
+public:
     // The chosen elements of one kind, in the order given.
     template<class Element>
     static std::vector<Element *> elementsOf(const Elements &elements)
@@ -160,6 +164,8 @@ protected:
                 found.push_back(one);
         return found;
     }
+
+protected:
     // The report made with the window's revision and page labels as its document, or with none when no
     // window edits the document.
     static std::optional<QString> withReportDocument(

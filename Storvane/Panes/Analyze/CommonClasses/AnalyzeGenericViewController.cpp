@@ -2,6 +2,7 @@
 
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericFilterViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
 #include "Kit/Lists/GenericListViewController.h"
 #include "Kit/Menu/MenuManager.h"
@@ -42,6 +43,16 @@ AnalyzeGenericViewController::AnalyzeGenericViewController(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_splitter);
+}
+
+AnalyzeGenericViewController::AnalyzeGenericViewController(const AnalyzeGroupContext &context, const QString &name,
+                                                           QWidget *parent)
+    : AnalyzeGenericViewController(parent)
+{
+    setObjectName(name);
+    setController(context.controller);
+    setPackageManager(context.packageManager);
+    setPaneDescription(context.paneDescription);
 }
 
 AnalyzeGenericViewController::~AnalyzeGenericViewController()

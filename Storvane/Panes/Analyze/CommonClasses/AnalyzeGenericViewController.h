@@ -18,6 +18,7 @@ class ManagedObject;
 class PackageManager;
 class PaneDescription;
 class QSplitter;
+struct AnalyzeGroupContext;
 
 // One analysis group of the Analyze pane: a split view of the list of things to report on, the report
 // and the filter panel, side by side. The panels are counted from the end of the split view: the last
@@ -43,6 +44,8 @@ public:
     static constexpr int filterWidth = 250;
 
     explicit AnalyzeGenericViewController(QWidget *parent = nullptr);
+    // With the context's references, named by the group's interface name.
+    AnalyzeGenericViewController(const AnalyzeGroupContext &context, const QString &name, QWidget *parent = nullptr);
     ~AnalyzeGenericViewController() override;
 
     // The references every group needs; set before setUp().

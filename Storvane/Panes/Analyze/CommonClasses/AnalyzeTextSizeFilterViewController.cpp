@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 AnalyzeGenericFilterViewController::Controls AnalyzeTextSizeFilterViewController::textSizeControls()
@@ -27,11 +26,10 @@ FilterObject AnalyzeTextSizeFilterViewController::filters() const
 
 void AnalyzeTextSizeFilterViewController::restore(const QByteArray &configuration)
 {
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    const std::optional<QJsonObject> stored = configurationObject(configuration);
+    if (!stored)
         return;
-    const QJsonObject object = json.object();
+    const QJsonObject &object = *stored;
     restoreControl(footnote(), object, FilterNames::footnote);
     if (object.contains(rawValue(FilterNames::fontSize)))
         restoreFontSize(object);

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -102,11 +101,10 @@ FilterObject AnalyzeDiffFilterViewController::filters() const
 
 void AnalyzeDiffFilterViewController::restore(const QByteArray &configuration)
 {
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    const std::optional<QJsonObject> stored = configurationObject(configuration);
+    if (!stored)
         return;
-    const QJsonObject object = json.object();
+    const QJsonObject &object = *stored;
     restoreControl(m_onlyLastRevision, object, FilterNames::onlyLastRevision);
     restoreControl(m_onlyDifferences, object, FilterNames::showOnlyDifferences);
     restoreControl(footnote(), object, FilterNames::footnote);
@@ -178,12 +176,8 @@ AnalyzeDiffReporterViewController::messageText(const Elements &allElements, cons
 }
 
 AnalyzeDiffViewController::AnalyzeDiffViewController(const AnalyzeGroupContext &context, QWidget *parent)
-    : AnalyzeGenericViewController(parent)
+    : AnalyzeGenericViewController(context, QStringLiteral("AnalyzeDiff"), parent)
 {
-    setObjectName(QStringLiteral("AnalyzeDiff"));
-    setController(context.controller);
-    setPackageManager(context.packageManager);
-    setPaneDescription(context.paneDescription);
     auto *list = new RevisionListViewController;
     // The list ticks through the pane's selection, which the group follows.
     SelectionObjects *selection = context.paneDescription ? &context.paneDescription->selectionObjects() : nullptr;

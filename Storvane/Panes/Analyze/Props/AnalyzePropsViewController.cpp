@@ -1,8 +1,5 @@
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 
-#include "Panes/Analyze/Characters/AnalyzeEmptyPictures.h"
-#include "Panes/Analyze/Reporters/ApplicationReportPictures.h"
-
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
@@ -15,16 +12,8 @@
 #include "Model/ContextFactories.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
-#include "Reports/ModelReportController.h"
 #include "Reports/PropsReporter.h"
-#include "Services/DarkMode.h"
 #include "Services/Localization.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRadioButton>
 
 #include <tuple>
 
@@ -107,100 +96,35 @@ QString AnalyzePropsListDelegate::labelValue(Props *element)
     return name.isEmpty() ? QStringLiteral("E1112") : name;
 }
 
-AnalyzePropsFilterViewController::AnalyzePropsFilterViewController(QWidget *parent)
-    : AnalyzeGenericFilterViewController(AnalyzeSceneDetails::elementControls(), parent)
+AnalyzeElementGroupViewController::Kind AnalyzePropsViewController::kind()
 {
-    setObjectName(QStringLiteral("AnalyzePropsFilterViewController"));
-    m_summary = addCheckBox(tr("Summary"));
-    m_chDescription = addCheckBox(tr("Description"));
-    m_webLinks = addCheckBox(tr("Web links"));
-    AnalyzeSceneDetails::startWithPicturesAndScenes(*this);
-}
-
-void AnalyzePropsFilterViewController::adaptTo(bool bookBased)
-{
-    AnalyzeSceneDetails::adaptTo(*this, bookBased);
-}
-
-FilterObject AnalyzePropsFilterViewController::filters() const
-{
-    return FilterObject(FilterObject::Names{
-        {FilterNames::newPageAfterEachElement, newPageAfterEachElement()->isChecked()},
-        {FilterNames::footnote, footnote()->isChecked()},
-        {FilterNames::fontSize, fontSize()->currentIndex()},
-        {FilterNames::showCharacterPictures, characterPicture()->isChecked()},
-        {FilterNames::showMedia, showMedia()->isChecked()},
-        {FilterNames::chDescription, m_chDescription->isChecked()},
-        {FilterNames::showSummary, m_summary->isChecked()},
-        {FilterNames::showWebLinks, m_webLinks->isChecked()},
-        {FilterNames::showScenes, scenes()->isChecked()},
-        {FilterNames::showCards, showCards()->isChecked()},
-        {FilterNames::onlyChapters, onlyChapters()->isChecked()},
-        {FilterNames::maxDetails, maxDetails()->isChecked()},
-        {FilterNames::alsoSections, alsoSections()->isChecked()},
-        {FilterNames::showGray, showGray()->isChecked()},
-    });
-}
-
-void AnalyzePropsFilterViewController::restore(const QByteArray &configuration)
-{
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(configuration, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
-        return;
-    const QJsonObject object = json.object();
-    restoreControl(newPageAfterEachElement(), object, FilterNames::newPageAfterEachElement);
-    restoreControl(showCards(), object, FilterNames::showCards);
-    restoreControl(m_webLinks, object, FilterNames::showWebLinks);
-    restoreControl(scenes(), object, FilterNames::showScenes);
-    restoreControl(m_chDescription, object, FilterNames::chDescription);
-    restoreControl(showMedia(), object, FilterNames::showMedia);
-    restoreControl(m_summary, object, FilterNames::showSummary);
-    restoreControl(characterPicture(), object, FilterNames::showCharacterPictures);
-    restoreControl(footnote(), object, FilterNames::footnote);
-    restoreControl(showGray(), object, FilterNames::showGray);
-    if (AnalyzeSceneDetails::holdsWholeFontSize(object))
-        restoreFontSize(object);
-    AnalyzeSceneDetails::restore(*this, object);
-}
-
-AnalyzePropsReporterViewController::AnalyzePropsReporterViewController(std::unique_ptr<ReportRenderer> renderer,
-                                                                       QWidget *parent)
-    : AnalyzeGenericReporterViewController(std::move(renderer), parent)
-{
-    setObjectName(QStringLiteral("AnalyzePropsReporterViewController"));
-}
-
-std::optional<QString> AnalyzePropsReporterViewController::generateHTML(const Elements &elements,
-                                                                        const FilterObject &filters,
-                                                                        PackageManager *packageManager,
-                                                                        EditorController *controller, bool dark)
-{
-    return withReportDocument(controller, [&](const ReportController *document) {
-        return PropsReporter(this, elementsOf<Props>(elements), filters, m_assets.locator(packageManager), dark,
-                             document, m_assets.pictures(packageManager))
-            .report();
-    });
-}
-
-AnalyzeGenericReporterViewController::Message
-AnalyzePropsReporterViewController::messageText(const Elements &, const Elements &) const
-{
-    return {loc(LocalizedString::ANALYZE_PROPS_LIST_TITLE), loc(LocalizedString::ANALYZE_PROPS_LIST_TEXT),
-            AnalyzeEmptyPictures::picture(AnalyzeEmptyPictures::Kind::props, DarkMode::shared().dark())};
+    using Sources = AnalyzeElementReporterViewController::Sources;
+    return {
+        QStringLiteral("AnalyzeProps"),
+        QStringLiteral("_apvc"),
+        SelectionObjectsKind::organizeProps,
+        {QStringLiteral("AnalyzePropsFilterViewController"),
+         {
+             {QT_TRANSLATE_NOOP("AnalyzeElementFilterViewController", "Summary"), FilterNames::showSummary},
+             {QT_TRANSLATE_NOOP("AnalyzeElementFilterViewController", "Description"), FilterNames::chDescription},
+             {QT_TRANSLATE_NOOP("AnalyzeElementFilterViewController", "Web links"), FilterNames::showWebLinks},
+         }},
+        {QStringLiteral("AnalyzePropsReporterViewController"), LocalizedString::ANALYZE_PROPS_LIST_TITLE,
+         LocalizedString::ANALYZE_PROPS_LIST_TEXT, AnalyzeEmptyPictures::Kind::props,
+         [](const Sources &sources, const ReportController *document, bool dark) {
+             return PropsReporter(sources.view, AnalyzeGenericReporterViewController::elementsOf<Props>(sources.elements),
+                                  sources.filters, sources.locator, dark, document, sources.pictures)
+                 .report();
+         },
+         {}},
+    };
 }
 
 AnalyzePropsViewController::AnalyzePropsViewController(const AnalyzeGroupContext &context, QWidget *parent)
-    : AnalyzeGenericViewController(parent)
+    : AnalyzeElementGroupViewController(context, kind(), parent)
 {
-    setObjectName(QStringLiteral("AnalyzeProps"));
-    setController(context.controller);
-    setPackageManager(context.packageManager);
-    setPaneDescription(context.paneDescription);
     m_list = new PropsListViewController;
-    auto *filter = new AnalyzePropsFilterViewController;
-    filter->adaptTo(context.controller->bookBased());
-    setUp(m_list, new AnalyzePropsReporterViewController(context.renderer()), filter);
+    setUpElements(m_list, context);
 
     auto delegate = std::make_unique<AnalyzePropsListDelegate>(*context.controller, selectionObjects(), this,
                                                                *context.packageManager);
@@ -215,12 +139,4 @@ ManagedObject *AnalyzePropsViewController::firstElement() const
 {
     const std::vector<Props *> props = controller()->allProps();
     return props.empty() ? nullptr : props.front();
-}
-
-void AnalyzePropsViewController::viewDidAppear()
-{
-    selected();
-    AnalyzeGenericViewController::viewDidAppear();
-    // Appearing shows every control of the panel; the book's choice hides some again.
-    static_cast<AnalyzePropsFilterViewController *>(filterViewController())->adaptTo(controller()->bookBased());
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "Kit/Lists/ListViewDelegate.h"
-#include "Panes/Analyze/CommonClasses/AnalyzeGenericFilterViewController.h"
-#include "Panes/Analyze/CommonClasses/AnalyzeGenericReporterViewController.h"
-#include "Panes/Analyze/CommonClasses/AnalyzeGenericViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeElementGroupViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
-#include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 
 #include "Model/Props.h"
 
@@ -48,64 +45,21 @@ public:
     QString labelValue(Props *element) override;
 };
 
-// The options of the props report: the shared controls and summary, description and web links.
-class AnalyzePropsFilterViewController final : public AnalyzeGenericFilterViewController
-{
-    Q_OBJECT
-
-public:
-    explicit AnalyzePropsFilterViewController(QWidget *parent = nullptr);
-
-    QCheckBox *summary() const { return m_summary; }
-    QCheckBox *chDescription() const { return m_chDescription; }
-    QCheckBox *webLinks() const { return m_webLinks; }
-
-    void adaptTo(bool bookBased);
-
-    FilterObject filters() const override;
-    // As the characters panel restores: nothing for a configuration that is not a JSON object, the
-    // current text size without a whole one, one scene detail always chosen.
-    void restore(const QByteArray &configuration) override;
-
-private:
-    QCheckBox *m_summary = nullptr;
-    QCheckBox *m_chDescription = nullptr;
-    QCheckBox *m_webLinks = nullptr;
-};
-
-class AnalyzePropsReporterViewController final : public AnalyzeGenericReporterViewController
-{
-    Q_OBJECT
-
-public:
-    explicit AnalyzePropsReporterViewController(std::unique_ptr<ReportRenderer> renderer = nullptr,
-                                                QWidget *parent = nullptr);
-
-    std::optional<QString> generateHTML(const Elements &elements, const FilterObject &filters,
-                                        PackageManager *packageManager, EditorController *controller,
-                                        bool dark) override;
-    Message messageText(const Elements &allElements, const Elements &selectedElements) const override;
-
-private:
-    AnalyzeElementReportAssets m_assets;
-};
-
 // The props group: the props list, the props report and its options.
-class AnalyzePropsViewController final : public AnalyzeGenericViewController
+class AnalyzePropsViewController final : public AnalyzeElementGroupViewController
 {
     Q_OBJECT
 
 public:
     explicit AnalyzePropsViewController(const AnalyzeGroupContext &context, QWidget *parent = nullptr);
 
+    static Kind kind();
+
     // Owned by the list.
     AnalyzePropsListDelegate *listViewD() const { return m_listDelegate; }
     PropsListViewController *propsList() const { return m_list; }
 
-    QString keyNameForSerialisation() const override { return QStringLiteral("_apvc"); }
-    SelectionObjectsKind selectionObjectsKind() const override { return SelectionObjectsKind::organizeProps; }
     ManagedObject *firstElement() const override;
-    void viewDidAppear() override;
 
 private:
     PropsListViewController *m_list = nullptr;

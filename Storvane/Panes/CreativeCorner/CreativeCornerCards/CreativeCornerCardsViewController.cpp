@@ -142,12 +142,8 @@ void CreativeCornerCardsViewController::implAddToMenuItems()
     if (!shownWindow || shownWindow == this)
         return;
     MenuManager &menus = MenuManager::shared(this, *shownWindow);
-    menus.add(MenuItemId::menuNewRevision);
-    menus.currentMenuEntry()->checker = [this] { return m_controller->isLastRevision(); };
-    menus.currentMenuEntry()->action = [this] { askForNewRevision(); };
-    menus.add(MenuItemId::menuDeleteRevision);
-    menus.currentMenuEntry()->checker = [this] { return m_controller->revisionDeleteable(); };
-    menus.currentMenuEntry()->action = [this] { askToDeleteRevision(); };
+    RevisionQuestions::addMenuEntries(menus, *this, *m_controller,
+                                      LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT);
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
     menus.currentMenuEntry()->action = [this] {

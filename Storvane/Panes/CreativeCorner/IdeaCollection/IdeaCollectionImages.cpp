@@ -1,5 +1,7 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionImages.h"
 
+#include "Kit/ViewExtensions/ViewExtensions.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,22 +81,8 @@ QImage noCollectionCards(Appearance appearance)
     // Two faint cards joined by an arrow, and the dashed place of the first real one.
     ideaImagesCard(painter, QRectF(22, 28, 70, 46), appearance, 0.5);
     ideaImagesCard(painter, QRectF(148, 22, 70, 46), appearance, 0.5);
-    const QPointF from(94, 52);
-    const QPointF to(144, 46);
     painter.setPen(QPen(ideaImagesInk(appearance, 0.5), 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(from, to);
-    const QLineF back(to, from);
-    QLineF wing = back;
-    wing.setLength(8);
-    wing.setAngle(back.angle() + 25);
-    QLineF other = back;
-    other.setLength(8);
-    other.setAngle(back.angle() - 25);
-    QPainterPath head(to);
-    head.lineTo(wing.p2());
-    head.lineTo(other.p2());
-    head.closeSubpath();
-    painter.fillPath(head, ideaImagesInk(appearance, 0.5));
+    ViewExtensions::drawArrow(painter, QPointF(94, 52), QPointF(144, 46), 8);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ideaImagesInk(appearance, 0.9), 2.5, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawRoundedRect(QRectF(80, 92, 80, 54), 5, 5);

@@ -103,6 +103,24 @@ Card *ideaCardFormsCard(const SelectedObject &object)
     return managed ? dynamic_cast<Card *>(*managed) : nullptr;
 }
 
+// The background colour section of a card form.
+std::vector<Row> ideaCardFormsColorRows(QWidget *picker)
+{
+    return {
+        Rows::title(loc(LocalizedString::EDITOR_LABEL_BACKGROUND_COLOR_SECTION)),
+        Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), picker),
+        Rows::sep(),
+    };
+}
+
+std::vector<Row> ideaCardFormsJoined(std::initializer_list<std::vector<Row>> parts)
+{
+    std::vector<Row> rows;
+    for (const std::vector<Row> &part : parts)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
 bool ideaCardFormsFirstHasSubKind(const std::vector<ManagedObject *> &objects, qint64 subKind)
 {
     const Card *card = objects.empty() ? nullptr : dynamic_cast<const Card *>(objects.front());
@@ -195,6 +213,37 @@ void IdeaEditorViewController::addTitleAndSwitch()
         plain, unchanged);
 }
 
+bool IdeaEditorViewController::startCardForm()
+{
+    if (!ideaCardFormsHaveBoard(*this))
+        return false;
+    m_controls = {};
+    m_controls.title = new QLineEdit;
+    m_controls.height = new QLineEdit;
+    m_controls.width = new QLineEdit;
+    m_controls.x = new QLineEdit;
+    m_controls.y = new QLineEdit;
+    return true;
+}
+
+void IdeaEditorViewController::addTitleField()
+{
+    using namespace IdeaEditorFields;
+    aggregatorContainer->add(self(QStringLiteral("title")), m_controls.title, text(QStringLiteral("title")),
+                             textWriter(QStringLiteral("title")), std::make_shared<Validator>(),
+                             std::make_shared<SVFormatter>());
+}
+
+void IdeaEditorViewController::addBackgroundColorField()
+{
+    using namespace IdeaEditorFields;
+    m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
+    aggregatorContainer->add(self(QStringLiteral("titleBackgroundColor")), m_controls.color,
+                             integer(QStringLiteral("titleBackgroundColor")),
+                             integerWriter(QStringLiteral("titleBackgroundColor")), std::make_shared<Validator>(),
+                             std::make_shared<SVFormatter>());
+}
+
 std::vector<Row> IdeaEditorViewController::geometryRows(bool textCard, double minWidth, double maxWidth,
                                                         bool heightEditable)
 {
@@ -226,21 +275,14 @@ std::vector<Row> IdeaEditorViewController::geometryRows(bool textCard, double mi
 
 std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
 {
-    if (!ideaCardFormsHaveBoard(*this))
+    if (!startCardForm())
         return {};
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    m_controls = {};
     m_controls.text = new AttributedPlaceholderedTextView(120);
     m_controls.text->setPlaceholderText(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
-    m_controls.title = new QLineEdit;
-    m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
-    m_controls.height = new QLineEdit;
-    m_controls.width = new QLineEdit;
-    m_controls.x = new QLineEdit;
-    m_controls.y = new QLineEdit;
     const auto firstCard = [this]() -> Card * {
         const std::vector<ManagedObject *> cards = selectedOf(SelectionObjectsKind::ideaCard);
         return cards.empty() ? nullptr : dynamic_cast<Card *>(cards.front());
@@ -281,11 +323,8 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
                           self->previewText(text);
                   });
     const std::vector<Row> geometryBlock = geometryRows(true, 100, 600, true);
-    container.add(self(QStringLiteral("title")), m_controls.title, text(QStringLiteral("title")),
-                  textWriter(QStringLiteral("title")), plain, unchanged);
-    container.add(self(QStringLiteral("titleBackgroundColor")), m_controls.color,
-                  integer(QStringLiteral("titleBackgroundColor")), integerWriter(QStringLiteral("titleBackgroundColor")),
-                  plain, unchanged);
+    addTitleField();
+    addBackgroundColorField();
     addTitleAndSwitch();
     addLinkPopUps();
     container.add(self(QStringLiteral("size")), m_controls.size, integer(QStringLiteral("size")), sizeWriter(), plain,
@@ -299,55 +338,40 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
     container.add(sceneField, m_controls.scene, scene(), sceneWriter(), plain, unchanged)
         .setActionName(QStringLiteral("Change Scene"));
 
-    std::vector<Row> rows = {
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
-        Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
-        Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_TITLE), m_controls.showTitle),
-        Rows::attText(loc(LocalizedString::EDITOR_LABEL_DETAILS), m_controls.text),
-        Rows::sep(),
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
-        Rows::scene(m_controls.scene),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_SIZE), m_controls.size),
-        Rows::sep(),
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_BACKGROUND_COLOR_SECTION)),
-        Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), m_controls.color),
-        Rows::sep(),
-    };
-    rows.insert(rows.end(), geometryBlock.begin(), geometryBlock.end());
-    return rows;
+    return ideaCardFormsJoined({
+        {
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
+            Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
+            Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_TITLE), m_controls.showTitle),
+            Rows::attText(loc(LocalizedString::EDITOR_LABEL_DETAILS), m_controls.text),
+            Rows::sep(),
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
+            Rows::scene(m_controls.scene),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_SIZE), m_controls.size),
+            Rows::sep(),
+        },
+        ideaCardFormsColorRows(m_controls.color),
+        geometryBlock,
+    });
 }
 
 // --- Image card
 
 std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForImage()
 {
-    if (!ideaCardFormsHaveBoard(*this))
+    if (!startCardForm())
         return {};
-    using namespace IdeaEditorFields;
-    AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
-    m_controls = {};
-    m_controls.title = new QLineEdit;
     m_controls.showTitle = new QCheckBox;
     m_controls.image = new FileButton;
-    m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
-    m_controls.height = new QLineEdit;
-    m_controls.width = new QLineEdit;
-    m_controls.x = new QLineEdit;
-    m_controls.y = new QLineEdit;
     addLinkPopUps();
-    container.add(self(QStringLiteral("title")), m_controls.title, text(QStringLiteral("title")),
-                  textWriter(QStringLiteral("title")), plain, unchanged);
+    addTitleField();
     addTitleAndSwitch();
-    container.add(self(QStringLiteral("titleBackgroundColor")), m_controls.color,
-                  integer(QStringLiteral("titleBackgroundColor")), integerWriter(QStringLiteral("titleBackgroundColor")),
-                  plain, unchanged);
+    addBackgroundColorField();
     // Nothing is shown, so every chosen file is written: one copy per card.
-    container.add(
-        self(QStringLiteral("imagePath")), m_controls.image,
+    aggregatorContainer->add(
+        IdeaEditorFields::self(QStringLiteral("imagePath")), m_controls.image,
         [](const SelectedObject &) { return std::optional<QString>(); },
         [self = QPointer<IdeaEditorViewController>(this)](const SelectedObject &object,
                                                           const std::optional<QString> &path) {
@@ -355,46 +379,39 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForImage()
             if (self && card && path)
                 self->replacePicture(*card, *path);
         },
-        plain, unchanged);
+        std::make_shared<Validator>(), std::make_shared<SVFormatter>());
     const std::vector<Row> geometryBlock = geometryRows(false, 450, 10600, false);
-    std::vector<Row> rows = {
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
-        Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
-        Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_TITLE), m_controls.showTitle),
-        Rows::sep(),
-        Rows::file(loc(LocalizedString::EDITOR_LABEL_REPLACE_IMAGE), m_controls.image),
-        Rows::sep(),
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
-        Rows::sep(),
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_BACKGROUND_COLOR_SECTION)),
-        Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), m_controls.color),
-        Rows::sep(),
-    };
-    rows.insert(rows.end(), geometryBlock.begin(), geometryBlock.end());
-    return rows;
+    return ideaCardFormsJoined({
+        {
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
+            Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
+            Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_TITLE), m_controls.showTitle),
+            Rows::sep(),
+            Rows::file(loc(LocalizedString::EDITOR_LABEL_REPLACE_IMAGE), m_controls.image),
+            Rows::sep(),
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
+            Rows::sep(),
+        },
+        ideaCardFormsColorRows(m_controls.color),
+        geometryBlock,
+    });
 }
 
 // --- Timeline
 
 std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForTimeLine()
 {
-    if (!ideaCardFormsHaveBoard(*this))
+    if (!startCardForm())
         return {};
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
     const auto whole = std::make_shared<IntFormatter>();
-    m_controls = {};
     m_controls.firstYear = new QLineEdit;
     m_controls.lastYear = new QLineEdit;
-    m_controls.height = new QLineEdit;
-    m_controls.width = new QLineEdit;
-    m_controls.x = new QLineEdit;
-    m_controls.y = new QLineEdit;
-    m_controls.title = new QLineEdit;
     m_controls.labels = new ManyLines(loc(LocalizedString::EDITOR_LABEL_LABELS));
     m_controls.kind = new QComboBox;
     m_controls.kind->addItem(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_PERCENTAGE), QStringLiteral("0"));
@@ -424,52 +441,38 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForTimeLine()
     const Row::ShowRow ofYears = [](const std::vector<ManagedObject *> &objects) {
         return ideaCardFormsFirstHasSubKind(objects, 3);
     };
-    std::vector<Row> rows = {
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_TIMELINE)),
-        Rows::select(loc(LocalizedString::EDITOR_LABEL_KIND), m_controls.kind),
-        Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
-        Row(RowKind::manyLines, std::nullopt, m_controls.labels, ofLabels),
-        Rows::twoValues(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_YEARS),
-                        loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_FIRST),
-                        loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_LAST), m_controls.firstYear,
-                        m_controls.lastYear, ofYears),
-        Rows::sep(),
-    };
-    rows.insert(rows.end(), geometryBlock.begin(), geometryBlock.end());
-    return rows;
+    return ideaCardFormsJoined({
+        {
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_TIMELINE)),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_KIND), m_controls.kind),
+            Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
+            Row(RowKind::manyLines, std::nullopt, m_controls.labels, ofLabels),
+            Rows::twoValues(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_YEARS),
+                            loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_FIRST),
+                            loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TIMELINE_LAST), m_controls.firstYear,
+                            m_controls.lastYear, ofYears),
+            Rows::sep(),
+        },
+        geometryBlock,
+    });
 }
 
 // --- Title card
 
 std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForTitleCard()
 {
-    if (!ideaCardFormsHaveBoard(*this))
+    if (!startCardForm())
         return {};
-    using namespace IdeaEditorFields;
-    AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
-    m_controls = {};
-    m_controls.height = new QLineEdit;
-    m_controls.width = new QLineEdit;
-    m_controls.title = new QLineEdit;
-    m_controls.x = new QLineEdit;
-    m_controls.y = new QLineEdit;
-    m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
-    container.add(self(QStringLiteral("titleBackgroundColor")), m_controls.color,
-                  integer(QStringLiteral("titleBackgroundColor")), integerWriter(QStringLiteral("titleBackgroundColor")),
-                  plain, unchanged);
+    addBackgroundColorField();
     const std::vector<Row> geometryBlock = geometryRows(false, 100, 600, true);
-    container.add(self(QStringLiteral("title")), m_controls.title, text(QStringLiteral("title")),
-                  textWriter(QStringLiteral("title")), plain, unchanged);
-    std::vector<Row> rows = {
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
-        Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
-        Rows::sep(),
-        Rows::title(loc(LocalizedString::EDITOR_LABEL_BACKGROUND_COLOR_SECTION)),
-        Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), m_controls.color),
-        Rows::sep(),
-    };
-    rows.insert(rows.end(), geometryBlock.begin(), geometryBlock.end());
-    return rows;
+    addTitleField();
+    return ideaCardFormsJoined({
+        {
+            Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
+            Rows::text(loc(LocalizedString::EDITOR_LABEL_TITLE), m_controls.title),
+            Rows::sep(),
+        },
+        ideaCardFormsColorRows(m_controls.color),
+        geometryBlock,
+    });
 }

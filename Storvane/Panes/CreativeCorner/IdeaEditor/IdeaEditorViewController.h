@@ -103,6 +103,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The start of every card form: false without the board (no form then); else the controls cleared
+    // and the title and geometry fields made.
+    bool startCardForm();
+    // The title field, registered with the container.
+    void addTitleField();
+    // The background colour picker, made and registered with the container.
+    void addBackgroundColorField();
     // The card forms' common end: the geometry title and the size and position rows.
     std::vector<Row> geometryRows(bool textCard, double minWidth, double maxWidth, bool heightEditable);
     // The character and prop pop-ups of the revision, registered with the container.

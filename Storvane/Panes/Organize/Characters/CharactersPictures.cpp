@@ -1,6 +1,6 @@
 #include "CharactersPictures.h"
 
-#include "Services/ImageAdapter.h"
+#include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,29 +29,21 @@ void drawnCharacterBust(QPainter &painter, const QRectF &box, const QColor &colo
 
 QImage CharactersPictures::bigCharacter()
 {
-    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(QStringLiteral("IconBigCharacter")))
-        return *shipped;
     // A grey square under the bust, as large as the page's portrait; the oval frame cuts it.
-    const int side = 140;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(200, 200, 204));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawnCharacterBust(painter, QRectF(20, 24, side - 40, side - 40), QColor(120, 120, 126));
-    return image;
+    constexpr int side = 140;
+    return ViewExtensions::shippedOrDrawn(
+        QStringLiteral("IconBigCharacter"), side,
+        [](QPainter &painter) {
+            drawnCharacterBust(painter, QRectF(20, 24, side - 40, side - 40), QColor(120, 120, 126));
+        },
+        QColor(200, 200, 204));
 }
 
 QImage CharactersPictures::noCharacters()
 {
-    if (std::optional<QImage> shipped = ImageAdapter::shippedImage(QStringLiteral("NoCharacters")))
-        return *shipped;
     // Two busts, one behind the other: a cast that is still empty.
-    const int side = 128;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawnCharacterBust(painter, QRectF(34, 4, 90, 90), QColor(140, 140, 140, 100));
-    drawnCharacterBust(painter, QRectF(4, 30, 96, 96), QColor(140, 140, 140, 170));
-    return image;
+    return ViewExtensions::shippedOrDrawn(QStringLiteral("NoCharacters"), 128, [](QPainter &painter) {
+        drawnCharacterBust(painter, QRectF(34, 4, 90, 90), QColor(140, 140, 140, 100));
+        drawnCharacterBust(painter, QRectF(4, 30, 96, 96), QColor(140, 140, 140, 170));
+    });
 }

@@ -109,12 +109,7 @@ void OrganizeCharactersViewController::registerPage()
 void OrganizeCharactersViewController::buildView()
 {
     setObjectName(QStringLiteral("organizeCharacters"));
-    auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    splitView = new QSplitter(Qt::Horizontal, this);
-    splitView->setHandleWidth(1);
-    splitView->setChildrenCollapsible(false);
-    pageLayout->addWidget(splitView);
+    splitView = addSplitView();
 
     // The list column.
     characterList = new CharacterListViewController(splitView);
@@ -131,7 +126,6 @@ void OrganizeCharactersViewController::buildView()
 
     // The form side: the backdrop of the empty state and the scrolling form over it.
     const FormSide side = addFormSide(*splitView, QStringLiteral("characters"));
-    m_formSide = side.formSide;
     containerView = side.container;
     form = side.form;
     QWidget *content = side.content;
@@ -292,13 +286,7 @@ OrganizerCharactersListDelegate *OrganizeCharactersViewController::listDelegate(
 
 Charakter *OrganizeCharactersViewController::charakter() const
 {
-    const SelectedObjects &objects
-        = selectionObjects().objectsFor(SelectionObjectsCategory::select, SelectionObjectsKind::character);
-    if (objects.empty())
-        return nullptr;
-    if (const auto *object = std::get_if<ManagedObject *>(&objects.front()))
-        return dynamic_cast<Charakter *>(*object);
-    return nullptr;
+    return dynamic_cast<Charakter *>(firstSelected(SelectionObjectsKind::character));
 }
 
 void OrganizeCharactersViewController::selected()
@@ -306,18 +294,7 @@ void OrganizeCharactersViewController::selected()
     Charakter *c = charakter();
     factsTableVC->set(c ? c->facts() : nullptr, {});
     attribsTableVC->set(c ? c->attributes() : nullptr, {});
-    form->setVisible(c);
-    containerView->setVisible(!c);
-    layoutFormSide();
-    PlaceholderRequest request;
-    request.explanation = loc(LocalizedString::ORGANIZE_CHARACTERS_NO_CHARACTERS_TEXT);
-    request.cover = containerView;
-    request.root = m_formSide;
-    request.hideIf = !c;
-    request.width = 500;
-    request.bgColor = namedColorPaperColor().current();
-    request.image = CharactersPictures::noCharacters();
-    EmptyState::toggle(request);
+    showForm(c, {loc(LocalizedString::ORGANIZE_CHARACTERS_NO_CHARACTERS_TEXT), 500, CharactersPictures::noCharacters()});
 
     const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Character")); };
     descriptionField->bind(c, QStringLiteral("details"), &pagePackageManager(), notch, false);
@@ -357,18 +334,8 @@ void OrganizeCharactersViewController::showSociograms(Charakter *c)
 
 void OrganizeCharactersViewController::updatePortrait()
 {
-    Charakter *c = charakter();
-    std::vector<Media *> media;
-    if (c) {
-        for (CharakterMedia *each : c->mediaAsArray())
-            media.push_back(each);
-    }
-    if (!media.empty() && !media.front()->path().isEmpty()) {
-        movableImageView->x = media.front()->x();
-        movableImageView->y = media.front()->y();
-        movableImageView->deltaX = 0;
-        movableImageView->deltaY = 0;
-    }
+    const std::vector<Media *> media = mediaOf(charakter());
+    placePicture(*movableImageView, media);
     const QImage shown = picture(pagePackageManager(), media, QStringLiteral("IconBigCharacter"));
     movableImageView->set(shown.isNull() ? CharactersPictures::bigCharacter() : shown);
 }
@@ -396,12 +363,7 @@ void OrganizeCharactersViewController::clicked(Sociogram &sociogram)
 
 std::vector<Media *> OrganizeCharactersViewController::mediaArray()
 {
-    std::vector<Media *> media;
-    if (Charakter *c = charakter()) {
-        for (CharakterMedia *each : c->mediaAsArray())
-            media.push_back(each);
-    }
-    return media;
+    return mediaOf(charakter());
 }
 
 Media *OrganizeCharactersViewController::newMedia(const QString &path, qint64 order)
@@ -414,12 +376,7 @@ Media *OrganizeCharactersViewController::newMedia(const QString &path, qint64 or
 
 QList<Card *> OrganizeCharactersViewController::cards() const
 {
-    QList<Card *> found;
-    if (Charakter *c = charakter()) {
-        for (Card *card : Card::find(*c))
-            found.append(card);
-    }
-    return found;
+    return cardsOf(charakter());
 }
 
 void OrganizeCharactersViewController::revisionChanged()
@@ -519,23 +476,8 @@ void OrganizeCharactersViewController::viewDidAppear()
     StoryBiblePage::viewDidAppear();
     selectionObjects().activate();
     const std::vector<Charakter *> all = controller().allCharacters();
-    if (selectionObjects().selected(SelectionObjectsKind::character).empty() && !all.empty())
-        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
-                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(all.front())), true);
+    selectFirstIfNone(SelectionObjectsKind::character, all.empty() ? nullptr : all.front());
     selected();
     actorStack->setVisible(!controller().bookBased());
     characterList->makeFirstResponder();
-}
-
-void OrganizeCharactersViewController::resizeEvent(QResizeEvent *event)
-{
-    StoryBiblePage::resizeEvent(event);
-    layoutFormSide();
-}
-
-void OrganizeCharactersViewController::layoutFormSide()
-{
-    const QRect whole = m_formSide->rect();
-    containerView->setGeometry(whole);
-    form->setGeometry(whole);
 }

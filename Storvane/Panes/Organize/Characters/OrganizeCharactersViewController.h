@@ -92,18 +92,15 @@ public:
 protected:
     Media *newMedia(const QString &path, qint64 order) override;
     void viewDidAppear() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildView();
     void updatePortrait();
-    void layoutFormSide();
     void showSociograms(Charakter *c);
     // Runs work that renders sociogram pictures; model changes that arrive meanwhile are answered after.
     void rendering(const std::function<void()> &work);
     void reloadArcBeats();
 
-    QWidget *m_formSide = nullptr;
     std::unique_ptr<SociogramPictureStore> m_pictureStore;
     std::unique_ptr<LabViewController> m_nodePictures;
     int m_rendering = 0;

@@ -322,15 +322,8 @@ void OrganizeLocationsViewController::updatePicture()
     Location *shown = location();
     if (!shown)
         return;
-    std::vector<Media *> media;
-    for (LocationMedia *each : shown->mediaAsArray())
-        media.push_back(each);
-    if (!media.empty() && !media.front()->path().isEmpty()) {
-        m_picture->x = media.front()->x();
-        m_picture->y = media.front()->y();
-        m_picture->deltaX = 0;
-        m_picture->deltaY = 0;
-    }
+    const std::vector<Media *> media = mediaOf(shown);
+    placePicture(*m_picture, media);
     // Without a picture of its own the location shows its kind's sign, drawn once for all; the same
     // sign is not drawn on the screen again.
     const QImage stored = media.empty() ? QImage() : picture(pagePackageManager(), media, shown->nameOfImageBig());
@@ -420,20 +413,12 @@ void OrganizeLocationsViewController::revisionChanged()
 
 QList<Card *> OrganizeLocationsViewController::cards() const
 {
-    QList<Card *> found;
-    if (Location *shown = location())
-        for (Card *card : Card::find(*shown))
-            found.append(card);
-    return found;
+    return cardsOf(location());
 }
 
 std::vector<Media *> OrganizeLocationsViewController::mediaArray()
 {
-    std::vector<Media *> media;
-    if (Location *shown = location())
-        for (LocationMedia *each : shown->mediaAsArray())
-            media.push_back(each);
-    return media;
+    return mediaOf(location());
 }
 
 Media *OrganizeLocationsViewController::newMedia(const QString &path, qint64 order)

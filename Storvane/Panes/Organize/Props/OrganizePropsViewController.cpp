@@ -92,12 +92,7 @@ void OrganizePropsViewController::registerPage()
 void OrganizePropsViewController::buildView()
 {
     setObjectName(QStringLiteral("organizeProps"));
-    auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    splitView = new QSplitter(Qt::Horizontal, this);
-    splitView->setHandleWidth(1);
-    splitView->setChildrenCollapsible(false);
-    pageLayout->addWidget(splitView);
+    splitView = addSplitView();
 
     // The list column.
     list = new PropsListViewController(splitView);
@@ -114,7 +109,6 @@ void OrganizePropsViewController::buildView()
 
     // The form side: the backdrop of the empty state and the scrolling form over it.
     const FormSide side = addFormSide(*splitView, QStringLiteral("props"));
-    m_formSide = side.formSide;
     containerView = side.container;
     form = side.form;
     QWidget *content = side.content;
@@ -249,30 +243,13 @@ void OrganizePropsViewController::fillCharacters()
 
 Props *OrganizePropsViewController::props() const
 {
-    const SelectedObjects &objects = selectionObjects().objectsFor(SelectionObjectsCategory::select,
-                                                                    SelectionObjectsKind::organizeProps);
-    if (objects.empty())
-        return nullptr;
-    if (const auto *object = std::get_if<ManagedObject *>(&objects.front()))
-        return dynamic_cast<Props *>(*object);
-    return nullptr;
+    return dynamic_cast<Props *>(firstSelected(SelectionObjectsKind::organizeProps));
 }
 
 void OrganizePropsViewController::selected()
 {
     Props *p = props();
-    form->setVisible(p);
-    containerView->setVisible(!p);
-    layoutFormSide();
-    PlaceholderRequest request;
-    request.explanation = loc(LocalizedString::ORGANIZE_PROPS_NO_PROPS_TEXT);
-    request.cover = containerView;
-    request.root = m_formSide;
-    request.hideIf = !p;
-    request.width = 600;
-    request.bgColor = namedColorPaperColor().current();
-    request.image = PropsPictures::noProps();
-    EmptyState::toggle(request);
+    showForm(p, {loc(LocalizedString::ORGANIZE_PROPS_NO_PROPS_TEXT), 600, PropsPictures::noProps()});
 
     updateImage();
     const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Prop")); };
@@ -320,30 +297,15 @@ void OrganizePropsViewController::focusNameOfNewProp()
 
 void OrganizePropsViewController::updateImage()
 {
-    Props *p = props();
-    std::vector<Media *> media;
-    if (p) {
-        for (PropsMedia *each : p->mediaAsArray())
-            media.push_back(each);
-    }
-    if (!media.empty() && !media.front()->path().isEmpty()) {
-        image->x = media.front()->x();
-        image->y = media.front()->y();
-        image->deltaX = 0;
-        image->deltaY = 0;
-    }
-    QImage shown = picture(pagePackageManager(), media, QStringLiteral("IconBigProps"));
+    const std::vector<Media *> media = mediaOf(props());
+    placePicture(*image, media);
+    const QImage shown = picture(pagePackageManager(), media, QStringLiteral("IconBigProps"));
     image->set(shown.isNull() ? PropsPictures::bigProps() : shown);
 }
 
 std::vector<Media *> OrganizePropsViewController::mediaArray()
 {
-    std::vector<Media *> media;
-    if (Props *p = props()) {
-        for (PropsMedia *each : p->mediaAsArray())
-            media.push_back(each);
-    }
-    return media;
+    return mediaOf(props());
 }
 
 Media *OrganizePropsViewController::newMedia(const QString &path, qint64 order)
@@ -356,12 +318,7 @@ Media *OrganizePropsViewController::newMedia(const QString &path, qint64 order)
 
 QList<Card *> OrganizePropsViewController::cards() const
 {
-    QList<Card *> found;
-    if (Props *p = props()) {
-        for (Card *card : Card::find(*p))
-            found.append(card);
-    }
-    return found;
+    return cardsOf(props());
 }
 
 void OrganizePropsViewController::revisionChanged()
@@ -400,24 +357,9 @@ void OrganizePropsViewController::viewDidAppear()
     linksStack->reload();
     selectionObjects().activate();
     const std::vector<Props *> all = controller().allProps();
-    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && !all.empty())
-        selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
-                                  std::optional<SelectedObject>(static_cast<ManagedObject *>(all.front())), true);
+    selectFirstIfNone(SelectionObjectsKind::organizeProps, all.empty() ? nullptr : all.front());
     selected();
     list->makeFirstResponder();
-}
-
-void OrganizePropsViewController::resizeEvent(QResizeEvent *event)
-{
-    StoryBiblePage::resizeEvent(event);
-    layoutFormSide();
-}
-
-void OrganizePropsViewController::layoutFormSide()
-{
-    const QRect whole = m_formSide->rect();
-    containerView->setGeometry(whole);
-    form->setGeometry(whole);
 }
 
 void OrganizePropsViewController::addScene(QAbstractButton *button)

@@ -87,16 +87,13 @@ public:
 protected:
     Media *newMedia(const QString &path, qint64 order) override;
     void viewDidAppear() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildView();
     void fillCharacters();
     void updateImage();
-    void layoutFormSide();
     void focusNameOfNewProp();
 
-    QWidget *m_formSide = nullptr;
     // The prop the list has just made, whose name takes the focus once the form shows it; only compared.
     Props *m_nameNext = nullptr;
 };

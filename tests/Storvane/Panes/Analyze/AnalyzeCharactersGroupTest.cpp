@@ -3,6 +3,8 @@
 #include "Panes/Analyze/AnalyzeViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 
+#include "Panes/Analyze/CommonClasses/ReportSpinner.h"
+
 #include "Kit/Lists/CharacterListViewController.h"
 #include "Kit/Lists/ListView.h"
 
@@ -59,10 +61,7 @@ struct CharactersStage
 
     ListView<Charakter> &list() const { return *group->characterList()->listView; }
     AnalyzeCharactersListDelegate &delegate() const { return *group->listViewD(); }
-    AnalyzeCharactersFilterViewController &filter() const
-    {
-        return *static_cast<AnalyzeCharactersFilterViewController *>(group->filterViewController());
-    }
+    AnalyzeElementFilterViewController &filter() const { return *group->elementFilter(); }
     std::vector<Charakter *> selected() const
     {
         std::vector<Charakter *> chosen;
@@ -137,6 +136,24 @@ QStringList charactersNames(const std::vector<Charakter *> &characters)
         names << QStringLiteral("%1@%2").arg(charakter->name()).arg(charakter->createdAt().toMSecsSinceEpoch());
     return names;
 }
+
+// Counts every time a report spinner is shown anywhere in the application while it lives.
+class SpinnerShowCounter final : public QObject
+{
+public:
+    SpinnerShowCounter() { qApp->installEventFilter(this); }
+    ~SpinnerShowCounter() override { qApp->removeEventFilter(this); }
+
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ReportSpinner *>(watched))
+            ++shows;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -347,7 +364,7 @@ private Q_SLOTS:
         QFETCH(bool, book);
         CharactersStage stage(templateName);
         QCOMPARE(stage.world.controller().bookBased(), book);
-        AnalyzeCharactersFilterViewController &filter = stage.filter();
+        AnalyzeElementFilterViewController &filter = stage.filter();
         QCOMPARE(filter.onlyChapters()->isHidden(), !book);
         QCOMPARE(filter.alsoSections()->isHidden(), !book);
         QCOMPARE(filter.maxDetails()->isHidden(), !book);
@@ -360,9 +377,9 @@ private Q_SLOTS:
 
     void theFiltersWriteTheSeventeenOptions()
     {
-        AnalyzeCharactersFilterViewController panel;
-        panel.summary()->setChecked(true);
-        panel.facts()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
+        panel.option(FilterNames::showSummary)->setChecked(true);
+        panel.option(FilterNames::facts)->setChecked(true);
         panel.fontSize()->setCurrentIndex(2);
         const FilterObject::Names names = panel.filters().names();
         const QList<FilterNames> expected{
@@ -404,14 +421,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(int, fontBefore);
         QFETCH(QString, expected);
-        AnalyzeCharactersFilterViewController panel;
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
         panel.fontSize()->setCurrentIndex(fontBefore);
         panel.maxDetails()->setChecked(true);
         panel.restore(stored);
         const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         const QString state = QStringList{bit(panel.scenes()->isChecked()), bit(panel.onlyChapters()->isEnabled()),
                                           bit(panel.onlyChapters()->isChecked()), bit(panel.alsoSections()->isChecked()),
-                                          bit(panel.maxDetails()->isChecked()), bit(panel.summary()->isChecked()),
+                                          bit(panel.maxDetails()->isChecked()), bit(panel.option(FilterNames::showSummary)->isChecked()),
                                           QString::number(panel.fontSize()->currentIndex())}
                                   .join(QLatin1Char(' '));
         QCOMPARE(state, expected);
@@ -419,8 +436,8 @@ private Q_SLOTS:
 
     void aConfigurationThatIsNoObjectChangesNothing()
     {
-        AnalyzeCharactersFilterViewController panel;
-        panel.summary()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzeCharactersViewController::kind().filter);
+        panel.option(FilterNames::showSummary)->setChecked(true);
         panel.scenes()->setChecked(true);
         const QByteArray before = *panel.filters().serialize();
         for (const QByteArray &stored : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("\"showSummary\"")}) {
@@ -478,6 +495,53 @@ private Q_SLOTS:
         QVERIFY(!report.panel->progressShown());
     }
 
+    // A report that runs past half a second shows its progress from then until it is done: first
+    // between its slices, then while the renderer prints it.
+    void aLongReportShowsProgressPastHalfASecond()
+    {
+        CharactersStage stage;
+        SlicedReport report(stage, 2000);
+        const qint64 delay = AnalyzeGenericReporterViewController::progressDelayMilliseconds;
+        const qint64 requested = stage.world.queue.nowMs() - 1;
+        ReportSpinner *spinner = report.panel->progressIndicator();
+        QVERIFY(spinner);
+        while (stage.world.queue.nowMs() < requested + delay - 1) {
+            stage.world.queue.advance(1);
+            QVERIFY(!spinner->isVisible());
+        }
+        stage.world.queue.advance(1);
+        QCOMPARE(report.panel->progressIndicator(), spinner);
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(stage.world.jobsStarted(), report.jobs); // still slicing
+        for (int ms = 0; ms < 10000 && stage.world.jobsStarted() == report.jobs; ++ms) {
+            stage.world.queue.advance(1);
+            QVERIFY(spinner->isVisible());
+        }
+        QCOMPARE(stage.world.jobsStarted(), report.jobs + 1);
+        stage.world.queue.advance(100);
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(stage.world.finishAll(), 1);
+        QVERIFY(!report.panel->progressShown());
+        QVERIFY(!spinner->isVisible());
+    }
+
+    // A report done within half a second shows no spinner at any moment, nor once the delay has passed.
+    void aShortReportNeverShowsProgress()
+    {
+        CharactersStage stage;
+        const SpinnerShowCounter counter;
+        SlicedReport report(stage, 3);
+        const qint64 requested = stage.world.queue.nowMs() - 1;
+        report.finishBuilding();
+        QCOMPARE(stage.world.jobsStarted(), report.jobs + 1);
+        stage.world.queue.advance(20);
+        QVERIFY(stage.world.queue.nowMs() < requested + AnalyzeGenericReporterViewController::progressDelayMilliseconds);
+        QCOMPARE(stage.world.finishAll(), 1);
+        QVERIFY(!report.panel->progressShown());
+        stage.world.queue.advance(AnalyzeGenericReporterViewController::progressDelayMilliseconds * 2);
+        QCOMPARE(counter.shows, 0);
+    }
+
     // A change between slices may have taken away what the page already read: the page starts again
     // from the document as it is then, so no earlier state reaches the report.
     void aChangeBetweenSlicesStartsThePageAgain()
@@ -499,7 +563,8 @@ private Q_SLOTS:
 
     void theEmptyMessageIsTheSameWithAndWithoutCharacters()
     {
-        AnalyzeCharacterReportersViewController panel(std::make_unique<FakeReportRenderer>());
+        AnalyzeElementReporterViewController panel(AnalyzeCharactersViewController::kind().report,
+                                                   std::make_unique<FakeReportRenderer>());
         const auto none = panel.messageText({}, {});
         QCOMPARE(none.title, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TITLE));
         QCOMPARE(none.text, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TEXT));

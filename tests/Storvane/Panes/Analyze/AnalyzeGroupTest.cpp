@@ -2,10 +2,8 @@
 
 #include "Panes/Analyze/AnalyzeGroups.h"
 #include "Panes/Analyze/AnalyzeViewController.h"
-#include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGenericViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
-#include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
 #include "Kit/Lists/GenericListViewController.h"
 #include "Kit/Menu/MenuManager.h"

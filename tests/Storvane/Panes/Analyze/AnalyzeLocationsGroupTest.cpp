@@ -70,10 +70,7 @@ struct LocationsStage
 
     LocationOutlineViewController &tree() const { return *dynamic_cast<LocationOutlineViewController *>(group->tree()); }
     OutlineView &outline() const { return *group->tree()->outline(); }
-    AnalyzeLocationsFilterViewController &filter() const
-    {
-        return *static_cast<AnalyzeLocationsFilterViewController *>(group->filterViewController());
-    }
+    AnalyzeElementFilterViewController &filter() const { return *group->elementFilter(); }
     int rowOf(Location *location) const
     {
         for (int row = 0; row < outline().numberOfRows(); ++row)
@@ -247,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(stage.world.jobsStarted(), jobs);
         // A filter change still builds the same selection anew.
         QVERIFY(!stage.lastReport().contains(QStringLiteral("Salt on every rope.")));
-        stage.filter().details()->click();
+        stage.filter().option(FilterNames::details)->click();
         stage.drain();
         QCOMPARE(stage.world.jobsStarted(), jobs + 1);
         QVERIFY(stage.lastReport().contains(QStringLiteral("Salt on every rope.")));
@@ -256,8 +253,8 @@ private Q_SLOTS:
 
     void theLocationFiltersWriteTheirFourteenOptions()
     {
-        AnalyzeLocationsFilterViewController panel;
-        panel.locationArcs()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzeLocationsViewController::kind().filter);
+        panel.option(FilterNames::locationArcs)->setChecked(true);
         panel.fontSize()->setCurrentIndex(2);
         const FilterObject::Names names = panel.filters().names();
         QCOMPARE(names.size(), 14);
@@ -291,17 +288,17 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, expected);
-        AnalyzeLocationsFilterViewController panel;
+        AnalyzeElementFilterViewController panel(AnalyzeLocationsViewController::kind().filter);
         panel.scenes()->setChecked(true);
         panel.maxDetails()->setChecked(true);
-        panel.locationArcs()->setChecked(true);
+        panel.option(FilterNames::locationArcs)->setChecked(true);
         panel.fontSize()->setCurrentIndex(1);
         panel.restore(stored);
         const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         const QString state =
             QStringList{bit(panel.scenes()->isChecked()), bit(panel.onlyChapters()->isEnabled()),
                         bit(panel.onlyChapters()->isChecked()), bit(panel.maxDetails()->isChecked()),
-                        bit(panel.locationArcs()->isChecked()), bit(panel.details()->isChecked()),
+                        bit(panel.option(FilterNames::locationArcs)->isChecked()), bit(panel.option(FilterNames::details)->isChecked()),
                         QString::number(panel.fontSize()->currentIndex())}
                 .join(QLatin1Char(' '));
         QCOMPARE(state, expected);
@@ -309,7 +306,8 @@ private Q_SLOTS:
 
     void theEmptyMessageNamesLocations()
     {
-        AnalyzeLocationsReporterViewController panel(std::make_unique<FakeReportRenderer>());
+        AnalyzeElementReporterViewController panel(AnalyzeLocationsViewController::kind().report,
+                                                     std::make_unique<FakeReportRenderer>());
         const auto message = panel.messageText({}, {});
         QCOMPARE(message.title, loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TITLE));
         QCOMPARE(message.text, loc(LocalizedString::ANALYZE_LOCATIONS_EMPTY_TEXT));

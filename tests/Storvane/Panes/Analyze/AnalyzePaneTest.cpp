@@ -3,10 +3,9 @@
 #include "Panes/Analyze/AnalyzeGroups.h"
 #include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/Analyze/AnalyzeViewController.h"
-#include "Panes/Analyze/Cast/AnalyzeCastViewController.h"
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeDocumentViewController.h"
 #include "Panes/Analyze/CommonClasses/EmptyViewController.h"
-#include "Panes/Analyze/Scenes/AnalyzeScenesViewController.h"
 
 #include "../../Kit/Panes/PaneTestSupport.h"
 
@@ -136,7 +135,8 @@ private Q_SLOTS:
         screen.viewWillAppear();
         clickAnalyzeTab(screen, 4);
         QWidget *cast = screen.currentGroup();
-        QVERIFY(qobject_cast<AnalyzeCastViewController *>(cast));
+        QVERIFY(qobject_cast<AnalyzeDocumentViewController *>(cast));
+        QCOMPARE(cast->objectName(), QStringLiteral("AnalyzeCast"));
         world.queue.advance(5);
         const int jobs = world.jobsStarted();
         QVERIFY(jobs > 0);
@@ -196,7 +196,8 @@ private Q_SLOTS:
             QCOMPARE(item->itemImage.size(), 2);
         screen.viewWillAppear();
         clickAnalyzeTab(screen, 5);
-        QVERIFY(qobject_cast<AnalyzeScenesViewController *>(screen.currentGroup()));
+        QVERIFY(qobject_cast<AnalyzeDocumentViewController *>(screen.currentGroup()));
+        QCOMPARE(screen.currentGroup()->objectName(), QStringLiteral("AnalyzeScenes"));
         screen.viewWillDisappear();
     }
 

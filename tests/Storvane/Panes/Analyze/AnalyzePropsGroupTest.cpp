@@ -57,10 +57,7 @@ struct PropsStage
     }
 
     ListView<Props> &list() const { return *group->propsList()->listView; }
-    AnalyzePropsFilterViewController &filter() const
-    {
-        return *static_cast<AnalyzePropsFilterViewController *>(group->filterViewController());
-    }
+    AnalyzeElementFilterViewController &filter() const { return *group->elementFilter(); }
     Props *props(const std::optional<QString> &name, qint64 createdMs)
     {
         Props *made = newProps(*world.package().objectContext(), &world.controller().revision(), QStringLiteral("x"));
@@ -161,8 +158,8 @@ private Q_SLOTS:
 
     void thePropsFiltersWriteTheirFourteenOptions()
     {
-        AnalyzePropsFilterViewController panel;
-        panel.webLinks()->setChecked(true);
+        AnalyzeElementFilterViewController panel(AnalyzePropsViewController::kind().filter);
+        panel.option(FilterNames::showWebLinks)->setChecked(true);
         panel.fontSize()->setCurrentIndex(0);
         const FilterObject::Names names = panel.filters().names();
         const QList<FilterNames> expected{
@@ -192,17 +189,17 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, expected);
-        AnalyzePropsFilterViewController panel;
+        AnalyzeElementFilterViewController panel(AnalyzePropsViewController::kind().filter);
         panel.scenes()->setChecked(true);
         panel.maxDetails()->setChecked(true);
-        panel.webLinks()->setChecked(true);
+        panel.option(FilterNames::showWebLinks)->setChecked(true);
         panel.fontSize()->setCurrentIndex(1);
         panel.restore(stored);
         const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         const QString state =
             QStringList{bit(panel.scenes()->isChecked()), bit(panel.onlyChapters()->isEnabled()),
                         bit(panel.onlyChapters()->isChecked()), bit(panel.maxDetails()->isChecked()),
-                        bit(panel.webLinks()->isChecked()), QString::number(panel.fontSize()->currentIndex())}
+                        bit(panel.option(FilterNames::showWebLinks)->isChecked()), QString::number(panel.fontSize()->currentIndex())}
                 .join(QLatin1Char(' '));
         QCOMPARE(state, expected);
     }
@@ -270,7 +267,8 @@ private Q_SLOTS:
 
     void theEmptyMessageNamesProps()
     {
-        AnalyzePropsReporterViewController panel(std::make_unique<FakeReportRenderer>());
+        AnalyzeElementReporterViewController panel(AnalyzePropsViewController::kind().report,
+                                                   std::make_unique<FakeReportRenderer>());
         const auto message = panel.messageText({}, {});
         QCOMPARE(message.title, loc(LocalizedString::ANALYZE_PROPS_LIST_TITLE));
         QCOMPARE(message.text, loc(LocalizedString::ANALYZE_PROPS_LIST_TEXT));

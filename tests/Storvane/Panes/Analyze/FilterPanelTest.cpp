@@ -175,9 +175,9 @@ private Q_SLOTS:
     void elementPanelsStartWithPicturesAndScenes()
     {
         std::vector<std::unique_ptr<AnalyzeGenericFilterViewController>> panels;
-        panels.push_back(std::make_unique<AnalyzeCharactersFilterViewController>());
-        panels.push_back(std::make_unique<AnalyzeLocationsFilterViewController>());
-        panels.push_back(std::make_unique<AnalyzePropsFilterViewController>());
+        for (const auto &kind : {AnalyzeCharactersViewController::kind(), AnalyzeLocationsViewController::kind(),
+                                 AnalyzePropsViewController::kind()})
+            panels.push_back(std::make_unique<AnalyzeElementFilterViewController>(kind.filter));
         for (const auto &panel : panels) {
             const QByteArray name = panel->objectName().toUtf8();
             const FilterObject first = panel->filters();

@@ -182,8 +182,8 @@ private Q_SLOTS:
         panel.resize(760, 500);
         panel.show();
         panel.generateReport({}, {element}, {}, true, false);
-        document.queue().advance(2);
-        QVERIFY(panel.progressIndicator());
+        document.queue().advance(AnalyzeGenericReporterViewController::progressDelayMilliseconds);
+        QVERIFY(panel.progressIndicator() && panel.progressIndicator()->isVisible());
         const QRect spinner = panel.progressIndicator()->geometry();
         QCOMPARE(spinner.size(), QSize(50, 50));
         QCOMPARE(spinner.center().x(), panel.width() / 2 - 1);

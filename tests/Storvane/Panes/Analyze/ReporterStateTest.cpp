@@ -87,17 +87,23 @@ private Q_SLOTS:
         ReporterStage stage;
         stage.panel->generateReport(stage.elements, {stage.elements[0]}, {}, true, false);
         QVERIFY(stage.panel->progressShown());
-        QVERIFY(!stage.renderer->running); // the page waits for the spinner's two steps
+        QVERIFY(!stage.renderer->running); // the page waits for two passes of the queue
         stage.document.queue().advance(1);
         ReportSpinner *spinner = stage.panel->progressIndicator();
-        QVERIFY(spinner && spinner->isVisible());
-        QCOMPARE(spinner->geometry(), QRect(700 / 2 - 25, 500 / 2 - 50, 50, 50));
-        QVERIFY(spinner->isAnimating());
+        QVERIFY(spinner && !spinner->isVisible());
         QVERIFY(!stage.renderer->running);
         stage.document.queue().advance(1);
         QVERIFY(stage.renderer->running);
         QCOMPARE(stage.panel->htmlCalls, (QStringList{QStringLiteral("light"), QStringLiteral("light")}));
         QCOMPARE(stage.renderer->running->html, QStringLiteral("<html><body><p>1 elements, footnote 0</p></body></html>"));
+        // The spinner waits for the build to have run half a second.
+        stage.document.queue().advance(AnalyzeGenericReporterViewController::progressDelayMilliseconds - 3);
+        QCOMPARE(stage.panel->progressIndicator(), spinner);
+        QVERIFY(!spinner->isVisible());
+        stage.document.queue().advance(1);
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(spinner->geometry(), QRect(700 / 2 - 25, 500 / 2 - 50, 50, 50));
+        QVERIFY(spinner->isAnimating());
 
         QVERIFY(stage.renderer->finish(pdfOfPages(3)));
         QVERIFY(!stage.panel->progressShown());
