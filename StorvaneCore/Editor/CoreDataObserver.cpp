@@ -187,7 +187,18 @@ void CoreDataObserver::dontAllowRepeatedNames()
         return;
     Root *root = controller().revision().root();
     Revision *revision = root ? root->revision() : nullptr;
-    if (!revision)
+    if (!revision || m_filter.interestingCharakters.empty())
+        return;
+    // A change that holds nothing but the last check's own renames (as the change after a repair of the
+    // whole cast at open does) leaves every name as unique as that check made it. Checked again, every
+    // revision the renames reached would read its whole cast once more.
+    const std::unordered_map<const Charakter *, QString> renamed = std::exchange(m_renamedUnique, {});
+    const bool onlyOwnRenames = std::all_of(
+        m_filter.interestingCharakters.begin(), m_filter.interestingCharakters.end(), [&renamed](Charakter *charakter) {
+            const auto found = renamed.find(charakter);
+            return found != renamed.end() && !charakter->removedFromContext() && charakter->name() == found->second;
+        });
+    if (onlyOwnRenames)
         return;
     // The names of each revision's cast, read once per revision from the name column alone: a revision
     // not shown whose characters the open's repair renamed keeps the rest of its cast unread.
@@ -224,6 +235,7 @@ void CoreDataObserver::dontAllowRepeatedNames()
         if (unique == name)
             continue;
         charakter->setName(unique);
+        m_renamedUnique[charakter] = unique;
         if (listed)
             cast.removeOne(name);
         cast << comparableName(*charakter);
