@@ -72,6 +72,8 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("TMPDIR"), home.path());
         environment.insert(QStringLiteral("STORVANE_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setStandardErrorFile(QProcess::nullDevice());
