@@ -40,6 +40,11 @@ Result<WebModule *, Failure> loadWebModule()
 
 Result<WebModule *, Failure> loadWebModule(const QStringList &folders)
 {
+    // Loaded into an application that did not share its OpenGL contexts from its start, the engine ends
+    // the process with its first page.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        return Failure(QCoreApplication::translate("WebModule", "Web pages cannot be shown: the program did not "
+                                                                "prepare the web engine when it started."));
     for (const QString &folder : folders) {
         const QString path = QDir(folder).filePath(moduleFileName);
         if (!QFileInfo::exists(path))

@@ -100,7 +100,9 @@ Q_DECLARE_INTERFACE(WebModule, StorvaneWebModule_iid)
 // The module, loaded on the first call (later calls answer at once; it is never unloaded: the engine
 // cannot be stopped and started again in one process). It is looked for beside the program and beside
 // the libraries the program was built with, which are the same folder once installed and differ only for
-// the build's own tests. An error with a message for the user when it is missing or cannot be loaded.
+// the build's own tests. An error with a message for the user when it is missing or cannot be loaded,
+// and when the application did not share its OpenGL contexts before it was made (WebEngineStartup), which
+// the engine needs.
 Result<WebModule *, Failure> loadWebModule();
 // The same, looking in the folders given, in their order.
 Result<WebModule *, Failure> loadWebModule(const QStringList &folders);

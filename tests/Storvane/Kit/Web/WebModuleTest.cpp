@@ -2,6 +2,7 @@
 
 #include "support/QtTestRegistry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,24 @@ private Q_SLOTS:
         QVERIFY2(loaded.error().message().contains(QStringLiteral("could not be loaded")),
                  qPrintable(loaded.error().message()));
         QVERIFY2(loaded.error().message().contains(path), qPrintable(loaded.error().message()));
+    }
+
+    // Without contexts shared from the application's start the engine would end the process with its
+    // first page: the module is not loaded, and the error says why, before any folder is looked at.
+    void anApplicationThatDidNotPrepareTheEngineGetsAnError()
+    {
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        // Qt warns of each change of the attribute once the application exists.
+        const char *late = "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.";
+        QTest::ignoreMessage(QtWarningMsg, late);
+        QTest::ignoreMessage(QtWarningMsg, late);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+        QTemporaryDir empty;
+        const Result<WebModule *, Failure> loaded = loadWebModule({empty.path()});
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+        QVERIFY(!loaded.ok());
+        QVERIFY2(loaded.error().message().contains(QStringLiteral("did not prepare the web engine")),
+                 qPrintable(loaded.error().message()));
     }
 };
 
