@@ -4,7 +4,7 @@
 #include "Shell/Document/DocumentController.h"
 #include "Shell/Document/InstanceHandOver.h"
 #include "Shell/Document/Launch.h"
-#include "WebView/WebEngineStartup.h"
+#include "Kit/Web/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -59,7 +59,7 @@ SVWebView::SVWebView(const QRectF &frame, const QString &frameName, const QStrin
 
 SVWebView::SVWebView(Wiring wiring, const QRectF &frame, const QString &frameName, const QString &groupName,
                      QObject *parent)
-    : QObject(parent), m_wiring(wiring), m_frame(frame), m_frameName(frameName), m_groupName(groupName)
+    : ReportWebPage(parent), m_wiring(wiring), m_frame(frame), m_frameName(frameName), m_groupName(groupName)
 {
     m_filter = new ReportRequestFilter(this);
     // A profile made without a storage name is off the record: nothing of it reaches the disk.

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "Kit/Web/WebModule.h"
+
 #include "Foundation/Result.h"
 
-#include <QByteArray>
-#include <QObject>
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
-class QPageLayout;
-class QPainter;
 class QTemporaryDir;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -19,15 +16,15 @@ class QWebEngineProfile;
 class ReportRequestFilter;
 
 // An offscreen web page for one report, made per report generation: it loads the report's HTML and
-// prints it to PDF, with a footer that its owner draws at the foot of every printed page. It has no
-// window. Main thread only.
+// prints it to PDF, with a footer that its owner draws at the foot of every printed page (ReportWebPage
+// describes the closures). It has no window. Main thread only.
 //
 // Report pages carry document text, so the page runs no JavaScript and reads nothing but local files
 // below three folders: the view's own temporary folder (which holds the page), the report-picture cache
 // and the document's assets (setAssetsFolders). Everything else is refused (see ReportRequestFilter).
 // The view has its own off-the-record profile without an HTTP cache, so a picture replaced under the
 // same name shows on the next load.
-class SVWebView : public QObject
+class SVWebView : public ReportWebPage
 {
     Q_OBJECT
 
@@ -42,37 +39,23 @@ public:
     // loop, or once the engine has finished a print that is running: it cannot lose a page it prints.
     ~SVWebView() override;
 
-    // Called once per finished load (the page's frames do not count apart).
-    std::function<void()> didLoad = [] {};
-    // The height in points kept free for the footer at the foot of every printed page, asked once as a
-    // print starts; 0 (or less) prints no footer.
-    std::function<float()> footerHeight = [] { return 0.0f; };
-    // Draws the footer of page `pageNumber` (1 for the first) into `rect`. The painter works in points of
-    // the page, origin top left; `rect` spans the page between the side margins, directly above the
-    // bottom margin, footerHeight() high. Called once per printed page.
-    std::function<void(QPainter &painter, const QRectF &rect, int pageNumber)> drawFooter =
-        [](QPainter &, const QRectF &, int) {};
-    // Called when a load fails, with a message for the user.
-    std::function<void(const Failure &failure)> didFail = [](const Failure &) {};
-
     QRectF frame() const { return m_frame; }
     QString frameName() const { return m_frameName; }
     QString groupName() const { return m_groupName; }
 
     // The folder of the open document's assets, whose files the page may show; none by default.
-    void setAssetsFolders(const QStringList &folders);
+    void setAssetsFolders(const QStringList &folders) override;
 
     // Writes the HTML (UTF-8) into the view's temporary folder and loads it from there: the folder is the
     // base of relative URLs, and a page of any size loads (the engine refuses HTML strings over 2 MB).
     // An error, and nothing loaded, when the file cannot be written. A load still running is replaced.
-    Result<void, Failure> loadHTMLString(const QString &html);
+    Result<void, Failure> loadHTMLString(const QString &html) override;
 
-    using PrintCompletion = std::function<void(Result<QByteArray, Failure>)>;
     // Prints the loaded page to PDF on pages of the layout. With a footer, the bottom margin grows by
     // footerHeight() and drawFooter draws each page's footer into the space won; the printed text stays
     // text. `completion` gets the PDF, or an error with a message when printing fails (also when the
     // view goes away first, or while another print of this view is running).
-    void printToPdf(const QPageLayout &layout, PrintCompletion completion);
+    void printToPdf(const QPageLayout &layout, PrintCompletion completion) override;
 
 Q_SIGNALS:
     // Every finished load, for both kinds of view; `ok` is false for a failed one.

@@ -39,6 +39,7 @@
 #include "ObjectStore/Predicate.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <memory>
@@ -187,20 +188,49 @@ void CoreDataObserver::dontAllowRepeatedNames()
         return;
     Root *root = controller().revision().root();
     Revision *revision = root ? root->revision() : nullptr;
-    if (!revision)
+    if (!revision || m_filter.interestingCharakters.empty())
+        return;
+    // A change that holds nothing but the last check's own renames (as the change after a repair of the
+    // whole cast at open does) leaves every name as unique as that check made it. Checked again, every
+    // revision the renames reached would read its whole cast once more.
+    const std::unordered_map<const Charakter *, QString> renamed = std::exchange(m_renamedUnique, {});
+    const bool onlyOwnRenames = std::all_of(
+        m_filter.interestingCharakters.begin(), m_filter.interestingCharakters.end(), [&renamed](Charakter *charakter) {
+            const auto found = renamed.find(charakter);
+            return found != renamed.end() && !charakter->removedFromContext() && charakter->name() == found->second;
+        });
+    if (onlyOwnRenames)
         return;
     // The names of each revision's cast, read once per revision from the name column alone: a revision
-    // not shown whose characters the open's repair renamed keeps the rest of its cast unread.
+    // not shown whose characters the open's repair renamed keeps the rest of its cast unread. The names
+    // are counted as well: a name that only its own character holds passes without a look at the others,
+    // and a repeated one is numbered against the cast as read, its own name among them (the numbering
+    // only looks for the highest number after the name, which the own name, equal to it, never adds).
+    struct Cast
+    {
+        NamesInUse names{QStringList()};
+        QHash<QString, int> counts;
+        void add(const QString &name)
+        {
+            names.names.append(name);
+            ++counts[name];
+        }
+        void remove(const QString &name)
+        {
+            if (names.names.removeOne(name) && --counts[name] == 0)
+                counts.remove(name);
+        }
+    };
     ObjectContext *context = controller().objectContext();
-    std::unordered_map<const Revision *, QStringList> castNames;
-    const auto namesOf = [context, &castNames](const Revision &own) -> QStringList & {
-        auto [found, added] = castNames.try_emplace(&own);
+    std::unordered_map<const Revision *, Cast> casts;
+    const auto castOf = [context, &casts](const Revision &own) -> Cast & {
+        auto [found, added] = casts.try_emplace(&own);
         if (added && context) {
             TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
             request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
-            QStringList &names = found->second;
-            context->fetchValues(request, QStringLiteral("name"), [&names](const QVariant &value) {
-                names << comparableName(value.toString());
+            Cast &cast = found->second;
+            context->fetchValues(request, QStringLiteral("name"), [&cast](const QVariant &value) {
+                cast.add(comparableName(value.toString()));
                 return false;
             });
         }
@@ -215,18 +245,29 @@ void CoreDataObserver::dontAllowRepeatedNames()
         Revision *own = charakter->revision() ? charakter->revision() : revision;
         // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
         const QString name = comparableName(*charakter);
-        // The check takes the names in any order: the cast is not sorted by name for it. The cast's
-        // names hold the character's own once when it belongs to the revision.
-        QStringList &cast = namesOf(*own);
-        QStringList others = cast;
-        const bool listed = charakter->revision() == own && others.removeOne(name);
-        const QString unique = disallowRepeated(name, NamesInUse(others));
+        // The cast's names hold the character's own once when it belongs to the revision.
+        Cast &cast = castOf(*own);
+        const bool listed = charakter->revision() == own && cast.counts.contains(name);
+        // The name as it is kept when no other character holds it.
+        const QString kept = disallowRepeated(name, NamesInUse(QStringList()));
+        QString unique = kept;
+        if (kept != name) {
+            QStringList others;
+            for (const std::optional<QString> &other : cast.names.names)
+                others << other.value_or(QString());
+            if (listed)
+                others.removeOne(name);
+            unique = disallowRepeated(name, NamesInUse(others));
+        } else if (cast.counts.value(name) > (listed ? 1 : 0)) {
+            unique = disallowRepeated(name, cast.names);
+        }
         if (unique == name)
             continue;
         charakter->setName(unique);
+        m_renamedUnique[charakter] = unique;
         if (listed)
-            cast.removeOne(name);
-        cast << comparableName(*charakter);
+            cast.remove(name);
+        cast.add(comparableName(*charakter));
     }
 }
 

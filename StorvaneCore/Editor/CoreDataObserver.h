@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ChunkUndoManager;
@@ -82,6 +83,9 @@ private:
     ChangeFilter m_filter;
     std::vector<Page *> m_orderedPages;
     MainQueue::TaskId m_tocTask = 0;
+    // The characters the last check of repeated names renamed, with the names it gave them: each was
+    // unique in its revision's cast then. A change of those alone, to those names, needs no new check.
+    std::unordered_map<const Charakter *, QString> m_renamedUnique;
 };
 
 // Debugging aids for an object context's change notification, written to the log file.

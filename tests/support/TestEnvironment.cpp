@@ -51,6 +51,9 @@ void prepareBeforeApplication(Home home)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // Qt WebEngine comes with the first report a test shows (the application's web module, loaded then)
+    // and needs OpenGL contexts shared from the application's start, as the program's main sets them.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     auto &dir = temporaryHome();
     const QString parent = home == Home::inMemory ? temporaryHomeParent() : QDir::tempPath();

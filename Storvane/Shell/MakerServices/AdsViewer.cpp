@@ -2,6 +2,8 @@
 
 #include "Shell/MakerServices/MakerStrings.h"
 
+#include "Kit/Web/WebModule.h"
+
 #include "Services/Log.h"
 
 #include "Foundation/UserDefaults.h"
@@ -14,104 +16,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineView>
 
 namespace {
 
 const QString adsTable = QStringLiteral("CQAds");
 constexpr int adsMargin = 10;
 
-// A page the campaign's page asks for as a new window (a link with a target, a script's window.open after
-// a click): it is never shown; the first address it is sent to goes where a clicked link goes.
-class AdsWindowCatcher final : public QWebEnginePage
-{
-public:
-    AdsWindowCatcher(QWebEngineProfile *profile, std::function<void(const QUrl &)> clicked, QObject *parent)
-        : QWebEnginePage(profile, parent), m_clicked(std::move(clicked))
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        if (!m_caught) {
-            m_caught = true;
-            m_clicked(url);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void(const QUrl &)> m_clicked;
-    bool m_caught = false;
-};
-
-// The campaign's page: a clicked link leaves for the browser, the page's own loads stay here as long as they
-// are web addresses, and the page chooses no files.
-class AdsPage final : public QWebEnginePage
-{
-public:
-    AdsPage(QWebEngineProfile *profile, std::function<void(const QUrl &)> clicked, std::function<void()> loading,
-            QObject *parent)
-        : QWebEnginePage(profile, parent), m_clicked(std::move(clicked)), m_loading(std::move(loading))
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (type == NavigationTypeLinkClicked) {
-            m_clicked(url);
-            return false;
-        }
-        if (!AdsRequestFilter::allows(url))
-            return false;
-        // Only the main frame's loads report their end; a frame's own would leave the spinner turning.
-        if (isMainFrame)
-            m_loading();
-        return true;
-    }
-
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        return new AdsWindowCatcher(profile(), m_clicked, this);
-    }
-
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
-
-private:
-    std::function<void(const QUrl &)> m_clicked;
-    std::function<void()> m_loading;
-};
-
 } // namespace
-
-// AdsRequestFilter ------------------------------------------------------------------------------------------
-
-AdsRequestFilter::AdsRequestFilter(QObject *parent) : QWebEngineUrlRequestInterceptor(parent) {}
-
-bool AdsRequestFilter::allows(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
-
-void AdsRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
-{
-    if (allows(info.requestUrl()))
-        return;
-    info.block(true);
-    logw(DebugRealm::important, QStringLiteral("Campaign page: refused to load %1")
-                                    .arg(info.requestUrl().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
-}
 
 // AdsViewer --------------------------------------------------------------------------------------------------
 
@@ -126,47 +37,20 @@ AdsViewer::AdsViewer(const AdsCampaign &campaign, Options options, QWidget *pare
     setWindowTitle(m_campaign.campaignTitle);
     setMinimumSize(600, 300);
 
-    m_filter = new AdsRequestFilter(this);
-    // A profile made without a storage name is off the record: no cookie, cache or history reaches the disk.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setUrlRequestInterceptor(m_filter);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
-
-    auto *page = new AdsPage(
-        m_profile, [this](const QUrl &url) { openClicked(url); },
-        [this] { m_spinner->show(); }, this);
-    QWebEngineSettings *settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
-    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    connect(page, &QWebEnginePage::featurePermissionRequested, page,
-            [page](const QUrl &origin, QWebEnginePage::Feature feature) {
-                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-            });
-    connect(page, &QWebEnginePage::fullScreenRequested, page,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    // A page that fails to load leaves the spinner turning: the window stays, and so does the sign that
-    // nothing arrived.
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok)
-            m_spinner->hide();
-    });
-
-    m_page = page;
-    m_view = new QWebEngineView(this);
-    m_view->setPage(page);
+    const Result<WebModule *, Failure> module = loadWebModule();
+    if (module.ok()) {
+        m_view = module.value()->makeCampaignPage(this);
+        connect(m_view, &CampaignWebPage::linkClicked, this, [this](const QUrl &url) { openClicked(url); });
+        connect(m_view, &CampaignWebPage::loadStarted, this, [this] { m_spinner->show(); });
+        // A page that fails to load leaves the spinner turning: the window stays, and so does the sign that
+        // nothing arrived.
+        connect(m_view, &CampaignWebPage::loadFinished, this, [this](bool ok) {
+            if (ok)
+                m_spinner->hide();
+        });
+    } else {
+        logw(DebugRealm::important, QStringLiteral("Campaign window: %1").arg(module.error().message()));
+    }
 
     m_open = new QPushButton(text(QStringLiteral("_CQAds_OpenButtonTitle")), this);
     m_open->setDefault(true);
@@ -192,16 +76,7 @@ AdsViewer::AdsViewer(const AdsCampaign &campaign, Options options, QWidget *pare
     layOutBand();
 }
 
-AdsViewer::~AdsViewer()
-{
-    // The page, its profile and its request filter go together, in that order (a profile must outlive its
-    // pages, a filter its profile), and only once the engine has returned from whatever it is doing.
-    auto *remains = new QObject;
-    m_page->setParent(remains);
-    m_profile->setParent(remains);
-    m_filter->setParent(remains);
-    remains->deleteLater();
-}
+AdsViewer::~AdsViewer() = default;
 
 QString AdsViewer::text(const QString &key) const
 {
@@ -212,7 +87,8 @@ void AdsViewer::layOutBand()
 {
     const int w = width();
     const int h = height();
-    m_view->setGeometry(0, 0, w, h - bandHeight);
+    if (m_view)
+        m_view->setGeometry(0, 0, w, h - bandHeight);
     // The band's frames are measured from the window's foot, as its controls keep their distance to it.
     const auto fromFoot = [h](int x, int yUp, QSize size) { return QRect(QPoint(x, h - yUp - size.height()), size); };
     const QSize openSize(m_open->sizeHint().width() + 12, m_open->sizeHint().height());
@@ -234,6 +110,10 @@ void AdsViewer::resizeEvent(QResizeEvent *event)
 
 void AdsViewer::display()
 {
+    if (!m_view) {
+        deleteLater();
+        return;
+    }
     m_neverShowAgain->setVisible(!m_campaign.neverShowOverridden);
     setWindowTitle(m_campaign.campaignTitle);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -244,13 +124,12 @@ void AdsViewer::display()
     raise();
     activateWindow();
     m_windowIsVisible = true;
-    if (AdsRequestFilter::allows(m_campaign.displayURL))
-        m_view->load(m_campaign.displayURL);
+    m_view->load(m_campaign.displayURL);
 }
 
 bool AdsViewer::openClicked(const QUrl &url)
 {
-    if (!AdsRequestFilter::allows(url)) {
+    if (!CampaignWebPage::allows(url)) {
         logw(DebugRealm::important, QStringLiteral("Campaign page: did not open %1").arg(url.scheme()));
         return false;
     }

@@ -3,32 +3,15 @@
 #include "Shell/MakerServices/Ads.h"
 
 #include <QLocale>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWidget>
 
 #include <functional>
 
+class CampaignWebPage;
 class QCheckBox;
 class QProgressBar;
 class QPushButton;
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineView;
 class UserDefaults;
-
-// What a campaign page may load: http and https addresses with a host, nothing else (no files, no other
-// schemes). The page comes from the maker's server, not from the user, so it gets the web and no more.
-// Any thread, as the engine asks.
-class AdsRequestFilter final : public QWebEngineUrlRequestInterceptor
-{
-    Q_OBJECT
-
-public:
-    explicit AdsRequestFilter(QObject *parent = nullptr);
-
-    static bool allows(const QUrl &url);
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
-};
 
 // The campaign window: the campaign's page above a band with "No Thanks", the opt-out box, a spinner
 // while the page loads, and "Open" (Return), which hands the promoted page to the user's browser. Content
@@ -36,7 +19,9 @@ public:
 // profile, with JavaScript but no plug-ins, file access, downloads, permissions or windows of its own; a
 // link the user clicks is not followed here but opened in the browser, when it is a web address. Closing
 // the window in any way discards the campaign for good; "No Thanks" with the box ticked also opts out of
-// every later campaign that does not override it. The window deletes itself when closed. Main thread.
+// every later campaign that does not override it. The window deletes itself when closed. The page comes
+// from the web module (loadWebModule); without it the window logs why and is never shown, and the
+// campaign stays for a later launch. Main thread.
 class AdsViewer final : public QWidget
 {
     Q_OBJECT
@@ -63,7 +48,8 @@ public:
     void noThankYou();
 
     const AdsCampaign &campaign() const { return m_campaign; }
-    QWebEngineView *webView() const { return m_view; }
+    // The campaign's page; null when the web module could not be loaded.
+    CampaignWebPage *webView() const { return m_view; }
     QPushButton *openButton() const { return m_open; }
     QPushButton *noThanksButton() const { return m_noThanks; }
     QCheckBox *neverShowAgainBox() const { return m_neverShowAgain; }
@@ -83,10 +69,7 @@ private:
     AdsCampaign m_campaign;
     Options m_options;
     bool m_windowIsVisible = false;
-    AdsRequestFilter *m_filter = nullptr;
-    QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
-    QWebEngineView *m_view = nullptr;
+    CampaignWebPage *m_view = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_noThanks = nullptr;
     QCheckBox *m_neverShowAgain = nullptr;

@@ -130,6 +130,41 @@ TEST_F(MainObserverTest, repeatedCharacterNamesGetNumbers)
     EXPECT_EQ(renamed->name(), QStringLiteral("ZED 4"));
 }
 
+// Characters named in one change are checked against each other as well as against the rest of the cast
+// (the open's repair renames many at once): one of two that repeat a name is numbered, a third stays.
+TEST_F(MainObserverTest, repeatsAmongTheCharactersOfOneChangeGetNumbers)
+{
+    EditorController &controller = open(pagesSpec(1));
+    Revision *revision = &controller.revision();
+    Charakter *kept = Charakter::create(revision);
+    kept->setName(QStringLiteral("ZED"));
+    settle();
+    std::vector<Charakter *> made;
+    for (const QString &name : {QStringLiteral("Mara"), QStringLiteral("MARA"), QStringLiteral("Cleo"), QStringLiteral("zed")}) {
+        made.push_back(Charakter::create(revision));
+        made.back()->setName(name);
+    }
+    settle();
+    QStringList names;
+    for (const Charakter *charakter : made)
+        names << charakter->name();
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Cleo"), QStringLiteral("MARA"), QStringLiteral("MARA 2"),
+                                  QStringLiteral("ZED 2")}));
+    EXPECT_EQ(kept->name(), QStringLiteral("ZED"));
+
+    // The change that the numbering itself made passes; a later repeat is numbered again, also when it
+    // renames a character the numbering renamed.
+    Charakter *later = Charakter::create(revision);
+    later->setName(QStringLiteral("mara"));
+    settle();
+    EXPECT_EQ(later->name(), QStringLiteral("MARA 3"));
+    Charakter *numbered = made[0]->name() == QStringLiteral("MARA 2") ? made[0] : made[1];
+    numbered->setName(QStringLiteral("Cleo"));
+    settle();
+    EXPECT_EQ(numbered->name(), QStringLiteral("CLEO 2"));
+}
+
 // Regression: the open's repair upper-cased the cast of every revision, and each character of an older
 // revision, compared with the shown revision's copy of itself, became "NAME 2".
 TEST_F(MainObserverTest, aNameRepeatsOnlyWithinItsOwnRevision)

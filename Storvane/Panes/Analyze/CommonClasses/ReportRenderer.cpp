@@ -1,6 +1,6 @@
 #include "Panes/Analyze/CommonClasses/ReportRenderer.h"
 
-#include "WebView/SVWebView.h"
+#include "Kit/Web/WebModule.h"
 
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
@@ -34,18 +34,26 @@ void WebReportRenderer::render(const QString &html, const QPageLayout &layout, c
     // Otherwise the view is kept: a new view brings a new engine profile, which costs more than the load.
     if (m_view && m_printing && *m_printing)
         m_view.release()->deleteLater();
-    if (!m_view)
-        m_view = std::make_unique<SVWebView>();
-    auto printing = std::make_shared<bool>(false);
-    m_printing = printing;
-    SVWebView *view = m_view.get();
-    view->setAssetsFolders(m_assetFolders);
     auto finish = [current, done](Result<QByteArray, Failure> result) {
         if (!*current)
             return;
         *current = false;
         done(std::move(result));
     };
+    if (!m_view) {
+        // The web engine is loaded with the first report, not at the application's start.
+        const Result<WebModule *, Failure> module = loadWebModule();
+        if (!module.ok()) {
+            const Failure failure = module.error();
+            MainQueue::shared().post([finish, failure] { finish(failure); });
+            return;
+        }
+        m_view = module.value()->makeReportPage();
+    }
+    auto printing = std::make_shared<bool>(false);
+    m_printing = printing;
+    ReportWebPage *view = m_view.get();
+    view->setAssetsFolders(m_assetFolders);
     if (footer.shown) {
         const float height = footer.height;
         view->footerHeight = [height] { return height; };

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class SVWebView;
+class ReportWebPage;
 
 // What a report panel asks of the engine that turns a report's HTML into PDF: load the page, print it on
 // the layout's pages, with or without the page-number footer. The panel holds one renderer for its life;
@@ -39,7 +39,8 @@ public:
     virtual void setAssetFolders(const QStringList &) { }
 };
 
-// The renderer of the application: an offscreen SVWebView, kept from report to report (a new one only
+// The renderer of the application: an offscreen page of the web module (loaded with the first report,
+// whose answer is the module's error when it cannot be), kept from report to report (a new one only
 // when the last is still busy printing a dropped report), its load followed by a print to PDF. A kept
 // view keeps its engine profile and renderer process: a new one costs more than the load itself. The
 // footer reads "Page 3" (localized), starting at the horizontal middle of the footer, on its lower edge.
@@ -54,10 +55,10 @@ public:
     void setAssetFolders(const QStringList &folders) override { m_assetFolders = folders; }
 
     // The view of the running or last report; null before the first.
-    SVWebView *renderingWebView() const { return m_view.get(); }
+    ReportWebPage *renderingWebView() const { return m_view.get(); }
 
 private:
-    std::unique_ptr<SVWebView> m_view;
+    std::unique_ptr<ReportWebPage> m_view;
     QStringList m_assetFolders;
     std::shared_ptr<bool> m_current; // true while the running job may still report
     std::shared_ptr<bool> m_printing; // true while m_view prints (for a job running or dropped)

@@ -691,10 +691,13 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
             tree->commitGroupedChanges();
         }
     }
-    for (ManagedObject *object : info.updated()) {
-        if (auto *charakter = dynamic_cast<Charakter *>(object))
-            tree->changed(charakter);
-    }
+    // The rows that name characters are drawn again once for all the characters a change renamed (the
+    // open's repair renames them in every revision at once), not once for each.
+    const std::vector<ManagedObject *> &updated = info.updated();
+    const auto charakter = std::find_if(updated.begin(), updated.end(),
+                                        [](ManagedObject *object) { return dynamic_cast<Charakter *>(object); });
+    if (charakter != updated.end())
+        tree->changed(static_cast<Charakter *>(*charakter));
     // The caret's move into a new paragraph reaches the outline before the change that made the
     // paragraph: its row exists only now, so the caret's row is chosen again.
     BaseItem *caretItem = controller->startItem();

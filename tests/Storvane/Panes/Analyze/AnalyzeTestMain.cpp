@@ -2,7 +2,7 @@
 #include "support/QtTestShard.h"
 #include "support/TestEnvironment.h"
 
-#include "WebView/WebEngineStartup.h"
+#include "Kit/Web/WebEngineStartup.h"
 
 #include <QApplication>
 

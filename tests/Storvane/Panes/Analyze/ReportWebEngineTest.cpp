@@ -5,7 +5,7 @@
 #include "Panes/Analyze/CommonClasses/Tempinator.h"
 
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
-#include "WebView/SVWebView.h"
+#include "Kit/Web/WebModule.h"
 
 #include "StorvaneCore/support/TestDocument.h"
 #include "support/QtTestRegistry.h"
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(runUntil(document.queue(), [&] { return answers.size() == 1; }));
         QVERIFY2(answers.first().startsWith(QStringLiteral("first:")) && answers.first().contains(QStringLiteral("Harbour lights")),
                  qPrintable(answers.join(u'|')));
-        SVWebView *view = renderer.renderingWebView();
+        ReportWebPage *view = renderer.renderingWebView();
         QVERIFY(view);
 
         // Replaced while it loads: only the second is answered, by the same view.

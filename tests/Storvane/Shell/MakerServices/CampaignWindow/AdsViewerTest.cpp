@@ -3,6 +3,7 @@
 #include "Foundation/UserDefaults.h"
 
 #include "Kit/ScreenGrab.h"
+#include "Kit/Web/WebModule.h"
 
 #include "support/LocalHttpServer.h"
 #include "support/QtTestRegistry.h"
@@ -14,8 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -59,7 +58,9 @@ struct CampaignWindowWorld
     // Shows the window and waits until its page has loaded.
     bool displayAndLoad()
     {
-        QSignalSpy loaded(viewer->webView()->page(), &QWebEnginePage::loadFinished);
+        if (!viewer->webView())
+            return false; // the web module was not found beside the program or its libraries
+        QSignalSpy loaded(viewer->webView(), &CampaignWebPage::loadFinished);
         viewer->display();
         return loaded.wait(20000) && loaded.first().value(0).toBool();
     }
@@ -192,8 +193,11 @@ private Q_SLOTS:
         QVERIFY(world.displayAndLoad());
         QVERIFY(QTest::qWaitForWindowExposed(world.viewer.data()));
         const QUrl shown = world.viewer->webView()->url();
+        // The engine's drawing surface, at the end of the page's focus proxies.
         QWidget *surface = world.viewer->webView()->focusProxy();
         QVERIFY(surface);
+        while (surface->focusProxy())
+            surface = surface->focusProxy();
         QTest::qWait(300);
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
         if (opened)
@@ -240,7 +244,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        QCOMPARE(AdsRequestFilter::allows(QUrl(url)), allowed);
+        QCOMPARE(CampaignWebPage::allows(QUrl(url)), allowed);
     }
 
     void theTextsFollowTheLanguage()

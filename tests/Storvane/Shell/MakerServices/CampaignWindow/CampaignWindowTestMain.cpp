@@ -1,7 +1,7 @@
 #include "support/QtTestRegistry.h"
 #include "support/TestEnvironment.h"
 
-#include "WebView/WebEngineStartup.h"
+#include "Kit/Web/WebEngineStartup.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "WebView/WebEngineStartup.h"
+#include "Kit/Web/WebEngineStartup.h"
 
 #include "Services/Log.h"
 
