@@ -7,14 +7,12 @@
 #include "Panes/Analyze/Log/AnalyzeDiffViewController.h"
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 
-#include <map>
 #include <utility>
 
-namespace {
-
-std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
+AnalyzeGroups AnalyzeGroups::standard()
 {
-    static std::map<QString, AnalyzeGroups::Factory> factories{
+    AnalyzeGroups groups;
+    groups.m_factories = {
         {QStringLiteral("AnalyzeCast"),
          [](const AnalyzeGroupContext &context) {
              return new AnalyzeDocumentViewController(context, AnalyzeDocumentViewController::cast());
@@ -32,34 +30,23 @@ std::map<QString, AnalyzeGroups::Factory> &analyzeGroupFactories()
         {QStringLiteral("AnalyzeLocations"),
          [](const AnalyzeGroupContext &context) { return new AnalyzeLocationsViewController(context); }},
     };
-    return factories;
+    return groups;
 }
 
-} // namespace
-
-namespace AnalyzeGroups {
-
-Factory add(const QString &name, Factory factory)
+void AnalyzeGroups::set(const QString &name, Factory factory)
 {
-    return std::exchange(analyzeGroupFactories()[name], std::move(factory));
+    m_factories[name] = std::move(factory);
 }
 
-void remove(const QString &name)
+bool AnalyzeGroups::contains(const QString &name) const
 {
-    analyzeGroupFactories().erase(name);
+    return m_factories.contains(name);
 }
 
-bool contains(const QString &name)
+QWidget *AnalyzeGroups::make(const QString &name, const AnalyzeGroupContext &context) const
 {
-    return analyzeGroupFactories().contains(name);
-}
-
-QWidget *make(const QString &name, const AnalyzeGroupContext &context)
-{
-    const auto found = analyzeGroupFactories().find(name);
-    if (found == analyzeGroupFactories().end() || !found->second)
+    const auto found = m_factories.find(name);
+    if (found == m_factories.end() || !found->second)
         return new EmptyViewController;
     return found->second(context);
 }
-
-} // namespace AnalyzeGroups

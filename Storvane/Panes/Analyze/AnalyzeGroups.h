@@ -5,25 +5,30 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 
-// The groups of the Analyze pane by their interface names ("AnalyzeCharacters", "AnalyzeLocations",
-// "AnalyzeProps", "AnalyzeDiff", "AnalyzeCast", "AnalyzeScenes"), in place of loading them by name. Every
-// group but the locations one is registered from the start; a name without a group gives an empty panel.
-// Main thread only.
-namespace AnalyzeGroups {
+// The groups of an Analyze screen by their interface names ("AnalyzeCharacters", "AnalyzeLocations",
+// "AnalyzeProps", "AnalyzeDiff", "AnalyzeCast", "AnalyzeScenes"), in place of loading them by name. Each
+// screen holds its own table, so a test that puts a group of its own in one place changes no other
+// screen. A name without a group gives an empty panel. Main thread only.
+class AnalyzeGroups
+{
+public:
+    // Makes the group's screen; the caller owns it. A group that is an AnalyzeGenericViewController must
+    // come out set up (its references given, setUp() called).
+    using Factory = std::function<QWidget *(const AnalyzeGroupContext &context)>;
 
-// Makes the group's screen; the caller owns it. A group that is an AnalyzeGenericViewController must
-// come out set up (its references given, setUp() called).
-using Factory = std::function<QWidget *(const AnalyzeGroupContext &context)>;
+    // The pane's own six groups.
+    static AnalyzeGroups standard();
 
-// Replaces an earlier factory of that name and answers it (empty when there was none), so a caller
-// that swaps a group for a while can put the earlier one back.
-Factory add(const QString &name, Factory factory);
-void remove(const QString &name);
-bool contains(const QString &name);
-// The group registered under the name, or an EmptyViewController.
-QWidget *make(const QString &name, const AnalyzeGroupContext &context);
+    // Replaces the factory of that name (an empty factory makes the name give an empty panel).
+    void set(const QString &name, Factory factory);
+    bool contains(const QString &name) const;
+    // The group registered under the name, or an EmptyViewController.
+    QWidget *make(const QString &name, const AnalyzeGroupContext &context) const;
 
-} // namespace AnalyzeGroups
+private:
+    std::map<QString, Factory> m_factories;
+};

@@ -56,10 +56,11 @@ const std::vector<AnalyzeViewController::Tab> &AnalyzeViewController::tabs()
 
 AnalyzeViewController::AnalyzeViewController(PaneDescription &description,
                                              std::function<std::unique_ptr<ReportRenderer>()> makeRenderer,
-                                             QWidget *parent)
+                                             QWidget *parent, AnalyzeGroups groups)
     : QWidget(parent)
     , m_description(description)
     , m_makeRenderer(std::move(makeRenderer))
+    , m_groups(std::move(groups))
     , m_toolbar(new SimpleToolbar(this))
     , m_mainView(new QWidget(this))
 {
@@ -131,7 +132,7 @@ void AnalyzeViewController::setViewController(const QString &name)
 
     AnalyzeGroupContext context{&m_description.editorController(), &m_description.packageManager(), &m_description,
                                 m_makeRenderer};
-    QWidget *group = AnalyzeGroups::make(name, context);
+    QWidget *group = m_groups.make(name, context);
     auto *generic = qobject_cast<AnalyzeGenericViewController *>(group);
     if (generic)
         generic->viewWillAppear();

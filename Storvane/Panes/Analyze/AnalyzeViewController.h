@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panes/Analyze/AnalyzeGroups.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
 #include "Services/LocalizedString.h"
@@ -36,10 +37,10 @@ public:
     static const QString selectedTabKey; // "analyzeViewController"
 
     // The description must outlive the screen; `makeRenderer` (none: the web renderer) feeds the groups'
-    // report panels.
+    // report panels; `groups` makes the tabs' groups.
     explicit AnalyzeViewController(PaneDescription &description,
                                    std::function<std::unique_ptr<ReportRenderer>()> makeRenderer = {},
-                                   QWidget *parent = nullptr);
+                                   QWidget *parent = nullptr, AnalyzeGroups groups = AnalyzeGroups::standard());
     ~AnalyzeViewController() override;
 
     SimpleToolbar *simpleToolbar() const { return m_toolbar; }
@@ -68,6 +69,7 @@ private:
 
     PaneDescription &m_description;
     std::function<std::unique_ptr<ReportRenderer>()> m_makeRenderer;
+    AnalyzeGroups m_groups;
     SimpleToolbar *m_toolbar = nullptr;
     QWidget *m_mainView = nullptr;
     bool m_ignoreClick = false;

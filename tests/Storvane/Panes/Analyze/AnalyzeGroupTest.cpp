@@ -85,15 +85,17 @@ struct GroupStage
 {
     explicit GroupStage(bool withList = true, int pages = 3, bool offerFirst = true)
         : world(QStringLiteral("Screenplay"), pages)
-        , swap(QStringLiteral("AnalyzeCharacters"), [this, withList, offerFirst](const AnalyzeGroupContext &context) {
+    {
+        AnalyzeGroups groups = AnalyzeGroups::standard();
+        groups.set(QStringLiteral("AnalyzeCharacters"), [this, withList, offerFirst](const AnalyzeGroupContext &context) {
             auto *made = new CharacterTestGroup(context, withList);
             made->offerFirst = offerFirst;
             group = made;
             return made;
-        })
-    {
+        });
         world.window().resize(1100, 700);
-        screen = new AnalyzeViewController(world.description(), world.fakeRenderers(), &world.window());
+        screen = new AnalyzeViewController(world.description(), world.fakeRenderers(), &world.window(),
+                                           std::move(groups));
         screen->resize(1100, 700);
         world.window().show();
     }
@@ -115,25 +117,7 @@ struct GroupStage
         return stored ? stored->toData() : std::nullopt;
     }
 
-    struct Swap
-    {
-        Swap(QString name, AnalyzeGroups::Factory factory) : name(std::move(name))
-        {
-            earlier = AnalyzeGroups::add(this->name, std::move(factory));
-        }
-        ~Swap()
-        {
-            if (earlier)
-                AnalyzeGroups::add(name, std::move(earlier));
-            else
-                AnalyzeGroups::remove(name);
-        }
-        QString name;
-        AnalyzeGroups::Factory earlier;
-    };
-
     AnalyzeWorld world;
-    Swap swap;
     bool filters_defaultFootnote = false; // as the panel loads
     CharacterTestGroup *group = nullptr;
     AnalyzeViewController *screen = nullptr;

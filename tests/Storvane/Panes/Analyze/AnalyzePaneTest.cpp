@@ -41,27 +41,6 @@ public:
     QStringList sections;
 };
 
-// Puts a group factory back as it was when the test ends.
-class AnalyzeGroupSwap
-{
-public:
-    AnalyzeGroupSwap(QString name, AnalyzeGroups::Factory factory) : m_name(std::move(name))
-    {
-        m_earlier = AnalyzeGroups::add(m_name, std::move(factory));
-    }
-    ~AnalyzeGroupSwap()
-    {
-        if (m_earlier)
-            AnalyzeGroups::add(m_name, std::move(m_earlier));
-        else
-            AnalyzeGroups::remove(m_name);
-    }
-
-private:
-    QString m_name;
-    AnalyzeGroups::Factory m_earlier;
-};
-
 } // namespace
 
 class AnalyzePaneTest : public QObject
@@ -159,12 +138,13 @@ private Q_SLOTS:
         AnalyzeWorld world(QStringLiteral("Screenplay"), 0);
         AnalyzeViewController *shown = nullptr;
         bool refusedInside = false;
-        const AnalyzeGroupSwap swap(QStringLiteral("AnalyzeLocations"), [&](const AnalyzeGroupContext &) {
+        AnalyzeGroups groups = AnalyzeGroups::standard();
+        groups.set(QStringLiteral("AnalyzeLocations"), [&](const AnalyzeGroupContext &) {
             refusedInside = shown->ignoreClick() && !shown->simpleToolbar()->switchAllowed();
             clickAnalyzeTab(*shown, 2);
             return new EmptyViewController;
         });
-        AnalyzeViewController screen(world.description(), world.fakeRenderers());
+        AnalyzeViewController screen(world.description(), world.fakeRenderers(), nullptr, std::move(groups));
         shown = &screen;
         screen.viewWillAppear();
         clickAnalyzeTab(screen, 1);
