@@ -95,7 +95,7 @@ void BM_IdeaBoardTreeLayout(benchmark::State &state)
     board.show();
     board.select(SelectionObjectsKind::ideaCard, {root});
     for (auto _ : state)
-        board.view.arrange(100);
+        board.view.arrange(IdeaArrangement::treeUp);
     std::size_t inTree = 0;
     for (const auto &[parent, kids] : board.view.children())
         inTree += kids.size();

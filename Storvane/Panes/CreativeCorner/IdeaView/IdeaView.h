@@ -4,6 +4,7 @@
 #include "Components/IdeaCards/Misc/IdeaViewProtocol.h"
 #include "Kit/Layers/InfiniteView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArrangement.h"
 
 #include <QColor>
 #include <functional>
@@ -65,8 +66,6 @@ public:
     static constexpr qreal maximumRestoredZoom = 2;
     // An arrow is hit by a click closer than this, in board pixels.
     static constexpr qreal arrowHitDistance = 2.5;
-    static constexpr qreal treeGap = 20;
-    static constexpr float cascadeStep = 50;
     static constexpr qreal boardZ = -2;
     // Where the provisional arrow of a relate gesture stacks: above every card.
     static constexpr qreal temporaryArrowZ = 1000000;
@@ -155,12 +154,35 @@ public:
 
     // --- Arrange
 
-    // 1 lines keeping the aspect ratio, 2 a grid, 3 a cascade (these keep the selection's mass centre),
-    // 100 to 103 a tree growing up, right, down or left from a root card; any other style only re-places
-    // the layers. The layers glide to the new places.
-    void arrange(int style);
-    // The roots of earlier tree layouts, oldest first; the owner adds the parent of new child cards.
-    std::vector<Card *> lastRootCards;
+    // What an arrangement of the selection reads on the main thread: the cards it moves and their
+    // frames, and for a tree its structure (the root first). No cards: the arrangement moves nothing.
+    struct ArrangementPlan
+    {
+        IdeaArrangement arrangement = IdeaArrangement::lines;
+        std::vector<Card *> cards;
+        std::vector<CardFrame> frames;
+        std::vector<std::vector<std::size_t>> children;
+    };
+    // None without a selected card or an orderer: then the board does nothing at all. The lines and the
+    // grid need two cards, the cascade and the tree one.
+    std::optional<ArrangementPlan> planArrangement(IdeaArrangement arrangement) const;
+    // Writes the frames of an answer computed for the plan to its cards (those that changed), raises
+    // the cascade's cards in its order, and for a tree keeps its structure, selects its cards (no time
+    // lines) and remembers its root; then the layers glide to the new places. The plan's cards must
+    // still be on the board.
+    void applyArrangement(const ArrangementPlan &plan, const IdeaBoardArrangement::Result &result);
+    // Plans, computes and applies at once. The lines, the grid and the cascade keep the mass centre of
+    // the cards they arrange; the tree grows from the single selected card, else from the latest
+    // earlier root that is selected, else from the loneliest selected card.
+    void arrange(IdeaArrangement arrangement);
+    // Every card layer glides to its card's place.
+    void glideCardViewsToTheirPlaces();
+    // The roots of earlier tree layouts, oldest first.
+    const std::vector<Card *> &lastRootCards() const { return m_lastRootCards; }
+    // A new child card's parent becomes the latest root, so that the next tree grows from it again.
+    void addRootCard(Card *card) { m_lastRootCards.push_back(card); }
+    // Forgets every earlier root: the next tree grows from the loneliest selected card.
+    void forgetRootCards() { m_lastRootCards.clear(); }
     // The tree of the last tree layout.
     const std::map<Card *, std::vector<Card *>> &children() const { return m_children; }
 
@@ -183,15 +205,19 @@ public:
 
     // --- Drops, keys and touch bar (IdeaViewInput.cpp)
 
-    // Set by the owner from the selection's aggregation: which bar the board offers.
-    std::optional<int> associatedTab;
-    // The bar made last and its zoom slider, which the owner moves when the zoom changes elsewhere.
-    std::shared_ptr<TouchBarBuilder> touchbarBuilder;
-    SliderTouchBarItem *sliderItem = nullptr;
-    // The zoom slider of the touch bar, while the bar that owns it lives: the board lets go of its bar on every
-    // selection and model change, and a bar that nobody shows goes with its items.
-    SliderTouchBarItem *liveSliderItem() const { return sliderItemBar.expired() ? nullptr : sliderItem; }
-    std::weak_ptr<TouchBarBuilder> sliderItemBar;
+    // Which bar the board offers (0 the board's, 1 the cards', 2 the arrows'): the owner follows the
+    // selection's aggregation with it. None offers the cards' bar.
+    std::optional<int> associatedTab() const { return m_associatedTab; }
+    void setAssociatedTab(std::optional<int> tab) { m_associatedTab = tab; }
+    // The bar made last, until the owner lets go of it: on every selection and model change, since a bar
+    // shows the state it was made for.
+    const std::shared_ptr<TouchBarBuilder> &touchbarBuilder() const { return m_touchbarBuilder; }
+    void dropTouchBar() { m_touchbarBuilder.reset(); }
+    // The zoom slider of the bar made last, which the owner moves when the zoom changes elsewhere;
+    // liveSliderItem() is the same while the bar that owns it lives (a bar that nobody shows goes with
+    // its items), else null.
+    SliderTouchBarItem *sliderItem() const { return m_sliderItem; }
+    SliderTouchBarItem *liveSliderItem() const { return m_sliderItemBar.expired() ? nullptr : m_sliderItem; }
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
     // What a drag over the board may do: none, or copy.
     Qt::DropAction dragAnswer(const QMimeData &data) const;
@@ -247,17 +273,6 @@ private:
     std::optional<bool> gridOfSelectedCollection() const;
     IdeaCollection *selectedCollection() const;
     void layOutDeferred();
-    void moveWithAnimation();
-    void cascade(const std::vector<Card *> &list);
-    void treeLayoutFromSelection(int style);
-    void arrangeTree(int treeStyle, Card *root);
-    void treeLayout(Card *card, int treeStyle);
-    Card *parentOf(Card *card) const;
-    void subtree(Card *card, std::vector<Card *> &into) const;
-    void moveSubtree(Card *card, qreal dx, qreal dy);
-    // The extreme edges of a card's subtree along an axis (true: x).
-    qreal minEdge(Card *card, bool alongX) const;
-    qreal maxEdge(Card *card, bool alongX) const;
 
     IdeaViewOwner *m_owner = nullptr;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -268,7 +283,11 @@ private:
     std::vector<std::unique_ptr<IdeaArrow>> m_arrows;
     std::unique_ptr<ResizeHandles> m_handles;
     std::map<Card *, std::vector<Card *>> m_children;
-    std::map<Card *, Card *> m_parents;
+    std::vector<Card *> m_lastRootCards;
+    std::optional<int> m_associatedTab;
+    std::shared_ptr<TouchBarBuilder> m_touchbarBuilder;
+    SliderTouchBarItem *m_sliderItem = nullptr;
+    std::weak_ptr<TouchBarBuilder> m_sliderItemBar;
     std::optional<QSizeF> m_lastBounds;
     bool m_darker = false;
 

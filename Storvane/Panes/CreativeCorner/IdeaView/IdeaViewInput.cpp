@@ -169,24 +169,24 @@ void IdeaView::keyPressEvent(QKeyEvent *event)
 
 std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
 {
-    touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
-    TouchBarBuilder &builder = *touchbarBuilder;
+    m_touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
+    TouchBarBuilder &builder = *m_touchbarBuilder;
     const QPointer<IdeaView> board(this);
     const auto notch = [board] {
         if (board)
             board->addStructuralNotch();
     };
 
-    sliderItem = builder.addSlider(m_owner ? m_owner->sliderValue() / 100 : 1, [board](qreal value) {
+    m_sliderItem = builder.addSlider(m_owner ? m_owner->sliderValue() / 100 : 1, [board](qreal value) {
         if (!board || !board->m_owner)
             return;
         board->m_owner->setSliderValue(value * 100);
         board->m_owner->sliderMoved();
     });
-    sliderItemBar = touchbarBuilder;
+    m_sliderItemBar = m_touchbarBuilder;
 
     const QString colourTitle = QStringLiteral("Color");
-    const int tab = associatedTab.value_or(1);
+    const int tab = m_associatedTab.value_or(1);
     if (tab == 0) {
         IdeaCollection *collection = selectedCollection();
         const int index = collection ? int(collection->backgroundColor()) : 0;
@@ -197,7 +197,7 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
             notch();
             shown->setBackgroundColor(chosen);
         });
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     }
 
     const QImage deleteIcon = ImageAdapter::tinted(ideaViewInputIcon(QStringLiteral("BoardDelete")), FixedColors::red());
@@ -205,7 +205,7 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
         const std::vector<CardRelation *> relations =
             ideaViewInputSelected<CardRelation>(m_selectionObjects, SelectionObjectsKind::ideaRelation);
         if (relations.empty())
-            return touchbarBuilder;
+            return m_touchbarBuilder;
         builder.addColor(colourTitle, color(int(relations.front()->color()), CGColorSet::backgroundColors),
                          [relations, notch](int chosen) {
                              notch();
@@ -218,12 +218,12 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
             for (CardRelation *relation : relations)
                 relation->deleteFromContext();
         });
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     }
 
     const std::vector<Card *> cards = ideaViewInputSelected<Card>(m_selectionObjects, SelectionObjectsKind::ideaCard);
     if (cards.empty())
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardBringToFront")), FixedColors::red(), false,
                           [board, cards, notch] {
                               if (!board)
@@ -245,12 +245,12 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
         builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardArrange")), std::nullopt, false,
                               [board] {
                                   if (board)
-                                      board->arrange(1);
+                                      board->arrange(IdeaArrangement::lines);
                               });
     // Cards with content are deleted only after the owner asks.
     builder.deprecatedAdd(std::nullopt, deleteIcon, std::nullopt, false, [board] {
         if (board && board->m_owner)
             board->m_owner->deleteSelection();
     });
-    return touchbarBuilder;
+    return m_touchbarBuilder;
 }
