@@ -3,6 +3,7 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
@@ -262,7 +263,7 @@ void IdeaCollectionViewController::createRelation(Card *source, Card *target)
 
 void IdeaCollectionViewController::group(IdeaArrangement arrangement)
 {
-    UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"), [&] { m_ideaView->arrange(arrangement); });
+    m_arranger->arrange(arrangement);
 }
 
 void IdeaCollectionViewController::groupTree(const QString &identifier)

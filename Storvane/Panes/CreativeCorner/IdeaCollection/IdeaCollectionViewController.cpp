@@ -1,5 +1,6 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionImages.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
@@ -11,6 +12,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/IdeaCollection.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -120,6 +122,18 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     layout->addWidget(m_boardArea, 1);
 
     m_ideaView->attach(this, m_selectionObjects, &m_assets, m_cardOrderer.get());
+    m_arranger = std::make_unique<IdeaBoardArranger>(
+        *m_ideaView,
+        [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
+            UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
+                          [&] { m_ideaView->applyArrangement(plan, result); });
+        },
+        [this](bool busy) {
+            if (busy)
+                m_ideaView->viewport()->setCursor(Qt::BusyCursor);
+            else
+                m_ideaView->viewport()->unsetCursor();
+        });
     addChildren = [this] { openAddChildren(); };
     deleteSelected = [this] { deleteCards(); };
     connect(m_slider, &QSlider::valueChanged, this, [this] { sliderMoved(); });

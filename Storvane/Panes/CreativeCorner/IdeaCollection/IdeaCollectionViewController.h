@@ -20,6 +20,7 @@
 #include <vector>
 
 class CardOrderer;
+class IdeaBoardArranger;
 class IdeaCollection;
 class IdeaView;
 class InspectorFileChooser;
@@ -120,8 +121,10 @@ public:
     // --- Toolbar actions
     // An item of the add pop-up by its index (AddItem); other indexes do nothing.
     void addComponent(int index);
-    // The board's arrangement of the selected cards, as one undo step.
+    // The board's arrangement of the selected cards, as one undo step; that of a large selection is
+    // computed away from the main thread and applied when it is ready.
     void group(IdeaArrangement arrangement);
+    const IdeaBoardArranger &arranger() const { return *m_arranger; }
     // A tree layout by its identifier "0" to "3"; any other does nothing.
     void groupTree(const QString &identifier);
     // The selected cards behind, or in front of, all others; the board renumbered.
@@ -240,6 +243,7 @@ private:
     PaneDescription *m_paneDescription;
     PackageAssetLocator m_assets;
     std::unique_ptr<CardOrderer> m_cardOrderer;
+    std::unique_ptr<IdeaBoardArranger> m_arranger;
 
     QWidget *m_content = nullptr;
     QWidget *m_boardArea = nullptr;
