@@ -136,10 +136,8 @@ QImage IdeaView::targetImage()
 
 IdeaComponent *IdeaView::cardViewOf(const Card *card) const
 {
-    for (IdeaComponent *layer : m_cardViews)
-        if (layer->card() == card)
-            return layer;
-    return nullptr;
+    const auto found = m_firstLayerOfCard.find(card);
+    return found == m_firstLayerOfCard.end() ? nullptr : found->second;
 }
 
 // --- The picture
@@ -173,6 +171,7 @@ IdeaComponent *IdeaView::addCard(Card *card)
     added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
     added->setRasterizesSublayers(true);
     m_cardViews.push_back(added);
+    m_firstLayerOfCard.emplace(card, added);
     added->centerCard(scale);
     added->setNeedsDisplay();
     return added;
@@ -190,6 +189,8 @@ IdeaArrow *IdeaView::addRelation(CardRelation *relation)
 
 void IdeaView::removeCard(const Card *card)
 {
+    // Every layer of the card goes.
+    m_firstLayerOfCard.erase(card);
     std::erase_if(m_cardViews, [&](IdeaComponent *layer) {
         if (layer->card() != card)
             return false;
@@ -216,6 +217,7 @@ void IdeaView::changeCollection(const std::vector<Card *> &newCards, const std::
         layer->removeFromSuperlayer();
     }
     m_cardViews.clear();
+    m_firstLayerOfCard.clear();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();
     m_arrows.clear();
@@ -755,17 +757,13 @@ void IdeaView::applyArrangement(const ArrangementPlan &plan, const IdeaBoardArra
     }
 
     if (!result.stacking.empty() && plan.cards.front()->revision()) {
-        std::unordered_map<const Card *, IdeaComponent *> layers;
-        // The first layer of a card answers, as cardViewOf() would.
-        for (auto it = m_cardViews.rbegin(); it != m_cardViews.rend(); ++it)
-            layers[(*it)->card()] = *it;
         // Each card goes above every card of the revision, the one before it included.
         double z = Card::maxZPosition(*plan.cards.front()->revision());
         for (std::size_t index : result.stacking) {
             Card *card = plan.cards[index];
             card->setZPosition(z);
-            if (auto found = layers.find(card); found != layers.end())
-                found->second->setZPositionForSelfAndChildren(z);
+            if (IdeaComponent *layer = cardViewOf(card))
+                layer->setZPositionForSelfAndChildren(z);
             z += 10;
         }
     }

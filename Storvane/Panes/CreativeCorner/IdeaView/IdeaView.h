@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AssetLocator;
@@ -280,6 +281,9 @@ private:
     CardOrderer *m_cardOrderer = nullptr;
     std::unique_ptr<CardOrderer> m_ownOrderer;
     std::vector<IdeaComponent *> m_cardViews;
+    // The first layer of each card in m_cardViews: the model's notices ask for the layers of thousands of
+    // cards at once.
+    std::unordered_map<const Card *, IdeaComponent *> m_firstLayerOfCard;
     std::vector<std::unique_ptr<IdeaArrow>> m_arrows;
     std::unique_ptr<ResizeHandles> m_handles;
     std::map<Card *, std::vector<Card *>> m_children;
