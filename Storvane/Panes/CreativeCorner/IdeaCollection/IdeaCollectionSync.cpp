@@ -136,7 +136,7 @@ void IdeaCollectionViewController::selectionObjectsDidChange(SelectionObjectsCat
 {
     if (category == Category::stateCategory && kind == Kind::aggregation && !objects.empty())
         if (const auto *tab = std::get_if<qint64>(&objects.front()))
-            m_ideaView->setAssociatedTab(int(*tab));
+            m_ideaView->input().setAssociatedTab(int(*tab));
 
     if (category == Category::select && kind == Kind::kindIdeaCollection) {
         if (IdeaCollection *collection = ideaSyncFirstOf<IdeaCollection>(objects)) {
@@ -175,7 +175,7 @@ void IdeaCollectionViewController::selectionObjectsDidChange(SelectionObjectsCat
     m_ideaView->updateBorderOfSelectedElements();
     // A card chosen in the outline gets its handles as one clicked on the board does.
     m_ideaView->refreshResizeHandles();
-    m_ideaView->dropTouchBar();
+    m_ideaView->input().dropTouchBar();
     updateToolbar();
     updateMessage();
 }
@@ -193,7 +193,7 @@ void IdeaCollectionViewController::refreshCardView(Card *card, qreal scale)
 
 void IdeaCollectionViewController::coreDataNotification(const CoreDataNotificationObject &info)
 {
-    m_ideaView->dropTouchBar();
+    m_ideaView->input().dropTouchBar();
     // The board's colour follows its collection's.
     m_ideaView->setDarker(m_ideaView->darker());
     m_ideaView->resizeViewToContainAllElementsAndAMargin();

@@ -359,7 +359,7 @@ void IdeaCollectionViewController::setSliderValue(double value)
 void IdeaCollectionViewController::sliderMoved()
 {
     const double value = m_slider->doubleValue();
-    if (SliderTouchBarItem *item = m_ideaView->liveSliderItem())
+    if (SliderTouchBarItem *item = m_ideaView->input().liveSliderItem())
         item->value = value / 100;
     const double zoom = IdeaBoardZoom::zoomForSlider(value);
     if (zoom != m_ideaView->infiniteViewZoom())

@@ -24,6 +24,11 @@
 #include "Services/ColorExtensions.h"
 
 #include <QBrush>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -62,23 +67,6 @@ void ideaViewUnselectedLook(Layer &layer)
 
 } // namespace
 
-// What the snap lines need of the board, answered by the canvas.
-class IdeaView::SnapHost final : public SnapLineHost
-{
-public:
-    explicit SnapHost(IdeaView &view) : m_view(view) {}
-    qreal infiniteViewZoom() const override { return m_view.infiniteViewZoom(); }
-    QPointF offset() const override { return m_view.offset(); }
-    QRectF visibleBoundingBoxInInternalCandidates() const override
-    {
-        return m_view.visibleBoundingBoxInInternalCandidates();
-    }
-    Layer &guideLayer() override { return m_view.rootLayer(); }
-
-private:
-    IdeaView &m_view;
-};
-
 IdeaView::IdeaView(QWidget *parent)
     : InfiniteView(parent)
 {
@@ -90,9 +78,8 @@ IdeaView::IdeaView(QWidget *parent)
     viewport()->setAcceptDrops(true);
     // Hovering over a card's disc shows it.
     viewport()->setMouseTracking(true);
-    m_snapHost = std::make_unique<SnapHost>(*this);
-    m_snapLines = std::make_unique<SnapLineContainer>(*m_snapHost);
     m_handles = std::make_unique<ResizeHandles>(rootLayer());
+    m_input = std::make_unique<IdeaViewInput>(*this);
     Layer::t([&] { rootLayer().setZPosition(boardZ); });
     updateBackground();
     SerialKiller::registerClient(
@@ -102,9 +89,8 @@ IdeaView::IdeaView(QWidget *parent)
 
 IdeaView::~IdeaView()
 {
-    m_snapLines->reset();
-    if (m_temporaryArrow)
-        m_temporaryArrow->removeFromBoard();
+    // The gesture's lines and provisional arrow go before the board's layers.
+    m_input.reset();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();
 }
@@ -138,6 +124,94 @@ IdeaComponent *IdeaView::cardViewOf(const Card *card) const
 {
     const auto found = m_firstLayerOfCard.find(card);
     return found == m_firstLayerOfCard.end() ? nullptr : found->second;
+}
+
+QPointF IdeaView::boardPoint(const QPointF &viewportPoint) const
+{
+    return viewportTransform().inverted().map(viewportPoint);
+}
+
+IdeaComponent *IdeaView::cardViewAt(const QPointF &pos) const
+{
+    IdeaComponent *found = nullptr;
+    for (IdeaComponent *layer : m_cardViews)
+        if (layer->passesFilter && layer->frame().contains(pos)
+            && (!found || layer->zPosition() > found->zPosition()))
+            found = layer;
+    return found;
+}
+
+std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaView::handleAt(const QPointF &pos) const
+{
+    for (IdeaComponent *layer : m_cardViews) {
+        const std::vector<Handle> handles = layer->handle();
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (handleRect(int(i), *layer).contains(pos))
+                return std::make_pair(handles[i].direction, layer);
+    }
+    return std::nullopt;
+}
+
+// --- Input
+
+std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
+{
+    return m_input->makeTouchBar();
+}
+
+void IdeaView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_input->mousePress(*event))
+        InfiniteView::mousePressEvent(event);
+}
+
+void IdeaView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_input->mouseDoubleClick(*event))
+        InfiniteView::mouseDoubleClickEvent(event);
+}
+
+void IdeaView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_input->mouseMove(*event);
+}
+
+void IdeaView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_input->mouseRelease(*event))
+        InfiniteView::mouseReleaseEvent(event);
+}
+
+void IdeaView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_input->contextMenu(*event))
+        InfiniteView::contextMenuEvent(event);
+}
+
+void IdeaView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_input->keyPress(*event))
+        InfiniteView::keyPressEvent(event);
+}
+
+void IdeaView::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_input->dragEnter(*event);
+}
+
+void IdeaView::dragMoveEvent(QDragMoveEvent *event)
+{
+    m_input->dragMove(*event);
+}
+
+void IdeaView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_input->dragLeave(*event);
+}
+
+void IdeaView::dropEvent(QDropEvent *event)
+{
+    m_input->drop(*event);
 }
 
 // --- The picture
@@ -194,7 +268,7 @@ void IdeaView::removeCard(const Card *card)
     std::erase_if(m_cardViews, [&](IdeaComponent *layer) {
         if (layer->card() != card)
             return false;
-        forgetGestureLayer(layer);
+        m_input->forgetLayer(layer);
         layer->removeFromSuperlayer();
         return true;
     });
@@ -213,7 +287,7 @@ void IdeaView::removeRelation(const CardRelation *relation)
 void IdeaView::changeCollection(const std::vector<Card *> &newCards, const std::vector<CardRelation *> &newRelations)
 {
     for (IdeaComponent *layer : m_cardViews) {
-        forgetGestureLayer(layer);
+        m_input->forgetLayer(layer);
         layer->removeFromSuperlayer();
     }
     m_cardViews.clear();

@@ -5,6 +5,7 @@
 #include "Kit/Layers/InfiniteView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArrangement.h"
+#include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
 
 #include <QColor>
 #include <functional>
@@ -35,9 +36,6 @@ class SliderTouchBarItem;
 class SnapLineContainer;
 class TouchBarBuilder;
 
-// The gesture started by the last press on the board.
-enum class DraggingType { none = 0, movingCards = 1, resizingCard = 2, selectingCards = 3, relatingCards = 4 };
-
 // The idea board: one idea collection as a zoomable canvas of card layers, one per card, and arrows,
 // one per relation. The board keeps no model state of its own: the owner tells it which cards and
 // relations to show and relays every model change; the selection lives in the window's
@@ -49,10 +47,9 @@ enum class DraggingType { none = 0, movingCards = 1, resizingCard = 2, selecting
 // Until the owner attaches itself and the selection, the board shows nothing it was not given and
 // ignores gestures. Main thread only.
 //
-// The mouse: a press on a card moves the selected cards, one on a card's arrow-source disc drags a new
-// relation, one in a handle square resizes that card, one on the empty board draws a rubber band. Layers
-// move during the drag; the model is written at the release, with one undo boundary. Nothing happens
-// without an owner or while an older revision is shown.
+// The board is the canvas: the picture, the selection's look and the pane state. What the writer does to
+// it with the mouse, the keys, drops and the touch strip goes to its input handler (IdeaViewInput); the
+// arrangements are functions of the cards' frames (IdeaBoardArrangement).
 class IdeaView : public InfiniteView, public IdeaViewProtocol, public TouchBarProvider
 {
     Q_OBJECT
@@ -187,45 +184,23 @@ public:
     // The tree of the last tree layout.
     const std::map<Card *, std::vector<Card *>> &children() const { return m_children; }
 
-    // --- Mouse (IdeaViewMouse.cpp); points in board pixels
+    // --- Hit tests; points in board pixels
 
-    DraggingType draggingType() const { return m_draggingType; }
-    bool wasDragged() const { return m_wasDragged; }
-    SnapLineContainer &snapLines() const { return *m_snapLines; }
-    // The provisional arrow while a relate gesture runs, else null.
-    IdeaArrow *temporaryArrow() const { return m_temporaryArrow.get(); }
-    IdeaComponent *resizedComponent() const { return m_resizedComponent; }
-    // The card whose arrow-source disc the pointer was last over.
-    IdeaComponent *toolTippedCardView() const { return m_toolTippedCardView; }
     // The visible card under the point: the highest, the earlier on a tie.
     IdeaComponent *cardViewAt(const QPointF &pos) const;
     // The resize handle square under the point, of any card, shown or not.
     std::optional<std::pair<HandleDirection, IdeaComponent *>> handleAt(const QPointF &pos) const;
     // The board pixel point of a point of the viewport widget.
     QPointF boardPoint(const QPointF &viewportPoint) const;
+    // The device pixels per board pixel of the screen the board is on.
+    qreal backingScale() const;
+    // The idea collection the owner's selection shows, or null.
+    IdeaCollection *selectedCollection() const;
 
-    // --- Drops, keys and touch bar (IdeaViewInput.cpp)
+    // --- Input: mouse gestures, keys, drops and the touch strip's bar
 
-    // Which bar the board offers (0 the board's, 1 the cards', 2 the arrows'): the owner follows the
-    // selection's aggregation with it. None offers the cards' bar.
-    std::optional<int> associatedTab() const { return m_associatedTab; }
-    void setAssociatedTab(std::optional<int> tab) { m_associatedTab = tab; }
-    // The bar made last, until the owner lets go of it: on every selection and model change, since a bar
-    // shows the state it was made for.
-    const std::shared_ptr<TouchBarBuilder> &touchbarBuilder() const { return m_touchbarBuilder; }
-    void dropTouchBar() { m_touchbarBuilder.reset(); }
-    // The zoom slider of the bar made last, which the owner moves when the zoom changes elsewhere;
-    // liveSliderItem() is the same while the bar that owns it lives (a bar that nobody shows goes with
-    // its items), else null.
-    SliderTouchBarItem *sliderItem() const { return m_sliderItem; }
-    SliderTouchBarItem *liveSliderItem() const { return m_sliderItemBar.expired() ? nullptr : m_sliderItem; }
+    IdeaViewInput &input() const { return *m_input; }
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
-    // What a drag over the board may do: none, or copy.
-    Qt::DropAction dragAnswer(const QMimeData &data) const;
-    // Hands a drop at the board pixel point to the owner; false when nothing was handled.
-    bool performDrop(const QMimeData &data, const QPointF &pos);
-    // The card an outline payload names in the owner's revision, or null.
-    Card *outlineCard(const QMimeData &data) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -233,8 +208,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // A right-click on a card or an arrow selects it as a click would (a selected card keeps the
-    // whole selection), then the owner shows the board's context menu.
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -246,33 +219,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class SnapHost;
-
-    // Mouse gestures (IdeaViewMouse.cpp).
-    bool acceptsMouse() const;
-    void mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void mouseUp(const QPointF &pos);
-    void mouseMoved(const QPointF &pos);
-    void mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView);
-    void mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void addSnapLines(const std::vector<IdeaComponent *> &cardViews);
-    void mouseUpMoving();
-    void mouseUpResizing();
-    void mouseUpRelating(const QPointF &pos);
-    // The change the caller makes next, at once, begins an undo step of its own named `name`.
-    void addStructuralNotch(const QString &name = QStringLiteral("Change Cards"));
-    // The change as one undo step named `name` (without an editor controller it simply runs).
-    void asUndoStep(const QString &name, const std::function<void()> &change);
-    // A card layer leaves the board: the gesture forgets it.
-    void forgetGestureLayer(const IdeaComponent *layer);
-    qreal backingScale() const;
     void updateBackground();
     std::optional<bool> gridOfSelectedCollection() const;
-    IdeaCollection *selectedCollection() const;
     void layOutDeferred();
 
     IdeaViewOwner *m_owner = nullptr;
@@ -288,26 +236,8 @@ private:
     std::unique_ptr<ResizeHandles> m_handles;
     std::map<Card *, std::vector<Card *>> m_children;
     std::vector<Card *> m_lastRootCards;
-    std::optional<int> m_associatedTab;
-    std::shared_ptr<TouchBarBuilder> m_touchbarBuilder;
-    SliderTouchBarItem *m_sliderItem = nullptr;
-    std::weak_ptr<TouchBarBuilder> m_sliderItemBar;
     std::optional<QSizeF> m_lastBounds;
     bool m_darker = false;
 
-    // The gesture of the last press.
-    std::unique_ptr<SnapHost> m_snapHost;
-    std::unique_ptr<SnapLineContainer> m_snapLines;
-    DraggingType m_draggingType = DraggingType::none;
-    HandleDirection m_direction = HandleDirection::downRight;
-    IdeaComponent *m_resizedComponent = nullptr;
-    IdeaComponent *m_arrowSourceComponent = nullptr;
-    IdeaComponent *m_draggedComponent = nullptr;
-    IdeaComponent *m_toolTippedCardView = nullptr;
-    std::unique_ptr<IdeaArrow> m_temporaryArrow;
-    // At a resize press: the pointer against the card's right, left and bottom edges.
-    qreal m_distanceToRightEdgeX = 0;
-    qreal m_distanceToLeftEdgeX = 0;
-    qreal m_distanceToBottomEdgeY = 0;
-    bool m_wasDragged = false;
+    std::unique_ptr<IdeaViewInput> m_input;
 };
