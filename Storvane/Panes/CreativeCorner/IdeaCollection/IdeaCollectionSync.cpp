@@ -50,6 +50,18 @@ void ideaSyncLog(const char *prefix, const ManagedObject *object, const CoreData
                                                                              : changes->join(QStringLiteral(", "))));
 }
 
+// The notice changed nothing of the card but its place: its look stays, and the layers follow the
+// cards after the notice's changes anyway. A card whose keys the notice does not name is refreshed.
+bool ideaSyncOnlyMoved(const CoreDataNotificationObject &info, const Card &card)
+{
+    const auto found = info.changes().constFind(&card);
+    if (found == info.changes().constEnd() || found->isEmpty())
+        return false;
+    return std::all_of(found->begin(), found->end(), [](const QString &key) {
+        return key == QLatin1String("x") || key == QLatin1String("y");
+    });
+}
+
 } // namespace
 
 IdeaCollection *IdeaCollectionViewController::currentIdeaCollection() const
@@ -242,7 +254,9 @@ void IdeaCollectionViewController::coreDataNotification(const CoreDataNotificati
     for (ManagedObject *object : info.updated()) {
         ideaSyncLog("U ", object, info);
         if (auto *card = dynamic_cast<Card *>(object)) {
-            if (collection && card->ideaCollection() == collection)
+            // Making a card's picture again reads its text: skipped for the thousands of cards an
+            // arrangement moves.
+            if (collection && card->ideaCollection() == collection && !ideaSyncOnlyMoved(info, *card))
                 refreshCardView(card, scale);
         } else if (auto *relation = dynamic_cast<CardRelation *>(object)) {
             for (const auto &arrow : m_ideaView->arrows())
