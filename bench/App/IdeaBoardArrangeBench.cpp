@@ -5,6 +5,7 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
 
 #include "Editor/UndoStep.h"
+#include "Foundation/MainQueue.h"
 #include "Kit/Layers/Layer.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,9 @@ struct ArrangeBenchBoard
         }
         w.settle();
         w.board().viewport()->repaint();
+        // What the moves left to Qt's events is done before the next run is timed.
+        QCoreApplication::processEvents();
+        w.world.queue.runPending();
     }
 
     std::size_t moved() const
@@ -87,6 +91,15 @@ void arrangeBenchPiece(double &longestMs, Work work)
     longestMs = std::max(longestMs, piece.nsecsElapsed() / 1e6);
 }
 
+// The passes of the main queue (the model's notice among them) and of Qt's events that are left, each
+// a piece of its own, as the window's event loop takes them one by one.
+void arrangeBenchSettle(double &longestMs)
+{
+    while (MainQueue::shared().hasPendingTasks() && MainQueue::shared().nextDueMs() <= MainQueue::shared().nowMs())
+        arrangeBenchPiece(longestMs, [] { MainQueue::shared().runDue(); });
+    arrangeBenchPiece(longestMs, [] { QCoreApplication::processEvents(); });
+}
+
 // The glide to the new places, frame by frame at 60 frames a second, each frame painted.
 void arrangeBenchGlide(ArrangeBenchBoard &bench, double &longestMs)
 {
@@ -99,8 +112,9 @@ void arrangeBenchGlide(ArrangeBenchBoard &bench, double &longestMs)
 
 // The writer's grid of the 5,000 cards through the arranger, from the command until the cards stand in
 // their new places painted. The window's event loop turns between the pieces of main-thread work (the
-// plan, the answer applied, each frame of the glide); longest_stall_ms is the longest of those pieces
-// over every run: how long the window was blocked at a time.
+// command, each pass of Qt's events (the paint among them), each pass of the main queue (the answer
+// applied; the model's notice in the next), each frame of the glide); longest_stall_ms is the longest of those
+// pieces over every run: how long the window was blocked at a time.
 void BM_IdeaBoardArrangeFiveThousandInTheBackground(benchmark::State &state)
 {
     ArrangeBenchBoard bench;
@@ -112,12 +126,11 @@ void BM_IdeaBoardArrangeFiveThousandInTheBackground(benchmark::State &state)
         state.ResumeTiming();
         arrangeBenchPiece(longestMs, [&] { bench.w.controller->group(IdeaArrangement::grid); });
         while (bench.w.controller->arranger().isRunning()) {
-            arrangeBenchPiece(longestMs, [&] {
-                QCoreApplication::processEvents();
-                bench.w.world.queue.runPending();
-            });
+            arrangeBenchPiece(longestMs, [] { QCoreApplication::processEvents(); });
+            arrangeBenchPiece(longestMs, [] { MainQueue::shared().runDue(); });
             QThread::usleep(200);
         }
+        arrangeBenchSettle(longestMs);
         arrangeBenchGlide(bench, longestMs);
         if (bench.moved() < std::size_t(ArrangeBenchBoard::count) / 2 || bench.counter.paints == paints) {
             state.SkipWithError("the cards were not arranged and painted");
@@ -142,8 +155,8 @@ void BM_IdeaBoardArrangeFiveThousandAtOnce(benchmark::State &state)
         arrangeBenchPiece(longestMs, [&] {
             UndoStep::run(bench.w.world.mainController(), QStringLiteral("Arrange Cards"),
                           [&] { bench.w.board().arrange(IdeaArrangement::grid); });
-            bench.w.world.queue.runPending();
         });
+        arrangeBenchSettle(longestMs);
         arrangeBenchGlide(bench, longestMs);
         if (bench.moved() < std::size_t(ArrangeBenchBoard::count) / 2 || bench.counter.paints == paints) {
             state.SkipWithError("the cards were not arranged and painted");

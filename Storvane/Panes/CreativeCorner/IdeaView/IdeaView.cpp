@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 const QString IdeaView::zoomKey = QStringLiteral("IdVi-zoom");
 const QString IdeaView::viewportXKey = QStringLiteral("IdVi-viewport x");
@@ -699,9 +700,11 @@ void IdeaView::clickedBackground()
 void IdeaView::updateBorderOfSelectedElements()
 {
     // Each card takes its look once: a card whose look stays as it was repaints nothing.
-    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    const std::vector<IdeaComponent *> selectedList = selectedCardViews();
+    // A set: a board of thousands of cards may have all of them selected.
+    const std::unordered_set<const IdeaComponent *> selectedLayers(selectedList.begin(), selectedList.end());
     for (IdeaComponent *layer : m_cardViews) {
-        const bool selected = std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end();
+        const bool selected = selectedLayers.contains(layer);
         if (selected)
             layer->ideaSelectedShadow();
         else
