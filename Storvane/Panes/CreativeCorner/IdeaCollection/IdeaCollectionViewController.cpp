@@ -125,6 +125,10 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     m_arranger = std::make_unique<IdeaBoardArranger>(
         *m_ideaView,
         [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
+            // An answer that arrives after the writer turned to an older revision, which is shown
+            // read-only, is dropped.
+            if (!m_editorController->isLastRevision())
+                return;
             UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
                           [&] { m_ideaView->applyArrangement(plan, result); });
         },
