@@ -8,7 +8,6 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
 
 #include <QColor>
-#include <functional>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -30,10 +29,7 @@ class IdeaViewOwner;
 class ManagedObject;
 class PaneDescription;
 class ResizeHandles;
-class QMimeData;
 class SelectionObjects;
-class SliderTouchBarItem;
-class SnapLineContainer;
 class TouchBarBuilder;
 
 // The idea board: one idea collection as a zoomable canvas of card layers, one per card, and arrows,
