@@ -67,6 +67,31 @@ struct CardSheet
         }
     }
 
+    explicit CardSheet(const std::vector<CardFrame> &frames)
+    {
+        cards.reserve(frames.size());
+        for (const CardFrame &frame : frames) {
+            cards.push_back(PlacedCard{nullptr, frame.x, frame.y, frame.width, frame.height, false});
+            PlacedCard &placed = cards.back();
+            placed.sound = std::isfinite(placed.x) && std::isfinite(placed.y) && std::isfinite(placed.width)
+                && std::isfinite(placed.height);
+            if (placed.sound)
+                sound.push_back(cards.size() - 1);
+        }
+    }
+
+    // The frames take what writeBack() would write to their cards.
+    void writeBack(std::vector<CardFrame> &frames) const
+    {
+        for (std::size_t index = 0; index < cards.size(); ++index) {
+            const PlacedCard &placed = cards[index];
+            if (!placed.sound || !fitsAFloat(placed.x) || !fitsAFloat(placed.y))
+                continue;
+            frames[index].x = float(placed.x);
+            frames[index].y = float(placed.y);
+        }
+    }
+
     // Each moved card gets its new x and y, once; unmoved ones are not touched.
     void writeBack() const
     {
@@ -704,6 +729,24 @@ void CardOrderer::groupKeepingAspectRatio()
     CardOrdererInternal::CardSheet sheet(list);
     CardOrdererInternal::keepAspectRatio(sheet.cards, sheet.sound);
     sheet.writeBack();
+}
+
+void CardOrderer::groupGrid(std::vector<CardFrame> &frames)
+{
+    CardOrdererInternal::CardSheet sheet(frames);
+    CardOrdererInternal::grid(sheet.cards, sheet.sound);
+    sheet.writeBack(frames);
+}
+
+void CardOrderer::groupKeepingAspectRatio(std::vector<CardFrame> &frames)
+{
+    // As the selection's version: the sound cards in the order of their rows.
+    CardOrdererInternal::CardSheet sheet(frames);
+    std::vector<std::size_t> list;
+    for (const CardOrdererInternal::IndexRow &row : CardOrdererInternal::rowsOf(sheet.cards, sheet.sound))
+        list.insert(list.end(), row.begin(), row.end());
+    CardOrdererInternal::keepAspectRatio(sheet.cards, list);
+    sheet.writeBack(frames);
 }
 
 std::vector<Card *> CardOrderer::cardsOrderedByRowAndCol() const

@@ -9,6 +9,18 @@
 class Card;
 class SelectionObjects;
 
+// A card's board geometry as Card stores it (x, y, width and height in the card's own floats, with the
+// meanings given below), for the arrangements that work on copies instead of cards.
+struct CardFrame
+{
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    friend bool operator==(const CardFrame &, const CardFrame &) = default;
+};
+
 // Arranges the idea cards selected on a board, and tells in which order they read: it finds rows in a
 // loose scatter of cards, pulls overlapping cards apart, and lays the cards out as a grid or in lines
 // whose overall shape keeps the proportions the selection had.
@@ -26,7 +38,7 @@ class SelectionObjects;
 // moved, is in no row, overlaps nothing, counts for no centre or extent, and comes last in
 // cardsOrderedByRowAndCol(). A card selected twice counts once.
 //
-// The selection must outlive the orderer. Main thread only.
+// The selection must outlive the orderer. Main thread only, but for the arrangements on frames.
 class CardOrderer
 {
 public:
@@ -84,6 +96,11 @@ public:
     // total, total − 10, … (total: the sum of every card's width + 10) the first whose layout comes
     // closest to the selection's former aspect ratio.
     void groupKeepingAspectRatio();
+    // groupGrid() and groupKeepingAspectRatio() on copies: `frames` stand for the cards of the list, in
+    // its order, and take the values the cards would be written; no card is read or written, so they
+    // may run on any thread.
+    static void groupGrid(std::vector<CardFrame> &frames);
+    static void groupKeepingAspectRatio(std::vector<CardFrame> &frames);
     // The selected cards without time lines: for each row, top row first, its cards by x; the whole
     // list reversed, so that it starts with the bottom row's right-most card. Damaged cards follow.
     std::vector<Card *> cardsOrderedByRowAndCol() const;

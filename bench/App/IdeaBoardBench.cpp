@@ -95,7 +95,7 @@ void BM_IdeaBoardTreeLayout(benchmark::State &state)
     board.show();
     board.select(SelectionObjectsKind::ideaCard, {root});
     for (auto _ : state)
-        board.view.arrange(100);
+        board.view.arrange(IdeaArrangement::treeUp);
     std::size_t inTree = 0;
     for (const auto &[parent, kids] : board.view.children())
         inTree += kids.size();
@@ -175,8 +175,8 @@ void BM_IdeaBoardMoveDragStep(benchmark::State &state)
         mouse.drag(start + QPointF(step, step / 2));
         step = step == 7 ? 23 : 7;
     }
-    const bool moving = mouse.view.draggingType() == DraggingType::movingCards
-        && mouse.view.cardViewOf(moved)->position() != before && !mouse.view.snapLines().staHorizontalSnapLines().empty();
+    const bool moving = mouse.view.input().draggingType() == DraggingType::movingCards
+        && mouse.view.cardViewOf(moved)->position() != before && !mouse.view.input().snapLines().staHorizontalSnapLines().empty();
     mouse.release(start);
     if (!moving)
         state.SkipWithError("the card did not move among resting snap lines");
@@ -195,7 +195,7 @@ void BM_IdeaBoardResizeDragStep(benchmark::State &state)
         mouse.drag(start + QPointF(step, -step));
         step = step == 9 ? 31 : 9;
     }
-    const bool resizing = mouse.view.draggingType() == DraggingType::resizingCard
+    const bool resizing = mouse.view.input().draggingType() == DraggingType::resizingCard
         && mouse.view.cardViewOf(resized)->bounds().width() != widthBefore;
     mouse.release(start);
     if (!resizing)
@@ -213,7 +213,7 @@ void BM_IdeaBoardPress(benchmark::State &state)
     for (auto _ : state) {
         mouse.press(at);
         state.PauseTiming();
-        resting = mouse.view.snapLines().staHorizontalSnapLines().size();
+        resting = mouse.view.input().snapLines().staHorizontalSnapLines().size();
         mouse.release(at);
         state.ResumeTiming();
     }

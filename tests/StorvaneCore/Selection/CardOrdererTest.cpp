@@ -714,4 +714,51 @@ TEST_F(CardOrdererTest, AnArrangementWritesEachMovedCardOnce)
     EXPECT_EQ(undo.registered, 2 * int(moved.size()));
 }
 
+// The arrangements on frames are what a board computes away from the cards: written back, they must
+// give every card the place the arrangement of the selected cards themselves gives it, stacks, time
+// lines, cards of no size and a damaged card included.
+TEST_F(CardOrdererTest, ArrangementsOnFramesGiveThePlacesOfTheCardArrangements)
+{
+    for (const bool grid : {true, false}) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(testing::Message() << (grid ? "grid" : "lines") << " seed " << seed);
+            std::mt19937 random(seed * 31);
+            std::uniform_real_distribution<double> place(-400, 400);
+            const CardSpec kinds[] = {{"text", 0, 0, 216, 160},
+                                      {"picture", 0, 0, 400, 266.5, CardKind::image},
+                                      {"line", 0, 0, 600, 45, CardKind::timeline},
+                                      {"title", 0, 0, 200, 60, CardKind::title},
+                                      {"empty", 0, 0, 0, 0}};
+            std::vector<CardSpec> specs;
+            for (int i = 0; i < 40; ++i) {
+                CardSpec spec = kinds[std::size_t(random()) % std::size(kinds)];
+                // Every fourth card on one point: a stack to pull apart.
+                spec.x = i % 4 == 0 ? 10.25 : place(random);
+                spec.y = i % 4 == 0 ? -3.5 : place(random);
+                specs.push_back(spec);
+            }
+            specs.push_back({"damaged", nan, 0, 100, 100});
+            select(specs);
+            const std::vector<Card *> arranged = orderer.selectedCards();
+            std::vector<CardFrame> frames;
+            for (const Card *card : arranged)
+                frames.push_back({card->x(), card->y(), card->width(), card->height()});
+
+            if (grid) {
+                CardOrderer::groupGrid(frames);
+                orderer.groupGrid();
+            } else {
+                CardOrderer::groupKeepingAspectRatio(frames);
+                orderer.groupKeepingAspectRatio();
+            }
+            std::vector<Spot> fromFrames;
+            for (const CardFrame &frame : frames)
+                fromFrames.push_back({frame.x, frame.y});
+            EXPECT_EQ(fromFrames, spots(arranged));
+            selection.unselect({SelectionObjectsKind::ideaCard, SelectionObjectsKind::ideaImage,
+                                SelectionObjectsKind::ideaTimeline, SelectionObjectsKind::ideaTitleCard});
+        }
+    }
+}
+
 } // namespace orderer_test

@@ -3,6 +3,7 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
@@ -260,9 +261,9 @@ void IdeaCollectionViewController::createRelation(Card *source, Card *target)
 
 // --- Arrangements and stacking
 
-void IdeaCollectionViewController::group(int index)
+void IdeaCollectionViewController::group(IdeaArrangement arrangement)
 {
-    UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"), [&] { m_ideaView->arrange(index); });
+    m_arranger->arrange(arrangement);
 }
 
 void IdeaCollectionViewController::groupTree(const QString &identifier)
@@ -270,7 +271,7 @@ void IdeaCollectionViewController::groupTree(const QString &identifier)
     static const QStringList trees{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     const qsizetype tree = trees.indexOf(identifier);
     if (tree >= 0)
-        UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"), [&] { m_ideaView->arrange(100 + int(tree)); });
+        group(ideaTreeArrangements[tree]);
 }
 
 void IdeaCollectionViewController::zPosPlusPlus()

@@ -50,6 +50,18 @@ void ideaSyncLog(const char *prefix, const ManagedObject *object, const CoreData
                                                                              : changes->join(QStringLiteral(", "))));
 }
 
+// The notice changed nothing of the card but its place: its look stays, and the layers follow the
+// cards after the notice's changes anyway. A card whose keys the notice does not name is refreshed.
+bool ideaSyncOnlyMoved(const CoreDataNotificationObject &info, const Card &card)
+{
+    const auto found = info.changes().constFind(&card);
+    if (found == info.changes().constEnd() || found->isEmpty())
+        return false;
+    return std::all_of(found->begin(), found->end(), [](const QString &key) {
+        return key == QLatin1String("x") || key == QLatin1String("y");
+    });
+}
+
 } // namespace
 
 IdeaCollection *IdeaCollectionViewController::currentIdeaCollection() const
@@ -136,7 +148,7 @@ void IdeaCollectionViewController::selectionObjectsDidChange(SelectionObjectsCat
 {
     if (category == Category::stateCategory && kind == Kind::aggregation && !objects.empty())
         if (const auto *tab = std::get_if<qint64>(&objects.front()))
-            m_ideaView->associatedTab = int(*tab);
+            m_ideaView->input().setAssociatedTab(int(*tab));
 
     if (category == Category::select && kind == Kind::kindIdeaCollection) {
         if (IdeaCollection *collection = ideaSyncFirstOf<IdeaCollection>(objects)) {
@@ -175,7 +187,7 @@ void IdeaCollectionViewController::selectionObjectsDidChange(SelectionObjectsCat
     m_ideaView->updateBorderOfSelectedElements();
     // A card chosen in the outline gets its handles as one clicked on the board does.
     m_ideaView->refreshResizeHandles();
-    m_ideaView->touchbarBuilder.reset();
+    m_ideaView->input().dropTouchBar();
     updateToolbar();
     updateMessage();
 }
@@ -193,7 +205,7 @@ void IdeaCollectionViewController::refreshCardView(Card *card, qreal scale)
 
 void IdeaCollectionViewController::coreDataNotification(const CoreDataNotificationObject &info)
 {
-    m_ideaView->touchbarBuilder.reset();
+    m_ideaView->input().dropTouchBar();
     // The board's colour follows its collection's.
     m_ideaView->setDarker(m_ideaView->darker());
     m_ideaView->resizeViewToContainAllElementsAndAMargin();
@@ -242,7 +254,9 @@ void IdeaCollectionViewController::coreDataNotification(const CoreDataNotificati
     for (ManagedObject *object : info.updated()) {
         ideaSyncLog("U ", object, info);
         if (auto *card = dynamic_cast<Card *>(object)) {
-            if (collection && card->ideaCollection() == collection)
+            // Making a card's picture again reads its text: skipped for the thousands of cards an
+            // arrangement moves.
+            if (collection && card->ideaCollection() == collection && !ideaSyncOnlyMoved(info, *card))
                 refreshCardView(card, scale);
         } else if (auto *relation = dynamic_cast<CardRelation *>(object)) {
             for (const auto &arrow : m_ideaView->arrows())

@@ -1,5 +1,6 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionImages.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
@@ -11,6 +12,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/IdeaCollection.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -120,6 +122,22 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     layout->addWidget(m_boardArea, 1);
 
     m_ideaView->attach(this, m_selectionObjects, &m_assets, m_cardOrderer.get());
+    m_arranger = std::make_unique<IdeaBoardArranger>(
+        *m_ideaView,
+        [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
+            // An answer that arrives after the writer turned to an older revision, which is shown
+            // read-only, is dropped.
+            if (!m_editorController->isLastRevision())
+                return;
+            UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
+                          [&] { m_ideaView->applyArrangement(plan, result); });
+        },
+        [this](bool busy) {
+            if (busy)
+                m_ideaView->viewport()->setCursor(Qt::BusyCursor);
+            else
+                m_ideaView->viewport()->unsetCursor();
+        });
     addChildren = [this] { openAddChildren(); };
     deleteSelected = [this] { deleteCards(); };
     connect(m_slider, &QSlider::valueChanged, this, [this] { sliderMoved(); });
@@ -186,18 +204,17 @@ void IdeaCollectionViewController::buildToolbar(QWidget *bar)
     m_groupPopup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_groupMenu = new QMenu(m_groupPopup);
     m_groupMenu->setObjectName(QStringLiteral("groupMenu"));
-    m_groupActions.assign(5, nullptr);
-    const std::pair<int, QString> groupItems[] = {
-        {itemLines, tr("In Lines")}, {itemGrid, tr("In a Grid")}, {itemCascade, tr("Cascade")}};
-    for (const auto &[index, label] : groupItems) {
+    const std::pair<IdeaArrangement, QString> groupItems[] = {{IdeaArrangement::lines, tr("In Lines")},
+                                                              {IdeaArrangement::grid, tr("In a Grid")},
+                                                              {IdeaArrangement::cascade, tr("Cascade")}};
+    for (const auto &[item, label] : groupItems) {
         QAction *action = m_groupMenu->addAction(label);
-        const int item = index;
-        connect(action, &QAction::triggered, this, [this, item] { group(item); });
-        m_groupActions[std::size_t(index)] = action;
+        const IdeaArrangement arrangement = item;
+        connect(action, &QAction::triggered, this, [this, arrangement] { group(arrangement); });
+        m_groupActions.push_back(action);
     }
     m_treeMenu = m_groupMenu->addMenu(tr("As a Tree"));
     m_treeMenu->setObjectName(QStringLiteral("treeMenu"));
-    m_groupActions[itemTree] = m_treeMenu->menuAction();
     const QString directions[] = {tr("Growing Up"), tr("Growing Right"), tr("Growing Down"), tr("Growing Left")};
     for (int tree = 0; tree < 4; ++tree) {
         QAction *action = m_treeMenu->addAction(directions[tree]);
@@ -241,9 +258,12 @@ QAction *IdeaCollectionViewController::addAction(int index) const
     return index >= 0 && std::size_t(index) < m_addActions.size() ? m_addActions[std::size_t(index)] : nullptr;
 }
 
-QAction *IdeaCollectionViewController::groupAction(int index) const
+QAction *IdeaCollectionViewController::groupAction(IdeaArrangement arrangement) const
 {
-    return index >= 0 && std::size_t(index) < m_groupActions.size() ? m_groupActions[std::size_t(index)] : nullptr;
+    if (IdeaBoardArrangement::isTree(arrangement))
+        return m_treeMenu->menuAction();
+    const std::size_t index = std::size_t(arrangement) - std::size_t(IdeaArrangement::lines);
+    return index < m_groupActions.size() ? m_groupActions[index] : nullptr;
 }
 
 // --- The life cycle
@@ -343,7 +363,7 @@ void IdeaCollectionViewController::setSliderValue(double value)
 void IdeaCollectionViewController::sliderMoved()
 {
     const double value = m_slider->doubleValue();
-    if (SliderTouchBarItem *item = m_ideaView->liveSliderItem())
+    if (SliderTouchBarItem *item = m_ideaView->input().liveSliderItem())
         item->value = value / 100;
     const double zoom = IdeaBoardZoom::zoomForSlider(value);
     if (zoom != m_ideaView->infiniteViewZoom())
@@ -490,7 +510,7 @@ void IdeaCollectionViewController::updateToolbar()
     const bool cardsSelected
         = m_selectionObjects->isSelected({Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaTimeline, Kind::ideaImage}, 0);
     m_groupPopup->setEnabled(cardsSelected && editable);
-    m_groupActions[itemTree]->setEnabled(canMakeTree());
+    m_treeMenu->menuAction()->setEnabled(canMakeTree());
     m_addButton->setEnabled(m_selectionObjects->isSelected({Kind::kindIdeaCollection}, 0) && editable);
     m_addActions[itemAddChildren]->setEnabled(
         addChildren && m_selectionObjects->selected({Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaImage}).size() == 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArrangement.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardGeometry.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCardClipboard.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 class CardOrderer;
+class IdeaBoardArranger;
 class IdeaCollection;
 class IdeaView;
 class InspectorFileChooser;
@@ -61,9 +63,8 @@ class IdeaCollectionViewController final : public QWidget,
 public:
     // Where the zoom is kept: the document's metadata and, between showings, the pane's values.
     static const QString zoomKey;
-    // The items of the add pop-up and of the arrangement pop-up, by the index the actions dispatch on.
+    // The items of the add pop-up, by the index the actions dispatch on.
     enum AddItem { itemTextCard = 1, itemTitleCard = 2, itemImageCard = 3, itemTimelineCard = 4, itemAddChildren = 6 };
-    enum GroupItem { itemLines = 1, itemGrid = 2, itemCascade = 3, itemTree = 4 };
     // How much one Zoom In or Zoom Out changes the zoom.
     static constexpr double zoomStep = 1.1;
 
@@ -83,10 +84,10 @@ public:
     QToolButton *killButton() const { return m_killButton; }
     QToolButton *upButton() const { return m_upButton; }
     QToolButton *downButton() const { return m_downButton; }
-    // The action of an item of the add or the arrangement pop-up (null for another index), and the tree
-    // layouts of the arrangement pop-up's submenu, up, right, down and left.
+    // The action of an item of the add pop-up (null for another index) or of the arrangement pop-up (the
+    // tree submenu's for a tree), and the tree layouts of that submenu, up, right, down and left.
     QAction *addAction(int index) const;
-    QAction *groupAction(int index) const;
+    QAction *groupAction(IdeaArrangement arrangement) const;
     const std::vector<QAction *> &treeActions() const { return m_treeActions; }
 
     // The picture file panel of new picture cards; tests answer it in place of a person.
@@ -120,8 +121,10 @@ public:
     // --- Toolbar actions
     // An item of the add pop-up by its index (AddItem); other indexes do nothing.
     void addComponent(int index);
-    // An item of the arrangement pop-up by its index: the board's arrangement style.
-    void group(int index);
+    // The board's arrangement of the selected cards, as one undo step; that of a large selection is
+    // computed away from the main thread and applied when it is ready.
+    void group(IdeaArrangement arrangement);
+    const IdeaBoardArranger &arranger() const { return *m_arranger; }
     // A tree layout by its identifier "0" to "3"; any other does nothing.
     void groupTree(const QString &identifier);
     // The selected cards behind, or in front of, all others; the board renumbered.
@@ -240,6 +243,7 @@ private:
     PaneDescription *m_paneDescription;
     PackageAssetLocator m_assets;
     std::unique_ptr<CardOrderer> m_cardOrderer;
+    std::unique_ptr<IdeaBoardArranger> m_arranger;
 
     QWidget *m_content = nullptr;
     QWidget *m_boardArea = nullptr;

@@ -24,6 +24,11 @@
 #include "Services/ColorExtensions.h"
 
 #include <QBrush>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -31,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 const QString IdeaView::zoomKey = QStringLiteral("IdVi-zoom");
 const QString IdeaView::viewportXKey = QStringLiteral("IdVi-viewport x");
@@ -60,29 +66,7 @@ void ideaViewUnselectedLook(Layer &layer)
     });
 }
 
-bool ideaViewFinite(const QPointF &point)
-{
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
 } // namespace
-
-// What the snap lines need of the board, answered by the canvas.
-class IdeaView::SnapHost final : public SnapLineHost
-{
-public:
-    explicit SnapHost(IdeaView &view) : m_view(view) {}
-    qreal infiniteViewZoom() const override { return m_view.infiniteViewZoom(); }
-    QPointF offset() const override { return m_view.offset(); }
-    QRectF visibleBoundingBoxInInternalCandidates() const override
-    {
-        return m_view.visibleBoundingBoxInInternalCandidates();
-    }
-    Layer &guideLayer() override { return m_view.rootLayer(); }
-
-private:
-    IdeaView &m_view;
-};
 
 IdeaView::IdeaView(QWidget *parent)
     : InfiniteView(parent)
@@ -95,9 +79,8 @@ IdeaView::IdeaView(QWidget *parent)
     viewport()->setAcceptDrops(true);
     // Hovering over a card's disc shows it.
     viewport()->setMouseTracking(true);
-    m_snapHost = std::make_unique<SnapHost>(*this);
-    m_snapLines = std::make_unique<SnapLineContainer>(*m_snapHost);
     m_handles = std::make_unique<ResizeHandles>(rootLayer());
+    m_input = std::make_unique<IdeaViewInput>(*this);
     Layer::t([&] { rootLayer().setZPosition(boardZ); });
     updateBackground();
     SerialKiller::registerClient(
@@ -107,9 +90,8 @@ IdeaView::IdeaView(QWidget *parent)
 
 IdeaView::~IdeaView()
 {
-    m_snapLines->reset();
-    if (m_temporaryArrow)
-        m_temporaryArrow->removeFromBoard();
+    // The gesture's lines and provisional arrow go before the board's layers.
+    m_input.reset();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();
 }
@@ -141,10 +123,96 @@ QImage IdeaView::targetImage()
 
 IdeaComponent *IdeaView::cardViewOf(const Card *card) const
 {
+    const auto found = m_firstLayerOfCard.find(card);
+    return found == m_firstLayerOfCard.end() ? nullptr : found->second;
+}
+
+QPointF IdeaView::boardPoint(const QPointF &viewportPoint) const
+{
+    return viewportTransform().inverted().map(viewportPoint);
+}
+
+IdeaComponent *IdeaView::cardViewAt(const QPointF &pos) const
+{
+    IdeaComponent *found = nullptr;
     for (IdeaComponent *layer : m_cardViews)
-        if (layer->card() == card)
-            return layer;
-    return nullptr;
+        if (layer->passesFilter && layer->frame().contains(pos)
+            && (!found || layer->zPosition() > found->zPosition()))
+            found = layer;
+    return found;
+}
+
+std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaView::handleAt(const QPointF &pos) const
+{
+    for (IdeaComponent *layer : m_cardViews) {
+        const std::vector<Handle> handles = layer->handle();
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (handleRect(int(i), *layer).contains(pos))
+                return std::make_pair(handles[i].direction, layer);
+    }
+    return std::nullopt;
+}
+
+// --- Input
+
+std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
+{
+    return m_input->makeTouchBar();
+}
+
+void IdeaView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_input->mousePress(*event))
+        InfiniteView::mousePressEvent(event);
+}
+
+void IdeaView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_input->mouseDoubleClick(*event))
+        InfiniteView::mouseDoubleClickEvent(event);
+}
+
+void IdeaView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_input->mouseMove(*event);
+}
+
+void IdeaView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_input->mouseRelease(*event))
+        InfiniteView::mouseReleaseEvent(event);
+}
+
+void IdeaView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_input->contextMenu(*event))
+        InfiniteView::contextMenuEvent(event);
+}
+
+void IdeaView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_input->keyPress(*event))
+        InfiniteView::keyPressEvent(event);
+}
+
+void IdeaView::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_input->dragEnter(*event);
+}
+
+void IdeaView::dragMoveEvent(QDragMoveEvent *event)
+{
+    m_input->dragMove(*event);
+}
+
+void IdeaView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_input->dragLeave(*event);
+}
+
+void IdeaView::dropEvent(QDropEvent *event)
+{
+    m_input->drop(*event);
 }
 
 // --- The picture
@@ -178,6 +246,7 @@ IdeaComponent *IdeaView::addCard(Card *card)
     added->forSelfAndEachChild([](Layer &part) { part.setShouldRasterize(true); });
     added->setRasterizesSublayers(true);
     m_cardViews.push_back(added);
+    m_firstLayerOfCard.emplace(card, added);
     added->centerCard(scale);
     added->setNeedsDisplay();
     return added;
@@ -195,10 +264,12 @@ IdeaArrow *IdeaView::addRelation(CardRelation *relation)
 
 void IdeaView::removeCard(const Card *card)
 {
+    // Every layer of the card goes.
+    m_firstLayerOfCard.erase(card);
     std::erase_if(m_cardViews, [&](IdeaComponent *layer) {
         if (layer->card() != card)
             return false;
-        forgetGestureLayer(layer);
+        m_input->forgetLayer(layer);
         layer->removeFromSuperlayer();
         return true;
     });
@@ -217,10 +288,11 @@ void IdeaView::removeRelation(const CardRelation *relation)
 void IdeaView::changeCollection(const std::vector<Card *> &newCards, const std::vector<CardRelation *> &newRelations)
 {
     for (IdeaComponent *layer : m_cardViews) {
-        forgetGestureLayer(layer);
+        m_input->forgetLayer(layer);
         layer->removeFromSuperlayer();
     }
     m_cardViews.clear();
+    m_firstLayerOfCard.clear();
     for (const auto &arrow : m_arrows)
         arrow->removeFromBoard();
     m_arrows.clear();
@@ -628,9 +700,11 @@ void IdeaView::clickedBackground()
 void IdeaView::updateBorderOfSelectedElements()
 {
     // Each card takes its look once: a card whose look stays as it was repaints nothing.
-    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    const std::vector<IdeaComponent *> selectedList = selectedCardViews();
+    // A set: a board of thousands of cards may have all of them selected.
+    const std::unordered_set<const IdeaComponent *> selectedLayers(selectedList.begin(), selectedList.end());
     for (IdeaComponent *layer : m_cardViews) {
-        const bool selected = std::find(selectedLayers.begin(), selectedLayers.end(), layer) != selectedLayers.end();
+        const bool selected = selectedLayers.contains(layer);
         if (selected)
             layer->ideaSelectedShadow();
         else
@@ -665,7 +739,7 @@ void IdeaView::refreshResizeHandles()
 
 // --- Arrange
 
-void IdeaView::moveWithAnimation()
+void IdeaView::glideCardViewsToTheirPlaces()
 {
     Layer::doAnimation = true;
     moveCardViewsToTheirPositions();
@@ -673,214 +747,130 @@ void IdeaView::moveWithAnimation()
     Layer::doAnimation = false;
 }
 
-void IdeaView::arrange(int style)
+namespace {
+
+std::vector<CardFrame> ideaViewFramesOf(const std::vector<Card *> &cards)
+{
+    std::vector<CardFrame> frames;
+    frames.reserve(cards.size());
+    for (const Card *card : cards)
+        frames.push_back({card->x(), card->y(), card->width(), card->height()});
+    return frames;
+}
+
+} // namespace
+
+std::optional<IdeaView::ArrangementPlan> IdeaView::planArrangement(IdeaArrangement arrangement) const
 {
     const std::vector<Card *> selection = selectedCards();
     if (selection.empty() || !m_cardOrderer)
-        return;
-    // The lines and the grid arrange time lines with the other cards, so the group they keep centred
-    // holds them too; the cascade leaves time lines where they are.
-    const std::vector<Card *> arranged =
-        style == 3 ? m_cardOrderer->selectedCardsWithoutTimeLine() : m_cardOrderer->selectedCards();
-    const QPointF m0 = Card::massCenter(arranged);
-    const bool grouping = style == 1 || style == 2 || style == 3;
-    if (grouping && selection.size() >= 2) {
-        if (style == 1)
-            m_cardOrderer->groupKeepingAspectRatio();
-        else if (style == 2)
-            m_cardOrderer->groupGrid();
-        else
-            cascade(arranged);
-        const std::vector<Card *> &list = arranged;
-        const QPointF m1 = Card::massCenter(list);
-        // Cards of no width or height have no mass centre; moving by it would write NaN positions.
-        if (ideaViewFinite(m0) && ideaViewFinite(m1)) {
-            for (Card *card : list) {
-                card->setX(float(card->x() - (m1.x() - m0.x())));
-                card->setY(float(card->y() - (m1.y() - m0.y())));
-            }
-        }
-    } else if (style >= 100) {
-        treeLayoutFromSelection(style);
+        return std::nullopt;
+    ArrangementPlan plan;
+    plan.arrangement = arrangement;
+    if (!IdeaBoardArrangement::isTree(arrangement)) {
+        // The lines and the grid arrange time lines with the other cards, so the group they keep centred
+        // holds them too; the cascade leaves time lines where they are, and needs its anchor's revision
+        // to raise the cards.
+        if (selection.size() < 2)
+            return plan;
+        plan.cards = arrangement == IdeaArrangement::cascade ? m_cardOrderer->selectedCardsWithoutTimeLine()
+                                                              : m_cardOrderer->selectedCards();
+        if (arrangement == IdeaArrangement::cascade && !plan.cards.empty() && !plan.cards.front()->revision())
+            plan.cards.clear();
+        plan.frames = ideaViewFramesOf(plan.cards);
+        return plan;
     }
-    moveWithAnimation();
-}
 
-void IdeaView::cascade(const std::vector<Card *> &list)
-{
-    if (list.empty() || !list.front()->revision())
-        return;
-    Card *anchor = list.front();
-    const Revision &revision = *anchor->revision();
-    std::vector<Card *> sorted = list;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Card *a, const Card *b) { return a->y() > b->y(); });
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        Card *card = sorted[i];
-        const double z = Card::maxZPosition(revision);
-        card->setZPosition(z);
-        if (IdeaComponent *layer = cardViewOf(card))
-            layer->setZPositionForSelfAndChildren(z);
-        const float step = cascadeStep * float(i);
-        // The anchor is read afresh: when it is not the top card it has moved by now.
-        const float x = anchor->x() + step + (card->width() - anchor->width()) / 2;
-        const float y = anchor->y() - step + (anchor->height() - card->height()) / 2;
-        card->setX(x);
-        card->setY(y);
-    }
-}
-
-void IdeaView::treeLayoutFromSelection(int style)
-{
     if (!m_selectionObjects)
-        return;
-    std::vector<Card *> selection;
+        return plan;
+    std::vector<Card *> roots;
     for (Kind kind : {Kind::ideaCard, Kind::ideaImage, Kind::ideaTitleCard})
         for (const SelectedObject &object : m_selectionObjects->selected(kind))
             if (Card *card = ideaViewCardOf(object))
-                selection.push_back(card);
+                roots.push_back(card);
     Card *root = nullptr;
-    if (selection.size() == 1) {
-        root = selection.front();
+    if (roots.size() == 1) {
+        root = roots.front();
     } else {
-        for (auto it = lastRootCards.rbegin(); it != lastRootCards.rend() && !root; ++it)
-            if (std::find(selection.begin(), selection.end(), *it) != selection.end())
+        for (auto it = m_lastRootCards.rbegin(); it != m_lastRootCards.rend() && !root; ++it)
+            if (std::find(roots.begin(), roots.end(), *it) != roots.end())
                 root = *it;
         if (!root)
-            root = Card::loneliest(style, selection);
+            if (const auto loneliest = IdeaBoardArrangement::loneliest(ideaViewFramesOf(roots), arrangement))
+                root = roots[*loneliest];
     }
     if (!root)
-        return;
-    arrangeTree(style - 100, root);
-    lastRootCards.push_back(root);
-}
+        return plan;
 
-void IdeaView::arrangeTree(int treeStyle, Card *root)
-{
-    m_children.clear();
-    m_parents.clear();
-    std::vector<Card *> level{root};
-    std::vector<Card *> visited{root};
-    const bool orderByX = treeStyle % 2 == 0;
-    while (!level.empty()) {
-        std::vector<Card *> next;
-        for (Card *parent : level) {
-            for (Card *child : parent->connected(orderByX)) {
-                if (std::find(visited.begin(), visited.end(), child) != visited.end())
-                    continue;
-                next.push_back(child);
-                visited.push_back(child);
-                m_children[parent].push_back(child);
-                m_parents[child] = parent;
-            }
+    // The tree's cards level by level from the root, each reached first through the arrows of the card
+    // nearest the root, in the order of their places across the tree's growth; a cycle is cut where it
+    // is first reached.
+    const bool orderByX = arrangement == IdeaArrangement::treeUp || arrangement == IdeaArrangement::treeDown;
+    std::unordered_map<const Card *, std::size_t> indexOf{{root, 0}};
+    plan.cards.push_back(root);
+    plan.children.emplace_back();
+    for (std::size_t at = 0; at < plan.cards.size(); ++at) {
+        for (Card *child : plan.cards[at]->connected(orderByX)) {
+            if (!indexOf.emplace(child, plan.cards.size()).second)
+                continue;
+            plan.children[at].push_back(plan.cards.size());
+            plan.cards.push_back(child);
+            plan.children.emplace_back();
         }
-        level = std::move(next);
     }
-    const float x0 = root->x();
-    const float y0 = root->y();
-    treeLayout(root, treeStyle);
-    moveSubtree(root, x0 - root->x(), 0);
-    moveSubtree(root, 0, y0 - root->y());
+    plan.frames = ideaViewFramesOf(plan.cards);
+    return plan;
+}
 
-    if (!m_selectionObjects)
-        return;
-    SelectedObjects text, title, image;
-    for (Card *card : visited) {
-        if (card->kind() == qint64(CardKind::title))
-            title.push_back(card);
-        else if (card->kind() == qint64(CardKind::image))
-            image.push_back(card);
-        else if (card->kind() != qint64(CardKind::timeline))
-            text.push_back(card);
+void IdeaView::applyArrangement(const ArrangementPlan &plan, const IdeaBoardArrangement::Result &result)
+{
+    for (std::size_t at = 0; at < plan.cards.size() && at < result.frames.size(); ++at) {
+        Card *card = plan.cards[at];
+        const CardFrame &frame = result.frames[at];
+        if (frame.x != card->x())
+            card->setX(frame.x);
+        if (frame.y != card->y())
+            card->setY(frame.y);
     }
-    m_selectionObjects->select(Category::select, Kind::ideaCard, text, true);
-    m_selectionObjects->select(Category::select, Kind::ideaTitleCard, title, true);
-    m_selectionObjects->select(Category::select, Kind::ideaImage, image, true);
-}
 
-Card *IdeaView::parentOf(Card *card) const
-{
-    auto found = m_parents.find(card);
-    return found == m_parents.end() ? nullptr : found->second;
-}
-
-void IdeaView::subtree(Card *card, std::vector<Card *> &into) const
-{
-    into.push_back(card);
-    auto found = m_children.find(card);
-    if (found != m_children.end())
-        for (Card *child : found->second)
-            subtree(child, into);
-}
-
-void IdeaView::moveSubtree(Card *card, qreal dx, qreal dy)
-{
-    std::vector<Card *> cards;
-    subtree(card, cards);
-    for (Card *each : cards) {
-        if (dx != 0)
-            each->setX(float(each->x() + dx));
-        if (dy != 0)
-            each->setY(float(each->y() + dy));
+    if (!result.stacking.empty() && plan.cards.front()->revision()) {
+        // Each card goes above every card of the revision, the one before it included.
+        double z = Card::maxZPosition(*plan.cards.front()->revision());
+        for (std::size_t index : result.stacking) {
+            Card *card = plan.cards[index];
+            card->setZPosition(z);
+            if (IdeaComponent *layer = cardViewOf(card))
+                layer->setZPositionForSelfAndChildren(z);
+            z += 10;
+        }
     }
-}
 
-qreal IdeaView::minEdge(Card *card, bool alongX) const
-{
-    std::vector<Card *> cards;
-    subtree(card, cards);
-    qreal edge = std::numeric_limits<qreal>::infinity();
-    for (const Card *each : cards)
-        edge = std::min(edge, alongX ? qreal(each->x()) - qreal(each->width()) / 2
-                                     : qreal(each->y()) - qreal(each->height()) / 2);
-    return edge;
-}
-
-qreal IdeaView::maxEdge(Card *card, bool alongX) const
-{
-    std::vector<Card *> cards;
-    subtree(card, cards);
-    qreal edge = -std::numeric_limits<qreal>::infinity();
-    for (const Card *each : cards)
-        edge = std::max(edge, alongX ? qreal(each->x()) + qreal(each->width()) / 2
-                                     : qreal(each->y()) + qreal(each->height()) / 2);
-    return edge;
-}
-
-void IdeaView::treeLayout(Card *card, int treeStyle)
-{
-    auto found = m_children.find(card);
-    if (found == m_children.end() || found->second.empty())
-        return;
-    const std::vector<Card *> kids = found->second;
-    // Children grow along y for the up and down trees and along x otherwise; siblings spread across.
-    const bool growsAlongY = treeStyle == 0 || treeStyle == 2;
-    const qreal sign = (treeStyle == 2 || treeStyle == 3) ? -1 : 1;
-    auto across = [&](const Card *each) { return growsAlongY ? qreal(each->height()) : qreal(each->width()); };
-    auto growth = [&](const Card *each) { return growsAlongY ? qreal(each->y()) : qreal(each->x()); };
-    auto spread = [&](const Card *each) { return growsAlongY ? qreal(each->x()) : qreal(each->y()); };
-    auto levelSize = [&](const std::vector<Card *> &cards) {
-        qreal most = 0;
-        for (const Card *each : cards)
-            most = std::max(most, across(each));
-        return most;
-    };
-
-    for (Card *kid : kids) {
-        treeLayout(kid, treeStyle);
-        Card *parent = parentOf(card);
-        const qreal band = parent ? levelSize(m_children.at(parent)) : across(card);
-        const qreal maxKid = levelSize(kids);
-        const qreal target = growth(card) + sign * (treeGap + band / 2 + maxKid / 2);
-        const qreal delta = target - growth(kid);
-        moveSubtree(kid, growsAlongY ? 0 : delta, growsAlongY ? delta : 0);
+    if (IdeaBoardArrangement::isTree(plan.arrangement) && !plan.cards.empty()) {
+        m_children.clear();
+        for (std::size_t parent = 0; parent < plan.children.size(); ++parent)
+            for (std::size_t child : plan.children[parent])
+                m_children[plan.cards[parent]].push_back(plan.cards[child]);
+        m_lastRootCards.push_back(plan.cards.front());
+        if (m_selectionObjects) {
+            SelectedObjects text, title, image;
+            for (Card *card : plan.cards) {
+                if (card->kind() == qint64(CardKind::title))
+                    title.push_back(card);
+                else if (card->kind() == qint64(CardKind::image))
+                    image.push_back(card);
+                else if (card->kind() != qint64(CardKind::timeline))
+                    text.push_back(card);
+            }
+            m_selectionObjects->select(Category::select, Kind::ideaCard, text, true);
+            m_selectionObjects->select(Category::select, Kind::ideaTitleCard, title, true);
+            m_selectionObjects->select(Category::select, Kind::ideaImage, image, true);
+        }
     }
-    for (size_t k = 0; k + 1 < kids.size(); ++k) {
-        const qreal delta = maxEdge(kids[k], growsAlongY) - minEdge(kids[k + 1], growsAlongY) + treeGap;
-        moveSubtree(kids[k + 1], growsAlongY ? delta : 0, growsAlongY ? 0 : delta);
-    }
-    const qreal middle = (spread(kids.front()) + spread(kids.back())) / 2;
-    if (growsAlongY)
-        card->setX(float(middle));
-    else
-        card->setY(float(middle));
+    glideCardViewsToTheirPlaces();
+}
+
+void IdeaView::arrange(IdeaArrangement arrangement)
+{
+    if (const std::optional<ArrangementPlan> plan = planArrangement(arrangement))
+        applyArrangement(*plan, IdeaBoardArrangement::arrange(arrangement, plan->frames, plan->children));
 }

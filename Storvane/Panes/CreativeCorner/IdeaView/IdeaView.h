@@ -4,9 +4,10 @@
 #include "Components/IdeaCards/Misc/IdeaViewProtocol.h"
 #include "Kit/Layers/InfiniteView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArrangement.h"
+#include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
 
 #include <QColor>
-#include <functional>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AssetLocator;
@@ -27,14 +29,8 @@ class IdeaViewOwner;
 class ManagedObject;
 class PaneDescription;
 class ResizeHandles;
-class QMimeData;
 class SelectionObjects;
-class SliderTouchBarItem;
-class SnapLineContainer;
 class TouchBarBuilder;
-
-// The gesture started by the last press on the board.
-enum class DraggingType { none = 0, movingCards = 1, resizingCard = 2, selectingCards = 3, relatingCards = 4 };
 
 // The idea board: one idea collection as a zoomable canvas of card layers, one per card, and arrows,
 // one per relation. The board keeps no model state of its own: the owner tells it which cards and
@@ -47,10 +43,9 @@ enum class DraggingType { none = 0, movingCards = 1, resizingCard = 2, selecting
 // Until the owner attaches itself and the selection, the board shows nothing it was not given and
 // ignores gestures. Main thread only.
 //
-// The mouse: a press on a card moves the selected cards, one on a card's arrow-source disc drags a new
-// relation, one in a handle square resizes that card, one on the empty board draws a rubber band. Layers
-// move during the drag; the model is written at the release, with one undo boundary. Nothing happens
-// without an owner or while an older revision is shown.
+// The board is the canvas: the picture, the selection's look and the pane state. What the writer does to
+// it with the mouse, the keys, drops and the touch strip goes to its input handler (IdeaViewInput); the
+// arrangements are functions of the cards' frames (IdeaBoardArrangement).
 class IdeaView : public InfiniteView, public IdeaViewProtocol, public TouchBarProvider
 {
     Q_OBJECT
@@ -65,8 +60,6 @@ public:
     static constexpr qreal maximumRestoredZoom = 2;
     // An arrow is hit by a click closer than this, in board pixels.
     static constexpr qreal arrowHitDistance = 2.5;
-    static constexpr qreal treeGap = 20;
-    static constexpr float cascadeStep = 50;
     static constexpr qreal boardZ = -2;
     // Where the provisional arrow of a relate gesture stacks: above every card.
     static constexpr qreal temporaryArrowZ = 1000000;
@@ -155,50 +148,55 @@ public:
 
     // --- Arrange
 
-    // 1 lines keeping the aspect ratio, 2 a grid, 3 a cascade (these keep the selection's mass centre),
-    // 100 to 103 a tree growing up, right, down or left from a root card; any other style only re-places
-    // the layers. The layers glide to the new places.
-    void arrange(int style);
-    // The roots of earlier tree layouts, oldest first; the owner adds the parent of new child cards.
-    std::vector<Card *> lastRootCards;
+    // What an arrangement of the selection reads on the main thread: the cards it moves and their
+    // frames, and for a tree its structure (the root first). No cards: the arrangement moves nothing.
+    struct ArrangementPlan
+    {
+        IdeaArrangement arrangement = IdeaArrangement::lines;
+        std::vector<Card *> cards;
+        std::vector<CardFrame> frames;
+        std::vector<std::vector<std::size_t>> children;
+    };
+    // None without a selected card or an orderer: then the board does nothing at all. The lines and the
+    // grid need two cards, the cascade and the tree one.
+    std::optional<ArrangementPlan> planArrangement(IdeaArrangement arrangement) const;
+    // Writes the frames of an answer computed for the plan to its cards (those that changed), raises
+    // the cascade's cards in its order, and for a tree keeps its structure, selects its cards (no time
+    // lines) and remembers its root; then the layers glide to the new places. The plan's cards must
+    // still be on the board.
+    void applyArrangement(const ArrangementPlan &plan, const IdeaBoardArrangement::Result &result);
+    // Plans, computes and applies at once. The lines, the grid and the cascade keep the mass centre of
+    // the cards they arrange; the tree grows from the single selected card, else from the latest
+    // earlier root that is selected, else from the loneliest selected card.
+    void arrange(IdeaArrangement arrangement);
+    // Every card layer glides to its card's place.
+    void glideCardViewsToTheirPlaces();
+    // The roots of earlier tree layouts, oldest first.
+    const std::vector<Card *> &lastRootCards() const { return m_lastRootCards; }
+    // A new child card's parent becomes the latest root, so that the next tree grows from it again.
+    void addRootCard(Card *card) { m_lastRootCards.push_back(card); }
+    // Forgets every earlier root: the next tree grows from the loneliest selected card.
+    void forgetRootCards() { m_lastRootCards.clear(); }
     // The tree of the last tree layout.
     const std::map<Card *, std::vector<Card *>> &children() const { return m_children; }
 
-    // --- Mouse (IdeaViewMouse.cpp); points in board pixels
+    // --- Hit tests; points in board pixels
 
-    DraggingType draggingType() const { return m_draggingType; }
-    bool wasDragged() const { return m_wasDragged; }
-    SnapLineContainer &snapLines() const { return *m_snapLines; }
-    // The provisional arrow while a relate gesture runs, else null.
-    IdeaArrow *temporaryArrow() const { return m_temporaryArrow.get(); }
-    IdeaComponent *resizedComponent() const { return m_resizedComponent; }
-    // The card whose arrow-source disc the pointer was last over.
-    IdeaComponent *toolTippedCardView() const { return m_toolTippedCardView; }
     // The visible card under the point: the highest, the earlier on a tie.
     IdeaComponent *cardViewAt(const QPointF &pos) const;
     // The resize handle square under the point, of any card, shown or not.
     std::optional<std::pair<HandleDirection, IdeaComponent *>> handleAt(const QPointF &pos) const;
     // The board pixel point of a point of the viewport widget.
     QPointF boardPoint(const QPointF &viewportPoint) const;
+    // The device pixels per board pixel of the screen the board is on.
+    qreal backingScale() const;
+    // The idea collection the owner's selection shows, or null.
+    IdeaCollection *selectedCollection() const;
 
-    // --- Drops, keys and touch bar (IdeaViewInput.cpp)
+    // --- Input: mouse gestures, keys, drops and the touch strip's bar
 
-    // Set by the owner from the selection's aggregation: which bar the board offers.
-    std::optional<int> associatedTab;
-    // The bar made last and its zoom slider, which the owner moves when the zoom changes elsewhere.
-    std::shared_ptr<TouchBarBuilder> touchbarBuilder;
-    SliderTouchBarItem *sliderItem = nullptr;
-    // The zoom slider of the touch bar, while the bar that owns it lives: the board lets go of its bar on every
-    // selection and model change, and a bar that nobody shows goes with its items.
-    SliderTouchBarItem *liveSliderItem() const { return sliderItemBar.expired() ? nullptr : sliderItem; }
-    std::weak_ptr<TouchBarBuilder> sliderItemBar;
+    IdeaViewInput &input() const { return *m_input; }
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
-    // What a drag over the board may do: none, or copy.
-    Qt::DropAction dragAnswer(const QMimeData &data) const;
-    // Hands a drop at the board pixel point to the owner; false when nothing was handled.
-    bool performDrop(const QMimeData &data, const QPointF &pos);
-    // The card an outline payload names in the owner's revision, or null.
-    Card *outlineCard(const QMimeData &data) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -206,8 +204,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // A right-click on a card or an arrow selects it as a click would (a selected card keeps the
-    // whole selection), then the owner shows the board's context menu.
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -219,45 +215,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class SnapHost;
-
-    // Mouse gestures (IdeaViewMouse.cpp).
-    bool acceptsMouse() const;
-    void mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void mouseUp(const QPointF &pos);
-    void mouseMoved(const QPointF &pos);
-    void mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView);
-    void mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount);
-    void mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers);
-    void addSnapLines(const std::vector<IdeaComponent *> &cardViews);
-    void mouseUpMoving();
-    void mouseUpResizing();
-    void mouseUpRelating(const QPointF &pos);
-    // The change the caller makes next, at once, begins an undo step of its own named `name`.
-    void addStructuralNotch(const QString &name = QStringLiteral("Change Cards"));
-    // The change as one undo step named `name` (without an editor controller it simply runs).
-    void asUndoStep(const QString &name, const std::function<void()> &change);
-    // A card layer leaves the board: the gesture forgets it.
-    void forgetGestureLayer(const IdeaComponent *layer);
-    qreal backingScale() const;
     void updateBackground();
     std::optional<bool> gridOfSelectedCollection() const;
-    IdeaCollection *selectedCollection() const;
     void layOutDeferred();
-    void moveWithAnimation();
-    void cascade(const std::vector<Card *> &list);
-    void treeLayoutFromSelection(int style);
-    void arrangeTree(int treeStyle, Card *root);
-    void treeLayout(Card *card, int treeStyle);
-    Card *parentOf(Card *card) const;
-    void subtree(Card *card, std::vector<Card *> &into) const;
-    void moveSubtree(Card *card, qreal dx, qreal dy);
-    // The extreme edges of a card's subtree along an axis (true: x).
-    qreal minEdge(Card *card, bool alongX) const;
-    qreal maxEdge(Card *card, bool alongX) const;
 
     IdeaViewOwner *m_owner = nullptr;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -265,26 +225,15 @@ private:
     CardOrderer *m_cardOrderer = nullptr;
     std::unique_ptr<CardOrderer> m_ownOrderer;
     std::vector<IdeaComponent *> m_cardViews;
+    // The first layer of each card in m_cardViews: the model's notices ask for the layers of thousands of
+    // cards at once.
+    std::unordered_map<const Card *, IdeaComponent *> m_firstLayerOfCard;
     std::vector<std::unique_ptr<IdeaArrow>> m_arrows;
     std::unique_ptr<ResizeHandles> m_handles;
     std::map<Card *, std::vector<Card *>> m_children;
-    std::map<Card *, Card *> m_parents;
+    std::vector<Card *> m_lastRootCards;
     std::optional<QSizeF> m_lastBounds;
     bool m_darker = false;
 
-    // The gesture of the last press.
-    std::unique_ptr<SnapHost> m_snapHost;
-    std::unique_ptr<SnapLineContainer> m_snapLines;
-    DraggingType m_draggingType = DraggingType::none;
-    HandleDirection m_direction = HandleDirection::downRight;
-    IdeaComponent *m_resizedComponent = nullptr;
-    IdeaComponent *m_arrowSourceComponent = nullptr;
-    IdeaComponent *m_draggedComponent = nullptr;
-    IdeaComponent *m_toolTippedCardView = nullptr;
-    std::unique_ptr<IdeaArrow> m_temporaryArrow;
-    // At a resize press: the pointer against the card's right, left and bottom edges.
-    qreal m_distanceToRightEdgeX = 0;
-    qreal m_distanceToLeftEdgeX = 0;
-    qreal m_distanceToBottomEdgeY = 0;
-    bool m_wasDragged = false;
+    std::unique_ptr<IdeaViewInput> m_input;
 };

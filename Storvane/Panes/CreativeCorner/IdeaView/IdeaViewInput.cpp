@@ -1,7 +1,11 @@
+#include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
+
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
 
+#include "Components/IdeaCards/Misc/IdeaArrow.h"
+#include "Components/IdeaCards/Snapping/SnapLineContainer.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
@@ -59,39 +63,70 @@ std::vector<T *> ideaViewInputSelected(const SelectionObjects *selection, Select
 
 } // namespace
 
+// What the snap lines need of the board, answered by the canvas.
+class IdeaViewInput::SnapHost final : public SnapLineHost
+{
+public:
+    explicit SnapHost(IdeaView &view) : m_view(view) {}
+    qreal infiniteViewZoom() const override { return m_view.infiniteViewZoom(); }
+    QPointF offset() const override { return m_view.offset(); }
+    QRectF visibleBoundingBoxInInternalCandidates() const override
+    {
+        return m_view.visibleBoundingBoxInInternalCandidates();
+    }
+    Layer &guideLayer() override { return m_view.rootLayer(); }
+
+private:
+    IdeaView &m_view;
+};
+
+IdeaViewInput::IdeaViewInput(IdeaView &view)
+    : m_view(view)
+    , m_snapHost(std::make_unique<SnapHost>(view))
+    , m_snapLines(std::make_unique<SnapLineContainer>(*m_snapHost))
+{
+}
+
+IdeaViewInput::~IdeaViewInput()
+{
+    m_snapLines->reset();
+    if (m_temporaryArrow)
+        m_temporaryArrow->removeFromBoard();
+}
+
 // --- Drops
 
-Card *IdeaView::outlineCard(const QMimeData &data) const
+Card *IdeaViewInput::outlineCard(const QMimeData &data) const
 {
-    const EditorController *controller = m_owner ? m_owner->editorController() : nullptr;
+    const EditorController *controller = m_view.owner() ? m_view.owner()->editorController() : nullptr;
     if (!controller || !data.hasFormat(outlineDraggingType))
         return nullptr;
     return Card::card(QString::fromUtf8(data.data(outlineDraggingType)), controller->revision());
 }
 
-Qt::DropAction IdeaView::dragAnswer(const QMimeData &data) const
+Qt::DropAction IdeaViewInput::dragAnswer(const QMimeData &data) const
 {
-    if (!m_owner)
+    if (!m_view.owner())
         return Qt::IgnoreAction;
     const Card *card = outlineCard(data);
     if (!card)
         return Qt::CopyAction;
     // A card of the collection shown is on the board already.
-    return card->ideaCollection() == selectedCollection() ? Qt::IgnoreAction : Qt::CopyAction;
+    return card->ideaCollection() == m_view.selectedCollection() ? Qt::IgnoreAction : Qt::CopyAction;
 }
 
-bool IdeaView::performDrop(const QMimeData &data, const QPointF &pos)
+bool IdeaViewInput::performDrop(const QMimeData &data, const QPointF &pos)
 {
-    if (!m_owner)
+    if (!m_view.owner())
         return false;
     // Plain text wins over an outline payload that comes with it. (hasText() would also answer for a
     // dropped file's address, which is no text the user dragged.)
     if (data.hasFormat(QStringLiteral("text/plain"))) {
-        m_owner->draggedFromOutlineOrOtherSource(data.text(), pos.x(), pos.y());
+        m_view.owner()->draggedFromOutlineOrOtherSource(data.text(), pos.x(), pos.y());
         return true;
     }
     if (Card *card = outlineCard(data)) {
-        m_owner->draggedFromOutlineOrOtherSource(card, pos.x(), pos.y());
+        m_view.owner()->draggedFromOutlineOrOtherSource(card, pos.x(), pos.y());
         return true;
     }
     bool anyFile = false;
@@ -101,7 +136,7 @@ bool IdeaView::performDrop(const QMimeData &data, const QPointF &pos)
             continue;
         anyFile = true;
         if (ideaViewInputIsReadableImage(url.toLocalFile())) {
-            m_owner->draggedFromOutlineOrOtherSource(url);
+            m_view.owner()->draggedFromOutlineOrOtherSource(url);
             break;
         }
     }
@@ -109,86 +144,86 @@ bool IdeaView::performDrop(const QMimeData &data, const QPointF &pos)
     return anyFile;
 }
 
-void IdeaView::dragEnterEvent(QDragEnterEvent *event)
+void IdeaViewInput::dragEnter(QDragEnterEvent &event)
 {
-    const Qt::DropAction answer = dragAnswer(*event->mimeData());
+    const Qt::DropAction answer = dragAnswer(*event.mimeData());
     if (answer == Qt::IgnoreAction) {
-        event->ignore();
+        event.ignore();
         return;
     }
-    event->setDropAction(answer);
-    event->accept();
+    event.setDropAction(answer);
+    event.accept();
 }
 
-void IdeaView::dragMoveEvent(QDragMoveEvent *event)
+void IdeaViewInput::dragMove(QDragMoveEvent &event)
 {
-    const Qt::DropAction answer = dragAnswer(*event->mimeData());
+    const Qt::DropAction answer = dragAnswer(*event.mimeData());
     if (answer == Qt::IgnoreAction) {
-        event->ignore();
+        event.ignore();
         return;
     }
-    event->setDropAction(answer);
-    event->accept();
+    event.setDropAction(answer);
+    event.accept();
 }
 
-void IdeaView::dragLeaveEvent(QDragLeaveEvent *event)
+void IdeaViewInput::dragLeave(QDragLeaveEvent &event)
 {
-    event->accept();
+    event.accept();
 }
 
-void IdeaView::dropEvent(QDropEvent *event)
+void IdeaViewInput::drop(QDropEvent &event)
 {
-    if (performDrop(*event->mimeData(), boardPoint(event->position()))) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+    if (performDrop(*event.mimeData(), m_view.boardPoint(event.position()))) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
     } else {
-        event->ignore();
+        event.ignore();
     }
 }
 
 // --- Keys
 
-void IdeaView::keyPressEvent(QKeyEvent *event)
+bool IdeaViewInput::keyPress(QKeyEvent &event)
 {
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        if (m_owner)
-            m_owner->deleteSelection();
-        event->accept();
-        return;
+    if (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace) {
+        if (m_view.owner())
+            m_view.owner()->deleteSelection();
+        event.accept();
+        return true;
     }
-    if (event->matches(QKeySequence::SelectAll)) {
-        if (m_owner)
-            m_owner->selectedAll();
-        event->accept();
-        return;
+    if (event.matches(QKeySequence::SelectAll)) {
+        if (m_view.owner())
+            m_view.owner()->selectedAll();
+        event.accept();
+        return true;
     }
-    InfiniteView::keyPressEvent(event);
+    return false;
 }
 
 // --- Touch bar
 
-std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
+std::shared_ptr<TouchBarBuilder> IdeaViewInput::makeTouchBar()
 {
-    touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
-    TouchBarBuilder &builder = *touchbarBuilder;
-    const QPointer<IdeaView> board(this);
+    m_touchbarBuilder = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
+    TouchBarBuilder &builder = *m_touchbarBuilder;
+    const QPointer<IdeaView> board(&m_view);
     const auto notch = [board] {
         if (board)
-            board->addStructuralNotch();
+            board->input().addStructuralNotch();
     };
 
-    sliderItem = builder.addSlider(m_owner ? m_owner->sliderValue() / 100 : 1, [board](qreal value) {
-        if (!board || !board->m_owner)
+    m_sliderItem = builder.addSlider(m_view.owner() ? m_view.owner()->sliderValue() / 100 : 1, [board](qreal value) {
+        if (!board || !board->owner())
             return;
-        board->m_owner->setSliderValue(value * 100);
-        board->m_owner->sliderMoved();
+        board->owner()->setSliderValue(value * 100);
+        board->owner()->sliderMoved();
     });
-    sliderItemBar = touchbarBuilder;
+    m_sliderItemBar = m_touchbarBuilder;
 
     const QString colourTitle = QStringLiteral("Color");
-    const int tab = associatedTab.value_or(1);
+    const int tab = m_associatedTab.value_or(1);
     if (tab == 0) {
-        IdeaCollection *collection = selectedCollection();
+        IdeaCollection *collection = m_view.selectedCollection();
         const int index = collection ? int(collection->backgroundColor()) : 0;
         builder.addColor(colourTitle, color(index, CGColorSet::backgroundColors), [board, notch](int chosen) {
             IdeaCollection *shown = board ? board->selectedCollection() : nullptr;
@@ -197,15 +232,15 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
             notch();
             shown->setBackgroundColor(chosen);
         });
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     }
 
     const QImage deleteIcon = ImageAdapter::tinted(ideaViewInputIcon(QStringLiteral("BoardDelete")), FixedColors::red());
     if (tab == 2) {
         const std::vector<CardRelation *> relations =
-            ideaViewInputSelected<CardRelation>(m_selectionObjects, SelectionObjectsKind::ideaRelation);
+            ideaViewInputSelected<CardRelation>(m_view.selectionObjects(), SelectionObjectsKind::ideaRelation);
         if (relations.empty())
-            return touchbarBuilder;
+            return m_touchbarBuilder;
         builder.addColor(colourTitle, color(int(relations.front()->color()), CGColorSet::backgroundColors),
                          [relations, notch](int chosen) {
                              notch();
@@ -218,12 +253,12 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
             for (CardRelation *relation : relations)
                 relation->deleteFromContext();
         });
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     }
 
-    const std::vector<Card *> cards = ideaViewInputSelected<Card>(m_selectionObjects, SelectionObjectsKind::ideaCard);
+    const std::vector<Card *> cards = ideaViewInputSelected<Card>(m_view.selectionObjects(), SelectionObjectsKind::ideaCard);
     if (cards.empty())
-        return touchbarBuilder;
+        return m_touchbarBuilder;
     builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardBringToFront")), FixedColors::red(), false,
                           [board, cards, notch] {
                               if (!board)
@@ -245,12 +280,12 @@ std::shared_ptr<TouchBarBuilder> IdeaView::makeTouchBar()
         builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardArrange")), std::nullopt, false,
                               [board] {
                                   if (board)
-                                      board->arrange(1);
+                                      board->arrange(IdeaArrangement::lines);
                               });
     // Cards with content are deleted only after the owner asks.
     builder.deprecatedAdd(std::nullopt, deleteIcon, std::nullopt, false, [board] {
-        if (board && board->m_owner)
-            board->m_owner->deleteSelection();
+        if (board && board->owner())
+            board->owner()->deleteSelection();
     });
-    return touchbarBuilder;
+    return m_touchbarBuilder;
 }

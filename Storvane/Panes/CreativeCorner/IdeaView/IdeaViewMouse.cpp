@@ -1,3 +1,5 @@
+#include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
+
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
@@ -44,56 +46,30 @@ ArrowSourceBehaviour *ideaViewMouseDiscOf(IdeaComponent *layer)
 
 } // namespace
 
-QPointF IdeaView::boardPoint(const QPointF &viewportPoint) const
+bool IdeaViewInput::acceptsMouse() const
 {
-    return viewportTransform().inverted().map(viewportPoint);
-}
-
-IdeaComponent *IdeaView::cardViewAt(const QPointF &pos) const
-{
-    IdeaComponent *found = nullptr;
-    for (IdeaComponent *layer : m_cardViews)
-        if (layer->passesFilter && layer->frame().contains(pos)
-            && (!found || layer->zPosition() > found->zPosition()))
-            found = layer;
-    return found;
-}
-
-std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaView::handleAt(const QPointF &pos) const
-{
-    for (IdeaComponent *layer : m_cardViews) {
-        const std::vector<Handle> handles = layer->handle();
-        for (size_t i = 0; i < handles.size(); ++i)
-            if (handleRect(int(i), *layer).contains(pos))
-                return std::make_pair(handles[i].direction, layer);
-    }
-    return std::nullopt;
-}
-
-bool IdeaView::acceptsMouse() const
-{
-    if (!m_owner)
+    if (!m_view.owner())
         return false;
     // An older revision is shown read-only.
-    const EditorController *controller = m_owner->editorController();
+    const EditorController *controller = m_view.owner()->editorController();
     return !controller || controller->isLastRevision();
 }
 
-void IdeaView::addStructuralNotch(const QString &name)
+void IdeaViewInput::addStructuralNotch(const QString &name)
 {
-    if (EditorController *controller = m_owner ? m_owner->editorController() : nullptr)
+    if (EditorController *controller = m_view.owner() ? m_view.owner()->editorController() : nullptr)
         UndoStep::mark(*controller, name);
 }
 
-void IdeaView::asUndoStep(const QString &name, const std::function<void()> &change)
+void IdeaViewInput::asUndoStep(const QString &name, const std::function<void()> &change)
 {
-    if (EditorController *controller = m_owner ? m_owner->editorController() : nullptr)
+    if (EditorController *controller = m_view.owner() ? m_view.owner()->editorController() : nullptr)
         UndoStep::run(*controller, name, change);
     else
         change();
 }
 
-void IdeaView::forgetGestureLayer(const IdeaComponent *layer)
+void IdeaViewInput::forgetLayer(const IdeaComponent *layer)
 {
     if (m_resizedComponent == layer)
         m_resizedComponent = nullptr;
@@ -107,121 +83,125 @@ void IdeaView::forgetGestureLayer(const IdeaComponent *layer)
 
 // --- Qt's events
 
-void IdeaView::mousePressEvent(QMouseEvent *event)
+bool IdeaViewInput::mousePress(QMouseEvent &event)
 {
-    if (event->button() != Qt::LeftButton)
-        return InfiniteView::mousePressEvent(event);
-    mouseDown(boardPoint(event->position()), event->modifiers(), 1);
-    event->accept();
+    if (event.button() != Qt::LeftButton)
+        return false;
+    mouseDown(m_view.boardPoint(event.position()), event.modifiers(), 1);
+    event.accept();
+    return true;
 }
 
-void IdeaView::contextMenuEvent(QContextMenuEvent *event)
+bool IdeaViewInput::contextMenu(QContextMenuEvent &event)
 {
-    if (!m_owner || !acceptsMouse())
-        return InfiniteView::contextMenuEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    const QPointF pos = boardPoint(QPointF(event->pos()));
-    if (handleAt(pos)) {
+    if (!m_view.owner() || !acceptsMouse())
+        return false;
+    m_view.setFocus(Qt::MouseFocusReason);
+    const QPointF pos = m_view.boardPoint(QPointF(event.pos()));
+    if (m_view.handleAt(pos)) {
         // A handle belongs to a selected card: the selection stays.
-    } else if (IdeaComponent *card = cardViewAt(pos)) {
-        selected(card, false, false, Qt::NoModifier);
-    } else if (shouldSelectArrow(pos)) {
-        clickedArrow(pos);
+    } else if (IdeaComponent *card = m_view.cardViewAt(pos)) {
+        m_view.selected(card, false, false, Qt::NoModifier);
+    } else if (m_view.shouldSelectArrow(pos)) {
+        m_view.clickedArrow(pos);
     }
-    refreshResizeHandles();
-    m_owner->showContextMenu(event->globalPos());
-    event->accept();
+    m_view.refreshResizeHandles();
+    m_view.owner()->showContextMenu(event.globalPos());
+    event.accept();
+    return true;
 }
 
-void IdeaView::mouseDoubleClickEvent(QMouseEvent *event)
+bool IdeaViewInput::mouseDoubleClick(QMouseEvent &event)
 {
-    if (event->button() != Qt::LeftButton)
-        return InfiniteView::mouseDoubleClickEvent(event);
-    mouseDown(boardPoint(event->position()), event->modifiers(), 2);
-    event->accept();
+    if (event.button() != Qt::LeftButton)
+        return false;
+    mouseDown(m_view.boardPoint(event.position()), event.modifiers(), 2);
+    event.accept();
+    return true;
 }
 
-void IdeaView::mouseMoveEvent(QMouseEvent *event)
+void IdeaViewInput::mouseMove(QMouseEvent &event)
 {
-    const QPointF pos = boardPoint(event->position());
-    if (event->buttons() & Qt::LeftButton)
-        mouseDragged(pos, event->modifiers());
+    const QPointF pos = m_view.boardPoint(event.position());
+    if (event.buttons() & Qt::LeftButton)
+        mouseDragged(pos, event.modifiers());
     else
         mouseMoved(pos);
-    event->accept();
+    event.accept();
 }
 
-void IdeaView::mouseReleaseEvent(QMouseEvent *event)
+bool IdeaViewInput::mouseRelease(QMouseEvent &event)
 {
-    if (event->button() != Qt::LeftButton)
-        return InfiniteView::mouseReleaseEvent(event);
-    mouseUp(boardPoint(event->position()));
-    event->accept();
+    if (event.button() != Qt::LeftButton)
+        return false;
+    mouseUp(m_view.boardPoint(event.position()));
+    event.accept();
+    return true;
 }
 
 // --- Press
 
-void IdeaView::mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount)
+void IdeaViewInput::mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifiers, int clickCount)
 {
     m_wasDragged = false;
     if (!acceptsMouse())
         return;
-    if (auto *window = qobject_cast<SVWindow *>(this->window()))
-        window->setDefaultFirstResponder(this);
-    setFocus(Qt::MouseFocusReason);
-    lastDragPosPx = pos;
+    if (auto *window = qobject_cast<SVWindow *>(m_view.window()))
+        window->setDefaultFirstResponder(&m_view);
+    m_view.setFocus(Qt::MouseFocusReason);
+    m_view.lastDragPosPx = pos;
     // A band left over from a press whose release never came would otherwise stay on the board.
-    removeSelectionLayer();
+    m_view.removeSelectionLayer();
     m_resizedComponent = nullptr;
     m_arrowSourceComponent = nullptr;
 
-    if (const auto handle = handleAt(pos)) {
+    if (const auto handle = m_view.handleAt(pos)) {
         mouseDownResize(pos, handle->first, handle->second);
-    } else if (IdeaComponent *card = cardViewAt(pos)) {
+    } else if (IdeaComponent *card = m_view.cardViewAt(pos)) {
         if (card->targetDiscContains(pos))
             mouseDownRelate(card, modifiers, clickCount);
         else
             mouseDownMove(card, modifiers, clickCount);
-    } else if (shouldSelectArrow(pos)) {
-        clickedArrow(pos);
+    } else if (m_view.shouldSelectArrow(pos)) {
+        m_view.clickedArrow(pos);
         m_draggingType = DraggingType::none;
     } else {
         m_draggingType = DraggingType::selectingCards;
-        m_owner->selectedBackground();
-        addSelectionLayer(pos);
-        selected(nullptr, false, false, Qt::NoModifier);
+        m_view.owner()->selectedBackground();
+        m_view.addSelectionLayer(pos);
+        m_view.selected(nullptr, false, false, Qt::NoModifier);
     }
-    refreshResizeHandles();
+    m_view.refreshResizeHandles();
 }
 
-void IdeaView::mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
+void IdeaViewInput::mouseDownMove(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
 {
     // A card already selected keeps the whole selection, so a press on any of them moves all.
-    selected(cardView, false, clickCount >= 2, modifiers);
+    m_view.selected(cardView, false, clickCount >= 2, modifiers);
     m_draggingType = DraggingType::movingCards;
-    const std::vector<IdeaComponent *> moving = selectedCardViews();
+    const std::vector<IdeaComponent *> moving = m_view.selectedCardViews();
     const auto isMoving = [&](const IdeaComponent *layer) {
         return std::find(moving.begin(), moving.end(), layer) != moving.end();
     };
-    for (IdeaComponent *layer : m_cardViews) {
+    for (IdeaComponent *layer : m_view.cardViews()) {
         if (isMoving(layer))
             continue;
         layer->draggingPos = layer->position();
-        layer->addSnapLinesMoving(false, *m_snapLines, m_cardViews);
+        layer->addSnapLinesMoving(false, *m_snapLines, m_view.cardViews());
     }
     for (IdeaComponent *layer : moving) {
         layer->draggingPos = layer->position();
-        layer->addSnapLinesMoving(true, *m_snapLines, m_cardViews);
+        layer->addSnapLinesMoving(true, *m_snapLines, m_view.cardViews());
     }
     m_draggedComponent = cardView;
 }
 
-void IdeaView::mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
+void IdeaViewInput::mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers modifiers, int clickCount)
 {
-    selected(cardView, true, clickCount >= 2, modifiers);
+    m_view.selected(cardView, true, clickCount >= 2, modifiers);
     if (m_temporaryArrow)
         m_temporaryArrow->removeFromBoard();
-    m_temporaryArrow = std::make_unique<IdeaArrow>(this, rootLayer(), nullptr, QString(), temporaryArrowZ, backingScale());
+    m_temporaryArrow = std::make_unique<IdeaArrow>(&m_view, m_view.rootLayer(), nullptr, QString(), IdeaView::temporaryArrowZ, m_view.backingScale());
     const QColor red = FixedColors::red();
     Layer::t([&] { m_temporaryArrow->arrowBody().setBackgroundColor(red); });
     m_arrowSourceComponent = cardView;
@@ -229,40 +209,40 @@ void IdeaView::mouseDownRelate(IdeaComponent *cardView, Qt::KeyboardModifiers mo
     m_draggedComponent = cardView;
 }
 
-void IdeaView::mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView)
+void IdeaViewInput::mouseDownResize(const QPointF &pos, HandleDirection direction, IdeaComponent *cardView)
 {
     m_draggingType = DraggingType::resizingCard;
     m_direction = direction;
     m_resizedComponent = cardView;
     Card *card = cardView->card();
-    if (m_selectionObjects) {
+    if (m_view.selectionObjects()) {
         // The resized card alone is selected, whatever kind the others were.
-        m_selectionObjects->unselect(
+        m_view.selectionObjects()->unselect(
             {SelectionObjectsKind::ideaRelation, SelectionObjectsKind::ideaCard, SelectionObjectsKind::ideaTitleCard,
              SelectionObjectsKind::ideaTimeline, SelectionObjectsKind::ideaImage});
-        m_selectionObjects->select(SelectionObjectsCategory::select, card->selectionKind(),
+        m_view.selectionObjects()->select(SelectionObjectsCategory::select, card->selectionKind(),
                                    std::optional<SelectedObject>(static_cast<ManagedObject *>(card)), true);
     }
     const QRectF frame = cardView->frame();
     m_distanceToRightEdgeX = pos.x() - frame.right();
     m_distanceToLeftEdgeX = pos.x() - frame.left();
     m_distanceToBottomEdgeY = pos.y() - frame.top();
-    for (IdeaComponent *layer : m_cardViews) {
+    for (IdeaComponent *layer : m_view.cardViews()) {
         if (layer == cardView)
             continue;
         layer->draggingPos = layer->position();
-        layer->addSnapLinesMoving(false, *m_snapLines, m_cardViews);
+        layer->addSnapLinesMoving(false, *m_snapLines, m_view.cardViews());
     }
 }
 
 // --- Drag
 
-void IdeaView::mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+void IdeaViewInput::mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers)
 {
     m_wasDragged = true;
     if (!acceptsMouse())
         return;
-    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStart, this);
+    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStart, &m_view);
     switch (m_draggingType) {
     case DraggingType::none:
         break;
@@ -273,7 +253,7 @@ void IdeaView::mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers)
         mouseDraggedResizing(pos, modifiers);
         break;
     case DraggingType::selectingCards:
-        mouseDraggedSelecting(pos);
+        m_view.mouseDraggedSelecting(pos);
         break;
     case DraggingType::relatingCards:
         if (m_arrowSourceComponent && m_temporaryArrow) {
@@ -282,16 +262,16 @@ void IdeaView::mouseDragged(const QPointF &pos, Qt::KeyboardModifiers modifiers)
         }
         break;
     }
-    lastDragPosPx = pos;
-    refreshArrows();
-    refreshResizeHandles();
+    m_view.lastDragPosPx = pos;
+    m_view.refreshArrows();
+    m_view.refreshResizeHandles();
 }
 
-void IdeaView::mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+void IdeaViewInput::mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modifiers)
 {
-    const QPointF delta = pos - lastDragPosPx;
+    const QPointF delta = pos - m_view.lastDragPosPx;
     m_snapLines->removeDynamic();
-    const std::vector<IdeaComponent *> moving = selectedCardViews();
+    const std::vector<IdeaComponent *> moving = m_view.selectedCardViews();
     // The unsnapped place follows the pointer exactly; snapping never feeds back into it.
     for (IdeaComponent *layer : moving)
         if (layer->draggingPos)
@@ -304,7 +284,7 @@ void IdeaView::mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modi
             addSnapLines(moving);
     }
     const QPointF pull = m_snapLines->pullInPixels(m_snapLines->calcCorrection());
-    const bool wholePixels = backingScale() == 1;
+    const bool wholePixels = m_view.backingScale() == 1;
     for (IdeaComponent *layer : moving) {
         if (!layer->draggingPos)
             continue;
@@ -316,7 +296,7 @@ void IdeaView::mouseDraggedMoving(const QPointF &pos, Qt::KeyboardModifiers modi
     }
 }
 
-void IdeaView::addSnapLines(const std::vector<IdeaComponent *> &cardViews)
+void IdeaViewInput::addSnapLines(const std::vector<IdeaComponent *> &cardViews)
 {
     QRectF together;
     for (const IdeaComponent *layer : cardViews) {
@@ -325,9 +305,9 @@ void IdeaView::addSnapLines(const std::vector<IdeaComponent *> &cardViews)
         rect.moveCenter(layer->draggingPos.value_or(layer->position()));
         together = together == QRectF() ? rect : together.united(rect);
     }
-    const qreal zoom = infiniteViewZoom();
-    const qreal cx = pxToInternalXVal(together.center().x());
-    const qreal cy = pxToInternalYVal(together.center().y());
+    const qreal zoom = m_view.infiniteViewZoom();
+    const qreal cx = m_view.pxToInternalXVal(together.center().x());
+    const qreal cy = m_view.pxToInternalYVal(together.center().y());
     const qreal halfWidth = together.width() * 0.5 / zoom;
     const qreal halfHeight = together.height() * 0.5 / zoom;
     for (const qreal y : {cy, cy - halfHeight, cy + halfHeight})
@@ -336,7 +316,7 @@ void IdeaView::addSnapLines(const std::vector<IdeaComponent *> &cardViews)
         m_snapLines->addSnapLine(SnapKind::vertical, SnapMovementKind::dynamic, x);
 }
 
-void IdeaView::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers)
+void IdeaViewInput::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers modifiers)
 {
     if (!m_resizedComponent)
         return;
@@ -352,14 +332,14 @@ void IdeaView::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers mo
                      + (resizedFrame.left() - pointer.x()) * resizedFrame.height() / resizedFrame.width());
 
     m_snapLines->removeDynamic();
-    if (!(modifiers & Qt::ControlModifier) && selectedCards().size() == 1) {
+    if (!(modifiers & Qt::ControlModifier) && m_view.selectedCards().size() == 1) {
         const QPointF corner(pointer.x() - (left ? m_distanceToLeftEdgeX : m_distanceToRightEdgeX),
                              pointer.y() - m_distanceToBottomEdgeY);
         resized.addSnapLinesResizing(*m_snapLines, corner);
     }
     const QPointF pull = m_snapLines->pullInPixels(m_snapLines->calcCorrection());
 
-    const std::vector<IdeaComponent *> selectedLayers = selectedCardViews();
+    const std::vector<IdeaComponent *> selectedLayers = m_view.selectedCardViews();
     const QRectF frame = selectedLayers.empty() ? QRectF() : selectedLayers.front()->frame();
     qreal width = frame.width();
     qreal height = frame.height();
@@ -387,8 +367,8 @@ void IdeaView::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers mo
     if (m_direction == HandleDirection::downRight && height - dy >= minimal.height() && minimal.width() <= width - dx)
         height -= dy;
 
-    const qreal zoom = infiniteViewZoom();
-    const qreal scale = backingScale();
+    const qreal zoom = m_view.infiniteViewZoom();
+    const qreal scale = m_view.backingScale();
     resized.setSize(width / zoom, height / zoom);
     resized.refresh(scale, resized.frame().size() / zoom, nullptr);
     // The top edge stays, the bottom follows the pointer, the side opposite the handle stays put.
@@ -397,11 +377,11 @@ void IdeaView::mouseDraggedResizing(const QPointF &pos, Qt::KeyboardModifiers mo
 
 // --- Release
 
-void IdeaView::mouseUp(const QPointF &pos)
+void IdeaViewInput::mouseUp(const QPointF &pos)
 {
     if (!acceptsMouse())
         return;
-    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStop, this);
+    NotificationCenter::defaultCenter().post(ideaViewMouseDraggedStop, &m_view);
     switch (m_draggingType) {
     case DraggingType::none:
         break;
@@ -412,7 +392,7 @@ void IdeaView::mouseUp(const QPointF &pos)
         mouseUpResizing();
         break;
     case DraggingType::selectingCards:
-        removeSelectionLayer();
+        m_view.removeSelectionLayer();
         break;
     case DraggingType::relatingCards:
         mouseUpRelating(pos);
@@ -420,19 +400,19 @@ void IdeaView::mouseUp(const QPointF &pos)
     }
 }
 
-void IdeaView::mouseUpMoving()
+void IdeaViewInput::mouseUpMoving()
 {
     m_snapLines->reset();
-    const qreal zoom = infiniteViewZoom();
+    const qreal zoom = m_view.infiniteViewZoom();
     // The new places, written as one undo step when any changed.
     std::vector<std::pair<Card *, QPointF>> moved;
-    for (IdeaComponent *layer : selectedCardViews()) {
+    for (IdeaComponent *layer : m_view.selectedCardViews()) {
         Card *card = layer->card();
         layer->draggingPos.reset();
         if (!card || !m_wasDragged)
             continue;
-        const auto x = float((layer->position().x() - offset().x()) / zoom);
-        const auto y = float((layer->position().y() - offset().y()) / zoom);
+        const auto x = float((layer->position().x() - m_view.offset().x()) / zoom);
+        const auto y = float((layer->position().y() - m_view.offset().y()) / zoom);
         if (x != card->x() || y != card->y())
             moved.emplace_back(card, QPointF(x, y));
     }
@@ -446,32 +426,32 @@ void IdeaView::mouseUpMoving()
             }
         });
     }
-    refreshResizeHandles();
+    m_view.refreshResizeHandles();
 }
 
-void IdeaView::mouseUpResizing()
+void IdeaViewInput::mouseUpResizing()
 {
     if (m_resizedComponent && m_resizedComponent->card() && m_wasDragged) {
         Card *card = m_resizedComponent->card();
-        const qreal zoom = infiniteViewZoom();
+        const qreal zoom = m_view.infiniteViewZoom();
         const QPointF position = m_resizedComponent->position();
         const QRectF bounds = m_resizedComponent->bounds();
         asUndoStep(QStringLiteral("Resize Card"), [&] {
-            card->setX(float((position.x() - offset().x()) / zoom));
-            card->setY(float((position.y() - offset().y()) / zoom));
+            card->setX(float((position.x() - m_view.offset().x()) / zoom));
+            card->setY(float((position.y() - m_view.offset().y()) / zoom));
             card->setWidth(float(bounds.width()));
             card->setHeight(float(bounds.height()));
         });
     }
     m_snapLines->reset();
-    refreshResizeHandles();
+    m_view.refreshResizeHandles();
 }
 
-void IdeaView::mouseUpRelating(const QPointF &pos)
+void IdeaViewInput::mouseUpRelating(const QPointF &pos)
 {
-    IdeaComponent *target = cardViewAt(pos);
-    if (target && m_arrowSourceComponent && m_owner)
-        m_owner->createRelation(m_arrowSourceComponent->card(), target->card());
+    IdeaComponent *target = m_view.cardViewAt(pos);
+    if (target && m_arrowSourceComponent && m_view.owner())
+        m_view.owner()->createRelation(m_arrowSourceComponent->card(), target->card());
     if (m_temporaryArrow) {
         m_temporaryArrow->removeFromBoard();
         m_temporaryArrow.reset();
@@ -481,12 +461,12 @@ void IdeaView::mouseUpRelating(const QPointF &pos)
 
 // --- Hover
 
-void IdeaView::mouseMoved(const QPointF &pos)
+void IdeaViewInput::mouseMoved(const QPointF &pos)
 {
     if (!acceptsMouse())
         return;
     IdeaComponent *hovered = nullptr;
-    for (IdeaComponent *layer : m_cardViews) {
+    for (IdeaComponent *layer : m_view.cardViews()) {
         if (!layer->passesFilter)
             continue;
         ArrowSourceBehaviour *disc = ideaViewMouseDiscOf(layer);
@@ -500,9 +480,9 @@ void IdeaView::mouseMoved(const QPointF &pos)
         if (over)
             hovered = layer;
     }
-    if (hovered && hovered != m_toolTippedCardView && toolTip().isEmpty())
-        setToolTip(loc(LocalizedString::SOCIOGRAM_TOOLTIP));
-    else if (!hovered && m_toolTippedCardView && !toolTip().isEmpty())
-        setToolTip(QString());
+    if (hovered && hovered != m_toolTippedCardView && m_view.toolTip().isEmpty())
+        m_view.setToolTip(loc(LocalizedString::SOCIOGRAM_TOOLTIP));
+    else if (!hovered && m_toolTippedCardView && !m_view.toolTip().isEmpty())
+        m_view.setToolTip(QString());
     m_toolTippedCardView = hovered;
 }

@@ -33,7 +33,7 @@ class IdeaBoardArrangeTest : public QObject
 private Q_SLOTS:
     void groupingKeepsTheMassCentre()
     {
-        for (const int style : {1, 2}) {
+        for (const IdeaArrangement style : {IdeaArrangement::lines, IdeaArrangement::grid}) {
             BoardWorld board;
             Card *a = board.card({CardKind::vanilla, QStringLiteral("A"), -500, 300, 200, 100});
             Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 30, 20, 300, 120});
@@ -56,7 +56,7 @@ private Q_SLOTS:
     // by their real sizes: none lies under another afterwards, and the group keeps its centre.
     void linesAndGridArrangeEveryCardByItsSize()
     {
-        for (const int style : {1, 2}) {
+        for (const IdeaArrangement style : {IdeaArrangement::lines, IdeaArrangement::grid}) {
             BoardWorld board;
             Card *a = board.card({CardKind::vanilla, QStringLiteral("A"), 0, 0, 200, 160});
             Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 150, 60, 200, 160});
@@ -77,7 +77,7 @@ private Q_SLOTS:
                 for (std::size_t j = i + 1; j < cards.size(); ++j)
                     QVERIFY2(!box(cards[i]).intersects(box(cards[j])),
                              qPrintable(QStringLiteral("style %1: %2 over %3")
-                                            .arg(style)
+                                            .arg(int(style))
                                             .arg(cards[i]->title(), cards[j]->title())));
             QVERIFY(arrangeNear(Card::massCenter(cards), before, 0.05));
         }
@@ -92,7 +92,7 @@ private Q_SLOTS:
         board.show();
         board.select(Kind::ideaCard, {a, b, c});
         const QPointF before = Card::massCenter({a, b, c});
-        board.view.arrange(3);
+        board.view.arrange(IdeaArrangement::cascade);
         QVERIFY(arrangeNear(arrangeCentre(b) - arrangeCentre(a), QPointF(50, -50)));
         QVERIFY(arrangeNear(arrangeCentre(c) - arrangeCentre(a), QPointF(100, -100)));
         QVERIFY(arrangeNear(Card::massCenter({a, b, c}), before));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         board.show();
         board.select(Kind::ideaCard, {b, a, c});
         const QPointF before = Card::massCenter({a, b, c});
-        board.view.arrange(3);
+        board.view.arrange(IdeaArrangement::cascade);
         // The top card takes the anchor's place, the anchor one step on, the lowest card two more.
         QVERIFY(arrangeNear(arrangeCentre(b) - arrangeCentre(a), QPointF(50, -50)));
         QVERIFY(arrangeNear(arrangeCentre(c) - arrangeCentre(a), QPointF(150, -150)));
@@ -142,7 +142,7 @@ private Q_SLOTS:
             board.relate(first, root);
             board.show();
             board.select(Kind::ideaCard, {root});
-            board.view.arrange(100 + treeStyle);
+            board.view.arrange(ideaTreeArrangements[treeStyle]);
 
             const qreal growth = sign * (20 + 40 + 30);
             const QPointF firstExpected = vertical ? QPointF(-60, growth) : QPointF(growth, -60);
@@ -153,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(arrangeCentre(loose), vertical ? QPointF(900, 0) : QPointF(0, 900));
             QCOMPARE(board.view.children().at(root), (std::vector<Card *>{first, second}));
             QCOMPARE(board.view.selectedCards(), (std::vector<Card *>{root, first, second}));
-            QCOMPARE(board.view.lastRootCards, std::vector<Card *>{root});
+            QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{root});
         }
     }
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         board.relate(c, a);
         board.show();
         board.select(Kind::ideaCard, {a});
-        board.view.arrange(100);
+        board.view.arrange(IdeaArrangement::treeUp);
         QCOMPARE(board.view.children().size(), size_t(1));
         QCOMPARE(board.view.children().at(a), (std::vector<Card *>{c, b}));
     }
@@ -184,30 +184,30 @@ private Q_SLOTS:
         board.show();
 
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(100);
-        QCOMPARE(board.view.lastRootCards, std::vector<Card *>{low});
+        board.view.arrange(IdeaArrangement::treeUp);
+        QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{low});
 
         board.select(Kind::ideaCard, {high});
         board.select(Kind::ideaTitleCard, {});
-        board.view.arrange(100);
-        QCOMPARE(board.view.lastRootCards.back(), high);
+        board.view.arrange(IdeaArrangement::treeUp);
+        QCOMPARE(board.view.lastRootCards().back(), high);
 
         // Two selected, one of them an earlier root: the most recent root still selected wins over
         // the loneliest card.
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(102);
-        QCOMPARE(board.view.lastRootCards.back(), high);
+        board.view.arrange(IdeaArrangement::treeDown);
+        QCOMPARE(board.view.lastRootCards().back(), high);
 
         // Without an earlier root the loneliest card in the style's direction: the highest for a tree
         // growing down, though it is not the first selected.
-        board.view.lastRootCards.clear();
+        board.view.forgetRootCards();
         low->setY(-500);
         high->setY(500);
         middle->setY(0);
         board.select(Kind::ideaTitleCard, {});
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(102);
-        QCOMPARE(board.view.lastRootCards, std::vector<Card *>{high});
+        board.view.arrange(IdeaArrangement::treeDown);
+        QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{high});
     }
 
     void timelinesAreLaidOutButNotSelected()
@@ -218,25 +218,23 @@ private Q_SLOTS:
         board.relate(root, timeline);
         board.show();
         board.select(Kind::ideaCard, {root});
-        board.view.arrange(100);
+        board.view.arrange(IdeaArrangement::treeUp);
         QCOMPARE(timeline->y(), float(0 + 20 + 75 + 30));
         QCOMPARE(board.view.selectedCards(), std::vector<Card *>{root});
     }
 
-    void otherStylesOnlyReplaceTheLayers()
+    void glidingOnlyReplacesTheLayers()
     {
-        for (const int style : {0, 4}) {
-            BoardWorld board;
-            Card *a = board.card({CardKind::vanilla, QStringLiteral("A"), 0, 0});
-            Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 300, 0});
-            board.show();
-            board.select(Kind::ideaCard, {a, b});
-            a->setX(-200);
-            board.view.arrange(style);
-            QCOMPARE(a->x(), -200.f);
-            QCOMPARE(b->x(), 300.f);
-            QCOMPARE(board.view.cardViewOf(a)->position().x(), std::trunc(board.view.internalXValToPx(-200)));
-        }
+        BoardWorld board;
+        Card *a = board.card({CardKind::vanilla, QStringLiteral("A"), 0, 0});
+        Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 300, 0});
+        board.show();
+        board.select(Kind::ideaCard, {a, b});
+        a->setX(-200);
+        board.view.glideCardViewsToTheirPlaces();
+        QCOMPARE(a->x(), -200.f);
+        QCOMPARE(b->x(), 300.f);
+        QCOMPARE(board.view.cardViewOf(a)->position().x(), std::trunc(board.view.internalXValToPx(-200)));
     }
 
     void theLayersGlideToTheirNewPlaces()
@@ -247,7 +245,7 @@ private Q_SLOTS:
         board.select(Kind::ideaCard, {a});
         const QPointF shown = board.view.cardViewOf(a)->presentedPosition();
         a->setX(300);
-        board.view.arrange(0);
+        board.view.glideCardViewsToTheirPlaces();
         const IdeaComponent *layer = board.view.cardViewOf(a);
         QCOMPARE(layer->presentedPosition(), shown);
         board.world.queue.advance(Layer::glideMs + 50);
@@ -262,7 +260,7 @@ private Q_SLOTS:
         board.show();
         const QPointF before = board.view.cardViewOf(a)->position();
         a->setX(500);
-        for (const int style : {1, 3, 100})
+        for (const IdeaArrangement style : {IdeaArrangement::lines, IdeaArrangement::cascade, IdeaArrangement::treeUp})
             board.view.arrange(style);
         QCOMPARE(a->x(), 500.f);
         QCOMPARE(board.view.cardViewOf(a)->position(), before);
@@ -275,7 +273,7 @@ private Q_SLOTS:
         Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 100, 100, 0, 0});
         board.show();
         board.select(Kind::ideaCard, {a, b});
-        board.view.arrange(3);
+        board.view.arrange(IdeaArrangement::cascade);
         QVERIFY(std::isfinite(a->x()) && std::isfinite(a->y()));
         QVERIFY(std::isfinite(b->x()) && std::isfinite(b->y()));
     }

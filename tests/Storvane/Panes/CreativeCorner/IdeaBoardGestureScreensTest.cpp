@@ -126,7 +126,7 @@ private Q_SLOTS:
                     s.m.board.selection.select(
                         SelectionObjectsCategory::select, Kind::ideaRelation,
                         std::optional<SelectedObject>(static_cast<ManagedObject *>(s.m.board.relations.front())), true);
-                s.m.view().associatedTab = strip.tab;
+                s.m.view().input().setAssociatedTab(strip.tab);
                 // The zoom slider halfway.
                 s.m.board.owner.slider = 50;
                 TouchBarView bar(s.m.view().makeTouchBar());

@@ -100,11 +100,11 @@ private Q_SLOTS:
         const QPointF from = g.discCentre(g.a);
         QVERIFY(g.m.layer(g.a)->targetDiscContains(from));
         g.m.press(from);
-        QCOMPARE(g.m.view().draggingType(), DraggingType::relatingCards);
+        QCOMPARE(g.m.view().input().draggingType(), DraggingType::relatingCards);
         // The disc press only clears the selected arrows.
         QVERIFY(g.m.view().selectedRelations().empty());
         QCOMPARE(g.selected(), std::set<Card *>{g.c});
-        IdeaArrow *arrow = g.m.view().temporaryArrow();
+        IdeaArrow *arrow = g.m.view().input().temporaryArrow();
         QVERIFY(arrow);
         QCOMPARE(arrow->arrowBody().backgroundColor(), std::optional<QColor>(FixedColors::red()));
         QVERIFY(arrow->arrowBody().zPosition() > g.m.layer(g.b)->zPosition());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         g.m.release(to);
         QCOMPARE(g.m.board.owner.log.last(), QStringLiteral("createRelation A B"));
         QVERIFY(g.related(g.a, g.b));
-        QVERIFY(!g.m.view().temporaryArrow());
+        QVERIFY(!g.m.view().input().temporaryArrow());
         // The provisional bar left the board; the new relation's arrow came.
         QCOMPARE(g.m.view().rootLayer().sublayers().size(), layersBefore);
         QCOMPARE(g.m.view().arrows().back()->cardRelation()->targetCard(), g.b);
@@ -153,7 +153,7 @@ private Q_SLOTS:
                 : QStringList{QString::fromLatin1(each.logged)};
             QVERIFY2(g.m.board.owner.log == expected, each.name);
             QVERIFY2(g.m.board.relations.size() == relations, each.name);
-            QVERIFY2(!g.m.view().temporaryArrow(), each.name);
+            QVERIFY2(!g.m.view().input().temporaryArrow(), each.name);
         }
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         const QPointF from = g.m.centre(g.a) + QPointF(-150, 120);
         g.m.board.owner.log.clear();
         g.m.press(from);
-        QCOMPARE(g.m.view().draggingType(), DraggingType::selectingCards);
+        QCOMPARE(g.m.view().input().draggingType(), DraggingType::selectingCards);
         QCOMPARE(g.m.board.owner.log, QStringList{QStringLiteral("selectedBackground")});
         QVERIFY(g.m.view().selectionLayer());
         // Over a only.
@@ -188,7 +188,7 @@ private Q_SLOTS:
         const QPointF before = g.m.layer(g.a)->position();
         g.m.press(onArrow);
         QCOMPARE(g.m.board.owner.log.last(), QStringLiteral("selected relation ac"));
-        QCOMPARE(g.m.view().draggingType(), DraggingType::none);
+        QCOMPARE(g.m.view().input().draggingType(), DraggingType::none);
         g.m.drag(onArrow + QPointF(120, 40));
         g.m.release(onArrow + QPointF(120, 40));
         QCOMPARE(g.m.layer(g.a)->position(), before);
@@ -221,11 +221,11 @@ private Q_SLOTS:
         g.m.hover(g.discCentre(g.a));
         QCOMPARE(discA.opacity(), 0.5);
         QCOMPARE(g.disc(g.b).imageLayer().opacity(), 0.0);
-        QCOMPARE(g.m.view().toolTippedCardView(), g.m.layer(g.a));
+        QCOMPARE(g.m.view().input().toolTippedCardView(), g.m.layer(g.a));
         QCOMPARE(g.m.view().toolTip(), loc(LocalizedString::SOCIOGRAM_TOOLTIP));
         g.m.hover(g.m.centre(g.a));
         QCOMPARE(discA.opacity(), 0.0);
-        QVERIFY(!g.m.view().toolTippedCardView());
+        QVERIFY(!g.m.view().input().toolTippedCardView());
         QVERIFY(g.m.view().toolTip().isEmpty());
     }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
             g.m.hover(g.discCentre(g.a));
             QCOMPARE(g.m.layer(g.b)->position(), before);
             QVERIFY(g.selected().empty());
-            QCOMPARE(g.m.view().draggingType(), DraggingType::none);
+            QCOMPARE(g.m.view().input().draggingType(), DraggingType::none);
             QCOMPARE(heard.started + heard.stopped, 0);
             QCOMPARE(g.disc(g.a).imageLayer().opacity(), 0.0);
         }

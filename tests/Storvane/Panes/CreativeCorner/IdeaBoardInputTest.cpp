@@ -99,7 +99,7 @@ struct InputBoard
     // handling of the dropped data is called with the point the event would carry.
     bool drop(const QMimeData &data, const QPoint &at)
     {
-        return m.board.view.performDrop(data, m.board.view.boardPoint(at));
+        return m.board.view.input().performDrop(data, m.board.view.boardPoint(at));
     }
 };
 
@@ -236,10 +236,10 @@ private Q_SLOTS:
             else if (each.selection == 4)
                 in.m.board.selection.select(SelectionObjectsCategory::select, Kind::ideaRelation,
                                             std::optional<SelectedObject>(static_cast<ManagedObject *>(in.ab)), true);
-            in.m.view().associatedTab = each.tab;
+            in.m.view().input().setAssociatedTab(each.tab);
             const std::shared_ptr<TouchBarBuilder> bar = in.m.view().makeTouchBar();
             QVERIFY2(inputBarKinds(*bar) == each.kinds, each.name);
-            QVERIFY2(in.m.view().touchbarBuilder == bar, each.name);
+            QVERIFY2(in.m.view().input().touchbarBuilder() == bar, each.name);
         }
     }
 
@@ -251,7 +251,7 @@ private Q_SLOTS:
         in.a->setTitleBackgroundColor(1);
         in.b->setTitleBackgroundColor(1);
         in.ab->setColor(0);
-        in.m.view().associatedTab = 0;
+        in.m.view().input().setAssociatedTab(0);
         auto bar = in.m.view().makeTouchBar();
         in.m.markUndo();
         inputChooseColour(*bar, 1, 4);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         // New cards take a colour by chance: the unselected one gets a known one.
         in.title->setTitleBackgroundColor(2);
         in.m.board.select(Kind::ideaCard, {in.a, in.b});
-        in.m.view().associatedTab = 1;
+        in.m.view().input().setAssociatedTab(1);
         bar = in.m.view().makeTouchBar();
         inputChooseColour(*bar, 2, 6);
         QCOMPARE(in.a->titleBackgroundColor(), 6);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         // A relation's delete removes it, after a boundary.
         in.m.board.selection.select(SelectionObjectsCategory::select, Kind::ideaRelation,
                                     std::optional<SelectedObject>(static_cast<ManagedObject *>(in.ab)), true);
-        in.m.view().associatedTab = 2;
+        in.m.view().input().setAssociatedTab(2);
         bar = in.m.view().makeTouchBar();
         inputChooseColour(*bar, 1, 3);
         QCOMPARE(in.ab->color(), 3);
@@ -310,7 +310,7 @@ private Q_SLOTS:
             in.b->setZPosition(std::min(each.highest, 4.0));
             in.title->setZPosition(each.highest);
             in.m.board.select(Kind::ideaCard, {in.b, in.a});
-            in.m.view().associatedTab = 1;
+            in.m.view().input().setAssociatedTab(1);
             auto bar = in.m.view().makeTouchBar();
             inputPress(*bar, 1);
             QVERIFY2(in.b->zPosition() == each.first, each.name);

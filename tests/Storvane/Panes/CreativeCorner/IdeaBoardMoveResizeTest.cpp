@@ -17,7 +17,7 @@ using Kind = SelectionObjectsKind;
 int moveResizeVisibleGuides(const IdeaView &view)
 {
     int shown = 0;
-    for (const Layer *guide : view.snapLines().staLayers())
+    for (const Layer *guide : view.input().snapLines().staLayers())
         if (guide->opacity() > 0)
             ++shown;
     return shown;
@@ -48,7 +48,7 @@ private Q_SLOTS:
         m.markUndo();
 
         m.press(start);
-        QCOMPARE(m.view().draggingType(), DraggingType::movingCards);
+        QCOMPARE(m.view().input().draggingType(), DraggingType::movingCards);
         m.drag(start + QPointF(20, 10));
         m.drag(start + QPointF(37, 23));
         // The layer follows the pointer; the model waits for the release.
@@ -166,7 +166,7 @@ private Q_SLOTS:
             // On a screen of scale 1 the layer lands on whole pixels.
             QCOMPARE(m.layer(moving)->position().x(), std::trunc(m.layer(moving)->position().x()));
             m.release(end, each.modifiers);
-            QVERIFY(m.view().snapLines().staLayers().empty());
+            QVERIFY(m.view().input().snapLines().staLayers().empty());
             const qreal restingRight = resting->x() + 30;
             const qreal expectedLeft = each.snaps ? restingRight : restingRight + each.distance;
             QVERIFY2(std::abs((moving->x() - 30) - expectedLeft) <= 0.11, each.name);
@@ -205,8 +205,8 @@ private Q_SLOTS:
         m.view().refreshResizeHandles();
         QCOMPARE(m.view().resizeHandles().handleLayer(0).opacity(), 0.0);
         m.press(m.handleCentre(b));
-        QCOMPARE(m.view().draggingType(), DraggingType::resizingCard);
-        QCOMPARE(m.view().resizedComponent(), m.layer(b));
+        QCOMPARE(m.view().input().draggingType(), DraggingType::resizingCard);
+        QCOMPARE(m.view().input().resizedComponent(), m.layer(b));
         QCOMPARE(moveResizeSelected(m.view()), std::set<Card *>{b});
         QCOMPARE(m.view().resizeHandles().handleLayer(0).opacity(), 1.0);
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
         const float height = timeline->height();
         const QPointF start = m.handleCentre(timeline, 1);
         m.press(start);
-        QCOMPARE(m.view().draggingType(), DraggingType::resizingCard);
+        QCOMPARE(m.view().input().draggingType(), DraggingType::resizingCard);
         QPointF pointer = start;
         std::vector<float> widths;
         for (int step = 0; step < 3; ++step) {

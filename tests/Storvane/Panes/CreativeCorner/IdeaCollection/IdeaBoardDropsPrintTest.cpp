@@ -64,7 +64,7 @@ struct BoardDropsWorld
     {
         w.board().setInfiniteViewZoom(2);
         w.board().setOffset(QPointF(100, 40));
-        return w.board().performDrop(data, at);
+        return w.board().input().performDrop(data, at);
     }
 
     int layersOf(const Card *card) const

@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         IdeaControllerThreeCards s;
         const std::shared_ptr<TouchBarBuilder> bar = s.w.board().makeTouchBar();
-        SliderTouchBarItem *item = s.w.board().sliderItem;
+        SliderTouchBarItem *item = s.w.board().input().sliderItem();
         QVERIFY(bar && item);
         QCOMPARE(item->value, 0.5);
         item->slide(0.25);
@@ -189,14 +189,14 @@ private Q_SLOTS:
     {
         IdeaControllerThreeCards s;
         std::shared_ptr<TouchBarBuilder> shown = s.w.board().makeTouchBar();
-        SliderTouchBarItem *item = s.w.board().sliderItem;
-        QVERIFY(item && s.w.board().liveSliderItem() == item);
+        SliderTouchBarItem *item = s.w.board().input().sliderItem();
+        QVERIFY(item && s.w.board().input().liveSliderItem() == item);
         s.w.controller->selectedAll();
-        QVERIFY(!s.w.board().touchbarBuilder);
+        QVERIFY(!s.w.board().input().touchbarBuilder());
         QTest::keyClick(s.w.controller->slider(), Qt::Key_Home);
         QCOMPARE(item->value, 0.0);
         shown.reset();
-        QCOMPARE(s.w.board().liveSliderItem(), nullptr);
+        QCOMPARE(s.w.board().input().liveSliderItem(), nullptr);
         QTest::keyClick(s.w.controller->slider(), Qt::Key_End);
         QCOMPARE(s.w.controller->slider()->value(), 1000);
     }
@@ -399,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(s.w.selected(Kind::ideaCard).empty());
         QCOMPARE(s.w.selected(Kind::ideaRelation), SelectedObjects{SelectedObject(static_cast<ManagedObject *>(s.aToB))});
         QCOMPARE(s.w.aggregation(), std::optional<qint64>(2));
-        QCOMPARE(s.w.board().associatedTab, std::optional<int>(2));
+        QCOMPARE(s.w.board().input().associatedTab(), std::optional<int>(2));
         s.w.selectCards(Kind::ideaTitleCard, {s.t});
         s.w.controller->selectedBackground();
         QVERIFY(s.w.selected(Kind::ideaRelation).empty());
@@ -504,7 +504,7 @@ private Q_SLOTS:
         s.w.selectCards(Kind::ideaTimeline, timelines);
         IdeaCollectionViewController &c = *s.w.controller;
         QCOMPARE(c.groupPopup()->isEnabled(), group);
-        QCOMPARE(c.groupAction(IdeaCollectionViewController::itemTree)->isEnabled(), tree);
+        QCOMPARE(c.groupAction(IdeaArrangement::treeUp)->isEnabled(), tree);
         QCOMPARE(c.addButton()->isEnabled(), add);
         QCOMPARE(c.addAction(IdeaCollectionViewController::itemAddChildren)->isEnabled(), children);
         QCOMPARE(c.killButton()->isEnabled(), editing);
@@ -792,7 +792,7 @@ private Q_SLOTS:
         s.w.selectCards(Kind::ideaCard, {s.a, s.b});
         const float before = s.b->y();
         ideaControllerTestClickItem(s.w.controller->groupPopup(),
-                                    s.w.controller->groupAction(IdeaCollectionViewController::itemLines));
+                                    s.w.controller->groupAction(IdeaArrangement::lines));
         s.w.settle();
         QCOMPARE(s.a->y(), s.b->y());
         QVERIFY(s.b->y() != before);
