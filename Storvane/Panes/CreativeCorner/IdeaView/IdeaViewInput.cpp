@@ -279,8 +279,11 @@ std::shared_ptr<TouchBarBuilder> IdeaViewInput::makeTouchBar()
     if (cards.size() > 1)
         builder.deprecatedAdd(std::nullopt, ideaViewInputIcon(QStringLiteral("BoardArrange")), std::nullopt, false,
                               [board] {
+                                  // One step, as the Arrange menu's: the glide is only a picture.
                                   if (board)
-                                      board->arrange(IdeaArrangement::lines);
+                                      board->input().asUndoStep(QStringLiteral("Arrange Cards"), [&board] {
+                                          board->arrange(IdeaArrangement::lines);
+                                      });
                               });
     // Cards with content are deleted only after the owner asks.
     builder.deprecatedAdd(std::nullopt, deleteIcon, std::nullopt, false, [board] {

@@ -268,6 +268,16 @@ private Q_SLOTS:
         QCOMPARE(in.b->titleBackgroundColor(), 6);
         QCOMPARE(in.title->titleBackgroundColor(), 2);
 
+        // Arrange moves the selected cards as one step of its own, named as the menu's.
+        in.a->setX(0);
+        in.a->setY(0);
+        in.b->setX(0);
+        in.b->setY(0);
+        in.m.markUndo();
+        inputPress(*bar, 3);
+        QVERIFY(in.a->x() != in.b->x() || in.a->y() != in.b->y());
+        QCOMPARE(in.m.board.world.chunkUndo().undoActionName(), QStringLiteral("Arrange Cards"));
+
         // The slider reaches the owner.
         static_cast<SliderTouchBarItem *>(inputBarItem(*bar, 0))->slide(0.75);
         QCOMPARE(in.m.board.owner.slider, 75.0);
