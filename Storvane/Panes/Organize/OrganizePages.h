@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+class CardStripLayers;
 class Charakter;
 class EditorController;
 class OrganizerViewController;
@@ -16,13 +17,16 @@ class Sociogram;
 // What the Organize pane hands to a page it shows. Each page takes what its kind needs: the sociogram
 // split the character jump, the characters page the organizer and the arc-beat jump, the locations and
 // props pages only the three references. The references outlive the page (the pane deletes its pages
-// before its description and controller go).
+// before its description and controller go). The window's services come with it: a test that makes a
+// page puts its own in the context.
 struct OrganizePageContext
 {
     PaneDescription *paneDescription = nullptr;
     PackageManager *packageManager = nullptr;
     EditorController *controller = nullptr;
     OrganizerViewController *organizer = nullptr;
+    // The maker of the idea-card layers in the pages' card strips; none shows no strip.
+    CardStripLayers *cardStripLayers = nullptr;
     // The sociogram page asks to show a character on the characters page.
     std::function<void(Charakter &)> goToChar;
     // The arc-beat rows of the characters page ask to show a sociogram.

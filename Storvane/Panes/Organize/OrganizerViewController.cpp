@@ -164,6 +164,7 @@ OrganizePageContext OrganizerViewController::pageContext()
     context.packageManager = &packageManager();
     context.controller = &controller();
     context.organizer = this;
+    context.cardStripLayers = &m_cardStripLayers;
     const QPointer<OrganizerViewController> self(this);
     context.goToChar = [self](Charakter &character) {
         if (self)

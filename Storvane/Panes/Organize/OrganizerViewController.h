@@ -2,6 +2,8 @@
 
 #include "OrganizePages.h"
 
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
+
 #include "Editor/EditorDelegate.h"
 
 #include <QPointer>
@@ -95,4 +97,5 @@ private:
     bool m_registeredWithController = false;
     // Expires when the editor controller goes: nothing is removed from it after that.
     std::weak_ptr<const void> m_controllerAlive;
+    IdeaCardStripLayers m_cardStripLayers;
 };

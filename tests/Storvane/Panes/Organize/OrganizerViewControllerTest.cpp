@@ -1,4 +1,5 @@
 #include "OrganizeTestSupport.h"
+#include "Kit/CardStrip/CardFriendlyController.h"
 
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/HelpSections.h"
@@ -68,11 +69,16 @@ private Q_SLOTS:
         QCOMPARE(pages.lastContext.paneDescription, document.descriptions()[1].get());
         QCOMPARE(pages.lastContext.controller, document.mainEditorController());
         QCOMPARE(pages.lastContext.organizer, &organizer);
+        // The pages' card strips draw the idea board's layers.
+        QVERIFY(dynamic_cast<IdeaCardStripLayers *>(pages.lastContext.cardStripLayers));
 
         QPointer<QWidget> first = organizer.currentPage();
         clickOrganizeTab(organizer, 2);
         QCOMPARE(pages.made[u"Locations"_s], 1);
         QCOMPARE(organizer.currentChild(), std::optional<QString>(u"Locations"_s));
+        auto *locationsPage = dynamic_cast<CardFriendlyController *>(organizer.currentPage());
+        QVERIFY(locationsPage);
+        QCOMPARE(locationsPage->layers, pages.lastContext.cardStripLayers);
         QVERIFY(organizer.currentPage() != first.data());
         QCOMPARE(organizer.currentPage()->parentWidget(), &organizer.mainView());
         QCOMPARE(document.descriptions()[1]->dynamicValues.value(organizerKey).toInt(), 2);
@@ -175,8 +181,11 @@ private Q_SLOTS:
         showPaneOf(world, document, 0);
         QCOMPARE(organize.dynamicValues.value(organizerKey), QVariant(2));
 
+        // A fresh controller: the one before is gone (its address may well be reused, so it is not compared).
+        const QPointer<OrganizerViewController> before(organizer);
         OrganizerPane *again = showOrganize(world, document);
-        QVERIFY(again->mainViewController() != organizer);
+        QVERIFY(!before);
+        QVERIFY(again->mainViewController());
         QCOMPARE(again->mainViewController()->selectedTab(), std::optional<int>(2));
 
         document.mainWindow()->menuAction(MenuItemId::menuCloneWindow).trigger();
