@@ -2,6 +2,7 @@
 
 #include "Locations/OrganizeLocationsViewController.h"
 
+#include "Components/Sociogram/Page/SociogramViewController.h"
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
 #include "Services/Localization.h"
@@ -38,6 +39,8 @@ OrganizePages::OrganizePages()
                                                        *context.paneDescription);
         if (context.goToChar)
             split->goToChar = context.goToChar;
+        split->printerChooser = context.printerChooser;
+        split->page()->saveChooser = context.saveChooser;
         return split;
     });
     add(locations(), [](const OrganizePageContext &context) -> QWidget * {

@@ -9,10 +9,13 @@
 class CardStripLayers;
 class Charakter;
 class EditorController;
+class LinkOpener;
 class OrganizerViewController;
 class PackageManager;
 class PaneDescription;
 class Sociogram;
+class SociogramPrinterChooser;
+class SociogramSaveChooser;
 
 // What the Organize pane hands to a page it shows. Each page takes what its kind needs: the sociogram
 // split the character jump, the characters page the organizer and the arc-beat jump, the locations and
@@ -27,6 +30,11 @@ struct OrganizePageContext
     OrganizerViewController *organizer = nullptr;
     // The maker of the idea-card layers in the pages' card strips; none shows no strip.
     CardStripLayers *cardStripLayers = nullptr;
+    // Opens the props page's links; none opens nothing.
+    LinkOpener *linkOpener = nullptr;
+    // Ask where the sociogram is printed and where its picture is saved; none prints or saves nothing.
+    SociogramPrinterChooser *printerChooser = nullptr;
+    SociogramSaveChooser *saveChooser = nullptr;
     // The sociogram page asks to show a character on the characters page.
     std::function<void(Charakter &)> goToChar;
     // The arc-beat rows of the characters page ask to show a sociogram.

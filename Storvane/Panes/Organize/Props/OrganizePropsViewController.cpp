@@ -169,7 +169,8 @@ void OrganizePropsViewController::buildView()
     linksStack = new StackedRowsViewController(content);
     linksStack->setObjectName(QStringLiteral("propsLinks"));
     linksStack->name = loc(LocalizedString::ANALYZE_PROPS_LINKS);
-    linksStack->delegate = std::make_unique<PropsLinksStackDelegate>(&controller(), &pagePackageManager());
+    linksStack->delegate = std::make_unique<PropsLinksStackDelegate>(&controller(), &pagePackageManager(),
+                                                                     context().linkOpener);
     column->addWidget(linksStack);
     scenesStack = new StackedRowsViewController(content);
     scenesStack->setObjectName(QStringLiteral("propsScenes"));

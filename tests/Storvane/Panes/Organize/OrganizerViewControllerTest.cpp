@@ -1,5 +1,11 @@
 #include "OrganizeTestSupport.h"
 #include "Kit/CardStrip/CardFriendlyController.h"
+#include "Panes/Organize/Props/PropsSections.h"
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
+#include "Components/Sociogram/Page/SociogramSaveChooser.h"
+#include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramPrinting.h"
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/HelpSections.h"
@@ -69,8 +75,16 @@ private Q_SLOTS:
         QCOMPARE(pages.lastContext.paneDescription, document.descriptions()[1].get());
         QCOMPARE(pages.lastContext.controller, document.mainEditorController());
         QCOMPARE(pages.lastContext.organizer, &organizer);
-        // The pages' card strips draw the idea board's layers.
+        // The window's services: the idea board's layers for the card strips, the browser for links, the
+        // print and save dialogs for the sociogram, which the sociogram page takes.
         QVERIFY(dynamic_cast<IdeaCardStripLayers *>(pages.lastContext.cardStripLayers));
+        QVERIFY(dynamic_cast<DesktopLinkOpener *>(pages.lastContext.linkOpener));
+        QVERIFY(dynamic_cast<SociogramPrintDialogChooser *>(pages.lastContext.printerChooser));
+        QVERIFY(dynamic_cast<SociogramSaveDialogChooser *>(pages.lastContext.saveChooser));
+        auto *split = dynamic_cast<SociogramSplitViewController *>(organizer.currentPage());
+        QVERIFY(split);
+        QCOMPARE(split->printerChooser, pages.lastContext.printerChooser);
+        QCOMPARE(split->page()->saveChooser, pages.lastContext.saveChooser);
 
         QPointer<QWidget> first = organizer.currentPage();
         clickOrganizeTab(organizer, 2);

@@ -59,8 +59,6 @@ namespace {
 class RecordingLinkOpener final : public LinkOpener
 {
 public:
-    RecordingLinkOpener() { LinkOpener::setShared(this); }
-    ~RecordingLinkOpener() override { LinkOpener::setShared(nullptr); }
     void open(const QUrl &url) override { opened.append(url); }
     QList<QUrl> opened;
 };
@@ -78,9 +76,10 @@ public:
 };
 
 // A document whose Organize pane shows the props page; props, characters and scenes are made in code
-// before the tab opens.
+// before the tab opens. The page opens its links with the world's recording opener.
 struct PropsPageWorld
 {
+    RecordingLinkOpener opener;
     OrganizePageSpy pages;
     DocumentWorld world;
     Document *document = nullptr;
@@ -88,8 +87,10 @@ struct PropsPageWorld
 
     explicit PropsPageWorld(const QString &templateName = u"Screenplay"_s)
     {
-        pages.replacements[OrganizePages::props()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizePropsViewController(context);
+        pages.replacements[OrganizePages::props()] = [this](const OrganizePageContext &context) -> QWidget * {
+            OrganizePageContext own = context;
+            own.linkOpener = &opener;
+            return new OrganizePropsViewController(own);
         };
         document = world.newDocument(templateName);
     }
@@ -422,11 +423,10 @@ private Q_SLOTS:
         props.type(*field->textField, u"example.org/lamp"_s);
         QCOMPARE(lamp->propsLinksAsArray().front()->url(), u"example.org/lamp"_s);
 
-        RecordingLinkOpener opener;
         auto *open = rows.front()->findChild<SVButton *>(u"propsOpenLink"_s);
         QVERIFY(open);
         open->mainAction();
-        QCOMPARE(opener.opened, QList<QUrl>({QUrl(u"http://example.org/lamp"_s)}));
+        QCOMPARE(props.opener.opened, QList<QUrl>({QUrl(u"http://example.org/lamp"_s)}));
 
         field->doAction();
         props.world.settle();
@@ -581,7 +581,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, opened);
         RecordingLinkOpener opener;
-        PropsLinksStackDelegate::open(typed);
+        PropsLinksStackDelegate::open(opener, typed);
         if (opened.isEmpty()) {
             QVERIFY(opener.opened.isEmpty());
         } else {
