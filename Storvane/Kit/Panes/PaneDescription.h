@@ -9,6 +9,7 @@
 #include <memory>
 
 class EditorController;
+class HelpSections;
 class ObjectContext;
 class PackageManager;
 class QWidget;
@@ -48,6 +49,12 @@ public:
     const QString &title() const { return m_title; }
     SelectionObjects &selectionObjects() const { return *m_selectionObjects; }
     void setSelectionObjects(std::unique_ptr<SelectionObjects> selectionObjects);
+    // Where the pane's help goes: the port the document was given, taken over by clones. Not owned; it
+    // outlives the description. None until set.
+    HelpSections *helpSections() const { return m_helpSections; }
+    void setHelpSections(HelpSections *sections) { m_helpSections = sections; }
+    // Opens the manual at the section through the help port; without one the request is only logged.
+    void showHelp(const QString &section) const;
 
     // The screen shown inside the pane writes its state into this description through it.
     std::function<void()> update = [] {};
@@ -91,4 +98,5 @@ private:
     QString m_title;
     std::unique_ptr<SelectionObjects> m_selectionObjects;
     std::unique_ptr<SelectionFollower> m_follower;
+    HelpSections *m_helpSections = nullptr;
 };

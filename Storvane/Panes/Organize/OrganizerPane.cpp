@@ -4,7 +4,6 @@
 #include "Characters/OrganizeCharactersViewController.h"
 #include "Props/OrganizePropsViewController.h"
 
-#include "Kit/Panes/HelpSections.h"
 #include "Kit/Panes/PaneRegistry.h"
 
 #include <QVBoxLayout>
@@ -60,6 +59,8 @@ void OrganizerPane::willDisappear(bool willBeReused)
 
 void OrganizerPane::showHelp()
 {
-    const std::optional<int> tab = m_mainViewController ? m_mainViewController->selectedTab() : std::nullopt;
-    HelpSections::shared().showSection(OrganizerViewController::helpSection(tab));
+    if (!m_mainViewController)
+        return;
+    m_mainViewController->paneDescription().showHelp(
+        OrganizerViewController::helpSection(m_mainViewController->selectedTab()));
 }

@@ -559,6 +559,8 @@ void Document::createDescriptions()
     m_descriptions.push_back(std::make_unique<AnalyzeDescription>(package, controller, context, window, this, true));
     m_descriptions.push_back(
         std::make_unique<CreativeCornerDescription>(package, controller, context, window, this, true));
+    for (const std::unique_ptr<PaneDescription> &description : m_descriptions)
+        description->setHelpSections(environment().helpSections);
 }
 
 void Document::copyExampleAssets()

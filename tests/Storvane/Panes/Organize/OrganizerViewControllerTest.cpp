@@ -36,8 +36,6 @@ namespace {
 class OrganizerHelpSpy final : public HelpSections
 {
 public:
-    OrganizerHelpSpy() { HelpSections::install(this); }
-    ~OrganizerHelpSpy() override { HelpSections::install(nullptr); }
     void showSection(const QString &section) override { sections << section; }
     QStringList sections;
 };
@@ -305,6 +303,7 @@ private Q_SLOTS:
         OrganizerHelpSpy help;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        document.descriptions()[1]->setHelpSections(&help);
         OrganizerPane &pane = *showOrganize(world, document);
         OrganizerViewController &organizer = *pane.mainViewController();
         for (const int tab : {1, 2, 3, 0}) {
