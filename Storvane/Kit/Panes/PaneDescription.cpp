@@ -111,6 +111,7 @@ void PaneDescription::completeClone(PaneDescription &copy, CloneRules rules)
         copy.dynamicValues = dynamicValues;
     copy.setSelectionObjects(m_selectionObjects->clone());
     copy.m_helpSections = m_helpSections;
+    copy.paneServices = paneServices;
 }
 
 void PaneDescription::showHelp(const QString &section) const

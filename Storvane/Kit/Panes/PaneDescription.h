@@ -15,6 +15,14 @@ class PackageManager;
 class QWidget;
 class SelectionObjects;
 
+// What a pane's own layer keeps for the pane beside its description (the Organize pane's page makers,
+// ...): the Kit cannot name it, so the pane's layer derives from this and finds its own by a cast.
+class PaneServices
+{
+public:
+    virtual ~PaneServices() = default;
+};
+
 // What one pane needs of its window, and the pane's state while it is not shown. A document makes one
 // description per pane for its main window; a further window gets clones (clone()), so that it opens on
 // the same state with its own editor controller and its own copy of the planning-object selection.
@@ -63,6 +71,9 @@ public:
     std::map<const void *, StateWriter> sources;
     // The pane's saved state by key; the panes and their screens choose the keys.
     QVariantHash dynamicValues;
+    // The pane layer's services for this pane; none until its layer (or a test) sets them. Clones share
+    // them.
+    std::shared_ptr<PaneServices> paneServices;
 
     // The name under which the pane's class is registered (PaneRegistry).
     virtual QString paneClassName() const = 0;

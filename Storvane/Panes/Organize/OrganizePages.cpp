@@ -1,6 +1,8 @@
 #include "OrganizePages.h"
 
+#include "Characters/OrganizeCharactersViewController.h"
 #include "Locations/OrganizeLocationsViewController.h"
+#include "Props/OrganizePropsViewController.h"
 
 #include "Components/Sociogram/Page/SociogramViewController.h"
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
@@ -13,9 +15,13 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-OrganizePages &OrganizePages::shared()
+OrganizePages &OrganizePages::of(PaneDescription &description)
 {
-    static OrganizePages pages;
+    if (auto *pages = dynamic_cast<OrganizePages *>(description.paneServices.get()))
+        return *pages;
+    auto made = std::make_shared<OrganizePages>();
+    OrganizePages &pages = *made;
+    description.paneServices = std::move(made);
     return pages;
 }
 
@@ -43,8 +49,14 @@ OrganizePages::OrganizePages()
         split->page()->saveChooser = context.saveChooser;
         return split;
     });
+    add(characters(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizeCharactersViewController(context);
+    });
     add(locations(), [](const OrganizePageContext &context) -> QWidget * {
         return new OrganizeLocationsViewController(context);
+    });
+    add(props(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizePropsViewController(context);
     });
 }
 

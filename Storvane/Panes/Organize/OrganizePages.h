@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kit/Panes/PaneDescription.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -42,15 +44,21 @@ struct OrganizePageContext
 };
 
 // The Organize pages by name ("SociogramSplit", "Characters", "Locations", "Props"), in place of pages
-// loaded from interface files. Every name starts with a titled stand-in page; a page's own class replaces
-// it by registering under the same name. Main thread only.
-class OrganizePages
+// loaded from interface files. Every name starts with a titled stand-in page, which the page's own class
+// replaces. Each Organize pane description keeps its own (of()), so that a test replaces a page of its
+// own document's pane only. Main thread only.
+class OrganizePages final : public PaneServices
 {
 public:
     // A new page for the context, unparented; null when it cannot be made.
     using Factory = std::function<QWidget *(const OrganizePageContext &)>;
 
-    static OrganizePages &shared();
+    // The four pages of the pane.
+    OrganizePages();
+
+    // The pages of the description's pane, shared with its clones: the ones set in its pane services,
+    // else new ones that are set there.
+    static OrganizePages &of(PaneDescription &description);
 
     static QString sociogramSplit() { return QStringLiteral("SociogramSplit"); }
     static QString characters() { return QStringLiteral("Characters"); }
@@ -64,8 +72,6 @@ public:
     QWidget *create(const QString &name, const OrganizePageContext &context) const;
 
 private:
-    OrganizePages();
-
     std::map<QString, Factory> m_factories;
 };
 

@@ -1,8 +1,6 @@
 #include "OrganizerPane.h"
 
 #include "OrganizerViewController.h"
-#include "Characters/OrganizeCharactersViewController.h"
-#include "Props/OrganizePropsViewController.h"
 
 #include "Kit/Panes/PaneRegistry.h"
 
@@ -16,8 +14,6 @@ QString OrganizerPane::className()
 void OrganizerPane::registerPane()
 {
     PaneRegistry::shared().add(className(), [] { return std::make_unique<OrganizerPane>(); });
-    OrganizePropsViewController::registerPage();
-    OrganizeCharactersViewController::registerPage();
 }
 
 OrganizerPane::OrganizerPane()

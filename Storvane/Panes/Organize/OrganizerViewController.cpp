@@ -196,7 +196,7 @@ void OrganizerViewController::setViewController(const QString &name)
     const std::optional<QString> before = m_currentChild;
     m_currentChild = name;
     m_ignoreClick = true;
-    QWidget *page = OrganizePages::shared().create(name, pageContext());
+    QWidget *page = OrganizePages::of(m_paneDescription).create(name, pageContext());
     if (!page) {
         qCWarning(organizerLog) << "no Organize page named" << name;
         m_currentChild = before;

@@ -99,13 +99,6 @@ OrganizeCharactersViewController::~OrganizeCharactersViewController()
     }
 }
 
-void OrganizeCharactersViewController::registerPage()
-{
-    OrganizePages::shared().add(OrganizePages::characters(), [](const OrganizePageContext &context) -> QWidget * {
-        return new OrganizeCharactersViewController(context);
-    });
-}
-
 void OrganizeCharactersViewController::buildView()
 {
     setObjectName(QStringLiteral("organizeCharacters"));

@@ -82,13 +82,6 @@ OrganizePropsViewController::~OrganizePropsViewController()
         scenesStack->removeAll();
 }
 
-void OrganizePropsViewController::registerPage()
-{
-    OrganizePages::shared().add(OrganizePages::props(), [](const OrganizePageContext &context) -> QWidget * {
-        return new OrganizePropsViewController(context);
-    });
-}
-
 void OrganizePropsViewController::buildView()
 {
     setObjectName(QStringLiteral("organizeProps"));

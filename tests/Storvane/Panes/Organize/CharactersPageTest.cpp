@@ -74,17 +74,15 @@ namespace {
 // in code before the tab opens.
 struct CharactersPageWorld
 {
-    OrganizePageSpy pages;
     DocumentWorld world;
     Document *document = nullptr;
+    OrganizePageSpy pages;
     OrganizerViewController *organizer = nullptr;
 
     explicit CharactersPageWorld(const QString &templateName = u"Screenplay"_s)
+        : document(world.newDocument(templateName))
+        , pages(*document)
     {
-        pages.replacements[OrganizePages::characters()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizeCharactersViewController(context);
-        };
-        document = world.newDocument(templateName);
     }
     void open()
     {

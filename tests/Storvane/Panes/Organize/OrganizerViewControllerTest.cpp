@@ -1,5 +1,6 @@
 #include "OrganizeTestSupport.h"
 #include "Kit/CardStrip/CardFriendlyController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Panes/Organize/Props/PropsSections.h"
 #include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Components/Sociogram/Page/SociogramSaveChooser.h"
@@ -23,6 +24,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,9 +62,9 @@ class OrganizerViewControllerTest : public QObject
 private Q_SLOTS:
     void eachSwitchBuildsAFreshPageAndTheShownTabDoesNothing()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         OrganizerPane *pane = showOrganize(world, document);
         QVERIFY(pane && pane->mainViewController());
         OrganizerViewController &organizer = *pane->mainViewController();
@@ -109,11 +111,30 @@ private Q_SLOTS:
         QCOMPARE(organizer.mainView().findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
     }
 
+    // A page replaced for one document's pane is that pane's only: another document's pane makes its own.
+    void eachDocumentsPaneMakesItsOwnPages()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        Document &second = *world.newDocument();
+        OrganizePageSpy pages(first);
+        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * {
+            return new QLabel(u"replaced"_s);
+        };
+        OrganizerViewController &one = *showOrganize(world, first)->mainViewController();
+        clickOrganizeTab(one, 3);
+        QVERIFY(qobject_cast<QLabel *>(one.currentPage()));
+        OrganizerViewController &two = *showOrganize(world, second)->mainViewController();
+        clickOrganizeTab(two, 3);
+        QVERIFY(dynamic_cast<OrganizePropsViewController *>(two.currentPage()));
+        QCOMPARE(pages.made[u"Props"_s], 1);
+    }
+
     void aClickDuringASwapIsRefused()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         std::optional<bool> ignoring;
         pages.duringMaking = [&](const QString &name, const OrganizePageContext &) {
@@ -136,10 +157,10 @@ private Q_SLOTS:
 
     void aPageThatCannotBeMadeLeavesTheOldOne()
     {
-        OrganizePageSpy pages;
-        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * { return nullptr; };
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
+        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * { return nullptr; };
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         QWidget *sociogram = organizer.currentPage();
         organizer.setViewController(u"Props"_s);
@@ -211,6 +232,9 @@ private Q_SLOTS:
         QCOMPARE(furtherPane->mainViewController()->selectedTab(), std::optional<int>(2));
         QCOMPARE(furtherPane->mainViewController()->currentChild(), std::optional<QString>(u"Locations"_s));
         QVERIFY(&furtherPane->mainViewController()->paneDescription() != &organize);
+        // The further window's pane makes its pages as the main window's does.
+        QCOMPARE(&OrganizePages::of(furtherPane->mainViewController()->paneDescription()),
+                 &OrganizePages::of(organize));
     }
 
     void jumpsFromTheWritePaneLandOnTheirTab_data()
@@ -264,9 +288,9 @@ private Q_SLOTS:
 
     void pageJumpsMarkTheTabsWithoutSwappingTwice()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         PaneDescription &organize = *document.descriptions()[1];
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         // The sociogram page's jump, as the pane handed it over.

@@ -80,19 +80,20 @@ public:
 struct PropsPageWorld
 {
     RecordingLinkOpener opener;
-    OrganizePageSpy pages;
     DocumentWorld world;
     Document *document = nullptr;
+    OrganizePageSpy pages;
     OrganizerViewController *organizer = nullptr;
 
     explicit PropsPageWorld(const QString &templateName = u"Screenplay"_s)
+        : document(world.newDocument(templateName))
+        , pages(*document)
     {
         pages.replacements[OrganizePages::props()] = [this](const OrganizePageContext &context) -> QWidget * {
             OrganizePageContext own = context;
             own.linkOpener = &opener;
             return new OrganizePropsViewController(own);
         };
-        document = world.newDocument(templateName);
     }
     void open()
     {
