@@ -929,7 +929,7 @@ void Document::closeDocument()
         container->pane()->willDisappear(false);
     packageManager().deleteUnusedImages();
     // The context's address may be reused by the next document opened; its objects' pictures must not be.
-    ImageCache::shared().forget(packageManager().objectContext());
+    ImageCache::of(packageManager()).forget(packageManager().objectContext());
     // The descriptions and the container go before the controllers they name.
     delete m_paneContainer.data();
     m_descriptions.clear();

@@ -378,7 +378,7 @@ void OrganizePropsViewController::coreDataNotification(const CoreDataNotificatio
     if (info.contains<Charakter>())
         fillCharacters();
     if (info.contains<Media>())
-        ImageCache::shared().clearAll();
+        ImageCache::of(pagePackageManager()).clearAll();
 }
 
 void OrganizePropsViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,

@@ -821,12 +821,6 @@ private Q_SLOTS:
     // show the main picture throughout.
     void endToEndTheGalleryOnACharacter()
     {
-        ImageCacheStore cache;
-        ImageCache::setShared(&cache);
-        struct Restore
-        {
-            ~Restore() { ImageCache::setShared(nullptr); }
-        } restore;
         CharactersPageWorld chars;
         Charakter *anna = chars.character(u"ANNA"_s);
         chars.open();

@@ -66,8 +66,6 @@ public:
 class RecordingImageCache final : public ImageCache
 {
 public:
-    RecordingImageCache() { ImageCache::setShared(this); }
-    ~RecordingImageCache() override { ImageCache::setShared(nullptr); }
     std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
     void clear(const Key &) override { }
     void clearAll() override { ++clearAlls; }
@@ -378,7 +376,9 @@ private Q_SLOTS:
     void mediaAndThePicture()
     {
         PropsPageWorld props;
-        RecordingImageCache cache;
+        auto recording = std::make_shared<RecordingImageCache>();
+        ImageCache::use(props.document->packageManager(), recording);
+        const RecordingImageCache &cache = *recording;
         Props *lamp = props.prop(u"LAMP"_s);
         props.open();
         OrganizePropsViewController &page = props.page();
