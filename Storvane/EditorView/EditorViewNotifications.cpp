@@ -27,8 +27,8 @@ void EditorView::coreDataNotification(const CoreDataNotificationObject &info)
             owner = media->charakter();
         else if (auto *media = dynamic_cast<LocationMedia *>(object))
             owner = media->location();
-        if (owner)
-            ImageCache::shared().clear(ImageCache::keyOf(*owner));
+        if (owner && m_controller)
+            ImageCache::of(m_controller->packageManager()).clear(ImageCache::keyOf(*owner));
     }
     // A bar of characters shows names and pictures of the document's objects and is made again; a bar of
     // kinds is kept while it would show the same (typing in a paragraph).

@@ -3,6 +3,7 @@
 #include "Package/PackageEnvironment.h"
 #include "Package/PackageError.h"
 #include "Package/PackageSaver.h"
+#include "Package/PackageViewState.h"
 
 #include <QList>
 #include <QString>
@@ -55,6 +56,11 @@ public:
                                                     const std::optional<QString> &chosenTemplate);
 
     ~PackageManager();
+
+    // The views' state of this package (PackageViewState); none until a view layer sets it. Setting it
+    // changes nothing of the package, so it is allowed on a const instance.
+    PackageViewState *viewState() const { return m_viewState.get(); }
+    void setViewState(std::shared_ptr<PackageViewState> state) const { m_viewState = std::move(state); }
 
     // Every opening and saving below that fails answers a failure worded for the writer (naming the
     // document by its file name, "Untitled" before it has one) and logs its technical cause.
@@ -211,4 +217,5 @@ private:
     PackageStatus m_workingCopiesFolderStatus; // whether the working-copies folder could be made
     std::optional<PackageSaver::Identity> m_identity; // of the package folder, to notice a move
     std::optional<QString> m_saveWarning;
+    mutable std::shared_ptr<PackageViewState> m_viewState;
 };

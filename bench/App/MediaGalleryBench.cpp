@@ -79,8 +79,8 @@ struct GalleryBench
               return setup;
           }())
     {
-        ImageCache::setShared(&cache);
         PackageManager &package = document.session->packageManager();
+        ImageCache::use(package, cacheStore);
         charakter = Charakter::create(&document.lastRevision());
         charakter->setName(QStringLiteral("ANNA"));
         const QString file = pictures.filePath(QStringLiteral("camera.jpg"));
@@ -100,7 +100,6 @@ struct GalleryBench
         // benchmark library reports on standard output.
         quiet.reset();
     }
-    ~GalleryBench() { ImageCache::setShared(nullptr); }
 
     std::unique_ptr<GMediaViewController> makeGallery()
     {
@@ -138,7 +137,9 @@ struct GalleryBench
     std::optional<BenchQuietStdout> quiet;
     BenchEditorDocument document;
     QTemporaryDir pictures;
-    ImageCacheStore cache;
+    // The document's picture cache, so that the benchmark can empty it.
+    std::shared_ptr<ImageCacheStore> cacheStore = std::make_shared<ImageCacheStore>();
+    ImageCacheStore &cache = *cacheStore;
     Charakter *charakter = nullptr;
     std::unique_ptr<GalleryBenchOwner> owner;
 };
@@ -208,13 +209,13 @@ void BM_MediaGalleryListRowIcon(benchmark::State &state)
 {
     GalleryBench &bench = galleryBench();
     PackageManager &package = bench.document.session->packageManager();
-    if (!ImageCache::shared().cache(package, *bench.charakter, CacheVersion::smallRoundedGrayBorder)) {
+    if (!ImageCache::of(package).cache(package, *bench.charakter, CacheVersion::smallRoundedGrayBorder)) {
         state.SkipWithError("the character has no picture");
         return;
     }
     for (auto _ : state) {
-        std::optional<QImage> icon = ImageCache::shared().cache(package, *bench.charakter,
-                                                                CacheVersion::smallRoundedGrayBorder);
+        std::optional<QImage> icon = ImageCache::of(package).cache(package, *bench.charakter,
+                                                                   CacheVersion::smallRoundedGrayBorder);
         benchmark::DoNotOptimize(icon);
     }
 }

@@ -58,16 +58,17 @@ void BM_OrganizeSwitchFromWrite(benchmark::State &state)
     QApplication::processEvents();
     window.repaint();
 
-    // Every characters page made counts its paints.
+    // Every characters page the document's Organize pane makes counts its paints.
     BenchPaintCounter counter;
-    const OrganizePages::Factory usual = OrganizePages::shared().add(OrganizePages::characters(), {});
-    OrganizePages::shared().add(OrganizePages::characters(), [&](const OrganizePageContext &context) {
+    PaneDescription &organize = *document.descriptions()[1];
+    OrganizePages &pages = OrganizePages::of(organize);
+    const OrganizePages::Factory usual = pages.add(OrganizePages::characters(), {});
+    pages.add(OrganizePages::characters(), [&](const OrganizePageContext &context) {
         QWidget *page = usual(context);
         if (page)
             page->installEventFilter(&counter);
         return page;
     });
-    PaneDescription &organize = *document.descriptions()[1];
     bool shown = true;
     int painted = 0;
     for (auto _ : state) {
@@ -87,7 +88,7 @@ void BM_OrganizeSwitchFromWrite(benchmark::State &state)
         window.repaint();
         state.ResumeTiming();
     }
-    OrganizePages::shared().add(OrganizePages::characters(), usual);
+    pages.add(OrganizePages::characters(), usual);
     if (!shown)
         state.SkipWithError("the window did not show Organize on the characters tab");
     else if (painted < int(state.iterations()))

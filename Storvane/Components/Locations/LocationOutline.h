@@ -22,13 +22,10 @@ class PaneDescription;
 class LocationOutline
 {
 public:
-    using Factory = std::function<std::unique_ptr<LocationOutline>()>;
-
     virtual ~LocationOutline() = default;
 
-    // The tree the application provides; another factory replaces it (answering the one it replaced).
+    // The tree the application provides.
     static std::unique_ptr<LocationOutline> make();
-    static Factory registerFactory(Factory factory);
 
     SelectionObjects *selectionObjects = nullptr;
     EditorController *controller = nullptr;

@@ -53,12 +53,6 @@ public:
     Location *const location;
 };
 
-LocationOutline::Factory &locationOutlineFactory()
-{
-    static LocationOutline::Factory made = [] { return std::make_unique<LocationOutlineViewController>(); };
-    return made;
-}
-
 std::vector<uint> locationSortKey(const Location &location, bool leads)
 {
     const QString name = location.name().isNull() ? QStringLiteral("_") : location.name();
@@ -81,12 +75,7 @@ void deleteLocationSubtree(Location &location)
 
 std::unique_ptr<LocationOutline> LocationOutline::make()
 {
-    return locationOutlineFactory() ? locationOutlineFactory()() : nullptr;
-}
-
-LocationOutline::Factory LocationOutline::registerFactory(Factory replacement)
-{
-    return std::exchange(locationOutlineFactory(), std::move(replacement));
+    return std::make_unique<LocationOutlineViewController>();
 }
 
 LocationOutlineViewController::LocationOutlineViewController() = default;

@@ -27,7 +27,7 @@ std::optional<QString> LittleSociogramView::sociogramImg(Sociogram &sociogram)
 
 void LittleSociogramView::prepare()
 {
-    if (charakter) {
+    if (charakter && pictures) {
         for (Sociogram *sociogram : Sociogram::containing(*charakter)) {
             if (m_cache.contains(sociogram))
                 continue;
@@ -38,7 +38,7 @@ void LittleSociogramView::prepare()
             // only twice the strip's height is kept (for sharp screens), once for every page that shows it.
             const QSize stored = QImageReader(*file).size();
             const QSize bound(std::numeric_limits<int>::max() / 4, 2 * std::max(height(), 1));
-            const std::optional<QImage> image = ImageCache::shared().cacheScaledDown(*file, bound);
+            const std::optional<QImage> image = pictures->cacheScaledDown(*file, bound);
             if (stored.isValid() && image && !image->isNull())
                 m_cache[sociogram] = Loaded{*image, stored};
         }

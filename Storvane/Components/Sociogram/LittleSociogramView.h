@@ -8,6 +8,7 @@
 #include <vector>
 
 class Charakter;
+class ImageCache;
 class LabViewController;
 class Sociogram;
 class SociogramPictureStore;
@@ -38,6 +39,9 @@ public:
     Charakter *charakter = nullptr;
     // Without a store there are no pictures.
     SociogramPictureStore *store = nullptr;
+    // The document's picture cache, which keeps the scaled-down pictures for every view that shows them;
+    // without one there are no pictures.
+    ImageCache *pictures = nullptr;
     // Draws the nodes' pictures when a sociogram is rendered.
     LabViewController *nodePictures = nullptr;
     LittleSociogramViewDelegate *delegate = nullptr;

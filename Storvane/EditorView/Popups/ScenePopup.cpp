@@ -67,7 +67,7 @@ QImage ScenePopup::pictureFor(IntExt &heading) const
         if (media.empty() || media.front()->path().isEmpty())
             continue;
         const QString path = media.front()->path();
-        const std::optional<QImage> picture = ImageCache::shared().cache(
+        const std::optional<QImage> picture = ImageCache::of(editor->packageManager()).cache(
             QDir(folder).filePath(path), CacheVersion::smallRoundedGrayBorder, [folder, path]() -> std::optional<QImage> {
                 const auto read = AssetReader::readPicture(path, [folder](const QString &file) -> std::optional<QString> {
                     return QDir(folder).filePath(file);

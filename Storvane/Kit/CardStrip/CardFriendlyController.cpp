@@ -50,6 +50,8 @@ QList<Card *> CardFriendlyController::cards() const
 
 void CardFriendlyController::refreshCards()
 {
+    if (!layers)
+        return;
     const std::optional<QImage> target = layers->targetImage();
     if (!target)
         return;

@@ -36,8 +36,8 @@ public:
     QPointer<CharactersCardView> cardsView;
     QPointer<QLabel> cardsTitle;
     PackageManager *packageManager = nullptr;
-    // Not owned; outlives the controller. The application's installed layers unless the page sets others.
-    CardStripLayers *layers = CardStripLayers::installed();
+    // Not owned; outlives the controller. Set by the page from what its pane hands it; none shows no strip.
+    CardStripLayers *layers = nullptr;
     // Opens a card in the Creative Corner; none switches to it only. The current document's jump to a
     // card unless the page sets another.
     std::function<void(Card *)> jumpToCard;

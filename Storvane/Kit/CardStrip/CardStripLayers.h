@@ -48,16 +48,12 @@ private:
     Card *m_card;
 };
 
-// Makes the card layers of the strip: the idea board's text-card and image-card layers.
+// Makes the card layers of the strip: the idea board's text-card and image-card layers. The Kit cannot
+// make the board's layers itself: the pane that shows a strip hands its maker to the page.
 class CardStripLayers
 {
 public:
     virtual ~CardStripLayers() = default;
-
-    // The layers the application installs for the pages that show card strips (the Kit cannot make the
-    // board's layers itself); none until it does. Not owned; outlives every page.
-    static CardStripLayers *installed();
-    static void install(CardStripLayers *layers);
 
     // The picture every card layer gets as its arrow-source image; none when it cannot be made.
     virtual std::optional<QImage> targetImage() const = 0;

@@ -109,13 +109,17 @@ std::optional<QImage> DefaultListViewRowBase::iconImage() const
     if (!name)
         return std::nullopt;
     // A name without a picture gives no icon.
-    return ImageCache::shared().cache(*name, CacheVersion::normal, [name]() -> std::optional<QImage> {
+    const auto make = [name]() -> std::optional<QImage> {
         if (!ImageAdapter::hasNamedImage(*name))
             return std::nullopt;
         if (DarkMode::shared().dark())
             return ImageAdapter::tinted(*name, QColor(Qt::gray));
         return ImageAdapter::namedImage(*name);
-    });
+    };
+    // Kept in the document's cache; a list of no document makes it each time.
+    if (!m_delegate->packageManager)
+        return make();
+    return ImageCache::of(*m_delegate->packageManager).cache(*name, CacheVersion::normal, make);
 }
 
 void DefaultListViewRowBase::refreshIcon()

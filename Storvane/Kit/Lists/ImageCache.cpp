@@ -8,6 +8,7 @@
 #include "Model/Props.h"
 #include "Model/PropsMedia.h"
 #include "ObjectStore/ManagedObject.h"
+#include "Package/PackageManager.h"
 #include "Services/AssetReader.h"
 #include "Services/ImageAdapter.h"
 
@@ -20,8 +21,6 @@
 #include <thread>
 
 namespace {
-
-ImageCache *installedImageCache = nullptr;
 
 template<typename MediaKind>
 std::vector<Media *> asMedia(const std::vector<MediaKind *> &media)
@@ -36,15 +35,19 @@ ImageCache::Key ImageCache::keyOf(const ManagedObject &object)
     return ObjectKey{object.context(), object.objectId()};
 }
 
-ImageCache &ImageCache::shared()
+ImageCache &ImageCache::of(const PackageManager &packageManager)
 {
-    static ImageCacheStore own;
-    return installedImageCache != nullptr ? *installedImageCache : own;
+    if (auto *cache = dynamic_cast<ImageCache *>(packageManager.viewState()))
+        return *cache;
+    auto made = std::make_shared<ImageCacheStore>();
+    ImageCache &cache = *made;
+    packageManager.setViewState(std::move(made));
+    return cache;
 }
 
-void ImageCache::setShared(ImageCache *cache)
+void ImageCache::use(const PackageManager &packageManager, std::shared_ptr<ImageCache> cache)
 {
-    installedImageCache = cache;
+    packageManager.setViewState(std::move(cache));
 }
 
 std::optional<QImage> ImageCache::cache(const QString &file, CacheVersion version)

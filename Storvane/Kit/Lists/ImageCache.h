@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Package/PackageViewState.h"
+
 #include <QImage>
 #include <QString>
 
 #include <compare>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -20,11 +23,12 @@ class Props;
 // The variants in which the image cache keeps a picture.
 enum class CacheVersion { normal, small, rounded, smallRounded, smallRoundedGrayBorder, mediumRoundedGrayBorder, mediumRounded };
 
-// The application's one store of the pictures derived from model objects, icons and files: each picture
-// per key, variant and appearance, made on a miss by the caller's loader and kept until cleared. Whoever
-// changes an object clears its key; nothing is written to disk. The store itself is ImageCacheStore;
-// tests install fakes through setShared. Main thread only.
-class ImageCache
+// A document's store of the pictures derived from its model objects, icons and files: each picture per
+// key, variant and appearance, made on a miss by the caller's loader and kept until cleared. Whoever
+// changes an object clears its key; nothing is written to disk. Each document has its own (of()), kept
+// with its package manager; the store itself is ImageCacheStore, and a test puts a fake in a package's
+// place with use(). Main thread only.
+class ImageCache : public PackageViewState
 {
 public:
     // A model object by its identity in its store, never by its address: an object made after another
@@ -41,7 +45,7 @@ public:
 
     static Key keyOf(const ManagedObject &object);
 
-    virtual ~ImageCache() = default;
+    ~ImageCache() override = default;
 
     // The picture under the key and variant for the current appearance; on a miss `process` makes the
     // picture from which the requested variant is derived. None when `process` gives none or an empty
@@ -71,9 +75,9 @@ public:
     // a gallery's first show waits for the slowest share rather than for every picture in turn.
     void prefetch(const PackageManager &packageManager, const std::vector<Media *> &media);
 
-    // The application's one cache: the one installed, else a store of this library's own.
-    static ImageCache &shared();
-    // Installs a cache as the shared one (null goes back to the library's own); the caller keeps it alive
-    // while it is installed.
-    static void setShared(ImageCache *cache);
+    // The cache of the package's document: the one its view state holds, else a new store that becomes
+    // its view state.
+    static ImageCache &of(const PackageManager &packageManager);
+    // Puts the cache in place of the package's own (tests).
+    static void use(const PackageManager &packageManager, std::shared_ptr<ImageCache> cache);
 };

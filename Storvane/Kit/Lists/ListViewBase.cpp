@@ -534,9 +534,9 @@ void ListViewBase::coreDataNotification(const CoreDataNotificationObject &info)
 {
     const bool mediaDeleted = std::any_of(info.deleted().begin(), info.deleted().end(),
                                           [](ManagedObject *object) { return dynamic_cast<Media *>(object) != nullptr; });
-    if (mediaDeleted) {
+    if (mediaDeleted && packageManager) {
         for (ManagedObject *object : info.updated())
-            ImageCache::shared().clear(ImageCache::keyOf(*object));
+            ImageCache::of(*packageManager).clear(ImageCache::keyOf(*object));
     }
     const bool concerns = std::any_of(info.all().begin(), info.all().end(), [this](ManagedObject *object) {
         return m_delegate->isElement(object) || dynamic_cast<Media *>(object) != nullptr;

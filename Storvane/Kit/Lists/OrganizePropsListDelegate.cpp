@@ -92,7 +92,7 @@ void OrganizePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)
 
 std::optional<QImage> OrganizePropsListDelegate::icon(Props *element)
 {
-    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 QString OrganizePropsListDelegate::labelValue(Props *element)

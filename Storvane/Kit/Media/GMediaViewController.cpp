@@ -178,7 +178,7 @@ void GMediaViewController::reloadData()
         std::vector<Media *> inView;
         for (const int index : m_mediaCV->indexesInView(int(media.size())))
             inView.push_back(media[std::size_t(index)]);
-        ImageCache::shared().prefetch(*packageManager, inView);
+        ImageCache::of(*packageManager).prefetch(*packageManager, inView);
     }
     m_mediaCV->reloadData();
     // What the window does not show yet is decoded while it paints.
@@ -199,15 +199,20 @@ bool GMediaViewController::loadsThumbnails() const
     return m_thumbnails->busy();
 }
 
-std::optional<QImage> GMediaViewController::cachedPicture(const QString &file)
+std::optional<QImage> GMediaViewController::cachedPicture(const QString &file) const
 {
-    return ImageCache::shared().cache(file, CacheVersion::normal, []() -> std::optional<QImage> { return std::nullopt; });
+    if (!packageManager)
+        return std::nullopt;
+    return ImageCache::of(*packageManager).cache(file, CacheVersion::normal,
+                                                 []() -> std::optional<QImage> { return std::nullopt; });
 }
 
 void GMediaViewController::thumbnailArrived(const QString &file, const QImage &picture)
 {
-    const std::optional<QImage> stored =
-        ImageCache::shared().cache(file, CacheVersion::normal, [&picture] { return std::optional<QImage>(picture); });
+    if (!packageManager)
+        return;
+    const std::optional<QImage> stored = ImageCache::of(*packageManager).cache(
+        file, CacheVersion::normal, [&picture] { return std::optional<QImage>(picture); });
     if (!stored)
         return;
     for (std::size_t index = 0; index < m_shownFiles.size(); ++index)

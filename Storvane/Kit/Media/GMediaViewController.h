@@ -112,7 +112,7 @@ private:
     std::optional<int> draggedItem(const QMimeData &data) const;
     MediaPanels &activePanels() const;
     // The media picture of the file when the cache holds it; never decodes.
-    static std::optional<QImage> cachedPicture(const QString &file);
+    std::optional<QImage> cachedPicture(const QString &file) const;
     void thumbnailArrived(const QString &file, const QImage &picture);
 
     GMediaCollectionView *m_mediaCV;

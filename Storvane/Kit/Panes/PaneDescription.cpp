@@ -1,4 +1,5 @@
 #include "PaneDescription.h"
+#include "HelpSections.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -7,6 +8,7 @@
 #include "ObjectStore/ObjectChanges.h"
 
 #include "Foundation/FatalError.h"
+#include "Services/Log.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -108,4 +110,14 @@ void PaneDescription::completeClone(PaneDescription &copy, CloneRules rules)
     if (rules.copiesValues)
         copy.dynamicValues = dynamicValues;
     copy.setSelectionObjects(m_selectionObjects->clone());
+    copy.m_helpSections = m_helpSections;
+    copy.paneServices = paneServices;
+}
+
+void PaneDescription::showHelp(const QString &section) const
+{
+    if (m_helpSections)
+        m_helpSections->showSection(section);
+    else
+        logw(QStringLiteral("help asked for section %1").arg(section));
 }

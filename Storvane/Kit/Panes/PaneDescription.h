@@ -9,10 +9,19 @@
 #include <memory>
 
 class EditorController;
+class HelpSections;
 class ObjectContext;
 class PackageManager;
 class QWidget;
 class SelectionObjects;
+
+// What a pane's own layer keeps for the pane beside its description (the Organize pane's page makers,
+// ...): the Kit cannot name it, so the pane's layer derives from this and finds its own by a cast.
+class PaneServices
+{
+public:
+    virtual ~PaneServices() = default;
+};
 
 // What one pane needs of its window, and the pane's state while it is not shown. A document makes one
 // description per pane for its main window; a further window gets clones (clone()), so that it opens on
@@ -48,6 +57,12 @@ public:
     const QString &title() const { return m_title; }
     SelectionObjects &selectionObjects() const { return *m_selectionObjects; }
     void setSelectionObjects(std::unique_ptr<SelectionObjects> selectionObjects);
+    // Where the pane's help goes: the port the document was given, taken over by clones. Not owned; it
+    // outlives the description. None until set.
+    HelpSections *helpSections() const { return m_helpSections; }
+    void setHelpSections(HelpSections *sections) { m_helpSections = sections; }
+    // Opens the manual at the section through the help port; without one the request is only logged.
+    void showHelp(const QString &section) const;
 
     // The screen shown inside the pane writes its state into this description through it.
     std::function<void()> update = [] {};
@@ -56,6 +71,9 @@ public:
     std::map<const void *, StateWriter> sources;
     // The pane's saved state by key; the panes and their screens choose the keys.
     QVariantHash dynamicValues;
+    // The pane layer's services for this pane; none until its layer (or a test) sets them. Clones share
+    // them.
+    std::shared_ptr<PaneServices> paneServices;
 
     // The name under which the pane's class is registered (PaneRegistry).
     virtual QString paneClassName() const = 0;
@@ -91,4 +109,5 @@ private:
     QString m_title;
     std::unique_ptr<SelectionObjects> m_selectionObjects;
     std::unique_ptr<SelectionFollower> m_follower;
+    HelpSections *m_helpSections = nullptr;
 };

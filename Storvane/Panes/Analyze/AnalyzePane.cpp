@@ -45,9 +45,10 @@ void AnalyzePane::updatePaneDescription()
 
 void AnalyzePane::showHelp()
 {
+    if (!m_paneDescription)
+        return;
     const int position = m_mainViewController ? m_mainViewController->selectedTab() : 0;
-    HelpSections::shared().showSection(QStringLiteral("Analyze")
-                                       + AnalyzeViewController::tabs()[size_t(position)].helpSuffix);
+    m_paneDescription->showHelp(QStringLiteral("Analyze") + AnalyzeViewController::tabs()[size_t(position)].helpSuffix);
 }
 
 void AnalyzePane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse)

@@ -2,7 +2,6 @@
 
 #include "Panes/CreativeCorner/CreativeCornerCards/CreativeCornerCardsViewController.h"
 
-#include "Kit/Panes/HelpSections.h"
 #include "Kit/Panes/PaneDescriptions.h"
 #include "Kit/Panes/PaneRegistry.h"
 
@@ -119,7 +118,8 @@ void CreativeCornerPane::updatePaneDescription()
 
 void CreativeCornerPane::showHelp()
 {
-    HelpSections::shared().showSection(QStringLiteral("Create"));
+    if (m_paneDescription)
+        m_paneDescription->showHelp(QStringLiteral("Create"));
 }
 
 void CreativeCornerPane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher,

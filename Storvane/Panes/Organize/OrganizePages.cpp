@@ -1,7 +1,10 @@
 #include "OrganizePages.h"
 
+#include "Characters/OrganizeCharactersViewController.h"
 #include "Locations/OrganizeLocationsViewController.h"
+#include "Props/OrganizePropsViewController.h"
 
+#include "Components/Sociogram/Page/SociogramViewController.h"
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
 #include "Services/Localization.h"
@@ -12,9 +15,13 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-OrganizePages &OrganizePages::shared()
+OrganizePages &OrganizePages::of(PaneDescription &description)
 {
-    static OrganizePages pages;
+    if (auto *pages = dynamic_cast<OrganizePages *>(description.paneServices.get()))
+        return *pages;
+    auto made = std::make_shared<OrganizePages>();
+    OrganizePages &pages = *made;
+    description.paneServices = std::move(made);
     return pages;
 }
 
@@ -38,10 +45,18 @@ OrganizePages::OrganizePages()
                                                        *context.paneDescription);
         if (context.goToChar)
             split->goToChar = context.goToChar;
+        split->printerChooser = context.printerChooser;
+        split->page()->saveChooser = context.saveChooser;
         return split;
+    });
+    add(characters(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizeCharactersViewController(context);
     });
     add(locations(), [](const OrganizePageContext &context) -> QWidget * {
         return new OrganizeLocationsViewController(context);
+    });
+    add(props(), [](const OrganizePageContext &context) -> QWidget * {
+        return new OrganizePropsViewController(context);
     });
 }
 

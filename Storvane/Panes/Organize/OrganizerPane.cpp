@@ -1,10 +1,7 @@
 #include "OrganizerPane.h"
 
 #include "OrganizerViewController.h"
-#include "Characters/OrganizeCharactersViewController.h"
-#include "Props/OrganizePropsViewController.h"
 
-#include "Kit/Panes/HelpSections.h"
 #include "Kit/Panes/PaneRegistry.h"
 
 #include <QVBoxLayout>
@@ -17,8 +14,6 @@ QString OrganizerPane::className()
 void OrganizerPane::registerPane()
 {
     PaneRegistry::shared().add(className(), [] { return std::make_unique<OrganizerPane>(); });
-    OrganizePropsViewController::registerPage();
-    OrganizeCharactersViewController::registerPage();
 }
 
 OrganizerPane::OrganizerPane()
@@ -60,6 +55,8 @@ void OrganizerPane::willDisappear(bool willBeReused)
 
 void OrganizerPane::showHelp()
 {
-    const std::optional<int> tab = m_mainViewController ? m_mainViewController->selectedTab() : std::nullopt;
-    HelpSections::shared().showSection(OrganizerViewController::helpSection(tab));
+    if (!m_mainViewController)
+        return;
+    m_mainViewController->paneDescription().showHelp(
+        OrganizerViewController::helpSection(m_mainViewController->selectedTab()));
 }

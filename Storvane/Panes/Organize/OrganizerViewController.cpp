@@ -1,4 +1,9 @@
 #include "OrganizerViewController.h"
+#include "Props/PropsSections.h"
+
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
+#include "Components/Sociogram/Page/SociogramSaveChooser.h"
+#include "Components/Sociogram/Split/SociogramPrinting.h"
 
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/Jumps.h"
@@ -94,6 +99,10 @@ OrganizerViewController::OrganizerViewController(PaneDescription &description, Q
     , m_simpleToolbar(new SimpleToolbar(this))
     , m_mainView(new QWidget(this))
     , m_controllerAlive(description.editorController().lifetime())
+    , m_cardStripLayers(std::make_unique<IdeaCardStripLayers>())
+    , m_linkOpener(std::make_unique<DesktopLinkOpener>())
+    , m_printerChooser(std::make_unique<SociogramPrintDialogChooser>())
+    , m_saveChooser(std::make_unique<SociogramSaveDialogChooser>())
 {
     setObjectName(QStringLiteral("organizerViewController"));
     m_mainView->setObjectName(QStringLiteral("organizerMainView"));
@@ -164,6 +173,10 @@ OrganizePageContext OrganizerViewController::pageContext()
     context.packageManager = &packageManager();
     context.controller = &controller();
     context.organizer = this;
+    context.cardStripLayers = m_cardStripLayers.get();
+    context.linkOpener = m_linkOpener.get();
+    context.printerChooser = m_printerChooser.get();
+    context.saveChooser = m_saveChooser.get();
     const QPointer<OrganizerViewController> self(this);
     context.goToChar = [self](Charakter &character) {
         if (self)
@@ -183,7 +196,7 @@ void OrganizerViewController::setViewController(const QString &name)
     const std::optional<QString> before = m_currentChild;
     m_currentChild = name;
     m_ignoreClick = true;
-    QWidget *page = OrganizePages::shared().create(name, pageContext());
+    QWidget *page = OrganizePages::of(m_paneDescription).create(name, pageContext());
     if (!page) {
         qCWarning(organizerLog) << "no Organize page named" << name;
         m_currentChild = before;

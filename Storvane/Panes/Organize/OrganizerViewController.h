@@ -95,4 +95,9 @@ private:
     bool m_registeredWithController = false;
     // Expires when the editor controller goes: nothing is removed from it after that.
     std::weak_ptr<const void> m_controllerAlive;
+    // The services the pages of this window use (OrganizePageContext).
+    std::unique_ptr<CardStripLayers> m_cardStripLayers;
+    std::unique_ptr<LinkOpener> m_linkOpener;
+    std::unique_ptr<SociogramPrinterChooser> m_printerChooser;
+    std::unique_ptr<SociogramSaveChooser> m_saveChooser;
 };

@@ -77,6 +77,7 @@ StoryBiblePage::StoryBiblePage(const OrganizePageContext &context, QWidget *pare
     , m_selectionAlive(context.paneDescription->selectionObjects().lifetime())
 {
     packageManager = context.packageManager;
+    layers = context.cardStripLayers;
 }
 
 StoryBiblePage::~StoryBiblePage()

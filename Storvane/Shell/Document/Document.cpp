@@ -559,6 +559,8 @@ void Document::createDescriptions()
     m_descriptions.push_back(std::make_unique<AnalyzeDescription>(package, controller, context, window, this, true));
     m_descriptions.push_back(
         std::make_unique<CreativeCornerDescription>(package, controller, context, window, this, true));
+    for (const std::unique_ptr<PaneDescription> &description : m_descriptions)
+        description->setHelpSections(environment().helpSections);
 }
 
 void Document::copyExampleAssets()
@@ -927,7 +929,7 @@ void Document::closeDocument()
         container->pane()->willDisappear(false);
     packageManager().deleteUnusedImages();
     // The context's address may be reused by the next document opened; its objects' pictures must not be.
-    ImageCache::shared().forget(packageManager().objectContext());
+    ImageCache::of(packageManager()).forget(packageManager().objectContext());
     // The descriptions and the container go before the controllers they name.
     delete m_paneContainer.data();
     m_descriptions.clear();

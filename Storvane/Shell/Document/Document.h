@@ -25,6 +25,7 @@ class Charakter;
 class Dispatcher;
 class DocumentSession;
 class EditorController;
+class HelpSections;
 class ImportProgressDialog;
 class Location;
 class PackageManager;
@@ -66,6 +67,9 @@ public:
         std::function<void()> showStartWindow;
         // Where an untitled document is saved; none when the user cancels. Without it: a file dialog.
         std::function<std::optional<QString>(QWidget &window, const QString &displayName)> chooseSaveLocation;
+        // Where the panes' help goes, handed to every pane description; not owned, it outlives the
+        // documents. Without it a help request is only logged.
+        HelpSections *helpSections = nullptr;
     };
     static void setEnvironment(Environment environment);
 

@@ -1,6 +1,7 @@
 #include "Shell/Document/DocumentController.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Panes/HelpSections.h"
 #include "Shell/Document/Document.h"
 #include "Shell/Document/FileChooser.h"
 #include "Shell/Document/FileManagerReveal.h"
@@ -89,6 +90,21 @@ QString absolute(const QString &path)
 
 } // namespace
 
+namespace {
+
+// The panes' help port: every request goes to the launch services, which know whether help has started.
+class LaunchHelpSections final : public HelpSections
+{
+public:
+    explicit LaunchHelpSections(LaunchServices &services) : m_services(services) { }
+    void showSection(const QString &section) override { m_services.showHelpSection(section); }
+
+private:
+    LaunchServices &m_services;
+};
+
+} // namespace
+
 // LaunchServices ----------------------------------------------------------------------------------------
 
 LaunchServices::LaunchServices() = default;
@@ -97,7 +113,6 @@ LaunchServices::~LaunchServices()
 {
     if (!m_helpDelegate)
         return;
-    HelpSections::install(nullptr);
     if (CQHelp::shared().delegate() == m_helpDelegate.get())
         CQHelp::shared().startWithDelegate(nullptr);
 }
@@ -138,7 +153,14 @@ void LaunchServices::startHelp()
                                                             [this] { return bundledManualFolder(); });
     CQHelp::shared().startWithDelegate(m_helpDelegate.get());
     m_helpSections = std::make_unique<ManualHelpSections>(CQHelp::shared());
-    HelpSections::install(m_helpSections.get());
+}
+
+void LaunchServices::showHelpSection(const QString &section)
+{
+    if (m_helpSections)
+        m_helpSections->showSection(section);
+    else
+        logw(QStringLiteral("help asked for section %1").arg(section));
 }
 
 void LaunchServices::showManual()
@@ -277,6 +299,7 @@ DocumentController::DocumentController() : DocumentController(Options{})
 
 DocumentController::DocumentController(Options options)
     : m_services(options.services ? std::move(options.services) : std::make_unique<LaunchServices>())
+    , m_helpSections(std::make_unique<LaunchHelpSections>(*m_services))
     , m_fileChooser(options.fileChooser ? std::move(options.fileChooser) : std::make_unique<FileDialogChooser>())
     , m_defaults(options.defaults ? options.defaults : &UserDefaults::standard())
 {

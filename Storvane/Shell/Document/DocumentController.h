@@ -17,6 +17,7 @@
 #include <optional>
 
 class Document;
+class HelpSections;
 class PreferencesController;
 class Template;
 class TemplateParser;
@@ -40,6 +41,8 @@ public:
     virtual void checkFirstLaunch(const QString &preferenceKey, const QString &productIdentifier);
     // Starts the help manager with the application as its delegate and routes the panes' help to it.
     virtual void startHelp();
+    // A pane's help: the manual at the section once the help manager has started; before, only logged.
+    virtual void showHelpSection(const QString &section);
     // Help ▸ Storvane Help: the help manager opens the newest manual it can get: downloaded, cached, or
     // the bundled one; an alert when there is none.
     virtual void showManual();
@@ -104,6 +107,8 @@ public:
 
     // The one controller, while it exists.
     static DocumentController *shared();
+    // The port through which the panes of every document ask for help (LaunchServices::showHelpSection).
+    HelpSections &helpSections() const { return *m_helpSections; }
 
     // The launch.
     void applicationWillFinishLaunching();
@@ -205,6 +210,7 @@ private:
     void applicationStateChanged(Qt::ApplicationState state);
 
     std::unique_ptr<LaunchServices> m_services;
+    std::unique_ptr<HelpSections> m_helpSections;
     std::unique_ptr<FileChooser> m_fileChooser;
     UserDefaults *m_defaults;
     ClickMutex m_clickMutex;

@@ -7,6 +7,7 @@ void launchApplication(DocumentController &controller, const QStringList &paths,
 {
     PackageEnvironment::setCurrent(std::move(packages));
     environment.showStartWindow = [&controller] { controller.showChooser(true); };
+    environment.helpSections = &controller.helpSections();
     Document::setEnvironment(std::move(environment));
 
     controller.applicationWillFinishLaunching();

@@ -1,6 +1,5 @@
 #include "Shell/Document/PaneSetup.h"
 
-#include "Components/IdeaCards/IdeaCardStripLayers.h"
 #include "Panes/Analyze/AnalyzePane.h"
 #include "Panes/CreativeCorner/CreativeCornerPane.h"
 #include "Panes/Organize/OrganizerPane.h"
@@ -12,8 +11,6 @@ void registerPanes()
     if (registered)
         return;
     registered = true;
-    // The strips of the Organize pages draw their cards with the idea board's layers.
-    CardStripLayers::install(&IdeaCardStripLayers::shared());
     Writer::registerPane();
     OrganizerPane::registerPane();
     AnalyzePane::registerPane();

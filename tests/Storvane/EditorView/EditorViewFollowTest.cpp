@@ -204,11 +204,11 @@ private Q_SLOTS:
             shown = props;
         }
         world.settle();
-        RecordingImageCache cache;
-        ImageCache::setShared(&cache);
+        auto recording = std::make_shared<RecordingImageCache>();
+        ImageCache::use(world.session->packageManager(), recording);
+        const RecordingImageCache &cache = *recording;
         media->setLabel(QStringLiteral("new"));
         world.settle();
-        ImageCache::setShared(nullptr);
         const bool found = std::find(cache.cleared.begin(), cache.cleared.end(), ImageCache::Key(key(shown)))
                            != cache.cleared.end();
         QCOMPARE(found, cleared);

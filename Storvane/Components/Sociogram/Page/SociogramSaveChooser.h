@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// Asks where to save a sociogram's picture. The shared chooser is a save dialog for PNG files; tests put
-// one of their own in its place, which answers without showing anything. Main thread only.
+// Asks where to save a sociogram's picture. A window's chooser is a save dialog for PNG files; a test
+// hands the page one of its own, which answers without showing anything. Main thread only.
 class SociogramSaveChooser
 {
 public:
@@ -16,8 +16,11 @@ public:
     // The file the user confirmed (the dialog has asked about replacing an existing one); none when the
     // user cancelled.
     virtual std::optional<QString> chooseFile(QWidget *window, const QString &suggestedName) = 0;
+};
 
-    static SociogramSaveChooser &shared();
-    // Null puts the dialog back. The chooser must outlive its time as the shared one.
-    static void setShared(SociogramSaveChooser *chooser);
+// The save dialog for PNG files, window-modal on the window it is given.
+class SociogramSaveDialogChooser final : public SociogramSaveChooser
+{
+public:
+    std::optional<QString> chooseFile(QWidget *window, const QString &suggestedName) override;
 };

@@ -956,7 +956,9 @@ void SociogramViewController::saveImage()
     }
     const QString suggested = (shown->fullname().trimmed().isEmpty() ? tr("Sociogram") : shown->fullname().trimmed())
                               + QStringLiteral(".png");
-    const std::optional<QString> chosen = SociogramSaveChooser::shared().chooseFile(window(), suggested);
+    if (!saveChooser)
+        return;
+    const std::optional<QString> chosen = saveChooser->chooseFile(window(), suggested);
     if (!chosen)
         return;
     // Written beside the chosen file and renamed over it at the end: a failure leaves the old file whole.

@@ -28,6 +28,7 @@ class Popover;
 class QPushButton;
 class Scene;
 class SceneListViewController;
+class SociogramSaveChooser;
 class SociogramViewController;
 
 // The zoom slider: its value runs from 0 to 100 in fine steps, not in whole numbers.
@@ -162,8 +163,11 @@ public:
     void nodeDraggingStopped(const std::vector<SociogramNode *> &nodes);
     // Deletes the selected nodes, the relations that touch them and the selected relations: one undo step.
     void doDelete();
-    // Renders the shown sociogram and saves the picture where the user chooses.
+    // Renders the shown sociogram and saves the picture where the user chooses through saveChooser.
     void saveImage();
+    // Asks where to save the picture: the window's, handed down by the page's owner; not owned, it
+    // outlives the page. None saves nothing.
+    SociogramSaveChooser *saveChooser = nullptr;
 
     // --- EditorDelegate
     const void *editorDelegateId() const override { return this; }

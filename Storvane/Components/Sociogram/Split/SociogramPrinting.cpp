@@ -9,35 +9,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace {
-
-class SociogramPrintDialogChooser final : public SociogramPrinterChooser
+bool SociogramPrintDialogChooser::choosePrinter(QWidget *window, QPrinter &printer)
 {
-public:
-    bool choosePrinter(QWidget *window, QPrinter &printer) override
-    {
-        QPrintDialog dialog(&printer, window);
-        // One page of a picture: a range or a page selection has nothing to choose from.
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setWindowModality(Qt::WindowModal);
-        return dialog.exec() == QDialog::Accepted;
-    }
-};
-
-SociogramPrinterChooser *sociogramPrinterChooserOverride = nullptr;
-
-} // namespace
-
-SociogramPrinterChooser &SociogramPrinterChooser::shared()
-{
-    static SociogramPrintDialogChooser dialogChooser;
-    return sociogramPrinterChooserOverride ? *sociogramPrinterChooserOverride : dialogChooser;
-}
-
-void SociogramPrinterChooser::setShared(SociogramPrinterChooser *chooser)
-{
-    sociogramPrinterChooserOverride = chooser;
+    QPrintDialog dialog(&printer, window);
+    // One page of a picture: a range or a page selection has nothing to choose from.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool SociogramPrinting::canPrint(const LabView &canvas)

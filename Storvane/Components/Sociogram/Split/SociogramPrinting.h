@@ -5,8 +5,8 @@ class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-// Asks on which printer (or into which PDF file) to print a sociogram. The shared chooser is the print
-// dialog; tests put one of their own in its place, which sets the printer up without showing anything.
+// Asks on which printer (or into which PDF file) to print a sociogram. A window's chooser is the print
+// dialog; a test hands the page one of its own, which sets the printer up without showing anything.
 // Main thread only.
 class SociogramPrinterChooser
 {
@@ -15,10 +15,13 @@ public:
 
     // Whether the user confirmed; the printer then holds the user's choices.
     virtual bool choosePrinter(QWidget *window, QPrinter &printer) = 0;
+};
 
-    static SociogramPrinterChooser &shared();
-    // Null puts the dialog back. The chooser must outlive its time as the shared one.
-    static void setShared(SociogramPrinterChooser *chooser);
+// The print dialog, window-modal on the window it is given, for one page of a picture.
+class SociogramPrintDialogChooser final : public SociogramPrinterChooser
+{
+public:
+    bool choosePrinter(QWidget *window, QPrinter &printer) override;
 };
 
 // Printing the shown sociogram: its canvas as the sociogram's picture shows it (light, without grid and

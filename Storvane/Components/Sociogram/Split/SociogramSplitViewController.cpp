@@ -205,7 +205,7 @@ void SociogramSplitViewController::print()
     printer.setDocName(m_controller->displayName);
     if (PackageMetadata *metadata = m_packageManager->metadata())
         PrintOperation::seed(printer, metadata->printInfo());
-    if (!SociogramPrinterChooser::shared().choosePrinter(window(), printer))
+    if (!printerChooser || !printerChooser->choosePrinter(window(), printer))
         return;
     if (!SociogramPrinting::print(*m_page->labView(), printer))
         Alerts::showNotice(window(), QCoreApplication::translate("SociogramPrinting", "The sociogram could not be printed."),

@@ -16,6 +16,7 @@ class QSplitter;
 class SelectionObjects;
 class SociogramEditorViewController;
 class SociogramListViewController;
+class SociogramPrinterChooser;
 class SociogramViewController;
 
 // The sociogram screen, the first tab of the Organize pane: the sociogram list, the page and the
@@ -38,6 +39,9 @@ public:
 
     // Asked to show a character elsewhere; does nothing until the pane sets it.
     std::function<void(Charakter &)> goToChar = [](Charakter &) {};
+    // Asks where print() prints: the window's, handed down by the pane; not owned, it outlives the split.
+    // None prints nothing.
+    SociogramPrinterChooser *printerChooser = nullptr;
 
     EditorController &controller() const { return *m_controller; }
     SelectionObjects &selectionObjects() const;

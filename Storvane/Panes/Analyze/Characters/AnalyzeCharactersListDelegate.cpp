@@ -216,7 +216,7 @@ int AnalyzeCharactersListDelegate::rowNumber(QWidget *view)
 
 std::optional<QImage> AnalyzeCharactersListDelegate::icon(Charakter *element)
 {
-    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 void AnalyzeCharactersListDelegate::whenEdit(Charakter *element, const QString &string)

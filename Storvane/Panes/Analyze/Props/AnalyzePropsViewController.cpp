@@ -87,7 +87,7 @@ int AnalyzePropsListDelegate::rowNumber(QWidget *view)
 
 std::optional<QImage> AnalyzePropsListDelegate::icon(Props *element)
 {
-    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 QString AnalyzePropsListDelegate::labelValue(Props *element)

@@ -39,7 +39,7 @@ std::optional<QImage> ArcBeatCollectionLabViewController::imageFor(const Sociogr
     const Charakter *charakter = node.charakter();
     if (!charakter || !packageManager)
         return std::nullopt;
-    return ImageCache::shared().cache(*packageManager, *charakter, CacheVersion::smallRoundedGrayBorder);
+    return ImageCache::of(*packageManager).cache(*packageManager, *charakter, CacheVersion::smallRoundedGrayBorder);
 }
 
 std::vector<Sociogram *> ArcBeatCollectionViewDelegate::sociograms() const
@@ -63,7 +63,7 @@ QImage ArcBeatCollectionViewDelegate::img(Sociogram &sociogram) const
     // the strip shows it a hundred pixels high (twice that kept, for sharp screens), so that thirty
     // pictures neither fill the memory, nor get decoded at every showing of the page, nor get scaled down
     // at every paint.
-    const std::optional<QImage> picture = ImageCache::shared().cacheScaledDown(
+    const std::optional<QImage> picture = ImageCache::of(*packageManager).cacheScaledDown(
         *file, QSize(ArcBeatStripItem::maximumWidth * 2, ArcBeatStripItem::pictureHeight * 2));
     return picture ? *picture : QImage();
 }

@@ -95,15 +95,9 @@ OrganizeCharactersViewController::~OrganizeCharactersViewController()
     if (sociogramView) {
         sociogramView->delegate = nullptr;
         sociogramView->store = nullptr;
+        sociogramView->pictures = nullptr;
         sociogramView->nodePictures = nullptr;
     }
-}
-
-void OrganizeCharactersViewController::registerPage()
-{
-    OrganizePages::shared().add(OrganizePages::characters(), [](const OrganizePageContext &context) -> QWidget * {
-        return new OrganizeCharactersViewController(context);
-    });
 }
 
 void OrganizeCharactersViewController::buildView()
@@ -233,6 +227,7 @@ void OrganizeCharactersViewController::buildView()
     sociogramView = new LittleSociogramView;
     sociogramView->setFixedHeight(charactersPageSociogramHeight);
     sociogramView->store = m_pictureStore.get();
+    sociogramView->pictures = &ImageCache::of(pagePackageManager());
     sociogramView->nodePictures = m_nodePictures.get();
     sociogramView->delegate = this;
     sociogramContainer->setWidget(sociogramView);
@@ -392,7 +387,7 @@ void OrganizeCharactersViewController::coreDataNotification(const CoreDataNotifi
     if (info.containsAny<CharakterMedia, Charakter>())
         updatePortrait();
     if (info.contains<Media>())
-        ImageCache::shared().clearAll();
+        ImageCache::of(pagePackageManager()).clearAll();
 
     // A stored sociogram picture goes stale with its characters, nodes and relations.
     bool stalePictures = false;

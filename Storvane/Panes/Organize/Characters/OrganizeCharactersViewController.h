@@ -40,9 +40,6 @@ public:
     explicit OrganizeCharactersViewController(const OrganizePageContext &context, QWidget *parent = nullptr);
     ~OrganizeCharactersViewController() override;
 
-    // Makes the page the one the Organize pane shows under its characters tab.
-    static void registerPage();
-
     // The character shown: the first selected; none without one.
     Charakter *charakter() const;
 

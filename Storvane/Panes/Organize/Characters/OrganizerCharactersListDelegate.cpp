@@ -103,7 +103,7 @@ std::optional<QImage> OrganizerCharactersListDelegate::icon(Charakter *element)
 {
     if (!element)
         return std::nullopt;
-    return ImageCache::shared().cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 void OrganizerCharactersListDelegate::whenEdit(Charakter *element, const QString &string)

@@ -377,7 +377,7 @@ void OrganizeLocationsViewController::coreDataNotification(const CoreDataNotific
     if (mediaVC)
         mediaVC->handle(info);
     if (info.contains<LocationMedia>())
-        ImageCache::shared().clearAll();
+        ImageCache::of(pagePackageManager()).clearAll();
     // The tree shows pictures and deleted rows of its own.
     const bool locationDeleted = std::any_of(info.deleted().begin(), info.deleted().end(), [](ManagedObject *object) {
         return dynamic_cast<Location *>(object) != nullptr;

@@ -82,13 +82,6 @@ OrganizePropsViewController::~OrganizePropsViewController()
         scenesStack->removeAll();
 }
 
-void OrganizePropsViewController::registerPage()
-{
-    OrganizePages::shared().add(OrganizePages::props(), [](const OrganizePageContext &context) -> QWidget * {
-        return new OrganizePropsViewController(context);
-    });
-}
-
 void OrganizePropsViewController::buildView()
 {
     setObjectName(QStringLiteral("organizeProps"));
@@ -163,7 +156,8 @@ void OrganizePropsViewController::buildView()
     linksStack = new StackedRowsViewController(content);
     linksStack->setObjectName(QStringLiteral("propsLinks"));
     linksStack->name = loc(LocalizedString::ANALYZE_PROPS_LINKS);
-    linksStack->delegate = std::make_unique<PropsLinksStackDelegate>(&controller(), &pagePackageManager());
+    linksStack->delegate = std::make_unique<PropsLinksStackDelegate>(&controller(), &pagePackageManager(),
+                                                                     context().linkOpener);
     column->addWidget(linksStack);
     scenesStack = new StackedRowsViewController(content);
     scenesStack->setObjectName(QStringLiteral("propsScenes"));
@@ -341,7 +335,7 @@ void OrganizePropsViewController::coreDataNotification(const CoreDataNotificatio
     if (info.contains<Charakter>())
         fillCharacters();
     if (info.contains<Media>())
-        ImageCache::shared().clearAll();
+        ImageCache::of(pagePackageManager()).clearAll();
 }
 
 void OrganizePropsViewController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,

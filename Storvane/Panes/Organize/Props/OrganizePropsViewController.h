@@ -38,9 +38,6 @@ public:
     explicit OrganizePropsViewController(const OrganizePageContext &context, QWidget *parent = nullptr);
     ~OrganizePropsViewController() override;
 
-    // Makes the page the one the Organize pane shows under its props tab.
-    static void registerPage();
-
     // The prop shown: the first selected under "organize props"; none without one.
     Props *props() const;
 

@@ -33,14 +33,6 @@
 
 namespace {
 
-class DesktopLinkOpener final : public LinkOpener
-{
-public:
-    void open(const QUrl &url) override { QDesktopServices::openUrl(url); }
-};
-
-LinkOpener *propsInstalledOpener = nullptr;
-
 // Deletes a row's object unless it has left its context already.
 void deletePropsRowObject(ManagedObject *object)
 {
@@ -92,15 +84,9 @@ void refillPropsRows(StackedRowsViewController &stack, StackedRowsDelegate &dele
 
 } // namespace
 
-LinkOpener &LinkOpener::shared()
+void DesktopLinkOpener::open(const QUrl &url)
 {
-    static DesktopLinkOpener desktop;
-    return propsInstalledOpener ? *propsInstalledOpener : desktop;
-}
-
-void LinkOpener::setShared(LinkOpener *opener)
-{
-    propsInstalledOpener = opener;
+    QDesktopServices::openUrl(url);
 }
 
 std::optional<QUrl> PropsLinks::addressToOpen(const QString &typed)
@@ -128,9 +114,11 @@ std::optional<QUrl> PropsLinks::addressToOpen(const QString &typed)
 
 // --- Links
 
-PropsLinksStackDelegate::PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager)
+PropsLinksStackDelegate::PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager,
+                                                 LinkOpener *linkOpener)
     : controller(controller)
     , packageManager(packageManager)
+    , linkOpener(linkOpener)
 {
 }
 
@@ -150,7 +138,10 @@ std::unique_ptr<QWidget> PropsLinksStackDelegate::makeRow(PropsLink *link)
     openButton->setObjectName(QStringLiteral("propsOpenLink"));
     openButton->setGeometry(0, 2, 21, 21);
     BoundTextField *text = field->textField;
-    openButton->mainAction = [text] { open(text->stringValue()); };
+    openButton->mainAction = [text, opener = linkOpener] {
+        if (opener)
+            open(*opener, text->stringValue());
+    };
     respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
     fillRow(*row, link);
     return row;
@@ -197,10 +188,10 @@ void PropsLinksStackDelegate::addClicked(QAbstractButton *)
     newPropsLink(*context, &controller->revision(), QString(), props);
 }
 
-void PropsLinksStackDelegate::open(const QString &text)
+void PropsLinksStackDelegate::open(LinkOpener &opener, const QString &text)
 {
     if (const std::optional<QUrl> url = PropsLinks::addressToOpen(text))
-        LinkOpener::shared().open(*url);
+        opener.open(*url);
 }
 
 // --- Scenes

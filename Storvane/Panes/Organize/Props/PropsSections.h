@@ -19,18 +19,20 @@ class PropsScenes;
 class Scene;
 class StackedRowsViewController;
 
-// Opens a web address outside the application. The desktop's opener hands it to the user's browser;
-// tests install one that records what would open.
+// Opens a web address outside the application. A window's opener is the desktop's; a test hands the
+// page one that records what would open.
 class LinkOpener
 {
 public:
     virtual ~LinkOpener() = default;
     virtual void open(const QUrl &url) = 0;
+};
 
-    // The opener in use: the desktop's unless one is installed.
-    static LinkOpener &shared();
-    // Installs an opener (null: the desktop's again); the caller keeps it alive while installed.
-    static void setShared(LinkOpener *opener);
+// Hands the address to the user's browser.
+class DesktopLinkOpener final : public LinkOpener
+{
+public:
+    void open(const QUrl &url) override;
 };
 
 namespace PropsLinks {
@@ -53,19 +55,21 @@ public:
     static constexpr qreal fieldLeftMargin = 134;
     static constexpr qreal fieldHeight = 20;
 
-    PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager);
+    // The opener is not owned and outlives the delegate; none opens nothing.
+    PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager, LinkOpener *linkOpener);
 
     Props *props = nullptr;
     EditorController *controller;
     PackageManager *packageManager;
+    LinkOpener *linkOpener;
 
     std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
     // The stack's rows for the prop's links, keeping the rows it has and binding them anew.
     void refill(StackedRowsViewController &stack);
 
-    // The open button's action for the text in its row's field.
-    static void open(const QString &text);
+    // The open button's action for the text in its row's field: the address it names, if any, to the opener.
+    static void open(LinkOpener &opener, const QString &text);
 
 private:
     std::unique_ptr<QWidget> makeRow(PropsLink *link);

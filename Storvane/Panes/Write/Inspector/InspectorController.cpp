@@ -34,20 +34,17 @@ namespace {
 
 using Id = SimpleToolbarItemIdentifier;
 
-std::map<QString, InspectorController::PaneFactory> &paneFactories()
+std::map<QString, InspectorController::PaneFactory> applicationPanes()
 {
-    static std::map<QString, InspectorController::PaneFactory> factories = [] {
-        std::map<QString, InspectorController::PaneFactory> made;
-        made[QStringLiteral("WriteNotes")] = [] { return std::make_unique<WriteNotesController>(); };
-        made[QStringLiteral("WriteAttributes")] = [] { return std::make_unique<WriteAttributesController>(); };
-        made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
-        made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
-        made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
-        made[QStringLiteral("WriteProps")] = [] { return std::make_unique<WritePropsViewController>(); };
-        made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<WriteLocationsViewController>(); };
-        return made;
-    }();
-    return factories;
+    std::map<QString, InspectorController::PaneFactory> made;
+    made[QStringLiteral("WriteNotes")] = [] { return std::make_unique<WriteNotesController>(); };
+    made[QStringLiteral("WriteAttributes")] = [] { return std::make_unique<WriteAttributesController>(); };
+    made[QStringLiteral("WriterCards")] = [] { return std::make_unique<WriterCardsController>(); };
+    made[QStringLiteral("Text")] = [] { return std::make_unique<TextController>(); };
+    made[QStringLiteral("WriteCharacters")] = [] { return std::make_unique<WriteCharaktersPaneController>(); };
+    made[QStringLiteral("WriteProps")] = [] { return std::make_unique<WritePropsViewController>(); };
+    made[QStringLiteral("WriteLocations")] = [] { return std::make_unique<WriteLocationsViewController>(); };
+    return made;
 }
 
 constexpr std::array<InspectorController::Tab, 8> tabs = {{
@@ -63,15 +60,15 @@ constexpr std::array<InspectorController::Tab, 8> tabs = {{
 
 } // namespace
 
-InspectorController::PaneFactory InspectorController::registerPane(const QString &storyboard, PaneFactory factory)
+InspectorController::PaneFactory InspectorController::setPane(const QString &storyboard, PaneFactory factory)
 {
-    return std::exchange(paneFactories()[storyboard], std::move(factory));
+    return std::exchange(m_paneFactories[storyboard], std::move(factory));
 }
 
-std::unique_ptr<InspectorPaneController> InspectorController::makePane(const QString &storyboard)
+std::unique_ptr<InspectorPaneController> InspectorController::makePane(const QString &storyboard) const
 {
-    const auto found = paneFactories().find(storyboard);
-    if (found == paneFactories().end() || !found->second)
+    const auto found = m_paneFactories.find(storyboard);
+    if (found == m_paneFactories.end() || !found->second)
         return nullptr;
     return found->second();
 }
@@ -83,7 +80,7 @@ std::optional<InspectorController::Tab> InspectorController::tab(int number)
     return tabs[std::size_t(number)];
 }
 
-InspectorController::InspectorController() = default;
+InspectorController::InspectorController() : m_paneFactories(applicationPanes()) { }
 
 InspectorController::~InspectorController()
 {

@@ -31,10 +31,12 @@ class InspectorController final : public WriteInspectorColumn, public EditorDele
 public:
     using PaneFactory = std::function<std::unique_ptr<InspectorPaneController>()>;
 
-    // The panes by storyboard name ("WriteNotes", "WriteAttributes", ...). A later registration under
-    // the same name replaces the earlier one, which it answers (empty when there was none).
-    static PaneFactory registerPane(const QString &storyboard, PaneFactory factory);
-    static std::unique_ptr<InspectorPaneController> makePane(const QString &storyboard);
+    // This inspector's panes by storyboard name ("WriteNotes", "WriteAttributes", ...), the application's
+    // seven from the start. Another factory under the same name replaces the one before, which it answers
+    // (empty when there was none); a pane already shown stays until the next switch.
+    PaneFactory setPane(const QString &storyboard, PaneFactory factory);
+    // A new pane of that name; none for an unknown name or when its factory makes none.
+    std::unique_ptr<InspectorPaneController> makePane(const QString &storyboard) const;
 
     // The tab numbers: group, position in the group and tab, by number 0 to 7.
     struct Tab
@@ -104,4 +106,5 @@ private:
     qint64 m_lastTab = -1;
     std::optional<SimpleToolbarItemIdentifier> m_lastId;
     std::unique_ptr<InspectorPaneController> m_activeController;
+    std::map<QString, PaneFactory> m_paneFactories;
 };

@@ -203,12 +203,14 @@ QString placeholderKey(Placeholder which)
     return QStringLiteral("uniq111");
 }
 
-QImage placeholder(Placeholder which)
+QImage placeholder(Placeholder which, const PackageManager *packageManager)
 {
-    const std::optional<QImage> image =
-        ImageCache::shared().cache(placeholderKey(which), CacheVersion::mediumRounded, [which]() -> std::optional<QImage> {
-            return ImageAdapter::shippedImage(placeholderName(which)).value_or(drawnPlaceholder(which));
-        });
+    const auto make = [which]() -> std::optional<QImage> {
+        return ImageAdapter::shippedImage(placeholderName(which)).value_or(drawnPlaceholder(which));
+    };
+    const std::optional<QImage> image = packageManager ? ImageCache::of(*packageManager).cache(
+                                                             placeholderKey(which), CacheVersion::mediumRounded, make)
+                                                       : make();
     return image.value_or(QImage());
 }
 

@@ -10,6 +10,7 @@
 class CoreDataNotificationObject;
 class EditorController;
 class ManagedObject;
+class PackageManager;
 class ScenePopover;
 class SelectionObjects;
 class QWidget;
@@ -49,10 +50,11 @@ T *firstSelected(const SelectionObjects *selection, SelectionObjectsKind kind)
 // --- Pictures
 
 enum class Placeholder { character, props, location };
-// The big placeholder of an object without a picture, through the shared image cache under the key of
-// its kind ("mia", "mip", "uniq111") in the mediumRounded variant. An application picture named
-// "IconBigCharacter", "IconBigProps" or "IconBigLocation" takes the place of the drawn one.
-QImage placeholder(Placeholder which);
+// The big placeholder of an object without a picture, through the document's image cache under the key
+// of its kind ("mia", "mip", "uniq111") in the mediumRounded variant; made anew without a package. An
+// application picture named "IconBigCharacter", "IconBigProps" or "IconBigLocation" takes the place of
+// the drawn one.
+QImage placeholder(Placeholder which, const PackageManager *packageManager);
 // The cache key of a placeholder.
 QString placeholderKey(Placeholder which);
 // "WriteLink" scaled to fit 18 × 18: the mark of an object linked to the paragraph at the caret.

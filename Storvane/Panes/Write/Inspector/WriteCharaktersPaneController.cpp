@@ -201,7 +201,8 @@ void WriteCharaktersPaneController::refreshBottom()
     std::optional<QImage> picture;
     if (charakter && !charakter->mediaAsArray().empty() && packageManager())
         picture = EntityPictures::picture(*charakter, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
-    showPicture(*m_characterImage, picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::character)));
+    showPicture(*m_characterImage, picture.value_or(PlanningPaneParts::placeholder(
+                                       PlanningPaneParts::Placeholder::character, packageManager())));
 
     m_scenePopOver->setWithoutCallback(m_lastScene);
     PlanningPaneParts::fitChooser(*m_scenePopOver);
@@ -297,8 +298,8 @@ void WriteCharaktersPaneController::coreDataChanged(const CoreDataNotificationOb
 {
     if (!PlanningPaneParts::changesPlanningDetails(info))
         return;
-    if (Charakter *charakter = selectedCharakter())
-        ImageCache::shared().clear(ImageCache::keyOf(*charakter));
+    if (Charakter *charakter = selectedCharakter(); charakter && packageManager())
+        ImageCache::of(*packageManager()).clear(ImageCache::keyOf(*charakter));
     refreshBottom();
 }
 

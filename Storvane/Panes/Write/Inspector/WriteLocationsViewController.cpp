@@ -227,7 +227,8 @@ void WriteLocationsViewController::refreshBottom()
     std::optional<QImage> picture;
     if (location && packageManager())
         picture = EntityPictures::picture(*location, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
-    const QImage shown = picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location));
+    const QImage shown = picture.value_or(
+        PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location, packageManager()));
     m_locationImage->setPixmap(
         QPixmap::fromImage(shown.scaled(locationPictureSide, locationPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 

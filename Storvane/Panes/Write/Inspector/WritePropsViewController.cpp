@@ -134,7 +134,8 @@ void WritePropsViewController::refreshBottom()
     std::optional<QImage> picture;
     if (props && !props->mediaAsArray().empty() && packageManager())
         picture = EntityPictures::picture(*props, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
-    const QImage shown = picture.value_or(PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::props));
+    const QImage shown = picture.value_or(
+        PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::props, packageManager()));
     m_propsImage->setPixmap(
         QPixmap::fromImage(shown.scaled(propPictureSide, propPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     InspectorPaneLayout::showDetails(*m_scrollView, props != nullptr);
@@ -195,8 +196,8 @@ void WritePropsViewController::coreDataChanged(const CoreDataNotificationObject 
 {
     if (!PlanningPaneParts::changesPlanningDetails(info))
         return;
-    if (Props *props = selectedProps())
-        ImageCache::shared().clear(ImageCache::keyOf(*props));
+    if (Props *props = selectedProps(); props && packageManager())
+        ImageCache::of(*packageManager()).clear(ImageCache::keyOf(*props));
     refreshBottom();
 }
 

@@ -31,19 +31,6 @@ namespace {
 
 constexpr int creativeCornerPane = 3;
 
-struct CardServices
-{
-    CardStripLayers *layers = nullptr;
-    CardOrdering *ordering = nullptr;
-};
-
-CardServices &cardServices()
-{
-    static CardOrdererOrdering boardOrder;
-    static CardServices services{&IdeaCardStripLayers::shared(), &boardOrder};
-    return services;
-}
-
 // The paragraphs of the script: what a writer types into between scene headings. Nothing of them is
 // on a card.
 bool isScriptParagraph(const BaseItem *item)
@@ -78,11 +65,6 @@ bool changesTheColumn(const CoreDataNotificationObject &info)
 
 } // namespace
 
-void WriterCardsController::setCardServices(CardStripLayers *layers, CardOrdering *ordering)
-{
-    cardServices() = CardServices{layers, ordering};
-}
-
 WriterCardsController::WriterCardsController()
     : jumpToCard([](Card *card) {
         if (JumpingDocument *document = Jumps::currentDocument())
@@ -92,8 +74,8 @@ WriterCardsController::WriterCardsController()
         if (JumpingDocument *document = Jumps::currentDocument())
             document->segControlClicked(creativeCornerPane);
     })
-    , m_layers(cardServices().layers)
-    , m_ordering(cardServices().ordering)
+    , m_layers(std::make_unique<IdeaCardStripLayers>())
+    , m_ordering(std::make_unique<CardOrdererOrdering>())
 {
 }
 

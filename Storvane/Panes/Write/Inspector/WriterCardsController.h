@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,9 +25,9 @@ class WriterCardsView;
 // nothing but script paragraphs and their texts (typing), which no card shows; a double click on a text
 // card opens it on its board in the Creative Corner.
 //
-// The card layers and the order of the cards come from the idea board (CardStripLayers, CardOrdering);
-// until it provides the layers, sized stand-in layers serve. The order is the board's reading order, so
-// the column shows the board's top row left to right, then the rows below.
+// The card layers and the order of the cards are the idea board's (CardStripLayers, CardOrdering), each
+// pane's own. The order is the board's reading order, so the column shows the board's top row left to
+// right, then the rows below.
 class WriterCardsController final : public InspectorPaneController
 {
     Q_OBJECT
@@ -38,9 +39,6 @@ public:
     static constexpr qreal textCardWidth = 216;
     static constexpr qreal layerContentsScale = 4;
     static constexpr qreal placeholderWidth = 200;
-
-    // The layers and the order every new pane uses; not owned, they outlive the panes.
-    static void setCardServices(CardStripLayers *layers, CardOrdering *ordering);
 
     WriterCardsController();
     ~WriterCardsController() override;
@@ -78,7 +76,7 @@ private:
     Scene *m_lastScene = nullptr;
     WriterCardsView *m_cardsView = nullptr;
     QScrollArea *m_scrollView = nullptr;
-    CardStripLayers *m_layers;
-    CardOrdering *m_ordering;
+    std::unique_ptr<CardStripLayers> m_layers;
+    std::unique_ptr<CardOrdering> m_ordering;
     int m_refreshCount = 0;
 };

@@ -49,11 +49,11 @@ public:
     }
 };
 
-// A strip page with the layers the application installs.
+// A strip page with the layers it is handed.
 class IdeaStripPage final : public CardFriendlyController
 {
 public:
-    explicit IdeaStripPage(CardStripLayers *installed)
+    explicit IdeaStripPage(CardStripLayers *handed)
     {
         auto *column = new QVBoxLayout(this);
         title = new QLabel(QStringLiteral("Cards"), this);
@@ -66,7 +66,7 @@ public:
         column->addStretch();
         cardsView = host;
         cardsTitle = title;
-        layers = installed;
+        layers = handed;
         resize(900, 360);
     }
 
@@ -162,21 +162,24 @@ private Q_SLOTS:
         QCOMPARE(painted.pixelColor(50, 60), QColor(Qt::darkCyan));
     }
 
-    void theApplicationInstallsThemForTheKitsStrips()
+    // A page's strip draws the cards with the layers its pane hands it; a page handed none shows no strip
+    // rather than failing.
+    void aPageDrawsItsStripWithTheLayersItIsHanded()
     {
-        CardStripLayers *before = CardStripLayers::installed();
-        CardStripLayers::install(&IdeaCardStripLayers::shared());
         PaneWorld world;
-        IdeaStripPage page(CardStripLayers::installed());
+        IdeaCardStripLayers boardLayers;
+        IdeaStripPage page(&boardLayers);
         CardValues values;
         values.text = monospacedText(QStringLiteral("first\nsecond"), 20);
         page.linked = {makeCard(world, values)};
         page.refreshCards();
         QCOMPARE(int(page.cardsView->sublayers().size()), 1);
         QCOMPARE(page.cardsView->sublayers()[0]->size(), QSizeF(216, 90));
-        CardFriendlyController defaults;
-        QCOMPARE(defaults.layers, static_cast<CardStripLayers *>(&IdeaCardStripLayers::shared()));
-        CardStripLayers::install(before);
+
+        IdeaStripPage without(nullptr);
+        without.linked = page.linked;
+        without.refreshCards();
+        QVERIFY(without.cardsView->sublayers().empty());
     }
 
     void screens()

@@ -116,8 +116,6 @@ private Q_SLOTS:
         QVERIFY(filledIcon(Qt::blue).save(QDir(pictures.path()).filePath(QStringLiteral("ListTestIcon.png"))));
         const QStringList saved = QDir::searchPaths(QStringLiteral("images"));
         QDir::setSearchPaths(QStringLiteral("images"), {pictures.path()});
-        ImageCacheStore cache;
-        ImageCache::setShared(&cache);
         ListDocument document;
         {
             ApplicationAppearance light(Appearance::Light);
@@ -136,7 +134,6 @@ private Q_SLOTS:
             QCOMPARE(row.label.frame.x(), 40.0);
             QCOMPARE(without.label.frame.x(), 16.0);
         }
-        ImageCache::setShared(nullptr);
         QDir::setSearchPaths(QStringLiteral("images"), saved);
     }
 };

@@ -285,8 +285,9 @@ private Q_SLOTS:
     void mediaDeletionClearsTheUpdatedObjectsPictures()
     {
         ListDocument document;
-        RecordingImageCache cache;
-        ImageCache::setShared(&cache);
+        auto recording = std::make_shared<RecordingImageCache>();
+        ImageCache::use(document.packageManager(), recording);
+        const RecordingImageCache &cache = *recording;
         auto list = makeList(std::make_unique<TestCharacterDelegate>(document));
         Charakter *charakter = list->rows().front();
         auto *media = document.context().insert<CharakterMedia>();
@@ -296,7 +297,6 @@ private Q_SLOTS:
         QVERIFY(cache.cleared.empty());
         document.context().deleteObject(media);
         document.settle();
-        ImageCache::setShared(nullptr);
         QVERIFY(std::find(cache.cleared.begin(), cache.cleared.end(),
                           ImageCache::keyOf(*charakter)) != cache.cleared.end());
     }

@@ -40,7 +40,7 @@ struct GalleryWorld
         : document(ScriptOptions{3, 3, 12}, furtherRevisions)
         , owner(document, document.addCharacter(QStringLiteral("ANNA")))
     {
-        ImageCache::setShared(&cache);
+        ImageCache::use(document.packageManager(), cacheStore);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         gallery = new GMediaViewController(&window);
@@ -48,7 +48,6 @@ struct GalleryWorld
         owner.own(*gallery, &panels);
         window.resize(720, 460);
     }
-    ~GalleryWorld() { ImageCache::setShared(nullptr); }
 
     bool show()
     {
@@ -87,7 +86,9 @@ struct GalleryWorld
         return event.isAccepted();
     }
 
-    ImageCacheStore cache;
+    // The document's picture cache, in place of its own so that the test can count its keys.
+    std::shared_ptr<ImageCacheStore> cacheStore = std::make_shared<ImageCacheStore>();
+    ImageCacheStore &cache = *cacheStore;
     ListDocument document;
     CharacterGalleryOwner owner;
     ScriptedMediaPanels panels;
@@ -625,7 +626,7 @@ private Q_SLOTS:
         Charakter *anna = world.owner.charakter;
         TestCharacterDelegate rows(world.document);
         rows.iconOf = [&world](Charakter *charakter) {
-            return ImageCache::shared()
+            return ImageCache::of(world.document.packageManager())
                 .cache(world.document.packageManager(), *charakter, CacheVersion::smallRoundedGrayBorder)
                 .value_or(QImage());
         };

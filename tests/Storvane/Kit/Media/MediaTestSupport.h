@@ -107,7 +107,7 @@ public:
         for (const ManagedObject *object : info.all())
             if (dynamic_cast<const Media *>(object)) {
                 if (charakter)
-                    ImageCache::shared().clear(ImageCache::keyOf(*charakter));
+                    ImageCache::of(document.packageManager()).clear(ImageCache::keyOf(*charakter));
                 break;
             }
         if (gallery)

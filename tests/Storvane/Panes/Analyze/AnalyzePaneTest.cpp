@@ -184,13 +184,16 @@ private Q_SLOTS:
     void helpOpensTheSelectedTabsSection()
     {
         RecordingHelpSections help;
-        HelpSections::install(&help);
         AnalyzeWorld world(QStringLiteral("Screenplay"), 0);
+        world.description().setHelpSections(&help);
         AnalyzePane pane(world.fakeRenderers());
+        // Not shown yet: the pane has no window whose help it could open.
         pane.showHelp();
+        QVERIFY(help.sections.isEmpty());
         QStringList log;
         RecordingToolbar toolbar(log);
         pane.willAppear(world.description(), toolbar, world.session().dispatcher(), false);
+        pane.showHelp();
         QStringList expected{QStringLiteral("AnalyzeCharacters")};
         const QStringList suffixes{QStringLiteral("Characters"), QStringLiteral("Locations"), QStringLiteral("Props"),
                                    QStringLiteral("ChangeLog"),  QStringLiteral("Cast"),      QStringLiteral("Scenes")};
@@ -200,7 +203,6 @@ private Q_SLOTS:
             expected << QStringLiteral("Analyze") + suffixes[tab];
         }
         pane.willDisappear(true);
-        HelpSections::install(nullptr);
         QCOMPARE(help.sections, expected);
         QVERIFY(pane.tabGroups().images.isEmpty());
     }

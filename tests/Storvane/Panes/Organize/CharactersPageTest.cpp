@@ -74,17 +74,15 @@ namespace {
 // in code before the tab opens.
 struct CharactersPageWorld
 {
-    OrganizePageSpy pages;
     DocumentWorld world;
     Document *document = nullptr;
+    OrganizePageSpy pages;
     OrganizerViewController *organizer = nullptr;
 
     explicit CharactersPageWorld(const QString &templateName = u"Screenplay"_s)
+        : document(world.newDocument(templateName))
+        , pages(*document)
     {
-        pages.replacements[OrganizePages::characters()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizeCharactersViewController(context);
-        };
-        document = world.newDocument(templateName);
     }
     void open()
     {
@@ -823,12 +821,6 @@ private Q_SLOTS:
     // show the main picture throughout.
     void endToEndTheGalleryOnACharacter()
     {
-        ImageCacheStore cache;
-        ImageCache::setShared(&cache);
-        struct Restore
-        {
-            ~Restore() { ImageCache::setShared(nullptr); }
-        } restore;
         CharactersPageWorld chars;
         Charakter *anna = chars.character(u"ANNA"_s);
         chars.open();

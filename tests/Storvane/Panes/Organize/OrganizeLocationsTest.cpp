@@ -88,8 +88,6 @@ void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &
 class LocationsRecordingImageCache final : public ImageCache
 {
 public:
-    LocationsRecordingImageCache() { ImageCache::setShared(this); }
-    ~LocationsRecordingImageCache() override { ImageCache::setShared(nullptr); }
     std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
     void clear(const Key &) override { }
     void clearAll() override { ++clearAlls; }
@@ -731,7 +729,9 @@ private Q_SLOTS:
     void aPictureChangeEmptiesTheCache()
     {
         LocationsPageWorld world;
-        LocationsRecordingImageCache cache;
+        auto recording = std::make_shared<LocationsRecordingImageCache>();
+        ImageCache::use(world.document->packageManager(), recording);
+        const LocationsRecordingImageCache &cache = *recording;
         Location *harbour = world.make(u"HARBOUR"_s);
         world.show();
         world.select(harbour);

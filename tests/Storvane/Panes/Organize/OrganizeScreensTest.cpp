@@ -98,6 +98,9 @@ private Q_SLOTS:
             } else if (OrganizerViewController::pageName(tab) == OrganizePages::locations()) {
                 auto *tree = organizer.currentPage()->findChild<QWidget *>(u"locationOutline"_s);
                 QVERIFY(tree && tree->isVisible());
+            } else if (OrganizerViewController::pageName(tab) == OrganizePages::characters()) {
+                QCOMPARE(organizer.currentPage()->objectName(), u"organizeCharacters"_s);
+                QVERIFY(organizer.currentPage()->isVisible());
             } else {
                 QCOMPARE(organizer.currentPage()->objectName(), u"organizeProps"_s);
                 QVERIFY(organizer.currentPage()->isVisible());
@@ -112,21 +115,6 @@ private Q_SLOTS:
     // sociogram inspector's scene row is as high as the scene's name of several lines.
     void aStoryBibleWithPicturesAtFullHd()
     {
-        // The application's four pages, whatever an earlier test left registered.
-        OrganizePageSpy pages;
-        pages.replacements[OrganizePages::sociogramSplit()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new SociogramSplitViewController(*context.controller, *context.packageManager,
-                                                    *context.paneDescription);
-        };
-        pages.replacements[OrganizePages::characters()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizeCharactersViewController(context);
-        };
-        pages.replacements[OrganizePages::locations()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizeLocationsViewController(context);
-        };
-        pages.replacements[OrganizePages::props()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizePropsViewController(context);
-        };
         DocumentWorld world;
         Document &document = *world.newDocument();
         EditorController &controller = *document.mainEditorController();

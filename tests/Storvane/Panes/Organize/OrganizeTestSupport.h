@@ -22,18 +22,19 @@
 
 #include <map>
 
-// Counts the pages that the Organize pane makes, by name, while it lives; an optional hook runs inside
-// each making (a swap is under way then) with the context the pane hands over. The page factories of
+// Counts the pages that the Organize pane of a document makes, by name, while it lives; an optional hook
+// runs inside each making (a swap is under way then) with the context the pane hands over. The spy is
+// set on the document's Organize description before the pane is first shown; the page factories of
 // before come back when it ends.
 class OrganizePageSpy
 {
 public:
-    OrganizePageSpy()
+    explicit OrganizePageSpy(Document &document) : m_pages(OrganizePages::of(*document.descriptions()[1]))
     {
         for (int tab = 0; tab < OrganizerViewController::tabCount; ++tab) {
             const QString name = OrganizerViewController::pageName(tab);
-            m_before[name] = OrganizePages::shared().add(name, {});
-            OrganizePages::shared().add(name, [this, name](const OrganizePageContext &context) -> QWidget * {
+            m_before[name] = m_pages.add(name, {});
+            m_pages.add(name, [this, name](const OrganizePageContext &context) -> QWidget * {
                 ++made[name];
                 lastContext = context;
                 if (duringMaking)
@@ -47,7 +48,7 @@ public:
     ~OrganizePageSpy()
     {
         for (auto &[name, factory] : m_before)
-            OrganizePages::shared().add(name, factory);
+            m_pages.add(name, factory);
     }
     OrganizePageSpy(const OrganizePageSpy &) = delete;
     OrganizePageSpy &operator=(const OrganizePageSpy &) = delete;
@@ -59,6 +60,7 @@ public:
     std::map<QString, OrganizePages::Factory> replacements;
 
 private:
+    OrganizePages &m_pages;
     std::map<QString, OrganizePages::Factory> m_before;
 };
 

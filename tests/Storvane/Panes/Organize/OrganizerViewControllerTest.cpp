@@ -1,4 +1,12 @@
 #include "OrganizeTestSupport.h"
+#include "Kit/CardStrip/CardFriendlyController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
+#include "Panes/Organize/Props/PropsSections.h"
+#include "Components/IdeaCards/IdeaCardStripLayers.h"
+#include "Components/Sociogram/Page/SociogramSaveChooser.h"
+#include "Components/Sociogram/Page/SociogramViewController.h"
+#include "Components/Sociogram/Split/SociogramPrinting.h"
+#include "Components/Sociogram/Split/SociogramSplitViewController.h"
 
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/HelpSections.h"
@@ -16,6 +24,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -29,8 +38,6 @@ namespace {
 class OrganizerHelpSpy final : public HelpSections
 {
 public:
-    OrganizerHelpSpy() { HelpSections::install(this); }
-    ~OrganizerHelpSpy() override { HelpSections::install(nullptr); }
     void showSection(const QString &section) override { sections << section; }
     QStringList sections;
 };
@@ -55,9 +62,9 @@ class OrganizerViewControllerTest : public QObject
 private Q_SLOTS:
     void eachSwitchBuildsAFreshPageAndTheShownTabDoesNothing()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         OrganizerPane *pane = showOrganize(world, document);
         QVERIFY(pane && pane->mainViewController());
         OrganizerViewController &organizer = *pane->mainViewController();
@@ -68,11 +75,24 @@ private Q_SLOTS:
         QCOMPARE(pages.lastContext.paneDescription, document.descriptions()[1].get());
         QCOMPARE(pages.lastContext.controller, document.mainEditorController());
         QCOMPARE(pages.lastContext.organizer, &organizer);
+        // The window's services: the idea board's layers for the card strips, the browser for links, the
+        // print and save dialogs for the sociogram, which the sociogram page takes.
+        QVERIFY(dynamic_cast<IdeaCardStripLayers *>(pages.lastContext.cardStripLayers));
+        QVERIFY(dynamic_cast<DesktopLinkOpener *>(pages.lastContext.linkOpener));
+        QVERIFY(dynamic_cast<SociogramPrintDialogChooser *>(pages.lastContext.printerChooser));
+        QVERIFY(dynamic_cast<SociogramSaveDialogChooser *>(pages.lastContext.saveChooser));
+        auto *split = dynamic_cast<SociogramSplitViewController *>(organizer.currentPage());
+        QVERIFY(split);
+        QCOMPARE(split->printerChooser, pages.lastContext.printerChooser);
+        QCOMPARE(split->page()->saveChooser, pages.lastContext.saveChooser);
 
         QPointer<QWidget> first = organizer.currentPage();
         clickOrganizeTab(organizer, 2);
         QCOMPARE(pages.made[u"Locations"_s], 1);
         QCOMPARE(organizer.currentChild(), std::optional<QString>(u"Locations"_s));
+        auto *locationsPage = dynamic_cast<CardFriendlyController *>(organizer.currentPage());
+        QVERIFY(locationsPage);
+        QCOMPARE(locationsPage->layers, pages.lastContext.cardStripLayers);
         QVERIFY(organizer.currentPage() != first.data());
         QCOMPARE(organizer.currentPage()->parentWidget(), &organizer.mainView());
         QCOMPARE(document.descriptions()[1]->dynamicValues.value(organizerKey).toInt(), 2);
@@ -91,11 +111,30 @@ private Q_SLOTS:
         QCOMPARE(organizer.mainView().findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
     }
 
+    // A page replaced for one document's pane is that pane's only: another document's pane makes its own.
+    void eachDocumentsPaneMakesItsOwnPages()
+    {
+        DocumentWorld world;
+        Document &first = *world.newDocument();
+        Document &second = *world.newDocument();
+        OrganizePageSpy pages(first);
+        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * {
+            return new QLabel(u"replaced"_s);
+        };
+        OrganizerViewController &one = *showOrganize(world, first)->mainViewController();
+        clickOrganizeTab(one, 3);
+        QVERIFY(qobject_cast<QLabel *>(one.currentPage()));
+        OrganizerViewController &two = *showOrganize(world, second)->mainViewController();
+        clickOrganizeTab(two, 3);
+        QVERIFY(dynamic_cast<OrganizePropsViewController *>(two.currentPage()));
+        QCOMPARE(pages.made[u"Props"_s], 1);
+    }
+
     void aClickDuringASwapIsRefused()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         std::optional<bool> ignoring;
         pages.duringMaking = [&](const QString &name, const OrganizePageContext &) {
@@ -118,10 +157,10 @@ private Q_SLOTS:
 
     void aPageThatCannotBeMadeLeavesTheOldOne()
     {
-        OrganizePageSpy pages;
-        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * { return nullptr; };
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
+        pages.replacements[u"Props"_s] = [](const OrganizePageContext &) -> QWidget * { return nullptr; };
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         QWidget *sociogram = organizer.currentPage();
         organizer.setViewController(u"Props"_s);
@@ -175,8 +214,11 @@ private Q_SLOTS:
         showPaneOf(world, document, 0);
         QCOMPARE(organize.dynamicValues.value(organizerKey), QVariant(2));
 
+        // A fresh controller: the one before is gone (its address may well be reused, so it is not compared).
+        const QPointer<OrganizerViewController> before(organizer);
         OrganizerPane *again = showOrganize(world, document);
-        QVERIFY(again->mainViewController() != organizer);
+        QVERIFY(!before);
+        QVERIFY(again->mainViewController());
         QCOMPARE(again->mainViewController()->selectedTab(), std::optional<int>(2));
 
         document.mainWindow()->menuAction(MenuItemId::menuCloneWindow).trigger();
@@ -190,6 +232,9 @@ private Q_SLOTS:
         QCOMPARE(furtherPane->mainViewController()->selectedTab(), std::optional<int>(2));
         QCOMPARE(furtherPane->mainViewController()->currentChild(), std::optional<QString>(u"Locations"_s));
         QVERIFY(&furtherPane->mainViewController()->paneDescription() != &organize);
+        // The further window's pane makes its pages as the main window's does.
+        QCOMPARE(&OrganizePages::of(furtherPane->mainViewController()->paneDescription()),
+                 &OrganizePages::of(organize));
     }
 
     void jumpsFromTheWritePaneLandOnTheirTab_data()
@@ -243,9 +288,9 @@ private Q_SLOTS:
 
     void pageJumpsMarkTheTabsWithoutSwappingTwice()
     {
-        OrganizePageSpy pages;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        OrganizePageSpy pages(document);
         PaneDescription &organize = *document.descriptions()[1];
         OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
         // The sociogram page's jump, as the pane handed it over.
@@ -282,6 +327,7 @@ private Q_SLOTS:
         OrganizerHelpSpy help;
         DocumentWorld world;
         Document &document = *world.newDocument();
+        document.descriptions()[1]->setHelpSections(&help);
         OrganizerPane &pane = *showOrganize(world, document);
         OrganizerViewController &organizer = *pane.mainViewController();
         for (const int tab : {1, 2, 3, 0}) {

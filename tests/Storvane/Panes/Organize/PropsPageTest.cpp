@@ -59,8 +59,6 @@ namespace {
 class RecordingLinkOpener final : public LinkOpener
 {
 public:
-    RecordingLinkOpener() { LinkOpener::setShared(this); }
-    ~RecordingLinkOpener() override { LinkOpener::setShared(nullptr); }
     void open(const QUrl &url) override { opened.append(url); }
     QList<QUrl> opened;
 };
@@ -68,8 +66,6 @@ public:
 class RecordingImageCache final : public ImageCache
 {
 public:
-    RecordingImageCache() { ImageCache::setShared(this); }
-    ~RecordingImageCache() override { ImageCache::setShared(nullptr); }
     std::optional<QImage> cache(const Key &, CacheVersion, const Process &) override { return std::nullopt; }
     void clear(const Key &) override { }
     void clearAll() override { ++clearAlls; }
@@ -78,20 +74,24 @@ public:
 };
 
 // A document whose Organize pane shows the props page; props, characters and scenes are made in code
-// before the tab opens.
+// before the tab opens. The page opens its links with the world's recording opener.
 struct PropsPageWorld
 {
-    OrganizePageSpy pages;
+    RecordingLinkOpener opener;
     DocumentWorld world;
     Document *document = nullptr;
+    OrganizePageSpy pages;
     OrganizerViewController *organizer = nullptr;
 
     explicit PropsPageWorld(const QString &templateName = u"Screenplay"_s)
+        : document(world.newDocument(templateName))
+        , pages(*document)
     {
-        pages.replacements[OrganizePages::props()] = [](const OrganizePageContext &context) -> QWidget * {
-            return new OrganizePropsViewController(context);
+        pages.replacements[OrganizePages::props()] = [this](const OrganizePageContext &context) -> QWidget * {
+            OrganizePageContext own = context;
+            own.linkOpener = &opener;
+            return new OrganizePropsViewController(own);
         };
-        document = world.newDocument(templateName);
     }
     void open()
     {
@@ -376,7 +376,9 @@ private Q_SLOTS:
     void mediaAndThePicture()
     {
         PropsPageWorld props;
-        RecordingImageCache cache;
+        auto recording = std::make_shared<RecordingImageCache>();
+        ImageCache::use(props.document->packageManager(), recording);
+        const RecordingImageCache &cache = *recording;
         Props *lamp = props.prop(u"LAMP"_s);
         props.open();
         OrganizePropsViewController &page = props.page();
@@ -422,11 +424,10 @@ private Q_SLOTS:
         props.type(*field->textField, u"example.org/lamp"_s);
         QCOMPARE(lamp->propsLinksAsArray().front()->url(), u"example.org/lamp"_s);
 
-        RecordingLinkOpener opener;
         auto *open = rows.front()->findChild<SVButton *>(u"propsOpenLink"_s);
         QVERIFY(open);
         open->mainAction();
-        QCOMPARE(opener.opened, QList<QUrl>({QUrl(u"http://example.org/lamp"_s)}));
+        QCOMPARE(props.opener.opened, QList<QUrl>({QUrl(u"http://example.org/lamp"_s)}));
 
         field->doAction();
         props.world.settle();
@@ -581,7 +582,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, opened);
         RecordingLinkOpener opener;
-        PropsLinksStackDelegate::open(typed);
+        PropsLinksStackDelegate::open(opener, typed);
         if (opened.isEmpty()) {
             QVERIFY(opener.opened.isEmpty());
         } else {

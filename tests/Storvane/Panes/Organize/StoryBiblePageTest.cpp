@@ -87,17 +87,18 @@ protected:
 // The characters tab shows the page under test.
 struct BiblePageWorld
 {
-    OrganizePageSpy pages;
     DocumentWorld world;
     Document *document = nullptr;
+    OrganizePageSpy pages;
     OrganizerViewController *organizer = nullptr;
 
     explicit BiblePageWorld(const QString &templateName = u"Screenplay"_s, bool twoRevisions = false)
+        : document(world.newDocument(templateName))
+        , pages(*document)
     {
         pages.replacements[u"Characters"_s] = [](const OrganizePageContext &context) -> QWidget * {
             return new BiblePageUnderTest(context);
         };
-        document = world.newDocument(templateName);
         if (twoRevisions) {
             if (!document->mainEditorController()->newRevision().ok())
                 qFatal("no second revision");

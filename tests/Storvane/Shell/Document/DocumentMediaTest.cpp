@@ -118,13 +118,6 @@ class DocumentMediaTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ImageCache::setShared(&m_cache); }
-    void cleanup()
-    {
-        ImageCache::setShared(nullptr);
-        m_cache.clearAll();
-    }
-
     // A delete of a selection in the gallery is one undo step of the document: one Undo brings every
     // deleted picture back in its place, one Redo deletes them all again; the gallery follows each step.
     void aDeleteInTheGalleryIsOneUndoStep()
@@ -179,32 +172,58 @@ private Q_SLOTS:
         owner.gallery = nullptr;
     }
 
-    // The pictures of a closing document's objects leave the shared cache; those of another document and
-    // of files stay. A document opened later at the same context address never finds the old pictures.
-    void aClosingDocumentsPicturesLeaveTheCache()
+    // Each document keeps its pictures in a cache of its own: a picture of one document is never in
+    // another's, and a closing document's pictures leave its cache while the other's pictures and icons
+    // stay. A document opened later at the same context address never finds the old pictures.
+    void eachDocumentKeepsItsOwnPictures()
     {
         DocumentWorld world;
         Document &closing = *world.newDocument();
         Document &staying = *world.newDocument();
+        ImageCache &closingOwn = ImageCache::of(closing.packageManager());
+        QCOMPARE(&ImageCache::of(closing.packageManager()), &closingOwn);
+        QVERIFY(&ImageCache::of(staying.packageManager()) != &closingOwn);
+        QVERIFY(dynamic_cast<ImageCacheStore *>(&closingOwn));
+
+        auto closingCache = std::make_shared<ImageCacheStore>();
+        auto stayingCache = std::make_shared<ImageCacheStore>();
+        ImageCache::use(closing.packageManager(), closingCache);
+        ImageCache::use(staying.packageManager(), stayingCache);
         DocumentMediaOwner gone(closing, QStringLiteral("ANNA"));
         DocumentMediaOwner kept(staying, QStringLiteral("BERT"));
         gone.addPicture(Qt::red, QStringLiteral("A"));
         kept.addPicture(Qt::blue, QStringLiteral("B"));
         world.settle();
-        QVERIFY(ImageCache::shared().cache(closing.packageManager(), *gone.charakter, CacheVersion::smallRounded));
-        QVERIFY(ImageCache::shared().cache(staying.packageManager(), *kept.charakter, CacheVersion::smallRounded));
-        QVERIFY(ImageCache::shared().cache(QStringLiteral("icon"), CacheVersion::normal, [] {
+        QVERIFY(ImageCache::of(closing.packageManager())
+                    .cache(closing.packageManager(), *gone.charakter, CacheVersion::smallRounded));
+        QVERIFY(ImageCache::of(staying.packageManager())
+                    .cache(staying.packageManager(), *kept.charakter, CacheVersion::smallRounded));
+        QVERIFY(ImageCache::of(staying.packageManager()).cache(QStringLiteral("icon"), CacheVersion::normal, [] {
             QImage icon(16, 16, QImage::Format_RGB32);
             icon.fill(Qt::gray);
             return std::optional<QImage>(icon);
         }));
         const ImageCache::Key goneKey = ImageCache::keyOf(*gone.charakter);
         const ImageCache::Key keptKey = ImageCache::keyOf(*kept.charakter);
-        const int keys = m_cache.keyCount();
+        // A look that stores nothing: whether the cache holds the key.
+        const auto holds = [](ImageCache &cache, const ImageCache::Key &key) {
+            bool missing = false;
+            cache.cache(key, CacheVersion::smallRounded, [&missing] {
+                missing = true;
+                return std::optional<QImage>();
+            });
+            return !missing;
+        };
+        QVERIFY(holds(*closingCache, goneKey));
+        QVERIFY(!holds(*closingCache, keptKey));
+        QVERIFY(holds(*stayingCache, keptKey));
+        QVERIFY(!holds(*stayingCache, goneKey));
+        const int stayingKeys = stayingCache->keyCount();
 
         documentMediaClose(world, closing);
         QCOMPARE(Document::documents().size(), std::size_t(1));
-        QCOMPARE(m_cache.keyCount(), keys - 1);
+        QVERIFY(!holds(*closingCache, goneKey));
+        QCOMPARE(stayingCache->keyCount(), stayingKeys);
         int loads = 0;
         const auto counted = [&loads] {
             ++loads;
@@ -212,15 +231,12 @@ private Q_SLOTS:
             stand.fill(Qt::black);
             return std::optional<QImage>(stand);
         };
-        m_cache.cache(keptKey, CacheVersion::smallRounded, counted);
-        m_cache.cache(QStringLiteral("icon"), CacheVersion::normal, counted);
+        stayingCache->cache(keptKey, CacheVersion::smallRounded, counted);
+        stayingCache->cache(QStringLiteral("icon"), CacheVersion::normal, counted);
         QCOMPARE(loads, 0);
-        m_cache.cache(goneKey, CacheVersion::smallRounded, counted);
+        closingCache->cache(goneKey, CacheVersion::smallRounded, counted);
         QCOMPARE(loads, 1);
     }
-
-private:
-    ImageCacheStore m_cache;
 };
 
 STORVANE_QTEST(DocumentMediaTest)

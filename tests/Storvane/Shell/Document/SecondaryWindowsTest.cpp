@@ -4,6 +4,7 @@
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Controls/SVButton.h"
 #include "Kit/ElidedLabel.h"
+#include "Kit/Panes/HelpSections.h"
 #include "Kit/Panes/Pane.h"
 #include "Kit/Panes/PaneContainer.h"
 #include "Kit/Panes/PaneDescription.h"
@@ -29,6 +30,14 @@
 #include <QTest>
 
 namespace {
+
+// The help sections the panes ask for.
+class SecondaryWindowsHelpLog final : public HelpSections
+{
+public:
+    void showSection(const QString &section) override { sections << section; }
+    QStringList sections;
+};
 
 // The documents of a DocumentWorld with the application's own toolbar band.
 struct BandWorld
@@ -147,6 +156,34 @@ private Q_SLOTS:
         QVERIFY(first.isNull());
         QVERIFY(firstContainer.isNull());
         QVERIFY(firstToolbar.isNull());
+    }
+
+    // The panes of every window of a document ask for help through the port the application gave the
+    // documents, a further window's as well.
+    void everyWindowsPanesAskTheApplicationsHelp()
+    {
+        DocumentWorld world;
+        SecondaryWindowsHelpLog help;
+        Document::Environment environment;
+        environment.helpSections = &help;
+        Document::setEnvironment(std::move(environment));
+        Document &document = *world.newDocument();
+        world.settle();
+        for (const auto &description : document.descriptions())
+            QCOMPARE(description->helpSections(), &help);
+        document.segControlClicked(3);
+        world.queue.advance(500);
+        QVERIFY(document.shownPane());
+        document.shownPane()->showHelp();
+        document.mainWindow()->menuAction(MenuItemId::menuCloneWindow).trigger();
+        world.settle();
+        QCOMPARE(document.secondaryWindows().size(), std::size_t(1));
+        SVWindow &further = *document.secondaryWindows().front();
+        QCOMPARE(document.secondaryDescription(further)->helpSections(), &help);
+        auto *container = further.contentView().findChild<PaneContainer *>();
+        QVERIFY(container && container->pane());
+        container->pane()->showHelp();
+        QCOMPARE(help.sections, QStringList({QStringLiteral("Create"), QStringLiteral("Create")}));
     }
 
     void closingTheDocumentClosesItsFurtherWindows()

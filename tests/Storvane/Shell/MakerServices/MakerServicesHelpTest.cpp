@@ -102,13 +102,11 @@ private Q_SLOTS:
         QList<CQHelpError> errors;
         help.setErrorPresenter([&errors](const CQHelpError &error) { errors += error; });
         ManualHelpSections sections(help);
-        HelpSections::install(&sections);
         QSignalSpy done(&help, &CQHelp::prerequisitesChecked);
         CQMacHelpViewerController &viewer = CQMacHelpViewerController::shared();
         viewer.resize(1000, 720);
-        HelpSections::shared().showSection(u"AnalyzeCast"_s);
+        sections.showSection(u"AnalyzeCast"_s);
         const bool ended = done.wait(20000);
-        HelpSections::install(nullptr);
         QVERIFY(ended);
         QCOMPARE(errors.size(), 0);
         QCOMPARE(server.requestCount("/Manuals/Storvane/1.5/en.zip"), 1);

@@ -3,6 +3,7 @@
 #include "Components/Sociogram/LabView.h"
 #include "Components/Sociogram/LittleSociogramView.h"
 #include "Components/Sociogram/SociogramPicture.h"
+#include "Kit/Lists/ImageCacheStore.h"
 
 #include "Storvane/Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
@@ -68,6 +69,7 @@ struct StripFixture
 {
     SociogramWorld world;
     StripPictureStore store;
+    ImageCacheStore cache;
     NoPictures pictures;
     RecordingStripDelegate delegate;
     LittleSociogramView view;
@@ -90,6 +92,7 @@ struct StripFixture
         view.resize(600, 80);
         view.charakter = anna;
         view.store = &store;
+        view.pictures = &cache;
         view.nodePictures = &pictures;
         view.delegate = &delegate;
     }
@@ -218,6 +221,10 @@ private Q_SLOTS:
         f.view.prepare();
         QVERIFY(f.view.strip().empty());
         f.view.store = &f.store;
+        f.view.pictures = nullptr;
+        f.view.prepare();
+        QVERIFY(f.view.strip().empty());
+        f.view.pictures = &f.cache;
         f.view.charakter = nullptr;
         f.view.prepare();
         QVERIFY(f.view.strip().empty());

@@ -68,8 +68,6 @@ private:
 class SociogramPageChooser final : public SociogramSaveChooser
 {
 public:
-    SociogramPageChooser() { SociogramSaveChooser::setShared(this); }
-    ~SociogramPageChooser() override { SociogramSaveChooser::setShared(nullptr); }
     std::optional<QString> chooseFile(QWidget *, const QString &suggestedName) override
     {
         suggested = suggestedName;
@@ -818,6 +816,7 @@ private Q_SLOTS:
         SociogramPageChooser chooser;
         QTemporaryDir folder;
         w.open();
+        w.page->saveChooser = &chooser;
         w.show(w.family);
 
         // A new file.

@@ -57,8 +57,7 @@ namespace {
 class SociogramScreenPdfChooser final : public SociogramPrinterChooser
 {
 public:
-    explicit SociogramScreenPdfChooser(QString file) : m_file(std::move(file)) { setShared(this); }
-    ~SociogramScreenPdfChooser() override { setShared(nullptr); }
+    explicit SociogramScreenPdfChooser(QString file) : m_file(std::move(file)) { }
     SociogramScreenPdfChooser(const SociogramScreenPdfChooser &) = delete;
     SociogramScreenPdfChooser &operator=(const SociogramScreenPdfChooser &) = delete;
 
@@ -252,6 +251,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString pdf = folder.filePath(u"sociogram.pdf"_s);
         SociogramScreenPdfChooser chooser(pdf);
+        // The window's print dialog is a real one; the split is handed the test's chooser in its place.
+        QVERIFY(dynamic_cast<SociogramPrintDialogChooser *>(w.split().printerChooser));
+        w.split().printerChooser = &chooser;
         MenuManager *menus = MenuManager::existing(*w.document->mainWindow());
         QVERIFY(menus);
         ManagedMenuEntry *print = menus->firstEntry(MenuItemId::menuPrint);

@@ -92,15 +92,6 @@ class InspectorSwitcherTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Some tests put a recording pane in the text tab's place; the application's pane comes back after each.
-    void initTestCase()
-    {
-        m_textPane = InspectorController::registerPane(QStringLiteral("Text"), nullptr);
-        InspectorController::registerPane(QStringLiteral("Text"), m_textPane);
-    }
-
-    void cleanup() { InspectorController::registerPane(QStringLiteral("Text"), m_textPane); }
-
     void aTabShowsItsPaneGroupAndRemembersIt_data()
     {
         QTest::addColumn<int>("tab");
@@ -272,7 +263,7 @@ private Q_SLOTS:
     void objectStoreChangesReachThePaneOnlyWhileTheDocumentIsShown()
     {
         WriteWorld world;
-        InspectorController::registerPane(QStringLiteral("Text"), [] { return std::make_unique<RecordingPane>(); });
+        inspectorOf(world).setPane(QStringLiteral("Text"), [] { return std::make_unique<RecordingPane>(); });
         selectTab(world, 6);
         auto *pane = shown<RecordingPane>(world);
         QVERIFY(pane);
@@ -295,7 +286,7 @@ private Q_SLOTS:
     void traitsAndRevisionReachThePaneTwice()
     {
         WriteWorld world;
-        InspectorController::registerPane(QStringLiteral("Text"), [] { return std::make_unique<RecordingPane>(); });
+        inspectorOf(world).setPane(QStringLiteral("Text"), [] { return std::make_unique<RecordingPane>(); });
         selectTab(world, 6);
         auto *pane = shown<RecordingPane>(world);
         QVERIFY(pane);
@@ -306,6 +297,9 @@ private Q_SLOTS:
         QCOMPARE(pane->log.count(QStringLiteral("revision")), 2);
         world.controller->set(world.controller->currentTraits, false, false);
         QCOMPARE(pane->log.count(QStringLiteral("traits")), 2);
+        // The recording pane is this inspector's only: another inspector makes the application's.
+        InspectorController other;
+        QVERIFY(dynamic_cast<TextController *>(other.makePane(QStringLiteral("Text")).get()));
     }
 
     void aDestroyedPaneLeavesTheControllerAndTheSelection()
@@ -347,9 +341,6 @@ private Q_SLOTS:
         QCOMPARE(static_cast<EditorDelegate &>(inspector).editorDelegateId(),
                  static_cast<SelectionObjectsDelegate &>(inspector).selectionObjectsDelegateId());
     }
-
-private:
-    InspectorController::PaneFactory m_textPane;
 };
 
 STORVANE_QTEST(InspectorSwitcherTest)
