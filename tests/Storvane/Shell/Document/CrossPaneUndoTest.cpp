@@ -155,6 +155,25 @@ QString differenceOf(const QString &expected, const QString &actual)
     return out.mid(0, 8).join(u'\n');
 }
 
+// The visible list of the shown Organize page that can make and delete elements.
+ListViewBase *shownPageList(QWidget &window)
+{
+    for (QWidget *each : window.findChildren<QWidget *>()) {
+        auto *list = dynamic_cast<ListViewBase *>(each);
+        if (list && list->isVisible() && list->createButton && list->destroyButton)
+            return list;
+    }
+    return nullptr;
+}
+
+// The Edit menu's Undo or Redo item as the writer reads it, with no widget focused (the document's own).
+QString menuText(SVWindow &window, MenuItemId item)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    return window.validateMenuItem(item) ? window.menuAction(item).text().remove(u'&') : QString();
+}
+
 class CrossPaneUser
 {
 public:
@@ -273,7 +292,17 @@ private:
                     QTest::keyClick(insertor, number(0, 1) == 0 ? Qt::Key_Escape : Qt::Key_Return);
         }
         m_world.settle();
+        answerAlerts();
         return true;
+    }
+
+    // A notice the action raised (typing in a locked revision says it is locked) is a sheet over the
+    // window: the writer answers it before doing anything else, so that no later action confirms it.
+    void answerAlerts()
+    {
+        for (QMessageBox *box : shownAlerts(*m_world.window))
+            QTest::keyClick(box, Qt::Key_Return);
+        m_world.settle();
     }
 
     OrganizerViewController *organize(const QString &page)
@@ -286,16 +315,7 @@ private:
         return organizer;
     }
 
-    // The visible list of the shown page that can make and delete elements.
-    ListViewBase *pageList() const
-    {
-        for (QWidget *each : m_world.window->findChildren<QWidget *>()) {
-            auto *list = dynamic_cast<ListViewBase *>(each);
-            if (list && list->isVisible() && list->createButton && list->destroyButton)
-                return list;
-        }
-        return nullptr;
-    }
+    ListViewBase *pageList() const { return shownPageList(*m_world.window); }
 
     bool makeOrDelete(bool make)
     {
@@ -423,6 +443,7 @@ private:
                 return false;
         }
         m_world.settle();
+        answerAlerts();
         return true;
     }
 
@@ -523,6 +544,61 @@ class CrossPaneUndoTest : public QObject
 private Q_SLOTS:
     void cleanup() { UserDefaults::standard().remove(Alerts::suppressionKey(45)); }
 
+    // A new revision confirmed in Write, then a new prop in Organize: two actions, two steps, each named
+    // for what it takes back, in the order they were made.
+    void aNewRevisionThenANewPropAreTwoNamedSteps()
+    {
+        WriteWorld::Options options;
+        options.pages = 2;
+        options.windowSize = QSize(1280, 860);
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->objectContext();
+        world.show(0);
+        // The headings' locations exist before, as in a document written so far.
+        world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::intExt)
+                world.controller->updateLocations(&item, [] {});
+        });
+        world.settle();
+        const QString start = documentOf(context);
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
+        world.settle();
+        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        const QString withRevision = documentOf(context);
+        QVERIFY(withRevision != start);
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Revision"_s);
+
+        world.show(1);
+        auto *organizer = world.window->findChild<OrganizerViewController *>();
+        QVERIFY(organizer);
+        organizer->setViewController(OrganizePages::props());
+        world.settle();
+        ListViewBase *list = shownPageList(*world.window);
+        QVERIFY(list);
+        list->createButton->mainAction();
+        world.settle();
+        const QString withProp = documentOf(context);
+        QVERIFY(withProp != withRevision);
+
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Prop"_s);
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QVERIFY2(documentOf(context) == withRevision, qPrintable(differenceOf(withRevision, documentOf(context))));
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Revision"_s);
+        QCOMPARE(menuText(*world.window, MenuItemId::redo), u"Redo New Prop"_s);
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QVERIFY2(documentOf(context) == start, qPrintable(differenceOf(start, documentOf(context))));
+        QCOMPARE(menuText(*world.window, MenuItemId::redo), u"Redo New Revision"_s);
+        for (int redo = 0; redo < 2; ++redo) {
+            QVERIFY(!menuText(*world.window, MenuItemId::redo).isEmpty());
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+        }
+        QVERIFY2(documentOf(context) == withProp, qPrintable(differenceOf(withProp, documentOf(context))));
+    }
+
     void everyActionOfEveryPaneIsOneUndoStep()
     {
         const int seeds = loopCount(6, 2);
@@ -616,7 +692,14 @@ private Q_SLOTS:
             QVERIFY2(documentOf(context, Layout::leftOut) == start,
                      qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
                                 + differenceOf(start, documentOf(context, Layout::leftOut))));
-            for (int redos = 0; world.window->validateMenuItem(MenuItemId::redo) && redos < undos; ++redos) {
+            // The page of a locked revision refuses Redo (its controller is not editable); the edits made
+            // while it was shown (a prop deleted in Organize) are redone from outside the page, as the
+            // checks of each step undo and redo with no widget focused.
+            for (int redos = 0; redos < undos; ++redos) {
+                if (QWidget *focused = QApplication::focusWidget())
+                    focused->clearFocus();
+                if (!world.window->validateMenuItem(MenuItemId::redo))
+                    break;
                 world.window->menuAction(MenuItemId::redo).trigger();
                 world.settle();
             }
