@@ -11,6 +11,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "EditorView/RulerView.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Binding/BoundTextView.h"
@@ -543,6 +544,62 @@ private Q_SLOTS:
         QCOMPARE(edited->stringValue(), before);
         redo(world);
         QCOMPARE(edited->stringValue(), u"HARBOUR"_s);
+    }
+
+    // A field of the inspector whose editing a click on the page ends: the click writes the field's value
+    // as a step of its own, named after the field, and is no step itself. The Edit menu is read as the
+    // writer sees it, with the page focused.
+    void aFieldEditEndedByAClickOnThePageIsOneNamedStep()
+    {
+        WriteWorld world;
+        Scenery made;
+        made.scene = world.controller->allScenes().at(0);
+        showProps(world, made);
+        BaseItem &paragraph = paragraphIn(*made.scene);
+        world.controller->select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&world.editor(), u"Slowly "_s);
+        world.settle();
+        const QString typed = textOf(paragraph);
+
+        BoundTextField &field = *shown<WritePropsViewController>(world)->propsName();
+        field.setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QVERIFY(field.hasFocus());
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, u"urn"_s);
+        world.settle();
+        QCOMPARE(made.props->name(), u"Vase"_s);
+
+        const std::optional<PageRect> caret = world.controller->caretRect();
+        QVERIFY(caret && caret->page);
+        PageView *page = world.editor().viewFor(*caret->page);
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, {},
+                          (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+        world.settle();
+        QVERIFY(!field.hasFocus());
+        QCOMPARE(made.props->name(), u"URN"_s);
+
+        const auto undoItem = [&world] {
+            return world.window->validateMenuItem(MenuItemId::undo)
+                       ? world.window->menuAction(MenuItemId::undo).text().remove(u'&')
+                       : QString();
+        };
+        QCOMPARE(undoItem(), u"Undo Change Name"_s);
+        undo(world);
+        QCOMPARE(made.props->name(), u"Vase"_s);
+        QCOMPARE(textOf(paragraph), typed);
+        QCOMPARE(undoItem(), u"Undo Typing"_s);
+        redo(world);
+        QCOMPARE(made.props->name(), u"URN"_s);
+        QCOMPARE(undoItem(), u"Undo Change Name"_s);
+        undo(world);
+        undo(world);
+        QVERIFY(!textOf(paragraph).startsWith(u"Slowly "_s));
     }
 
     // A sheet that opens applies what it shows; with nothing changed that is no edit and no undo step.
