@@ -1,5 +1,5 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
-// Return in Write; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// Return in Write, and fields of its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
@@ -8,6 +8,7 @@
 // seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
 #include "../../Panes/Write/WriterMenusTestSupport.h"
 #include "../../Panes/Write/WriterTestSupport.h"
+#include "../../Panes/Write/Inspector/PlanningPaneTestSupport.h"
 
 #include "support/LoopCount.h"
 #include "support/ObjectSnapshot.h"
@@ -19,9 +20,11 @@
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "EditorView/Popups/InsertorView.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
 #include "Kit/Lists/ListViewBase.h"
 #include "Kit/Window/SVWindow.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
@@ -31,13 +34,18 @@
 #include "Panes/Organize/OrganizePages.h"
 #include "Panes/Organize/OrganizerViewController.h"
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
+#include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
 #include "Shell/Document/Document.h"
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
+#include "Model/Charakter.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/IdeaCollection.h"
+#include "Model/Props.h"
+#include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Sociogram.h"
 #include "Model/Text.h"
@@ -65,6 +73,7 @@ namespace {
 enum class PaneAction {
     type,
     enter,
+    inspectorField,
     newCharacter,
     renameCharacter,
     deleteCharacter,
@@ -93,7 +102,7 @@ constexpr int actionCount = int(PaneAction::switchPane) + 1;
 QString nameOf(PaneAction action)
 {
     static const QStringList names{
-        u"type"_s,       u"enter"_s,         u"new character"_s, u"rename character"_s, u"delete character"_s,
+        u"type"_s,       u"enter"_s,         u"inspector field"_s, u"new character"_s, u"rename character"_s, u"delete character"_s,
         u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
         u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
@@ -201,6 +210,8 @@ public:
         case PaneAction::type:
         case PaneAction::enter:
             return write(action);
+        case PaneAction::inspectorField:
+            return inspectorField();
         case PaneAction::newCharacter:
         case PaneAction::renameCharacter:
         case PaneAction::deleteCharacter:
@@ -303,6 +314,51 @@ private:
         for (QMessageBox *box : shownAlerts(*m_world.window))
             QTest::keyClick(box, Qt::Key_Return);
         m_world.settle();
+    }
+
+    // A field of the Write inspector (a prop's name, a character's description) typed into, its editing
+    // ended by a click on the page at the caret, as a writer goes back to the script.
+    bool inspectorField()
+    {
+        m_world.show(0);
+        if (m_onlyGoing) {
+            placeCaret();
+            return true;
+        }
+        using namespace InspectorTestSupport;
+        Revision &revision = m_world.controller->revision();
+        const std::vector<Props *> props = Props::find(revision);
+        const std::vector<Charakter *> characters = Charakter::find(&revision);
+        const bool onProps = !props.empty() && (characters.empty() || number(0, 1) == 0);
+        ManagedObject *element = onProps ? static_cast<ManagedObject *>(pick(props)) : pick(characters);
+        if (!element)
+            return false;
+        selectionOf(m_world).select(SelectionObjectsCategory::select,
+                                    onProps ? SelectionObjectsKind::props : SelectionObjectsKind::character,
+                                    SelectedObject(element), true);
+        m_world.settle();
+        selectTab(m_world, -1);
+        selectTab(m_world, onProps ? PlanningPaneTestSupport::propsTab : PlanningPaneTestSupport::charactersTab);
+        QWidget *field = nullptr;
+        if (auto *pane = shown<WritePropsViewController>(m_world); pane && onProps)
+            field = pane->propsName();
+        else if (auto *characterPane = shown<WriteCharaktersPaneController>(m_world); characterPane && !onProps)
+            field = characterPane->characterDescription();
+        if (!field || !field->isVisible() || !field->isEnabled())
+            return false;
+        const std::optional<PageRect> caret = m_world.controller->caretRect();
+        PageView *page = caret && caret->page ? m_world.editor().viewFor(*caret->page) : nullptr;
+        if (!page)
+            return false;
+        m_world.window->activateWindow();
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, crossPaneWords.at(number(0, crossPaneWords.size() - 1)));
+        QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * m_world.editor().zoomFactor()).toPoint());
+        m_world.settle();
+        answerAlerts();
+        return true;
     }
 
     OrganizerViewController *organize(const QString &page)
