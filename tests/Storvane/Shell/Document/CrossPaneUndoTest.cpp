@@ -4,8 +4,8 @@
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
 // and Redo the document after it; at the end Undo to the start gives the document the window opened
-// with and Redo to the end the last one. Each seed is reported before it runs, so a failure names the
-// seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
+// with and Redo to the end the last one. Each seed is a data row ("seed 8"), so a failure names the seed
+// that reproduces it and the row runs alone; STORVANE_TEST_LOOPS sets how many seeds run.
 #include "../../Panes/Write/WriterMenusTestSupport.h"
 #include "../../Panes/Write/WriterTestSupport.h"
 #include "../../Panes/Write/Inspector/PlanningPaneTestSupport.h"
@@ -655,120 +655,137 @@ private Q_SLOTS:
         QVERIFY2(documentOf(context) == withProp, qPrintable(differenceOf(withProp, documentOf(context))));
     }
 
+    void everyActionOfEveryPaneIsOneUndoStep_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= unsigned(seedCount()); ++seed)
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+    }
+
+    // Each seed is a row of its own: a long run is timed seed by seed, and a failure names its seed.
     void everyActionOfEveryPaneIsOneUndoStep()
     {
-        const int seeds = loopCount(6, 2);
+        QFETCH(unsigned, seed);
+        const int seeds = seedCount();
         const int steps = 60;
-        int actions = 0;
-        // How often each kind of action was checked, for the run's report.
-        QMap<QString, int> checked;
-        for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
-            qInfo("seed %u of %d, %d steps", seed, seeds, steps);
-            WriteWorld::Options options;
-            options.pages = 2;
-            options.windowSize = QSize(1280, 860);
-            WriteWorld world(options);
-            ObjectContext &context = *world.controller->objectContext();
-            const QString start = documentOf(context, Layout::leftOut);
-            CrossPaneUser user(world, seed);
-            QStringList log;
-            // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
-            // back the document before the typing, or before the run it joined.
-            std::optional<QString> beforeRun;
-            for (int step = 0; step < steps; ++step) {
-                const PaneAction action = user.pickAction();
-                // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
-                user.goTo(action);
-                const QString before = documentOf(context);
-                const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
-                const QString undoBefore = world.window->menuAction(MenuItemId::undo).text();
-                if (!user.run(action)) {
-                    QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
-                    continue;
-                }
-                log << nameOf(action);
-                const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
-                // A pane switch is no edit: what a page writes by itself as it goes (a sociogram pins its
-                // nodes) belongs to the layout and forms no step, nor joins one.
-                if (action == PaneAction::switchPane)
-                    QVERIFY2(documentOf(context, Layout::leftOut) == beforeWithoutLayout,
-                             qPrintable(where + u": a pane switch changed the document\n"_s
-                                        + differenceOf(beforeWithoutLayout, documentOf(context, Layout::leftOut))));
-                const QString after = documentOf(context);
-                // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
-                // the writer's that grew.
-                if (action == PaneAction::switchPane || after == before) {
-                    QVERIFY2(world.window->menuAction(MenuItemId::undo).text() == undoBefore,
-                             qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
-                                        + world.window->menuAction(MenuItemId::undo).text() + u"\""_s));
-                    continue;
-                }
-                // Only another change ends a run of typing.
-                const bool typed = action == PaneAction::type && after != before;
-                const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
-                if (!typed && after != before)
-                    beforeRun.reset();
-                else if (typed && !beforeRun)
-                    beforeRun = before;
-                ++actions;
-                ++checked[nameOf(action)];
-                // A text field that kept the focus would take the Undo for its own text.
-                if (QWidget *focused = QApplication::focusWidget())
-                    focused->clearFocus();
-                QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
-                const QString undoName = world.window->menuAction(MenuItemId::undo).text().remove(u'&');
-                // The Edit menu names the action it takes back.
-                QVERIFY2(undoName.startsWith(u"Undo "_s) && undoName != u"Undo Change"_s,
-                         qPrintable(where + u": the Undo item is \""_s + undoName + u"\""_s));
-                world.window->menuAction(MenuItemId::undo).trigger();
-                world.settle();
-                const QString undone = documentOf(context);
-                QVERIFY2(undone == before || (runStart && undone == *runStart),
-                         qPrintable(where + u": one Undo (\""_s + undoName
-                                    + u"\") does not give back the document before the action\n"_s
-                                    + differenceOf(before, undone)));
-                if (typed)
-                    beforeRun = undone == before ? std::optional<QString>(before) : runStart;
-                QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
-                world.window->menuAction(MenuItemId::redo).trigger();
-                world.settle();
-                const QString redone = documentOf(context);
-                QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
-                                                             u"action\n"_s + differenceOf(after, redone)));
+        qInfo("seed %u of %d, %d steps", seed, seeds, steps);
+        WriteWorld::Options options;
+        options.pages = 2;
+        options.windowSize = QSize(1280, 860);
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->objectContext();
+        const QString start = documentOf(context, Layout::leftOut);
+        CrossPaneUser user(world, seed);
+        QStringList log;
+        // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
+        // back the document before the typing, or before the run it joined.
+        std::optional<QString> beforeRun;
+        for (int step = 0; step < steps; ++step) {
+            const PaneAction action = user.pickAction();
+            // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
+            user.goTo(action);
+            const QString before = documentOf(context);
+            const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
+            const QString undoBefore = world.window->menuAction(MenuItemId::undo).text();
+            if (!user.run(action)) {
+                QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
+                continue;
             }
-            const QString end = documentOf(context, Layout::leftOut);
-            QVERIFY2(end != start, "the actions changed the document");
-
-            int undos = 0;
-            while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
-                world.window->menuAction(MenuItemId::undo).trigger();
-                world.settle();
-                ++undos;
+            log << nameOf(action);
+            const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
+            // A pane switch is no edit: what a page writes by itself as it goes (a sociogram pins its
+            // nodes) belongs to the layout and forms no step, nor joins one.
+            if (action == PaneAction::switchPane)
+                QVERIFY2(documentOf(context, Layout::leftOut) == beforeWithoutLayout,
+                         qPrintable(where + u": a pane switch changed the document\n"_s
+                                    + differenceOf(beforeWithoutLayout, documentOf(context, Layout::leftOut))));
+            const QString after = documentOf(context);
+            // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
+            // the writer's that grew.
+            if (action == PaneAction::switchPane || after == before) {
+                QVERIFY2(world.window->menuAction(MenuItemId::undo).text() == undoBefore,
+                         qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
+                                    + world.window->menuAction(MenuItemId::undo).text() + u"\""_s));
+                continue;
             }
-            QVERIFY2(documentOf(context, Layout::leftOut) == start,
-                     qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
-                                + differenceOf(start, documentOf(context, Layout::leftOut))));
-            // The page of a locked revision refuses Redo (its controller is not editable); the edits made
-            // while it was shown (a prop deleted in Organize) are redone from outside the page, as the
-            // checks of each step undo and redo with no widget focused.
-            for (int redos = 0; redos < undos; ++redos) {
-                if (QWidget *focused = QApplication::focusWidget())
-                    focused->clearFocus();
-                if (!world.window->validateMenuItem(MenuItemId::redo))
-                    break;
-                world.window->menuAction(MenuItemId::redo).trigger();
-                world.settle();
-            }
-            QVERIFY2(documentOf(context, Layout::leftOut) == end,
-                     qPrintable(u"seed %1: redo to the end\n"_s.arg(seed)
-                                + differenceOf(end, documentOf(context, Layout::leftOut))));
+            // Only another change ends a run of typing.
+            const bool typed = action == PaneAction::type && after != before;
+            const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
+            if (!typed && after != before)
+                beforeRun.reset();
+            else if (typed && !beforeRun)
+                beforeRun = before;
+            ++m_actions;
+            ++m_checked[nameOf(action)];
+            // A text field that kept the focus would take the Undo for its own text.
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+            QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
+            const QString undoName = world.window->menuAction(MenuItemId::undo).text().remove(u'&');
+            // The Edit menu names the action it takes back.
+            QVERIFY2(undoName.startsWith(u"Undo "_s) && undoName != u"Undo Change"_s,
+                     qPrintable(where + u": the Undo item is \""_s + undoName + u"\""_s));
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+            const QString undone = documentOf(context);
+            QVERIFY2(undone == before || (runStart && undone == *runStart),
+                     qPrintable(where + u": one Undo (\""_s + undoName
+                                + u"\") does not give back the document before the action\n"_s
+                                + differenceOf(before, undone)));
+            if (typed)
+                beforeRun = undone == before ? std::optional<QString>(before) : runStart;
+            QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+            const QString redone = documentOf(context);
+            QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
+                                                         u"action\n"_s + differenceOf(after, redone)));
         }
-        qInfo("%d seeds, %d actions that changed the document, each undone and redone", seeds, actions);
+        const QString end = documentOf(context, Layout::leftOut);
+        QVERIFY2(end != start, "the actions changed the document");
+
+        int undos = 0;
+        while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+            ++undos;
+        }
+        QVERIFY2(documentOf(context, Layout::leftOut) == start,
+                 qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
+                            + differenceOf(start, documentOf(context, Layout::leftOut))));
+        // The page of a locked revision refuses Redo (its controller is not editable); the edits made
+        // while it was shown (a prop deleted in Organize) are redone from outside the page, as the
+        // checks of each step undo and redo with no widget focused.
+        for (int redos = 0; redos < undos; ++redos) {
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+            if (!world.window->validateMenuItem(MenuItemId::redo))
+                break;
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+        }
+        QVERIFY2(documentOf(context, Layout::leftOut) == end,
+                 qPrintable(u"seed %1: redo to the end\n"_s.arg(seed)
+                            + differenceOf(end, documentOf(context, Layout::leftOut))));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_checked.isEmpty())
+            return;
+        qInfo("%d seeds, %d actions that changed the document, each undone and redone", seedCount(), m_actions);
         QStringList kinds;
-        for (auto it = checked.cbegin(); it != checked.cend(); ++it)
+        for (auto it = m_checked.cbegin(); it != m_checked.cend(); ++it)
             kinds << u"%1 %2"_s.arg(it.key()).arg(it.value());
         qInfo("%s", qPrintable(kinds.join(u", "_s)));
     }
+
+private:
+    static int seedCount() { return loopCount(6, 2); }
+
+    int m_actions = 0;
+    // How often each kind of action was checked, for the run's report.
+    QMap<QString, int> m_checked;
 };
 
 STORVANE_QTEST(CrossPaneUndoTest)
