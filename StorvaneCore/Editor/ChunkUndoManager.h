@@ -64,7 +64,8 @@ public:
 // to take back: a run of typing, a run of deletions, one structural change. A chunk begins at a notch,
 // an undo action registered whenever the kind of edit changes in a way that matters (notchTable) or a
 // run of typing has gone on for more than typingChunkSeconds. Undo steps back until it has taken back a
-// notch; Redo repeats as many steps as the matching Undo took back.
+// notch, and on past it while what it took back changed nothing (a click after an action notches, but
+// no edit may follow); Redo repeats as many steps as the matching Undo took back.
 //
 // Around each edit the editors register selection records (registerBeforeRecord/registerAfterRecord);
 // after an Undo each editor's selection and revision are put back to where they were before the chunk,
