@@ -1,5 +1,6 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
-// Return in Write, and fields of its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// Return in Write, caret moves by click and arrow keys, and fields of its inspector typed into and left
+// by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
@@ -73,6 +74,7 @@ namespace {
 enum class PaneAction {
     type,
     enter,
+    moveCaret,
     inspectorField,
     newCharacter,
     renameCharacter,
@@ -102,7 +104,7 @@ constexpr int actionCount = int(PaneAction::switchPane) + 1;
 QString nameOf(PaneAction action)
 {
     static const QStringList names{
-        u"type"_s,       u"enter"_s,         u"inspector field"_s, u"new character"_s, u"rename character"_s, u"delete character"_s,
+        u"type"_s,       u"enter"_s,         u"move caret"_s,     u"inspector field"_s, u"new character"_s, u"rename character"_s, u"delete character"_s,
         u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
         u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
@@ -209,6 +211,7 @@ public:
         switch (action) {
         case PaneAction::type:
         case PaneAction::enter:
+        case PaneAction::moveCaret:
             return write(action);
         case PaneAction::inspectorField:
             return inspectorField();
@@ -294,6 +297,17 @@ private:
         QApplication::processEvents();
         if (action == PaneAction::type) {
             QTest::keyClicks(&editor, crossPaneWords.at(number(0, crossPaneWords.size() - 1)) + u' ');
+        } else if (action == PaneAction::moveCaret) {
+            // No edit: a click on the page at the caret or a few arrow keys within the paragraph. It
+            // begins no step the Edit menu would name, and leaves no step that an Undo would find empty.
+            const std::optional<PageRect> caret = m_world.controller->caretRect();
+            PageView *page = caret && caret->page ? editor.viewFor(*caret->page) : nullptr;
+            if (page && number(0, 1) == 0) {
+                QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * editor.zoomFactor()).toPoint());
+            } else {
+                for (int press = number(1, 3); press > 0; --press)
+                    QTest::keyClick(&editor, Qt::Key_Left);
+            }
         } else {
             QTest::keyClick(&editor, Qt::Key_Return);
             m_world.settle();
@@ -686,7 +700,8 @@ private Q_SLOTS:
             user.goTo(action);
             const QString before = documentOf(context);
             const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
-            const QString undoBefore = world.window->menuAction(MenuItemId::undo).text();
+            // Read as the writer reads it: the item is named when the menu is validated.
+            const QString undoBefore = menuText(*world.window, MenuItemId::undo);
             if (!user.run(action)) {
                 QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
                 continue;
@@ -703,9 +718,10 @@ private Q_SLOTS:
             // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
             // the writer's that grew.
             if (action == PaneAction::switchPane || after == before) {
-                QVERIFY2(world.window->menuAction(MenuItemId::undo).text() == undoBefore,
+                const QString undoAfter = menuText(*world.window, MenuItemId::undo);
+                QVERIFY2(undoAfter == undoBefore,
                          qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
-                                    + world.window->menuAction(MenuItemId::undo).text() + u"\""_s));
+                                    + undoAfter + u"\" (it was \""_s + undoBefore + u"\")"_s));
                 continue;
             }
             // Only another change ends a run of typing.
