@@ -177,11 +177,20 @@ ListViewBase *shownPageList(QWidget &window)
     return nullptr;
 }
 
-// The Edit menu's Undo or Redo item as the writer reads it, with no widget focused (the document's own).
-QString menuText(SVWindow &window, MenuItemId item)
+// No widget of the window holds the focus, nor is remembered as the one to get it back: the Edit menu's
+// Undo and Redo are then the document's own, not a text field's or a page's.
+void unfocus(SVWindow &window)
 {
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
+    if (QWidget *remembered = window.focusWidget())
+        remembered->clearFocus();
+}
+
+// The Edit menu's Undo or Redo item as the writer reads it, with no widget focused (the document's own).
+QString menuText(SVWindow &window, MenuItemId item)
+{
+    unfocus(window);
     return window.validateMenuItem(item) ? window.menuAction(item).text().remove(u'&') : QString();
 }
 
@@ -773,8 +782,7 @@ private Q_SLOTS:
         // while it was shown (a prop deleted in Organize) are redone from outside the page, as the
         // checks of each step undo and redo with no widget focused.
         for (int redos = 0; redos < undos; ++redos) {
-            if (QWidget *focused = QApplication::focusWidget())
-                focused->clearFocus();
+            unfocus(*world.window);
             if (!world.window->validateMenuItem(MenuItemId::redo))
                 break;
             world.window->menuAction(MenuItemId::redo).trigger();
