@@ -52,6 +52,7 @@ public:
     MainQueue::TaskId automaticCloseTask = 0;
     int disableCount = 0;
     int levels = 0;
+    quint64 registrations = 0;
     Mode mode = Mode::Normal;
     // Lets queued tasks notice that the manager is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -166,6 +167,7 @@ void UndoManager::registerUndo(const void *target, Action action)
     Q_ASSERT(isMainThread());
     if (d->disableCount > 0)
         return;
+    ++d->registrations;
     if (d->openGroups.empty()) {
         if (d->groupsByEvent) {
             beginUndoGrouping();
@@ -216,6 +218,11 @@ bool UndoManager::canUndo() const
 bool UndoManager::canRedo() const
 {
     return !d->redoStack.empty();
+}
+
+quint64 UndoManager::registrationCount() const
+{
+    return d->registrations;
 }
 
 void UndoManager::undo()

@@ -41,6 +41,9 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
+    // How many actions have been registered (while registration was on, also by undo and redo) since
+    // the manager was made; two readings tell an owner whether anything was recorded in between.
+    quint64 registrationCount() const;
     // Closes an open top-level group first; with nested groups open nothing happens (a caller's fault).
     virtual void undo();
     virtual void redo();

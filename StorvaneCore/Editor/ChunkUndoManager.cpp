@@ -137,8 +137,8 @@ void ChunkUndoManager::reset()
     if (!m_objectContext)
         fatalError(QStringLiteral("The chunk undo manager was reset without an object context"));
     undoManager().removeAllActions();
-    m_undoNames.clear();
-    m_redoNames.clear();
+    m_undoChunks.clear();
+    m_redoChunks.clear();
     m_objectContext->setUndoManager(m_undoManager);
 }
 
@@ -184,19 +184,24 @@ void ChunkUndoManager::addNotch(NotchKind kind, const QString &name)
     const QString chunkName = name.isEmpty() ? nameOfKind(kind) : name;
     const bool byKind = kindChangeNotches(m_lastKind, kind);
     const qint64 now = nowSeconds();
+    bool notched = false;
     if (m_lastKind == NotchKind::insert && kind == NotchKind::insert) {
         // Measured from the start of the run, not from the last keystroke.
         if (now - m_beginOfCurrentInsert > typingChunkSeconds) {
             m_beginOfCurrentInsert = now;
-            registerNotch(chunkName);
+            notched = true;
         }
     } else if (kind == NotchKind::insert) {
         m_beginOfCurrentInsert = now;
-        if (byKind)
-            registerNotch(chunkName);
-    } else if (byKind) {
-        registerNotch(chunkName);
+        notched = byKind;
+    } else {
+        notched = byKind;
     }
+    if (notched)
+        registerNotch(chunkName);
+    else if (topChunkIsEmpty())
+        // The edit fills the chunk a click or a caret move began: the chunk is named after it.
+        m_undoChunks.back().name = chunkName;
     m_lastKind = kind;
 }
 
@@ -219,28 +224,86 @@ void ChunkUndoManager::endAction()
 
 QString ChunkUndoManager::undoActionName() const
 {
-    return canUndo() && !m_undoNames.empty() ? m_undoNames.back() : QString();
+    if (!canUndo())
+        return {};
+    // The chunks the next Undo takes back: the empty ones on top and the first that changed something.
+    for (auto it = m_undoChunks.rbegin(); it != m_undoChunks.rend(); ++it) {
+        const bool empty = it == m_undoChunks.rbegin() ? topChunkIsEmpty() : it->empty;
+        if (!empty)
+            return it->name;
+    }
+    return {};
 }
 
 QString ChunkUndoManager::redoActionName() const
 {
-    return canRedo() && !m_redoNames.empty() ? m_redoNames.back() : QString();
+    // A Redo brings back first the chunk that its Undo took back last, the one that changed something.
+    if (!canRedo() || m_redoChunks.empty() || m_redoChunks.back().empty)
+        return {};
+    return m_redoChunks.back().name;
+}
+
+quint64 ChunkUndoManager::changeCount() const
+{
+    return undoManager().registrationCount() - m_ownRegistrations;
+}
+
+void ChunkUndoManager::countOwnRegistration()
+{
+    // Counted as the undo manager counts: while registration is on.
+    if (undoManager().isUndoRegistrationEnabled())
+        ++m_ownRegistrations;
+}
+
+bool ChunkUndoManager::topChunkIsEmpty() const
+{
+    return !m_undoChunks.empty() && m_undoChunks.back().empty && changeCount() == m_changesAtTopChunk;
+}
+
+void ChunkUndoManager::settleTopChunk()
+{
+    if (!m_undoChunks.empty())
+        m_undoChunks.back().empty = topChunkIsEmpty();
 }
 
 void ChunkUndoManager::registerNotch(const QString &name)
 {
     if (!undoManager().isUndoRegistrationEnabled())
         return;
-    undoManager().registerUndo(this, [this] { setNotchWithTime(); });
+    settleTopChunk();
+    const quint64 notch = m_nextNotch++;
+    countOwnRegistration();
+    undoManager().registerUndo(this, [this, notch] { setNotchWithTime(notch); });
     // A new chunk: what was undone can no longer be redone.
-    m_undoNames.push_back(name);
-    m_redoNames.clear();
+    m_undoChunks.push_back({notch, name, true});
+    m_redoChunks.clear();
+    m_changesAtTopChunk = changeCount();
 }
 
-void ChunkUndoManager::setNotchWithTime()
+// Moves the chunk of `notch` from one stack to the other. Entries above it have lost their notches (the
+// undo manager forgot them) and go.
+template<class C>
+static void moveChunk(quint64 notch, std::vector<C> &from, std::vector<C> &to)
 {
-    undoManager().registerUndo(this, [this] { setNotchWithTime(); });
+    const auto it = std::find_if(from.rbegin(), from.rend(), [notch](const C &c) { return c.notch == notch; });
+    if (it == from.rend())
+        return;
+    const C chunk = *it;
+    from.erase(std::prev(it.base()), from.end());
+    to.push_back(chunk);
+}
+
+void ChunkUndoManager::setNotchWithTime(quint64 notch)
+{
+    UndoManager &uma = undoManager();
+    countOwnRegistration();
+    uma.registerUndo(this, [this, notch] { setNotchWithTime(notch); });
     m_undoNotch = true;
+    if (uma.isUndoing()) {
+        moveChunk(notch, m_undoChunks, m_redoChunks);
+    } else if (uma.isRedoing()) {
+        moveChunk(notch, m_redoChunks, m_undoChunks);
+    }
 }
 
 // Selection records ---------------------------------------------------------------------------------------
@@ -264,11 +327,13 @@ void ChunkUndoManager::registerAfterRecord(const std::shared_ptr<ChunkUndoEditor
 
 void ChunkUndoManager::registerBefore(const Record &record)
 {
+    countOwnRegistration();
     undoManager().registerUndo(this, [this, record] { setBeforeAction(record); });
 }
 
 void ChunkUndoManager::registerAfter(const Record &record)
 {
+    countOwnRegistration();
     undoManager().registerUndo(this, [this, record] { setAfterAction(record); });
 }
 
@@ -348,17 +413,24 @@ void ChunkUndoManager::runUndo()
     m_undoNotch = false;
     forEachDelegate(&ChunkUndoManagerDelegate::willUndoChunk);
     UndoManager &uma = undoManager();
+    settleTopChunk();
     int steps = 0;
-    while (!m_undoNotch && uma.canUndo()) {
-        uma.undo();
-        ++steps;
-    }
+    // Back to a notch; on past it while what was taken back changed nothing (a chunk that a click
+    // began and no edit followed), so that every Undo takes back an edit.
+    bool tookBackAChange = false;
+    do {
+        const quint64 changesBefore = changeCount();
+        m_undoNotch = false;
+        while (!m_undoNotch && uma.canUndo()) {
+            uma.undo();
+            ++steps;
+        }
+        // Taking back a change registers its redo.
+        tookBackAChange = changeCount() != changesBefore;
+    } while (m_undoNotch && !tookBackAChange && uma.canUndo());
     if (steps > 0)
         m_redoCounter.push_back(steps);
-    if (m_undoNotch && !m_undoNames.empty()) {
-        m_redoNames.push_back(m_undoNames.back());
-        m_undoNames.pop_back();
-    }
+    m_changesAtTopChunk = changeCount();
     requireDispatcher().addPostAction(undoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (alive.lock())
             undoPartTwo();
@@ -386,10 +458,7 @@ void ChunkUndoManager::redo()
     m_undoNotch = false;
     for (int i = 0; i < steps && uma.canRedo(); ++i)
         uma.redo();
-    if (m_undoNotch && !m_redoNames.empty()) {
-        m_undoNames.push_back(m_redoNames.back());
-        m_redoNames.pop_back();
-    }
+    m_changesAtTopChunk = changeCount();
     requireDispatcher().addPostAction(redoPartTwoName, [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (alive.lock())
             redoPartTwo();

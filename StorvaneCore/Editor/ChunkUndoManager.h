@@ -64,7 +64,8 @@ public:
 // to take back: a run of typing, a run of deletions, one structural change. A chunk begins at a notch,
 // an undo action registered whenever the kind of edit changes in a way that matters (notchTable) or a
 // run of typing has gone on for more than typingChunkSeconds. Undo steps back until it has taken back a
-// notch; Redo repeats as many steps as the matching Undo took back.
+// notch, and on past it while what it took back changed nothing (a click after an action notches, but
+// no edit may follow); Redo repeats as many steps as the matching Undo took back.
 //
 // Around each edit the editors register selection records (registerBeforeRecord/registerAfterRecord);
 // after an Undo each editor's selection and revision are put back to where they were before the chunk,
@@ -121,7 +122,9 @@ public:
     void endAction();
     bool inAction() const { return m_actionDepth > 0; }
     // The names of the chunks the next Undo and Redo take back; empty when the chunk has none (the
-    // typing at the very start of a document) or there is nothing to undo or redo.
+    // typing at the very start of a document) or there is nothing to undo or redo. A chunk that changed
+    // nothing (a click in the page after an action begins one that no edit followed) is taken back
+    // together with the chunk below it, and named after that one.
     QString undoActionName() const;
     QString redoActionName() const;
     NotchKind lastKind() const { return m_lastKind; }
@@ -171,13 +174,29 @@ private:
         ActionToken token;
         std::function<void()> action;
     };
+    // A chunk on the undo or the redo stack, known by the notch that begins it: the notch's undo action
+    // moves its own entry between the stacks, so that a name can never belong to another chunk, even
+    // when two notches share a group of the undo manager. `empty` while nothing but the chunk undo's
+    // own actions was registered after the notch.
+    struct Chunk
+    {
+        quint64 notch;
+        QString name;
+        bool empty;
+    };
 
     qint64 nowSeconds() const;
     UndoManager &undoManager() const;
     ChunkUndoDispatch &requireDispatcher() const;
     void registerNotch(const QString &name);
     // The undo actions: each registers itself again, so that Redo and a later Undo meet it again.
-    void setNotchWithTime();
+    void setNotchWithTime(quint64 notch);
+    // What the undo manager recorded besides this object's own notches and records.
+    quint64 changeCount() const;
+    void countOwnRegistration();
+    bool topChunkIsEmpty() const;
+    // Fixes the top chunk's `empty` once a change has followed its notch.
+    void settleTopChunk();
     void setBeforeAction(const Record &record);
     void setAfterAction(const Record &record);
     void registerBefore(const Record &record);
@@ -208,10 +227,13 @@ private:
     bool m_undoNotch = false;
     NotchKind m_lastKind = NotchKind::start;
     int m_actionDepth = 0;
-    // The names of the chunks on the undo and the redo stack, newest last; a chunk moves from one to the
-    // other when an Undo or Redo takes its notch over.
-    std::vector<QString> m_undoNames;
-    std::vector<QString> m_redoNames;
+    // The chunks on the undo and the redo stack, newest last.
+    std::vector<Chunk> m_undoChunks;
+    std::vector<Chunk> m_redoChunks;
+    quint64 m_nextNotch = 1;
+    // The change count at which the top chunk of the undo stack was last known to be empty.
+    quint64 m_changesAtTopChunk = 0;
+    quint64 m_ownRegistrations = 0;
     int m_pendingUndos = 0;
     MainQueue::TaskId m_waitingUndoTask = 0;
     ObserverRegistration m_didUndoObserver;

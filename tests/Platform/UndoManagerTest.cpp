@@ -200,6 +200,26 @@ TEST(UndoManager, DisabledRegistrationIsCounted)
     EXPECT_EQ(a.value, 1);
 }
 
+TEST(UndoManager, RegistrationCountCountsWhatIsRecorded)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    Register a{undo};
+    undo.beginUndoGrouping();
+    a.set(1);
+    a.set(2);
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.registrationCount(), 2u);
+    undo.disableUndoRegistration();
+    a.set(3);
+    undo.enableUndoRegistration();
+    EXPECT_EQ(undo.registrationCount(), 2u) << "nothing was recorded while registration was off";
+    undo.undo();
+    EXPECT_EQ(undo.registrationCount(), 4u) << "the undo recorded the two redo actions";
+    undo.redo();
+    EXPECT_EQ(undo.registrationCount(), 6u);
+}
+
 TEST(UndoManager, LevelsDropTheOldestGroups)
 {
     UndoManager undo;

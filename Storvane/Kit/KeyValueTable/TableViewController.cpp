@@ -59,13 +59,12 @@ public:
             text->setPlaceholderText(QStringLiteral("E1113"));
         else
             text->setStringValue(value->value());
-        EditorController *controller = owner.editorController;
-        text->bind(value, QStringLiteral("value"), owner.packageManager,
-                   [controller] {
-                       if (controller)
-                           UndoStep::mark(*controller, QStringLiteral("Change Entry"));
-                   },
-                   false);
+        // Each write of the value is an undo step of its own.
+        if (EditorController *controller = owner.editorController)
+            text->runEdit = [controller](const QString &, const std::function<void()> &change) {
+                UndoStep::run(*controller, QStringLiteral("Change Entry"), change);
+            };
+        text->bind(value, QStringLiteral("value"), owner.packageManager, {}, false);
     }
 
     GenericValue *const value;

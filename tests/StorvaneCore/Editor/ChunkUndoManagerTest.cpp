@@ -480,6 +480,103 @@ TEST_F(ChunkUndoTest, theNamesOfUndoAndRedoFollowTheChunks)
     EXPECT_EQ(text.text, QString());
 }
 
+// A click or a caret move in the page after an action notches, but no edit may follow: that chunk is
+// empty, and one Undo takes it back with the chunk below it, named after that one. Whether the click
+// falls in the action's pass of the event loop (a field whose editing the click ends writes its value
+// first) or in a pass of its own, the names stay with their chunks.
+class ClickAfterActionTest : public ChunkUndoTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClickAfterActionTest, aClickThatNoEditFollowedIsTakenBackWithTheActionBeforeIt)
+{
+    const bool samePass = GetParam();
+    edit(NotchKind::insert, QStringLiteral("a"));
+    chunks.beginAction(QStringLiteral("Change Name"));
+    text.append(QStringLiteral("b"));
+    chunks.endAction();
+    if (!samePass)
+        endOfEvent();
+    chunks.addNotch(NotchKind::click);
+    endOfEvent();
+    chunks.addNotch(NotchKind::arrows);
+    endOfEvent();
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Change Name"));
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    EXPECT_TRUE(chunks.canUndo());
+    EXPECT_EQ(chunks.undoActionName(), QString()); // the unnamed typing at the start
+    EXPECT_EQ(chunks.redoActionName(), QStringLiteral("Change Name"));
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("ab"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Change Name"));
+    EXPECT_FALSE(chunks.canRedo());
+    undo();
+    undo();
+    EXPECT_EQ(text.text, QString());
+    EXPECT_FALSE(chunks.canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, ClickAfterActionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "clickInTheActionsPass" : "clickInAPassOfItsOwn");
+                         });
+
+// An edit after the click fills its chunk, which takes the edit's name.
+TEST_F(ChunkUndoTest, anEditAfterAClickFillsTheClicksChunkUnderItsOwnName)
+{
+    chunks.beginAction(QStringLiteral("New Card"));
+    text.append(QStringLiteral("a"));
+    endOfEvent();
+    chunks.endAction();
+    chunks.addNotch(NotchKind::click);
+    endOfEvent();
+    edit(NotchKind::delete_, QStringLiteral("-"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Delete"));
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("New Card"));
+    EXPECT_EQ(chunks.redoActionName(), QStringLiteral("Delete"));
+    undo();
+    EXPECT_EQ(text.text, QString());
+    redo();
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("a-"));
+}
+
+// Empty chunks between two actions are passed over: each Undo still takes back exactly one action, and
+// the Redo of each brings back that action.
+TEST_F(ChunkUndoTest, emptyChunksBetweenActionsArePassedOver)
+{
+    const auto act = [this](const QString &name, const QString &piece) {
+        chunks.beginAction(name);
+        if (!piece.isEmpty())
+            text.append(piece);
+        endOfEvent();
+        chunks.endAction();
+    };
+    act(QStringLiteral("New Card"), QStringLiteral("a"));
+    chunks.addNotch(NotchKind::click);
+    endOfEvent();
+    act(QStringLiteral("Empty"), QString()); // an action that changed nothing
+    act(QStringLiteral("Move Card"), QStringLiteral("b"));
+    chunks.addNotch(NotchKind::arrows);
+    endOfEvent();
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Move Card"));
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("New Card"));
+    undo();
+    EXPECT_EQ(text.text, QString());
+    EXPECT_FALSE(chunks.canUndo());
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    EXPECT_EQ(chunks.redoActionName(), QStringLiteral("Move Card"));
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("ab"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Move Card"));
+}
+
 TEST_F(ChunkUndoTest, anActionBegunWhileAnUndoRunsRegistersNoChunk)
 {
     edit(NotchKind::structural, QStringLiteral("S"));

@@ -291,10 +291,15 @@ void OrganizeCharactersViewController::selected()
     attribsTableVC->set(c ? c->attributes() : nullptr, {});
     showForm(c, {loc(LocalizedString::ORGANIZE_CHARACTERS_NO_CHARACTERS_TEXT), 500, CharactersPictures::noCharacters()});
 
-    const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Character")); };
-    descriptionField->bind(c, QStringLiteral("details"), &pagePackageManager(), notch, false);
-    name->bind(c, QStringLiteral("name"), &pagePackageManager(), notch, false);
-    actor->bind(c, QStringLiteral("actor"), &pagePackageManager(), notch, false);
+    // Each field's write is an undo step of its own, named after the field ("Change Actor").
+    const auto asStep = [this](const QString &stepName, const std::function<void()> &change) {
+        UndoStep::run(controller(), stepName, change);
+    };
+    for (Bindable *field : std::initializer_list<Bindable *>{descriptionField, name, actor})
+        field->runEdit = asStep;
+    descriptionField->bind(c, QStringLiteral("details"), &pagePackageManager(), {}, false);
+    name->bind(c, QStringLiteral("name"), &pagePackageManager(), {}, false);
+    actor->bind(c, QStringLiteral("actor"), &pagePackageManager(), {}, false);
     charTitle->bind(c, QStringLiteral("name"), &pagePackageManager(), {}, true);
     updatePortrait();
 

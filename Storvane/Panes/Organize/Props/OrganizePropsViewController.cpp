@@ -173,12 +173,12 @@ void OrganizePropsViewController::buildView()
     addCardsSection(content, column);
     column->addStretch();
 
-    // These two write without a main action of their own: the notch goes in front of each write.
+    // Each field's write is an undo step of its own, named after the field ("Change State").
     const auto notchedEdit = [this](const QString &name, const std::function<void()> &change) {
         UndoStep::run(controller(), name, change);
     };
-    acquired->runEdit = notchedEdit;
-    character->runEdit = notchedEdit;
+    for (Bindable *field : std::initializer_list<Bindable *>{name, character, state, acquired, details})
+        field->runEdit = notchedEdit;
     // The first item stands for no provider; the pop-up writes only characters, so choosing it clears
     // the provider here, as one step of its own.
     connect(character, &QComboBox::activated, this, [this, notchedEdit](int index) {
@@ -246,13 +246,12 @@ void OrganizePropsViewController::selected()
     showForm(p, {loc(LocalizedString::ORGANIZE_PROPS_NO_PROPS_TEXT), 600, PropsPictures::noProps()});
 
     updateImage();
-    const auto notch = [this] { UndoStep::mark(controller(), QStringLiteral("Change Prop")); };
-    character->bind(p, QStringLiteral("charakter"), &pagePackageManager(), notch, false);
-    name->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, false);
-    bigTitle->bind(p, QStringLiteral("name"), &pagePackageManager(), notch, true);
-    acquired->bind(p, QStringLiteral("provided"), &pagePackageManager(), notch, false);
-    state->bind(p, QStringLiteral("state"), &pagePackageManager(), notch, false);
-    details->bind(p, QStringLiteral("details"), &pagePackageManager(), notch, false);
+    character->bind(p, QStringLiteral("charakter"), &pagePackageManager(), {}, false);
+    name->bind(p, QStringLiteral("name"), &pagePackageManager(), {}, false);
+    bigTitle->bind(p, QStringLiteral("name"), &pagePackageManager(), {}, true);
+    acquired->bind(p, QStringLiteral("provided"), &pagePackageManager(), {}, false);
+    state->bind(p, QStringLiteral("state"), &pagePackageManager(), {}, false);
+    details->bind(p, QStringLiteral("details"), &pagePackageManager(), {}, false);
 
     linksDelegate().props = p;
     scenesDelegate().props = p;

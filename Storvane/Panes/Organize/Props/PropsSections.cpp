@@ -152,13 +152,12 @@ void PropsLinksStackDelegate::fillRow(QWidget &row, PropsLink *link)
     auto *field = row.findChild<DeleteableTextField *>();
     if (!field)
         fatalError(QStringLiteral("A link row of the props page has no address field"));
-    EditorController *notchController = controller;
-    field->textField->bind(link, QStringLiteral("url"), packageManager,
-                           notchController ? std::function<void()>([notchController] {
-                               UndoStep::mark(*notchController, QStringLiteral("Change Link"));
-                           })
-                                           : std::function<void()>(),
-                           false);
+    // Each write of the address is an undo step of its own.
+    if (EditorController *stepController = controller)
+        field->textField->runEdit = [stepController](const QString &, const std::function<void()> &change) {
+            UndoStep::run(*stepController, QStringLiteral("Change Link"), change);
+        };
+    field->textField->bind(link, QStringLiteral("url"), packageManager, {}, false);
     field->action = [link] { deletePropsRowObject(link); };
 }
 

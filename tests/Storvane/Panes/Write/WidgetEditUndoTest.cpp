@@ -11,6 +11,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "EditorView/RulerView.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Binding/BoundTextView.h"
@@ -33,6 +34,8 @@
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 #include "Panes/Organize/OrganizePages.h"
 #include "Panes/Organize/OrganizerViewController.h"
+#include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
 
 #include "Model/ArcBeat.h"
 #include "Model/Card.h"
@@ -488,6 +491,115 @@ private Q_SLOTS:
         QCOMPARE(editState(world, made, edit), edited);
         undo(world);
         QCOMPARE(editState(world, made, edit), typed);
+    }
+
+    void anOrganizeFieldsEditIsNamedAfterTheField_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("step");
+        const QString characters = OrganizePages::characters();
+        const QString props = OrganizePages::props();
+        QTest::newRow("character name") << characters << u"name"_s << u"Undo Change Name"_s;
+        QTest::newRow("character actor") << characters << u"actor"_s << u"Undo Change Actor"_s;
+        QTest::newRow("character details") << characters << u"details"_s << u"Undo Change Details"_s;
+        QTest::newRow("prop name") << props << u"name"_s << u"Undo Change Name"_s;
+        QTest::newRow("prop details") << props << u"details"_s << u"Undo Change Details"_s;
+    }
+
+    // A field of an Organize page writes as an undo step of its own when its editing ends, named after
+    // the field as the inspector's fields are; Undo gives the old value back.
+    void anOrganizeFieldsEditIsNamedAfterTheField()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, step);
+        WriteWorld world;
+        ListViewBase *list = organizePageList(world, page);
+        QVERIFY(list);
+        list->createButton->mainAction();
+        world.settle();
+        BoundTextField *edited = nullptr;
+        if (auto *characters = shownWidget<OrganizeCharactersViewController>(world))
+            edited = field == u"name"_s ? characters->name
+                : field == u"actor"_s   ? characters->actor
+                                        : characters->descriptionField;
+        else if (auto *props = shownWidget<OrganizePropsViewController>(world))
+            edited = field == u"name"_s ? props->name : props->details;
+        QVERIFY(edited && edited->isVisible());
+        const QString before = edited->stringValue();
+
+        edited->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edited, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edited, u"HARBOUR"_s);
+        list->setFocus(Qt::OtherFocusReason); // leaving the field ends its editing
+        world.settle();
+        QCOMPARE(edited->stringValue(), u"HARBOUR"_s);
+
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QVERIFY(world.window->validateMenuItem(MenuItemId::undo));
+        QCOMPARE(world.window->menuAction(MenuItemId::undo).text().remove(u'&'), step);
+        undo(world);
+        QCOMPARE(edited->stringValue(), before);
+        redo(world);
+        QCOMPARE(edited->stringValue(), u"HARBOUR"_s);
+    }
+
+    // A field of the inspector whose editing a click on the page ends: the click writes the field's value
+    // as a step of its own, named after the field, and is no step itself. The Edit menu is read as the
+    // writer sees it, with the page focused.
+    void aFieldEditEndedByAClickOnThePageIsOneNamedStep()
+    {
+        WriteWorld world;
+        Scenery made;
+        made.scene = world.controller->allScenes().at(0);
+        showProps(world, made);
+        BaseItem &paragraph = paragraphIn(*made.scene);
+        world.controller->select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&world.editor(), u"Slowly "_s);
+        world.settle();
+        const QString typed = textOf(paragraph);
+
+        BoundTextField &field = *shown<WritePropsViewController>(world)->propsName();
+        field.setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QVERIFY(field.hasFocus());
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, u"urn"_s);
+        world.settle();
+        QCOMPARE(made.props->name(), u"Vase"_s);
+
+        const std::optional<PageRect> caret = world.controller->caretRect();
+        QVERIFY(caret && caret->page);
+        PageView *page = world.editor().viewFor(*caret->page);
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, {},
+                          (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+        world.settle();
+        QVERIFY(!field.hasFocus());
+        QCOMPARE(made.props->name(), u"URN"_s);
+
+        const auto undoItem = [&world] {
+            return world.window->validateMenuItem(MenuItemId::undo)
+                       ? world.window->menuAction(MenuItemId::undo).text().remove(u'&')
+                       : QString();
+        };
+        QCOMPARE(undoItem(), u"Undo Change Name"_s);
+        undo(world);
+        QCOMPARE(made.props->name(), u"Vase"_s);
+        QCOMPARE(textOf(paragraph), typed);
+        QCOMPARE(undoItem(), u"Undo Typing"_s);
+        redo(world);
+        QCOMPARE(made.props->name(), u"URN"_s);
+        QCOMPARE(undoItem(), u"Undo Change Name"_s);
+        undo(world);
+        undo(world);
+        QVERIFY(!textOf(paragraph).startsWith(u"Slowly "_s));
     }
 
     // A sheet that opens applies what it shows; with nothing changed that is no edit and no undo step.

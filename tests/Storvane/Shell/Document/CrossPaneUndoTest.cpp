@@ -1,13 +1,15 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
-// Return in Write; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// Return in Write, caret moves by click and arrow keys, and fields of its inspector typed into and left
+// by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
 // and Redo the document after it; at the end Undo to the start gives the document the window opened
-// with and Redo to the end the last one. Each seed is reported before it runs, so a failure names the
-// seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
+// with and Redo to the end the last one. Each seed is a data row ("seed 8"), so a failure names the seed
+// that reproduces it and the row runs alone; STORVANE_TEST_LOOPS sets how many seeds run.
 #include "../../Panes/Write/WriterMenusTestSupport.h"
 #include "../../Panes/Write/WriterTestSupport.h"
+#include "../../Panes/Write/Inspector/PlanningPaneTestSupport.h"
 
 #include "support/LoopCount.h"
 #include "support/ObjectSnapshot.h"
@@ -19,9 +21,11 @@
 #include "Components/Sociogram/Split/SociogramSplitViewController.h"
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "EditorView/Popups/InsertorView.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/BoundTextView.h"
 #include "Kit/Lists/ListViewBase.h"
 #include "Kit/Window/SVWindow.h"
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
@@ -31,13 +35,18 @@
 #include "Panes/Organize/OrganizePages.h"
 #include "Panes/Organize/OrganizerViewController.h"
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
+#include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
 #include "Shell/Document/Document.h"
 
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
+#include "Model/Charakter.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/IdeaCollection.h"
+#include "Model/Props.h"
+#include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Sociogram.h"
 #include "Model/Text.h"
@@ -65,6 +74,8 @@ namespace {
 enum class PaneAction {
     type,
     enter,
+    moveCaret,
+    inspectorField,
     newCharacter,
     renameCharacter,
     deleteCharacter,
@@ -93,7 +104,7 @@ constexpr int actionCount = int(PaneAction::switchPane) + 1;
 QString nameOf(PaneAction action)
 {
     static const QStringList names{
-        u"type"_s,       u"enter"_s,         u"new character"_s, u"rename character"_s, u"delete character"_s,
+        u"type"_s,       u"enter"_s,         u"move caret"_s,     u"inspector field"_s, u"new character"_s, u"rename character"_s, u"delete character"_s,
         u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
         u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
@@ -155,6 +166,34 @@ QString differenceOf(const QString &expected, const QString &actual)
     return out.mid(0, 8).join(u'\n');
 }
 
+// The visible list of the shown Organize page that can make and delete elements.
+ListViewBase *shownPageList(QWidget &window)
+{
+    for (QWidget *each : window.findChildren<QWidget *>()) {
+        auto *list = dynamic_cast<ListViewBase *>(each);
+        if (list && list->isVisible() && list->createButton && list->destroyButton)
+            return list;
+    }
+    return nullptr;
+}
+
+// No widget of the window holds the focus, nor is remembered as the one to get it back: the Edit menu's
+// Undo and Redo are then the document's own, not a text field's or a page's.
+void unfocus(SVWindow &window)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (QWidget *remembered = window.focusWidget())
+        remembered->clearFocus();
+}
+
+// The Edit menu's Undo or Redo item as the writer reads it, with no widget focused (the document's own).
+QString menuText(SVWindow &window, MenuItemId item)
+{
+    unfocus(window);
+    return window.validateMenuItem(item) ? window.menuAction(item).text().remove(u'&') : QString();
+}
+
 class CrossPaneUser
 {
 public:
@@ -181,7 +220,10 @@ public:
         switch (action) {
         case PaneAction::type:
         case PaneAction::enter:
+        case PaneAction::moveCaret:
             return write(action);
+        case PaneAction::inspectorField:
+            return inspectorField();
         case PaneAction::newCharacter:
         case PaneAction::renameCharacter:
         case PaneAction::deleteCharacter:
@@ -264,6 +306,17 @@ private:
         QApplication::processEvents();
         if (action == PaneAction::type) {
             QTest::keyClicks(&editor, crossPaneWords.at(number(0, crossPaneWords.size() - 1)) + u' ');
+        } else if (action == PaneAction::moveCaret) {
+            // No edit: a click on the page at the caret or a few arrow keys within the paragraph. It
+            // begins no step the Edit menu would name, and leaves no step that an Undo would find empty.
+            const std::optional<PageRect> caret = m_world.controller->caretRect();
+            PageView *page = caret && caret->page ? editor.viewFor(*caret->page) : nullptr;
+            if (page && number(0, 1) == 0) {
+                QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * editor.zoomFactor()).toPoint());
+            } else {
+                for (int press = number(1, 3); press > 0; --press)
+                    QTest::keyClick(&editor, Qt::Key_Left);
+            }
         } else {
             QTest::keyClick(&editor, Qt::Key_Return);
             m_world.settle();
@@ -273,6 +326,61 @@ private:
                     QTest::keyClick(insertor, number(0, 1) == 0 ? Qt::Key_Escape : Qt::Key_Return);
         }
         m_world.settle();
+        answerAlerts();
+        return true;
+    }
+
+    // A notice the action raised (typing in a locked revision says it is locked) is a sheet over the
+    // window: the writer answers it before doing anything else, so that no later action confirms it.
+    void answerAlerts()
+    {
+        for (QMessageBox *box : shownAlerts(*m_world.window))
+            QTest::keyClick(box, Qt::Key_Return);
+        m_world.settle();
+    }
+
+    // A field of the Write inspector (a prop's name, a character's description) typed into, its editing
+    // ended by a click on the page at the caret, as a writer goes back to the script.
+    bool inspectorField()
+    {
+        m_world.show(0);
+        if (m_onlyGoing) {
+            placeCaret();
+            return true;
+        }
+        using namespace InspectorTestSupport;
+        Revision &revision = m_world.controller->revision();
+        const std::vector<Props *> props = Props::find(revision);
+        const std::vector<Charakter *> characters = Charakter::find(&revision);
+        const bool onProps = !props.empty() && (characters.empty() || number(0, 1) == 0);
+        ManagedObject *element = onProps ? static_cast<ManagedObject *>(pick(props)) : pick(characters);
+        if (!element)
+            return false;
+        selectionOf(m_world).select(SelectionObjectsCategory::select,
+                                    onProps ? SelectionObjectsKind::props : SelectionObjectsKind::character,
+                                    SelectedObject(element), true);
+        m_world.settle();
+        selectTab(m_world, -1);
+        selectTab(m_world, onProps ? PlanningPaneTestSupport::propsTab : PlanningPaneTestSupport::charactersTab);
+        QWidget *field = nullptr;
+        if (auto *pane = shown<WritePropsViewController>(m_world); pane && onProps)
+            field = pane->propsName();
+        else if (auto *characterPane = shown<WriteCharaktersPaneController>(m_world); characterPane && !onProps)
+            field = characterPane->characterDescription();
+        if (!field || !field->isVisible() || !field->isEnabled())
+            return false;
+        const std::optional<PageRect> caret = m_world.controller->caretRect();
+        PageView *page = caret && caret->page ? m_world.editor().viewFor(*caret->page) : nullptr;
+        if (!page)
+            return false;
+        m_world.window->activateWindow();
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, crossPaneWords.at(number(0, crossPaneWords.size() - 1)));
+        QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * m_world.editor().zoomFactor()).toPoint());
+        m_world.settle();
+        answerAlerts();
         return true;
     }
 
@@ -286,16 +394,7 @@ private:
         return organizer;
     }
 
-    // The visible list of the shown page that can make and delete elements.
-    ListViewBase *pageList() const
-    {
-        for (QWidget *each : m_world.window->findChildren<QWidget *>()) {
-            auto *list = dynamic_cast<ListViewBase *>(each);
-            if (list && list->isVisible() && list->createButton && list->destroyButton)
-                return list;
-        }
-        return nullptr;
-    }
+    ListViewBase *pageList() const { return shownPageList(*m_world.window); }
 
     bool makeOrDelete(bool make)
     {
@@ -423,6 +522,7 @@ private:
                 return false;
         }
         m_world.settle();
+        answerAlerts();
         return true;
     }
 
@@ -523,113 +623,193 @@ class CrossPaneUndoTest : public QObject
 private Q_SLOTS:
     void cleanup() { UserDefaults::standard().remove(Alerts::suppressionKey(45)); }
 
+    // A new revision confirmed in Write, then a new prop in Organize: two actions, two steps, each named
+    // for what it takes back, in the order they were made.
+    void aNewRevisionThenANewPropAreTwoNamedSteps()
+    {
+        WriteWorld::Options options;
+        options.pages = 2;
+        options.windowSize = QSize(1280, 860);
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->objectContext();
+        world.show(0);
+        // The headings' locations exist before, as in a document written so far.
+        world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::intExt)
+                world.controller->updateLocations(&item, [] {});
+        });
+        world.settle();
+        const QString start = documentOf(context);
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuNewRevision));
+        world.settle();
+        QVERIFY(WriterMenus::answer(*world.window, loc(LocalizedString::WRITE_ALERT_NEW_REVISION)));
+        world.settle();
+        const QString withRevision = documentOf(context);
+        QVERIFY(withRevision != start);
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Revision"_s);
+
+        world.show(1);
+        auto *organizer = world.window->findChild<OrganizerViewController *>();
+        QVERIFY(organizer);
+        organizer->setViewController(OrganizePages::props());
+        world.settle();
+        ListViewBase *list = shownPageList(*world.window);
+        QVERIFY(list);
+        list->createButton->mainAction();
+        world.settle();
+        const QString withProp = documentOf(context);
+        QVERIFY(withProp != withRevision);
+
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Prop"_s);
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QVERIFY2(documentOf(context) == withRevision, qPrintable(differenceOf(withRevision, documentOf(context))));
+        QCOMPARE(menuText(*world.window, MenuItemId::undo), u"Undo New Revision"_s);
+        QCOMPARE(menuText(*world.window, MenuItemId::redo), u"Redo New Prop"_s);
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QVERIFY2(documentOf(context) == start, qPrintable(differenceOf(start, documentOf(context))));
+        QCOMPARE(menuText(*world.window, MenuItemId::redo), u"Redo New Revision"_s);
+        for (int redo = 0; redo < 2; ++redo) {
+            QVERIFY(!menuText(*world.window, MenuItemId::redo).isEmpty());
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+        }
+        QVERIFY2(documentOf(context) == withProp, qPrintable(differenceOf(withProp, documentOf(context))));
+    }
+
+    void everyActionOfEveryPaneIsOneUndoStep_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= unsigned(seedCount()); ++seed)
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+    }
+
+    // Each seed is a row of its own: a long run is timed seed by seed, and a failure names its seed.
     void everyActionOfEveryPaneIsOneUndoStep()
     {
-        const int seeds = loopCount(6, 2);
+        QFETCH(unsigned, seed);
+        const int seeds = seedCount();
         const int steps = 60;
-        int actions = 0;
-        // How often each kind of action was checked, for the run's report.
-        QMap<QString, int> checked;
-        for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
-            qInfo("seed %u of %d, %d steps", seed, seeds, steps);
-            WriteWorld::Options options;
-            options.pages = 2;
-            options.windowSize = QSize(1280, 860);
-            WriteWorld world(options);
-            ObjectContext &context = *world.controller->objectContext();
-            const QString start = documentOf(context, Layout::leftOut);
-            CrossPaneUser user(world, seed);
-            QStringList log;
-            // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
-            // back the document before the typing, or before the run it joined.
-            std::optional<QString> beforeRun;
-            for (int step = 0; step < steps; ++step) {
-                const PaneAction action = user.pickAction();
-                // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
-                user.goTo(action);
-                const QString before = documentOf(context);
-                const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
-                const QString undoBefore = world.window->menuAction(MenuItemId::undo).text();
-                if (!user.run(action)) {
-                    QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
-                    continue;
-                }
-                log << nameOf(action);
-                const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
-                // A pane switch is no edit: what a page writes by itself as it goes (a sociogram pins its
-                // nodes) belongs to the layout and forms no step, nor joins one.
-                if (action == PaneAction::switchPane)
-                    QVERIFY2(documentOf(context, Layout::leftOut) == beforeWithoutLayout,
-                             qPrintable(where + u": a pane switch changed the document\n"_s
-                                        + differenceOf(beforeWithoutLayout, documentOf(context, Layout::leftOut))));
-                const QString after = documentOf(context);
-                // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
-                // the writer's that grew.
-                if (action == PaneAction::switchPane || after == before) {
-                    QVERIFY2(world.window->menuAction(MenuItemId::undo).text() == undoBefore,
-                             qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
-                                        + world.window->menuAction(MenuItemId::undo).text() + u"\""_s));
-                    continue;
-                }
-                // Only another change ends a run of typing.
-                const bool typed = action == PaneAction::type && after != before;
-                const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
-                if (!typed && after != before)
-                    beforeRun.reset();
-                else if (typed && !beforeRun)
-                    beforeRun = before;
-                ++actions;
-                ++checked[nameOf(action)];
-                // A text field that kept the focus would take the Undo for its own text.
-                if (QWidget *focused = QApplication::focusWidget())
-                    focused->clearFocus();
-                QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
-                const QString undoName = world.window->menuAction(MenuItemId::undo).text().remove(u'&');
-                // The Edit menu names the action it takes back.
-                QVERIFY2(undoName.startsWith(u"Undo "_s) && undoName != u"Undo Change"_s,
-                         qPrintable(where + u": the Undo item is \""_s + undoName + u"\""_s));
-                world.window->menuAction(MenuItemId::undo).trigger();
-                world.settle();
-                const QString undone = documentOf(context);
-                QVERIFY2(undone == before || (runStart && undone == *runStart),
-                         qPrintable(where + u": one Undo (\""_s + undoName
-                                    + u"\") does not give back the document before the action\n"_s
-                                    + differenceOf(before, undone)));
-                if (typed)
-                    beforeRun = undone == before ? std::optional<QString>(before) : runStart;
-                QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
-                world.window->menuAction(MenuItemId::redo).trigger();
-                world.settle();
-                const QString redone = documentOf(context);
-                QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
-                                                             u"action\n"_s + differenceOf(after, redone)));
+        qInfo("seed %u of %d, %d steps", seed, seeds, steps);
+        WriteWorld::Options options;
+        options.pages = 2;
+        options.windowSize = QSize(1280, 860);
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->objectContext();
+        const QString start = documentOf(context, Layout::leftOut);
+        CrossPaneUser user(world, seed);
+        QStringList log;
+        // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
+        // back the document before the typing, or before the run it joined.
+        std::optional<QString> beforeRun;
+        for (int step = 0; step < steps; ++step) {
+            const PaneAction action = user.pickAction();
+            // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
+            user.goTo(action);
+            const QString before = documentOf(context);
+            const QString beforeWithoutLayout = documentOf(context, Layout::leftOut);
+            // Read as the writer reads it: the item is named when the menu is validated.
+            const QString undoBefore = menuText(*world.window, MenuItemId::undo);
+            if (!user.run(action)) {
+                QVERIFY2(documentOf(context) == before, "an action that was not made changed the document");
+                continue;
             }
-            const QString end = documentOf(context, Layout::leftOut);
-            QVERIFY2(end != start, "the actions changed the document");
-
-            int undos = 0;
-            while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
-                world.window->menuAction(MenuItemId::undo).trigger();
-                world.settle();
-                ++undos;
+            log << nameOf(action);
+            const QString where = u"seed %1, after %2"_s.arg(seed).arg(log.join(u", "_s));
+            // A pane switch is no edit: what a page writes by itself as it goes (a sociogram pins its
+            // nodes) belongs to the layout and forms no step, nor joins one.
+            if (action == PaneAction::switchPane)
+                QVERIFY2(documentOf(context, Layout::leftOut) == beforeWithoutLayout,
+                         qPrintable(where + u": a pane switch changed the document\n"_s
+                                    + differenceOf(beforeWithoutLayout, documentOf(context, Layout::leftOut))));
+            const QString after = documentOf(context);
+            // What changed nothing of the writer's leaves the undo as it was: no new step, no step of
+            // the writer's that grew.
+            if (action == PaneAction::switchPane || after == before) {
+                const QString undoAfter = menuText(*world.window, MenuItemId::undo);
+                QVERIFY2(undoAfter == undoBefore,
+                         qPrintable(where + u": an action that changed nothing of the writer's made the undo \""_s
+                                    + undoAfter + u"\" (it was \""_s + undoBefore + u"\")"_s));
+                continue;
             }
-            QVERIFY2(documentOf(context, Layout::leftOut) == start,
-                     qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
-                                + differenceOf(start, documentOf(context, Layout::leftOut))));
-            for (int redos = 0; world.window->validateMenuItem(MenuItemId::redo) && redos < undos; ++redos) {
-                world.window->menuAction(MenuItemId::redo).trigger();
-                world.settle();
-            }
-            QVERIFY2(documentOf(context, Layout::leftOut) == end,
-                     qPrintable(u"seed %1: redo to the end\n"_s.arg(seed)
-                                + differenceOf(end, documentOf(context, Layout::leftOut))));
+            // Only another change ends a run of typing.
+            const bool typed = action == PaneAction::type && after != before;
+            const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
+            if (!typed && after != before)
+                beforeRun.reset();
+            else if (typed && !beforeRun)
+                beforeRun = before;
+            ++m_actions;
+            ++m_checked[nameOf(action)];
+            // A text field that kept the focus would take the Undo for its own text.
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+            QVERIFY2(world.window->validateMenuItem(MenuItemId::undo), qPrintable(where + u": nothing to undo"_s));
+            const QString undoName = world.window->menuAction(MenuItemId::undo).text().remove(u'&');
+            // The Edit menu names the action it takes back.
+            QVERIFY2(undoName.startsWith(u"Undo "_s) && undoName != u"Undo Change"_s,
+                     qPrintable(where + u": the Undo item is \""_s + undoName + u"\""_s));
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+            const QString undone = documentOf(context);
+            QVERIFY2(undone == before || (runStart && undone == *runStart),
+                     qPrintable(where + u": one Undo (\""_s + undoName
+                                + u"\") does not give back the document before the action\n"_s
+                                + differenceOf(before, undone)));
+            if (typed)
+                beforeRun = undone == before ? std::optional<QString>(before) : runStart;
+            QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+            const QString redone = documentOf(context);
+            QVERIFY2(redone == after, qPrintable(where + u": Redo does not give back the document after the "
+                                                         u"action\n"_s + differenceOf(after, redone)));
         }
-        qInfo("%d seeds, %d actions that changed the document, each undone and redone", seeds, actions);
+        const QString end = documentOf(context, Layout::leftOut);
+        QVERIFY2(end != start, "the actions changed the document");
+
+        int undos = 0;
+        while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+            ++undos;
+        }
+        QVERIFY2(documentOf(context, Layout::leftOut) == start,
+                 qPrintable(u"seed %1: undo to the start\n"_s.arg(seed)
+                            + differenceOf(start, documentOf(context, Layout::leftOut))));
+        // The page of a locked revision refuses Redo (its controller is not editable); the edits made
+        // while it was shown (a prop deleted in Organize) are redone from outside the page, as the
+        // checks of each step undo and redo with no widget focused.
+        for (int redos = 0; redos < undos; ++redos) {
+            unfocus(*world.window);
+            if (!world.window->validateMenuItem(MenuItemId::redo))
+                break;
+            world.window->menuAction(MenuItemId::redo).trigger();
+            world.settle();
+        }
+        QVERIFY2(documentOf(context, Layout::leftOut) == end,
+                 qPrintable(u"seed %1: redo to the end\n"_s.arg(seed)
+                            + differenceOf(end, documentOf(context, Layout::leftOut))));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_checked.isEmpty())
+            return;
+        qInfo("%d seeds, %d actions that changed the document, each undone and redone", seedCount(), m_actions);
         QStringList kinds;
-        for (auto it = checked.cbegin(); it != checked.cend(); ++it)
+        for (auto it = m_checked.cbegin(); it != m_checked.cend(); ++it)
             kinds << u"%1 %2"_s.arg(it.key()).arg(it.value());
         qInfo("%s", qPrintable(kinds.join(u", "_s)));
     }
+
+private:
+    static int seedCount() { return loopCount(6, 2); }
+
+    int m_actions = 0;
+    // How often each kind of action was checked, for the run's report.
+    QMap<QString, int> m_checked;
 };
 
 STORVANE_QTEST(CrossPaneUndoTest)
