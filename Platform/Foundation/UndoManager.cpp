@@ -147,6 +147,12 @@ void UndoManager::endUndoGrouping()
     d->trim(stack);
 }
 
+void UndoManager::closeAutomaticGroup()
+{
+    if (d->automaticGroupOpen && d->openGroups.size() == 1)
+        endUndoGrouping();
+}
+
 int UndoManager::groupingLevel() const
 {
     return int(d->openGroups.size());

@@ -28,6 +28,9 @@ public:
     virtual void beginUndoGrouping();
     virtual void endUndoGrouping();
     int groupingLevel() const;
+    // Closes the group that a registration opened by itself in this pass of the event loop, when it is
+    // the only group open, so that what is registered next in the same pass is a group of its own.
+    void closeAutomaticGroup();
     bool groupsByEvent() const;
     void setGroupsByEvent(bool on);
 

@@ -207,6 +207,17 @@ void ChunkUndoManager::addNotch(NotchKind kind, const QString &name)
 
 void ChunkUndoManager::beginAction(const QString &name)
 {
+    // The pending edit's own write begins an action too: it must not ask again.
+    if (m_actionDepth == 0 && !m_doingUndo && !m_doingRedo && m_pendingEditWriter && !m_writingPendingEdit) {
+        const quint64 before = changeCount();
+        m_writingPendingEdit = true;
+        m_pendingEditWriter();
+        m_writingPendingEdit = false;
+        // Undo takes back whole groups of the undo manager, and one pass of the event loop is one group:
+        // the edit's group closes here, or the action's changes would join it.
+        if (changeCount() != before)
+            undoManager().closeAutomaticGroup();
+    }
     if (m_actionDepth++ == 0 && !m_doingUndo && !m_doingRedo) {
         registerNotch(name.isEmpty() ? nameOfKind(NotchKind::structural) : name);
         m_lastKind = NotchKind::structural;

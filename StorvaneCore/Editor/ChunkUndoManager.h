@@ -118,9 +118,14 @@ public:
     // chunk of its own named `name`, whatever notches the code inside announces; the next edit of any
     // kind begins a new chunk. Actions nest; only the outermost one counts. While an Undo or Redo
     // runs, no chunk is begun.
+    // Before an outermost action begins, the pending-edit writer runs: what a control holds but has not
+    // written yet is written first, as a step of its own, never as part of the action.
     void beginAction(const QString &name);
     void endAction();
     bool inAction() const { return m_actionDepth > 0; }
+    // Writes an edit the writer typed into a control that still has the keyboard (a form's field writes
+    // when it is left). The window that shows the document sets it; none: nothing is ever pending.
+    void setPendingEditWriter(std::function<void()> writer) { m_pendingEditWriter = std::move(writer); }
     // The names of the chunks the next Undo and Redo take back; empty when the chunk has none (the
     // typing at the very start of a document) or there is nothing to undo or redo. A chunk that changed
     // nothing (a click in the page after an action begins one that no edit followed) is taken back
@@ -227,6 +232,8 @@ private:
     bool m_undoNotch = false;
     NotchKind m_lastKind = NotchKind::start;
     int m_actionDepth = 0;
+    std::function<void()> m_pendingEditWriter;
+    bool m_writingPendingEdit = false;
     // The chunks on the undo and the redo stack, newest last.
     std::vector<Chunk> m_undoChunks;
     std::vector<Chunk> m_redoChunks;

@@ -112,6 +112,32 @@ TEST(UndoManager, OneAutomaticGroupPerPassOfTheEventLoop)
     EXPECT_EQ(a.value, 0);
 }
 
+TEST(UndoManager, AnAutomaticGroupClosedEarlyLeavesTheRestOfThePassAGroupOfItsOwn)
+{
+    MainQueueTestDriver driver;
+    UndoManager undo;
+    Register a{undo};
+    a.set(1);
+    undo.closeAutomaticGroup();
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    a.set(2);
+    a.set(3);
+    driver.runPending(); // both scheduled closes run; the second finds its group, the first nothing
+    EXPECT_EQ(undo.groupingLevel(), 0);
+
+    undo.undo();
+    EXPECT_EQ(a.value, 1);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+
+    // An explicit group is the caller's: it stays open.
+    undo.beginUndoGrouping();
+    a.set(4);
+    undo.closeAutomaticGroup();
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    undo.endUndoGrouping();
+}
+
 TEST(UndoManager, UndoClosesTheOpenAutomaticGroupFirst)
 {
     MainQueueTestDriver driver;

@@ -7,6 +7,7 @@
 #include "Services/Log.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QtGlobal>
 
 namespace {
@@ -106,6 +107,7 @@ void Bindable::write(const QVariant &value)
     if (!canWrite())
         return;
     const auto change = [&] { object->setValue(value, m_row->key); };
+    const QScopedValueRollback<bool> writing(m_writingEdit, true);
     if (runEdit)
         runEdit(changeActionName(m_row->key), change);
     else

@@ -65,6 +65,9 @@ public:
     virtual void update();
     virtual void objectStateToControl() = 0;
     virtual void controlToObjectState() = 0;
+    // While the control writes its edit (the write's undo step is beginning), asking it to write its
+    // pending edit would write the same edit again, inside its own step.
+    bool writingEdit() const { return m_writingEdit; }
 
 protected:
     // Starts the observation of the row of (object, key); false when the table has no such row.
@@ -79,6 +82,8 @@ protected:
     bool canWrite() const;
     // Writes by key; only when canWrite().
     void write(const QVariant &value);
+
+    bool m_writingEdit = false;
 
 private:
     const BindingTableRow *m_row = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -97,6 +98,7 @@ void BoundTextField::controlToObjectState()
         return;
     const QString text = stringValue();
     if (!saveAction.empty()) {
+        const QScopedValueRollback<bool> writing(m_writingEdit, true);
         saveAction.front()(text);
         return;
     }

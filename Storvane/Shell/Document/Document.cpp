@@ -1,6 +1,7 @@
 #include "Shell/Document/Document.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Kit/Binding/Bindable.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Shell/Document/DocumentPortrait.h"
 #include "Shell/Document/DocumentWindow.h"
@@ -190,6 +191,13 @@ Document::Document(std::unique_ptr<DocumentSession> session, EditCounter *counte
     // The edited state follows the undo groups and the save entry point; the context's own save (also
     // the one a duplicate makes of the working store) changes nothing here.
     m_session->setSaveAction({});
+    // A field that still has the keyboard writes its edit before a button's or menu's action begins
+    // (the button takes no focus), so that the edit is an Undo of its own and not part of the action.
+    dynamic_cast<ChunkUndoManager &>(m_session->chunkUndoManager()).setPendingEditWriter([] {
+        auto *field = dynamic_cast<Bindable *>(QApplication::focusWidget());
+        if (field && !field->writingEdit())
+            field->controlToObjectState();
+    });
     packageManager().setIsExample(m_isExample);
     if (origin.edited)
         m_changeCount = 1;

@@ -546,6 +546,50 @@ private Q_SLOTS:
         QCOMPARE(edited->stringValue(), u"HARBOUR"_s);
     }
 
+    // A button takes no focus: a field still being edited when the button's action begins writes its edit
+    // first, as a step of its own. One Undo takes back the action (the new character), the next the edit.
+    void aFieldStillEditedWhenAButtonActsIsAStepOfItsOwn()
+    {
+        WriteWorld world;
+        ListViewBase *list = organizePageList(world, OrganizePages::characters());
+        QVERIFY(list);
+        list->createButton->mainAction();
+        world.settle();
+        auto *characters = shownWidget<OrganizeCharactersViewController>(world);
+        QVERIFY(characters);
+        Charakter *first = characters->charakter();
+        QVERIFY(first);
+        const std::size_t cast = Charakter::find(&world.controller->revision()).size();
+
+        characters->actor->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QVERIFY(characters->actor->hasFocus());
+        QTest::keyClick(characters->actor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(characters->actor, u"Jane Doe"_s);
+        list->createButton->mainAction();
+        world.settle();
+        QCOMPARE(first->actor(), u"Jane Doe"_s);
+        QCOMPARE(Charakter::find(&world.controller->revision()).size(), cast + 1);
+
+        const auto undoItem = [&world] {
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+            world.window->validateMenuItem(MenuItemId::undo);
+            return world.window->menuAction(MenuItemId::undo).text().remove(u'&');
+        };
+        QCOMPARE(undoItem(), u"Undo New Character"_s);
+        undo(world);
+        QCOMPARE(Charakter::find(&world.controller->revision()).size(), cast);
+        QCOMPARE(first->actor(), u"Jane Doe"_s);
+        QCOMPARE(undoItem(), u"Undo Change Actor"_s);
+        undo(world);
+        QCOMPARE(first->actor(), QString());
+        redo(world);
+        redo(world);
+        QCOMPARE(first->actor(), u"Jane Doe"_s);
+        QCOMPARE(Charakter::find(&world.controller->revision()).size(), cast + 1);
+    }
+
     // A field of the inspector whose editing a click on the page ends: the click writes the field's value
     // as a step of its own, named after the field, and is no step itself. The Edit menu is read as the
     // writer sees it, with the page focused.
