@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QProgressBar;
 class QProgressDialog;
 
 // The progress of an import that runs on the main thread. Nothing shows for the first half second, so
@@ -51,6 +52,7 @@ private:
     QString m_label;
     qint64 m_startedMs = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
+    QProgressBar *m_bar = nullptr; // the dialog's
     bool m_cancelled = false;
     double m_stageFrom = 0;
     double m_stageTo = 1;
