@@ -122,6 +122,7 @@ void BM_ImportOfALargeFountainScriptToItsPaintedWindow(benchmark::State &state)
     Document::setEnvironment(environment);
 
     double peakGain = 0;
+    double importPeakGain = 0; // before the window
     for (auto _ : state) {
         state.PauseTiming();
         const double residentBefore = residentMegabytes();
@@ -139,6 +140,9 @@ void BM_ImportOfALargeFountainScriptToItsPaintedWindow(benchmark::State &state)
             break;
         }
         Document &document = *made.value();
+        state.PauseTiming();
+        importPeakGain = std::max(importPeakGain, peakResidentMegabytes() - residentBefore);
+        state.ResumeTiming();
         document.showWindow();
         progress.reset();
         SVWindow *window = document.mainWindow();
@@ -166,6 +170,7 @@ void BM_ImportOfALargeFountainScriptToItsPaintedWindow(benchmark::State &state)
     Document::setEnvironment({});
     PackageEnvironment::setCurrent({});
     state.counters["peak_gain_mb"] = peakGain;
+    state.counters["import_peak_gain_mb"] = importPeakGain;
     state.counters["mb_per_script_mb"] = peakGain / megabytes;
 }
 BENCHMARK(BM_ImportOfALargeFountainScriptToItsPaintedWindow)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
