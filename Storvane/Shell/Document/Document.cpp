@@ -268,8 +268,15 @@ Result<Document *, Failure> Document::makeNew(const NewRequest &request)
     if (request.importUrl) {
         if (request.importProgress)
             request.importProgress->setStage(0, importShareOfProgress);
+        // The progress dialog runs the event loop, and with it the session's first passes, whose undo
+        // reset installs the undo manager again while the tree is built: each of the import's millions of
+        // changes would then be kept for an undo that the window's own reset drops anyway. None is kept.
+        UndoManager &undo = *session->chunkUndoManager().internalUndoManager();
+        undo.disableUndoRegistration();
         const auto imported =
             importScript(*request.importUrl, context, package.metadata()->size(), request.importProgress);
+        undo.enableUndoRegistration();
+        context.setUndoManager(nullptr); // till the window's undo reset, as for a short import
         if (!imported.ok())
             return Failure(imported.error().message()); // the session closes the package
         // Cancelled while the tree was built: the whole new package goes, the working copy with it.

@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -12,7 +13,10 @@ namespace {
 
 // The dialog's steps: fine enough for a bar that moves smoothly.
 constexpr int steps = 1000;
-constexpr qint64 eventsEveryMs = 20;
+// How often the bar moves and the event loop runs: often enough for a bar that moves and a Cancel button
+// that answers at once, seldom enough that an import reporting every paragraph and a layout reporting
+// every page spend their time on their work.
+constexpr qint64 eventsEveryMs = 100;
 
 } // namespace
 
@@ -41,11 +45,13 @@ void ImportProgressDialog::report(double fraction)
         return;
     const double share = m_stageFrom + (m_stageTo - m_stageFrom) * std::clamp(fraction, 0.0, 1.0);
     m_shown = std::max(m_shown, int(std::lround(share * steps)));
-    m_dialog->setValue(m_shown);
-    // A layout reports every page: the event loop runs a few dozen times a second, not thousands.
-    if (m_eventsMs >= 0 && now - m_eventsMs < eventsEveryMs)
+    // The end of a stage always shows; between, the bar moves and the loop runs a few times a second.
+    if (m_eventsMs >= 0 && now - m_eventsMs < eventsEveryMs && fraction < 1)
         return;
     m_eventsMs = now;
+    // The bar itself, not the dialog's setValue: that runs the event loop of its own accord, timers and
+    // all, which must not run while a held stage is laid out.
+    m_bar->setValue(m_shown);
     // The import holds the main thread: the dialog paints and hears its Cancel button only here.
     QCoreApplication::processEvents(m_holdsTimers ? QEventLoop::X11ExcludeTimers : QEventLoop::AllEvents);
 }
@@ -53,6 +59,9 @@ void ImportProgressDialog::report(double fraction)
 void ImportProgressDialog::show()
 {
     m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, steps, m_parent.data());
+    m_bar = new QProgressBar(m_dialog.get());
+    m_bar->setRange(0, steps);
+    m_dialog->setBar(m_bar); // the dialog owns it
     m_dialog->setWindowTitle(QStringLiteral("Import"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
     // Shown now, kept until the import ends: its own timer and its reset at the maximum would hide it.
@@ -62,6 +71,10 @@ void ImportProgressDialog::show()
     QObject::connect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(), [this] {
         m_cancelled = true;
         m_dialog->setLabelText(QStringLiteral("Cancelling…"));
+        // The dialog's own cancel hid it and emptied its bar; it stays, full as it was, while the import
+        // winds down.
+        m_bar->setValue(m_shown);
+        m_dialog->show();
     });
     m_dialog->show();
 }

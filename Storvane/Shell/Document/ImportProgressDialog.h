@@ -8,13 +8,14 @@
 
 #include <memory>
 
+class QProgressBar;
 class QProgressDialog;
 
 // The progress of an import that runs on the main thread. Nothing shows for the first half second, so
 // that a short import does not flash a dialog; from then on an application-modal progress dialog with a
-// Cancel button follows the import, and each report runs the event loop so that the dialog paints and
-// its button can be clicked. Being application-modal, the dialog keeps every other window, with its
-// menus and shortcuts, from starting a second import or closing a document meanwhile.
+// Cancel button follows the import, and the reports, a few times a second, run the event loop so that
+// the dialog paints and its button can be clicked. Being application-modal, the dialog keeps every other
+// window, with its menus and shortcuts, from starting a second import or closing a document meanwhile.
 //
 // Time is the main queue's clock (MainQueue::nowMs), so that tests drive it. Lives on the stack of the
 // import it follows; the dialog goes with it. Main thread only.
@@ -51,6 +52,7 @@ private:
     QString m_label;
     qint64 m_startedMs = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
+    QProgressBar *m_bar = nullptr; // the dialog's
     bool m_cancelled = false;
     double m_stageFrom = 0;
     double m_stageTo = 1;

@@ -593,12 +593,16 @@ void WriteOutlineController::revisionChanged()
     for (BaseItem *item : openItems)
         sharedIds.push_back(item->sharedId());
     tree->buildFromScratch();
-    std::unordered_map<QString, BaseItem *> bySharedId;
-    controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) { bySharedId[item.sharedId()] = &item; });
-    for (std::size_t i = 0; i < openItems.size(); ++i) {
-        const auto found = bySharedId.find(sharedIds[i]);
-        if (found != bySharedId.end())
-            openItems[i] = found->second;
+    // The whole tree is indexed only when rows were open: a first showing opens none, and the index of a
+    // long script's hundreds of thousands of items would be made for nothing.
+    if (!openItems.empty()) {
+        std::unordered_map<QString, BaseItem *> bySharedId;
+        controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) { bySharedId[item.sharedId()] = &item; });
+        for (std::size_t i = 0; i < openItems.size(); ++i) {
+            const auto found = bySharedId.find(sharedIds[i]);
+            if (found != bySharedId.end())
+                openItems[i] = found->second;
+        }
     }
     tree->forceOpenInNextReload = openItems;
     tree->reload = true;

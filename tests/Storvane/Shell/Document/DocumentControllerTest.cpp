@@ -3,6 +3,7 @@
 
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"
+#include "Shell/Document/ImportProgressDialog.h"
 #include "Shell/Document/PreferencesController.h"
 #include "Kit/Window/SVWindow.h"
 #include "Shell/Document/StartWindow.h"
@@ -205,6 +206,36 @@ private:
     void repost() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
 
     int m_cancelAt;
+};
+
+// Runs the main queue's due tasks from posted events, as the application's loop runs them from its timer,
+// for the event loops an import's progress dialog runs while the test driver holds the queue.
+class QueueInTheLoop final : public QObject
+{
+public:
+    explicit QueueInTheLoop(MainQueueTestDriver &queue)
+        : m_queue(queue)
+    {
+        repost();
+    }
+
+    int tasksRun = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (shownProgressDialog())
+            tasksRun += m_queue.runPending();
+        repost();
+        return true;
+    }
+
+private:
+    void repost() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+    MainQueueTestDriver &m_queue;
 };
 
 QStringList workingCopies()
@@ -592,6 +623,35 @@ private Q_SLOTS:
             QVERIFY(document.mainWindow()->isVisible());
             QVERIFY(tree(document).contains(u"ROOM_2999_-_DAY"_s));
         }
+    }
+
+    // The progress dialog runs the event loop, and with it the new session's first passes: the import's
+    // own changes are still no edit to undo, and none is kept for one.
+    void anImportWhoseDialogShowsKeepsNoUndo()
+    {
+        DocumentWorld documents;
+        const QString script = documents.path(u"Long.fountain"_s);
+        writeFile(script, longFountainScript(3000));
+        MainQueue::shared().setClock(std::make_shared<TickingClock>(documents.queue, 100));
+        // The application's main queue runs whenever the event loop does: here from posted events, which
+        // the dialog's loop delivers.
+        std::optional<QueueInTheLoop> queueRuns(std::in_place, documents.queue);
+        ImportProgressDialog progress(nullptr, u"Importing"_s);
+        Document::NewRequest request;
+        request.importUrl = script;
+        request.importProgress = &progress;
+        auto made = Document::makeNew(request);
+        const int tasksRun = queueRuns->tasksRun;
+        queueRuns.reset();
+        MainQueue::shared().setClock(std::make_shared<DriverClock>(documents.queue));
+        QVERIFY2(tasksRun > 0, "the session's first passes ran inside the import");
+        QVERIFY2(made.ok(), made.ok() ? "" : qPrintable(made.error().message()));
+        QVERIFY2(progress.dialog(), "the dialog showed while the script was read and built");
+        QVERIFY2(!DocumentWorld::chunkUndo(*made.value()).canUndo(), "the import's changes were kept for an undo");
+        made.value()->showWindow();
+        documents.settle();
+        QVERIFY(tree(*made.value()).contains(u"ROOM_2999_-_DAY"_s));
+        QVERIFY(!DocumentWorld::chunkUndo(*made.value()).canUndo());
     }
 
     // The new window's editor lays out the whole imported tree by itself: the import's insertions are

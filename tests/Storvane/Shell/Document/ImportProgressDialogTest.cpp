@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class ImportProgressDialogTest : public QObject
 {
@@ -60,6 +61,57 @@ private Q_SLOTS:
         QVERIFY(progress.isCancelled());
         progress.report(0.9);
         QVERIFY2(progress.isCancelled(), "stays cancelled while the import winds down");
+        QVERIFY(progress.dialog()->isVisible());
+    }
+
+    // Reports come with every paragraph and every page: the bar moves, and the event loop runs, a few
+    // times a second; the end of a stage shows at once.
+    void theBarMovesAFewTimesASecondAndAtTheEndOfAStage()
+    {
+        MainQueueTestDriver queue;
+        ImportProgressDialog progress(nullptr, QStringLiteral("Importing"));
+        queue.advance(ImportProgressDialog::showAfterMs);
+        progress.report(0.1);
+        QVERIFY(progress.dialog());
+        QCOMPARE(progress.dialog()->value(), 100);
+        queue.advance(10);
+        progress.report(0.2);
+        QCOMPARE(progress.dialog()->value(), 100);
+        queue.advance(200);
+        progress.report(0.3);
+        QCOMPARE(progress.dialog()->value(), 300);
+        queue.advance(1);
+        progress.setStage(0.3, 0.5);
+        progress.report(1);
+        QCOMPARE(progress.dialog()->value(), 500);
+        queue.advance(1);
+        progress.report(0.5);
+        QVERIFY2(progress.dialog()->value() == 500, "the bar never goes back");
+    }
+
+    // While a held stage runs (the window's first layout), no report runs a timer that is due, though
+    // the bar moves and the Cancel button is heard.
+    void aHeldStageRunsNoTimer()
+    {
+        MainQueueTestDriver queue;
+        ImportProgressDialog progress(nullptr, QStringLiteral("Importing"));
+        queue.advance(ImportProgressDialog::showAfterMs);
+        progress.report(0.1);
+        QVERIFY(progress.dialog());
+        progress.setStage(0.3, 1);
+        progress.holdTimersDuringStage();
+        bool fired = false;
+        QTimer due;
+        due.setSingleShot(true);
+        QObject::connect(&due, &QTimer::timeout, [&fired] { fired = true; });
+        due.start(1);
+        QTest::qSleep(20);
+        for (int step = 1; step <= 5; ++step) {
+            queue.advance(150);
+            progress.report(step / 10.0);
+        }
+        QVERIFY2(!fired, "a timer ran inside the held stage");
+        QCOMPARE(progress.dialog()->value(), 650);
         QVERIFY(progress.dialog()->isVisible());
     }
 };
