@@ -133,13 +133,20 @@ BENCHMARK(redrawCaretLine)->Unit(benchmark::kMicrosecond);
 
 // The PDF of a generated screenplay, in memory; the argument is its length in pages. The memory is
 // reserved beforehand: a QBuffer that grows by each write copies its whole content every time, which
-// a file does not.
-static void pdfOfScreenplay(benchmark::State &state)
+// a file does not. With `firstWrite`, no text was drawn before each writing (nothing shown, nothing
+// printed); else the writings after the first find the texts that the one before laid out, as a
+// document written again or printed after it was shown does.
+static void writePdfOfScreenplay(benchmark::State &state, bool firstWrite)
 {
     LaidOutScript script(int(state.range(0)));
     const std::vector<Page *> pages = script.chain();
     qint64 bytes = 0;
     for (auto _ : state) {
+        if (firstWrite) {
+            state.PauseTiming();
+            script.renderer.frameCache().clear();
+            state.ResumeTiming();
+        }
         QByteArray data;
         data.reserve(qsizetype(pages.size()) * 16 * 1024);
         QBuffer buffer(&data);
@@ -152,5 +159,18 @@ static void pdfOfScreenplay(benchmark::State &state)
     state.counters["pages"] = double(pages.size());
     state.counters["MB"] = double(bytes) / (1024 * 1024);
     state.counters["peakMB"] = double(peakMegabytes());
+    state.counters["keptFrames"] = double(script.renderer.frameCache().frameCount());
+    state.counters["keptUnits"] = double(script.renderer.frameCache().units());
+}
+
+static void pdfOfScreenplay(benchmark::State &state)
+{
+    writePdfOfScreenplay(state, false);
 }
 BENCHMARK(pdfOfScreenplay)->Arg(120)->Arg(960)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void pdfOfScreenplayFirstWrite(benchmark::State &state)
+{
+    writePdfOfScreenplay(state, true);
+}
+BENCHMARK(pdfOfScreenplayFirstWrite)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);

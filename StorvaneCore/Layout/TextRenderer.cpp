@@ -70,7 +70,7 @@ void TextRenderer::layOut(const AttributedString &text, TextRange range, const Q
     m_text = text;
     m_rect = rect;
     m_lines.clear();
-    const TextFrame frame(text, range, rect.size());
+    const TextFrame frame = m_frames.frame(text, range, rect.size());
     m_lines.reserve(std::size_t(frame.lineCount()));
     for (qsizetype i = 0; i < frame.lineCount(); ++i)
         m_lines.emplace_back(rect, frame, i, frame.lineOrigin(i), frame.lineRange(i));
@@ -229,7 +229,8 @@ void TextRenderer::drawStarBeside(QPainter &painter, const Line &line, const QSt
         attributes.foregroundColor = QColor(Qt::black);
         markText = AttributedString(mark, attributes);
     }
-    const TextFrame frame(markText, markText.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited));
+    const TextFrame frame =
+        m_frames.frame(markText, markText.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited));
     if (frame.lineCount() > 0)
         frame.draw(painter, baseline - frame.lineOrigin(0));
 
