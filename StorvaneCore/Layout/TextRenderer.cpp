@@ -35,6 +35,38 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
     return dark ? Qt::white : Qt::black;
 }
 
+// Keeps the painter's state across one drawing. A painter's save and restore make the PDF writer write
+// its whole graphics state again at the next text, for every text of every page; a drawing at zoom 1
+// that only sets the pen keeps the pen alone and puts it back.
+class PainterStateKeeper
+{
+public:
+    PainterStateKeeper(QPainter &painter, double zoom, bool onlyPen)
+        : m_painter(painter)
+        , m_pen(painter.pen())
+        , m_whole(zoom != 1 || !onlyPen)
+    {
+        if (!m_whole)
+            return;
+        painter.save();
+        painter.scale(zoom, zoom);
+    }
+    ~PainterStateKeeper()
+    {
+        if (m_whole)
+            m_painter.restore();
+        else
+            m_painter.setPen(m_pen);
+    }
+    PainterStateKeeper(const PainterStateKeeper &) = delete;
+    PainterStateKeeper &operator=(const PainterStateKeeper &) = delete;
+
+private:
+    QPainter &m_painter;
+    const QPen m_pen;
+    const bool m_whole;
+};
+
 } // namespace
 
 RendererSelection::~RendererSelection() = default;
@@ -89,9 +121,11 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
 
     layOut(preparedText(slice.text, drawing.dark, drawing.defaultTextColor), slice.range, rect);
 
-    painter.save();
-    painter.scale(drawing.zoom, drawing.zoom);
-    if (proxy && drawing.intent == Intent::screen && drawing.showTypos) {
+    // The overlays and the boxes are the screen's, and set more than the pen.
+    const bool overlays = proxy && drawing.intent == Intent::screen && drawing.showTypos;
+    const bool boxes = drawBoxes && drawing.intent == Intent::screen;
+    const PainterStateKeeper kept(painter, drawing.zoom, !overlays && !boxes);
+    if (overlays) {
         drawSelection(painter);
         if (m_typos) {
             QPen typoPen(QColor::fromRgbF(1, 0, 0, 0.9));
@@ -110,12 +144,11 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
         painter.setPen(penColour(drawing.dark, drawing.defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
-    if (drawBoxes && drawing.intent == Intent::screen) {
+    if (boxes) {
         painter.setPen(QColor::fromRgbF(0.7, 0.7, 0.7, 0.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(1, 1, -1, -1));
     }
-    painter.restore();
     return qsizetype(m_lines.size());
 }
 
@@ -123,15 +156,13 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
                               bool dark, const std::optional<QColor> &defaultTextColor)
 {
     layOut(preparedText(text, dark, defaultTextColor), text.wholeRange(), rect);
-    painter.save();
-    painter.scale(zoom, zoom);
+    const PainterStateKeeper kept(painter, zoom, true);
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
         painter.setPen(penColour(dark, defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
-    painter.restore();
 }
 
 void TextRenderer::drawSelection(QPainter &painter) const
