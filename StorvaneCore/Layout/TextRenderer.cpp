@@ -35,6 +35,14 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
     return dark ? Qt::white : Qt::black;
 }
 
+// The pen text is drawn with. Qt's text layout draws a run with a colour in a pen of width 0 in that
+// colour and puts the painter's pen back after it; in the same pen, neither is a change, where any other
+// pen makes the PDF writer write the pen twice for every line. Glyphs are filled: the width draws nothing.
+QPen textPen(bool dark, const std::optional<QColor> &defaultTextColor)
+{
+    return QPen(QBrush(penColour(dark, defaultTextColor)), 0);
+}
+
 // Keeps the painter's state across one drawing. A painter's save and restore make the PDF writer write
 // its whole graphics state again at the next text, for every text of every page; a drawing at zoom 1
 // that only sets the pen keeps the pen alone and puts it back.
@@ -141,7 +149,7 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(penColour(drawing.dark, drawing.defaultTextColor));
+        painter.setPen(textPen(drawing.dark, drawing.defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
     if (boxes) {
@@ -160,7 +168,7 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(penColour(dark, defaultTextColor));
+        painter.setPen(textPen(dark, defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
 }
