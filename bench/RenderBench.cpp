@@ -133,28 +133,35 @@ BENCHMARK(redrawCaretLine)->Unit(benchmark::kMicrosecond);
 
 // The PDF of a generated screenplay, in memory; the argument is its length in pages. The memory is
 // reserved beforehand: a QBuffer that grows by each write copies its whole content every time, which
-// a file does not. With `firstWrite`, no text was drawn before each writing (nothing shown, nothing
-// printed); else the writings after the first find the texts that the one before laid out, as a
-// document written again or printed after it was shown does.
-static void writePdfOfScreenplay(benchmark::State &state, bool firstWrite)
+// a file does not. With `writtenBefore`, the document was written once before, untimed, so the renderer
+// keeps the frames of its texts, as when a document is written again or printed after its pages were
+// shown; else each writing starts with no frame kept.
+static void writePdfOfScreenplay(benchmark::State &state, bool writtenBefore)
 {
     LaidOutScript script(int(state.range(0)));
     const std::vector<Page *> pages = script.chain();
+    const auto write = [&](QByteArray &data) {
+        data.reserve(qsizetype(pages.size()) * 16 * 1024);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        return writePdf(buffer, script.drawing, pages, QStringLiteral("Bench")).ok();
+    };
+    if (writtenBefore) {
+        QByteArray data;
+        if (!write(data))
+            state.SkipWithError("the PDF could not be written");
+    }
     qint64 bytes = 0;
     for (auto _ : state) {
-        if (firstWrite) {
+        if (!writtenBefore) {
             state.PauseTiming();
             script.renderer.frameCache().clear();
             state.ResumeTiming();
         }
         QByteArray data;
-        data.reserve(qsizetype(pages.size()) * 16 * 1024);
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        const Result<void, Failure> written = writePdf(buffer, script.drawing, pages, QStringLiteral("Bench"));
-        if (!written.ok())
+        if (!write(data))
             state.SkipWithError("the PDF could not be written");
-        bytes = buffer.size();
+        bytes = data.size();
     }
     state.counters["pages"] = double(pages.size());
     state.counters["MB"] = double(bytes) / (1024 * 1024);
@@ -169,8 +176,8 @@ static void pdfOfScreenplay(benchmark::State &state)
 }
 BENCHMARK(pdfOfScreenplay)->Arg(120)->Arg(960)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-static void pdfOfScreenplayFirstWrite(benchmark::State &state)
+static void pdfOfScreenplayWrittenAgain(benchmark::State &state)
 {
     writePdfOfScreenplay(state, true);
 }
-BENCHMARK(pdfOfScreenplayFirstWrite)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(pdfOfScreenplayWrittenAgain)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
