@@ -133,24 +133,51 @@ BENCHMARK(redrawCaretLine)->Unit(benchmark::kMicrosecond);
 
 // The PDF of a generated screenplay, in memory; the argument is its length in pages. The memory is
 // reserved beforehand: a QBuffer that grows by each write copies its whole content every time, which
-// a file does not.
-static void pdfOfScreenplay(benchmark::State &state)
+// a file does not. With `writtenBefore`, the document was written once before, untimed, so the renderer
+// keeps the frames of its texts, as when a document is written again or printed after its pages were
+// shown; else each writing starts with no frame kept.
+static void writePdfOfScreenplay(benchmark::State &state, bool writtenBefore)
 {
     LaidOutScript script(int(state.range(0)));
     const std::vector<Page *> pages = script.chain();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QByteArray data;
+    const auto write = [&](QByteArray &data) {
         data.reserve(qsizetype(pages.size()) * 16 * 1024);
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        const Result<void, Failure> written = writePdf(buffer, script.drawing, pages, QStringLiteral("Bench"));
-        if (!written.ok())
+        return writePdf(buffer, script.drawing, pages, QStringLiteral("Bench")).ok();
+    };
+    if (writtenBefore) {
+        QByteArray data;
+        if (!write(data))
             state.SkipWithError("the PDF could not be written");
-        bytes = buffer.size();
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        if (!writtenBefore) {
+            state.PauseTiming();
+            script.renderer.frameCache().clear();
+            state.ResumeTiming();
+        }
+        QByteArray data;
+        if (!write(data))
+            state.SkipWithError("the PDF could not be written");
+        bytes = data.size();
     }
     state.counters["pages"] = double(pages.size());
     state.counters["MB"] = double(bytes) / (1024 * 1024);
     state.counters["peakMB"] = double(peakMegabytes());
+    state.counters["keptFrames"] = double(script.renderer.frameCache().frameCount());
+    state.counters["keptUnits"] = double(script.renderer.frameCache().units());
+}
+
+static void pdfOfScreenplay(benchmark::State &state)
+{
+    writePdfOfScreenplay(state, false);
 }
 BENCHMARK(pdfOfScreenplay)->Arg(120)->Arg(960)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void pdfOfScreenplayWrittenAgain(benchmark::State &state)
+{
+    writePdfOfScreenplay(state, true);
+}
+BENCHMARK(pdfOfScreenplayWrittenAgain)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -35,6 +35,46 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
     return dark ? Qt::white : Qt::black;
 }
 
+// The pen text is drawn with. Qt's text layout draws a run with a colour in a pen of width 0 in that
+// colour and puts the painter's pen back after it; in the same pen, neither is a change, where any other
+// pen makes the PDF writer write the pen twice for every line. Glyphs are filled: the width draws nothing.
+QPen textPen(bool dark, const std::optional<QColor> &defaultTextColor)
+{
+    return QPen(QBrush(penColour(dark, defaultTextColor)), 0);
+}
+
+// Keeps the painter's state across one drawing. A painter's save and restore make the PDF writer write
+// its whole graphics state again at the next text, for every text of every page; a drawing at zoom 1
+// that only sets the pen keeps the pen alone and puts it back.
+class PainterStateKeeper
+{
+public:
+    PainterStateKeeper(QPainter &painter, double zoom, bool onlyPen)
+        : m_painter(painter)
+        , m_pen(painter.pen())
+        , m_whole(zoom != 1 || !onlyPen)
+    {
+        if (!m_whole)
+            return;
+        painter.save();
+        painter.scale(zoom, zoom);
+    }
+    ~PainterStateKeeper()
+    {
+        if (m_whole)
+            m_painter.restore();
+        else
+            m_painter.setPen(m_pen);
+    }
+    PainterStateKeeper(const PainterStateKeeper &) = delete;
+    PainterStateKeeper &operator=(const PainterStateKeeper &) = delete;
+
+private:
+    QPainter &m_painter;
+    const QPen m_pen;
+    const bool m_whole;
+};
+
 } // namespace
 
 RendererSelection::~RendererSelection() = default;
@@ -70,7 +110,7 @@ void TextRenderer::layOut(const AttributedString &text, TextRange range, const Q
     m_text = text;
     m_rect = rect;
     m_lines.clear();
-    const TextFrame frame(text, range, rect.size());
+    const TextFrame frame = m_frames.frame(text, range, rect.size());
     m_lines.reserve(std::size_t(frame.lineCount()));
     for (qsizetype i = 0; i < frame.lineCount(); ++i)
         m_lines.emplace_back(rect, frame, i, frame.lineOrigin(i), frame.lineRange(i));
@@ -89,9 +129,11 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
 
     layOut(preparedText(slice.text, drawing.dark, drawing.defaultTextColor), slice.range, rect);
 
-    painter.save();
-    painter.scale(drawing.zoom, drawing.zoom);
-    if (proxy && drawing.intent == Intent::screen && drawing.showTypos) {
+    // The overlays and the boxes are the screen's, and set more than the pen.
+    const bool overlays = proxy && drawing.intent == Intent::screen && drawing.showTypos;
+    const bool boxes = drawBoxes && drawing.intent == Intent::screen;
+    const PainterStateKeeper kept(painter, drawing.zoom, !overlays && !boxes);
+    if (overlays) {
         drawSelection(painter);
         if (m_typos) {
             QPen typoPen(QColor::fromRgbF(1, 0, 0, 0.9));
@@ -107,15 +149,14 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(penColour(drawing.dark, drawing.defaultTextColor));
+        painter.setPen(textPen(drawing.dark, drawing.defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
-    if (drawBoxes && drawing.intent == Intent::screen) {
+    if (boxes) {
         painter.setPen(QColor::fromRgbF(0.7, 0.7, 0.7, 0.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(1, 1, -1, -1));
     }
-    painter.restore();
     return qsizetype(m_lines.size());
 }
 
@@ -123,15 +164,13 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
                               bool dark, const std::optional<QColor> &defaultTextColor)
 {
     layOut(preparedText(text, dark, defaultTextColor), text.wholeRange(), rect);
-    painter.save();
-    painter.scale(zoom, zoom);
+    const PainterStateKeeper kept(painter, zoom, true);
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(penColour(dark, defaultTextColor));
+        painter.setPen(textPen(dark, defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
-    painter.restore();
 }
 
 void TextRenderer::drawSelection(QPainter &painter) const
@@ -229,7 +268,8 @@ void TextRenderer::drawStarBeside(QPainter &painter, const Line &line, const QSt
         attributes.foregroundColor = QColor(Qt::black);
         markText = AttributedString(mark, attributes);
     }
-    const TextFrame frame(markText, markText.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited));
+    const TextFrame frame =
+        m_frames.frame(markText, markText.wholeRange(), QSizeF(TextFrame::unlimited, TextFrame::unlimited));
     if (frame.lineCount() > 0)
         frame.draw(painter, baseline - frame.lineOrigin(0));
 

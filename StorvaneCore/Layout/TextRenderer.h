@@ -3,6 +3,7 @@
 #include "Layout/Intent.h"
 #include "Text/AttributedString.h"
 #include "Text/TextFrame.h"
+#include "Text/TextFrameCache.h"
 #include "Text/TextRange.h"
 
 #include <QColor>
@@ -106,6 +107,10 @@ public:
     // caret before `to`, from the line's top to one point below its pitch.
     static QRectF boxOf(const Line &line, qsizetype from, qsizetype to);
 
+    // The frames this renderer laid out, kept for its next drawings of the same texts: the screen and
+    // printing share a renderer, so a page printed after it was shown is not shaped again.
+    TextFrameCache &frameCache() { return m_frames; }
+
 private:
     AttributedString preparedText(const AttributedString &text, bool dark,
                                   const std::optional<QColor> &defaultTextColor) const;
@@ -126,4 +131,5 @@ private:
     Page *m_page = nullptr;
     AttributedString m_text;
     bool m_last = false;
+    TextFrameCache m_frames;
 };

@@ -6,6 +6,7 @@
 #include "Layout/TextRenderer.h"
 #include "Model/Page.h"
 #include "Model/Root.h"
+#include "Model/Text.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include <QBuffer>
@@ -26,17 +27,127 @@ QString withoutBlanks(QString text)
     return text;
 }
 
-void generateAndLayOut(EngineFixture &fixture, int pages)
+void generateAndLayOut(EngineFixture &fixture, int pages, quint32 seed = 7)
 {
     ScriptOptions options;
-    options.seed = 7;
+    options.seed = seed;
     options.pages = pages;
     generateScript(fixture.document.context(), fixture.document.revision(), fixture.document.root(), options);
     fixture.document.root()->assignDefaultMarginsRec();
     fixture.layout();
 }
 
+// The PDF of the fixture's pages written through the renderer.
+QByteArray pdfOf(EngineFixture &fixture, TextRenderer &renderer)
+{
+    PageDrawingSettings settings;
+    settings.today = [] { return QDate(2024, 3, 7); };
+    PageDrawing drawing(fixture.proxies, renderer, *fixture.document.revision(), settings);
+    QBuffer pdf;
+    EXPECT_TRUE(pdf.open(QIODevice::WriteOnly));
+    const Result<void, Failure> written = writePdf(pdf, drawing, fixture.chain(), QStringLiteral("Generated"));
+    EXPECT_TRUE(written.ok()) << written.error().message().toStdString();
+    return pdf.buffer();
+}
+
+// A PDF as a reader sees it: per page its text and its picture at two pixels a point, which shows
+// every glyph where it stands.
+struct ReadPdf
+{
+    std::vector<QString> texts;
+    std::vector<QImage> pictures;
+};
+
+ReadPdf readPdf(const QByteArray &bytes)
+{
+    ReadPdf read;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return read;
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready)
+        return read;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        read.texts.push_back(document.getAllText(page).text());
+        read.pictures.push_back(document.render(page, (document.pagePointSize(page) * 2).toSize()));
+    }
+    return read;
+}
+
+// Both PDFs have the same pages with the same text and the same pixels.
+void expectSamePages(const QByteArray &expected, const QByteArray &actual)
+{
+    const ReadPdf want = readPdf(expected);
+    const ReadPdf got = readPdf(actual);
+    ASSERT_FALSE(want.texts.empty()) << "the PDF cannot be read";
+    ASSERT_EQ(got.texts.size(), want.texts.size());
+    for (std::size_t page = 0; page < want.texts.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(got.texts[page], want.texts[page]);
+        ASSERT_FALSE(want.pictures[page].isNull());
+        EXPECT_TRUE(got.pictures[page] == want.pictures[page]) << "the page's pixels differ";
+    }
+}
+
+BaseItem *longestDialogue(BaseItem &root)
+{
+    BaseItem *longest = nullptr;
+    qsizetype length = 0;
+    root.forSelfAndEachDescendant([&](BaseItem &item) {
+        const qsizetype itemLength = item.textString().value_or(QString()).size();
+        if (item.type() == ItemType::dialog && itemLength > length) {
+            longest = &item;
+            length = itemLength;
+        }
+    });
+    return longest;
+}
+
 } // namespace
+
+// The renderer keeps the frames it laid out for its next drawings. A PDF written with kept frames is
+// the PDF written without them, page for page, and a text edited since is printed as it now reads.
+TEST(PdfOutputTest, KeptFramesPrintWhatFreshOnesPrint)
+{
+    EngineFixture fixture;
+    generateAndLayOut(fixture, 14, 11);
+    TextRenderer fresh;
+    fresh.frameCache().setBudget(0);
+    TextRenderer keeping;
+    const QByteArray withoutFrames = pdfOf(fixture, fresh);
+    EXPECT_EQ(fresh.frameCache().frameCount(), 0);
+
+    const QByteArray firstWriting = pdfOf(fixture, keeping);
+    ASSERT_GT(keeping.frameCache().frameCount(), 0);
+    const QByteArray secondWriting = pdfOf(fixture, keeping);
+    expectSamePages(withoutFrames, firstWriting);
+    expectSamePages(withoutFrames, secondWriting);
+
+    // An edit at the start of a speech, where it stands on the speech's first page: the same length in
+    // other words, so that only a stale frame would print the old ones.
+    BaseItem *edited = longestDialogue(*fixture.document.root());
+    ASSERT_TRUE(edited);
+    const QString before = edited->textString().value_or(QString());
+    ASSERT_GT(before.size(), 20);
+    QString after = before;
+    after.replace(0, 10, QStringLiteral("XYLOPHONES"));
+    MutableAttributedString changed(edited->text()->attributedString().value());
+    changed.replace(changed.wholeRange(), after);
+    edited->text()->setAttributedString(AttributedString(changed));
+    fixture.proxies.itemWasUpdated(*edited);
+    fixture.relayout();
+
+    const QByteArray editedWithoutFrames = pdfOf(fixture, fresh);
+    const QByteArray editedWithFrames = pdfOf(fixture, keeping);
+    expectSamePages(editedWithoutFrames, editedWithFrames);
+    const ReadPdf read = readPdf(editedWithFrames);
+    const bool printed = std::any_of(read.texts.begin(), read.texts.end(), [](const QString &text) {
+        return withoutBlanks(text).contains(QStringLiteral("XYLOPHONES"));
+    });
+    EXPECT_TRUE(printed) << "the edited words are printed";
+}
 
 TEST(PdfOutputTest, EveryPageIsOnePdfPageWithItsTextAsText)
 {
