@@ -4,6 +4,8 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorFormatProblems.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -53,7 +55,7 @@ void findNextWithoutMatchWrapsAround(benchmark::State &state)
         state.PauseTiming();
         window.caretAtTheFirstItem();
         state.ResumeTiming();
-        if (controller.findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
+        if (controller.find().findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
             state.SkipWithError("the word was found");
     }
     state.counters["pages"] = double(controller.numberOfPages());
@@ -66,7 +68,7 @@ void countAllOfACommonWord(benchmark::State &state)
     EditorController &controller = *window.controller;
     int matches = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(matches = controller.countAll(QStringLiteral("the"), FindOptions{}));
+        benchmark::DoNotOptimize(matches = controller.find().countAll(QStringLiteral("the"), FindOptions{}));
     state.counters["matches"] = matches;
 }
 BENCHMARK(countAllOfACommonWord)->Unit(benchmark::kMillisecond);
@@ -101,11 +103,11 @@ void formatProblemWalkToTheEnd(benchmark::State &state)
         window.caretAtTheFirstItem();
         state.ResumeTiming();
         problems = 0;
-        std::optional<ItemFormatProblem> found = controller.findFormatProblem();
+        std::optional<ItemFormatProblem> found = controller.formatProblems().findFormatProblem();
         while (found) {
             ++problems;
             selection.set(*found->item, found->problem.start, *found->item, found->problem.start + found->problem.length);
-            found = controller.nextFormatProblem();
+            found = controller.formatProblems().nextFormatProblem();
         }
     }
     state.counters["problems"] = problems;

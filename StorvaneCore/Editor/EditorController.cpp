@@ -4,6 +4,8 @@
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorFormatProblems.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
@@ -81,6 +83,7 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
     controller->m_textRenderer = std::make_unique<TextRenderer>();
     controller->m_assetLocator = std::make_unique<PackageAssetLocator>(packageManager);
     controller->m_coreDataObserver = std::make_unique<CoreDataObserver>(QStringLiteral("Main"));
+    controller->createTopics();
     controller->wire();
 
     // Colours stored as text; one that does not parse leaves the colour unset.
@@ -122,6 +125,19 @@ void EditorController::wire()
     m_proxies->setAutoIndentSource([this] { return autoIndenting(); });
     if (m_coreDataObserver)
         m_coreDataObserver->wire(*this);
+}
+
+EditorTopicContext EditorController::topicContext()
+{
+    return EditorTopicContext{*this, *m_selection, *m_dispatcher, *m_chunkUndoManager, *m_packageManager,
+                              *m_proxies, *m_canvases, *m_pages};
+}
+
+void EditorController::createTopics()
+{
+    const EditorTopicContext context = topicContext();
+    m_find = std::make_unique<EditorFind>(context);
+    m_formatProblems = std::make_unique<EditorFormatProblems>(context);
 }
 
 void EditorController::setup()

@@ -3,7 +3,7 @@
 #include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
-#include "Editor/FindTypes.h"
+#include "Editor/EditorTopicContext.h"
 #include "Editor/InsertionTypes.h"
 #include "Editor/PointingTypes.h"
 #include "Layout/Intent.h"
@@ -36,6 +36,8 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorFind;
+class EditorFormatProblems;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -129,6 +131,8 @@ public:
     void remove(EditorDelegate &delegate);
     // Takes the controller off its dispatcher's list: no further change notifications. The delegates stay.
     void kill();
+    // Calls each live delegate in list order, over a snapshot of the list.
+    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
 
     // --- Pages and queries
 
@@ -597,49 +601,6 @@ public:
     // exactly once, on every path, after the change (after the answer when one is asked).
     void updateLocations(BaseItem *heading, std::function<void()> continuation);
 
-    // --- Find, replace and format problems (EditorControllerFind.cpp, EditorControllerFormat.cpp)
-    //
-    // Offsets count characters of an item's text (static prefix included). The document is searched
-    // forwards through the following items with text that are not omitted, backwards through the items
-    // with caret places. An empty search string finds nothing. None of these sets an undo boundary
-    // except the repair of an empty item; the text changes are refused where edits are not allowed.
-
-    // Searches forwards from the selection's start (a match at the caret counts), wrapping around to the
-    // document's start once, and selects the match. False, and the selection collapsed to its beginning,
-    // when nothing matches; false without change when the selection does not exist or its start is
-    // detached.
-    bool findFirst(const QString &string, FindOptions options);
-    // The same from the selection's end (its end item must be attached).
-    bool findNext(const QString &string, FindOptions options);
-    // Backwards from the selection's start, wrapping around to the document's end once.
-    bool findPrevious(const QString &string, FindOptions options);
-    // Replaces a selected range inside one item, marked with the revision in revision mode, and puts the
-    // caret behind the new text. False, and nothing changed, for any other selection.
-    bool replace(const QString &with);
-    // replace(), then the answer of findFirst().
-    bool replaceAndFind(const QString &string, const QString &with, FindOptions options);
-    // Replaces the first match at or after the place (the document's start when no item is given), never
-    // wrapping around, and answers the place behind the new text; the selection stays. None, and
-    // nothing changed, when nothing matches.
-    std::optional<CaretPlace> replaceNext(BaseItem *startFromItem, qsizetype startFromOffset, const QString &string,
-                                          const QString &with, FindOptions options);
-    // Non-overlapping matches in the whole document.
-    int countAll(const QString &string, FindOptions options);
-    // findNext() for the selected text, whole words, any case; then every delegate hears bigJump().
-    void findSelection();
-    // Puts the caret at the first selectable text on the page (counted from 1) and tells every delegate
-    // bigJump(); nothing when the page has none or does not exist.
-    void goTo(int page);
-    // The first format problem at or after the selection's start item, walking in post-order (children
-    // before their parent) up to the root; none without selection.
-    std::optional<ItemFormatProblem> findFormatProblem() const;
-    // The same walk from the item after the selection's start item, counting only items with a text.
-    std::optional<ItemFormatProblem> nextFormatProblem() const;
-    // Repairs one kind of problem of the item (blanks at the ends, double blanks, a full stop without a
-    // blank after it; an empty item is deleted as Backspace deletes); the kinds without a repair leave
-    // the text alone. Afterwards the selection collapses to its beginning.
-    void fixFormatProblem(BaseItem &item, LocalizedString problem);
-
     // --- Statistics, document name and font repair (EditorControllerStatistics.cpp)
     //
     // The counts walk every item of the shown revision in pre-order from the root.
@@ -849,6 +810,12 @@ public:
     SelectionObjects *selectionObjects() const override { return m_selectionObjects; }
     void setSelectionObjects(SelectionObjects *selectionObjects) { m_selectionObjects = selectionObjects; }
 
+    // --- Topics: each a class of its own over the components above, made by create() and never null
+    // afterwards; a caller includes the header of the topic it uses.
+
+    EditorFind &find() const { return *m_find; }
+    EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
+
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
 
@@ -868,7 +835,6 @@ private:
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
     Result<void, Failure> stepToRevision(Revision &target);
-    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
@@ -948,4 +914,10 @@ private:
     PostActions m_postActions;
     ObserverRegistration m_darkModeRegistration;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+
+    // The topics, made by create() once the components exist.
+    void createTopics();
+    EditorTopicContext topicContext();
+    std::unique_ptr<EditorFind> m_find;
+    std::unique_ptr<EditorFormatProblems> m_formatProblems;
 };

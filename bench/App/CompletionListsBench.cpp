@@ -8,6 +8,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
@@ -81,7 +82,7 @@ struct EditorWithLists
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         settle();
     }
     ~EditorWithLists()

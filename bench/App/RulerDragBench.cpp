@@ -9,6 +9,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
@@ -46,7 +47,7 @@ struct RulerOverEditor
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         // A line down, where the caret has a place on the page.
         document.controller->moveDown();
         probe = std::make_unique<BenchPaintProbe>(*view);

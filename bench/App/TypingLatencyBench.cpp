@@ -11,6 +11,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -52,7 +53,7 @@ struct FocusedEditor
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }

@@ -12,6 +12,7 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Package/PackageEnvironment.h"
 
 #include "Foundation/MainQueue.h"
@@ -57,7 +58,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
     SVWindow &window = *document.mainWindow();
     EditorController &controller = *document.mainEditorController();
     controller.lockPages();
-    controller.goTo(60);
+    controller.find().goTo(60);
     queue.advance(100);
     QCoreApplication::processEvents();
 

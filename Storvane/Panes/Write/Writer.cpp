@@ -31,6 +31,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
@@ -466,7 +467,7 @@ void Writer::locateCursor()
         }
         scrollTo(view, point);
         if (found) {
-            controller.goTo(int(first) + 1);
+            controller.find().goTo(int(first) + 1);
             m_inspector->selectFirst();
         }
         m_outline->openFirstIfAllClosed();

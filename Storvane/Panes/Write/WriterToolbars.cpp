@@ -16,6 +16,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
 #include "Model/Page.h"
@@ -272,7 +273,7 @@ void Writer::stepPage(int delta)
     if (!controllerAlive())
         return;
     if (Page *page = m_controller->selection().page())
-        m_controller->goTo(int(page->managedNumber()) + 1 + delta);
+        m_controller->find().goTo(int(page->managedNumber()) + 1 + delta);
     updatePageNumber();
 }
 
@@ -281,7 +282,7 @@ void Writer::goToTypedPage(const QString &text)
     bool number = false;
     const int page = text.trimmed().toInt(&number, 10);
     if (number && !text.trimmed().isEmpty() && controllerAlive())
-        m_controller->goTo(page);
+        m_controller->find().goTo(page);
     updatePageNumber();
 }
 

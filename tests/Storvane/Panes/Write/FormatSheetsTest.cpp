@@ -11,6 +11,7 @@
 #include "Panes/Write/WriterFormatSheets.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
@@ -191,7 +192,7 @@ private Q_SLOTS:
         saveScreen(*sheet.window, u"FormatSheetWordCount"_s);
 
         // The counts stay while the sheet is open.
-        controller.goTo(1);
+        controller.find().goTo(1);
         controller.insert(u"Seven more words in a new line. "_s);
         world.settle();
         QVERIFY(controller.numberOfWords() != counts[1]);

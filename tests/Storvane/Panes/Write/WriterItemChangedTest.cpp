@@ -17,6 +17,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Location.h"
@@ -163,7 +164,7 @@ bool retype(WriteWorld &world, BaseItem &item, const QString &from, const QStrin
         return false;
     world.controller->select(item, at, item, at + from.size());
     world.settle();
-    const bool replaced = world.controller->replace(to);
+    const bool replaced = world.controller->find().replace(to);
     world.settle();
     return replaced;
 }
@@ -507,7 +508,7 @@ S
         find->searchField->setText(u"INT. HOUSE"_s);
         find->replaceField->setText(u"INT. BARN"_s);
         find->replaceAll();
-        const auto houses = [&] { return controller.countAll(u"INT. HOUSE"_s, FindOptions{}); };
+        const auto houses = [&] { return controller.find().countAll(u"INT. HOUSE"_s, FindOptions{}); };
 
         QStringList asked;
         for (int question = 1; question <= 5; ++question) {

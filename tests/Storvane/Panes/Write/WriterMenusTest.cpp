@@ -14,6 +14,7 @@
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
@@ -59,32 +60,32 @@ void prepare(WriteWorld &world, Situation situation)
         controller.select(*WriterMenus::item(controller, ItemType::intExt), 0, false);
         break;
     case Situation::range:
-        controller.goTo(1);
+        controller.find().goTo(1);
         for (int step = 0; step < 3; ++step)
             controller.moveRightAndModifySelection();
         break;
     case Situation::twoPages:
-        controller.goTo(1);
+        controller.find().goTo(1);
         perform(*world.window, MenuItemId::menuTwoPageView);
         break;
     case Situation::otherPageLocked:
     case Situation::caretPageLocked:
-        controller.goTo(2);
+        controller.find().goTo(2);
         controller.lockPage();
         world.settle();
-        controller.goTo(situation == Situation::otherPageLocked ? 1 : 2);
+        controller.find().goTo(situation == Situation::otherPageLocked ? 1 : 2);
         break;
     case Situation::allLocked:
         controller.lockPages();
         world.settle();
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     case Situation::pasteable:
         QApplication::clipboard()->setText(QStringLiteral("Hello"));
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     default:
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     }
     world.settle();
@@ -440,7 +441,7 @@ private Q_SLOTS:
         WriteWorld world;
         SVWindow &window = *world.window;
         EditorController &controller = *world.controller;
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QVERIFY(controller.collapsed());
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
@@ -497,7 +498,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QApplication::clipboard()->setText(u"12B"_s);
         const QString script = controller.dumpItems(0, controller.rootItem());
@@ -606,7 +607,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([outline] { WriteOutlineColumn::setFactory(outline); });
         RecordingOutline::toggled.clear();
         WriteWorld world;
-        world.controller->goTo(2);
+        world.controller->find().goTo(2);
         world.settle();
         QVERIFY(perform(*world.window, MenuItemId::menuToggleInOutline));
         QCOMPARE(RecordingOutline::toggled, std::vector<BaseItem *>{world.controller->startItem()});

@@ -13,6 +13,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Note.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
         const auto pageField = [&](qsizetype page) {
             return QString::number(page) + QStringLiteral(" / ") + QString::number(pages);
         };
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QCOMPARE(controller.selection().page()->managedNumber(), 0);
         QVERIFY(!writer.previousPage()->isEnabled());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(writer.previousPage()->isEnabled());
         QCOMPARE(writer.goToPageTF()->text(), pageField(2));
 
-        controller.goTo(int(pages));
+        controller.find().goTo(int(pages));
         world.settle();
         QVERIFY(!writer.nextPage()->isEnabled());
         writer.previousPage()->click();
