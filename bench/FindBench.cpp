@@ -6,6 +6,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -58,7 +59,7 @@ void findNextWithoutMatchWrapsAround(benchmark::State &state)
         if (controller.find().findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
             state.SkipWithError("the word was found");
     }
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
 }
 BENCHMARK(findNextWithoutMatchWrapsAround)->Unit(benchmark::kMillisecond);
 
@@ -79,12 +80,12 @@ void allStatistics(benchmark::State &state)
     EditorController &controller = *window.controller;
     qsizetype words = 0;
     for (auto _ : state) {
-        words = controller.numberOfWords();
-        benchmark::DoNotOptimize(controller.numberOfPages());
-        benchmark::DoNotOptimize(controller.numberOfCharacters());
-        benchmark::DoNotOptimize(controller.numberOfSpaces());
-        benchmark::DoNotOptimize(controller.numberOfParagraphs());
-        benchmark::DoNotOptimize(controller.numberOfItems());
+        words = controller.statistics().numberOfWords();
+        benchmark::DoNotOptimize(controller.statistics().numberOfPages());
+        benchmark::DoNotOptimize(controller.statistics().numberOfCharacters());
+        benchmark::DoNotOptimize(controller.statistics().numberOfSpaces());
+        benchmark::DoNotOptimize(controller.statistics().numberOfParagraphs());
+        benchmark::DoNotOptimize(controller.statistics().numberOfItems());
     }
     state.counters["words"] = double(words);
 }

@@ -5,6 +5,8 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorFontRepair.h"
+#include "Editor/EditorStatistics.h"
 #include "Editor/EditorFormatProblems.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/PageDrawing.h"
@@ -23,12 +25,15 @@
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
+#include "Services/AttributedStringUtilities.h"
 #include "Services/ColorExtensions.h"
+#include "Services/Constants.h"
 #include "Services/Localization.h"
 #include "Services/Log.h"
 #include "Templates/Template.h"
 
 #include "Foundation/FatalError.h"
+#include "Text/AttributedString.h"
 
 #include <chrono>
 
@@ -138,6 +143,8 @@ void EditorController::createTopics()
     const EditorTopicContext context = topicContext();
     m_find = std::make_unique<EditorFind>(context);
     m_formatProblems = std::make_unique<EditorFormatProblems>(context);
+    m_statistics = std::make_unique<EditorStatistics>(context);
+    m_fontRepair = std::make_unique<EditorFontRepair>(context);
 }
 
 void EditorController::setup()
@@ -264,4 +271,57 @@ bool EditorController::autoIndenting() const
         return false;
     const auto documentTemplate = m_packageManager->documentTemplate();
     return documentTemplate && documentTemplate->isBook;
+}
+
+// --- The window's name line
+
+namespace {
+
+// The name without its last extension ("Draft.v2.storvane" gives "Draft.v2"); a leading dot starts no
+// extension.
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// The platform's grey: half white.
+QColor windowLineGray()
+{
+    return QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+AttributedString piece(const QString &text, const Font &font)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = windowLineGray();
+    return AttributedString(text, attributes);
+}
+
+} // namespace
+
+void EditorController::setDocumentEdited(bool edited)
+{
+    isDocumentEdited = edited;
+}
+
+void EditorController::setDisplayName(const QString &name)
+{
+    // The document sets its name after every undo group, that is after every keystroke; only a new
+    // name can change what the pages show.
+    if (name == displayName)
+        return;
+    displayName = name;
+    redisplayAllPagesDelegateMajor();
+}
+
+AttributedString EditorController::documentNameAndStateAsAttributedString() const
+{
+    const Font regular = Font::systemFont(13);
+    MutableAttributedString line = piece(withoutExtension(displayName), Font::fromQFont(displayNameFont()));
+    line.append(piece(u' ' + QString(revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
+    if (isDocumentEdited)
+        line.append(piece(QStringLiteral(" \u2014 ") + loc(LocalizedString::MAINDOC_FILE_EDITED), regular));
+    return AttributedStringUtilities::styled(line, TextAlignment::Left, LineBreakMode::TruncatingTail);
 }

@@ -37,6 +37,8 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorFind;
+class EditorFontRepair;
+class EditorStatistics;
 class EditorFormatProblems;
 class ArcBeat;
 class BackgroundTaskManager;
@@ -601,21 +603,8 @@ public:
     // exactly once, on every path, after the change (after the answer when one is asked).
     void updateLocations(BaseItem *heading, std::function<void()> continuation);
 
-    // --- Statistics, document name and font repair (EditorControllerStatistics.cpp)
-    //
-    // The counts walk every item of the shown revision in pre-order from the root.
+    // --- The window's name line
 
-    qsizetype numberOfPages() const;
-    // Runs of white space separate the words of each item's text; every word counts once.
-    qsizetype numberOfWords() const;
-    // Characters (grapheme clusters) of the items' texts.
-    qsizetype numberOfCharacters() const;
-    // Characters that are a single blank (U+0020); tabs and line breaks do not count.
-    qsizetype numberOfSpaces() const;
-    // Items with an attributed text, empty ones included.
-    qsizetype numberOfParagraphs() const;
-    // Every item, the root and the containers included.
-    qsizetype numberOfItems() const;
     void setDocumentEdited(bool edited);
     // Stores the name, then asks each delegate to draw every page again.
     void setDisplayName(const QString &name);
@@ -623,20 +612,6 @@ public:
     // when edited, " — " and the edited text; grey system font of 13 points, left aligned, truncated at
     // the tail.
     AttributedString documentNameAndStateAsAttributedString() const;
-    // Families the machine offers; the font database's when unset. Tests put their own list here.
-    std::function<QStringList()> availableFontFamilies;
-    // Some run of the shown revision is set in plain "Courier" and the machine has no "Courier" family.
-    bool hasCourierInDocumentAndCourierIsMissing() const;
-    // Every run of the "Courier" family becomes the matching face of "Courier New" at its own size
-    // ("Bold Oblique" becomes "Bold Italic"; a face "Courier New" lacks becomes its regular face).
-    // Nothing when "Courier New" is not available. No undo boundary, no selection records.
-    void replaceCourierWithNewCourier();
-    // Debugging texts: the item tree below an item, the proxy tree with each proxy's canvases, the page
-    // chain, and all three for every revision (also written to standard output).
-    QString dumpItems(int indent, const BaseItem &item) const;
-    QString dumpCanvases2(int indent, const Proxy &proxy) const;
-    QString dumpPages() const;
-    QString dumpCanvases() const;
 
     // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
     //
@@ -815,6 +790,8 @@ public:
 
     EditorFind &find() const { return *m_find; }
     EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
+    EditorStatistics &statistics() const { return *m_statistics; }
+    EditorFontRepair &fontRepair() const { return *m_fontRepair; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -920,4 +897,6 @@ private:
     EditorTopicContext topicContext();
     std::unique_ptr<EditorFind> m_find;
     std::unique_ptr<EditorFormatProblems> m_formatProblems;
+    std::unique_ptr<EditorStatistics> m_statistics;
+    std::unique_ptr<EditorFontRepair> m_fontRepair;
 };

@@ -11,6 +11,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorStatistics.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
 #include "EditorView/RulerView.h"
@@ -135,7 +136,7 @@ void BM_RulerDragStep(benchmark::State &state)
     // The share of steps that changed the paragraph's indent: 1 when every step did its work.
     state.counters["indent_changed"] = steps > 0 ? changed / steps : 0;
     shown.send(QEvent::MouseButtonRelease, start, Qt::NoButton);
-    state.counters["pages"] = double(document.controller->numberOfPages());
+    state.counters["pages"] = double(document.controller->statistics().numberOfPages());
 }
 BENCHMARK(BM_RulerDragStep)->Unit(benchmark::kMillisecond);
 

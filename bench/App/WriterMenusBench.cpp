@@ -13,6 +13,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Package/PackageEnvironment.h"
 
 #include "Foundation/MainQueue.h"
@@ -80,7 +81,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
         benchmark::DoNotOptimize(enabled);
     }
     state.counters["rows"] = double(rows.size());
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
 
     document.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

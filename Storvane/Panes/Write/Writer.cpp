@@ -32,6 +32,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
@@ -418,7 +419,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
 
     packageManagerChanged();
     select(state.selectedGroup);
-    if (controller.hasCourierInDocumentAndCourierIsMissing()) {
+    if (controller.fontRepair().hasCourierInDocumentAndCourierIsMissing()) {
         controller.dispatcher().addPostAction(QStringLiteral("MissingFonts"), [this, alive] {
             if (!alive.expired())
                 showMissingFonts();
@@ -495,7 +496,7 @@ void Writer::showMissingFonts()
         loc(LocalizedString::MISSING_COURIER_NO),
         [this, alive = std::weak_ptr<const void>(m_lifetime)] {
             if (!alive.expired() && controllerAlive())
-                m_controller->replaceCourierWithNewCourier();
+                m_controller->fontRepair().replaceCourierWithNewCourier();
         },
         [] {});
 }

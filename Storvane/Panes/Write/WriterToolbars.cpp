@@ -17,6 +17,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
 #include "Model/Page.h"
@@ -179,7 +180,7 @@ QWidget *Writer::makePageNavigator()
     m_goToPageTF->setGeometry(yDown(18, 8, 82, 15));
     m_goToPageTF->setAlignment(Qt::AlignCenter);
     m_goToPageTF->setFrame(false);
-    m_goToPageTF->setText(QStringLiteral("1/") + QString::number(m_controller->numberOfPages()));
+    m_goToPageTF->setText(QStringLiteral("1/") + QString::number(m_controller->statistics().numberOfPages()));
     m_goToPageTF->whenFirstResponder = [this] { m_goToPageTF->clear(); };
     m_goToPageTF->mainAction = [this](const QString &text) { goToTypedPage(text); };
     SVButton::Options right;
@@ -348,7 +349,7 @@ void Writer::updatePageNumber()
         return;
     if (Page *page = m_controller->selection().page())
         m_goToPageTF->setText(QString::number(page->managedNumber() + 1) + QStringLiteral(" / ")
-                              + QString::number(m_controller->numberOfPages()));
+                              + QString::number(m_controller->statistics().numberOfPages()));
 }
 
 void Writer::insertAction(int position)

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Model/BaseItem.h"
@@ -338,7 +339,7 @@ protected:
         EditorTestSupport::DocumentSpec spec;
         spec.script = ScriptOptions{3, 4, 6};
         controller = &open(spec);
-        ASSERT_GE(controller->numberOfPages(), 3);
+        ASSERT_GE(controller->statistics().numberOfPages(), 3);
     }
 };
 
@@ -388,7 +389,7 @@ TEST_F(GoToTest, APageBeyondTheLastDoesNothing)
     BaseItem &last = *controller->rootItem().lastItemWithCaretPlaces();
     caretAt(last, 0);
     log->clear();
-    controller->find().goTo(int(controller->numberOfPages()) + 1);
+    controller->find().goTo(int(controller->statistics().numberOfPages()) + 1);
     controller->find().goTo(0);
     EXPECT_EQ(controller->selection().startItem(), &last);
     EXPECT_FALSE(log->contains(u"w1:bigJump"_s));

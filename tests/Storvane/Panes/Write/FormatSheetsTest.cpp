@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
@@ -177,9 +178,9 @@ private Q_SLOTS:
         const LocalizedString names[] = {LocalizedString::WORD_COUNT_PAGES, LocalizedString::WORD_COUNT_WORDS,
                                          LocalizedString::WORD_COUNT_CHARACTERS_WITH_SPACES,
                                          LocalizedString::WORD_COUNT_SPACES, LocalizedString::WORD_COUNT_PARAGRAPHS};
-        const qsizetype counts[] = {controller.numberOfPages(), controller.numberOfWords(),
-                                    controller.numberOfCharacters(), controller.numberOfSpaces(),
-                                    controller.numberOfParagraphs()};
+        const qsizetype counts[] = {controller.statistics().numberOfPages(), controller.statistics().numberOfWords(),
+                                    controller.statistics().numberOfCharacters(), controller.statistics().numberOfSpaces(),
+                                    controller.statistics().numberOfParagraphs()};
         const auto cell = [&table](int row, int column) { return qobject_cast<QLabel *>(table.cellWidget(row, column)); };
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(table.rowHeight(row), 27);
@@ -195,7 +196,7 @@ private Q_SLOTS:
         controller.find().goTo(1);
         controller.insert(u"Seven more words in a new line. "_s);
         world.settle();
-        QVERIFY(controller.numberOfWords() != counts[1]);
+        QVERIFY(controller.statistics().numberOfWords() != counts[1]);
         QCOMPARE(cell(1, 1)->text(), QString::number(counts[1]));
     }
 

@@ -16,6 +16,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
         EditorView &editor = world.editor();
-        QCOMPARE(controller.numberOfPages(), qsizetype(3));
+        QCOMPARE(controller.statistics().numberOfPages(), qsizetype(3));
 
         // The pane shows its three columns side by side: outline, editor, inspector.
         auto &outline = dynamic_cast<WriteOutline &>(*writer.outlineColumn());

@@ -18,6 +18,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Location.h"
@@ -590,8 +591,8 @@ S
         WriteWorld world(outline(text));
         EditorController &controller = *world.controller;
         Writer &writer = *world.writer();
-        QCOMPARE(controller.numberOfPages() >= 3, paragraphs > 0);
-        QCOMPARE(controller.numberOfPages() == 1, paragraphs == 0);
+        QCOMPARE(controller.statistics().numberOfPages() >= 3, paragraphs > 0);
+        QCOMPARE(controller.statistics().numberOfPages() == 1, paragraphs == 0);
         // The caret leaves the first paragraph for the last or the other way round.
         BaseItem *first = named(controller, u"H1"_s);
         BaseItem *last = nullptr;

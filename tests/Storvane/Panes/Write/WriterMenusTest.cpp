@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
@@ -446,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(controller.collapsed());
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QCOMPARE(window.focusWidget(), &field);
-        const QString script = controller.dumpItems(0, controller.rootItem());
+        const QString script = controller.statistics().dumpItems(0, controller.rootItem());
 
         QVERIFY(perform(window, MenuItemId::menuCopy));
         QCOMPARE(clipboardText(), u"Anna"_s);
@@ -455,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(perform(window, MenuItemId::menuPaste));
         QCOMPARE(field.text(), u"Anna"_s);
         world.settle();
-        QCOMPARE(controller.dumpItems(0, controller.rootItem()), script);
+        QCOMPARE(controller.statistics().dumpItems(0, controller.rootItem()), script);
     }
 
     void copyAndCutActOnTheScriptWithoutAFocusedField()
@@ -501,7 +502,7 @@ private Q_SLOTS:
         controller.find().goTo(1);
         world.settle();
         QApplication::clipboard()->setText(u"12B"_s);
-        const QString script = controller.dumpItems(0, controller.rootItem());
+        const QString script = controller.statistics().dumpItems(0, controller.rootItem());
         auto *sheet = new QDialog(world.window);
         auto *field = new QLineEdit(sheet);
         sheet->setWindowModality(Qt::WindowModal);
@@ -510,7 +511,7 @@ private Q_SLOTS:
         QVERIFY(perform(*world.window, MenuItemId::menuPaste));
         QCOMPARE(field->text(), u"12B"_s);
         world.settle();
-        QCOMPARE(controller.dumpItems(0, controller.rootItem()), script);
+        QCOMPARE(controller.statistics().dumpItems(0, controller.rootItem()), script);
         delete sheet;
     }
 

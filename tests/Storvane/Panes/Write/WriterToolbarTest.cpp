@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Note.h"
@@ -178,7 +179,7 @@ private Q_SLOTS:
         WriteWorld world(options);
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
-        const qsizetype pages = controller.numberOfPages();
+        const qsizetype pages = controller.statistics().numberOfPages();
         QVERIFY(pages >= 3);
         const auto pageField = [&](qsizetype page) {
             return QString::number(page) + QStringLiteral(" / ") + QString::number(pages);
