@@ -7,6 +7,7 @@
 #include "SpellingMenu.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -286,8 +287,8 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
         return menu;
     EditorController &controller = *m_controller;
 
-    if (controller.insideTypo(point) && m_spellingMenu) {
-        const QStringList guesses = controller.spellings(controller.selectedText());
+    if (controller.spelling().insideTypo(point) && m_spellingMenu) {
+        const QStringList guesses = controller.spelling().spellings(controller.selectedText());
         if (guesses.isEmpty())
             m_spellingMenu->addEntriesForNone(*menu);
         else

@@ -5,6 +5,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorSpelling.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorFormatProblems.h"
@@ -145,6 +146,7 @@ void EditorController::createTopics()
     m_formatProblems = std::make_unique<EditorFormatProblems>(context);
     m_statistics = std::make_unique<EditorStatistics>(context);
     m_fontRepair = std::make_unique<EditorFontRepair>(context);
+    m_spelling = std::make_unique<EditorSpelling>(context);
 }
 
 void EditorController::setup()
@@ -258,6 +260,25 @@ PageDrawingSettings EditorController::pageDrawingSettings() const
             settings.book = documentTemplate->isBook;
     }
     return settings;
+}
+
+// --- The background tasks
+
+BackgroundTaskManager &EditorController::backgroundTasks() const
+{
+    auto *tasks = dynamic_cast<BackgroundTaskManager *>(&backgroundTaskManager());
+    if (!tasks)
+        fatalError(QStringLiteral("The editor controller's package has no background task manager of the editor"));
+    return *tasks;
+}
+
+void EditorController::taskHasNewInfo(BaseItem *item)
+{
+    if (!item)
+        return;
+    if (Proxy *proxy = proxies().proxyFor(*item))
+        canvases().addToRefreshArea(*proxy);
+    canvases().refreshArea();
 }
 
 // --- LayoutHost and SelectionEditor

@@ -37,6 +37,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorFind;
+class EditorSpelling;
 class EditorFontRepair;
 class EditorStatistics;
 class EditorFormatProblems;
@@ -503,30 +504,17 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
-    // --- Spelling and highlighting (EditorControllerSpelling.cpp)
+    // --- The background tasks, auto-capitalizing and the context menu's hit tests
 
     // The package's background spelling and highlighting.
     BackgroundTaskManager &backgroundTasks() const;
     // A background task has new typos or highlights for the item: its proxy is drawn again.
     void taskHasNewInfo(BaseItem *item) override;
-    void toggleSpellChecking();
-    // Sets this window's flag and the package's spelling, then checks every item again (switched off,
-    // the stored typos go first, so every window loses its underlines).
-    void setSpellChecking(bool on);
-    bool currentlySpellChecking() const { return spellCheckingEnabled; }
     void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
     bool currentlyAutocapitalizing() const { return autoCapitalize; }
-    // The spelling guesses for a word, sorted; empty without dictionary.
-    QStringList spellings(const QString &string) const;
-    // The word counts as correct from now on (learned: in later sessions too); the item, then every item,
-    // is checked again.
-    void learnSpelling(BaseItem *item, const QString &string);
-    void ignoreSpelling(BaseItem *item, const QString &string);
     // The context menu's hit tests, over the caret place under a page point (none: false, null): the
-    // scene heading whose interior/exterior prefix is there; a misspelled word is there; the place lies
-    // in the selection.
+    // scene heading whose interior/exterior prefix is there; the place lies in the selection.
     IntExt *insideIntExtPrefix(const PagePoint &point) const;
-    bool insideTypo(const PagePoint &point) const;
     bool isInsideSelection(const PagePoint &point) const;
 
     // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
@@ -755,7 +743,6 @@ public:
     std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
     Traits currentTraits;
     bool disableDragging = false;
-    bool spellCheckingEnabled = false;
     bool autoCapitalize = true;
     Intent intent = Intent::screen;
     std::optional<double> originalXPosition;
@@ -792,6 +779,7 @@ public:
     EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
     EditorStatistics &statistics() const { return *m_statistics; }
     EditorFontRepair &fontRepair() const { return *m_fontRepair; }
+    EditorSpelling &spelling() const { return *m_spelling; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -815,9 +803,7 @@ private:
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
-    // Spelling and the story bible (EditorControllerSpelling.cpp, EditorControllerCharacters.cpp,
-    // EditorControllerLocations.cpp).
-    void checkAgainAfterAWordChange(BaseItem *item);
+    // The story bible (EditorControllerCharacters.cpp, EditorControllerLocations.cpp).
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
     std::vector<Page *> chain() const;
@@ -899,4 +885,5 @@ private:
     std::unique_ptr<EditorFormatProblems> m_formatProblems;
     std::unique_ptr<EditorStatistics> m_statistics;
     std::unique_ptr<EditorFontRepair> m_fontRepair;
+    std::unique_ptr<EditorSpelling> m_spelling;
 };

@@ -34,6 +34,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -478,7 +479,7 @@ void Writer::locateCursor()
         window->makeFirstResponder(view);
     }
     if (dynamic_cast<BackgroundTaskManager *>(&controller.backgroundTaskManager()))
-        controller.setSpellChecking(m_description->spellCheckingEnabled);
+        controller.spelling().setSpellChecking(m_description->spellCheckingEnabled);
     controller.docShown = true;
     if (EditorView *active = m_valve.activeView) {
         if (auto *window = qobject_cast<SVWindow *>(active->window()))
@@ -530,7 +531,7 @@ void Writer::updatePaneDescription()
     }
     if (controller.selection().exists())
         state.serializedSelection = std::make_shared<const SerializedSelection>(controller.selection());
-    state.spellCheckingEnabled = controller.spellCheckingEnabled;
+    state.spellCheckingEnabled = controller.spelling().currentlySpellChecking();
 }
 
 void Writer::pushRevisionDescription()

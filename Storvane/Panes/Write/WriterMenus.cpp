@@ -14,6 +14,7 @@
 #include "Panes/Write/PaneView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -588,8 +589,9 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.controller.toggleAutocapitalize(); },
          .state = checked([](const WriteMenuContext &c) { return c.controller.currentlyAutocapitalizing(); })},
         {.item = Id::menuCheckSpelling,
-         .action = [](WriteMenuContext &c) { c.controller.toggleSpellChecking(); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.currentlySpellChecking(); })},
+         .action = [](WriteMenuContext &c) { c.controller.spelling().toggleSpellChecking(); },
+         .state = checked(
+             [](const WriteMenuContext &c) { return c.controller.spelling().currentlySpellChecking(); })},
         {.item = Id::menuCopy, .action = copy, .enabled = rangeOrTextView},
         {.item = Id::menuToggleInOutline,
          .action =

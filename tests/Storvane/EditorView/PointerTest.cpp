@@ -6,6 +6,7 @@
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageRect.h"
@@ -363,13 +364,13 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 40);
         const PagePoint point = pointAt(controller, *item, 2);
         controller.backgroundTasks().setTypos({TextRange{0, 30}}, item->text());
-        QVERIFY(controller.insideTypo(point));
+        QVERIFY(controller.spelling().insideTypo(point));
         rightClick(world, point);
         QMenu *menu = world.view->shownMenu();
         QVERIFY(menu);
         QCOMPARE(spelling.asked.size(), std::size_t(1));
         const QStringList guesses = spelling.asked.front();
-        QCOMPARE(guesses, controller.spellings(controller.selectedText()));
+        QCOMPARE(guesses, controller.spelling().spellings(controller.selectedText()));
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.front()->text(), guesses.isEmpty() ? QStringLiteral("No Guesses") : guesses.front());
         QVERIFY(!saveScreen(*menu, QStringLiteral("EditorBookContextMenu")).isEmpty());
@@ -377,7 +378,7 @@ private Q_SLOTS:
 
         // Outside the typo no spelling entries are asked for.
         const PagePoint clean = pointAt(controller, *item, 34);
-        QVERIFY(!controller.insideTypo(clean));
+        QVERIFY(!controller.spelling().insideTypo(clean));
         rightClick(world, clean);
         QCOMPARE(spelling.asked.size(), std::size_t(1));
         world.view->shownMenu()->close();

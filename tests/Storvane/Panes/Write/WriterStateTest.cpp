@@ -11,6 +11,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         world.settle();
         world.editor().scrollArea()->verticalScrollBar()->setValue(900);
         writer.showRuler(false);
-        world.controller->setSpellChecking(false);
+        world.controller->spelling().setSpellChecking(false);
         // An open row: the first scene's (the root has no row of its own).
         BaseItem *open = nullptr;
         world.controller->rootItem().forSelfAndEachDescendant([&open](BaseItem &item) {
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(writer.inspectorSimpleToolbar()->isHidden());
         QCOMPARE(writer.outlineColumn()->serialize(), std::vector<BaseItem *>({open}));
         // The saved spelling state comes back instead of spelling being switched on by every showing.
-        QVERIFY(!world.controller->spellCheckingEnabled);
+        QVERIFY(!world.controller->spelling().currentlySpellChecking());
     }
 
     void aFurtherWindowStartsFromACloneItCannotChange()
