@@ -5,6 +5,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorStatistics.h"
@@ -147,6 +148,7 @@ void EditorController::createTopics()
     m_statistics = std::make_unique<EditorStatistics>(context);
     m_fontRepair = std::make_unique<EditorFontRepair>(context);
     m_spelling = std::make_unique<EditorSpelling>(context);
+    m_numbering = std::make_unique<EditorNumbering>(context);
 }
 
 void EditorController::setup()

@@ -37,6 +37,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorFind;
+class EditorNumbering;
 class EditorSpelling;
 class EditorFontRepair;
 class EditorStatistics;
@@ -136,6 +137,9 @@ public:
     void kill();
     // Calls each live delegate in list order, over a snapshot of the list.
     void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
+    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
+    void redisplayAllPagesPageMajor() const;
+    void redisplayAllPagesDelegateMajor() const;
 
     // --- Pages and queries
 
@@ -313,30 +317,8 @@ public:
     double leftMarkerPos() const;
     double rightMarkerPos() const;
 
-    // --- Scene and section numbering (EditorControllerNumbering.cpp)
+    // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
 
-    struct SceneNumberingRequest
-    {
-        // Start at the caret's scene; the headings before it stay.
-        bool fromCurrent = false;
-        // Numbers given stay; a heading without one gets the successor of the one before (12A after 12).
-        bool keepExisting = false;
-        // Clears every heading's number instead, without redrawing.
-        bool remove = false;
-        // Set by the scene-numbers dialog; changes nothing in the numbering.
-        bool seq1A = false;
-    };
-    // Numbers the scene headings from `begin` and redraws every page. Nothing where edits are not
-    // allowed, and (unless removing) nothing when the caret lies in no scene.
-    void numberScenes(int begin, const SceneNumberingRequest &request);
-    // Sets the heading's number to the trimmed text; an empty one removes it. Redraws every page.
-    void number(IntExt &scene, const QString &to);
-    // Stores the option under "auto-numbering": units the act style, tens the heading style.
-    void setNumbering(qint64 option);
-    qint64 numbering() const;
-    qint64 sectionNumbering() const;
-    // Renumbers every heading and act line of the shown revision by the stored option.
-    void updateSectionNumbers();
     bool bookBased() const;
     bool actBased() const;
     // The scene that holds the caret's start item; null outside scenes and without a selection.
@@ -347,9 +329,6 @@ public:
     // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
     // controller lives.
     std::function<QString(const BaseItem &)> reportPageLabels() const;
-    // Toggles the interior/exterior prefix of the heading under the caret and puts the caret at its
-    // start; nothing for other items.
-    void cycleIntExt();
 
     // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
     //
@@ -780,6 +759,7 @@ public:
     EditorStatistics &statistics() const { return *m_statistics; }
     EditorFontRepair &fontRepair() const { return *m_fontRepair; }
     EditorSpelling &spelling() const { return *m_spelling; }
+    EditorNumbering &sceneNumbering() const { return *m_numbering; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -800,9 +780,6 @@ private:
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
     Result<void, Failure> stepToRevision(Revision &target);
-    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
-    void redisplayAllPagesPageMajor() const;
-    void redisplayAllPagesDelegateMajor() const;
     // The story bible (EditorControllerCharacters.cpp, EditorControllerLocations.cpp).
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
@@ -886,4 +863,5 @@ private:
     std::unique_ptr<EditorStatistics> m_statistics;
     std::unique_ptr<EditorFontRepair> m_fontRepair;
     std::unique_ptr<EditorSpelling> m_spelling;
+    std::unique_ptr<EditorNumbering> m_numbering;
 };

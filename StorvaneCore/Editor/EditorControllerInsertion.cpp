@@ -1,6 +1,7 @@
 // Inserting items at the caret: empty paragraphs, replacements of the caret item, figures, tables of
 // contents, dual dialogue, alternative texts and notes.
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 
 #include "Editor/ItemPlacement.h"
 #include "Editor/NotchKind.h"
@@ -363,7 +364,7 @@ void EditorController::insertTOC()
     const bool before = selection().startOffset() == ItemPlacement::prefixLength(*caretItem);
     if (destroySelectedItemAndReplaceWith(ItemType::tocContainer, QStringLiteral("TocContainer"), std::nullopt, before)
             .ok())
-        updateSectionNumbers();
+        sceneNumbering().updateSectionNumbers();
 }
 
 // --- Alternative texts

@@ -8,6 +8,7 @@
 #include "EditorView/EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Model/Charakter.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
@@ -94,7 +95,7 @@ void CharacterPopup::deleteBackward()
     if (!editor)
         return;
     editor->deleteBackward();
-    editor->updateSectionNumbers();
+    editor->sceneNumbering().updateSectionNumbers();
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "Panes/Write/PaneView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -355,7 +356,7 @@ void cut(WriteMenuContext &context)
     }
     context.controller.doCopy();
     context.controller.deleteForward();
-    context.controller.updateSectionNumbers();
+    context.controller.sceneNumbering().updateSectionNumbers();
 }
 
 // A focused text field of the window takes the entry's selector instead (see MenuRow::selector).
@@ -367,7 +368,7 @@ void paste(WriteMenuContext &context)
         return;
     }
     context.controller.doPaste();
-    context.controller.updateSectionNumbers();
+    context.controller.sceneNumbering().updateSectionNumbers();
     context.controller.addPostAction(QStringLiteral("paste"), [pane = QPointer<Writer>(&context.writer)] {
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view)
             now->view->centerCaretIfNotVisible();
@@ -452,7 +453,7 @@ std::vector<MenuRow> commandRows()
              },
          .state = checked([](const WriteMenuContext &c) { return c.description.splitted == SplitState::horizontal; })},
         {.item = Id::menuCycleIntExt,
-         .action = [](WriteMenuContext &c) { c.controller.cycleIntExt(); },
+         .action = [](WriteMenuContext &c) { c.controller.sceneNumbering().cycleIntExt(); },
          .enabled =
              [](const WriteMenuContext &c) {
                  const BaseItem *start = c.controller.startItem();
