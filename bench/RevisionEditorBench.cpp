@@ -5,6 +5,7 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -134,12 +135,12 @@ void lockPagesOf120Pages(benchmark::State &state)
     RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         state.PauseTiming();
-        if (!controller.allPagesAreLocked())
+        if (!controller.pageFrame().allPagesAreLocked())
             state.SkipWithError("a page was left unlocked");
         doc.settleAll();
-        controller.unlockPages(false);
+        controller.pageFrame().unlockPages(false);
         doc.settleAll();
         state.ResumeTiming();
     }

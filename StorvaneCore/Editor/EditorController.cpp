@@ -5,6 +5,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorFontRepair.h"
@@ -149,6 +150,7 @@ void EditorController::createTopics()
     m_fontRepair = std::make_unique<EditorFontRepair>(context);
     m_spelling = std::make_unique<EditorSpelling>(context);
     m_numbering = std::make_unique<EditorNumbering>(context);
+    m_pageFrame = std::make_unique<EditorPageFrame>(context);
 }
 
 void EditorController::setup()

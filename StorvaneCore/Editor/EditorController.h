@@ -37,6 +37,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorFind;
+class EditorPageFrame;
 class EditorNumbering;
 class EditorSpelling;
 class EditorFontRepair;
@@ -140,6 +141,11 @@ public:
     // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
     void redisplayAllPagesPageMajor() const;
     void redisplayAllPagesDelegateMajor() const;
+    // The pages of the shown revision along its chain.
+    std::vector<Page *> chain() const;
+    // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
+    // on the speech.
+    static void markForMeasuring(Proxy &proxy);
 
     // --- Pages and queries
 
@@ -257,65 +263,6 @@ public:
     void refreshAll();
     void setPageHeader(const QString &text, bool enabled);
     void setPageFooter(const QString &text, bool enabled);
-
-    // --- Page locks, paper, margins and ruler markers (EditorControllerLocks.cpp)
-    //
-    // Every command that changes something does nothing where edits are not allowed (editable()). Each
-    // lock command is one undo step that puts the caret back (structuralEdit) and lays out again inside
-    // it; the paper, margin and marker setters leave the layout to the "Main" observer.
-
-    void lockPages();
-    // A-pages: pages labelled as pages of their own ("12A").
-    void lockAPages();
-    void unlockAPages();
-    // Every page of the shown revision; with `inAllRevisions` every page of the document.
-    void unlockPages(bool inAllRevisions);
-    // The caret's page; the notch and the layout follow also when the caret has no page.
-    void lockPage();
-    // Also measures every paragraph again.
-    void unlockPage();
-    bool pageIsLocked() const;
-    bool atLeastOnePageLocked() const;
-    bool atLeastOneAPageLocked() const;
-    bool atLeastOneAPageUnlocked() const;
-    // True for a revision without pages.
-    bool allPagesAreLocked() const;
-
-    // Each side is kept between 72 and 14,400 points; when the paper gets too short for its margins,
-    // the top and bottom margins shrink in proportion so that 72 points of text height remain. A
-    // revision without geometry is given one first (the template's margins). Each setter here is one
-    // undo step of its own; a value the page already has writes nothing.
-    void setPageSize(const QSizeF &size);
-    // The shown revision's margins; without geometry those of the template (70 where it has none).
-    double topMargin() const;
-    double bottomMargin() const;
-    double headerMargin() const;
-    double footerMargin() const;
-    // Top and bottom are kept from 0 up to leaving 72 points of text height; the header is not
-    // negative; the footer is at least 20.
-    void setMarginTop(double top);
-    void setMarginBottom(double bottom);
-    void setMarginHeader(double header);
-    void setMarginFooter(double footer);
-
-    // Set the left indent of the selected items to x, or their right indent so that their right edge
-    // lies at x (a caret's item too), after unlocking their pages. When the selection touches both
-    // columns of a dual dialogue, the other column keeps its indents.
-    //
-    // A drag of a ruler marker is one undo step that puts the caret back: its first move begins the
-    // step with a notch, so that it never joins the typing before it; the later moves of the same drag
-    // join that step.
-    enum class MarkerMove { beginsDrag, continuesDrag };
-    void left(double x, MarkerMove move = MarkerMove::beginsDrag);
-    void right(double x, MarkerMove move = MarkerMove::beginsDrag);
-    // How far the ruler's markers may be dragged; 0 without a selection.
-    double minXForLeftMarker() const;
-    double maxXForLeftMarker() const;
-    double minXForRightMarker() const;
-    double maxXForRightMarker() const;
-    // The markers' positions for the selection; 0 without one.
-    double leftMarkerPos() const;
-    double rightMarkerPos() const;
 
     // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
 
@@ -760,6 +707,7 @@ public:
     EditorFontRepair &fontRepair() const { return *m_fontRepair; }
     EditorSpelling &spelling() const { return *m_spelling; }
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
+    EditorPageFrame &pageFrame() const { return *m_pageFrame; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -783,14 +731,8 @@ private:
     // The story bible (EditorControllerCharacters.cpp, EditorControllerLocations.cpp).
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
-    std::vector<Page *> chain() const;
-    // One move of a ruler marker: a new undo step at the drag's first move, within it after that.
-    void moveMarker(MarkerMove move, const std::function<void()> &edit);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
-    // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
-    // on the speech.
-    static void markForMeasuring(Proxy &proxy);
 
     // Typing and deleting steps (EditorControllerTyping.cpp, EditorControllerDeleting.cpp).
     void insertAtSelection(const QString &text);
@@ -864,4 +806,5 @@ private:
     std::unique_ptr<EditorFontRepair> m_fontRepair;
     std::unique_ptr<EditorSpelling> m_spelling;
     std::unique_ptr<EditorNumbering> m_numbering;
+    std::unique_ptr<EditorPageFrame> m_pageFrame;
 };

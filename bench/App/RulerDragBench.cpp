@@ -11,6 +11,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/EditorStatistics.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
@@ -110,7 +111,7 @@ void BM_RulerDragStep(benchmark::State &state)
         state.SkipWithError("the press did not grab the left marker");
         return;
     }
-    double indent = document.controller->leftMarkerPos();
+    double indent = document.controller->pageFrame().leftMarkerPos();
     double changed = 0;
     double steps = 0;
     bool right = true;
@@ -122,7 +123,7 @@ void BM_RulerDragStep(benchmark::State &state)
         shown.probe->stopWatching();
         right = !right;
         state.PauseTiming();
-        const double now = document.controller->leftMarkerPos();
+        const double now = document.controller->pageFrame().leftMarkerPos();
         if (now != indent && !painted) {
             state.ResumeTiming();
             state.SkipWithError("an indent change was not painted");

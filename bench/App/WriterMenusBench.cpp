@@ -13,6 +13,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/EditorStatistics.h"
 #include "Package/PackageEnvironment.h"
 
@@ -58,7 +59,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
     }
     SVWindow &window = *document.mainWindow();
     EditorController &controller = *document.mainEditorController();
-    controller.lockPages();
+    controller.pageFrame().lockPages();
     controller.find().goTo(60);
     queue.advance(100);
     QCoreApplication::processEvents();
@@ -70,7 +71,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
                 rows.push_back(entry->menuItem);
         }
     }
-    if (rows.empty() || !controller.allPagesAreLocked()) {
+    if (rows.empty() || !controller.pageFrame().allPagesAreLocked()) {
         state.SkipWithError("the Write pane registered no rows, or the pages are not locked");
         return;
     }

@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -404,30 +405,43 @@ std::vector<MenuRow> lockingRows()
         {.item = Id::menuItalic, .action = [](WriteMenuContext &c) { characterStyle(c, Style::italic); }},
         {.item = Id::menuUnderline, .action = [](WriteMenuContext &c) { characterStyle(c, Style::underline); }},
         {.item = Id::menuLockPage,
-         .action = [](WriteMenuContext &c) { c.controller.lockPage(); },
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockPage(); },
          .enabled =
              [](const WriteMenuContext &c) {
-                 return !c.controller.pageIsLocked() && c.controller.atLeastOnePageLocked() && screenplay(c);
+                 const EditorPageFrame &frame = c.controller.pageFrame();
+                 return !frame.pageIsLocked() && frame.atLeastOnePageLocked() && screenplay(c);
              }},
         {.item = Id::menuUnlockPage,
-         .action = [](WriteMenuContext &c) { c.controller.unlockPage(); },
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockPage(); },
          .enabled =
              [](const WriteMenuContext &c) {
                  const Page *page = c.controller.selection().page();
-                 return c.controller.pageIsLocked() && page && page->previous() && screenplay(c);
+                 return c.controller.pageFrame().pageIsLocked() && page && page->previous() && screenplay(c);
              }},
         {.item = Id::menuLockAllPages,
-         .action = [](WriteMenuContext &c) { c.controller.lockPages(); },
-         .enabled = [](const WriteMenuContext &c) { return !c.controller.allPagesAreLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return !c.controller.pageFrame().allPagesAreLocked() && screenplay(c);
+             }},
         {.item = Id::menuUnlockAllPages,
-         .action = [](WriteMenuContext &c) { c.controller.unlockPages(false); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOnePageLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockPages(false); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOnePageLocked() && screenplay(c);
+             }},
         {.item = Id::menuLockAllAPages,
-         .action = [](WriteMenuContext &c) { c.controller.lockAPages(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOneAPageUnlocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockAPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOneAPageUnlocked() && screenplay(c);
+             }},
         {.item = Id::menuUnlockAllAPages,
-         .action = [](WriteMenuContext &c) { c.controller.unlockAPages(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOneAPageLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockAPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOneAPageLocked() && screenplay(c);
+             }},
     };
 }
 

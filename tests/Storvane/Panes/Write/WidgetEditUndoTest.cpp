@@ -45,6 +45,7 @@
 #include "Model/Text.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
+#include "Editor/EditorPageFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -330,7 +331,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   QTest::keyClicks(&top, u"90"_s);
                   QTest::keyClick(&top, Qt::Key_Return);
               },
-          .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->topMargin()); }}},
+          .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->pageFrame().topMargin()); }}},
         // The other panes' edits, made after the typing in Write, never join its chunk.
         {u"organize new character"_s,
          {.edit =

@@ -15,6 +15,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -72,12 +73,12 @@ void prepare(WriteWorld &world, Situation situation)
     case Situation::otherPageLocked:
     case Situation::caretPageLocked:
         controller.find().goTo(2);
-        controller.lockPage();
+        controller.pageFrame().lockPage();
         world.settle();
         controller.find().goTo(situation == Situation::otherPageLocked ? 1 : 2);
         break;
     case Situation::allLocked:
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         world.settle();
         controller.find().goTo(1);
         break;
