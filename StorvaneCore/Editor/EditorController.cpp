@@ -5,6 +5,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorSpelling.h"
@@ -17,6 +18,8 @@
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyKinds.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
 #include "Layout/TextRenderer.h"
@@ -151,6 +154,7 @@ void EditorController::createTopics()
     m_spelling = std::make_unique<EditorSpelling>(context);
     m_numbering = std::make_unique<EditorNumbering>(context);
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
+    m_revisions = std::make_unique<EditorRevisions>(context);
 }
 
 void EditorController::setup()
@@ -234,6 +238,57 @@ bool EditorController::revisionMode() const { return m_revision->revisionMode();
 Root &EditorController::rootItem() const { return *m_revision->root(); }
 double EditorController::paperWidthPts() const { return m_revision->paperWidthPts(); }
 double EditorController::paperHeightPts() const { return m_revision->paperHeightPts(); }
+
+void EditorController::markForMeasuring(Proxy &proxy)
+{
+    proxy.naturalSizeAlreadyCalculated = false;
+    if (dynamic_cast<DialogueProxy *>(&proxy))
+        if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
+            cue->setDirty(true);
+    proxy.setDirty(true);
+}
+
+std::optional<QString> EditorController::revisionId() const
+{
+    return m_revision->revisionId();
+}
+
+bool EditorController::revisionDeleteable() const
+{
+    return !m_revision->next() && m_revision->previous();
+}
+
+Revision &EditorController::lastRevision() const
+{
+    ObjectContext *context = objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    Revision *last = Revision::last(*context);
+    if (!last)
+        fatalError(QStringLiteral("The document has no last revision"));
+    return *last;
+}
+
+bool EditorController::isLastRevision() const
+{
+    return !m_revision->next();
+}
+
+bool EditorController::isFirstRevision() const
+{
+    return !m_revision->previous();
+}
+
+Revision &EditorController::firstRevision() const
+{
+    ObjectContext *context = m_revision->context();
+    if (!context)
+        fatalError(QStringLiteral("The shown revision belongs to no object context"));
+    Revision *first = Revision::first(*context);
+    if (!first)
+        fatalError(QStringLiteral("The document has no first revision"));
+    return *first;
+}
 
 // --- Colours and drawing
 

@@ -37,6 +37,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorFind;
+class EditorRevisions;
 class EditorPageFrame;
 class EditorNumbering;
 class EditorSpelling;
@@ -214,55 +215,17 @@ public:
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
 
-    // --- Revisions (EditorControllerRevisions.cpp)
+    // --- The shown revision's place in the chain
 
     // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
     // carries.
     std::optional<QString> revisionId() const;
-    // Whenever this window switches revision by one of the commands below, its selection moves to the
-    // same places in the revision it shows (items matched by sharedId; the script's beginning where an
-    // end has no counterpart).
-    //
-    // Copies the shown revision into a new last revision and shows it, as one undoable chunk that puts
-    // the revision and the selection back. Fails when the shown revision is not the last one or the
-    // copy fails; then nothing changed, nothing was recorded for undo and the window stays where it was.
-    Result<void, Failure> newRevision();
-    // Destroys the shown revision and shows the one before, as one undoable chunk; other windows on the
-    // destroyed revision move to the new last one when their observers meet the destruction. Refused
-    // (an error, nothing changed) unless revisionDeleteable().
-    Result<void, Failure> deleteRevision();
     // The shown revision is the last one and not the first.
     bool revisionDeleteable() const;
     Revision &lastRevision() const;
     bool isLastRevision() const;
     bool isFirstRevision() const;
     Revision &firstRevision() const;
-    // Show the neighbour along the chain, after a click notch; nothing (and no notch) at either end.
-    // A revision read for the first time is checked first (checkRevisionIntegrity): a damaged one fails
-    // with a message for the writer (the technical cause goes to the log), and the window stays on the
-    // revision it shows, with nothing changed and nothing recorded for undo.
-    Result<void, Failure> nextRevision();
-    Result<void, Failure> previousRevision();
-    // The display settings of the shown revision. Each sets a structural notch first, except the label,
-    // which joins the open chunk. None lays out or redraws.
-    void togglePageColor(qint64 color);
-    void toggleRevisionMark(const QString &mark);
-    void toggleRevisionLabel(const QString &label);
-    void toggleShowRevisionPageColor(bool show);
-    void toggleRevisionMode(bool on);
-    // The entries the menus reach by name; they behave as the two toggles above.
-    void toggleWithShowRevisionPageColor(bool show);
-    void toggleWithRevisionMode(bool on);
-    // Flips the revision mode through toggleWithRevisionMode.
-    void toggleRevision();
-    // Removes the revision marks and deletion marks inside the selected ranges; nothing for a caret.
-    void clearRevised();
-    // Some selected range holds a revision mark or deletion mark; false for a caret.
-    bool revisionsInSelection() const;
-    // Every paragraph is measured again and the whole revision laid out and redrawn.
-    void refreshAll();
-    void setPageHeader(const QString &text, bool enabled);
-    void setPageFooter(const QString &text, bool enabled);
 
     // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
 
@@ -708,6 +671,7 @@ public:
     EditorSpelling &spelling() const { return *m_spelling; }
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
+    EditorRevisions &revisions() const { return *m_revisions; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -727,7 +691,6 @@ private:
     // isLive().
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
-    Result<void, Failure> stepToRevision(Revision &target);
     // The story bible (EditorControllerCharacters.cpp, EditorControllerLocations.cpp).
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
@@ -807,4 +770,5 @@ private:
     std::unique_ptr<EditorSpelling> m_spelling;
     std::unique_ptr<EditorNumbering> m_numbering;
     std::unique_ptr<EditorPageFrame> m_pageFrame;
+    std::unique_ptr<EditorRevisions> m_revisions;
 };

@@ -16,6 +16,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -259,7 +260,7 @@ void makeNewRevision(WriteMenuContext &context)
         if (const std::optional<QRectF> caret = context.view->absCaretRect())
             caretHeightInView = caret->top() - context.view->scrollArea()->verticalScrollBar()->value();
     }
-    const Result<void, Failure> made = controller.newRevision();
+    const Result<void, Failure> made = controller.revisions().newRevision();
     if (!made.ok()) {
         controller.docShown = true;
         showRevisionFailure(context.window, LocalizedString::WRITE_ALERT_NEW_REVISION, made.error());
@@ -321,7 +322,7 @@ void deleteRevision(WriteMenuContext &context)
             if (!now)
                 return;
             now->writer.pushRevisionDescription();
-            if (const Result<void, Failure> deleted = now->controller.deleteRevision(); !deleted.ok())
+            if (const Result<void, Failure> deleted = now->controller.revisions().deleteRevision(); !deleted.ok())
                 showRevisionFailure(now->window, LocalizedString::WRITE_ALERT_DELETE, deleted.error());
         },
         [] {});
@@ -332,7 +333,7 @@ void stepRevision(WriteMenuContext &context, bool forward)
     clearFirstResponder(context.window);
     context.writer.pushRevisionDescription();
     const Result<void, Failure> stepped =
-        forward ? context.controller.nextRevision() : context.controller.previousRevision();
+        forward ? context.controller.revisions().nextRevision() : context.controller.revisions().previousRevision();
     context.writer.popRevisionDescription();
     // The window stays on its revision; the writer hears why.
     if (!stepped.ok())
@@ -515,8 +516,11 @@ std::vector<MenuRow> commandRows()
          .enabled = [](const WriteMenuContext &c) { return c.controller.revisionDeleteable(); }},
         {.item = Id::menuPageSetup, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::pageSetup); }},
         {.item = Id::menuClearRevised,
-         .action = [](WriteMenuContext &c) { c.controller.clearRevised(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.revisionsInSelection() && lastRevision(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.revisions().clearRevised(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.revisions().revisionsInSelection() && lastRevision(c);
+             }},
         {.item = Id::menuEditRevision,
          .action = [](WriteMenuContext &c) { c.writer.setEditRevision(); },
          .enabled = notFirstRevision},
@@ -577,7 +581,7 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { stepRevision(c, false); },
          .enabled = notFirstRevision},
         {.item = Id::menuRevisionMode,
-         .action = [](WriteMenuContext &c) { c.controller.toggleRevision(); },
+         .action = [](WriteMenuContext &c) { c.controller.revisions().toggleRevision(); },
          .enabled = [notFirstRevision](const WriteMenuContext &c) { return notFirstRevision(c) && lastRevision(c); },
          .state = checked([](const WriteMenuContext &c) { return c.controller.revisionMode(); })},
         {.item = Id::menuZoomIn,

@@ -5,6 +5,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Scene.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
     void anOlderRevisionRefusesAndEndsTheChain()
     {
         FindWorld world(henScript, 1);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QVERIFY(!world.controller->isLastRevision());
         const QString before = world.script();

@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/ClipboardLimits.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -360,7 +361,7 @@ TEST(ClipboardLimitsTest, aCopyBeyondTheReadingLimitsIsNotArchived)
 TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
 {
     EditorController &source = openScript(generals({"Alpha"}));
-    source.toggleRevisionMode(true);
+    source.revisions().toggleRevisionMode(true);
     settle();
     BaseItem &alpha = nth(source, ItemType::general);
     caretAt(source, alpha, 5);
@@ -373,7 +374,7 @@ TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
     for (bool revisionMode : {false, true}) {
         SCOPED_TRACE(revisionMode ? "revision mode" : "no revision mode");
         EditorController &target = openScript(generals({"Beta"}));
-        target.toggleRevisionMode(revisionMode);
+        target.revisions().toggleRevisionMode(revisionMode);
         settle();
         caretAt(target, nth(target, ItemType::general), 4);
         paste(target);

@@ -3,6 +3,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -197,7 +198,7 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
 {
     EditorController &older = openScript(3, 1);
     EditorController &newer = openWindow();
-    ASSERT_TRUE(newer.nextRevision().ok());
+    ASSERT_TRUE(newer.revisions().nextRevision().ok());
     settle();
     ASSERT_TRUE(newer.isLastRevision());
     for (Page *page : chain(older))

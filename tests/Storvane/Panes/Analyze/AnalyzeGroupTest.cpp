@@ -17,6 +17,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/KeyedArchive.h"
 #include "Model/Charakter.h"
 #include "Model/Revision.h"
@@ -289,7 +290,7 @@ private Q_SLOTS:
 
         EditorController &controller = stage.world.controller();
         Revision *first = &controller.revision();
-        QVERIFY(controller.newRevision().ok());
+        QVERIFY(controller.revisions().newRevision().ok());
         stage.world.queue.advance(50);
         QVERIFY(&controller.revision() != first);
         QVERIFY(!stage.group->list->reloaded.empty());
@@ -365,7 +366,7 @@ private Q_SLOTS:
         // Nothing reaches the group any more.
         NotificationCenter::defaultCenter().post(darkModeByUserNotification, nullptr);
         selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::character, SelectedObjects{}, true);
-        QVERIFY(stage.world.controller().newRevision().ok());
+        QVERIFY(stage.world.controller().revisions().newRevision().ok());
         stage.world.queue.advance(50);
     }
 

@@ -34,6 +34,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/ArcBeat.h"
 #include "Model/Charakter.h"
@@ -477,13 +478,13 @@ private Q_SLOTS:
     {
         CharactersPageWorld chars;
         chars.character(u"ANNA"_s);
-        QVERIFY(chars.controller().newRevision().ok());
+        QVERIFY(chars.controller().revisions().newRevision().ok());
         chars.world.settle();
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.name->isEnabled());
-        QVERIFY(chars.controller().previousRevision().ok());
+        QVERIFY(chars.controller().revisions().previousRevision().ok());
         chars.world.settle();
         QVERIFY(!page.blocked->isHidden());
         for (QWidget *part : std::initializer_list<QWidget *>{page.name, page.actor, page.descriptionField,

@@ -22,6 +22,7 @@
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -487,9 +488,9 @@ private Q_SLOTS:
     {
         LocationsPageWorld world;
         LocationsThreeLevels places(world);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         world.show();
         QVERIFY(!world.controller().editable());
@@ -681,7 +682,7 @@ private Q_SLOTS:
         LocationsPageWorld world;
         world.make(u"HARBOUR"_s);
         world.make(u"LIGHTHOUSE"_s);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
         world.show();
         OrganizeLocationsViewController &page = world.page();
@@ -689,7 +690,7 @@ private Q_SLOTS:
         QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.nameField()->isEnabled());
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         QVERIFY(page.location());
         QCOMPARE(page.location()->revision(), &world.controller().revision());
@@ -710,10 +711,10 @@ private Q_SLOTS:
         LocationsPageWorld world;
         world.make(u"HARBOUR"_s);
         world.make(u"LIGHTHOUSE"_s);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
         world.show();
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
         QVERIFY(lighthouseRow >= 0);

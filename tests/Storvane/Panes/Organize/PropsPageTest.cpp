@@ -27,6 +27,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -355,13 +356,13 @@ private Q_SLOTS:
     {
         PropsPageWorld props;
         props.prop(u"LAMP"_s);
-        QVERIFY(props.controller().newRevision().ok());
+        QVERIFY(props.controller().revisions().newRevision().ok());
         props.world.settle();
         props.open();
         OrganizePropsViewController &page = props.page();
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.name->isEnabled());
-        QVERIFY(props.controller().previousRevision().ok());
+        QVERIFY(props.controller().revisions().previousRevision().ok());
         props.world.settle();
         QVERIFY(!page.blocked->isHidden());
         QVERIFY(!page.name->isEnabled());

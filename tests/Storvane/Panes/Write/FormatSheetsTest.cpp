@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         WriteWorld world(WriterMenus::lastOf(olderRevision ? 2 : 1, templateName));
         if (olderRevision) {
-            QVERIFY(world.controller->previousRevision().ok());
+            QVERIFY(world.controller->revisions().previousRevision().ok());
             world.settle();
         }
         const QStringList saved = saveWriteMenus(*world.window, *world.writer(), prefix);

@@ -16,6 +16,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -54,7 +55,7 @@ void prepare(WriteWorld &world, Situation situation)
 {
     EditorController &controller = *world.controller;
     if (situation == Situation::previousRevision) {
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         world.settle();
     }
     switch (situation) {
@@ -486,7 +487,7 @@ private Q_SLOTS:
     void anOlderRevisionOnlyCopiesFromTheFocusedField()
     {
         WriteWorld world(WriterMenus::lastOf(2));
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QVERIFY(perform(*world.window, MenuItemId::menuCopy));

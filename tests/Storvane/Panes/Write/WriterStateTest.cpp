@@ -11,6 +11,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
         const QString last = viewState(writer);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         // Met for the first time: the zoom and the scroll stay, the caret goes to the first editable place.
@@ -203,13 +204,13 @@ private Q_SLOTS:
         const QString first = viewState(writer);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.nextRevision().ok());
+        QVERIFY(controller.revisions().nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), last);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), first);
@@ -226,14 +227,14 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         world.editor().scrollArea()->verticalScrollBar()->setValue(500);
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         // The far points of an invalid or damaged position reach no scroll bar unclamped.
         writer.paneDescription()->scrollOffset = {GeometryUtilities::invalidPoint()};
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(world.editor().visibleRect().top(), 500);
         writer.paneDescription()->scrollOffset = {QPointF(-1e300, 1e300)};
-        QVERIFY(controller.nextRevision().ok());
+        QVERIFY(controller.revisions().nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QScrollBar *bar = world.editor().scrollArea()->verticalScrollBar();

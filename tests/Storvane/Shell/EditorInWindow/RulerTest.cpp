@@ -6,6 +6,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Model/BaseItem.h"
@@ -436,7 +437,7 @@ private Q_SLOTS:
         spec.furtherRevisions = 1;
         RulerWorld world(5, spec);
         EditorController &controller = *world.world.controller;
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         world.world.settle();
         QVERIFY(controller.revision().next());
         BaseItem &dialogue = world.caretInDialogue();

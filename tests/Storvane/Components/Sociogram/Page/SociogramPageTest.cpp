@@ -14,6 +14,7 @@
 #include "Kit/OptionPopUp/Popover.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -1006,7 +1007,7 @@ private Q_SLOTS:
         SociogramPageWorld w;
         w.open();
         Revision &old = w.controller().revision();
-        QVERIFY(w.controller().newRevision().ok());
+        QVERIFY(w.controller().revisions().newRevision().ok());
         w.world.settle();
         w.controller().set(old);
         w.world.settle();

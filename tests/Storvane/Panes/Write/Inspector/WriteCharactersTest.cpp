@@ -33,6 +33,7 @@
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -415,7 +416,7 @@ private Q_SLOTS:
         WriteWorld world(options);
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         pane.selectFirst();
         world.settle();
@@ -423,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());
         const std::size_t before = Charakter::find(&world.controller->revision()).size();
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QVERIFY(world.controller->revision().next() != nullptr);
         QCOMPARE(pane.charaktersDelegate()->create(), nullptr);
@@ -434,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(pane.characterName()->isReadOnly());
         QVERIFY(pane.characterDescription()->isReadOnly());
         QVERIFY(pane.arcBeatTextView()->isReadOnly());
-        QVERIFY(world.controller->nextRevision().ok());
+        QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());

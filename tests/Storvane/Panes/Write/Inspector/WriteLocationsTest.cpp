@@ -24,6 +24,7 @@
 #include "Model/Scene.h"
 #include "Package/PackageManager.h"
 #include "Templates/Template.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -385,17 +386,17 @@ private Q_SLOTS:
         WriteWorld::Options options = locationsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         Location *older = places(world).harbour;
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         Location *newest = places(world).harbour;
         selectLocation(world, newest);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         QVERIFY(!pane.locationName()->isReadOnly());
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         // The pane follows no revision change: the next selection brings the gate.
         selectLocation(world, older);

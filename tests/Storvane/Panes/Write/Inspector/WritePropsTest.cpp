@@ -17,6 +17,7 @@
 #include "Model/PropsMedia.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -142,9 +143,9 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         if (older)
-            QVERIFY(world.controller->previousRevision().ok());
+            QVERIFY(world.controller->revisions().previousRevision().ok());
         Props &doomed = prop(world, QStringLiteral("Vase"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
@@ -212,11 +213,11 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         prop(world, QStringLiteral("Anvil"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         Props *selected = pane.selectedProps();
         const std::vector<Props *> rows = pane.listView()->rows();
