@@ -6,6 +6,7 @@
 #include "PageView.h"
 #include "SpellingMenu.h"
 
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/UndoStep.h"
@@ -302,13 +303,13 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
 
     const bool range = controller.selection().exists() && !controller.collapsed();
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CUT), range, [](EditorController &c) {
-        c.doCopy();
+        c.clipboard().doCopy();
         c.deleteBackward();
     });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_COPY), range,
-             [](EditorController &c) { c.doCopy(); });
+             [](EditorController &c) { c.clipboard().doCopy(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_PASTE), range,
-             [](EditorController &c) { c.doPaste(); });
+             [](EditorController &c) { c.clipboard().doPaste(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE), range,
              [](EditorController &c) { c.deleteBackward(); });
     menu->addSeparator();

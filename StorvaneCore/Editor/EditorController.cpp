@@ -1,18 +1,19 @@
 #include "Editor/EditorController.h"
 
-#include "Editor/CoreDataObserver.h"
-#include "Editor/DocumentChunkUndo.h"
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/DocumentChunkUndo.h"
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorFind.h"
-#include "Editor/EditorRevisions.h"
-#include "Editor/EditorPageFrame.h"
-#include "Editor/EditorNumbering.h"
-#include "Editor/EditorSpelling.h"
 #include "Editor/EditorFontRepair.h"
-#include "Editor/EditorStatistics.h"
 #include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorStatistics.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
 #include "Layout/CanvasContainer.h"
@@ -141,7 +142,7 @@ void EditorController::wire()
 EditorTopicContext EditorController::topicContext()
 {
     return EditorTopicContext{*this, *m_selection, *m_dispatcher, *m_chunkUndoManager, *m_packageManager,
-                              *m_proxies, *m_canvases, *m_pages};
+                              *m_proxies, *m_canvases, *m_pages, *m_assetLocator};
 }
 
 void EditorController::createTopics()
@@ -155,6 +156,7 @@ void EditorController::createTopics()
     m_numbering = std::make_unique<EditorNumbering>(context);
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
     m_revisions = std::make_unique<EditorRevisions>(context);
+    m_clipboard = std::make_unique<EditorClipboard>(context);
 }
 
 void EditorController::setup()

@@ -36,14 +36,15 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorClipboard;
 class EditorFind;
-class EditorRevisions;
-class EditorPageFrame;
-class EditorNumbering;
-class EditorSpelling;
 class EditorFontRepair;
-class EditorStatistics;
 class EditorFormatProblems;
+class EditorNumbering;
+class EditorPageFrame;
+class EditorRevisions;
+class EditorSpelling;
+class EditorStatistics;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -95,7 +96,12 @@ class Scene;
 //
 // create() is the only way to make a working controller; after it the components are set and wired to
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
-// The operations are split by topic over several source files (EditorController*.cpp).
+// The controller coordinates: it owns the window's components and the edit gate, the undo bracket
+// and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
+// numbering, page frame, revisions, clipboard), each a class of its own that create() hands the shared
+// components (EditorTopicContext). A caller reaches a topic through its accessor and includes only
+// that topic's header. The operations not yet in a topic of their own are spread over the
+// EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -595,25 +601,6 @@ public:
     Note *insertGeneralNote();
     void insertLabel();
 
-    // --- Copy and paste (EditorControllerClipboard.cpp)
-
-    // Puts the selected range on the clipboard: plain text (one line per paragraph), and the copied part
-    // of the item tree with the template's name, unless that tree is too large to be read back. Nothing
-    // for a caret or a range whose ends are not in the tree.
-    void doCopy();
-    // Pastes the clipboard at the selection as one undo step that restores the selection; a focused text
-    // field of the application takes the paste instead (textFieldPaste).
-    void doPaste();
-    // The clipboard holds copied items or plain text.
-    bool canPaste() const;
-    // How many items a paste would insert; none when the clipboard holds nothing a paste can use.
-    std::optional<int> pasteSize() const;
-    // Filled by the application; not owned, null when none.
-    TextFieldPasteHook *textFieldPaste = nullptr;
-    // The problems of the last paste the user should hear of (a picture that could not be saved, copied
-    // items that could not be read); empty after a clean one.
-    QStringList lastPasteProblems;
-
     // --- Window state kept for the views and the editing commands
 
     std::optional<double> dragBegin;
@@ -672,6 +659,7 @@ public:
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
     EditorRevisions &revisions() const { return *m_revisions; }
+    EditorClipboard &clipboard() const { return *m_clipboard; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -725,12 +713,6 @@ private:
     BaseItem *insertDualDialogue(BaseItem &caretItem);
     void refreshAlternative(BaseItem &item);
     BaseItem *transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind, bool applyToAll);
-    void performPaste();
-    void pasteArchived(const SerializedItem &tree, const std::optional<QString> &kind);
-    void pastePlainText(const QString &string);
-    // With `joinHead` false the first pasted paragraph stays a paragraph of its own (the lines after the
-    // first of pasted plain text).
-    void insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead = true);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -771,4 +753,5 @@ private:
     std::unique_ptr<EditorNumbering> m_numbering;
     std::unique_ptr<EditorPageFrame> m_pageFrame;
     std::unique_ptr<EditorRevisions> m_revisions;
+    std::unique_ptr<EditorClipboard> m_clipboard;
 };

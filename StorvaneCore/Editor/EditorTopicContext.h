@@ -4,6 +4,7 @@ class CanvasContainer;
 class Dispatcher;
 class DocumentChunkUndo;
 class EditorController;
+class PackageAssetLocator;
 class PackageManager;
 class PageContainer;
 class ProxyContainer;
@@ -24,4 +25,6 @@ struct EditorTopicContext
     ProxyContainer &proxies;
     CanvasContainer &canvases;
     PageContainer &pages;
+    // Where the proxies find the package's pictures.
+    PackageAssetLocator &assetLocator;
 };

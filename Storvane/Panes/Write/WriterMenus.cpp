@@ -13,6 +13,7 @@
 #include "EditorView/Printing/WriterPrinting.h"
 #include "Panes/Write/PaneView.h"
 
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
@@ -347,7 +348,7 @@ void copy(WriteMenuContext &context)
         QMetaObject::invokeMethod(text, "copy");
         return;
     }
-    context.controller.doCopy();
+    context.controller.clipboard().doCopy();
 }
 
 void cut(WriteMenuContext &context)
@@ -356,7 +357,7 @@ void cut(WriteMenuContext &context)
         QMetaObject::invokeMethod(text, "cut");
         return;
     }
-    context.controller.doCopy();
+    context.controller.clipboard().doCopy();
     context.controller.deleteForward();
     context.controller.sceneNumbering().updateSectionNumbers();
 }
@@ -369,7 +370,7 @@ void paste(WriteMenuContext &context)
             QMetaObject::invokeMethod(text, "paste");
         return;
     }
-    context.controller.doPaste();
+    context.controller.clipboard().doPaste();
     context.controller.sceneNumbering().updateSectionNumbers();
     context.controller.addPostAction(QStringLiteral("paste"), [pane = QPointer<Writer>(&context.writer)] {
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view)
@@ -626,7 +627,7 @@ std::vector<MenuRow> commandRows()
          .action = paste,
          .enabled =
              [](const WriteMenuContext &c) {
-                 return (c.controller.canPaste() || focusedTextView(c.window)) && lastRevision(c);
+                 return (c.controller.clipboard().canPaste() || focusedTextView(c.window)) && lastRevision(c);
              },
          .selector = QByteArray("paste")},
     };
