@@ -8,6 +8,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorLocations.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPageFrame.h"
@@ -16,6 +17,7 @@
 #include "Editor/EditorStatistics.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
+#include "Editor/UndoStep.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/PageContainer.h"
@@ -157,6 +159,12 @@ void EditorController::createTopics()
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
     m_revisions = std::make_unique<EditorRevisions>(context);
     m_clipboard = std::make_unique<EditorClipboard>(context);
+    m_locations = std::make_unique<EditorLocations>(context);
+}
+
+void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)
+{
+    UndoStep::run(*this, name, edit);
 }
 
 void EditorController::setup()

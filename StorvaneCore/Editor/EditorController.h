@@ -40,6 +40,7 @@ class EditorClipboard;
 class EditorFind;
 class EditorFontRepair;
 class EditorFormatProblems;
+class EditorLocations;
 class EditorNumbering;
 class EditorPageFrame;
 class EditorRevisions;
@@ -49,7 +50,6 @@ class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
 class Location;
-class LocationRenamePrompt;
 class Note;
 class Persona;
 class Props;
@@ -98,10 +98,10 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard), each a class of its own that create() hands the shared
-// components (EditorTopicContext). A caller reaches a topic through its accessor and includes only
-// that topic's header. The operations not yet in a topic of their own are spread over the
-// EditorController*.cpp files by subject.
+// numbering, page frame, revisions, clipboard, locations), each a class of its own that create()
+// hands the shared components (EditorTopicContext). A caller reaches a topic through its accessor and
+// includes only that topic's header. The operations not yet in a topic of their own are spread over
+// the EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -476,16 +476,6 @@ public:
     // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
     void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
 
-    // --- The location question (EditorControllerLocations.cpp)
-
-    // Asks whether a changed heading renames a location; none answers "create new". Not owned.
-    LocationRenamePrompt *locationRenamePrompt = nullptr;
-    // Brings the location tree in line with a scene heading the caret has left, as one structural undo
-    // step: creates the scene's locations, updates them, or (when a location of the user or of other
-    // scenes would change) asks the prompt and updates them when it answers. The continuation runs
-    // exactly once, on every path, after the change (after the answer when one is asked).
-    void updateLocations(BaseItem *heading, std::function<void()> continuation);
-
     // --- The window's name line
 
     void setDocumentEdited(bool edited);
@@ -660,6 +650,7 @@ public:
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
     EditorRevisions &revisions() const { return *m_revisions; }
     EditorClipboard &clipboard() const { return *m_clipboard; }
+    EditorLocations &locations() const { return *m_locations; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -679,7 +670,7 @@ private:
     // isLive().
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
-    // The story bible (EditorControllerCharacters.cpp, EditorControllerLocations.cpp).
+    // The story bible (EditorControllerCharacters.cpp).
     void highlightAgain();
     BaseItem *sceneOrSelectedItem() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
@@ -754,4 +745,5 @@ private:
     std::unique_ptr<EditorPageFrame> m_pageFrame;
     std::unique_ptr<EditorRevisions> m_revisions;
     std::unique_ptr<EditorClipboard> m_clipboard;
+    std::unique_ptr<EditorLocations> m_locations;
 };

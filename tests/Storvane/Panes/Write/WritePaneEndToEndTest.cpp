@@ -16,6 +16,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> both = scenes(controller);
         QCOMPARE(both.size(), std::size_t(2));
         for (BaseItem *scene : both)
-            controller.updateLocations(headingOf(*scene), [] {});
+            controller.locations().updateLocations(headingOf(*scene), [] {});
         world.settle();
         QCOMPARE(endToEndState(controller), u"INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY"
                                     u"; L: HARBOUR, HARBOUR - DAY"_s);

@@ -18,6 +18,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorLocations.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -118,7 +119,7 @@ void linkFirstTwoScenes(WriteWorld &world)
 {
     EditorController &controller = *world.controller;
     for (int n : {0, 1})
-        controller.updateLocations(nth(controller, ItemType::intExt, n), [] {});
+        controller.locations().updateLocations(nth(controller, ItemType::intExt, n), [] {});
     QHash<QString, Charakter *> characters = Charakter::lookupTable(&controller.revision());
     for (int n = 0; BaseItem *cue = nth(controller, ItemType::persona, n); ++n)
         static_cast<Persona *>(cue)->buildCharakter(characters);
@@ -378,7 +379,7 @@ private Q_SLOTS:
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         EditorController &controller = *world.controller;
         linkFirstTwoScenes(world);
-        controller.updateLocations(named(controller, u"H3"_s), [] {});
+        controller.locations().updateLocations(named(controller, u"H3"_s), [] {});
         controller.select(*named(controller, u"G1"_s), 0, true);
         world.settle();
         QVERIFY(world.document->saveTo(Document::SaveKind::save).ok());
@@ -498,7 +499,7 @@ S
         WriteWorld world(outline(text));
         EditorController &controller = *world.controller;
         for (int n = 0; n < 10; ++n)
-            controller.updateLocations(nth(controller, ItemType::intExt, n), [] {});
+            controller.locations().updateLocations(nth(controller, ItemType::intExt, n), [] {});
         world.settle();
         controller.select(*nth(controller, ItemType::general, 0), 0, true);
         world.settle();
@@ -565,7 +566,7 @@ S
         QVERIFY(answerQuestion(world, u"create"_s));
         QCOMPARE(answers, (std::vector<LocationRenameAnswer>{LocationRenameAnswer::rename,
                                                              LocationRenameAnswer::createNew}));
-        QCOMPARE(controller.locationRenamePrompt, &alert);
+        QCOMPARE(controller.locations().locationRenamePrompt, &alert);
     }
 
     // The page buttons follow the caret's page: none before the first, none after the last.

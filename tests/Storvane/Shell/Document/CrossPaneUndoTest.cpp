@@ -34,6 +34,7 @@
 #include "Shell/Document/Document.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/DocumentIntegrity.h"
@@ -243,7 +244,7 @@ private:
         // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
         // step of its own that this test does not count as the user's action.
         for (BaseItem *heading : headings)
-            m_world.controller->updateLocations(heading, [] {});
+            m_world.controller->locations().updateLocations(heading, [] {});
         m_world.settle();
         if (BaseItem *paragraph = pick(paragraphs)) {
             m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
