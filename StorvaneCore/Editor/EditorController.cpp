@@ -15,6 +15,7 @@
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
 #include "Editor/UndoStep.h"
@@ -43,6 +44,9 @@
 
 #include "Foundation/FatalError.h"
 #include "Text/AttributedString.h"
+#include "Text/TextAttributes.h"
+
+#include <QPainter>
 
 #include <chrono>
 
@@ -160,6 +164,7 @@ void EditorController::createTopics()
     m_revisions = std::make_unique<EditorRevisions>(context);
     m_clipboard = std::make_unique<EditorClipboard>(context);
     m_locations = std::make_unique<EditorLocations>(context);
+    m_storyBible = std::make_unique<EditorStoryBible>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)
@@ -414,4 +419,32 @@ AttributedString EditorController::documentNameAndStateAsAttributedString() cons
     if (isDocumentEdited)
         line.append(piece(QStringLiteral(" \u2014 ") + loc(LocalizedString::MAINDOC_FILE_EDITED), regular));
     return AttributedStringUtilities::styled(line, TextAlignment::Left, LineBreakMode::TruncatingTail);
+}
+
+// --- Showing the selection
+
+void EditorController::focus()
+{
+    forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
+}
+
+// --- The marker of an item with alternative texts ----------------------------------------------------------
+
+void EditorController::drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark)
+{
+    const QRectF scaled(rect.x() * zoomLevel, rect.y() * zoomLevel, rect.width() * zoomLevel, rect.height() * zoomLevel);
+    const QRectF box = QRectF(scaled.toAlignedRect()).translated(0.5, 0.5);
+    painter.save();
+    painter.fillRect(box, Qt::white);
+    painter.setPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
+    painter.drawRect(box);
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(6);
+    attributes.foregroundColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    attributes.paragraphStyle = centred;
+    textRenderer().simpleDraw(painter, AttributedString(string, attributes), rect, zoomLevel, dark, std::nullopt);
 }

@@ -46,6 +46,7 @@ class EditorPageFrame;
 class EditorRevisions;
 class EditorSpelling;
 class EditorStatistics;
+class EditorStoryBible;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -98,10 +99,10 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations), each a class of its own that create()
-// hands the shared components (EditorTopicContext). A caller reaches a topic through its accessor and
-// includes only that topic's header. The operations not yet in a topic of their own are spread over
-// the EditorController*.cpp files by subject.
+// numbering, page frame, revisions, clipboard, locations, story bible), each a class of its own that
+// create() hands the shared components (EditorTopicContext). A caller reaches a topic through its
+// accessor and includes only that topic's header. The operations not yet in a topic of their own are
+// spread over the EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -412,67 +413,10 @@ public:
     IntExt *insideIntExtPrefix(const PagePoint &point) const;
     bool isInsideSelection(const PagePoint &point) const;
 
-    // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
-    //
-    // The current scene is the scene holding the selection's start item; the link target is that item,
-    // or for a scene heading its scene. Without a selection there is neither: the queries answer
-    // nothing and the commands do nothing. Renaming, destroying, linking, non-speaking marks and notes
-    // are script edits: refused where edits are (editable()).
+    // --- Showing the selection
 
-    std::vector<Charakter *> allCharacters() const;
-    std::vector<Props *> allProps() const;
-    std::vector<Note *> allNotes(NoteType type) const;
-    // Every scene below the root, in pre-order.
-    std::vector<Scene *> allScenes() const;
-    // Upper-case names for a cue: those beginning with the cue's text, then those holding it elsewhere.
-    QStringList allShortnamesCanonized(const Persona &persona) const;
-    // The likely next speakers: the recent speakers before the caret (up to 30 items back, the last one
-    // put behind), then every other character; with a prefix only names beginning with it, not equal
-    // to it. `activePersona` is not read.
-    std::vector<Charakter *> predictedCharakters(const QString &prefix, const Persona *activePersona) const;
-    // The word before the caret and the character names that complete it.
-    std::pair<QString, std::vector<std::pair<QString, Charakter *>>> characterNameCompletition() const;
-    std::vector<std::pair<QString, IntExt *>> predictedLocations(const IntExt *activeIntExt) const;
-    // One structural undo step: every cue of the character takes the new name, "(" and ")" as "[" and
-    // "]". Nothing when the names differ only in case.
-    void renameCharakter(Charakter &charakter, const QString &newName);
-    // Deletes the character; when forcing, first every cue with empty text (and its empty character).
-    void destroy(Charakter &charakter, bool forcingDestructionOfPersonas);
-    // The cues of the character below the root.
-    int speaks(const Charakter &charakter) const;
-    // Highlights the character's name (or stops), has every item looked at again and redraws every page.
-    void highlight(Charakter &charakter);
-    void removeHighlight(Charakter &charakter);
-    bool highlighted(const Charakter &charakter) const;
-    void highlightStatementsFor(Charakter &charakter);
-    void removeHighlightStatementsFor(Charakter &charakter);
-    bool isNonSpeaking(const Charakter &charakter) const;
-    // Marks (unmarks) the character as present without speaking in the current scene, then lays out.
-    void setAsNonSpeaking(Charakter &charakter);
-    void removeAsNonSpeaking(Charakter &charakter);
-    bool insideCurrentScene(const Charakter &charakter) const;
-    ArcBeat *arcBeatFor(Charakter *charakter, Scene *scene) const;
-    ArcBeat *nonEmptyArcBeatFor(Charakter *charakter, Scene *scene);
-    Charakter *createCharakterAtCaret();
-    Location *createLocationAtCaret();
-    Props *createPropsAtCaret();
-    // One structural undo step each. A general note hangs on no item; any other needs the selection.
-    Note *createNoteAtCaret(NoteType type);
-    void destroy(Note &note);
     // Every delegate is asked to show the selection.
     void focus();
-    bool canAdd(const Charakter &charakter) const;
-    bool canAdd(const Props &props) const;
-    bool canAdd(const Location &location) const;
-    bool linked(const Charakter &charakter) const;
-    bool linked(const Props &props) const;
-    bool linked(const Location &location) const;
-    void addToItem(Charakter &charakter);
-    void addToItem(Props &props);
-    void addToItem(Location &location);
-    void removeFromParagraph(Charakter &charakter);
-    void removeFromParagraph(Props &props);
-    void removeFromParagraph(Location &location);
     // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
     void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
 
@@ -651,6 +595,7 @@ public:
     EditorRevisions &revisions() const { return *m_revisions; }
     EditorClipboard &clipboard() const { return *m_clipboard; }
     EditorLocations &locations() const { return *m_locations; }
+    EditorStoryBible &storyBible() const { return *m_storyBible; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -670,9 +615,6 @@ private:
     // isLive().
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
-    // The story bible (EditorControllerCharacters.cpp).
-    void highlightAgain();
-    BaseItem *sceneOrSelectedItem() const;
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
 
@@ -746,4 +688,5 @@ private:
     std::unique_ptr<EditorRevisions> m_revisions;
     std::unique_ptr<EditorClipboard> m_clipboard;
     std::unique_ptr<EditorLocations> m_locations;
+    std::unique_ptr<EditorStoryBible> m_storyBible;
 };

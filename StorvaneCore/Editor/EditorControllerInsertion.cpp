@@ -2,6 +2,7 @@
 // contents, dual dialogue, alternative texts and notes.
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorStoryBible.h"
 
 #include "Editor/ItemPlacement.h"
 #include "Editor/NotchKind.h"
@@ -432,20 +433,20 @@ Note *EditorController::insertPageBreak()
 
 Note *EditorController::insertScriptNote()
 {
-    return createNoteAtCaret(NoteType::scriptNote);
+    return storyBible().createNoteAtCaret(NoteType::scriptNote);
 }
 
 Note *EditorController::insertAttribute()
 {
-    return createNoteAtCaret(NoteType::attribute);
+    return storyBible().createNoteAtCaret(NoteType::attribute);
 }
 
 Note *EditorController::insertGeneralNote()
 {
-    return createNoteAtCaret(NoteType::generalNote);
+    return storyBible().createNoteAtCaret(NoteType::generalNote);
 }
 
 void EditorController::insertLabel()
 {
-    createNoteAtCaret(NoteType::label);
+    storyBible().createNoteAtCaret(NoteType::label);
 }

@@ -9,6 +9,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/Charakter.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
@@ -39,7 +40,7 @@ std::vector<Charakter *> CharacterPopup::filteredCharacters() const
         return {};
     Persona *cue = activePersona();
     const QString prefix = cue ? cue->textString().value_or(QString()).toUpper() : QString();
-    return editor->predictedCharakters(prefix, cue);
+    return editor->storyBible().predictedCharakters(prefix, cue);
 }
 
 QStringList CharacterPopup::items() const
@@ -59,7 +60,7 @@ qreal CharacterPopup::preferredWidth() const
 {
     qreal width = 150;
     if (EditorController *editor = controller()) {
-        for (const Charakter *charakter : editor->allCharacters())
+        for (const Charakter *charakter : editor->storyBible().allCharacters())
             width = std::max(width, PopupFonts::width(charakter->canonized(), 13) + 42 + 10 + 24);
     }
     return std::min<qreal>(width, 320);

@@ -7,6 +7,7 @@
 #include "Kit/Lists/ImageCache.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
 #include "Model/Location.h"
@@ -38,7 +39,7 @@ std::vector<std::pair<QString, IntExt *>> ScenePopup::entries() const
     EditorController *editor = controller();
     if (!editor)
         return {};
-    return editor->predictedLocations(activeIntExt());
+    return editor->storyBible().predictedLocations(activeIntExt());
 }
 
 int ScenePopup::entryCount() const

@@ -7,6 +7,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageRect.h"
@@ -410,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(controller.collapsed());
         QCOMPARE(controller.startOffset(), qsizetype(0));
         QStringList characters;
-        for (Charakter *charakter : controller.allCharacters())
+        for (Charakter *charakter : controller.storyBible().allCharacters())
             characters << charakter->name();
         QVERIFY2(characters.contains(source.toUpper()), qPrintable(characters.join(u',')));
 
@@ -526,7 +527,7 @@ private Q_SLOTS:
         const QString original = textOf(*item);
         controller.select(*item, 3, true);
         controller.addAlt();
-        Note *note = controller.createNoteAtCaret(NoteType::scriptNote);
+        Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
         QVERIFY(note);
         note->setTitle(QStringLiteral("Check the rain"));
         controller.select(*item, 0, true);

@@ -6,6 +6,7 @@
 #include "Kit/Lists/CharacterListViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Package/PackageAssetLocator.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
@@ -269,7 +270,7 @@ AnalyzeCharactersViewController::AnalyzeCharactersViewController(const AnalyzeGr
 
 ManagedObject *AnalyzeCharactersViewController::firstElement() const
 {
-    const std::vector<Charakter *> characters = controller()->allCharacters();
+    const std::vector<Charakter *> characters = controller()->storyBible().allCharacters();
     return characters.empty() ? nullptr : characters.front();
 }
 

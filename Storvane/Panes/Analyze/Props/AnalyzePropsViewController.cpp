@@ -10,6 +10,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
 #include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
@@ -213,7 +214,7 @@ AnalyzePropsViewController::AnalyzePropsViewController(const AnalyzeGroupContext
 
 ManagedObject *AnalyzePropsViewController::firstElement() const
 {
-    const std::vector<Props *> props = controller()->allProps();
+    const std::vector<Props *> props = controller()->storyBible().allProps();
     return props.empty() ? nullptr : props.front();
 }
 

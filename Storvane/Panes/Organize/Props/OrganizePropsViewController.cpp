@@ -22,6 +22,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
@@ -214,7 +215,8 @@ void OrganizePropsViewController::buildView()
     };
     splitter = new SplitBehaviour(*splitView, *this);
     // Without props the form stays hidden from the start.
-    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && controller().allProps().empty())
+    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty()
+        && controller().storyBible().allProps().empty())
         form->hide();
     selected();
 }
@@ -399,7 +401,7 @@ void OrganizePropsViewController::viewDidAppear()
     scenesStack->reload();
     linksStack->reload();
     selectionObjects().activate();
-    const std::vector<Props *> all = controller().allProps();
+    const std::vector<Props *> all = controller().storyBible().allProps();
     if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && !all.empty())
         selectionObjects().select(SelectionObjectsCategory::select, SelectionObjectsKind::organizeProps,
                                   std::optional<SelectedObject>(static_cast<ManagedObject *>(all.front())), true);

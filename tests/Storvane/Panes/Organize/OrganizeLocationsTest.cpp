@@ -23,6 +23,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -82,7 +83,7 @@ void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &
     }
     controller.rootItem().append(*act);
     // The places follow the headings as they do when a heading is typed.
-    for (Scene *scene : controller.allScenes())
+    for (Scene *scene : controller.storyBible().allScenes())
         LocationSync::createLocationsFor(*scene, *revision);
 }
 
@@ -602,7 +603,7 @@ private Q_SLOTS:
         QVERIFY2(rowHeadings().front().contains(u"HARBOUR - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
         typeLocationName(world.page(), u"port"_s);
         world.world.settle();
-        const std::vector<Scene *> scenes = world.controller().allScenes();
+        const std::vector<Scene *> scenes = world.controller().storyBible().allScenes();
         QVERIFY(!scenes.empty());
         const QString heading = scenes.back()->titleWithoutIntExt().value_or(QString());
         QVERIFY2(heading.startsWith(u"PORT - OFFICE"_s), qPrintable(heading));
@@ -928,7 +929,7 @@ private Q_SLOTS:
         world.select(harbour);
         OrganizeLocationsViewController &page = world.page();
         const auto heading = [&world] {
-            return world.controller().allScenes().back()->titleWithoutIntExt().value_or(QString());
+            return world.controller().storyBible().allScenes().back()->titleWithoutIntExt().value_or(QString());
         };
 
         typeLocationName(page, u"port"_s);

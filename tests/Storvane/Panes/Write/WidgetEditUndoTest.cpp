@@ -46,6 +46,7 @@
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +101,7 @@ void selectObject(WriteWorld &world, SelectionObjectsKind kind, ManagedObject *o
 QString castLists(WriteWorld &world)
 {
     QString flags;
-    for (Scene *scene : world.controller->allScenes())
+    for (Scene *scene : world.controller->storyBible().allScenes())
         flags += scene->showCastList() ? u'1' : u'0';
     return flags;
 }
@@ -224,7 +225,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
               },
           .value =
               [](WriteWorld &world, Scenery &made) {
-                  const ArcBeat *beat = world.controller->arcBeatFor(made.character, made.scene);
+                  const ArcBeat *beat = world.controller->storyBible().arcBeatFor(made.character, made.scene);
                   return beat ? beat->content() : u"-"_s;
               }}},
         {u"character description"_s,
@@ -456,7 +457,7 @@ private Q_SLOTS:
         options.pages = 8;
         WriteWorld world(options);
         Scenery made;
-        made.scene = world.controller->allScenes().at(0);
+        made.scene = world.controller->storyBible().allScenes().at(0);
         edit.setup(world, made);
         if (QTest::currentTestFailed())
             return;
@@ -495,7 +496,7 @@ private Q_SLOTS:
     void openingTheSheetsLeavesNoUndoStep()
     {
         WriteWorld world;
-        BaseItem &paragraph = paragraphIn(*world.controller->allScenes().at(0));
+        BaseItem &paragraph = paragraphIn(*world.controller->storyBible().allScenes().at(0));
         world.controller->select(paragraph, 0, true);
         world.settle();
         world.window->activateWindow();

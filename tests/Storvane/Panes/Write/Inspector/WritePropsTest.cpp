@@ -18,6 +18,7 @@
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -102,8 +103,8 @@ private Q_SLOTS:
         auto &pane = show<WritePropsViewController>(world, propsTab);
         const std::vector<Props *> ours{&beta, &upper, &lower, &unnamed, &linked};
         QCOMPARE(propOrder(pane, ours), QStringList({"-", "Alpha", "alpha", "beta", "zeta"}));
-        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
-        world.controller->addToItem(linked);
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().at(0)));
+        world.controller->storyBible().addToItem(linked);
         world.settle();
         QCOMPARE(propOrder(pane, ours), QStringList({"zeta", "-", "Alpha", "alpha", "beta"}));
         QVERIFY(pane.propsDelegate()->secondaryIcon(&linked));
@@ -120,9 +121,9 @@ private Q_SLOTS:
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
         selectProps(world, &kept);
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         moveCaret(world, paragraphIn(*scenes[1]));
-        world.controller->addToItem(linked);
+        world.controller->storyBible().addToItem(linked);
         moveCaret(world, paragraphIn(*scenes[0]));
         QCOMPARE(propOrder(pane, {&kept, &linked}), QStringList({"Lamp", "Rope"}));
         moveCaret(world, paragraphIn(*scenes[1]));
