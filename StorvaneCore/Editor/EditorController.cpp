@@ -16,6 +16,7 @@
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
 #include "Editor/UndoStep.h"
@@ -165,6 +166,7 @@ void EditorController::createTopics()
     m_clipboard = std::make_unique<EditorClipboard>(context);
     m_locations = std::make_unique<EditorLocations>(context);
     m_storyBible = std::make_unique<EditorStoryBible>(context);
+    m_traits = std::make_unique<EditorTraits>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

@@ -47,6 +47,7 @@ class EditorRevisions;
 class EditorSpelling;
 class EditorStatistics;
 class EditorStoryBible;
+class EditorTraits;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -99,10 +100,10 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible), each a class of its own that
-// create() hands the shared components (EditorTopicContext). A caller reaches a topic through its
-// accessor and includes only that topic's header. The operations not yet in a topic of their own are
-// spread over the EditorController*.cpp files by subject.
+// numbering, page frame, revisions, clipboard, locations, story bible, traits), each a class of its
+// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
+// through its accessor and includes only that topic's header. The operations not yet in a topic of
+// their own are spread over the EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -469,21 +470,6 @@ public:
     // Removes the item from the tree and repairs the revision's root; no notch, no records.
     void destroy(BaseItem &item);
 
-    // --- Traits editing (EditorControllerTraits.cpp)
-
-    // The style of the item's template item becomes the current traits.
-    void updateTraitsFromTemplate(const BaseItem &item);
-    // The style of the template item of the selection's start item; the selection must have one.
-    Traits defaultTraits() const;
-    // Applies the traits to the selection (only what differs from the current traits, all with `force`),
-    // or, with `applyToAll`, to every paragraph of the start item's template item in the revision, as one
-    // structural undo step. The traits become the current ones and the delegates hear traitsChanged().
-    // Nothing where edits are not allowed.
-    void set(const Traits &traits, bool force, bool applyToAll);
-    // Switches bold, italic or underline over the selected text (a caret changes no text); the traits
-    // become the current ones and the delegates hear traitsChanged(). Nothing where edits are not allowed.
-    void set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on);
-
     // --- Inserting and transforming items (EditorControllerInsertion.cpp, EditorControllerTransform.cpp)
     //
     // The place of a new item at the caret: after the caret item when the caret is at its end, before it
@@ -596,6 +582,7 @@ public:
     EditorClipboard &clipboard() const { return *m_clipboard; }
     EditorLocations &locations() const { return *m_locations; }
     EditorStoryBible &storyBible() const { return *m_storyBible; }
+    EditorTraits &traits() const { return *m_traits; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -689,4 +676,5 @@ private:
     std::unique_ptr<EditorClipboard> m_clipboard;
     std::unique_ptr<EditorLocations> m_locations;
     std::unique_ptr<EditorStoryBible> m_storyBible;
+    std::unique_ptr<EditorTraits> m_traits;
 };

@@ -1,6 +1,7 @@
 // Turning paragraphs into another kind, and the format assistant's bulk corrections over the script.
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
 #include "Layout/TraitsApplication.h"
@@ -90,7 +91,7 @@ BaseItem *EditorController::transformItem(BaseItem &item, const TemplateItem &te
     LayoutTraits::apply(preferredTraits(*replaced), *replaced, currentTraits, true);
     replaced->addKindPrefix(revisionId());
     selectWholeItem(selection(), *replaced);
-    set(preferredTraits(*replaced), true, applyToAll);
+    traits().set(preferredTraits(*replaced), true, applyToAll);
     return replaced;
 }
 

@@ -10,6 +10,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Model/Charakter.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
@@ -124,7 +125,7 @@ void CharacterPopup::insertNewline()
             editor->insertEmpty(ItemType::dialog, dialogue->name);
             dialogueInserted = cue->next() != nullptr;
             if (BaseItem *next = cue->next())
-                editor->set(preferredTraits(*next), false, false);
+                editor->traits().set(preferredTraits(*next), false, false);
         }
     }
     close();
@@ -132,7 +133,7 @@ void CharacterPopup::insertNewline()
         editor->select(*cue->next());
     } else {
         selectEnd(*cue);
-        editor->updateTraitsFromTemplate(*cue);
+        editor->traits().updateTraitsFromTemplate(*cue);
     }
     lastContent = contentOf(*cue);
 }

@@ -8,6 +8,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
 #include "Model/Location.h"
@@ -117,6 +118,6 @@ void ScenePopup::insertNewline()
                          editor->revisionId());
     close();
     selectEnd(*heading);
-    editor->updateTraitsFromTemplate(*heading);
+    editor->traits().updateTraitsFromTemplate(*heading);
     lastContent = contentOf(*heading);
 }

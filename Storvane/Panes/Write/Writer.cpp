@@ -35,6 +35,7 @@
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTraits.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -416,7 +417,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
         controller.selectFirstEditable();
     m_outline->unserialize(state.openItemsInOutline);
     if (state.traits)
-        controller.set(*state.traits, false, false);
+        controller.traits().set(*state.traits, false, false);
 
     packageManagerChanged();
     select(state.selectedGroup);

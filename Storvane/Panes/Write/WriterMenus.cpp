@@ -19,6 +19,7 @@
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTraits.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -178,7 +179,7 @@ void characterStyle(WriteMenuContext &context, SelectionTraits::CharacterStyle s
                  : style == SelectionTraits::CharacterStyle::italic ? traits.italic
                                                                     : traits.underlined;
     flag = !flag;
-    context.controller.set(traits, style, flag);
+    context.controller.traits().set(traits, style, flag);
 }
 
 void focusFirstEditor(const WriteMenuContext &context)
