@@ -4,6 +4,7 @@
 // test driver), so only the work is measured. Each edit is undone outside the timing. Run on two cores
 // (taskset -c 0,1).
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/NotchKind.h"
@@ -117,8 +118,8 @@ void copyFiftyPages(benchmark::State &state)
     ClipboardDocument doc;
     doc.selectFiftyPages();
     for (auto _ : state)
-        doc.controller->doCopy();
-    const std::optional<int> size = doc.controller->pasteSize();
+        doc.controller->clipboard().doCopy();
+    const std::optional<int> size = doc.controller->clipboard().pasteSize();
     if (!size || *size < 500)
         state.SkipWithError("the copy holds too few items");
     state.counters["items"] = double(size.value_or(0));
@@ -130,14 +131,14 @@ void pasteFiftyPagesAtPageSixty(benchmark::State &state)
 {
     ClipboardDocument doc;
     doc.selectFiftyPages();
-    doc.controller->doCopy();
+    doc.controller->clipboard().doCopy();
     BaseItem &target = doc.paragraphOnPage(59);
     const int pagesBefore = doc.pageCount();
     int pagesAfter = 0;
     for (auto _ : state) {
         doc.caretAt(target, 0);
         const auto start = Clock::now();
-        doc.controller->doPaste();
+        doc.controller->clipboard().doPaste();
         doc.settle();
         const std::chrono::duration<double> took = Clock::now() - start;
         state.SetIterationTime(took.count());
@@ -146,7 +147,7 @@ void pasteFiftyPagesAtPageSixty(benchmark::State &state)
     }
     if (pagesAfter <= pagesBefore + 40)
         state.SkipWithError("the pasted pages did not arrive");
-    state.counters["items"] = double(doc.controller->pasteSize().value_or(0));
+    state.counters["items"] = double(doc.controller->clipboard().pasteSize().value_or(0));
     state.counters["pages_after"] = pagesAfter;
 }
 BENCHMARK(pasteFiftyPagesAtPageSixty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,6 +4,9 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -53,10 +56,10 @@ void findNextWithoutMatchWrapsAround(benchmark::State &state)
         state.PauseTiming();
         window.caretAtTheFirstItem();
         state.ResumeTiming();
-        if (controller.findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
+        if (controller.find().findNext(QStringLiteral("xylophone"), FindOptions{.whole = true}))
             state.SkipWithError("the word was found");
     }
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
 }
 BENCHMARK(findNextWithoutMatchWrapsAround)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +69,7 @@ void countAllOfACommonWord(benchmark::State &state)
     EditorController &controller = *window.controller;
     int matches = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(matches = controller.countAll(QStringLiteral("the"), FindOptions{}));
+        benchmark::DoNotOptimize(matches = controller.find().countAll(QStringLiteral("the"), FindOptions{}));
     state.counters["matches"] = matches;
 }
 BENCHMARK(countAllOfACommonWord)->Unit(benchmark::kMillisecond);
@@ -77,12 +80,12 @@ void allStatistics(benchmark::State &state)
     EditorController &controller = *window.controller;
     qsizetype words = 0;
     for (auto _ : state) {
-        words = controller.numberOfWords();
-        benchmark::DoNotOptimize(controller.numberOfPages());
-        benchmark::DoNotOptimize(controller.numberOfCharacters());
-        benchmark::DoNotOptimize(controller.numberOfSpaces());
-        benchmark::DoNotOptimize(controller.numberOfParagraphs());
-        benchmark::DoNotOptimize(controller.numberOfItems());
+        words = controller.statistics().numberOfWords();
+        benchmark::DoNotOptimize(controller.statistics().numberOfPages());
+        benchmark::DoNotOptimize(controller.statistics().numberOfCharacters());
+        benchmark::DoNotOptimize(controller.statistics().numberOfSpaces());
+        benchmark::DoNotOptimize(controller.statistics().numberOfParagraphs());
+        benchmark::DoNotOptimize(controller.statistics().numberOfItems());
     }
     state.counters["words"] = double(words);
 }
@@ -101,11 +104,11 @@ void formatProblemWalkToTheEnd(benchmark::State &state)
         window.caretAtTheFirstItem();
         state.ResumeTiming();
         problems = 0;
-        std::optional<ItemFormatProblem> found = controller.findFormatProblem();
+        std::optional<ItemFormatProblem> found = controller.formatProblems().findFormatProblem();
         while (found) {
             ++problems;
             selection.set(*found->item, found->problem.start, *found->item, found->problem.start + found->problem.length);
-            found = controller.nextFormatProblem();
+            found = controller.formatProblems().nextFormatProblem();
         }
     }
     state.counters["problems"] = problems;

@@ -5,6 +5,8 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/DocumentServices.h"
@@ -73,11 +75,11 @@ void newRevisionOf120Pages(benchmark::State &state)
     RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
-        if (!controller.newRevision().ok())
+        if (!controller.revisions().newRevision().ok())
             state.SkipWithError("the revision was not made");
         state.PauseTiming();
         doc.settleAll();
-        if (!controller.deleteRevision().ok())
+        if (!controller.revisions().deleteRevision().ok())
             state.SkipWithError("the revision was not deleted");
         doc.settleAll();
         state.ResumeTiming();
@@ -92,11 +94,11 @@ void newRevisionOf120PagesWithTheObserversPass(benchmark::State &state)
     RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
-        if (!controller.newRevision().ok())
+        if (!controller.revisions().newRevision().ok())
             state.SkipWithError("the revision was not made");
         doc.settleAll();
         state.PauseTiming();
-        if (!controller.deleteRevision().ok())
+        if (!controller.revisions().deleteRevision().ok())
             state.SkipWithError("the revision was not deleted");
         doc.settleAll();
         state.ResumeTiming();
@@ -114,12 +116,12 @@ void clearRevisedOverTheWholeScript(benchmark::State &state)
         state.PauseTiming();
         doc.markEveryText();
         controller.selection().selectAll();
-        if (!controller.revisionsInSelection())
+        if (!controller.revisions().revisionsInSelection())
             state.SkipWithError("nothing is marked");
         state.ResumeTiming();
-        controller.clearRevised();
+        controller.revisions().clearRevised();
         state.PauseTiming();
-        if (controller.revisionsInSelection())
+        if (controller.revisions().revisionsInSelection())
             state.SkipWithError("marks are left");
         doc.settleAll();
         state.ResumeTiming();
@@ -134,12 +136,12 @@ void lockPagesOf120Pages(benchmark::State &state)
     RevisedScreenplay doc;
     EditorController &controller = *doc.controller;
     for (auto _ : state) {
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         state.PauseTiming();
-        if (!controller.allPagesAreLocked())
+        if (!controller.pageFrame().allPagesAreLocked())
             state.SkipWithError("a page was left unlocked");
         doc.settleAll();
-        controller.unlockPages(false);
+        controller.pageFrame().unlockPages(false);
         doc.settleAll();
         state.ResumeTiming();
     }

@@ -3,6 +3,7 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Editor/NotchKind.h"
 #include "Foundation/MainQueue.h"
 #include "Layout/ProxyContainer.h"
@@ -234,7 +235,7 @@ static void typingWhileSpellCheckingA120PageScreenplay(benchmark::State &state)
         QElapsedTimer switching;
         switching.start();
         const double cpu = threadCpuMs();
-        doc.controller->setSpellChecking(true);
+        doc.controller->spelling().setSpellChecking(true);
         switchOnCpuMs = threadCpuMs() - cpu;
         switchOnMs = switching.nsecsElapsed() / 1e6;
         QElapsedTimer whole;
@@ -255,7 +256,7 @@ static void typingWhileSpellCheckingA120PageScreenplay(benchmark::State &state)
                 doc.runPasses();
         }
         state.SetIterationTime(wholeScriptS);
-        doc.controller->setSpellChecking(false);
+        doc.controller->spelling().setSpellChecking(false);
         while (doc.backgroundBusy())
             doc.runPasses();
     }

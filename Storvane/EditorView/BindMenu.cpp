@@ -3,6 +3,7 @@
 #include "EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
@@ -51,7 +52,7 @@ QImage iconOf(const Entity &entity, EditorController &controller, const QString 
 // An entry that changes the binding as one undo step, while controller and entity live.
 template<typename Entity>
 Entry change(EditorController &controller, Entity &entity, const QString &title, const QImage &icon,
-             void (EditorController::*operation)(Entity &))
+             void (EditorStoryBible::*operation)(Entity &))
 {
     EditorController *owner = &controller;
     std::weak_ptr<const void> alive = controller.lifetime();
@@ -59,7 +60,8 @@ Entry change(EditorController &controller, Entity &entity, const QString &title,
     return Entry{Kind::item, title, true, icon, [owner, alive, target, operation] {
                      if (alive.expired() || target->removedFromContext())
                          return;
-                     UndoStep::run(*owner, QStringLiteral("Change Links"), [&] { (owner->*operation)(*target); });
+                     UndoStep::run(*owner, QStringLiteral("Change Links"),
+                                   [&] { (owner->storyBible().*operation)(*target); });
                  }, {}, {}};
 }
 
@@ -91,10 +93,10 @@ std::vector<Entry> entries(EditorController &controller)
     const std::vector<Charakter *> characters = Charakter::find(&revision);
     std::vector<Entry> addableCharacters;
     for (Charakter *charakter : characters) {
-        if (controller.canAdd(*charakter))
+        if (controller.storyBible().canAdd(*charakter))
             addableCharacters.push_back(change(controller, *charakter, charakter->fullname(),
                                                iconOf(*charakter, controller, characterIcon),
-                                               &EditorController::addToItem));
+                                               &EditorStoryBible::addToItem));
     }
     if (characters.size() > directCharacters) {
         result.push_back(separator());
@@ -114,9 +116,9 @@ std::vector<Entry> entries(EditorController &controller)
 
     std::vector<Entry> addableProps;
     for (Props *props : Props::find(revision)) {
-        if (controller.canAdd(*props))
+        if (controller.storyBible().canAdd(*props))
             addableProps.push_back(change(controller, *props, propTitle(*props), iconOf(*props, controller, propsIcon),
-                                          &EditorController::addToItem));
+                                          &EditorStoryBible::addToItem));
     }
     result.push_back(submenu(section ? LocalizedString::WRITE_ADD_PROPS_TO_SECTION
                                      : LocalizedString::WRITE_ADD_PROPS_TO_PARAGRAPH,
@@ -128,10 +130,10 @@ std::vector<Entry> entries(EditorController &controller)
                      [](const Location *a, const Location *b) { return a->name() < b->name(); });
     std::vector<Entry> addableLocations;
     for (Location *location : locations) {
-        if (controller.canAdd(*location))
+        if (controller.storyBible().canAdd(*location))
             addableLocations.push_back(change(controller, *location, location->name(),
                                               iconOf(*location, controller, locationIcon),
-                                              &EditorController::addToItem));
+                                              &EditorStoryBible::addToItem));
     }
     result.push_back(submenu(section ? LocalizedString::WRITE_ADD_LOCATION_TO_SECTION
                                      : LocalizedString::WRITE_ADD_LOCATION_TO_PARAGRAPH,
@@ -140,21 +142,21 @@ std::vector<Entry> entries(EditorController &controller)
     result.push_back(separator());
     result.push_back(heading(LocalizedString::WRITE_REMOVE_FROM_PARAGRAPH));
     for (Charakter *charakter : characters) {
-        if (controller.linked(*charakter))
+        if (controller.storyBible().linked(*charakter))
             result.push_back(change(controller, *charakter, charakter->fullname(),
                                     iconOf(*charakter, controller, characterIcon),
-                                    &EditorController::removeFromParagraph));
+                                    &EditorStoryBible::removeFromParagraph));
     }
     for (Props *props : Props::find(revision)) {
-        if (controller.linked(*props))
+        if (controller.storyBible().linked(*props))
             result.push_back(change(controller, *props, propTitle(*props), iconOf(*props, controller, propsIcon),
-                                    &EditorController::removeFromParagraph));
+                                    &EditorStoryBible::removeFromParagraph));
     }
     for (Location *location : locations) {
-        if (controller.linked(*location))
+        if (controller.storyBible().linked(*location))
             result.push_back(change(controller, *location, location->name(),
                                     iconOf(*location, controller, locationIcon),
-                                    &EditorController::removeFromParagraph));
+                                    &EditorStoryBible::removeFromParagraph));
     }
     return result;
 }

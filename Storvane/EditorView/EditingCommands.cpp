@@ -1,6 +1,7 @@
 #include "EditingCommands.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 
 #include <algorithm>
 #include <array>
@@ -12,61 +13,66 @@ struct OperationRow
 {
     ControllerOperation operation;
     const char *name;
-    void (EditorController::*call)();
+    void (*call)(EditorController &);
 };
 
 // In the order of ControllerOperation.
 constexpr std::array<OperationRow, 34> operationRows = {{
-    {ControllerOperation::moveLeft, "moveLeft", &EditorController::moveLeft},
-    {ControllerOperation::moveRight, "moveRight", &EditorController::moveRight},
-    {ControllerOperation::moveWordLeft, "moveWordLeft", &EditorController::moveWordLeft},
-    {ControllerOperation::moveWordRight, "moveWordRight", &EditorController::moveWordRight},
-    {ControllerOperation::moveUp, "moveUp", &EditorController::moveUp},
-    {ControllerOperation::moveDown, "moveDown", &EditorController::moveDown},
-    {ControllerOperation::pageUp, "pageUp", &EditorController::pageUp},
-    {ControllerOperation::pageDown, "pageDown", &EditorController::pageDown},
-    {ControllerOperation::moveToBeginningOfLine, "moveToBeginningOfLine", &EditorController::moveToBeginningOfLine},
-    {ControllerOperation::moveToEndOfLine, "moveToEndOfLine", &EditorController::moveToEndOfLine},
+    {ControllerOperation::moveLeft, "moveLeft", [](EditorController &c) { c.moveLeft(); }},
+    {ControllerOperation::moveRight, "moveRight", [](EditorController &c) { c.moveRight(); }},
+    {ControllerOperation::moveWordLeft, "moveWordLeft", [](EditorController &c) { c.moveWordLeft(); }},
+    {ControllerOperation::moveWordRight, "moveWordRight", [](EditorController &c) { c.moveWordRight(); }},
+    {ControllerOperation::moveUp, "moveUp", [](EditorController &c) { c.moveUp(); }},
+    {ControllerOperation::moveDown, "moveDown", [](EditorController &c) { c.moveDown(); }},
+    {ControllerOperation::pageUp, "pageUp", [](EditorController &c) { c.pageUp(); }},
+    {ControllerOperation::pageDown, "pageDown", [](EditorController &c) { c.pageDown(); }},
+    {ControllerOperation::moveToBeginningOfLine, "moveToBeginningOfLine",
+     [](EditorController &c) { c.moveToBeginningOfLine(); }},
+    {ControllerOperation::moveToEndOfLine, "moveToEndOfLine", [](EditorController &c) { c.moveToEndOfLine(); }},
     {ControllerOperation::moveToBeginningOfParagraph, "moveToBeginningOfParagraph",
-     &EditorController::moveToBeginningOfParagraph},
-    {ControllerOperation::moveToEndOfParagraph, "moveToEndOfParagraph", &EditorController::moveToEndOfParagraph},
+     [](EditorController &c) { c.moveToBeginningOfParagraph(); }},
+    {ControllerOperation::moveToEndOfParagraph, "moveToEndOfParagraph",
+     [](EditorController &c) { c.moveToEndOfParagraph(); }},
     {ControllerOperation::moveToBeginningOfDocument, "moveToBeginningOfDocument",
-     &EditorController::moveToBeginningOfDocument},
-    {ControllerOperation::moveToEndOfDocument, "moveToEndOfDocument", &EditorController::moveToEndOfDocument},
+     [](EditorController &c) { c.moveToBeginningOfDocument(); }},
+    {ControllerOperation::moveToEndOfDocument, "moveToEndOfDocument",
+     [](EditorController &c) { c.moveToEndOfDocument(); }},
     {ControllerOperation::moveLeftAndModifySelection, "moveLeftAndModifySelection",
-     &EditorController::moveLeftAndModifySelection},
+     [](EditorController &c) { c.moveLeftAndModifySelection(); }},
     {ControllerOperation::moveRightAndModifySelection, "moveRightAndModifySelection",
-     &EditorController::moveRightAndModifySelection},
+     [](EditorController &c) { c.moveRightAndModifySelection(); }},
     {ControllerOperation::moveWordLeftAndModifySelection, "moveWordLeftAndModifySelection",
-     &EditorController::moveWordLeftAndModifySelection},
+     [](EditorController &c) { c.moveWordLeftAndModifySelection(); }},
     {ControllerOperation::moveWordRightAndModifySelection, "moveWordRightAndModifySelection",
-     &EditorController::moveWordRightAndModifySelection},
+     [](EditorController &c) { c.moveWordRightAndModifySelection(); }},
     {ControllerOperation::moveUpAndModifySelection, "moveUpAndModifySelection",
-     &EditorController::moveUpAndModifySelection},
+     [](EditorController &c) { c.moveUpAndModifySelection(); }},
     {ControllerOperation::moveDownAndModifySelection, "moveDownAndModifySelection",
-     &EditorController::moveDownAndModifySelection},
+     [](EditorController &c) { c.moveDownAndModifySelection(); }},
     {ControllerOperation::moveToBeginningOfLineAndModifySelection, "moveToBeginningOfLineAndModifySelection",
-     &EditorController::moveToBeginningOfLineAndModifySelection},
+     [](EditorController &c) { c.moveToBeginningOfLineAndModifySelection(); }},
     {ControllerOperation::moveToEndOfLineAndModifySelection, "moveToEndOfLineAndModifySelection",
-     &EditorController::moveToEndOfLineAndModifySelection},
+     [](EditorController &c) { c.moveToEndOfLineAndModifySelection(); }},
     {ControllerOperation::moveToLeftEndOfLineAndModifySelection, "moveToLeftEndOfLineAndModifySelection",
-     &EditorController::moveToLeftEndOfLineAndModifySelection},
+     [](EditorController &c) { c.moveToLeftEndOfLineAndModifySelection(); }},
     {ControllerOperation::moveToRightEndOfLineAndModifySelection, "moveToRightEndOfLineAndModifySelection",
-     &EditorController::moveToRightEndOfLineAndModifySelection},
+     [](EditorController &c) { c.moveToRightEndOfLineAndModifySelection(); }},
     {ControllerOperation::moveParagraphBackwardAndModifySelection, "moveParagraphBackwardAndModifySelection",
-     &EditorController::moveParagraphBackwardAndModifySelection},
+     [](EditorController &c) { c.moveParagraphBackwardAndModifySelection(); }},
     {ControllerOperation::moveParagraphForwardAndModifySelection, "moveParagraphForwardAndModifySelection",
-     &EditorController::moveParagraphForwardAndModifySelection},
+     [](EditorController &c) { c.moveParagraphForwardAndModifySelection(); }},
     {ControllerOperation::moveToBeginningOfDocumentAndModifySelection, "moveToBeginningOfDocumentAndModifySelection",
-     &EditorController::moveToBeginningOfDocumentAndModifySelection},
+     [](EditorController &c) { c.moveToBeginningOfDocumentAndModifySelection(); }},
     {ControllerOperation::moveToEndOfDocumentAndModifySelection, "moveToEndOfDocumentAndModifySelection",
-     &EditorController::moveToEndOfDocumentAndModifySelection},
-    {ControllerOperation::deleteForward, "deleteForward", &EditorController::deleteForward},
-    {ControllerOperation::deleteBackward, "deleteBackward", &EditorController::deleteBackward},
-    {ControllerOperation::deleteWordForward, "deleteWordForward", &EditorController::deleteWordForward},
-    {ControllerOperation::deleteWordBackward, "deleteWordBackward", &EditorController::deleteWordBackward},
-    {ControllerOperation::updateSectionNumbers, "updateSectionNumbers", &EditorController::updateSectionNumbers},
-    {ControllerOperation::toggleTab, "toggleTab", &EditorController::toggleTab},
+     [](EditorController &c) { c.moveToEndOfDocumentAndModifySelection(); }},
+    {ControllerOperation::deleteForward, "deleteForward", [](EditorController &c) { c.deleteForward(); }},
+    {ControllerOperation::deleteBackward, "deleteBackward", [](EditorController &c) { c.deleteBackward(); }},
+    {ControllerOperation::deleteWordForward, "deleteWordForward", [](EditorController &c) { c.deleteWordForward(); }},
+    {ControllerOperation::deleteWordBackward, "deleteWordBackward",
+     [](EditorController &c) { c.deleteWordBackward(); }},
+    {ControllerOperation::updateSectionNumbers, "updateSectionNumbers",
+     [](EditorController &c) { c.sceneNumbering().updateSectionNumbers(); }},
+    {ControllerOperation::toggleTab, "toggleTab", [](EditorController &c) { c.toggleTab(); }},
 }};
 
 constexpr bool rowsInEnumOrder()
@@ -150,7 +156,7 @@ QString operationName(ControllerOperation operation)
 
 void perform(EditorController &controller, ControllerOperation operation)
 {
-    (controller.*operationRows[std::size_t(operation)].call)();
+    operationRows[std::size_t(operation)].call(controller);
 }
 
 namespace EditingCommands {

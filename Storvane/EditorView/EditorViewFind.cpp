@@ -8,6 +8,7 @@
 #include "FormatProblems.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Selection/Selection.h"
 
 #include <QLineEdit>
@@ -31,7 +32,7 @@ void EditorView::findSelection()
         return;
     if (Find *find = this->find(); find && find->searchField)
         find->searchField->setText(m_controller->selection().text());
-    m_controller->findSelection();
+    m_controller->find().findSelection();
 }
 
 void EditorView::openFormatAssistant()

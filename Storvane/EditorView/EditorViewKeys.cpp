@@ -12,6 +12,7 @@
 #include "KeyBindings.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Package/PackageManager.h"
@@ -150,8 +151,8 @@ void complete(EditorController &controller, const QString &rest, Charakter *char
 {
     controller.insert(rest);
     controller.completionDeletionSteps = int(rest.size()) - 1;
-    if (charakter && (!onlyInBooks || controller.bookBased()) && controller.canAdd(*charakter))
-        controller.addToItem(*charakter);
+    if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
+        controller.storyBible().addToItem(*charakter);
 }
 
 } // namespace
@@ -268,7 +269,7 @@ bool EditorView::showPredictorOrNameCompletion()
             m_completionPopups->showForHeading(*item);
         return false;
     }
-    const auto [partial, candidates] = m_controller->characterNameCompletition();
+    const auto [partial, candidates] = m_controller->storyBible().characterNameCompletition();
     if (candidates.empty())
         return true;
     if (candidates.size() == 1) {

@@ -6,7 +6,10 @@
 #include "PageView.h"
 #include "SpellingMenu.h"
 
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -286,8 +289,8 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
         return menu;
     EditorController &controller = *m_controller;
 
-    if (controller.insideTypo(point) && m_spellingMenu) {
-        const QStringList guesses = controller.spellings(controller.selectedText());
+    if (controller.spelling().insideTypo(point) && m_spellingMenu) {
+        const QStringList guesses = controller.spelling().spellings(controller.selectedText());
         if (guesses.isEmpty())
             m_spellingMenu->addEntriesForNone(*menu);
         else
@@ -301,13 +304,13 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
 
     const bool range = controller.selection().exists() && !controller.collapsed();
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CUT), range, [](EditorController &c) {
-        c.doCopy();
+        c.clipboard().doCopy();
         c.deleteBackward();
     });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_COPY), range,
-             [](EditorController &c) { c.doCopy(); });
+             [](EditorController &c) { c.clipboard().doCopy(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_PASTE), range,
-             [](EditorController &c) { c.doPaste(); });
+             [](EditorController &c) { c.clipboard().doPaste(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE), range,
              [](EditorController &c) { c.deleteBackward(); });
     menu->addSeparator();
@@ -320,7 +323,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     for (const auto &[title, type] : notes) {
         const NoteType noteType = type;
         addEntry(*menu, *this, loc(title), true, [noteType](EditorController &c) {
-            Note *note = c.createNoteAtCaret(noteType);
+            Note *note = c.storyBible().createNoteAtCaret(noteType);
             selectPlanningObject(c, Kind::noteScript, note);
             // The inspector's pages of the three kinds of note.
             selectInspectorPage(c, 3 + qint64(noteType));
@@ -338,11 +341,11 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER), enabled,
                  [source](EditorController &c) {
                      const UndoStep step(c, QStringLiteral("New Character"));
-                     Charakter *charakter = c.createCharakterAtCaret();
+                     Charakter *charakter = c.storyBible().createCharakterAtCaret();
                      if (charakter) {
                          charakter->setName(source.toUpper());
                          c.selection().collapse(true);
-                         c.addToItem(*charakter);
+                         c.storyBible().addToItem(*charakter);
                          selectInspectorPage(c, 0);
                      }
                      selectPlanningObject(c, Kind::character, charakter);
@@ -351,12 +354,12 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
                  [source](EditorController &c) {
                      const UndoStep step(c, QStringLiteral("New Location"));
                      const QStringList taken = namesOf(Location::find(c.revision()));
-                     Location *location = c.createLocationAtCaret();
+                     Location *location = c.storyBible().createLocationAtCaret();
                      if (location) {
                          // Upper case first, so that the unique name is checked in the case it is stored in.
                          location->setName(disallowRepeated(source.toUpper(), NamesInUse(taken)));
                          c.selection().collapse(true);
-                         c.addToItem(*location);
+                         c.storyBible().addToItem(*location);
                          selectInspectorPage(c, 1);
                      }
                      selectPlanningObject(c, Kind::location, location);
@@ -365,10 +368,10 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
                  [source](EditorController &c) {
                      const UndoStep step(c, QStringLiteral("New Prop"));
                      const QStringList taken = namesOf(Props::find(c.revision()));
-                     Props *props = c.createPropsAtCaret();
+                     Props *props = c.storyBible().createPropsAtCaret();
                      if (props) {
                          c.selection().collapse(true);
-                         c.addToItem(*props);
+                         c.storyBible().addToItem(*props);
                          selectInspectorPage(c, 2);
                          props->setName(disallowRepeated(source, NamesInUse(taken)));
                      }

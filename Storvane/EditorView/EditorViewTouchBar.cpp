@@ -5,6 +5,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
@@ -89,7 +90,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
     const Text *text = cue->text();
     const QString prefix = text ? text->string().value_or(QString()) : QString();
     QPointer<EditorView> self(this);
-    for (Charakter *charakter : m_controller->predictedCharakters(prefix, cue)) {
+    for (Charakter *charakter : m_controller->storyBible().predictedCharakters(prefix, cue)) {
         const QString name = charakter->fullname();
         m_touchbarBuilder->add(name,
                                EntityPictures::picture(*charakter, m_controller->packageManager(),

@@ -6,6 +6,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Model/BaseItem.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
@@ -91,7 +92,7 @@ void Find::setFoundLabel()
     EditorController *controller = this->controller();
     if (!controller || !foundLabel)
         return;
-    const int count = controller->countAll(searchText(), options());
+    const int count = controller->find().countAll(searchText(), options());
     foundLabel->setText(QString::number(count) + u' ' + loc(LocalizedString::DOCUMENT_SPELLING_FOUND));
     foundLabel->resize(foundLabel->sizeHint());
 }
@@ -166,9 +167,9 @@ void Find::doFind(bool forwards)
     if (!controller || TextUnits::characterCount(text) < minimumSearchCharacters)
         return;
     if (forwards)
-        controller->findNext(text, options());
+        controller->find().findNext(text, options());
     else
-        controller->findPrevious(text, options());
+        controller->find().findPrevious(text, options());
     controller->selection().doLeftAffinity();
     centerCaret();
 }
@@ -210,14 +211,14 @@ void Find::findFirst()
     if (!controller || TextUnits::characterCount(text) < minimumSearchCharacters)
         return;
     setFoundLabel();
-    controller->findFirst(text, options());
+    controller->find().findFirst(text, options());
     centerCaret();
 }
 
 void Find::replace()
 {
     if (EditorController *controller = this->controller()) {
-        controller->replace(replacementText());
+        controller->find().replace(replacementText());
         centerCaret();
     }
 }
@@ -225,7 +226,7 @@ void Find::replace()
 void Find::replaceAndFind()
 {
     if (EditorController *controller = this->controller()) {
-        controller->replaceAndFind(searchText(), replacementText(), options());
+        controller->find().replaceAndFind(searchText(), replacementText(), options());
         centerCaret();
     }
 }
@@ -251,7 +252,7 @@ void Find::continueReplaceAll(BaseItem *item, qsizetype offset)
         EditorController *controller = self ? self->controller() : nullptr;
         if (!controller || (item && item->removedFromContext()))
             return;
-        const std::optional<CaretPlace> replaced = controller->replaceNext(item, offset, text, replacement, options);
+        const std::optional<CaretPlace> replaced = controller->find().replaceNext(item, offset, text, replacement, options);
         if (!replaced)
             return;
         const CaretPlace place = *replaced;

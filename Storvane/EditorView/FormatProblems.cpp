@@ -4,6 +4,7 @@
 
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFormatProblems.h"
 #include "Foundation/FatalError.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
@@ -113,7 +114,7 @@ void FormatProblems::searchFormatProblems()
     if (!controller)
         return;
     showWindow();
-    processFormatProblem(controller->findFormatProblem());
+    processFormatProblem(controller->formatProblems().findFormatProblem());
 }
 
 void FormatProblems::processFormatProblem(const std::optional<ItemFormatProblem> &found)
@@ -152,13 +153,13 @@ void FormatProblems::restart()
         return;
     controller->selectFirstEditable();
     showWindow();
-    processFormatProblem(controller->findFormatProblem());
+    processFormatProblem(controller->formatProblems().findFormatProblem());
 }
 
 void FormatProblems::nextFormatProblem()
 {
     if (EditorController *controller = this->controller()) {
-        processFormatProblem(controller->nextFormatProblem());
+        processFormatProblem(controller->formatProblems().nextFormatProblem());
         fixFormatProblemButton->setEnabled(true);
     }
 }
@@ -169,6 +170,6 @@ void FormatProblems::fixFormatProblem()
     if (!controller || !m_item || !m_problem)
         return;
     if (!m_item->removedFromContext())
-        controller->fixFormatProblem(*m_item, *m_problem);
+        controller->formatProblems().fixFormatProblem(*m_item, *m_problem);
     fixFormatProblemButton->setEnabled(false);
 }

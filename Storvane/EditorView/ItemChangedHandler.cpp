@@ -1,6 +1,7 @@
 #include "ItemChangedHandler.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
 
@@ -18,5 +19,5 @@ void LocationsItemChangedHandler::itemChanged(BaseItem &oldItem, std::function<v
         executeAfter();
         return;
     }
-    m_controller->updateLocations(&oldItem, std::move(executeAfter));
+    m_controller->locations().updateLocations(&oldItem, std::move(executeAfter));
 }

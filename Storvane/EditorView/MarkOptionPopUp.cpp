@@ -3,6 +3,7 @@
 #include "EditorView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/ProxyDrawing.h"
 #include "Model/BaseItem.h"
@@ -95,7 +96,7 @@ std::vector<MarkOptionPopUp::Entry> MarkOptionPopUp::entriesFor(const Canvas &ca
                                if (item->removedFromContext())
                                    return;
                                for (Note *pageBreak : item->allPageBreaks())
-                                   controller->destroy(*pageBreak);
+                                   controller->storyBible().destroy(*pageBreak);
                            },
                            {}});
     }

@@ -5,6 +5,7 @@
 #include "PageViewDelegate.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/UndoStep.h"
@@ -257,7 +258,7 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
         m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
     if (!inserted.ok())
         return false;
-    m_controller->updateSectionNumbers();
+    m_controller->sceneNumbering().updateSectionNumbers();
     if (m_editorView)
         m_editorView->centerCaretIfNotVisible();
     return true;

@@ -6,6 +6,7 @@
 #include "VerticalYellowLine.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 #include "Services/Constants.h"
 #include "Services/DarkMode.h"
 #include "Services/NamedColors.h"
@@ -185,8 +186,8 @@ void RulerView::paintEvent(QPaintEvent *)
 void RulerView::updateMarkers()
 {
     if (EditorController *owner = controller()) {
-        m_markerLeftInPts = owner->leftMarkerPos();
-        m_markerRightInPts = owner->paperWidthPts() - owner->rightMarkerPos();
+        m_markerLeftInPts = owner->pageFrame().leftMarkerPos();
+        m_markerRightInPts = owner->paperWidthPts() - owner->pageFrame().rightMarkerPos();
     }
     update();
 }
@@ -226,23 +227,24 @@ void RulerView::mouseMoveEvent(QMouseEvent *event)
     const double z = zoom();
     double x = event->position().x();
     const bool rightMarker = m_moving == right;
-    const double lowest = rightMarker ? owner->minXForRightMarker() : owner->minXForLeftMarker();
-    const double highest = rightMarker ? owner->maxXForRightMarker() : owner->maxXForLeftMarker();
+    const EditorPageFrame &frame = owner->pageFrame();
+    const double lowest = rightMarker ? frame.minXForRightMarker() : frame.minXForLeftMarker();
+    const double highest = rightMarker ? frame.maxXForRightMarker() : frame.maxXForLeftMarker();
     // Raised to the lower bound first, then lowered to the upper one.
     x = std::max(x, m_startX + lowest * z);
     x = std::min(x, m_startX + highest * z);
     const double position = (x - m_startX) / z;
     view->moved(m_moving, x, true);
     // The whole drag is one undo step: only its first move begins one.
-    const auto move = m_dragMoved ? EditorController::MarkerMove::continuesDrag
-                                  : EditorController::MarkerMove::beginsDrag;
+    const auto move = m_dragMoved ? EditorPageFrame::MarkerMove::continuesDrag
+                                  : EditorPageFrame::MarkerMove::beginsDrag;
     m_dragMoved = true;
     if (rightMarker) {
         m_markerRightInPts = position;
-        owner->right(position, move);
+        owner->pageFrame().right(position, move);
     } else {
         m_markerLeftInPts = position;
-        owner->left(position, move);
+        owner->pageFrame().left(position, move);
     }
     // The caret follows the text once the layout has answered the new indent: it keeps its place in the
     // paragraph, so no selection change would move it there.

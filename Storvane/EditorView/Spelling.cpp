@@ -4,6 +4,7 @@
 #include "EditorViewValve.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Kit/Controls/SVCheckbox.h"
@@ -65,14 +66,14 @@ QList<QAction *> Spelling::addDefaults(QObject *parent)
                                       EditorController *pane = controller();
                                       EditorController *active = activeController();
                                       if (pane && active && pane->startItem())
-                                          active->ignoreSpelling(pane->startItem(), pane->selectedText());
+                                          active->spelling().ignoreSpelling(pane->startItem(), pane->selectedText());
                                   }, parent);
     auto *learn = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING), true, QImage(),
                                  [this](SVMenuItem *) {
                                      EditorController *pane = controller();
                                      EditorController *active = activeController();
                                      if (pane && active && pane->startItem())
-                                         active->learnSpelling(pane->startItem(), pane->selectedText());
+                                         active->spelling().learnSpelling(pane->startItem(), pane->selectedText());
                                  }, parent);
     return {separator, ignore, learn};
 }

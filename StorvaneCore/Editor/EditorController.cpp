@@ -1,15 +1,30 @@
 #include "Editor/EditorController.h"
 
-#include "Editor/CoreDataObserver.h"
-#include "Editor/DocumentChunkUndo.h"
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/DocumentChunkUndo.h"
+#include "Editor/EditorClipboard.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorFontRepair.h"
+#include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorLocations.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorStatistics.h"
+#include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
+#include "Editor/UndoStep.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyKinds.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
 #include "Layout/TextRenderer.h"
@@ -21,12 +36,18 @@
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
+#include "Services/AttributedStringUtilities.h"
 #include "Services/ColorExtensions.h"
+#include "Services/Constants.h"
 #include "Services/Localization.h"
 #include "Services/Log.h"
 #include "Templates/Template.h"
 
 #include "Foundation/FatalError.h"
+#include "Text/AttributedString.h"
+#include "Text/TextAttributes.h"
+
+#include <QPainter>
 
 #include <chrono>
 
@@ -81,6 +102,7 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
     controller->m_textRenderer = std::make_unique<TextRenderer>();
     controller->m_assetLocator = std::make_unique<PackageAssetLocator>(packageManager);
     controller->m_coreDataObserver = std::make_unique<CoreDataObserver>(QStringLiteral("Main"));
+    controller->createTopics();
     controller->wire();
 
     // Colours stored as text; one that does not parse leaves the colour unset.
@@ -122,6 +144,34 @@ void EditorController::wire()
     m_proxies->setAutoIndentSource([this] { return autoIndenting(); });
     if (m_coreDataObserver)
         m_coreDataObserver->wire(*this);
+}
+
+EditorTopicContext EditorController::topicContext()
+{
+    return EditorTopicContext{*this, *m_selection, *m_dispatcher, *m_chunkUndoManager, *m_packageManager,
+                              *m_proxies, *m_canvases, *m_pages, *m_assetLocator};
+}
+
+void EditorController::createTopics()
+{
+    const EditorTopicContext context = topicContext();
+    m_find = std::make_unique<EditorFind>(context);
+    m_formatProblems = std::make_unique<EditorFormatProblems>(context);
+    m_statistics = std::make_unique<EditorStatistics>(context);
+    m_fontRepair = std::make_unique<EditorFontRepair>(context);
+    m_spelling = std::make_unique<EditorSpelling>(context);
+    m_numbering = std::make_unique<EditorNumbering>(context);
+    m_pageFrame = std::make_unique<EditorPageFrame>(context);
+    m_revisions = std::make_unique<EditorRevisions>(context);
+    m_clipboard = std::make_unique<EditorClipboard>(context);
+    m_locations = std::make_unique<EditorLocations>(context);
+    m_storyBible = std::make_unique<EditorStoryBible>(context);
+    m_traits = std::make_unique<EditorTraits>(context);
+}
+
+void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)
+{
+    UndoStep::run(*this, name, edit);
 }
 
 void EditorController::setup()
@@ -206,6 +256,57 @@ Root &EditorController::rootItem() const { return *m_revision->root(); }
 double EditorController::paperWidthPts() const { return m_revision->paperWidthPts(); }
 double EditorController::paperHeightPts() const { return m_revision->paperHeightPts(); }
 
+void EditorController::markForMeasuring(Proxy &proxy)
+{
+    proxy.naturalSizeAlreadyCalculated = false;
+    if (dynamic_cast<DialogueProxy *>(&proxy))
+        if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
+            cue->setDirty(true);
+    proxy.setDirty(true);
+}
+
+std::optional<QString> EditorController::revisionId() const
+{
+    return m_revision->revisionId();
+}
+
+bool EditorController::revisionDeleteable() const
+{
+    return !m_revision->next() && m_revision->previous();
+}
+
+Revision &EditorController::lastRevision() const
+{
+    ObjectContext *context = objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    Revision *last = Revision::last(*context);
+    if (!last)
+        fatalError(QStringLiteral("The document has no last revision"));
+    return *last;
+}
+
+bool EditorController::isLastRevision() const
+{
+    return !m_revision->next();
+}
+
+bool EditorController::isFirstRevision() const
+{
+    return !m_revision->previous();
+}
+
+Revision &EditorController::firstRevision() const
+{
+    ObjectContext *context = m_revision->context();
+    if (!context)
+        fatalError(QStringLiteral("The shown revision belongs to no object context"));
+    Revision *first = Revision::first(*context);
+    if (!first)
+        fatalError(QStringLiteral("The document has no first revision"));
+    return *first;
+}
+
 // --- Colours and drawing
 
 void EditorController::setTextColor(const std::optional<QColor> &color)
@@ -237,6 +338,25 @@ PageDrawingSettings EditorController::pageDrawingSettings() const
     return settings;
 }
 
+// --- The background tasks
+
+BackgroundTaskManager &EditorController::backgroundTasks() const
+{
+    auto *tasks = dynamic_cast<BackgroundTaskManager *>(&backgroundTaskManager());
+    if (!tasks)
+        fatalError(QStringLiteral("The editor controller's package has no background task manager of the editor"));
+    return *tasks;
+}
+
+void EditorController::taskHasNewInfo(BaseItem *item)
+{
+    if (!item)
+        return;
+    if (Proxy *proxy = proxies().proxyFor(*item))
+        canvases().addToRefreshArea(*proxy);
+    canvases().refreshArea();
+}
+
 // --- LayoutHost and SelectionEditor
 
 // Off when the author switched it off; otherwise a property of book documents only.
@@ -248,4 +368,85 @@ bool EditorController::autoIndenting() const
         return false;
     const auto documentTemplate = m_packageManager->documentTemplate();
     return documentTemplate && documentTemplate->isBook;
+}
+
+// --- The window's name line
+
+namespace {
+
+// The name without its last extension ("Draft.v2.storvane" gives "Draft.v2"); a leading dot starts no
+// extension.
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// The platform's grey: half white.
+QColor windowLineGray()
+{
+    return QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+AttributedString piece(const QString &text, const Font &font)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = windowLineGray();
+    return AttributedString(text, attributes);
+}
+
+} // namespace
+
+void EditorController::setDocumentEdited(bool edited)
+{
+    isDocumentEdited = edited;
+}
+
+void EditorController::setDisplayName(const QString &name)
+{
+    // The document sets its name after every undo group, that is after every keystroke; only a new
+    // name can change what the pages show.
+    if (name == displayName)
+        return;
+    displayName = name;
+    redisplayAllPagesDelegateMajor();
+}
+
+AttributedString EditorController::documentNameAndStateAsAttributedString() const
+{
+    const Font regular = Font::systemFont(13);
+    MutableAttributedString line = piece(withoutExtension(displayName), Font::fromQFont(displayNameFont()));
+    line.append(piece(u' ' + QString(revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
+    if (isDocumentEdited)
+        line.append(piece(QStringLiteral(" \u2014 ") + loc(LocalizedString::MAINDOC_FILE_EDITED), regular));
+    return AttributedStringUtilities::styled(line, TextAlignment::Left, LineBreakMode::TruncatingTail);
+}
+
+// --- Showing the selection
+
+void EditorController::focus()
+{
+    forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
+}
+
+// --- The marker of an item with alternative texts ----------------------------------------------------------
+
+void EditorController::drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark)
+{
+    const QRectF scaled(rect.x() * zoomLevel, rect.y() * zoomLevel, rect.width() * zoomLevel, rect.height() * zoomLevel);
+    const QRectF box = QRectF(scaled.toAlignedRect()).translated(0.5, 0.5);
+    painter.save();
+    painter.fillRect(box, Qt::white);
+    painter.setPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
+    painter.drawRect(box);
+    painter.restore();
+
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(6);
+    attributes.foregroundColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    attributes.paragraphStyle = centred;
+    textRenderer().simpleDraw(painter, AttributedString(string, attributes), rect, zoomLevel, dark, std::nullopt);
 }

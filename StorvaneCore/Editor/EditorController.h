@@ -3,7 +3,7 @@
 #include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
-#include "Editor/FindTypes.h"
+#include "Editor/EditorTopicContext.h"
 #include "Editor/InsertionTypes.h"
 #include "Editor/PointingTypes.h"
 #include "Layout/Intent.h"
@@ -36,11 +36,22 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorClipboard;
+class EditorFind;
+class EditorFontRepair;
+class EditorFormatProblems;
+class EditorLocations;
+class EditorNumbering;
+class EditorPageFrame;
+class EditorRevisions;
+class EditorSpelling;
+class EditorStatistics;
+class EditorStoryBible;
+class EditorTraits;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
 class Location;
-class LocationRenamePrompt;
 class Note;
 class Persona;
 class Props;
@@ -87,7 +98,12 @@ class Scene;
 //
 // create() is the only way to make a working controller; after it the components are set and wired to
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
-// The operations are split by topic over several source files (EditorController*.cpp).
+// The controller coordinates: it owns the window's components and the edit gate, the undo bracket
+// and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
+// numbering, page frame, revisions, clipboard, locations, story bible, traits), each a class of its
+// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
+// through its accessor and includes only that topic's header. The operations not yet in a topic of
+// their own are spread over the EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -129,6 +145,16 @@ public:
     void remove(EditorDelegate &delegate);
     // Takes the controller off its dispatcher's list: no further change notifications. The delegates stay.
     void kill();
+    // Calls each live delegate in list order, over a snapshot of the list.
+    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
+    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
+    void redisplayAllPagesPageMajor() const;
+    void redisplayAllPagesDelegateMajor() const;
+    // The pages of the shown revision along its chain.
+    std::vector<Page *> chain() const;
+    // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
+    // on the speech.
+    static void markForMeasuring(Proxy &proxy);
 
     // --- Pages and queries
 
@@ -197,139 +223,20 @@ public:
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
 
-    // --- Revisions (EditorControllerRevisions.cpp)
+    // --- The shown revision's place in the chain
 
     // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
     // carries.
     std::optional<QString> revisionId() const;
-    // Whenever this window switches revision by one of the commands below, its selection moves to the
-    // same places in the revision it shows (items matched by sharedId; the script's beginning where an
-    // end has no counterpart).
-    //
-    // Copies the shown revision into a new last revision and shows it, as one undoable chunk that puts
-    // the revision and the selection back. Fails when the shown revision is not the last one or the
-    // copy fails; then nothing changed, nothing was recorded for undo and the window stays where it was.
-    Result<void, Failure> newRevision();
-    // Destroys the shown revision and shows the one before, as one undoable chunk; other windows on the
-    // destroyed revision move to the new last one when their observers meet the destruction. Refused
-    // (an error, nothing changed) unless revisionDeleteable().
-    Result<void, Failure> deleteRevision();
     // The shown revision is the last one and not the first.
     bool revisionDeleteable() const;
     Revision &lastRevision() const;
     bool isLastRevision() const;
     bool isFirstRevision() const;
     Revision &firstRevision() const;
-    // Show the neighbour along the chain, after a click notch; nothing (and no notch) at either end.
-    // A revision read for the first time is checked first (checkRevisionIntegrity): a damaged one fails
-    // with a message for the writer (the technical cause goes to the log), and the window stays on the
-    // revision it shows, with nothing changed and nothing recorded for undo.
-    Result<void, Failure> nextRevision();
-    Result<void, Failure> previousRevision();
-    // The display settings of the shown revision. Each sets a structural notch first, except the label,
-    // which joins the open chunk. None lays out or redraws.
-    void togglePageColor(qint64 color);
-    void toggleRevisionMark(const QString &mark);
-    void toggleRevisionLabel(const QString &label);
-    void toggleShowRevisionPageColor(bool show);
-    void toggleRevisionMode(bool on);
-    // The entries the menus reach by name; they behave as the two toggles above.
-    void toggleWithShowRevisionPageColor(bool show);
-    void toggleWithRevisionMode(bool on);
-    // Flips the revision mode through toggleWithRevisionMode.
-    void toggleRevision();
-    // Removes the revision marks and deletion marks inside the selected ranges; nothing for a caret.
-    void clearRevised();
-    // Some selected range holds a revision mark or deletion mark; false for a caret.
-    bool revisionsInSelection() const;
-    // Every paragraph is measured again and the whole revision laid out and redrawn.
-    void refreshAll();
-    void setPageHeader(const QString &text, bool enabled);
-    void setPageFooter(const QString &text, bool enabled);
 
-    // --- Page locks, paper, margins and ruler markers (EditorControllerLocks.cpp)
-    //
-    // Every command that changes something does nothing where edits are not allowed (editable()). Each
-    // lock command is one undo step that puts the caret back (structuralEdit) and lays out again inside
-    // it; the paper, margin and marker setters leave the layout to the "Main" observer.
+    // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
 
-    void lockPages();
-    // A-pages: pages labelled as pages of their own ("12A").
-    void lockAPages();
-    void unlockAPages();
-    // Every page of the shown revision; with `inAllRevisions` every page of the document.
-    void unlockPages(bool inAllRevisions);
-    // The caret's page; the notch and the layout follow also when the caret has no page.
-    void lockPage();
-    // Also measures every paragraph again.
-    void unlockPage();
-    bool pageIsLocked() const;
-    bool atLeastOnePageLocked() const;
-    bool atLeastOneAPageLocked() const;
-    bool atLeastOneAPageUnlocked() const;
-    // True for a revision without pages.
-    bool allPagesAreLocked() const;
-
-    // Each side is kept between 72 and 14,400 points; when the paper gets too short for its margins,
-    // the top and bottom margins shrink in proportion so that 72 points of text height remain. A
-    // revision without geometry is given one first (the template's margins). Each setter here is one
-    // undo step of its own; a value the page already has writes nothing.
-    void setPageSize(const QSizeF &size);
-    // The shown revision's margins; without geometry those of the template (70 where it has none).
-    double topMargin() const;
-    double bottomMargin() const;
-    double headerMargin() const;
-    double footerMargin() const;
-    // Top and bottom are kept from 0 up to leaving 72 points of text height; the header is not
-    // negative; the footer is at least 20.
-    void setMarginTop(double top);
-    void setMarginBottom(double bottom);
-    void setMarginHeader(double header);
-    void setMarginFooter(double footer);
-
-    // Set the left indent of the selected items to x, or their right indent so that their right edge
-    // lies at x (a caret's item too), after unlocking their pages. When the selection touches both
-    // columns of a dual dialogue, the other column keeps its indents.
-    //
-    // A drag of a ruler marker is one undo step that puts the caret back: its first move begins the
-    // step with a notch, so that it never joins the typing before it; the later moves of the same drag
-    // join that step.
-    enum class MarkerMove { beginsDrag, continuesDrag };
-    void left(double x, MarkerMove move = MarkerMove::beginsDrag);
-    void right(double x, MarkerMove move = MarkerMove::beginsDrag);
-    // How far the ruler's markers may be dragged; 0 without a selection.
-    double minXForLeftMarker() const;
-    double maxXForLeftMarker() const;
-    double minXForRightMarker() const;
-    double maxXForRightMarker() const;
-    // The markers' positions for the selection; 0 without one.
-    double leftMarkerPos() const;
-    double rightMarkerPos() const;
-
-    // --- Scene and section numbering (EditorControllerNumbering.cpp)
-
-    struct SceneNumberingRequest
-    {
-        // Start at the caret's scene; the headings before it stay.
-        bool fromCurrent = false;
-        // Numbers given stay; a heading without one gets the successor of the one before (12A after 12).
-        bool keepExisting = false;
-        // Clears every heading's number instead, without redrawing.
-        bool remove = false;
-        // Set by the scene-numbers dialog; changes nothing in the numbering.
-        bool seq1A = false;
-    };
-    // Numbers the scene headings from `begin` and redraws every page. Nothing where edits are not
-    // allowed, and (unless removing) nothing when the caret lies in no scene.
-    void numberScenes(int begin, const SceneNumberingRequest &request);
-    // Sets the heading's number to the trimmed text; an empty one removes it. Redraws every page.
-    void number(IntExt &scene, const QString &to);
-    // Stores the option under "auto-numbering": units the act style, tens the heading style.
-    void setNumbering(qint64 option);
-    qint64 numbering() const;
-    qint64 sectionNumbering() const;
-    // Renumbers every heading and act line of the shown revision by the stored option.
-    void updateSectionNumbers();
     bool bookBased() const;
     bool actBased() const;
     // The scene that holds the caret's start item; null outside scenes and without a selection.
@@ -340,9 +247,6 @@ public:
     // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
     // controller lives.
     std::function<QString(const BaseItem &)> reportPageLabels() const;
-    // Toggles the interior/exterior prefix of the heading under the caret and puts the caret at its
-    // start; nothing for other items.
-    void cycleIntExt();
 
     // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
     //
@@ -497,164 +401,28 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
-    // --- Spelling and highlighting (EditorControllerSpelling.cpp)
+    // --- The background tasks, auto-capitalizing and the context menu's hit tests
 
     // The package's background spelling and highlighting.
     BackgroundTaskManager &backgroundTasks() const;
     // A background task has new typos or highlights for the item: its proxy is drawn again.
     void taskHasNewInfo(BaseItem *item) override;
-    void toggleSpellChecking();
-    // Sets this window's flag and the package's spelling, then checks every item again (switched off,
-    // the stored typos go first, so every window loses its underlines).
-    void setSpellChecking(bool on);
-    bool currentlySpellChecking() const { return spellCheckingEnabled; }
     void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
     bool currentlyAutocapitalizing() const { return autoCapitalize; }
-    // The spelling guesses for a word, sorted; empty without dictionary.
-    QStringList spellings(const QString &string) const;
-    // The word counts as correct from now on (learned: in later sessions too); the item, then every item,
-    // is checked again.
-    void learnSpelling(BaseItem *item, const QString &string);
-    void ignoreSpelling(BaseItem *item, const QString &string);
     // The context menu's hit tests, over the caret place under a page point (none: false, null): the
-    // scene heading whose interior/exterior prefix is there; a misspelled word is there; the place lies
-    // in the selection.
+    // scene heading whose interior/exterior prefix is there; the place lies in the selection.
     IntExt *insideIntExtPrefix(const PagePoint &point) const;
-    bool insideTypo(const PagePoint &point) const;
     bool isInsideSelection(const PagePoint &point) const;
 
-    // --- Characters, notes and planning links (EditorControllerCharacters.cpp)
-    //
-    // The current scene is the scene holding the selection's start item; the link target is that item,
-    // or for a scene heading its scene. Without a selection there is neither: the queries answer
-    // nothing and the commands do nothing. Renaming, destroying, linking, non-speaking marks and notes
-    // are script edits: refused where edits are (editable()).
+    // --- Showing the selection
 
-    std::vector<Charakter *> allCharacters() const;
-    std::vector<Props *> allProps() const;
-    std::vector<Note *> allNotes(NoteType type) const;
-    // Every scene below the root, in pre-order.
-    std::vector<Scene *> allScenes() const;
-    // Upper-case names for a cue: those beginning with the cue's text, then those holding it elsewhere.
-    QStringList allShortnamesCanonized(const Persona &persona) const;
-    // The likely next speakers: the recent speakers before the caret (up to 30 items back, the last one
-    // put behind), then every other character; with a prefix only names beginning with it, not equal
-    // to it. `activePersona` is not read.
-    std::vector<Charakter *> predictedCharakters(const QString &prefix, const Persona *activePersona) const;
-    // The word before the caret and the character names that complete it.
-    std::pair<QString, std::vector<std::pair<QString, Charakter *>>> characterNameCompletition() const;
-    std::vector<std::pair<QString, IntExt *>> predictedLocations(const IntExt *activeIntExt) const;
-    // One structural undo step: every cue of the character takes the new name, "(" and ")" as "[" and
-    // "]". Nothing when the names differ only in case.
-    void renameCharakter(Charakter &charakter, const QString &newName);
-    // Deletes the character; when forcing, first every cue with empty text (and its empty character).
-    void destroy(Charakter &charakter, bool forcingDestructionOfPersonas);
-    // The cues of the character below the root.
-    int speaks(const Charakter &charakter) const;
-    // Highlights the character's name (or stops), has every item looked at again and redraws every page.
-    void highlight(Charakter &charakter);
-    void removeHighlight(Charakter &charakter);
-    bool highlighted(const Charakter &charakter) const;
-    void highlightStatementsFor(Charakter &charakter);
-    void removeHighlightStatementsFor(Charakter &charakter);
-    bool isNonSpeaking(const Charakter &charakter) const;
-    // Marks (unmarks) the character as present without speaking in the current scene, then lays out.
-    void setAsNonSpeaking(Charakter &charakter);
-    void removeAsNonSpeaking(Charakter &charakter);
-    bool insideCurrentScene(const Charakter &charakter) const;
-    ArcBeat *arcBeatFor(Charakter *charakter, Scene *scene) const;
-    ArcBeat *nonEmptyArcBeatFor(Charakter *charakter, Scene *scene);
-    Charakter *createCharakterAtCaret();
-    Location *createLocationAtCaret();
-    Props *createPropsAtCaret();
-    // One structural undo step each. A general note hangs on no item; any other needs the selection.
-    Note *createNoteAtCaret(NoteType type);
-    void destroy(Note &note);
     // Every delegate is asked to show the selection.
     void focus();
-    bool canAdd(const Charakter &charakter) const;
-    bool canAdd(const Props &props) const;
-    bool canAdd(const Location &location) const;
-    bool linked(const Charakter &charakter) const;
-    bool linked(const Props &props) const;
-    bool linked(const Location &location) const;
-    void addToItem(Charakter &charakter);
-    void addToItem(Props &props);
-    void addToItem(Location &location);
-    void removeFromParagraph(Charakter &charakter);
-    void removeFromParagraph(Props &props);
-    void removeFromParagraph(Location &location);
     // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
     void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
 
-    // --- The location question (EditorControllerLocations.cpp)
+    // --- The window's name line
 
-    // Asks whether a changed heading renames a location; none answers "create new". Not owned.
-    LocationRenamePrompt *locationRenamePrompt = nullptr;
-    // Brings the location tree in line with a scene heading the caret has left, as one structural undo
-    // step: creates the scene's locations, updates them, or (when a location of the user or of other
-    // scenes would change) asks the prompt and updates them when it answers. The continuation runs
-    // exactly once, on every path, after the change (after the answer when one is asked).
-    void updateLocations(BaseItem *heading, std::function<void()> continuation);
-
-    // --- Find, replace and format problems (EditorControllerFind.cpp, EditorControllerFormat.cpp)
-    //
-    // Offsets count characters of an item's text (static prefix included). The document is searched
-    // forwards through the following items with text that are not omitted, backwards through the items
-    // with caret places. An empty search string finds nothing. None of these sets an undo boundary
-    // except the repair of an empty item; the text changes are refused where edits are not allowed.
-
-    // Searches forwards from the selection's start (a match at the caret counts), wrapping around to the
-    // document's start once, and selects the match. False, and the selection collapsed to its beginning,
-    // when nothing matches; false without change when the selection does not exist or its start is
-    // detached.
-    bool findFirst(const QString &string, FindOptions options);
-    // The same from the selection's end (its end item must be attached).
-    bool findNext(const QString &string, FindOptions options);
-    // Backwards from the selection's start, wrapping around to the document's end once.
-    bool findPrevious(const QString &string, FindOptions options);
-    // Replaces a selected range inside one item, marked with the revision in revision mode, and puts the
-    // caret behind the new text. False, and nothing changed, for any other selection.
-    bool replace(const QString &with);
-    // replace(), then the answer of findFirst().
-    bool replaceAndFind(const QString &string, const QString &with, FindOptions options);
-    // Replaces the first match at or after the place (the document's start when no item is given), never
-    // wrapping around, and answers the place behind the new text; the selection stays. None, and
-    // nothing changed, when nothing matches.
-    std::optional<CaretPlace> replaceNext(BaseItem *startFromItem, qsizetype startFromOffset, const QString &string,
-                                          const QString &with, FindOptions options);
-    // Non-overlapping matches in the whole document.
-    int countAll(const QString &string, FindOptions options);
-    // findNext() for the selected text, whole words, any case; then every delegate hears bigJump().
-    void findSelection();
-    // Puts the caret at the first selectable text on the page (counted from 1) and tells every delegate
-    // bigJump(); nothing when the page has none or does not exist.
-    void goTo(int page);
-    // The first format problem at or after the selection's start item, walking in post-order (children
-    // before their parent) up to the root; none without selection.
-    std::optional<ItemFormatProblem> findFormatProblem() const;
-    // The same walk from the item after the selection's start item, counting only items with a text.
-    std::optional<ItemFormatProblem> nextFormatProblem() const;
-    // Repairs one kind of problem of the item (blanks at the ends, double blanks, a full stop without a
-    // blank after it; an empty item is deleted as Backspace deletes); the kinds without a repair leave
-    // the text alone. Afterwards the selection collapses to its beginning.
-    void fixFormatProblem(BaseItem &item, LocalizedString problem);
-
-    // --- Statistics, document name and font repair (EditorControllerStatistics.cpp)
-    //
-    // The counts walk every item of the shown revision in pre-order from the root.
-
-    qsizetype numberOfPages() const;
-    // Runs of white space separate the words of each item's text; every word counts once.
-    qsizetype numberOfWords() const;
-    // Characters (grapheme clusters) of the items' texts.
-    qsizetype numberOfCharacters() const;
-    // Characters that are a single blank (U+0020); tabs and line breaks do not count.
-    qsizetype numberOfSpaces() const;
-    // Items with an attributed text, empty ones included.
-    qsizetype numberOfParagraphs() const;
-    // Every item, the root and the containers included.
-    qsizetype numberOfItems() const;
     void setDocumentEdited(bool edited);
     // Stores the name, then asks each delegate to draw every page again.
     void setDisplayName(const QString &name);
@@ -662,20 +430,6 @@ public:
     // when edited, " — " and the edited text; grey system font of 13 points, left aligned, truncated at
     // the tail.
     AttributedString documentNameAndStateAsAttributedString() const;
-    // Families the machine offers; the font database's when unset. Tests put their own list here.
-    std::function<QStringList()> availableFontFamilies;
-    // Some run of the shown revision is set in plain "Courier" and the machine has no "Courier" family.
-    bool hasCourierInDocumentAndCourierIsMissing() const;
-    // Every run of the "Courier" family becomes the matching face of "Courier New" at its own size
-    // ("Bold Oblique" becomes "Bold Italic"; a face "Courier New" lacks becomes its regular face).
-    // Nothing when "Courier New" is not available. No undo boundary, no selection records.
-    void replaceCourierWithNewCourier();
-    // Debugging texts: the item tree below an item, the proxy tree with each proxy's canvases, the page
-    // chain, and all three for every revision (also written to standard output).
-    QString dumpItems(int indent, const BaseItem &item) const;
-    QString dumpCanvases2(int indent, const Proxy &proxy) const;
-    QString dumpPages() const;
-    QString dumpCanvases() const;
 
     // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
     //
@@ -715,21 +469,6 @@ public:
     void clearCompleteDeletion() { completionDeletionSteps = 0; }
     // Removes the item from the tree and repairs the revision's root; no notch, no records.
     void destroy(BaseItem &item);
-
-    // --- Traits editing (EditorControllerTraits.cpp)
-
-    // The style of the item's template item becomes the current traits.
-    void updateTraitsFromTemplate(const BaseItem &item);
-    // The style of the template item of the selection's start item; the selection must have one.
-    Traits defaultTraits() const;
-    // Applies the traits to the selection (only what differs from the current traits, all with `force`),
-    // or, with `applyToAll`, to every paragraph of the start item's template item in the revision, as one
-    // structural undo step. The traits become the current ones and the delegates hear traitsChanged().
-    // Nothing where edits are not allowed.
-    void set(const Traits &traits, bool force, bool applyToAll);
-    // Switches bold, italic or underline over the selected text (a caret changes no text); the traits
-    // become the current ones and the delegates hear traitsChanged(). Nothing where edits are not allowed.
-    void set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on);
 
     // --- Inserting and transforming items (EditorControllerInsertion.cpp, EditorControllerTransform.cpp)
     //
@@ -782,25 +521,6 @@ public:
     Note *insertGeneralNote();
     void insertLabel();
 
-    // --- Copy and paste (EditorControllerClipboard.cpp)
-
-    // Puts the selected range on the clipboard: plain text (one line per paragraph), and the copied part
-    // of the item tree with the template's name, unless that tree is too large to be read back. Nothing
-    // for a caret or a range whose ends are not in the tree.
-    void doCopy();
-    // Pastes the clipboard at the selection as one undo step that restores the selection; a focused text
-    // field of the application takes the paste instead (textFieldPaste).
-    void doPaste();
-    // The clipboard holds copied items or plain text.
-    bool canPaste() const;
-    // How many items a paste would insert; none when the clipboard holds nothing a paste can use.
-    std::optional<int> pasteSize() const;
-    // Filled by the application; not owned, null when none.
-    TextFieldPasteHook *textFieldPaste = nullptr;
-    // The problems of the last paste the user should hear of (a picture that could not be saved, copied
-    // items that could not be read); empty after a clean one.
-    QStringList lastPasteProblems;
-
     // --- Window state kept for the views and the editing commands
 
     std::optional<double> dragBegin;
@@ -819,7 +539,6 @@ public:
     std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
     Traits currentTraits;
     bool disableDragging = false;
-    bool spellCheckingEnabled = false;
     bool autoCapitalize = true;
     Intent intent = Intent::screen;
     std::optional<double> originalXPosition;
@@ -849,6 +568,22 @@ public:
     SelectionObjects *selectionObjects() const override { return m_selectionObjects; }
     void setSelectionObjects(SelectionObjects *selectionObjects) { m_selectionObjects = selectionObjects; }
 
+    // --- Topics: each a class of its own over the components above, made by create() and never null
+    // afterwards; a caller includes the header of the topic it uses.
+
+    EditorFind &find() const { return *m_find; }
+    EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
+    EditorStatistics &statistics() const { return *m_statistics; }
+    EditorFontRepair &fontRepair() const { return *m_fontRepair; }
+    EditorSpelling &spelling() const { return *m_spelling; }
+    EditorNumbering &sceneNumbering() const { return *m_numbering; }
+    EditorPageFrame &pageFrame() const { return *m_pageFrame; }
+    EditorRevisions &revisions() const { return *m_revisions; }
+    EditorClipboard &clipboard() const { return *m_clipboard; }
+    EditorLocations &locations() const { return *m_locations; }
+    EditorStoryBible &storyBible() const { return *m_storyBible; }
+    EditorTraits &traits() const { return *m_traits; }
+
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
 
@@ -867,24 +602,8 @@ private:
     // isLive().
     std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
     static bool isLive(const DelegateEntry &entry);
-    Result<void, Failure> stepToRevision(Revision &target);
-    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
-    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
-    void redisplayAllPagesPageMajor() const;
-    void redisplayAllPagesDelegateMajor() const;
-    // Spelling and the story bible (EditorControllerSpelling.cpp, EditorControllerCharacters.cpp,
-    // EditorControllerLocations.cpp).
-    void checkAgainAfterAWordChange(BaseItem *item);
-    void highlightAgain();
-    BaseItem *sceneOrSelectedItem() const;
-    std::vector<Page *> chain() const;
-    // One move of a ruler marker: a new undo step at the drag's first move, within it after that.
-    void moveMarker(MarkerMove move, const std::function<void()> &edit);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
-    // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
-    // on the speech.
-    static void markForMeasuring(Proxy &proxy);
 
     // Typing and deleting steps (EditorControllerTyping.cpp, EditorControllerDeleting.cpp).
     void insertAtSelection(const QString &text);
@@ -914,12 +633,6 @@ private:
     BaseItem *insertDualDialogue(BaseItem &caretItem);
     void refreshAlternative(BaseItem &item);
     BaseItem *transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind, bool applyToAll);
-    void performPaste();
-    void pasteArchived(const SerializedItem &tree, const std::optional<QString> &kind);
-    void pastePlainText(const QString &string);
-    // With `joinHead` false the first pasted paragraph stays a paragraph of its own (the lines after the
-    // first of pasted plain text).
-    void insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead = true);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -948,4 +661,20 @@ private:
     PostActions m_postActions;
     ObserverRegistration m_darkModeRegistration;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+
+    // The topics, made by create() once the components exist.
+    void createTopics();
+    EditorTopicContext topicContext();
+    std::unique_ptr<EditorFind> m_find;
+    std::unique_ptr<EditorFormatProblems> m_formatProblems;
+    std::unique_ptr<EditorStatistics> m_statistics;
+    std::unique_ptr<EditorFontRepair> m_fontRepair;
+    std::unique_ptr<EditorSpelling> m_spelling;
+    std::unique_ptr<EditorNumbering> m_numbering;
+    std::unique_ptr<EditorPageFrame> m_pageFrame;
+    std::unique_ptr<EditorRevisions> m_revisions;
+    std::unique_ptr<EditorClipboard> m_clipboard;
+    std::unique_ptr<EditorLocations> m_locations;
+    std::unique_ptr<EditorStoryBible> m_storyBible;
+    std::unique_ptr<EditorTraits> m_traits;
 };

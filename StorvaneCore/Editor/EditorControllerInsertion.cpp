@@ -1,6 +1,8 @@
 // Inserting items at the caret: empty paragraphs, replacements of the caret item, figures, tables of
 // contents, dual dialogue, alternative texts and notes.
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
+#include "Editor/EditorStoryBible.h"
 
 #include "Editor/ItemPlacement.h"
 #include "Editor/NotchKind.h"
@@ -363,7 +365,7 @@ void EditorController::insertTOC()
     const bool before = selection().startOffset() == ItemPlacement::prefixLength(*caretItem);
     if (destroySelectedItemAndReplaceWith(ItemType::tocContainer, QStringLiteral("TocContainer"), std::nullopt, before)
             .ok())
-        updateSectionNumbers();
+        sceneNumbering().updateSectionNumbers();
 }
 
 // --- Alternative texts
@@ -431,20 +433,20 @@ Note *EditorController::insertPageBreak()
 
 Note *EditorController::insertScriptNote()
 {
-    return createNoteAtCaret(NoteType::scriptNote);
+    return storyBible().createNoteAtCaret(NoteType::scriptNote);
 }
 
 Note *EditorController::insertAttribute()
 {
-    return createNoteAtCaret(NoteType::attribute);
+    return storyBible().createNoteAtCaret(NoteType::attribute);
 }
 
 Note *EditorController::insertGeneralNote()
 {
-    return createNoteAtCaret(NoteType::generalNote);
+    return storyBible().createNoteAtCaret(NoteType::generalNote);
 }
 
 void EditorController::insertLabel()
 {
-    createNoteAtCaret(NoteType::label);
+    storyBible().createNoteAtCaret(NoteType::label);
 }

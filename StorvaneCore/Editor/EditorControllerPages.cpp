@@ -1,9 +1,11 @@
-// The page queries of the editor controller.
+// The page queries of the editor controller, the template's kind, the current scene and an item's page
+// label.
 #include "Editor/EditorController.h"
 
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
 #include "Model/Charakter.h"
 #include "Model/Page.h"
 #include "Model/Persona.h"
@@ -11,6 +13,9 @@
 #include "Model/Root.h"
 #include "Model/Scene.h"
 #include "Model/Statement.h"
+#include "Package/PackageManager.h"
+#include "Selection/Selection.h"
+#include "Templates/Template.h"
 
 #include <QSet>
 
@@ -113,4 +118,50 @@ void EditorController::fixPageOffsets()
     qint64 number = 0;
     for (Page *page : chain())
         page->setManagedNumber(number++);
+}
+
+// --- The template's kind, the current scene and an item's page label
+
+bool EditorController::bookBased() const
+{
+    if (!objectContext())
+        return false;
+    const auto documentTemplate = packageManager().documentTemplate();
+    return documentTemplate && documentTemplate->isBook;
+}
+
+bool EditorController::actBased() const
+{
+    if (!objectContext())
+        return false;
+    const auto documentTemplate = packageManager().documentTemplate();
+    return documentTemplate && documentTemplate->hasAct();
+}
+
+Scene *EditorController::currentScene() const
+{
+    BaseItem *start = selection().startItem();
+    return start ? start->enclosingScene() : nullptr;
+}
+
+QString EditorController::pageFor(const BaseItem *item) const
+{
+    if (!item)
+        return QString();
+    Proxy *proxy = proxies().proxyFor(*item);
+    if (!proxy)
+        return QString();
+    const Page *first = nullptr;
+    for (const PageRect &rect : canvases().allPageRectsFor(*proxy)) {
+        if (rect.page && (!first || rect.page->managedNumber() < first->managedNumber()))
+            first = rect.page;
+    }
+    if (!first || first->label().isEmpty())
+        return QStringLiteral("-");
+    return first->label();
+}
+
+std::function<QString(const BaseItem &)> EditorController::reportPageLabels() const
+{
+    return [this](const BaseItem &item) { return pageFor(&item); };
 }

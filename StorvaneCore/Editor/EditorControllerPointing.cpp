@@ -10,6 +10,7 @@
 #include "Layout/ProxyContainer.h"
 #include "Layout/TitleActProxies.h"
 #include "Model/BaseItem.h"
+#include "Model/IntExt.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -341,4 +342,23 @@ std::optional<QRectF> EditorController::rectToZoom() const
     for (const CanvasPointer &canvas : onPage)
         united = united.united(canvas->pageRect().canonical);
     return united;
+}
+
+// --- The context menu's hit tests
+
+IntExt *EditorController::insideIntExtPrefix(const PagePoint &point) const
+{
+    const std::optional<SelectionInfo> place = selectionInfo(point);
+    if (!place || !place->offset)
+        return nullptr;
+    auto *heading = dynamic_cast<IntExt *>(place->item);
+    if (!heading)
+        return nullptr;
+    return utf16Place(*heading, *place->offset) < heading->staticPrefix().size() ? heading : nullptr;
+}
+
+bool EditorController::isInsideSelection(const PagePoint &point) const
+{
+    const std::optional<SelectionInfo> place = selectionInfo(point);
+    return place && selection().contains(*place);
 }

@@ -7,6 +7,7 @@
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
+#include "Model/Text.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
@@ -46,6 +47,13 @@ qsizetype characterCount(const BaseItem &item)
 qsizetype lastCaretOffset(const BaseItem &item)
 {
     return std::max<qsizetype>(item.availableCaretPlaces() - 1, 0);
+}
+
+qsizetype utf16Place(const BaseItem &item, qsizetype offset)
+{
+    const Text *text = item.text();
+    const QString string = text ? text->string().value_or(QString()) : QString();
+    return std::min(item.length(), TextUnits::utf16Offset(string, offset));
 }
 
 } // namespace EditorPointingInternal

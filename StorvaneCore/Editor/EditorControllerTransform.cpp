@@ -1,5 +1,7 @@
 // Turning paragraphs into another kind, and the format assistant's bulk corrections over the script.
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
+#include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
 #include "Layout/TraitsApplication.h"
@@ -85,11 +87,11 @@ BaseItem *EditorController::transformItem(BaseItem &item, const TemplateItem &te
     addNotch(NotchKind::structural);
     selection().unlockPages();
     BaseItem *replaced = replaceTextItem(item, kind, templateItem.name, true);
-    updateSectionNumbers();
+    sceneNumbering().updateSectionNumbers();
     LayoutTraits::apply(preferredTraits(*replaced), *replaced, currentTraits, true);
     replaced->addKindPrefix(revisionId());
     selectWholeItem(selection(), *replaced);
-    set(preferredTraits(*replaced), true, applyToAll);
+    traits().set(preferredTraits(*replaced), true, applyToAll);
     return replaced;
 }
 

@@ -1,5 +1,6 @@
 // Typing at the selection: automatic capitalisation, smart quotes, the Tab key and auto-indent.
 #include "Editor/EditorController.h"
+#include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
 #include "Editor/Quotes.h"
@@ -155,7 +156,7 @@ void EditorController::insertAtCaret(BaseItem &item, qsizetype offset, const QSt
         typed = withFirstCharacterUpperCased(typed);
     // The new text takes the style of the text it replaced.
     if (rangeDeleted)
-        set(remembered, false, false);
+        traits().set(remembered, false, false);
     // "(" at the start of a line in a speech starts a parenthetical, whose parentheses are its own.
     if (offset == 0 && typed == QLatin1String("(") && continuesSpeech(item)) {
         const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();

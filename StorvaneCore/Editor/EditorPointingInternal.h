@@ -28,4 +28,8 @@ qsizetype characterCount(const BaseItem &item);
 // The last caret place of an item with text (before its static suffix); 0 without a text.
 qsizetype lastCaretOffset(const BaseItem &item);
 
+// The caret place's offset as a UTF-16 position of its item's text, no further than the text before its
+// static suffix.
+qsizetype utf16Place(const BaseItem &item, qsizetype offset);
+
 } // namespace EditorPointingInternal

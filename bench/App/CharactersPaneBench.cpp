@@ -6,6 +6,7 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
@@ -49,7 +50,7 @@ struct CharactersPaneBench
         pane.view()->resize(window.size());
         window.show();
         document.queue->advance(10);
-        scenes = document.controller->allScenes();
+        scenes = document.controller->storyBible().allScenes();
     }
 
     // The first paragraph of the scene that takes the caret.

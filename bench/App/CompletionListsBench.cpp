@@ -8,8 +8,10 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/DocumentServices.h"
@@ -81,7 +83,7 @@ struct EditorWithLists
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         settle();
     }
     ~EditorWithLists()
@@ -177,7 +179,7 @@ void BM_TypingWithTheCharacterListOpen(benchmark::State &state)
     // The first letter of a character's name: the list narrows to the names beginning with it.
     BenchQuietStdout quiet;
     BenchEditorDocument probe(setup());
-    const std::vector<Charakter *> characters = probe.controller->allCharacters();
+    const std::vector<Charakter *> characters = probe.controller->storyBible().allCharacters();
     const QString letter = characters.empty() ? QStringLiteral("a") : characters.front()->canonized().left(1).toLower();
     runWithList(state, ItemType::persona, QString(), letter);
 }

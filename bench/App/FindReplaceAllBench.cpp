@@ -8,6 +8,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -123,7 +124,7 @@ void BM_FindReplaceAll300Matches(benchmark::State &state)
         state.PauseTiming();
         auto editor = std::make_unique<ReplaceAllEditor>(virtualTime);
         EditorController &controller = *editor->document.controller;
-        const int before = controller.countAll(marker, FindOptions{});
+        const int before = controller.find().countAll(marker, FindOptions{});
         Find &find = *editor->view->find();
         find.searchField->setText(marker);
         find.replaceField->setText(QStringLiteral("Sparrow"));
@@ -140,7 +141,7 @@ void BM_FindReplaceAll300Matches(benchmark::State &state)
         } while (controller.inExecution());
 
         state.PauseTiming();
-        replaced = before - controller.countAll(marker, FindOptions{});
+        replaced = before - controller.find().countAll(marker, FindOptions{});
         editor.reset();
         state.ResumeTiming();
     }

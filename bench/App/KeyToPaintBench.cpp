@@ -21,6 +21,7 @@
 
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
 #include "Model/Page.h"
@@ -123,7 +124,7 @@ private:
     // The end of the longest action paragraph that starts on the middle page.
     bool placeCaret(EditorController &controller)
     {
-        const qint64 middle = qint64(controller.numberOfPages() / 2);
+        const qint64 middle = qint64(controller.statistics().numberOfPages() / 2);
         BaseItem *chosen = nullptr;
         qsizetype longest = 0;
         controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -244,7 +245,7 @@ void runKeyToPaint(benchmark::State &state, Stroke stroke)
         }
     }
     reportLatencyPercentiles(state.counters, samples);
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
     state.counters["paints"] = probe.paints();
     // What the keys cost must not follow the length of the script: the editor keeps a widget for the
     // pages near sight only, and a key repaints the lines it changed, not its page.

@@ -9,7 +9,10 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorStatistics.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
 #include "EditorView/RulerView.h"
@@ -46,7 +49,7 @@ struct RulerOverEditor
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         // A line down, where the caret has a place on the page.
         document.controller->moveDown();
         probe = std::make_unique<BenchPaintProbe>(*view);
@@ -108,7 +111,7 @@ void BM_RulerDragStep(benchmark::State &state)
         state.SkipWithError("the press did not grab the left marker");
         return;
     }
-    double indent = document.controller->leftMarkerPos();
+    double indent = document.controller->pageFrame().leftMarkerPos();
     double changed = 0;
     double steps = 0;
     bool right = true;
@@ -120,7 +123,7 @@ void BM_RulerDragStep(benchmark::State &state)
         shown.probe->stopWatching();
         right = !right;
         state.PauseTiming();
-        const double now = document.controller->leftMarkerPos();
+        const double now = document.controller->pageFrame().leftMarkerPos();
         if (now != indent && !painted) {
             state.ResumeTiming();
             state.SkipWithError("an indent change was not painted");
@@ -134,7 +137,7 @@ void BM_RulerDragStep(benchmark::State &state)
     // The share of steps that changed the paragraph's indent: 1 when every step did its work.
     state.counters["indent_changed"] = steps > 0 ? changed / steps : 0;
     shown.send(QEvent::MouseButtonRelease, start, Qt::NoButton);
-    state.counters["pages"] = double(document.controller->numberOfPages());
+    state.counters["pages"] = double(document.controller->statistics().numberOfPages());
 }
 BENCHMARK(BM_RulerDragStep)->Unit(benchmark::kMillisecond);
 

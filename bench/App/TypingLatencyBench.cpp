@@ -11,7 +11,9 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
 #include "Model/Page.h"
@@ -52,7 +54,7 @@ struct FocusedEditor
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         view->setFocus(Qt::OtherFocusReason);
-        document.controller->goTo(60);
+        document.controller->find().goTo(60);
         probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }
@@ -134,7 +136,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         document.controller->select(*item, item->textString().value_or(QString()).size(), false);
         editor.settle();
     }
-    const qsizetype charactersBefore = document.controller->numberOfCharacters();
+    const qsizetype charactersBefore = document.controller->statistics().numberOfCharacters();
     std::vector<double> samples;
     samples.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
@@ -147,7 +149,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         state.SetIterationTime(*ms / 1000);
     }
     // The keys must have reached the text: typing adds, Backspace removes.
-    const qsizetype change = document.controller->numberOfCharacters() - charactersBefore;
+    const qsizetype change = document.controller->statistics().numberOfCharacters() - charactersBefore;
     if ((key == Qt::Key_A && change <= 0) || (key == Qt::Key_Backspace && change >= 0)) {
         state.SkipWithError("the keys did not change the text");
         return;

@@ -22,6 +22,7 @@
 #include "EditorView/EditorView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -230,7 +231,7 @@ bool caretIntoTheCardsScene(InspectorBench &bench)
 {
     EditorController &controller = bench.controller();
     BaseItem *paragraph = nullptr;
-    for (BaseItem *candidate : paragraphsBelow(*controller.allScenes().at(cardScene))) {
+    for (BaseItem *candidate : paragraphsBelow(*controller.storyBible().allScenes().at(cardScene))) {
         if (candidate->type() != ItemType::intExt) {
             paragraph = candidate;
             break;

@@ -14,6 +14,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/ProxyContainer.h"
 #include "Package/PackageManager.h"
 
@@ -128,7 +129,7 @@ void BM_WriterAppearanceToCaretShown(benchmark::State &state)
             state.SkipWithError("the caret was not shown");
             break;
         }
-        state.counters["pages"] = double(window->writer()->editorController()->numberOfPages());
+        state.counters["pages"] = double(window->writer()->editorController()->statistics().numberOfPages());
         window.reset();
         state.ResumeTiming();
     }
@@ -165,7 +166,7 @@ void BM_WriterSplitThenUnsplit(benchmark::State &state)
             break;
         }
     }
-    state.counters["pages"] = double(writer.editorController()->numberOfPages());
+    state.counters["pages"] = double(writer.editorController()->statistics().numberOfPages());
 }
 BENCHMARK(BM_WriterSplitThenUnsplit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,6 +12,9 @@
 #include "StorvaneCore/support/ScriptGenerator.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorStatistics.h"
 #include "Package/PackageEnvironment.h"
 
 #include "Foundation/MainQueue.h"
@@ -56,8 +59,8 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
     }
     SVWindow &window = *document.mainWindow();
     EditorController &controller = *document.mainEditorController();
-    controller.lockPages();
-    controller.goTo(60);
+    controller.pageFrame().lockPages();
+    controller.find().goTo(60);
     queue.advance(100);
     QCoreApplication::processEvents();
 
@@ -68,7 +71,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
                 rows.push_back(entry->menuItem);
         }
     }
-    if (rows.empty() || !controller.allPagesAreLocked()) {
+    if (rows.empty() || !controller.pageFrame().allPagesAreLocked()) {
         state.SkipWithError("the Write pane registered no rows, or the pages are not locked");
         return;
     }
@@ -79,7 +82,7 @@ void BM_ValidateWriteMenuRows(benchmark::State &state)
         benchmark::DoNotOptimize(enabled);
     }
     state.counters["rows"] = double(rows.size());
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
 
     document.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -17,6 +17,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -185,7 +186,7 @@ void leaving(benchmark::State &state, ItemType type)
         i = (i + 1) % items.size();
     }
     state.counters["items"] = double(items.size());
-    state.counters["pages"] = double(controller.numberOfPages());
+    state.counters["pages"] = double(controller.statistics().numberOfPages());
 }
 
 void BM_WriterLeavesACue(benchmark::State &state)

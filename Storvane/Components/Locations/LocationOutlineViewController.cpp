@@ -12,6 +12,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -295,7 +296,7 @@ OutlineRow LocationOutlineViewController::rowFor(Location *location)
 bool LocationOutlineViewController::linkedFirst(const Location &location) const
 {
     // Only books link a section to its locations; a screenplay's heading names its location anyway.
-    return withShowLink && controller && controller->bookBased() && !controller->canAdd(location);
+    return withShowLink && controller && controller->bookBased() && !controller->storyBible().canAdd(location);
 }
 
 std::vector<OutlineRow> LocationOutlineViewController::childrenOf(OutlineRowObject *parent)
@@ -364,7 +365,7 @@ void LocationOutlineViewController::paint(QPainter &painter, const QRectF &rect,
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(mark, LocationPictures::sign(location->kind(), int(std::ceil(side * ratio)), ink));
     text.setLeft(mark.right() + 6);
-    if (withShowLink && controller && controller->bookBased() && controller->linked(*location)) {
+    if (withShowLink && controller && controller->bookBased() && controller->storyBible().linked(*location)) {
         const QString link = QStringLiteral("\u2197");
         const qreal width = painter.fontMetrics().horizontalAdvance(link);
         painter.setPen(ink);

@@ -8,6 +8,9 @@
 #include "EditorView/EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
+#include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Model/Charakter.h"
 #include "Model/ItemFactory.h"
 #include "Model/Persona.h"
@@ -38,7 +41,7 @@ std::vector<Charakter *> CharacterPopup::filteredCharacters() const
         return {};
     Persona *cue = activePersona();
     const QString prefix = cue ? cue->textString().value_or(QString()).toUpper() : QString();
-    return editor->predictedCharakters(prefix, cue);
+    return editor->storyBible().predictedCharakters(prefix, cue);
 }
 
 QStringList CharacterPopup::items() const
@@ -58,7 +61,7 @@ qreal CharacterPopup::preferredWidth() const
 {
     qreal width = 150;
     if (EditorController *editor = controller()) {
-        for (const Charakter *charakter : editor->allCharacters())
+        for (const Charakter *charakter : editor->storyBible().allCharacters())
             width = std::max(width, PopupFonts::width(charakter->canonized(), 13) + 42 + 10 + 24);
     }
     return std::min<qreal>(width, 320);
@@ -94,7 +97,7 @@ void CharacterPopup::deleteBackward()
     if (!editor)
         return;
     editor->deleteBackward();
-    editor->updateSectionNumbers();
+    editor->sceneNumbering().updateSectionNumbers();
     refresh();
 }
 
@@ -122,7 +125,7 @@ void CharacterPopup::insertNewline()
             editor->insertEmpty(ItemType::dialog, dialogue->name);
             dialogueInserted = cue->next() != nullptr;
             if (BaseItem *next = cue->next())
-                editor->set(preferredTraits(*next), false, false);
+                editor->traits().set(preferredTraits(*next), false, false);
         }
     }
     close();
@@ -130,7 +133,7 @@ void CharacterPopup::insertNewline()
         editor->select(*cue->next());
     } else {
         selectEnd(*cue);
-        editor->updateTraitsFromTemplate(*cue);
+        editor->traits().updateTraitsFromTemplate(*cue);
     }
     lastContent = contentOf(*cue);
 }

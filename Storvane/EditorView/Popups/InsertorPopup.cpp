@@ -11,6 +11,7 @@
 #include "Kit/OptionPopUp/Popover.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
@@ -291,7 +292,7 @@ void InsertorPopup::popoverWillClose()
         if (option.type != ItemType::figure && !alreadyThere) {
             UndoStep::mark(controller, QStringLiteral("Change Element"));
             (void)controller.destroySelectedItemAndReplaceWith(option.type, option.templateName, std::nullopt, false);
-            controller.updateSectionNumbers();
+            controller.sceneNumbering().updateSectionNumbers();
         }
     }
     controller.addPostAction(QStringLiteral("center"), [this, alive] {
@@ -374,6 +375,6 @@ Result<void, Failure> InsertorPopup::insertFigure(const QString &path, const QSt
         m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, templateItem, usable.value(), false);
     if (!inserted.ok())
         return inserted.error();
-    m_controller->updateSectionNumbers();
+    m_controller->sceneNumbering().updateSectionNumbers();
     return {};
 }

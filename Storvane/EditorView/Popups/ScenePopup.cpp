@@ -7,6 +7,8 @@
 #include "Kit/Lists/ImageCache.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTraits.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
 #include "Model/Location.h"
@@ -38,7 +40,7 @@ std::vector<std::pair<QString, IntExt *>> ScenePopup::entries() const
     EditorController *editor = controller();
     if (!editor)
         return {};
-    return editor->predictedLocations(activeIntExt());
+    return editor->storyBible().predictedLocations(activeIntExt());
 }
 
 int ScenePopup::entryCount() const
@@ -116,6 +118,6 @@ void ScenePopup::insertNewline()
                          editor->revisionId());
     close();
     selectEnd(*heading);
-    editor->updateTraitsFromTemplate(*heading);
+    editor->traits().updateTraitsFromTemplate(*heading);
     lastContent = contentOf(*heading);
 }

@@ -9,6 +9,7 @@
 
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/Charakter.h"
 
 #include <QDialogButtonBox>
@@ -25,7 +26,7 @@ namespace {
 // The characters the table offers: every character of the shown revision, by canonized name.
 std::vector<Charakter *> offeredCharacters(EditorController &controller)
 {
-    std::vector<Charakter *> characters = controller.allCharacters();
+    std::vector<Charakter *> characters = controller.storyBible().allCharacters();
     std::stable_sort(characters.begin(), characters.end(), [](const Charakter *a, const Charakter *b) {
         return a->canonized().localeAwareCompare(b->canonized()) < 0;
     });

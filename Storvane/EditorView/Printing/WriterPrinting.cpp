@@ -10,6 +10,7 @@
 #include "Kit/ViewUtilities.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 #include "Editor/PageDrawing.h"
 #include "Foundation/MainQueue.h"
 #include "Layout/ProxyContainer.h"
@@ -178,7 +179,7 @@ void WriterPrinting::pageSetup()
     if (sameSize(chosen, rememberedSize) && settings.scalingFactor == remembered.scalingFactor)
         return;
 
-    if (!m_controller.atLeastOnePageLocked()) {
+    if (!m_controller.pageFrame().atLeastOnePageLocked()) {
         applyPaperSize(chosen);
         return;
     }
@@ -201,7 +202,7 @@ void WriterPrinting::pageSetup()
             *answered = true;
             if (!self || !self->controllerAlive())
                 return;
-            self->m_controller.unlockPages(true);
+            self->m_controller.pageFrame().unlockPages(true);
             self->applyPaperSize(chosen);
         },
         restore);
@@ -217,7 +218,7 @@ void WriterPrinting::applyPaperSize(const QSizeF &size)
 {
     if (PackageMetadata *metadata = m_controller.packageManager().metadata())
         metadata->set(size);
-    m_controller.setPageSize(size);
+    m_controller.pageFrame().setPageSize(size);
     // The pages take the new size in the dispatcher's next pass (the "Main" observer follows the
     // geometry); the editors are drawn, laid out and fitted again after it.
     QPointer<WriterPrinting> self(this);

@@ -4,6 +4,7 @@
 #include "Kit/Menu/MenuManager.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Services/Localization.h"
 
 #include <QPointer>
@@ -13,12 +14,12 @@ namespace {
 
 // Runs `act` on the controller and tells its failure, unless the screen or the controller went first.
 std::function<void()> revisionQuestionAnswer(QWidget &screen, EditorController &controller, LocalizedString title,
-                                             Result<void, Failure> (EditorController::*act)())
+                                             Result<void, Failure> (EditorRevisions::*act)())
 {
     return [screen = QPointer<QWidget>(&screen), controller = &controller, alive = controller.lifetime(), title, act] {
         if (!screen || alive.expired())
             return;
-        RevisionQuestions::showFailure(screen->window(), title, (controller->*act)());
+        RevisionQuestions::showFailure(screen->window(), title, (controller->revisions().*act)());
     };
 }
 
@@ -32,7 +33,7 @@ QMessageBox *askForNew(QWidget &screen, EditorController &controller, LocalizedS
                         loc(LocalizedString::WRITE_ALERT_NEW_REVISION),
                         loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
                         revisionQuestionAnswer(screen, controller, LocalizedString::WRITE_ALERT_NEW_REVISION,
-                                               &EditorController::newRevision),
+                                               &EditorRevisions::newRevision),
                         [] {});
 }
 
@@ -42,7 +43,7 @@ QMessageBox *askToDelete(QWidget &screen, EditorController &controller)
                         loc(LocalizedString::WRITE_ALERT_DELETE_BUTTIN),
                         loc(LocalizedString::WRITE_ALERT_NEW_REVSION_CANCEL),
                         revisionQuestionAnswer(screen, controller, LocalizedString::WRITE_ALERT_DELETE,
-                                               &EditorController::deleteRevision),
+                                               &EditorRevisions::deleteRevision),
                         [] {});
 }
 

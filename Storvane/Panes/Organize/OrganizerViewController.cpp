@@ -12,6 +12,7 @@
 #include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/MainQueue.h"
 #include "Model/Charakter.h"
 #include "Model/Sociogram.h"
@@ -322,13 +323,13 @@ void OrganizerViewController::implAddToMenuItems()
     textCommand(MenuItemId::menuCopy, "copy");
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->action = [usable, controller] {
-        if (usable() && !controller->nextRevision())
+        if (usable() && !controller->revisions().nextRevision())
             qCWarning(organizerLog) << "the next revision could not be shown";
     };
     menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->action = [usable, controller] {
-        if (usable() && !controller->previousRevision())
+        if (usable() && !controller->revisions().previousRevision())
             qCWarning(organizerLog) << "the previous revision could not be shown";
     };
     menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isFirstRevision(); };

@@ -3,6 +3,7 @@
 #include "Kit/Alerts/Alerts.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -12,13 +13,13 @@ LocationRenameAlert::LocationRenameAlert(QWidget &window, EditorController &cont
     , m_controller(&controller)
     , m_controllerAlive(controller.lifetime())
 {
-    controller.locationRenamePrompt = this;
+    controller.locations().locationRenamePrompt = this;
 }
 
 LocationRenameAlert::~LocationRenameAlert()
 {
-    if (!m_controllerAlive.expired() && m_controller->locationRenamePrompt == this)
-        m_controller->locationRenamePrompt = nullptr;
+    if (!m_controllerAlive.expired() && m_controller->locations().locationRenamePrompt == this)
+        m_controller->locations().locationRenamePrompt = nullptr;
     // The questions still open get their answer now; the box's own answer no longer reaches this alert.
     m_lifetime.reset();
     std::deque<Pending> waiting = std::move(m_waiting);

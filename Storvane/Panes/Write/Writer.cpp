@@ -31,7 +31,11 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorTraits.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -413,11 +417,11 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
         controller.selectFirstEditable();
     m_outline->unserialize(state.openItemsInOutline);
     if (state.traits)
-        controller.set(*state.traits, false, false);
+        controller.traits().set(*state.traits, false, false);
 
     packageManagerChanged();
     select(state.selectedGroup);
-    if (controller.hasCourierInDocumentAndCourierIsMissing()) {
+    if (controller.fontRepair().hasCourierInDocumentAndCourierIsMissing()) {
         controller.dispatcher().addPostAction(QStringLiteral("MissingFonts"), [this, alive] {
             if (!alive.expired())
                 showMissingFonts();
@@ -466,7 +470,7 @@ void Writer::locateCursor()
         }
         scrollTo(view, point);
         if (found) {
-            controller.goTo(int(first) + 1);
+            controller.find().goTo(int(first) + 1);
             m_inspector->selectFirst();
         }
         m_outline->openFirstIfAllClosed();
@@ -476,7 +480,7 @@ void Writer::locateCursor()
         window->makeFirstResponder(view);
     }
     if (dynamic_cast<BackgroundTaskManager *>(&controller.backgroundTaskManager()))
-        controller.setSpellChecking(m_description->spellCheckingEnabled);
+        controller.spelling().setSpellChecking(m_description->spellCheckingEnabled);
     controller.docShown = true;
     if (EditorView *active = m_valve.activeView) {
         if (auto *window = qobject_cast<SVWindow *>(active->window()))
@@ -494,7 +498,7 @@ void Writer::showMissingFonts()
         loc(LocalizedString::MISSING_COURIER_NO),
         [this, alive = std::weak_ptr<const void>(m_lifetime)] {
             if (!alive.expired() && controllerAlive())
-                m_controller->replaceCourierWithNewCourier();
+                m_controller->fontRepair().replaceCourierWithNewCourier();
         },
         [] {});
 }
@@ -528,7 +532,7 @@ void Writer::updatePaneDescription()
     }
     if (controller.selection().exists())
         state.serializedSelection = std::make_shared<const SerializedSelection>(controller.selection());
-    state.spellCheckingEnabled = controller.spellCheckingEnabled;
+    state.spellCheckingEnabled = controller.spelling().currentlySpellChecking();
 }
 
 void Writer::pushRevisionDescription()

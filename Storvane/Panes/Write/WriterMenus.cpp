@@ -13,7 +13,13 @@
 #include "EditorView/Printing/WriterPrinting.h"
 #include "Panes/Write/PaneView.h"
 
+#include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorTraits.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -173,7 +179,7 @@ void characterStyle(WriteMenuContext &context, SelectionTraits::CharacterStyle s
                  : style == SelectionTraits::CharacterStyle::italic ? traits.italic
                                                                     : traits.underlined;
     flag = !flag;
-    context.controller.set(traits, style, flag);
+    context.controller.traits().set(traits, style, flag);
 }
 
 void focusFirstEditor(const WriteMenuContext &context)
@@ -256,7 +262,7 @@ void makeNewRevision(WriteMenuContext &context)
         if (const std::optional<QRectF> caret = context.view->absCaretRect())
             caretHeightInView = caret->top() - context.view->scrollArea()->verticalScrollBar()->value();
     }
-    const Result<void, Failure> made = controller.newRevision();
+    const Result<void, Failure> made = controller.revisions().newRevision();
     if (!made.ok()) {
         controller.docShown = true;
         showRevisionFailure(context.window, LocalizedString::WRITE_ALERT_NEW_REVISION, made.error());
@@ -318,7 +324,7 @@ void deleteRevision(WriteMenuContext &context)
             if (!now)
                 return;
             now->writer.pushRevisionDescription();
-            if (const Result<void, Failure> deleted = now->controller.deleteRevision(); !deleted.ok())
+            if (const Result<void, Failure> deleted = now->controller.revisions().deleteRevision(); !deleted.ok())
                 showRevisionFailure(now->window, LocalizedString::WRITE_ALERT_DELETE, deleted.error());
         },
         [] {});
@@ -329,7 +335,7 @@ void stepRevision(WriteMenuContext &context, bool forward)
     clearFirstResponder(context.window);
     context.writer.pushRevisionDescription();
     const Result<void, Failure> stepped =
-        forward ? context.controller.nextRevision() : context.controller.previousRevision();
+        forward ? context.controller.revisions().nextRevision() : context.controller.revisions().previousRevision();
     context.writer.popRevisionDescription();
     // The window stays on its revision; the writer hears why.
     if (!stepped.ok())
@@ -343,7 +349,7 @@ void copy(WriteMenuContext &context)
         QMetaObject::invokeMethod(text, "copy");
         return;
     }
-    context.controller.doCopy();
+    context.controller.clipboard().doCopy();
 }
 
 void cut(WriteMenuContext &context)
@@ -352,9 +358,9 @@ void cut(WriteMenuContext &context)
         QMetaObject::invokeMethod(text, "cut");
         return;
     }
-    context.controller.doCopy();
+    context.controller.clipboard().doCopy();
     context.controller.deleteForward();
-    context.controller.updateSectionNumbers();
+    context.controller.sceneNumbering().updateSectionNumbers();
 }
 
 // A focused text field of the window takes the entry's selector instead (see MenuRow::selector).
@@ -365,8 +371,8 @@ void paste(WriteMenuContext &context)
             QMetaObject::invokeMethod(text, "paste");
         return;
     }
-    context.controller.doPaste();
-    context.controller.updateSectionNumbers();
+    context.controller.clipboard().doPaste();
+    context.controller.sceneNumbering().updateSectionNumbers();
     context.controller.addPostAction(QStringLiteral("paste"), [pane = QPointer<Writer>(&context.writer)] {
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view)
             now->view->centerCaretIfNotVisible();
@@ -402,30 +408,43 @@ std::vector<MenuRow> lockingRows()
         {.item = Id::menuItalic, .action = [](WriteMenuContext &c) { characterStyle(c, Style::italic); }},
         {.item = Id::menuUnderline, .action = [](WriteMenuContext &c) { characterStyle(c, Style::underline); }},
         {.item = Id::menuLockPage,
-         .action = [](WriteMenuContext &c) { c.controller.lockPage(); },
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockPage(); },
          .enabled =
              [](const WriteMenuContext &c) {
-                 return !c.controller.pageIsLocked() && c.controller.atLeastOnePageLocked() && screenplay(c);
+                 const EditorPageFrame &frame = c.controller.pageFrame();
+                 return !frame.pageIsLocked() && frame.atLeastOnePageLocked() && screenplay(c);
              }},
         {.item = Id::menuUnlockPage,
-         .action = [](WriteMenuContext &c) { c.controller.unlockPage(); },
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockPage(); },
          .enabled =
              [](const WriteMenuContext &c) {
                  const Page *page = c.controller.selection().page();
-                 return c.controller.pageIsLocked() && page && page->previous() && screenplay(c);
+                 return c.controller.pageFrame().pageIsLocked() && page && page->previous() && screenplay(c);
              }},
         {.item = Id::menuLockAllPages,
-         .action = [](WriteMenuContext &c) { c.controller.lockPages(); },
-         .enabled = [](const WriteMenuContext &c) { return !c.controller.allPagesAreLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return !c.controller.pageFrame().allPagesAreLocked() && screenplay(c);
+             }},
         {.item = Id::menuUnlockAllPages,
-         .action = [](WriteMenuContext &c) { c.controller.unlockPages(false); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOnePageLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockPages(false); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOnePageLocked() && screenplay(c);
+             }},
         {.item = Id::menuLockAllAPages,
-         .action = [](WriteMenuContext &c) { c.controller.lockAPages(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOneAPageUnlocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().lockAPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOneAPageUnlocked() && screenplay(c);
+             }},
         {.item = Id::menuUnlockAllAPages,
-         .action = [](WriteMenuContext &c) { c.controller.unlockAPages(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.atLeastOneAPageLocked() && screenplay(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.pageFrame().unlockAPages(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.pageFrame().atLeastOneAPageLocked() && screenplay(c);
+             }},
     };
 }
 
@@ -451,7 +470,7 @@ std::vector<MenuRow> commandRows()
              },
          .state = checked([](const WriteMenuContext &c) { return c.description.splitted == SplitState::horizontal; })},
         {.item = Id::menuCycleIntExt,
-         .action = [](WriteMenuContext &c) { c.controller.cycleIntExt(); },
+         .action = [](WriteMenuContext &c) { c.controller.sceneNumbering().cycleIntExt(); },
          .enabled =
              [](const WriteMenuContext &c) {
                  const BaseItem *start = c.controller.startItem();
@@ -499,8 +518,11 @@ std::vector<MenuRow> commandRows()
          .enabled = [](const WriteMenuContext &c) { return c.controller.revisionDeleteable(); }},
         {.item = Id::menuPageSetup, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::pageSetup); }},
         {.item = Id::menuClearRevised,
-         .action = [](WriteMenuContext &c) { c.controller.clearRevised(); },
-         .enabled = [](const WriteMenuContext &c) { return c.controller.revisionsInSelection() && lastRevision(c); }},
+         .action = [](WriteMenuContext &c) { c.controller.revisions().clearRevised(); },
+         .enabled =
+             [](const WriteMenuContext &c) {
+                 return c.controller.revisions().revisionsInSelection() && lastRevision(c);
+             }},
         {.item = Id::menuEditRevision,
          .action = [](WriteMenuContext &c) { c.writer.setEditRevision(); },
          .enabled = notFirstRevision},
@@ -561,7 +583,7 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { stepRevision(c, false); },
          .enabled = notFirstRevision},
         {.item = Id::menuRevisionMode,
-         .action = [](WriteMenuContext &c) { c.controller.toggleRevision(); },
+         .action = [](WriteMenuContext &c) { c.controller.revisions().toggleRevision(); },
          .enabled = [notFirstRevision](const WriteMenuContext &c) { return notFirstRevision(c) && lastRevision(c); },
          .state = checked([](const WriteMenuContext &c) { return c.controller.revisionMode(); })},
         {.item = Id::menuZoomIn,
@@ -588,8 +610,9 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.controller.toggleAutocapitalize(); },
          .state = checked([](const WriteMenuContext &c) { return c.controller.currentlyAutocapitalizing(); })},
         {.item = Id::menuCheckSpelling,
-         .action = [](WriteMenuContext &c) { c.controller.toggleSpellChecking(); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.currentlySpellChecking(); })},
+         .action = [](WriteMenuContext &c) { c.controller.spelling().toggleSpellChecking(); },
+         .state = checked(
+             [](const WriteMenuContext &c) { return c.controller.spelling().currentlySpellChecking(); })},
         {.item = Id::menuCopy, .action = copy, .enabled = rangeOrTextView},
         {.item = Id::menuToggleInOutline,
          .action =
@@ -605,7 +628,7 @@ std::vector<MenuRow> commandRows()
          .action = paste,
          .enabled =
              [](const WriteMenuContext &c) {
-                 return (c.controller.canPaste() || focusedTextView(c.window)) && lastRevision(c);
+                 return (c.controller.clipboard().canPaste() || focusedTextView(c.window)) && lastRevision(c);
              },
          .selector = QByteArray("paste")},
     };

@@ -12,6 +12,7 @@
 #include "Kit/Controls/SVButton.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Figure.h"
@@ -132,7 +133,7 @@ void Writer::itemChangedCallback(BaseItem *oldItem, std::function<void()> execut
     if (oldItem->type() == ItemType::intExt) {
         // A deleted heading, one without a scene or revision, and every heading of a book only run the
         // continuation; the others create, update or (after the question) rename their locations.
-        controller.updateLocations(oldItem, std::move(executeAfter));
+        controller.locations().updateLocations(oldItem, std::move(executeAfter));
         return;
     }
     auto *persona = dynamic_cast<Persona *>(oldItem);

@@ -16,6 +16,8 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
 #include "Model/Page.h"
@@ -178,7 +180,7 @@ QWidget *Writer::makePageNavigator()
     m_goToPageTF->setGeometry(yDown(18, 8, 82, 15));
     m_goToPageTF->setAlignment(Qt::AlignCenter);
     m_goToPageTF->setFrame(false);
-    m_goToPageTF->setText(QStringLiteral("1/") + QString::number(m_controller->numberOfPages()));
+    m_goToPageTF->setText(QStringLiteral("1/") + QString::number(m_controller->statistics().numberOfPages()));
     m_goToPageTF->whenFirstResponder = [this] { m_goToPageTF->clear(); };
     m_goToPageTF->mainAction = [this](const QString &text) { goToTypedPage(text); };
     SVButton::Options right;
@@ -272,7 +274,7 @@ void Writer::stepPage(int delta)
     if (!controllerAlive())
         return;
     if (Page *page = m_controller->selection().page())
-        m_controller->goTo(int(page->managedNumber()) + 1 + delta);
+        m_controller->find().goTo(int(page->managedNumber()) + 1 + delta);
     updatePageNumber();
 }
 
@@ -281,7 +283,7 @@ void Writer::goToTypedPage(const QString &text)
     bool number = false;
     const int page = text.trimmed().toInt(&number, 10);
     if (number && !text.trimmed().isEmpty() && controllerAlive())
-        m_controller->goTo(page);
+        m_controller->find().goTo(page);
     updatePageNumber();
 }
 
@@ -347,7 +349,7 @@ void Writer::updatePageNumber()
         return;
     if (Page *page = m_controller->selection().page())
         m_goToPageTF->setText(QString::number(page->managedNumber() + 1) + QStringLiteral(" / ")
-                              + QString::number(m_controller->numberOfPages()));
+                              + QString::number(m_controller->statistics().numberOfPages()));
 }
 
 void Writer::insertAction(int position)

@@ -6,6 +6,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
             firstPages.push_back(&view->page());
         QVERIFY(firstPages.size() >= 2);
 
-        QVERIFY(world.controller->newRevision().ok());
+        QVERIFY(world.controller->revisions().newRevision().ok());
         world.settle();
         QVERIFY(&world.controller->revision() != first);
         for (Page *page : firstPages) {

@@ -4,6 +4,8 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Scene.h"
@@ -50,13 +52,13 @@ private Q_SLOTS:
         FindWorld world(henScript);
         startReplaceAll(world, u"hen"_s, u"cow"_s);
         // Nothing happens before the dispatcher's pass.
-        QCOMPARE(world.controller->countAll(u"hen"_s, anyCase), 6);
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 6);
         QList<int> counts;
         int passes = 0;
         while (replaceAllQueued(world) && passes < 200) {
             world.pass();
             ++passes;
-            counts << world.controller->countAll(u"hen"_s, anyCase);
+            counts << world.controller->find().countAll(u"hen"_s, anyCase);
         }
         QVERIFY(!replaceAllQueued(world));
         int previous = 6;
@@ -109,11 +111,11 @@ private Q_SLOTS:
         // However long the answer takes, nothing more is replaced.
         world.settle();
         world.settle();
-        QCOMPARE(world.controller->countAll(u"hen"_s, anyCase), 5);
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 5);
         QVERIFY(!replaceAllQueued(world));
         QVERIFY(world.handler.answer());
         world.settle();
-        QCOMPARE(world.controller->countAll(u"hen"_s, anyCase), 4);
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 4);
         QCOMPARE(world.handler.changed.size(), 2);
         int answers = 0;
         while (world.handler.answer()) {
@@ -121,26 +123,26 @@ private Q_SLOTS:
             world.settle();
         }
         QCOMPARE(answers, 5);
-        QCOMPARE(world.controller->countAll(u"hen"_s, anyCase), 0);
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 0);
     }
 
     void aClosedWindowStopsTheChain()
     {
         FindWorld world(henScript);
         startReplaceAll(world, u"hen"_s, u"cow"_s);
-        while (world.controller->countAll(u"hen"_s, anyCase) == 6)
+        while (world.controller->find().countAll(u"hen"_s, anyCase) == 6)
             world.pass();
         world.window.reset();
         world.settle();
         world.settle();
-        QCOMPARE(world.controller->countAll(u"hen"_s, anyCase), 5);
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 5);
         QVERIFY(!replaceAllQueued(world));
     }
 
     void anOlderRevisionRefusesAndEndsTheChain()
     {
         FindWorld world(henScript, 1);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QVERIFY(!world.controller->isLastRevision());
         const QString before = world.script();
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(scene->location(), before);
 
         world.select(heading, 5, 9);
-        QVERIFY(world.controller->replace(u"BARN"_s));
+        QVERIFY(world.controller->find().replace(u"BARN"_s));
         standIn.itemChanged(heading, [&runs] { ++runs; });
         QCOMPARE(runs, 2);
         QVERIFY(scene->location());

@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Layout/PageRect.h"
@@ -324,7 +325,7 @@ private Q_SLOTS:
         findEntry(entries, QStringLiteral("Lamp"))->action();
         findEntry(entries, QStringLiteral("Zoo"))->action();
         world.settle();
-        QVERIFY(controller.linked(*lamp) && controller.linked(*zoo));
+        QVERIFY(controller.storyBible().linked(*lamp) && controller.storyBible().linked(*zoo));
         entries = BindMenu::entries(controller);
         const QString described = describeEntries(entries);
         QVERIFY2(described.endsWith(t(LocalizedString::WRITE_REMOVE_FROM_PARAGRAPH) + QStringLiteral("- C1+ Lamp+ Zoo+")),

@@ -6,6 +6,8 @@
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageRect.h"
@@ -363,13 +365,13 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 40);
         const PagePoint point = pointAt(controller, *item, 2);
         controller.backgroundTasks().setTypos({TextRange{0, 30}}, item->text());
-        QVERIFY(controller.insideTypo(point));
+        QVERIFY(controller.spelling().insideTypo(point));
         rightClick(world, point);
         QMenu *menu = world.view->shownMenu();
         QVERIFY(menu);
         QCOMPARE(spelling.asked.size(), std::size_t(1));
         const QStringList guesses = spelling.asked.front();
-        QCOMPARE(guesses, controller.spellings(controller.selectedText()));
+        QCOMPARE(guesses, controller.spelling().spellings(controller.selectedText()));
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.front()->text(), guesses.isEmpty() ? QStringLiteral("No Guesses") : guesses.front());
         QVERIFY(!saveScreen(*menu, QStringLiteral("EditorBookContextMenu")).isEmpty());
@@ -377,7 +379,7 @@ private Q_SLOTS:
 
         // Outside the typo no spelling entries are asked for.
         const PagePoint clean = pointAt(controller, *item, 34);
-        QVERIFY(!controller.insideTypo(clean));
+        QVERIFY(!controller.spelling().insideTypo(clean));
         rightClick(world, clean);
         QCOMPARE(spelling.asked.size(), std::size_t(1));
         world.view->shownMenu()->close();
@@ -409,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(controller.collapsed());
         QCOMPARE(controller.startOffset(), qsizetype(0));
         QStringList characters;
-        for (Charakter *charakter : controller.allCharacters())
+        for (Charakter *charakter : controller.storyBible().allCharacters())
             characters << charakter->name();
         QVERIFY2(characters.contains(source.toUpper()), qPrintable(characters.join(u',')));
 
@@ -525,7 +527,7 @@ private Q_SLOTS:
         const QString original = textOf(*item);
         controller.select(*item, 3, true);
         controller.addAlt();
-        Note *note = controller.createNoteAtCaret(NoteType::scriptNote);
+        Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
         QVERIFY(note);
         note->setTitle(QStringLiteral("Check the rain"));
         controller.select(*item, 0, true);

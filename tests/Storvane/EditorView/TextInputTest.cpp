@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -240,12 +241,12 @@ private Q_SLOTS:
         typing.commit(QStringLiteral(" "));
         // The shortest beginning of a character's name that only that name completes.
         QString typed;
-        for (Charakter *charakter : controller.allCharacters()) {
+        for (Charakter *charakter : controller.storyBible().allCharacters()) {
             const QString name = charakter->name();
             for (int length = 1; length < name.size() && typed.isEmpty(); ++length) {
                 const QString prefix = name.left(length);
                 controller.insert(prefix);
-                if (controller.characterNameCompletition().second.size() == 1)
+                if (controller.storyBible().characterNameCompletition().second.size() == 1)
                     typed = prefix;
                 for (int i = 0; i < length; ++i)
                     controller.deleteBackward();
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QVERIFY2(!typed.isEmpty(), "some character has a name of its own");
         typing.commit(typed);
         const QString partial = textOf(*item);
-        const auto [word, candidates] = controller.characterNameCompletition();
+        const auto [word, candidates] = controller.storyBible().characterNameCompletition();
         QCOMPARE(candidates.size(), std::size_t(1));
         const QString rest = candidates.front().first;
         typing.key(Qt::Key_Escape);

@@ -2,6 +2,8 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/ClipboardLimits.h"
+#include "Editor/EditorClipboard.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -53,7 +55,7 @@ protected:
 
     void paste(EditorController &controller)
     {
-        controller.doPaste();
+        controller.clipboard().doPaste();
         settle();
         EXPECT_TRUE(controller.rootItem().validate().ok());
     }
@@ -66,7 +68,7 @@ TEST_F(ClipboardTest, aCaretCopiesNothing)
     EditorController &controller = openScript();
     put(std::nullopt, QStringLiteral("kept"));
     caretAt(controller, nth(controller, ItemType::general), 3);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
     EXPECT_FALSE(clipboardHasItems());
 }
@@ -76,12 +78,12 @@ TEST_F(ClipboardTest, partOfOneParagraphIsOneItemWithThatPartOfItsText)
     EditorController &controller = openScript(generals({"Hello brave world", "Other"}));
     BaseItem &first = nth(controller, ItemType::general);
     selectRange(controller, first, 6, first, 12);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     EXPECT_EQ(clipboardText(), QStringLiteral("brave"));
     ASSERT_TRUE(clipboardHasItems());
-    EXPECT_EQ(controller.pasteSize(), 1);
+    EXPECT_EQ(controller.clipboard().pasteSize(), 1);
     EXPECT_EQ(Pasteboard::dataForStorvanePasteboardType()->kind, QStringLiteral("Screenplay"));
-    EXPECT_TRUE(controller.canPaste());
+    EXPECT_TRUE(controller.clipboard().canPaste());
 
     // Into the middle of a paragraph it may merge with: one paragraph, the caret after the pasted text.
     BaseItem &other = nth(controller, ItemType::general, 1);
@@ -95,9 +97,9 @@ TEST_F(ClipboardTest, plainTextJoinsParagraphsWithLineFeedsOnly)
 {
     EditorController &controller = openScript(generals({"One", "Two", "Three"}));
     selectRange(controller, nth(controller, ItemType::general, 0), 1, nth(controller, ItemType::general, 2), 3);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     EXPECT_EQ(clipboardText(), QStringLiteral("ne\nTwo\nThr"));
-    EXPECT_EQ(controller.pasteSize(), 4) << "the scene and its three paragraphs";
+    EXPECT_EQ(controller.clipboard().pasteSize(), 4) << "the scene and its three paragraphs";
 }
 
 // --- Paste of copied items
@@ -106,7 +108,7 @@ TEST_F(ClipboardTest, pastedAtTheStartOfAParagraphTheItemsGoBeforeAndTakeItsText
 {
     EditorController &controller = openScript(generals({"Alpha", "Beta", "Gamma"}));
     selectRange(controller, nth(controller, ItemType::general, 0), 0, nth(controller, ItemType::general, 1), 2);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     caretAt(controller, nth(controller, ItemType::general, 2), 0);
     paste(controller);
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral Alpha\ngeneral Beta\ngeneral Alpha\ngeneral BeGamma\n");
@@ -118,7 +120,7 @@ TEST_F(ClipboardTest, pastingIntoAnEmptyParagraphRemovesIt)
     EditorController &controller = openScript(generals({"Alpha", "", "Gamma"}));
     BaseItem &empty = nth(controller, ItemType::general, 1);
     selectRange(controller, nth(controller, ItemType::general, 0), 0, nth(controller, ItemType::general, 0), 5);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     caretAt(controller, empty, 0);
     paste(controller);
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral Alpha\ngeneral Alpha\ngeneral Gamma\n");
@@ -131,7 +133,7 @@ TEST_F(ClipboardTest, aPastedCueLooksLikeATypedOne)
     EditorController &controller = openScript();
     BaseItem &cue = nth(controller, ItemType::persona);
     selectRange(controller, cue, 0, nth(controller, ItemType::dialog), 5);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     caretAt(controller, nth(controller, ItemType::general, 1), 16);
     paste(controller);
     BaseItem &pasted = nth(controller, ItemType::persona, 0);
@@ -152,7 +154,7 @@ TEST_F(ClipboardTest, undoOfAPasteIsOneStepThatRestoresTheDocumentAndTheCaret)
 {
     EditorController &controller = openScript(generals({"Alpha", "Beta", "Gamma"}));
     selectRange(controller, nth(controller, ItemType::general, 0), 2, nth(controller, ItemType::general, 2), 2);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     const std::string before = lines(controller);
     selectRange(controller, nth(controller, ItemType::general, 1), 1, nth(controller, ItemType::general, 1), 3);
     paste(controller);
@@ -181,7 +183,7 @@ TEST_F(ClipboardTest, aCopyAcrossScenesPastesItsScenes)
     ASSERT_EQ(before, "root\nscene\nintExt INT. HALL\ngeneral Alpha\ngeneral Beta\n"
                       "scene\nintExt INT. YARD\ngeneral Gamma\ngeneral Delta\n");
     selectRange(controller, nth(controller, ItemType::general, 1), 2, nth(controller, ItemType::general, 2), 3);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     EXPECT_EQ(clipboardText(), QStringLiteral("ta\nINT. YARD\nGam"));
     caretAt(controller, nth(controller, ItemType::general, 3), 5);
     paste(controller);
@@ -205,10 +207,11 @@ TEST_F(ClipboardTest, aCopiedFigureArrivesWithAPictureFileOfItsOwn)
     ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), png, false).ok());
     settle();
     selectRange(controller, nth(controller, ItemType::general, 0), 3, nth(controller, ItemType::general, 1), 2);
-    controller.doCopy();
+    controller.clipboard().doCopy();
     caretAt(controller, nth(controller, ItemType::general, 1), 4);
     paste(controller);
-    EXPECT_TRUE(controller.lastPasteProblems.isEmpty()) << controller.lastPasteProblems.join(u'\n').toStdString();
+    EXPECT_TRUE(controller.clipboard().lastPasteProblems.isEmpty())
+        << controller.clipboard().lastPasteProblems.join(u'\n').toStdString();
     auto *first = dynamic_cast<Image *>(&nth(controller, ItemType::image, 0));
     auto *second = dynamic_cast<Image *>(&nth(controller, ItemType::image, 1));
     ASSERT_TRUE(first && second);
@@ -225,7 +228,7 @@ TEST_F(ClipboardTest, oneLineOfPlainTextGoesIntoTheParagraph)
 {
     EditorController &controller = openScript(generals({"Alpha"}));
     put(std::nullopt, QStringLiteral("xyz"));
-    EXPECT_EQ(controller.pasteSize(), 1);
+    EXPECT_EQ(controller.clipboard().pasteSize(), 1);
     caretAt(controller, nth(controller, ItemType::general), 2);
     paste(controller);
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral Alxyzpha\n");
@@ -236,14 +239,14 @@ TEST_F(ClipboardTest, severalLinesOfPlainTextBecomeParagraphsJoinedWithTheSplitP
 {
     EditorController &controller = openScript(generals({"Alpha"}));
     put(std::nullopt, QStringLiteral("one\ntwo"));
-    EXPECT_EQ(controller.pasteSize(), 2);
+    EXPECT_EQ(controller.clipboard().pasteSize(), 2);
     caretAt(controller, nth(controller, ItemType::general), 2);
     paste(controller);
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral Alone\ngeneral twopha\n");
     EXPECT_EQ(caret(controller), QStringLiteral("twopha|3-3"));
 
     put(std::nullopt, QStringLiteral("a\r\n\r\nb\n"));
-    EXPECT_EQ(controller.pasteSize(), 4) << "empty lines count; a CR LF pair ends one line";
+    EXPECT_EQ(controller.clipboard().pasteSize(), 4) << "empty lines count; a CR LF pair ends one line";
 }
 
 TEST_F(ClipboardTest, aFocusedTextFieldTakesThePaste)
@@ -259,7 +262,7 @@ TEST_F(ClipboardTest, aFocusedTextFieldTakesThePaste)
         int calls = 0;
     } field;
     EditorController &controller = openScript(generals({"Alpha"}));
-    controller.textFieldPaste = &field;
+    controller.clipboard().textFieldPaste = &field;
     put(std::nullopt, QStringLiteral("xyz"));
     caretAt(controller, nth(controller, ItemType::general), 2);
     paste(controller);
@@ -306,17 +309,17 @@ TEST_F(ClipboardTest, copiedItemsThatCannotBeReadPasteNothing)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         put(row.items, QStringLiteral("plain beside it"));
-        EXPECT_TRUE(controller.canPaste());
-        EXPECT_EQ(controller.pasteSize(), std::nullopt);
+        EXPECT_TRUE(controller.clipboard().canPaste());
+        EXPECT_EQ(controller.clipboard().pasteSize(), std::nullopt);
         caretAt(controller, nth(controller, ItemType::general), 2);
         paste(controller);
         EXPECT_EQ(lines(controller), before);
-        EXPECT_FALSE(controller.lastPasteProblems.isEmpty());
+        EXPECT_FALSE(controller.clipboard().lastPasteProblems.isEmpty());
         EXPECT_EQ(caret(controller), QStringLiteral("Alpha|2-2"));
     }
     clear();
-    EXPECT_FALSE(controller.canPaste());
-    EXPECT_EQ(controller.pasteSize(), std::nullopt);
+    EXPECT_FALSE(controller.clipboard().canPaste());
+    EXPECT_EQ(controller.clipboard().pasteSize(), std::nullopt);
     paste(controller);
     EXPECT_EQ(lines(controller), before);
 }
@@ -360,7 +363,7 @@ TEST(ClipboardLimitsTest, aCopyBeyondTheReadingLimitsIsNotArchived)
 TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
 {
     EditorController &source = openScript(generals({"Alpha"}));
-    source.toggleRevisionMode(true);
+    source.revisions().toggleRevisionMode(true);
     settle();
     BaseItem &alpha = nth(source, ItemType::general);
     caretAt(source, alpha, 5);
@@ -368,12 +371,12 @@ TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
     settle();
     ASSERT_FALSE(alpha.starIn(TextRange{5, 4}).isEmpty());
     selectRange(source, alpha, 0, alpha, 9);
-    source.doCopy();
+    source.clipboard().doCopy();
 
     for (bool revisionMode : {false, true}) {
         SCOPED_TRACE(revisionMode ? "revision mode" : "no revision mode");
         EditorController &target = openScript(generals({"Beta"}));
-        target.toggleRevisionMode(revisionMode);
+        target.revisions().toggleRevisionMode(revisionMode);
         settle();
         caretAt(target, nth(target, ItemType::general), 4);
         paste(target);
@@ -395,7 +398,7 @@ TEST_F(ClipboardTest, aSceneFromAScreenplayArrivesInABookAsBodyText)
     EditorController &screenplay = openScript();
     setText(nth(screenplay, ItemType::intExt), QStringLiteral("INT. KITCHEN - DAY"));
     selectRange(screenplay, nth(screenplay, ItemType::intExt), 0, nth(screenplay, ItemType::dialog), 12);
-    screenplay.doCopy();
+    screenplay.clipboard().doCopy();
 
     EditorController &book = openScript(bookSection(), QStringLiteral("Novel"));
     caretAt(book, nth(book, ItemType::general, 1), 16);

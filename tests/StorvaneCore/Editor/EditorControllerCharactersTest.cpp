@@ -7,6 +7,7 @@
 #include "Model/Page.h"
 #include "Model/Props.h"
 #include "Model/Scene.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QImage>
 #include <QPainter>
@@ -39,7 +40,7 @@ TEST_F(CharactersTest, TheRecentSpeakersComeFirstTheLastOneBehindTheOneBefore)
         script.add(scene, ItemType::general, QStringLiteral("caret here"));
     });
     controller.selection().select(item(controller, QStringLiteral("caret here")), 0);
-    EXPECT_EQ(names(controller.predictedCharakters(QString(), nullptr)),
+    EXPECT_EQ(names(controller.storyBible().predictedCharakters(QString(), nullptr)),
               (QStringList{QStringLiteral("Bob"), QStringLiteral("Anna"), QStringLiteral("Carl")}));
 }
 
@@ -71,7 +72,7 @@ TEST_F(CharactersTest, ASpeakerMoreThanThirtyItemsBackIsNotARecentOne)
             script.add(scene, ItemType::general, QStringLiteral("caret here"));
         });
         controller.selection().select(item(controller, QStringLiteral("caret here")), 0);
-        EXPECT_EQ(names(controller.predictedCharakters(QString(), nullptr)), c.expected);
+        EXPECT_EQ(names(controller.storyBible().predictedCharakters(QString(), nullptr)), c.expected);
         session.reset();
     }
 }
@@ -84,9 +85,9 @@ TEST_F(CharactersTest, APrefixKeepsTheNamesBeginningWithItButNotTheOneEqualToIt)
         script.add(script.root(), ItemType::general, QStringLiteral("caret here"));
     });
     controller.selection().select(item(controller, QStringLiteral("caret here")), 0);
-    EXPECT_EQ(names(controller.predictedCharakters(QStringLiteral("jo"), nullptr)),
+    EXPECT_EQ(names(controller.storyBible().predictedCharakters(QStringLiteral("jo"), nullptr)),
               (QStringList{QStringLiteral("Joe"), QStringLiteral("John")}));
-    EXPECT_EQ(controller.predictedCharakters(QStringLiteral("x"), nullptr).size(), 0u);
+    EXPECT_EQ(controller.storyBible().predictedCharakters(QStringLiteral("x"), nullptr).size(), 0u);
 }
 
 TEST_F(CharactersTest, NameSuggestionsForACueBeginWithThePrefixMatches)
@@ -100,12 +101,12 @@ TEST_F(CharactersTest, NameSuggestionsForACueBeginWithThePrefixMatches)
         script.add(statement, ItemType::dialog, QStringLiteral("line"));
     });
     auto &cue = static_cast<Persona &>(item(controller, QStringLiteral("AN")));
-    EXPECT_EQ(controller.allShortnamesCanonized(cue), (QStringList{QStringLiteral("ANDY"), QStringLiteral("ANNA"),
+    EXPECT_EQ(controller.storyBible().allShortnamesCanonized(cue), (QStringList{QStringLiteral("ANDY"), QStringLiteral("ANNA"),
                                                                   QStringLiteral("DIANA"), QStringLiteral("JOAN")}));
     cue.text()->setAttributedString(AttributedString(QString()));
-    EXPECT_EQ(controller.allShortnamesCanonized(cue).size(), 4);
+    EXPECT_EQ(controller.storyBible().allShortnamesCanonized(cue).size(), 4);
     cue.text()->setAttributedString(std::nullopt);
-    EXPECT_TRUE(controller.allShortnamesCanonized(cue).isEmpty());
+    EXPECT_TRUE(controller.storyBible().allShortnamesCanonized(cue).isEmpty());
 }
 
 TEST_F(CharactersTest, CompletionTakesTheWordBeforeTheCaret)
@@ -115,9 +116,9 @@ TEST_F(CharactersTest, CompletionTakesTheWordBeforeTheCaret)
         script.add(script.root(), ItemType::general, QStringLiteral("HELLO JO"));
     });
     controller.selection().select(item(controller, QStringLiteral("HELLO JO")), 8);
-    EXPECT_EQ(controller.characterNameCompletition().first, QStringLiteral("JO"));
+    EXPECT_EQ(controller.storyBible().characterNameCompletition().first, QStringLiteral("JO"));
     controller.selection().select(item(controller, QStringLiteral("HELLO JO")), 3);
-    EXPECT_EQ(controller.characterNameCompletition().first, QStringLiteral("HEL"));
+    EXPECT_EQ(controller.storyBible().characterNameCompletition().first, QStringLiteral("HEL"));
 }
 
 TEST_F(CharactersTest, SpeaksCountsCuesNotScenes)
@@ -129,10 +130,10 @@ TEST_F(CharactersTest, SpeaksCountsCuesNotScenes)
         for (int i = 0; i < 3; ++i)
             script.speech(scene, anna, QStringLiteral("line %1").arg(i));
     });
-    const auto all = controller.allCharacters();
+    const auto all = controller.storyBible().allCharacters();
     ASSERT_EQ(names(all), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bob")}));
-    EXPECT_EQ(controller.speaks(*all[0]), 3);
-    EXPECT_EQ(controller.speaks(*all[1]), 0);
+    EXPECT_EQ(controller.storyBible().speaks(*all[0]), 3);
+    EXPECT_EQ(controller.storyBible().speaks(*all[1]), 0);
 }
 
 TEST_F(CharactersTest, RenamingIsOneUndoStepAndStoresParenthesesAsBrackets)
@@ -142,13 +143,13 @@ TEST_F(CharactersTest, RenamingIsOneUndoStepAndStoresParenthesesAsBrackets)
         BaseItem *scene = script.scene(QStringLiteral("INT. HOUSE - DAY"));
         script.speech(scene, anna, QStringLiteral("line"));
     });
-    Charakter &anna = *controller.allCharacters().front();
-    controller.renameCharakter(anna, QStringLiteral("ANNA"));
+    Charakter &anna = *controller.storyBible().allCharacters().front();
+    controller.storyBible().renameCharakter(anna, QStringLiteral("ANNA"));
     settle();
     EXPECT_EQ(anna.name(), QStringLiteral("Anna"));
     EXPECT_FALSE(controller.canUndo()) << "same name in another case: nothing happens";
 
-    controller.renameCharakter(anna, QStringLiteral("Anna (young)"));
+    controller.storyBible().renameCharakter(anna, QStringLiteral("Anna (young)"));
     settle();
     EXPECT_EQ(anna.name(), QStringLiteral("Anna [young]"));
     ASSERT_TRUE(controller.canUndo());
@@ -169,15 +170,15 @@ TEST_F(CharactersTest, DestroyingWithForceRemovesEveryEmptyCueAndItsEmptyCharact
         script.speech(scene, anna, QStringLiteral("kept"));
         script.speech(scene, ghost, QStringLiteral("orphan line"), QString(QLatin1String("")));
     });
-    ASSERT_EQ(controller.allCharacters().size(), 2u);
-    Charakter *anna = controller.allCharacters().back();
+    ASSERT_EQ(controller.storyBible().allCharacters().size(), 2u);
+    Charakter *anna = controller.storyBible().allCharacters().back();
     ASSERT_EQ(anna->name(), QStringLiteral("Anna"));
     BaseItem *emptyCue = itemWithText(controller.rootItem(), QString(QLatin1String("")));
     ASSERT_NE(emptyCue, nullptr);
-    controller.destroy(*anna, true);
+    controller.storyBible().destroy(*anna, true);
     EXPECT_TRUE(anna->removedFromContext());
     EXPECT_TRUE(emptyCue->removedFromContext());
-    EXPECT_TRUE(controller.allCharacters().empty()) << "the empty cue's empty character went with it";
+    EXPECT_TRUE(controller.storyBible().allCharacters().empty()) << "the empty cue's empty character went with it";
     EXPECT_NE(itemWithText(controller.rootItem(), QStringLiteral("kept")), nullptr);
 }
 
@@ -190,12 +191,12 @@ TEST_F(CharactersTest, HighlightingQueuesEveryItemAndRedrawsEveryPage)
         script.speech(scene, anna, QStringLiteral("Bob knows anna"));
     });
     tasks().add(&controller);
-    Charakter &anna = *controller.allCharacters()[0];
-    Charakter &bob = *controller.allCharacters()[1];
+    Charakter &anna = *controller.storyBible().allCharacters()[0];
+    Charakter &bob = *controller.storyBible().allCharacters()[1];
     const qsizetype pages = controller.allPages({}).size();
 
-    controller.highlight(anna);
-    EXPECT_TRUE(controller.highlighted(anna));
+    controller.storyBible().highlight(anna);
+    EXPECT_TRUE(controller.storyBible().highlighted(anna));
     EXPECT_EQ(log->filter(QRegularExpression(QStringLiteral("^view:redisplay \\d+$"))).size(), pages);
     settle();
     BaseItem &line = item(controller, QStringLiteral("Bob knows anna"));
@@ -204,16 +205,16 @@ TEST_F(CharactersTest, HighlightingQueuesEveryItemAndRedrawsEveryPage)
 
     // Removing a character that is not highlighted still looks at everything again.
     log->clear();
-    controller.removeHighlight(bob);
-    EXPECT_FALSE(controller.highlighted(bob));
+    controller.storyBible().removeHighlight(bob);
+    EXPECT_FALSE(controller.storyBible().highlighted(bob));
     EXPECT_EQ(log->filter(QRegularExpression(QStringLiteral("^view:redisplay \\d+$"))).size(), pages);
     EXPECT_GT(tasks().waitingCount() + int(tasks().taskBeingProcessed()), 0);
 
-    controller.highlight(anna);
+    controller.storyBible().highlight(anna);
     EXPECT_EQ(tasks().highlightCharacters().size(), 1u);
-    controller.removeHighlight(anna);
+    controller.storyBible().removeHighlight(anna);
     settle();
-    EXPECT_FALSE(controller.highlighted(anna));
+    EXPECT_FALSE(controller.storyBible().highlighted(anna));
     EXPECT_TRUE(line.highlightRanges().isEmpty());
 }
 
@@ -226,19 +227,19 @@ TEST_F(CharactersTest, NonSpeakingMarksGoOnTheCurrentSceneOnly)
         script.speech(scene, anna, QStringLiteral("line"));
         script.add(script.root(), ItemType::general, QStringLiteral("outside"));
     });
-    Charakter &anna = *controller.allCharacters().front();
+    Charakter &anna = *controller.storyBible().allCharacters().front();
     controller.selection().select(item(controller, QStringLiteral("outside")), 0);
-    controller.setAsNonSpeaking(anna);
-    EXPECT_FALSE(controller.isNonSpeaking(anna));
+    controller.storyBible().setAsNonSpeaking(anna);
+    EXPECT_FALSE(controller.storyBible().isNonSpeaking(anna));
     EXPECT_EQ(anna.nonSpeakingInScene().size(), 0);
-    EXPECT_FALSE(controller.insideCurrentScene(anna));
+    EXPECT_FALSE(controller.storyBible().insideCurrentScene(anna));
 
     controller.selection().select(item(controller, QStringLiteral("inside")), 0);
-    EXPECT_TRUE(controller.insideCurrentScene(anna));
-    controller.setAsNonSpeaking(anna);
-    EXPECT_TRUE(controller.isNonSpeaking(anna));
-    controller.removeAsNonSpeaking(anna);
-    EXPECT_FALSE(controller.isNonSpeaking(anna));
+    EXPECT_TRUE(controller.storyBible().insideCurrentScene(anna));
+    controller.storyBible().setAsNonSpeaking(anna);
+    EXPECT_TRUE(controller.storyBible().isNonSpeaking(anna));
+    controller.storyBible().removeAsNonSpeaking(anna);
+    EXPECT_FALSE(controller.storyBible().isNonSpeaking(anna));
 }
 
 TEST_F(CharactersTest, LinksGoOnTheParagraphOrTheSceneOfAHeading)
@@ -251,33 +252,33 @@ TEST_F(CharactersTest, LinksGoOnTheParagraphOrTheSceneOfAHeading)
         Props::create(*script.revision);
         Location::create(*script.revision);
     });
-    Charakter &anna = *controller.allCharacters().front();
-    Props &prop = *controller.allProps().front();
+    Charakter &anna = *controller.storyBible().allCharacters().front();
+    Props &prop = *controller.storyBible().allProps().front();
     Location &place = *Location::find(controller.revision()).front();
 
     controller.selection().select(item(controller, QStringLiteral("spoken")), 0);
-    EXPECT_FALSE(controller.canAdd(anna)) << "not on dialogue";
-    EXPECT_TRUE(controller.canAdd(prop));
-    EXPECT_TRUE(controller.canAdd(place));
+    EXPECT_FALSE(controller.storyBible().canAdd(anna)) << "not on dialogue";
+    EXPECT_TRUE(controller.storyBible().canAdd(prop));
+    EXPECT_TRUE(controller.storyBible().canAdd(place));
 
     BaseItem &paragraph = item(controller, QStringLiteral("paragraph"));
     controller.selection().select(paragraph, 0);
-    EXPECT_TRUE(controller.canAdd(anna));
-    controller.addToItem(anna);
-    controller.addToItem(prop);
-    EXPECT_TRUE(controller.linked(anna));
-    EXPECT_TRUE(controller.linked(prop));
-    EXPECT_FALSE(controller.linked(place));
-    EXPECT_FALSE(controller.canAdd(anna));
+    EXPECT_TRUE(controller.storyBible().canAdd(anna));
+    controller.storyBible().addToItem(anna);
+    controller.storyBible().addToItem(prop);
+    EXPECT_TRUE(controller.storyBible().linked(anna));
+    EXPECT_TRUE(controller.storyBible().linked(prop));
+    EXPECT_FALSE(controller.storyBible().linked(place));
+    EXPECT_FALSE(controller.storyBible().canAdd(anna));
     EXPECT_TRUE(paragraph.bookCharacters().contains(&anna));
-    controller.removeFromParagraph(anna);
-    EXPECT_FALSE(controller.linked(anna));
+    controller.storyBible().removeFromParagraph(anna);
+    EXPECT_FALSE(controller.storyBible().linked(anna));
 
     BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - DAY"));
     controller.selection().select(heading, 0);
-    EXPECT_TRUE(controller.canAdd(anna));
-    controller.addToItem(place);
-    EXPECT_TRUE(controller.linked(place));
+    EXPECT_TRUE(controller.storyBible().canAdd(anna));
+    controller.storyBible().addToItem(place);
+    EXPECT_TRUE(controller.storyBible().linked(place));
     EXPECT_TRUE(heading.parent()->bookLocations().contains(&place));
     EXPECT_FALSE(heading.bookLocations().contains(&place));
 }
@@ -295,8 +296,8 @@ TEST_F(CharactersTest, ACharacterCannotBeLinkedInsideTheTableOfContents)
     ASSERT_NE(contents, nullptr);
     ASSERT_EQ(contents->parent()->type(), ItemType::tocContainer);
     controller.selection().select(*contents, 0);
-    EXPECT_FALSE(controller.canAdd(*controller.allCharacters().front()));
-    EXPECT_TRUE(controller.canAdd(*controller.allProps().front()));
+    EXPECT_FALSE(controller.storyBible().canAdd(*controller.storyBible().allCharacters().front()));
+    EXPECT_TRUE(controller.storyBible().canAdd(*controller.storyBible().allProps().front()));
 }
 
 TEST_F(CharactersTest, NotesAtTheCaretAreOneUndoStepEach)
@@ -307,18 +308,18 @@ TEST_F(CharactersTest, NotesAtTheCaretAreOneUndoStepEach)
     BaseItem &paragraph = item(controller, QStringLiteral("paragraph"));
     controller.selection().select(paragraph, 0);
 
-    Note *general = controller.createNoteAtCaret(NoteType::generalNote);
+    Note *general = controller.storyBible().createNoteAtCaret(NoteType::generalNote);
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(general->item(), nullptr);
     settle();
-    Note *script = controller.createNoteAtCaret(NoteType::scriptNote);
+    Note *script = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->item(), &paragraph);
     settle();
-    EXPECT_EQ(controller.allNotes(NoteType::scriptNote), std::vector<Note *>{script});
-    EXPECT_EQ(controller.allNotes(NoteType::generalNote), std::vector<Note *>{general});
+    EXPECT_EQ(controller.storyBible().allNotes(NoteType::scriptNote), std::vector<Note *>{script});
+    EXPECT_EQ(controller.storyBible().allNotes(NoteType::generalNote), std::vector<Note *>{general});
 
-    controller.destroy(*script);
+    controller.storyBible().destroy(*script);
     settle();
     EXPECT_TRUE(script->removedFromContext());
     controller.undo();
@@ -341,17 +342,17 @@ TEST_F(CharactersTest, AnOldRevisionRefusesTheEditsOfTheStoryBible)
         },
         1);
     ASSERT_NE(controller.revision().next(), nullptr);
-    Charakter &anna = *controller.allCharacters().front();
+    Charakter &anna = *controller.storyBible().allCharacters().front();
     controller.selection().select(item(controller, QStringLiteral("paragraph")), 0);
 
-    controller.renameCharakter(anna, QStringLiteral("Bea"));
-    controller.addToItem(anna);
-    controller.setAsNonSpeaking(anna);
-    EXPECT_EQ(controller.createNoteAtCaret(NoteType::scriptNote), nullptr);
-    controller.destroy(anna, false);
+    controller.storyBible().renameCharakter(anna, QStringLiteral("Bea"));
+    controller.storyBible().addToItem(anna);
+    controller.storyBible().setAsNonSpeaking(anna);
+    EXPECT_EQ(controller.storyBible().createNoteAtCaret(NoteType::scriptNote), nullptr);
+    controller.storyBible().destroy(anna, false);
     EXPECT_EQ(anna.name(), QStringLiteral("Anna"));
-    EXPECT_FALSE(controller.linked(anna));
-    EXPECT_FALSE(controller.isNonSpeaking(anna));
+    EXPECT_FALSE(controller.storyBible().linked(anna));
+    EXPECT_FALSE(controller.storyBible().isNonSpeaking(anna));
     EXPECT_FALSE(anna.removedFromContext());
     EXPECT_EQ(log->count(QStringLiteral("view:tried")), 1);
 }
@@ -363,22 +364,22 @@ TEST_F(CharactersTest, ListsScenesCreatesPlanningObjectsAndFindsArcBeats)
         script.scene(QStringLiteral("EXT. GARDEN - NIGHT"));
         script.character(QStringLiteral("Anna"));
     });
-    const std::vector<Scene *> scenes = controller.allScenes();
+    const std::vector<Scene *> scenes = controller.storyBible().allScenes();
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]->heading(), QStringLiteral("INT. HOUSE - DAY"));
 
-    Charakter *anna = controller.allCharacters().front();
-    EXPECT_EQ(controller.arcBeatFor(anna, scenes[1]), nullptr);
-    ArcBeat *beat = controller.nonEmptyArcBeatFor(anna, scenes[1]);
+    Charakter *anna = controller.storyBible().allCharacters().front();
+    EXPECT_EQ(controller.storyBible().arcBeatFor(anna, scenes[1]), nullptr);
+    ArcBeat *beat = controller.storyBible().nonEmptyArcBeatFor(anna, scenes[1]);
     ASSERT_NE(beat, nullptr);
-    EXPECT_EQ(controller.arcBeatFor(anna, scenes[1]), beat);
-    EXPECT_EQ(controller.nonEmptyArcBeatFor(anna, scenes[1]), beat);
+    EXPECT_EQ(controller.storyBible().arcBeatFor(anna, scenes[1]), beat);
+    EXPECT_EQ(controller.storyBible().nonEmptyArcBeatFor(anna, scenes[1]), beat);
 
-    EXPECT_NE(controller.createCharakterAtCaret(), nullptr);
-    EXPECT_NE(controller.createPropsAtCaret(), nullptr);
-    EXPECT_NE(controller.createLocationAtCaret(), nullptr);
-    EXPECT_EQ(controller.allCharacters().size(), 2u);
-    EXPECT_EQ(controller.allProps().size(), 1u);
+    EXPECT_NE(controller.storyBible().createCharakterAtCaret(), nullptr);
+    EXPECT_NE(controller.storyBible().createPropsAtCaret(), nullptr);
+    EXPECT_NE(controller.storyBible().createLocationAtCaret(), nullptr);
+    EXPECT_EQ(controller.storyBible().allCharacters().size(), 2u);
+    EXPECT_EQ(controller.storyBible().allProps().size(), 1u);
 }
 
 TEST_F(CharactersTest, PredictedLocationsNeedALiveHeading)
@@ -389,10 +390,10 @@ TEST_F(CharactersTest, PredictedLocationsNeedALiveHeading)
         script.scene(QStringLiteral("INT. HO"));
     });
     auto &typed = static_cast<IntExt &>(item(controller, QStringLiteral("INT. HO")));
-    EXPECT_TRUE(controller.predictedLocations(nullptr).empty());
-    EXPECT_FALSE(controller.predictedLocations(&typed).empty());
+    EXPECT_TRUE(controller.storyBible().predictedLocations(nullptr).empty());
+    EXPECT_FALSE(controller.storyBible().predictedLocations(&typed).empty());
     typed.deleteFromContext();
-    EXPECT_TRUE(controller.predictedLocations(&typed).empty());
+    EXPECT_TRUE(controller.storyBible().predictedLocations(&typed).empty());
 }
 
 TEST_F(CharactersTest, FocusAsksEveryDelegateToShowTheSelection)

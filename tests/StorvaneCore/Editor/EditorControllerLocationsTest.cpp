@@ -1,5 +1,6 @@
 #include "StoryBibleFixture.h"
 
+#include "Editor/EditorLocations.h"
 #include "Editor/LocationRenamePrompt.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
@@ -37,7 +38,7 @@ protected:
                 script.scene(QStringLiteral("EXT. GARDEN - DAY"));
             },
             0, templateName);
-        controller.locationRenamePrompt = &prompt;
+        controller.locations().locationRenamePrompt = &prompt;
         return controller;
     }
 
@@ -67,7 +68,7 @@ TEST_F(LocationsTest, AHeadingWithoutLocationGetsItsPathAsOneUndoStep)
 {
     EditorController &controller = openHouse();
     BaseItem &heading = item(controller, QStringLiteral("EXT. GARDEN - DAY"));
-    controller.updateLocations(&heading, continuation);
+    controller.locations().updateLocations(&heading, continuation);
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(tree(controller), (QStringList{QStringLiteral("GARDEN"), QStringLiteral("GARDEN - DAY"),
@@ -86,7 +87,7 @@ TEST_F(LocationsTest, AChangeThatTouchesNoOtherSceneNeedsNoQuestion)
     EditorController &controller = openHouse();
     BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - DAY"));
     retitle(heading, QStringLiteral("INT. HOUSE - DUSK"));
-    controller.updateLocations(&heading, continuation);
+    controller.locations().updateLocations(&heading, continuation);
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(tree(controller), (QStringList{QStringLiteral("HOUSE"), QStringLiteral("HOUSE - DUSK"),
@@ -99,7 +100,7 @@ TEST_F(LocationsTest, AHeadingItsLocationsAlreadyNameRecordsNothing)
     settle();
     ASSERT_FALSE(controller.canUndo());
     BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - NIGHT"));
-    controller.updateLocations(&heading, continuation);
+    controller.locations().updateLocations(&heading, continuation);
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(prompt.questions.empty());
     settle();
@@ -134,10 +135,10 @@ TEST_F(LocationsTest, RenamingALocationOtherScenesUseIsAskedAndAnsweredLater)
         prompt = ScriptedPrompt();
         EditorController &controller = openHouse();
         if (!c.answer)
-            controller.locationRenamePrompt = nullptr;
+            controller.locations().locationRenamePrompt = nullptr;
         BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - DAY"));
         retitle(heading, QStringLiteral("INT. MANSION - DAY"));
-        controller.updateLocations(&heading, continuation);
+        controller.locations().updateLocations(&heading, continuation);
         if (c.answer) {
             ASSERT_EQ(prompt.questions.size(), 1u);
             const LocationRenameQuestion &question = prompt.questions.front();
@@ -173,7 +174,7 @@ TEST_F(LocationsTest, AnAnswerAfterTheHeadingWentChangesNothingButGoesOn)
     EditorController &controller = openHouse();
     BaseItem &heading = item(controller, QStringLiteral("INT. HOUSE - DAY"));
     retitle(heading, QStringLiteral("INT. MANSION - DAY"));
-    controller.updateLocations(&heading, continuation);
+    controller.locations().updateLocations(&heading, continuation);
     ASSERT_EQ(prompt.questions.size(), 1u);
     heading.deleteFromContext();
     prompt.answer(LocationRenameAnswer::rename);
@@ -190,10 +191,10 @@ TEST_F(LocationsTest, OtherItemsOnlyRunTheContinuation)
     BaseItem &scene = *heading.parent();
     const QStringList before = tree(controller);
 
-    controller.updateLocations(nullptr, continuation);
-    controller.updateLocations(&scene, continuation);
+    controller.locations().updateLocations(nullptr, continuation);
+    controller.locations().updateLocations(&scene, continuation);
     heading.deleteFromContext();
-    controller.updateLocations(&heading, continuation);
+    controller.locations().updateLocations(&heading, continuation);
     EXPECT_EQ(continued, 3);
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(tree(controller), before);
@@ -209,7 +210,7 @@ TEST_F(LocationsTest, BooksKeepTheirLocations)
     });
     ASSERT_NE(heading, nullptr);
     const QStringList before = tree(controller);
-    controller.updateLocations(heading, continuation);
+    controller.locations().updateLocations(heading, continuation);
     EXPECT_EQ(continued, 1);
     EXPECT_EQ(tree(controller), before);
 }

@@ -2,6 +2,7 @@
 #include "TypoRanges.h"
 
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/IntExt.h"
 #include "Model/Scene.h"
 
@@ -26,9 +27,9 @@ TEST_F(SpellingTest, SwitchingOnChecksEveryItemAndRedrawsWhatChanged)
 {
     EditorController &controller = open(buildScript);
     tasks().add(&controller);
-    EXPECT_FALSE(controller.currentlySpellChecking());
-    controller.toggleSpellChecking();
-    EXPECT_TRUE(controller.currentlySpellChecking());
+    EXPECT_FALSE(controller.spelling().currentlySpellChecking());
+    controller.spelling().toggleSpellChecking();
+    EXPECT_TRUE(controller.spelling().currentlySpellChecking());
     EXPECT_TRUE(tasks().spelling());
     settle();
 
@@ -53,13 +54,13 @@ TEST_F(SpellingTest, SwitchingOffInOneWindowRemovesTheUnderlinesInEvery)
     other.add(otherView, false);
     tasks().add(&first);
     tasks().add(&other);
-    first.setSpellChecking(true);
+    first.spelling().setSpellChecking(true);
     settle();
     BaseItem &typo = item(first, QStringLiteral("helo world"));
     ASSERT_EQ(tasks().typos(&typo), rangeSet({{0, 4}}));
 
     log->clear();
-    other.setSpellChecking(false);
+    other.spelling().setSpellChecking(false);
     EXPECT_FALSE(tasks().typos(&typo).has_value());
     settle();
     EXPECT_EQ(tasks().typos(&typo), rangeSet({}));
@@ -78,19 +79,19 @@ TEST_F(SpellingTest, LearnedAndIgnoredWordsAreNoLongerUnderlined)
         script.add(scene, ItemType::general, QStringLiteral("zorblax and quux"));
         script.add(scene, ItemType::general, QStringLiteral("quux again"));
     });
-    controller.setSpellChecking(true);
+    controller.spelling().setSpellChecking(true);
     settle();
     BaseItem &first = item(controller, QStringLiteral("zorblax and quux"));
     BaseItem &second = item(controller, QStringLiteral("quux again"));
     ASSERT_EQ(tasks().typos(&first), rangeSet({{0, 7}, {12, 4}}));
     ASSERT_EQ(tasks().typos(&second), rangeSet({{0, 4}, {5, 5}}));
 
-    controller.learnSpelling(&first, QStringLiteral("zorblax"));
+    controller.spelling().learnSpelling(&first, QStringLiteral("zorblax"));
     settle();
     EXPECT_EQ(tasks().typos(&first), rangeSet({{12, 4}}));
     EXPECT_EQ(spelling.checker->learnedWords(), QStringList{QStringLiteral("zorblax")});
 
-    controller.ignoreSpelling(&first, QStringLiteral("quux"));
+    controller.spelling().ignoreSpelling(&first, QStringLiteral("quux"));
     settle();
     EXPECT_EQ(tasks().typos(&first), rangeSet({}));
     EXPECT_EQ(tasks().typos(&second), rangeSet({{5, 5}})) << "every item is checked again";
@@ -100,13 +101,13 @@ TEST_F(SpellingTest, LearnedAndIgnoredWordsAreNoLongerUnderlined)
 TEST_F(SpellingTest, GuessesAreSorted)
 {
     EditorController &controller = open(buildScript);
-    const QStringList guesses = controller.spellings(QStringLiteral("cta"));
+    const QStringList guesses = controller.spelling().spellings(QStringLiteral("cta"));
     ASSERT_FALSE(guesses.isEmpty());
     QStringList sorted = guesses;
     sorted.sort();
     EXPECT_EQ(guesses, sorted);
     EXPECT_TRUE(guesses.contains(QStringLiteral("cat")));
-    EXPECT_TRUE(controller.spellings(QStringLiteral("qqqqqqqqqqqq")).isEmpty());
+    EXPECT_TRUE(controller.spelling().spellings(QStringLiteral("qqqqqqqqqqqq")).isEmpty());
 }
 
 TEST_F(SpellingTest, AutocapitalizingToggles)
@@ -138,12 +139,12 @@ protected:
 TEST_F(SpellingWithoutDictionaryTest, SpellingIsSimplyOff)
 {
     EditorController &controller = open(buildScript);
-    controller.setSpellChecking(true);
+    controller.spelling().setSpellChecking(true);
     settle();
     BaseItem &paragraph = item(controller, QStringLiteral("helo world"));
     EXPECT_EQ(tasks().typos(&paragraph), rangeSet({}));
-    EXPECT_TRUE(controller.spellings(QStringLiteral("helo")).isEmpty());
-    controller.learnSpelling(&paragraph, QStringLiteral("helo"));
+    EXPECT_TRUE(controller.spelling().spellings(QStringLiteral("helo")).isEmpty());
+    controller.spelling().learnSpelling(&paragraph, QStringLiteral("helo"));
     settle();
     EXPECT_EQ(spelling.checker->learnedWords(), QStringList{QStringLiteral("helo")});
     EXPECT_EQ(spelling.log.size(), 1);
@@ -153,7 +154,7 @@ TEST_F(SpellingWithoutDictionaryTest, SpellingIsSimplyOff)
 TEST_F(SpellingTest, TheContextMenuFindsTyposPrefixesAndTheSelectionUnderAPoint)
 {
     EditorController &controller = open(buildScript);
-    controller.setSpellChecking(true);
+    controller.spelling().setSpellChecking(true);
     settle();
     // A point just right of the caret place before the character at the offset.
     auto pointAt = [&controller](BaseItem &item, qsizetype offset) {
@@ -169,9 +170,9 @@ TEST_F(SpellingTest, TheContextMenuFindsTyposPrefixesAndTheSelectionUnderAPoint)
     controller.selection().select(paragraph, 0); // caret places are measured for an existing selection
     for (qsizetype offset = 0; offset < 7; ++offset) {
         SCOPED_TRACE(offset);
-        EXPECT_EQ(controller.insideTypo(pointAt(paragraph, offset)), offset < 4);
+        EXPECT_EQ(controller.spelling().insideTypo(pointAt(paragraph, offset)), offset < 4);
     }
-    EXPECT_FALSE(controller.insideTypo(pointAt(item(controller, QStringLiteral("the cat")), 1)));
+    EXPECT_FALSE(controller.spelling().insideTypo(pointAt(item(controller, QStringLiteral("the cat")), 1)));
 
     auto &heading = static_cast<IntExt &>(item(controller, QStringLiteral("INT. HOUSE - DAY")));
     const qsizetype prefix = heading.staticPrefix().size();

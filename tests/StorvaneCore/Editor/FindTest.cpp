@@ -1,6 +1,8 @@
 #include "FindTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Model/BaseItem.h"
@@ -95,13 +97,13 @@ TEST_P(FindTable, SelectsTheMatch)
     bool found = false;
     switch (c.direction) {
     case Direction::first:
-        found = controller->findFirst(c.needle, c.options);
+        found = controller->find().findFirst(c.needle, c.options);
         break;
     case Direction::next:
-        found = controller->findNext(c.needle, c.options);
+        found = controller->find().findNext(c.needle, c.options);
         break;
     case Direction::previous:
-        found = controller->findPrevious(c.needle, c.options);
+        found = controller->find().findPrevious(c.needle, c.options);
         break;
     }
     EXPECT_EQ(found, c.found);
@@ -121,7 +123,7 @@ TEST_F(FindTest, RepeatedFindNextVisitsEveryMatchInOrderAndWraps)
     caretAt(itemWithText(u"KITCHEN"_s), 0);
     QStringList visited;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(controller->findNext(u"jo"_s, {}));
+        ASSERT_TRUE(controller->find().findNext(u"jo"_s, {}));
         visited << selectionText();
     }
     EXPECT_EQ(visited, QStringList({u"Jo and jo and JO[0,2]"_s, u"Jo and jo and JO[7,9]"_s,
@@ -134,7 +136,7 @@ TEST_F(FindTest, RepeatedFindPreviousVisitsEveryMatchBackwards)
     caretAt(itemWithText(u"aaa"_s), 3);
     QStringList visited;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(controller->findPrevious(u"jo"_s, {}));
+        ASSERT_TRUE(controller->find().findPrevious(u"jo"_s, {}));
         visited << selectionText();
     }
     EXPECT_EQ(visited, QStringList({u"Jo and jo and JO[14,16]"_s, u"Jo and jo and JO[7,9]"_s,
@@ -148,9 +150,9 @@ TEST_F(FindTest, AMissingSelectionAnswersFalseWithoutChange)
     select(paragraph, 4, paragraph, 7);
     // The item leaves the tree: the selection's ends are detached.
     paragraph.unlink();
-    EXPECT_FALSE(controller->findFirst(u"jo"_s, {}));
-    EXPECT_FALSE(controller->findNext(u"jo"_s, {}));
-    EXPECT_FALSE(controller->findPrevious(u"jo"_s, {}));
+    EXPECT_FALSE(controller->find().findFirst(u"jo"_s, {}));
+    EXPECT_FALSE(controller->find().findNext(u"jo"_s, {}));
+    EXPECT_FALSE(controller->find().findPrevious(u"jo"_s, {}));
     EXPECT_EQ(controller->selection().startOffset(), 4);
     EXPECT_EQ(controller->selection().endOffset(), 7);
 }
@@ -164,22 +166,22 @@ TEST_F(FindTest, MatchesAndOffsetsCountCharacters)
     BaseItem &paragraph = itemWithText(text);
     caretAt(paragraph, 0);
     // "cafe" inside "cafe\u0301" would cut the accented letter.
-    ASSERT_TRUE(controller->findNext(u"cafe"_s, {}));
+    ASSERT_TRUE(controller->find().findNext(u"cafe"_s, {}));
     EXPECT_EQ(controller->selection().startOffset(), 12);
     EXPECT_EQ(controller->selection().endOffset(), 16);
-    ASSERT_TRUE(controller->findNext(u"x"_s, {true, false}));
+    ASSERT_TRUE(controller->find().findNext(u"x"_s, {true, false}));
     EXPECT_EQ(controller->selection().startOffset(), 17);
     EXPECT_EQ(controller->selection().endOffset(), 18);
-    ASSERT_TRUE(controller->findPrevious(u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s, {true, false}));
+    ASSERT_TRUE(controller->find().findPrevious(u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s, {true, false}));
     EXPECT_EQ(controller->selection().startOffset(), 5);
     EXPECT_EQ(controller->selection().endOffset(), 6);
-    EXPECT_EQ(controller->countAll(u"caf"_s, {}), 3);
+    EXPECT_EQ(controller->find().countAll(u"caf"_s, {}), 3);
     // A mark after a match makes it part of a longer word.
-    EXPECT_EQ(controller->countAll(u"caf\u00e9"_s, {true, false}), 1);
+    EXPECT_EQ(controller->find().countAll(u"caf\u00e9"_s, {true, false}), 1);
 
     caretAt(paragraph, 7);
-    ASSERT_TRUE(controller->findNext(u"cafe\u0301"_s, {}));
-    ASSERT_TRUE(controller->replace(u"\U0001F600"_s));
+    ASSERT_TRUE(controller->find().findNext(u"cafe\u0301"_s, {}));
+    ASSERT_TRUE(controller->find().replace(u"\U0001F600"_s));
     EXPECT_EQ(textOf(paragraph), u"caf\u00e9 \U0001F469\u200D\U0001F469\u200D\U0001F467 \U0001F600 cafe x"_s);
     EXPECT_EQ(selectionText(), textOf(paragraph) + u"[8]"_s);
 }
@@ -187,21 +189,21 @@ TEST_F(FindTest, MatchesAndOffsetsCountCharacters)
 TEST_F(FindTest, CountAllCountsMatchesThatDoNotOverlap)
 {
     openOutline(script);
-    EXPECT_EQ(controller->countAll(u"aa"_s, {}), 1);
-    EXPECT_EQ(controller->countAll(u"a"_s, {}), 5); // three in "aaa", two in "and and"
-    EXPECT_EQ(controller->countAll(u"jo"_s, {}), 3);
-    EXPECT_EQ(controller->countAll(u"JO"_s, {false, true}), 1);
-    EXPECT_EQ(controller->countAll(u"he"_s, {true, false}), 1);
-    EXPECT_EQ(controller->countAll(u"he"_s, {false, false}), 4); // KITCHEN too
-    EXPECT_EQ(controller->countAll(QString(), {}), 0);
-    EXPECT_EQ(controller->countAll(u"zebra"_s, {}), 0);
+    EXPECT_EQ(controller->find().countAll(u"aa"_s, {}), 1);
+    EXPECT_EQ(controller->find().countAll(u"a"_s, {}), 5); // three in "aaa", two in "and and"
+    EXPECT_EQ(controller->find().countAll(u"jo"_s, {}), 3);
+    EXPECT_EQ(controller->find().countAll(u"JO"_s, {false, true}), 1);
+    EXPECT_EQ(controller->find().countAll(u"he"_s, {true, false}), 1);
+    EXPECT_EQ(controller->find().countAll(u"he"_s, {false, false}), 4); // KITCHEN too
+    EXPECT_EQ(controller->find().countAll(QString(), {}), 0);
+    EXPECT_EQ(controller->find().countAll(u"zebra"_s, {}), 0);
 }
 
 TEST_F(FindTest, CountAllOfAnEmptyDocumentIsZero)
 {
     openOutline(QString());
-    EXPECT_EQ(controller->countAll(u"a"_s, {}), 0);
-    EXPECT_EQ(controller->replaceNext(nullptr, 0, u"a"_s, u"b"_s, {}), std::nullopt);
+    EXPECT_EQ(controller->find().countAll(u"a"_s, {}), 0);
+    EXPECT_EQ(controller->find().replaceNext(nullptr, 0, u"a"_s, u"b"_s, {}), std::nullopt);
 }
 
 TEST_F(FindTest, ReplaceNeedsARangeInsideOneItem)
@@ -210,9 +212,9 @@ TEST_F(FindTest, ReplaceNeedsARangeInsideOneItem)
     BaseItem &first = itemWithText(u"the hen he"_s);
     BaseItem &second = itemWithText(u"Jo and jo and JO"_s);
     caretAt(first, 4);
-    EXPECT_FALSE(controller->replace(u"cock"_s));
+    EXPECT_FALSE(controller->find().replace(u"cock"_s));
     select(first, 4, second, 2);
-    EXPECT_FALSE(controller->replace(u"cock"_s));
+    EXPECT_FALSE(controller->find().replace(u"cock"_s));
     EXPECT_EQ(textOf(first), u"the hen he"_s);
     EXPECT_EQ(textOf(second), u"Jo and jo and JO"_s);
 }
@@ -222,7 +224,7 @@ TEST_F(FindTest, ReplaceOutsideRevisionModeLeavesTheTextUnmarked)
     openOutline(script);
     BaseItem &paragraph = itemWithText(u"the hen he"_s);
     select(paragraph, 4, paragraph, 7);
-    ASSERT_TRUE(controller->replace(u"cock"_s));
+    ASSERT_TRUE(controller->find().replace(u"cock"_s));
     EXPECT_EQ(textOf(paragraph), u"the cock he"_s);
     EXPECT_EQ(selectionText(), u"the cock he[8]"_s);
     EXPECT_TRUE(controller->selection().leftAffinity);
@@ -239,7 +241,7 @@ TEST_F(FindTest, ReplaceInRevisionModeMarksTheNewText)
     ASSERT_FALSE(id.isEmpty());
     BaseItem &paragraph = itemWithText(u"the hen he"_s);
     select(paragraph, 4, paragraph, 7);
-    ASSERT_TRUE(controller->replace(u"cock"_s));
+    ASSERT_TRUE(controller->find().replace(u"cock"_s));
     const AttributedString text = *paragraph.attributedString();
     EXPECT_EQ(text.string(), u"the cock he"_s);
     EXPECT_EQ(text.runAt(4).attributes.custom.value(u"Revision"_s), id);
@@ -255,10 +257,10 @@ TEST_F(FindTest, ReplaceIsRefusedInAnOlderRevision)
     log->clear();
     BaseItem &paragraph = itemWithText(u"the hen he"_s);
     select(paragraph, 4, paragraph, 7);
-    EXPECT_FALSE(controller->replace(u"cock"_s));
+    EXPECT_FALSE(controller->find().replace(u"cock"_s));
     EXPECT_EQ(textOf(paragraph), u"the hen he"_s);
     EXPECT_TRUE(log->contains(u"w1:tried"_s)) << log->join(u'\n').toStdString();
-    EXPECT_EQ(controller->replaceNext(nullptr, 0, u"hen"_s, u"cock"_s, {}), std::nullopt);
+    EXPECT_EQ(controller->find().replaceNext(nullptr, 0, u"hen"_s, u"cock"_s, {}), std::nullopt);
     EXPECT_EQ(textOf(paragraph), u"the hen he"_s);
 }
 
@@ -267,12 +269,12 @@ TEST_F(FindTest, ReplaceAndFindReplacesThenSelectsTheNextMatch)
     openOutline(script);
     BaseItem &paragraph = itemWithText(u"Jo and jo and JO"_s);
     select(paragraph, 0, paragraph, 2);
-    EXPECT_TRUE(controller->replaceAndFind(u"jo"_s, u"Al"_s, {}));
+    EXPECT_TRUE(controller->find().replaceAndFind(u"jo"_s, u"Al"_s, {}));
     EXPECT_EQ(selectionText(), u"Al and jo and JO[7,9]"_s);
-    EXPECT_TRUE(controller->replaceAndFind(u"jo"_s, u"Al"_s, {}));
+    EXPECT_TRUE(controller->find().replaceAndFind(u"jo"_s, u"Al"_s, {}));
     EXPECT_EQ(selectionText(), u"Al and Al and JO[14,16]"_s);
     // The last match is replaced; no further one is found.
-    EXPECT_FALSE(controller->replaceAndFind(u"jo"_s, u"Al"_s, {}));
+    EXPECT_FALSE(controller->find().replaceAndFind(u"jo"_s, u"Al"_s, {}));
     EXPECT_EQ(textOf(paragraph), u"Al and Al and Al"_s);
     EXPECT_EQ(selectionText(), u"Al and Al and Al[16]"_s);
 }
@@ -284,23 +286,23 @@ TEST_F(FindTest, ReplaceNextStepsThroughTheDocumentAndNeverWraps)
     BaseItem &other = itemWithText(u"the hen he"_s);
     caretAt(other, 2);
     // From the second match on: the first one stays.
-    std::optional<CaretPlace> place = controller->replaceNext(&paragraph, 3, u"jo"_s, u"Bo"_s, {});
+    std::optional<CaretPlace> place = controller->find().replaceNext(&paragraph, 3, u"jo"_s, u"Bo"_s, {});
     ASSERT_TRUE(place);
     EXPECT_EQ(place->item, &paragraph);
     EXPECT_EQ(place->offset, 9);
-    place = controller->replaceNext(place->item, place->offset, u"jo"_s, u"Bo"_s, {});
+    place = controller->find().replaceNext(place->item, place->offset, u"jo"_s, u"Bo"_s, {});
     ASSERT_TRUE(place);
     EXPECT_EQ(place->offset, 16);
-    EXPECT_EQ(controller->replaceNext(place->item, place->offset, u"jo"_s, u"Bo"_s, {}), std::nullopt);
+    EXPECT_EQ(controller->find().replaceNext(place->item, place->offset, u"jo"_s, u"Bo"_s, {}), std::nullopt);
     EXPECT_EQ(textOf(paragraph), u"Jo and Bo and Bo"_s);
     EXPECT_EQ(selectionText(), u"the hen he[2]"_s);
 
     // From the document's start, with a longer replacement than the match.
-    place = controller->replaceNext(nullptr, 0, u"he"_s, u"she"_s, {true, false});
+    place = controller->find().replaceNext(nullptr, 0, u"he"_s, u"she"_s, {true, false});
     ASSERT_TRUE(place);
     EXPECT_EQ(textOf(other), u"the hen she"_s);
     EXPECT_EQ(place->offset, 11);
-    EXPECT_EQ(controller->replaceNext(nullptr, 0, QString(), u"x"_s, {}), std::nullopt);
+    EXPECT_EQ(controller->find().replaceNext(nullptr, 0, QString(), u"x"_s, {}), std::nullopt);
 }
 
 TEST_F(FindTest, FindSelectionSearchesTheSelectedWord)
@@ -314,7 +316,7 @@ S
     BaseItem &first = itemWithText(u"A hen and a henhouse."_s);
     select(first, 2, first, 5);
     log->clear();
-    controller->findSelection();
+    controller->find().findSelection();
     EXPECT_EQ(selectionText(), u"One HEN more.[4,7]"_s);
     EXPECT_TRUE(log->contains(u"w1:bigJump"_s));
 }
@@ -324,7 +326,7 @@ TEST_F(FindTest, FindSelectionWithACaretFindsNothing)
     openOutline(script);
     caretAt(itemWithText(u"the hen he"_s), 4);
     log->clear();
-    controller->findSelection();
+    controller->find().findSelection();
     EXPECT_EQ(selectionText(), u"the hen he[4]"_s);
     EXPECT_TRUE(log->contains(u"w1:bigJump"_s));
 }
@@ -337,7 +339,7 @@ protected:
         EditorTestSupport::DocumentSpec spec;
         spec.script = ScriptOptions{3, 4, 6};
         controller = &open(spec);
-        ASSERT_GE(controller->numberOfPages(), 3);
+        ASSERT_GE(controller->statistics().numberOfPages(), 3);
     }
 };
 
@@ -354,7 +356,7 @@ TEST_F(GoToTest, PutsTheCaretAtTheFirstSelectableTextOfThePage)
     for (int page = 1; page <= 3; ++page) {
         caretAt(*controller->rootItem().lastItemWithCaretPlaces(), 0);
         log->clear();
-        controller->goTo(page);
+        controller->find().goTo(page);
         const Selection &selection = controller->selection();
         ASSERT_TRUE(selection.collapsed());
         BaseItem *item = selection.startItem();
@@ -387,8 +389,8 @@ TEST_F(GoToTest, APageBeyondTheLastDoesNothing)
     BaseItem &last = *controller->rootItem().lastItemWithCaretPlaces();
     caretAt(last, 0);
     log->clear();
-    controller->goTo(int(controller->numberOfPages()) + 1);
-    controller->goTo(0);
+    controller->find().goTo(int(controller->statistics().numberOfPages()) + 1);
+    controller->find().goTo(0);
     EXPECT_EQ(controller->selection().startItem(), &last);
     EXPECT_FALSE(log->contains(u"w1:bigJump"_s));
 }

@@ -1,6 +1,7 @@
 #include "FindTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFormatProblems.h"
 #include "Model/BaseItem.h"
 #include "Model/Deletion.h"
 #include "Model/Revision.h"
@@ -76,11 +77,11 @@ protected:
     {
         caretAt(start, 0);
         QStringList found;
-        std::optional<ItemFormatProblem> problem = controller->findFormatProblem();
+        std::optional<ItemFormatProblem> problem = controller->formatProblems().findFormatProblem();
         while (problem) {
             found << describeProblem(problem);
             caretAt(*problem->item, problem->problem.start);
-            problem = controller->nextFormatProblem();
+            problem = controller->formatProblems().nextFormatProblem();
         }
         return found;
     }
@@ -98,8 +99,8 @@ TEST_F(FormatProblemTest, FindCountsTheCaretsOwnItemAndNextDoesNot)
 {
     openOutline(problemScript);
     caretAt(itemWithText(u"   "_s), 0);
-    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"   : empty 0+0"_s);
-    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u" lead and trail : border 0+1"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().findFormatProblem()), u"   : empty 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().nextFormatProblem()), u" lead and trail : border 0+1"_s);
 }
 
 // Children come before their parent, and after a container's last child the walk climbs to the parent
@@ -108,12 +109,12 @@ TEST_F(FormatProblemTest, TheWalkIsPostOrderAndEndsAfterTheRoot)
 {
     openOutline(problemScript);
     caretAt(itemWithText(u"Hello there."_s), 0);
-    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u"Orphan line.: dialogue 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().nextFormatProblem()), u"Orphan line.: dialogue 0+0"_s);
     caretAt(itemWithText(u"BEN"_s), 0);
-    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"BEN: cue 0+0"_s);
-    EXPECT_EQ(describeProblem(controller->nextFormatProblem()), u"none"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().findFormatProblem()), u"BEN: cue 0+0"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().nextFormatProblem()), u"none"_s);
     caretAt(itemWithText(u"Last."_s), 0);
-    EXPECT_EQ(describeProblem(controller->findFormatProblem()), u"none"_s);
+    EXPECT_EQ(describeProblem(controller->formatProblems().findFormatProblem()), u"none"_s);
 }
 
 struct PrecedenceCase
@@ -158,7 +159,7 @@ TEST_P(PrecedenceTable, ReportsTheFirstProblemOfTheItem)
     const PrecedenceCase &c = GetParam();
     openOutline(c.outline);
     caretAt(itemWithText(c.item), 0);
-    EXPECT_EQ(describeProblem(controller->findFormatProblem()), c.expected);
+    EXPECT_EQ(describeProblem(controller->formatProblems().findFormatProblem()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrecedenceTable, testing::ValuesIn(precedenceCases),
@@ -199,7 +200,7 @@ TEST_P(RepairTable, RepairsTheText)
     BaseItem &paragraph = itemWithText(c.text);
     BaseItem &after = itemWithText(u"after"_s);
     select(paragraph, 1, after, 2);
-    controller->fixFormatProblem(paragraph, c.key);
+    controller->formatProblems().fixFormatProblem(paragraph, c.key);
     EXPECT_EQ(textOf(paragraph), c.repaired);
     EXPECT_TRUE(paragraph.text()->deletionMarks().empty());
     settle();
@@ -219,8 +220,8 @@ TEST_F(FormatProblemTest, RepairsInRevisionModeLeaveTheirMarks)
     BaseItem &dots = itemWithText(u"One.Two"_s);
     caretAt(blanks, 0);
 
-    controller->fixFormatProblem(blanks, LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER);
-    controller->fixFormatProblem(blanks, LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE);
+    controller->formatProblems().fixFormatProblem(blanks, LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER);
+    controller->formatProblems().fixFormatProblem(blanks, LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE);
     EXPECT_EQ(textOf(blanks), u"a b"_s);
     // A deletion mark where each blank went: at the start, the end and between the words.
     QList<qint64> positions;
@@ -229,7 +230,7 @@ TEST_F(FormatProblemTest, RepairsInRevisionModeLeaveTheirMarks)
     std::sort(positions.begin(), positions.end());
     EXPECT_EQ(positions, QList<qint64>({0, 1, 3}));
 
-    controller->fixFormatProblem(dots, LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE);
+    controller->formatProblems().fixFormatProblem(dots, LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE);
     const AttributedString text = *dots.attributedString();
     EXPECT_EQ(text.string(), u"One. Two"_s);
     EXPECT_EQ(text.runAt(4).attributes.custom.value(u"Revision"_s), id);
@@ -245,7 +246,7 @@ TEST_F(FormatProblemTest, TextRepairsAreRefusedInAnOlderRevision)
     for (const LocalizedString key : {LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER,
                                       LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE,
                                       LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE})
-        controller->fixFormatProblem(paragraph, key);
+        controller->formatProblems().fixFormatProblem(paragraph, key);
     EXPECT_EQ(textOf(paragraph), u" a  b.c "_s);
 }
 
@@ -266,9 +267,9 @@ TEST_F(FormatProblemTest, AnEmptyItemGoesAsBackspaceTakesItAndUndoBringsItBack)
     openOutline(u"S\n  H \"X\"\n  G \"first\"\n  G \"\"\n  G \"after\"\n"_s);
     BaseItem &empty = item(ItemType::general, 1);
     caretAt(empty, 0);
-    ASSERT_EQ(describeProblem(controller->findFormatProblem()), u": empty 0+0"_s);
+    ASSERT_EQ(describeProblem(controller->formatProblems().findFormatProblem()), u": empty 0+0"_s);
     const QString a = paragraphs(*controller);
-    controller->fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
+    controller->formatProblems().fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
     settle();
     const QString b = paragraphs(*controller);
     EXPECT_EQ(a, u"first||after"_s);
@@ -291,7 +292,7 @@ TEST_F(FormatProblemTest, TheEmptyItemRepairIsRefusedInAnOlderRevision)
     BaseItem &empty = item(ItemType::general, 1);
     caretAt(empty, 0);
     log->clear();
-    controller->fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
+    controller->formatProblems().fixFormatProblem(empty, LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM);
     settle();
     EXPECT_EQ(paragraphs(*controller), u"first||after"_s);
     EXPECT_TRUE(log->contains(u"w1:tried"_s));

@@ -1,6 +1,7 @@
 #include "ObserverTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
@@ -26,7 +27,7 @@ using namespace ObserverTestSupport;
 
 namespace {
 
-using Request = EditorController::SceneNumberingRequest;
+using Request = EditorNumbering::SceneNumberingRequest;
 
 class NumberingCommandsTest : public ObserverFixture
 {
@@ -91,7 +92,7 @@ TEST_F(NumberingCommandsTest, aCaretOutsideEveryScenePreventsNumbering)
     caretIn(controller, *title);
     ASSERT_EQ(controller.currentScene(), nullptr);
     for (const bool fromCurrent : {false, true}) {
-        controller.numberScenes(1, Request{.fromCurrent = fromCurrent});
+        controller.sceneNumbering().numberScenes(1, Request{.fromCurrent = fromCurrent});
         EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
     }
 }
@@ -101,7 +102,7 @@ TEST_F(NumberingCommandsTest, withoutASelectionNothingIsNumbered)
     EditorController &controller = openScript();
     ASSERT_FALSE(controller.selection().exists());
     EXPECT_EQ(controller.currentScene(), nullptr);
-    controller.numberScenes(1, {});
+    controller.sceneNumbering().numberScenes(1, {});
     EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
 }
 
@@ -111,13 +112,13 @@ TEST_F(NumberingCommandsTest, numberingFromTheCurrentSceneLeavesTheHeadingsBefor
     const std::vector<IntExt *> headings = all<IntExt>(controller);
     ASSERT_GE(headings.size(), 4u);
     caretIn(controller, *headings[0]);
-    controller.numberScenes(1, {});
+    controller.sceneNumbering().numberScenes(1, {});
     EXPECT_EQ(headingNumbers(controller).mid(0, 4), QStringList({"1", "2", "3", "4"}));
 
     caretIn(controller, *headings[2]);
     EXPECT_EQ(controller.currentScene(), headings[2]->parent());
     log->clear();
-    controller.numberScenes(10, Request{.fromCurrent = true});
+    controller.sceneNumbering().numberScenes(10, Request{.fromCurrent = true});
     EXPECT_EQ(headingNumbers(controller).mid(0, 4), QStringList({"1", "2", "10", "11"}));
     // Every page of the revision, for each window in turn.
     QStringList expected;
@@ -147,11 +148,11 @@ TEST_F(NumberingCommandsTest, keepModeFillsTheGapsWithLetters)
     caretIn(controller, *headings[0]);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        controller.numberScenes(1, Request{.remove = true});
+        controller.sceneNumbering().numberScenes(1, Request{.remove = true});
         for (qsizetype i = 0; i < c.given.size(); ++i)
             if (c.given[i] != QStringLiteral("-"))
-                controller.number(*headings[std::size_t(i)], c.given[i]);
-        controller.numberScenes(1, Request{.keepExisting = true});
+                controller.sceneNumbering().number(*headings[std::size_t(i)], c.given[i]);
+        controller.sceneNumbering().numberScenes(1, Request{.keepExisting = true});
         EXPECT_EQ(headingNumbers(controller).mid(0, 4), c.expected);
     }
 }
@@ -160,7 +161,7 @@ TEST_F(NumberingCommandsTest, keepModeWithoutAnyNumberCountsFromTheStart)
 {
     EditorController &controller = openScript();
     caretIn(controller, *all<IntExt>(controller).front());
-    controller.numberScenes(5, Request{.keepExisting = true});
+    controller.sceneNumbering().numberScenes(5, Request{.keepExisting = true});
     EXPECT_EQ(headingNumbers(controller).mid(0, 3), QStringList({"5", "6", "7"}));
 }
 
@@ -168,9 +169,9 @@ TEST_F(NumberingCommandsTest, removingClearsEveryNumberWithoutRedrawing)
 {
     EditorController &controller = openScript();
     caretIn(controller, *all<IntExt>(controller).front());
-    controller.numberScenes(1, {});
+    controller.sceneNumbering().numberScenes(1, {});
     log->clear();
-    controller.numberScenes(1, Request{.remove = true});
+    controller.sceneNumbering().numberScenes(1, Request{.remove = true});
     EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
     EXPECT_TRUE(wholePageRedisplays().isEmpty());
 }
@@ -179,10 +180,10 @@ TEST_F(NumberingCommandsTest, aHeadingsNumberIsTrimmedAndBlanksRemoveIt)
 {
     EditorController &controller = openScript();
     IntExt &heading = *all<IntExt>(controller).front();
-    controller.number(heading, QStringLiteral("  12 "));
+    controller.sceneNumbering().number(heading, QStringLiteral("  12 "));
     EXPECT_EQ(heading.number(), QStringLiteral("12"));
     log->clear();
-    controller.number(heading, QStringLiteral("   "));
+    controller.sceneNumbering().number(heading, QStringLiteral("   "));
     EXPECT_TRUE(heading.number().isNull());
     EXPECT_EQ(wholePageRedisplays().size(), pageCount(controller));
 }
@@ -194,13 +195,13 @@ TEST_F(NumberingCommandsTest, anOlderRevisionIsNotRenumbered)
     IntExt &heading = *all<IntExt>(controller).front();
     caretIn(controller, heading);
     const QString text = heading.textString().value_or(QString());
-    controller.numberScenes(1, {});
-    controller.number(heading, QStringLiteral("4"));
-    controller.setNumbering(11);
-    controller.updateSectionNumbers();
-    controller.cycleIntExt();
+    controller.sceneNumbering().numberScenes(1, {});
+    controller.sceneNumbering().number(heading, QStringLiteral("4"));
+    controller.sceneNumbering().setNumbering(11);
+    controller.sceneNumbering().updateSectionNumbers();
+    controller.sceneNumbering().cycleIntExt();
     EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
-    EXPECT_EQ(controller.numbering(), 0);
+    EXPECT_EQ(controller.sceneNumbering().numbering(), 0);
     EXPECT_EQ(heading.textString().value_or(QString()), text);
 }
 
@@ -230,10 +231,10 @@ TEST_F(NumberingCommandsTest, sectionNumbersFollowTheStoredOption)
     for (const Case &c : std::vector<Case>{{22, "I", "I.2"}, {21, "1", "1.2"}, {20, "", "1.2"}, {11, "1", "2"},
                                            {30, "", "II"}, {0, "", ""}}) {
         SCOPED_TRACE(c.option);
-        controller.setNumbering(c.option);
-        EXPECT_EQ(controller.numbering(), c.option % 10);
-        EXPECT_EQ(controller.sectionNumbering(), c.option / 10);
-        controller.updateSectionNumbers();
+        controller.sceneNumbering().setNumbering(c.option);
+        EXPECT_EQ(controller.sceneNumbering().numbering(), c.option % 10);
+        EXPECT_EQ(controller.sceneNumbering().sectionNumbering(), c.option / 10);
+        controller.sceneNumbering().updateSectionNumbers();
         EXPECT_EQ(acts.front()->number(), c.act);
         EXPECT_EQ(acts.front()->number().isNull(), c.act.isEmpty());
         EXPECT_EQ(second->number(), c.heading);
@@ -247,11 +248,11 @@ TEST_F(NumberingCommandsTest, theNumberingOptionReadsZeroWhenAbsentOrNoInteger)
     metadata.insert(PackageMetadata::autoNumberingKey, ArchiveValue(QStringLiteral("21")));
     EditorController &controller = openScript(QStringLiteral("Screenplay"), 0, metadata);
     EXPECT_FALSE(controller.actBased());
-    EXPECT_EQ(controller.numbering(), 0);
-    EXPECT_EQ(controller.sectionNumbering(), 0);
+    EXPECT_EQ(controller.sceneNumbering().numbering(), 0);
+    EXPECT_EQ(controller.sceneNumbering().sectionNumbering(), 0);
     session->packageManager().metadata()->remove(PackageMetadata::autoNumberingKey);
-    EXPECT_EQ(controller.numbering(), 0);
-    EXPECT_EQ(controller.sectionNumbering(), 0);
+    EXPECT_EQ(controller.sceneNumbering().numbering(), 0);
+    EXPECT_EQ(controller.sceneNumbering().sectionNumbering(), 0);
 }
 
 // Page labels of items ------------------------------------------------------------------------------------
@@ -324,7 +325,7 @@ TEST_F(NumberingCommandsTest, cyclingSwitchesThePrefixAndPutsTheCaretAtTheHeadin
     caretIn(controller, heading, 6);
     controller.selection().activeBorder = ActiveBorder::end;
 
-    controller.cycleIntExt();
+    controller.sceneNumbering().cycleIntExt();
     const QString once = heading.textString().value_or(QString());
     EXPECT_TRUE(once.startsWith(wasExterior ? heading._INT() : heading._EXT())) << once.toStdString();
     const Selection &caret = controller.selection();
@@ -334,7 +335,7 @@ TEST_F(NumberingCommandsTest, cyclingSwitchesThePrefixAndPutsTheCaretAtTheHeadin
     EXPECT_FALSE(caret.leftAffinity);
     EXPECT_EQ(caret.activeBorder, ActiveBorder::notSet);
 
-    controller.cycleIntExt();
+    controller.sceneNumbering().cycleIntExt();
     EXPECT_EQ(heading.textString().value_or(QString()), text) << "and back";
 }
 
@@ -344,7 +345,7 @@ TEST_F(NumberingCommandsTest, cyclingLeavesOtherItemsAlone)
     BaseItem *paragraph = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::general; });
     const QString text = paragraph->textString().value_or(QString());
     caretIn(controller, *paragraph, 4);
-    controller.cycleIntExt();
+    controller.sceneNumbering().cycleIntExt();
     EXPECT_EQ(paragraph->textString().value_or(QString()), text);
     EXPECT_EQ(controller.selection().startOffset(), 4);
 }

@@ -2,6 +2,8 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -85,10 +87,10 @@ TEST_F(PageLockCommandsTest, lockEditRelayoutMakesAPagesAndKeepsTheLockedBreaks)
     for (Page *page : pages)
         itemsBefore.push_back(itemsOn(controller, *page));
 
-    controller.lockPages();
+    controller.pageFrame().lockPages();
     settle();
-    EXPECT_TRUE(controller.allPagesAreLocked());
-    EXPECT_FALSE(controller.atLeastOneAPageLocked());
+    EXPECT_TRUE(controller.pageFrame().allPagesAreLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageLocked());
 
     // Typing on page 13 unlocks it first; its paragraph grows by more than a page.
     const std::size_t edited = 13;
@@ -120,18 +122,18 @@ TEST_F(PageLockCommandsTest, lockEditRelayoutMakesAPagesAndKeepsTheLockedBreaks)
         EXPECT_EQ(page, pages[i]) << "a locked page stays";
         EXPECT_EQ(itemsOn(controller, *page), itemsBefore[i]) << "and keeps its break";
     }
-    EXPECT_TRUE(controller.atLeastOneAPageUnlocked());
+    EXPECT_TRUE(controller.pageFrame().atLeastOneAPageUnlocked());
     EXPECT_TRUE(controller.proxies().validate().ok());
 
-    controller.lockAPages();
+    controller.pageFrame().lockAPages();
     settle();
-    EXPECT_TRUE(controller.atLeastOneAPageLocked());
-    EXPECT_FALSE(controller.atLeastOneAPageUnlocked());
+    EXPECT_TRUE(controller.pageFrame().atLeastOneAPageLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageUnlocked());
     EXPECT_EQ(labels(controller).mid(int(edited), 2), QStringList({"12A*", "12B*"}));
-    controller.unlockAPages();
+    controller.pageFrame().unlockAPages();
     settle();
-    EXPECT_FALSE(controller.atLeastOneAPageLocked());
-    EXPECT_TRUE(controller.atLeastOnePageLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageLocked());
+    EXPECT_TRUE(controller.pageFrame().atLeastOnePageLocked());
 }
 
 TEST_F(PageLockCommandsTest, lockingTheCaretsPageIsOneUndoableChunk)
@@ -140,13 +142,13 @@ TEST_F(PageLockCommandsTest, lockingTheCaretsPageIsOneUndoableChunk)
     Page *second = chain(controller).at(1);
     caretAt(controller, *paragraphOn(controller, *second), 2);
     ASSERT_EQ(controller.selection().page(), second);
-    EXPECT_FALSE(controller.pageIsLocked());
+    EXPECT_FALSE(controller.pageFrame().pageIsLocked());
 
-    controller.lockPage();
+    controller.pageFrame().lockPage();
     settle();
-    EXPECT_TRUE(controller.pageIsLocked());
+    EXPECT_TRUE(controller.pageFrame().pageIsLocked());
     EXPECT_TRUE(second->managedLocked());
-    EXPECT_FALSE(controller.allPagesAreLocked());
+    EXPECT_FALSE(controller.pageFrame().allPagesAreLocked());
     EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
 
     controller.undo();
@@ -156,10 +158,10 @@ TEST_F(PageLockCommandsTest, lockingTheCaretsPageIsOneUndoableChunk)
     settle();
     EXPECT_TRUE(second->managedLocked());
 
-    controller.unlockPage();
+    controller.pageFrame().unlockPage();
     settle();
-    EXPECT_FALSE(controller.pageIsLocked());
-    EXPECT_FALSE(controller.atLeastOnePageLocked());
+    EXPECT_FALSE(controller.pageFrame().pageIsLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOnePageLocked());
 }
 
 TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)
@@ -168,11 +170,11 @@ TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)
     BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
     ASSERT_TRUE(item);
     caretAt(controller, *item, 2);
-    controller.lockPage();
+    controller.pageFrame().lockPage();
     settle();
     controller.addNotch(NotchKind::click);
-    controller.lockPage();
-    EXPECT_TRUE(controller.pageIsLocked());
+    controller.pageFrame().lockPage();
+    EXPECT_TRUE(controller.pageFrame().pageIsLocked());
     EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
 }
 
@@ -183,10 +185,10 @@ TEST_F(PageLockCommandsTest, anOlderRevisionRefusesLockCommandsWithoutABoundary)
     controller.addNotch(NotchKind::click);
     log->clear();
     for (const auto &command : std::vector<std::function<void()>>{
-             [&] { controller.lockPages(); }, [&] { controller.lockAPages(); }, [&] { controller.unlockAPages(); },
-             [&] { controller.unlockPages(true); }, [&] { controller.lockPage(); }, [&] { controller.unlockPage(); }}) {
+             [&] { controller.pageFrame().lockPages(); }, [&] { controller.pageFrame().lockAPages(); }, [&] { controller.pageFrame().unlockAPages(); },
+             [&] { controller.pageFrame().unlockPages(true); }, [&] { controller.pageFrame().lockPage(); }, [&] { controller.pageFrame().unlockPage(); }}) {
         command();
-        EXPECT_FALSE(controller.atLeastOnePageLocked());
+        EXPECT_FALSE(controller.pageFrame().atLeastOnePageLocked());
         EXPECT_EQ(chunks().lastKind(), NotchKind::click);
     }
     EXPECT_EQ(log->filter(QStringLiteral("w1:tried")).size(), 1) << "told once per dispatcher pass";
@@ -196,25 +198,25 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
 {
     EditorController &older = openScript(3, 1);
     EditorController &newer = openWindow();
-    ASSERT_TRUE(newer.nextRevision().ok());
+    ASSERT_TRUE(newer.revisions().nextRevision().ok());
     settle();
     ASSERT_TRUE(newer.isLastRevision());
     for (Page *page : chain(older))
         page->setManagedLocked(true);
-    newer.lockPages();
+    newer.pageFrame().lockPages();
     settle();
 
-    newer.unlockPages(false);
+    newer.pageFrame().unlockPages(false);
     settle();
-    EXPECT_FALSE(newer.atLeastOnePageLocked());
-    EXPECT_TRUE(older.allPagesAreLocked()) << "only the shown revision";
+    EXPECT_FALSE(newer.pageFrame().atLeastOnePageLocked());
+    EXPECT_TRUE(older.pageFrame().allPagesAreLocked()) << "only the shown revision";
 
-    newer.lockPages();
+    newer.pageFrame().lockPages();
     settle();
-    newer.unlockPages(true);
+    newer.pageFrame().unlockPages(true);
     settle();
-    EXPECT_FALSE(newer.atLeastOnePageLocked());
-    EXPECT_FALSE(older.atLeastOnePageLocked());
+    EXPECT_FALSE(newer.pageFrame().atLeastOnePageLocked());
+    EXPECT_FALSE(older.pageFrame().atLeastOnePageLocked());
 }
 
 // A lock command: what stands before the typing (`setup`), an optional step after it that belongs to
@@ -294,19 +296,19 @@ TEST_P(LockCommandUndoTest, isOneUndoStepThatPutsTheCaretBack)
 INSTANTIATE_TEST_SUITE_P(
     Commands, LockCommandUndoTest,
     ::testing::Values(
-        LockCommand{"lockPages", {}, {}, [](EditorController &c) { c.lockPages(); }},
-        LockCommand{"lockPage", {}, {}, [](EditorController &c) { c.lockPage(); }},
-        LockCommand{"unlockPages", [](EditorController &c) { c.lockPages(); }, {},
-                    [](EditorController &c) { c.unlockPages(false); }},
-        LockCommand{"unlockPagesInAllRevisions", [](EditorController &c) { c.lockPages(); }, {},
-                    [](EditorController &c) { c.unlockPages(true); }},
-        LockCommand{"unlockPage", [](EditorController &c) { c.lockPages(); }, {},
-                    [](EditorController &c) { c.unlockPage(); }},
+        LockCommand{"lockPages", {}, {}, [](EditorController &c) { c.pageFrame().lockPages(); }},
+        LockCommand{"lockPage", {}, {}, [](EditorController &c) { c.pageFrame().lockPage(); }},
+        LockCommand{"unlockPages", [](EditorController &c) { c.pageFrame().lockPages(); }, {},
+                    [](EditorController &c) { c.pageFrame().unlockPages(false); }},
+        LockCommand{"unlockPagesInAllRevisions", [](EditorController &c) { c.pageFrame().lockPages(); }, {},
+                    [](EditorController &c) { c.pageFrame().unlockPages(true); }},
+        LockCommand{"unlockPage", [](EditorController &c) { c.pageFrame().lockPages(); }, {},
+                    [](EditorController &c) { c.pageFrame().unlockPage(); }},
         // The typing unlocked its page of the locked script: an A page.
-        LockCommand{"lockAPages", [](EditorController &c) { c.lockPages(); }, {},
-                    [](EditorController &c) { c.lockAPages(); }},
-        LockCommand{"unlockAPages", [](EditorController &c) { c.lockPages(); },
-                    [](EditorController &c) { c.lockAPages(); }, [](EditorController &c) { c.unlockAPages(); }}),
+        LockCommand{"lockAPages", [](EditorController &c) { c.pageFrame().lockPages(); }, {},
+                    [](EditorController &c) { c.pageFrame().lockAPages(); }},
+        LockCommand{"unlockAPages", [](EditorController &c) { c.pageFrame().lockPages(); },
+                    [](EditorController &c) { c.pageFrame().lockAPages(); }, [](EditorController &c) { c.pageFrame().unlockAPages(); }}),
     [](const ::testing::TestParamInfo<LockCommand> &info) { return info.param.name; });
 
 TEST_F(PageLockCommandsTest, aPagesAreThoseWithALabelOfTheirOwn)
@@ -318,14 +320,14 @@ TEST_F(PageLockCommandsTest, aPagesAreThoseWithALabelOfTheirOwn)
     pages[1]->setLabel(QStringLiteral("12"));
     pages[2]->setLabel(QStringLiteral("12A"));
     pages[3]->setLabel(QStringLiteral("13"));
-    EXPECT_FALSE(controller.atLeastOneAPageLocked());
-    EXPECT_TRUE(controller.atLeastOneAPageUnlocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageLocked());
+    EXPECT_TRUE(controller.pageFrame().atLeastOneAPageUnlocked());
     pages[0]->setManagedLocked(true);
     pages[1]->setManagedLocked(true);
-    EXPECT_FALSE(controller.atLeastOneAPageLocked()) << "a title page and a numbered page are no A pages";
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageLocked()) << "a title page and a numbered page are no A pages";
     pages[2]->setManagedLocked(true);
-    EXPECT_TRUE(controller.atLeastOneAPageLocked());
-    EXPECT_FALSE(controller.atLeastOneAPageUnlocked());
+    EXPECT_TRUE(controller.pageFrame().atLeastOneAPageLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOneAPageUnlocked());
 }
 
 TEST_F(PageLockCommandsTest, aRevisionWithoutPagesCountsAsAllLocked)
@@ -334,9 +336,9 @@ TEST_F(PageLockCommandsTest, aRevisionWithoutPagesCountsAsAllLocked)
     for (Page *page : chain(controller))
         controller.pages().destroy(*page);
     ASSERT_TRUE(chain(controller).empty());
-    EXPECT_TRUE(controller.allPagesAreLocked());
-    EXPECT_FALSE(controller.atLeastOnePageLocked());
-    EXPECT_FALSE(controller.pageIsLocked());
+    EXPECT_TRUE(controller.pageFrame().allPagesAreLocked());
+    EXPECT_FALSE(controller.pageFrame().atLeastOnePageLocked());
+    EXPECT_FALSE(controller.pageFrame().pageIsLocked());
 }
 
 // Unlocking one page of a locked script -----------------------------------------------------------------------
@@ -395,7 +397,7 @@ protected:
     // before; the locked pages keep their labels, the unlocked one follows the locked page before it.
     void unlockAndCheck(EditorController &controller, std::size_t index)
     {
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         settle();
         const std::vector<PageState> before = states(controller);
         ASSERT_LT(index, before.size());
@@ -404,7 +406,7 @@ protected:
         caretAt(controller, *item, 0);
         ASSERT_EQ(controller.selection().page(), before[index].page);
 
-        controller.unlockPage();
+        controller.pageFrame().unlockPage();
         settle();
         const std::vector<PageState> after = states(controller);
         QStringList expectedLabels;
@@ -509,17 +511,17 @@ TEST_F(PageLockCommandsTest, marginsAreStoredWithinSaneBounds)
         double expected;
     };
     const std::vector<Case> cases = {
-        {"top as given", [&] { controller.setMarginTop(10); }, [&] { return controller.topMargin(); }, 10},
-        {"footer at least 20", [&] { controller.setMarginFooter(10); }, [&] { return controller.footerMargin(); }, 20},
-        {"footer above 20", [&] { controller.setMarginFooter(30); }, [&] { return controller.footerMargin(); }, 30},
-        {"header as given", [&] { controller.setMarginHeader(36); }, [&] { return controller.headerMargin(); }, 36},
-        {"header not negative", [&] { controller.setMarginHeader(-5); }, [&] { return controller.headerMargin(); }, 0},
-        {"bottom as given", [&] { controller.setMarginBottom(50); }, [&] { return controller.bottomMargin(); }, 50},
-        {"bottom not negative", [&] { controller.setMarginBottom(-1); }, [&] { return controller.bottomMargin(); }, 0},
-        {"top leaves an inch of text", [&] { controller.setMarginTop(height); }, [&] { return controller.topMargin(); }, height - 72},
-        {"bottom leaves an inch of text", [&] { controller.setMarginBottom(height); }, [&] { return controller.bottomMargin(); }, 0},
-        {"top again", [&] { controller.setMarginTop(100); }, [&] { return controller.topMargin(); }, 100},
-        {"bottom below the top", [&] { controller.setMarginBottom(height); }, [&] { return controller.bottomMargin(); }, height - 172},
+        {"top as given", [&] { controller.pageFrame().setMarginTop(10); }, [&] { return controller.pageFrame().topMargin(); }, 10},
+        {"footer at least 20", [&] { controller.pageFrame().setMarginFooter(10); }, [&] { return controller.pageFrame().footerMargin(); }, 20},
+        {"footer above 20", [&] { controller.pageFrame().setMarginFooter(30); }, [&] { return controller.pageFrame().footerMargin(); }, 30},
+        {"header as given", [&] { controller.pageFrame().setMarginHeader(36); }, [&] { return controller.pageFrame().headerMargin(); }, 36},
+        {"header not negative", [&] { controller.pageFrame().setMarginHeader(-5); }, [&] { return controller.pageFrame().headerMargin(); }, 0},
+        {"bottom as given", [&] { controller.pageFrame().setMarginBottom(50); }, [&] { return controller.pageFrame().bottomMargin(); }, 50},
+        {"bottom not negative", [&] { controller.pageFrame().setMarginBottom(-1); }, [&] { return controller.pageFrame().bottomMargin(); }, 0},
+        {"top leaves an inch of text", [&] { controller.pageFrame().setMarginTop(height); }, [&] { return controller.pageFrame().topMargin(); }, height - 72},
+        {"bottom leaves an inch of text", [&] { controller.pageFrame().setMarginBottom(height); }, [&] { return controller.pageFrame().bottomMargin(); }, 0},
+        {"top again", [&] { controller.pageFrame().setMarginTop(100); }, [&] { return controller.pageFrame().topMargin(); }, 100},
+        {"bottom below the top", [&] { controller.pageFrame().setMarginBottom(height); }, [&] { return controller.pageFrame().bottomMargin(); }, height - 172},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,7 +533,7 @@ TEST_F(PageLockCommandsTest, marginsAreStoredWithinSaneBounds)
 TEST_F(PageLockCommandsTest, thePaperSizeIsKeptInBoundsAndThePagesFollow)
 {
     EditorController &controller = openScript(3);
-    controller.setPageSize(QSizeF(595, 842));
+    controller.pageFrame().setPageSize(QSizeF(595, 842));
     settle();
     const Geometry &geometry = *controller.revision().geometry();
     EXPECT_FLOAT_EQ(geometry.paperWidth(), 595);
@@ -540,7 +542,7 @@ TEST_F(PageLockCommandsTest, thePaperSizeIsKeptInBoundsAndThePagesFollow)
     for (Page *page : chain(controller))
         EXPECT_EQ(page->size(), QSizeF(595, 842));
 
-    controller.setPageSize(QSizeF(1, 1e9));
+    controller.pageFrame().setPageSize(QSizeF(1, 1e9));
     EXPECT_FLOAT_EQ(geometry.paperWidth(), 72);
     EXPECT_FLOAT_EQ(geometry.paperHeight(), 14400);
 }
@@ -548,9 +550,9 @@ TEST_F(PageLockCommandsTest, thePaperSizeIsKeptInBoundsAndThePagesFollow)
 TEST_F(PageLockCommandsTest, paperTooShortForItsMarginsShrinksThem)
 {
     EditorController &controller = openScript(3);
-    controller.setMarginTop(90);
-    controller.setMarginBottom(30);
-    controller.setPageSize(QSizeF(612, 132)); // 60 points of margin room
+    controller.pageFrame().setMarginTop(90);
+    controller.pageFrame().setMarginBottom(30);
+    controller.pageFrame().setPageSize(QSizeF(612, 132)); // 60 points of margin room
     const Geometry &geometry = *controller.revision().geometry();
     EXPECT_FLOAT_EQ(geometry.marginTop(), 45);
     EXPECT_FLOAT_EQ(geometry.marginBottom(), 15);
@@ -562,13 +564,13 @@ TEST_F(PageLockCommandsTest, anOlderRevisionKeepsItsPageFrame)
 {
     EditorController &controller = openScript(2, 1);
     const Geometry &geometry = *controller.revision().geometry();
-    const double top = controller.topMargin();
+    const double top = controller.pageFrame().topMargin();
     const float width = geometry.paperWidth();
-    controller.setMarginTop(top + 10);
-    controller.setMarginFooter(40);
-    controller.setPageSize(QSizeF(300, 300));
-    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
-    EXPECT_NE(controller.footerMargin(), 40);
+    controller.pageFrame().setMarginTop(top + 10);
+    controller.pageFrame().setMarginFooter(40);
+    controller.pageFrame().setPageSize(QSizeF(300, 300));
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), top);
+    EXPECT_NE(controller.pageFrame().footerMargin(), 40);
     EXPECT_FLOAT_EQ(geometry.paperWidth(), width);
 }
 
@@ -581,11 +583,11 @@ TEST_F(PageLockCommandsTest, aRevisionWithoutGeometryUsesTheTemplatesAndGetsOneO
     context().deleteObject(old);
     settle();
     // The screenplay template's margins.
-    EXPECT_DOUBLE_EQ(controller.topMargin(), 72);
-    EXPECT_DOUBLE_EQ(controller.bottomMargin(), 60);
-    EXPECT_DOUBLE_EQ(controller.headerMargin(), Geometry::defaultMargin);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), 72);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().bottomMargin(), 60);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().headerMargin(), Geometry::defaultMargin);
 
-    controller.setMarginFooter(30);
+    controller.pageFrame().setMarginFooter(30);
     ASSERT_TRUE(revision.geometry());
     EXPECT_FLOAT_EQ(revision.geometry()->marginFooter(), 30);
     EXPECT_FLOAT_EQ(revision.geometry()->marginTop(), 72);
@@ -610,27 +612,27 @@ TEST_F(PageLockCommandsTest, aMarginChangeIsAnUndoStepOfItsOwn)
         controller.selection().set(*text, 7, *text, 7);
     });
     settle();
-    const double top = controller.topMargin();
+    const double top = controller.pageFrame().topMargin();
 
-    controller.setMarginTop(top + 20);
-    controller.setMarginFooter(controller.footerMargin());
+    controller.pageFrame().setMarginTop(top + 20);
+    controller.pageFrame().setMarginFooter(controller.pageFrame().footerMargin());
     settle();
-    EXPECT_DOUBLE_EQ(controller.topMargin(), top + 20);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), top + 20);
     controller.undo();
     settle();
-    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), top);
     EXPECT_EQ(text->textString(), std::optional<QString>(QStringLiteral("Slowly ") + before));
     EXPECT_EQ(controller.selection().startItem(), text);
     EXPECT_EQ(controller.selection().startOffset(), 7);
     controller.redo();
     settle();
-    EXPECT_DOUBLE_EQ(controller.topMargin(), top + 20);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), top + 20);
     controller.undo();
     settle();
     controller.undo();
     settle();
     EXPECT_EQ(text->textString(), std::optional<QString>(before));
-    EXPECT_DOUBLE_EQ(controller.topMargin(), top);
+    EXPECT_DOUBLE_EQ(controller.pageFrame().topMargin(), top);
 }
 
 // Ruler markers ----------------------------------------------------------------------------------------------
@@ -663,13 +665,13 @@ TEST_F(RulerMarkersTest, withoutASelectionEveryBoundIsZero)
 {
     EditorController &controller = openScript(3);
     ASSERT_FALSE(controller.selection().exists());
-    EXPECT_EQ(controller.minXForLeftMarker(), 0);
-    EXPECT_EQ(controller.maxXForLeftMarker(), 0);
-    EXPECT_EQ(controller.minXForRightMarker(), 0);
-    EXPECT_EQ(controller.maxXForRightMarker(), 0);
-    EXPECT_EQ(controller.leftMarkerPos(), 0);
-    EXPECT_EQ(controller.rightMarkerPos(), 0);
-    controller.left(200); // nothing to set
+    EXPECT_EQ(controller.pageFrame().minXForLeftMarker(), 0);
+    EXPECT_EQ(controller.pageFrame().maxXForLeftMarker(), 0);
+    EXPECT_EQ(controller.pageFrame().minXForRightMarker(), 0);
+    EXPECT_EQ(controller.pageFrame().maxXForRightMarker(), 0);
+    EXPECT_EQ(controller.pageFrame().leftMarkerPos(), 0);
+    EXPECT_EQ(controller.pageFrame().rightMarkerPos(), 0);
+    controller.pageFrame().left(200); // nothing to set
 }
 
 TEST_F(RulerMarkersTest, aCaretsMarkersSetItsItemAndUnlockItsPage)
@@ -678,25 +680,25 @@ TEST_F(RulerMarkersTest, aCaretsMarkersSetItsItemAndUnlockItsPage)
     Page *second = chain(controller).at(1);
     BaseItem *item = paragraphOn(controller, *second);
     ASSERT_TRUE(item);
-    controller.lockPages();
+    controller.pageFrame().lockPages();
     settle();
     caretAt(controller, *item, 3);
     const double paperWidth = controller.paperWidthPts();
 
-    controller.left(150);
+    controller.pageFrame().left(150);
     EXPECT_EQ(item->left(), 150);
     EXPECT_FALSE(second->managedLocked());
-    EXPECT_EQ(controller.leftMarkerPos(), 150);
-    controller.right(400);
+    EXPECT_EQ(controller.pageFrame().leftMarkerPos(), 150);
+    controller.pageFrame().right(400);
     EXPECT_EQ(item->right(), paperWidth - 400);
-    EXPECT_EQ(controller.rightMarkerPos(), paperWidth - 400);
+    EXPECT_EQ(controller.pageFrame().rightMarkerPos(), paperWidth - 400);
 
-    EXPECT_EQ(controller.minXForRightMarker(), 72 + 150);
-    EXPECT_EQ(controller.maxXForLeftMarker(), 400 - 72) << "an inch left of the right edge";
-    EXPECT_EQ(controller.minXForLeftMarker(), 72);
-    EXPECT_EQ(controller.maxXForRightMarker(), paperWidth - 72);
-    controller.left(-10);
-    EXPECT_EQ(controller.minXForRightMarker(), 72) << "a left indent that is not positive counts as none";
+    EXPECT_EQ(controller.pageFrame().minXForRightMarker(), 72 + 150);
+    EXPECT_EQ(controller.pageFrame().maxXForLeftMarker(), 400 - 72) << "an inch left of the right edge";
+    EXPECT_EQ(controller.pageFrame().minXForLeftMarker(), 72);
+    EXPECT_EQ(controller.pageFrame().maxXForRightMarker(), paperWidth - 72);
+    controller.pageFrame().left(-10);
+    EXPECT_EQ(controller.pageFrame().minXForRightMarker(), 72) << "a left indent that is not positive counts as none";
 }
 
 TEST_F(RulerMarkersTest, aRangeBoundsTheMarkersByEverySelectedItem)
@@ -715,8 +717,8 @@ TEST_F(RulerMarkersTest, aRangeBoundsTheMarkersByEverySelectedItem)
     controller.selection().set(*first, 1, *second, 2);
     settle();
     const double paperWidth = controller.paperWidthPts();
-    EXPECT_EQ(controller.minXForRightMarker(), 72 + 130);
-    EXPECT_EQ(controller.maxXForLeftMarker(), paperWidth - 90 - 72);
+    EXPECT_EQ(controller.pageFrame().minXForRightMarker(), 72 + 130);
+    EXPECT_EQ(controller.pageFrame().maxXForLeftMarker(), paperWidth - 90 - 72);
 }
 
 TEST_F(RulerMarkersTest, aSelectionOverBothColumnsLeavesTheOtherColumnAndIgnoresDualMax)
@@ -729,12 +731,12 @@ TEST_F(RulerMarkersTest, aSelectionOverBothColumnsLeavesTheOtherColumnAndIgnores
     controller.selection().set(*leftSpeech, 1, *rightSpeech, 2);
     settle();
 
-    EXPECT_EQ(controller.maxXForRightMarker(), paperWidth - 72) << "no dualMax across columns";
-    EXPECT_EQ(controller.minXForLeftMarker(), 72);
-    controller.left(110);
+    EXPECT_EQ(controller.pageFrame().maxXForRightMarker(), paperWidth - 72) << "no dualMax across columns";
+    EXPECT_EQ(controller.pageFrame().minXForLeftMarker(), 72);
+    controller.pageFrame().left(110);
     EXPECT_EQ(leftSpeech->left(), 110);
     EXPECT_EQ(rightSpeech->left(), leftOfRight) << "the right column keeps its indent";
-    controller.right(260);
+    controller.pageFrame().right(260);
     EXPECT_EQ(rightSpeech->right(), paperWidth - 260);
     EXPECT_EQ(leftSpeech->right(), rightOfLeft) << "the left column keeps its indent";
 }
@@ -747,22 +749,22 @@ TEST_F(RulerMarkersTest, withinOneColumnTheBoundsKeepTheColumnsApart)
 
     controller.selection().set(*leftSpeech, 1, *leftSpeech, 3);
     settle();
-    EXPECT_EQ(controller.maxXForRightMarker(), std::min(paperWidth - 72, leftSpeech->dualMax()));
-    EXPECT_LT(controller.maxXForRightMarker(), paperWidth - 72) << "the right column's text bounds it";
-    EXPECT_EQ(controller.maxXForLeftMarker(),
+    EXPECT_EQ(controller.pageFrame().maxXForRightMarker(), std::min(paperWidth - 72, leftSpeech->dualMax()));
+    EXPECT_LT(controller.pageFrame().maxXForRightMarker(), paperWidth - 72) << "the right column's text bounds it";
+    EXPECT_EQ(controller.pageFrame().maxXForLeftMarker(),
               std::min({paperWidth - leftSpeech->right() - 72, leftSpeech->dualMax()}));
 
     controller.selection().set(*rightSpeech, 1, *rightSpeech, 3);
     settle();
-    EXPECT_EQ(controller.minXForLeftMarker(), rightSpeech->dualMin());
-    EXPECT_GT(controller.minXForLeftMarker(), 72) << "right of the left column and its gap";
+    EXPECT_EQ(controller.pageFrame().minXForLeftMarker(), rightSpeech->dualMin());
+    EXPECT_GT(controller.pageFrame().minXForLeftMarker(), 72) << "right of the left column and its gap";
 }
 
 // The moves of one marker drag make one undo step, which never joins the typing before it and puts the
 // caret back also when it was moved since; the next drag is a step of its own.
 TEST_F(RulerMarkersTest, aMarkerDragIsOneUndoStepThatPutsTheCaretBack)
 {
-    using Move = EditorController::MarkerMove;
+    using Move = EditorPageFrame::MarkerMove;
     EditorController &controller = openScript(8);
     BaseItem *item = paragraphOn(controller, *chain(controller).at(1));
     BaseItem *elsewhere = paragraphOn(controller, *chain(controller).at(4));
@@ -778,13 +780,13 @@ TEST_F(RulerMarkersTest, aMarkerDragIsOneUndoStepThatPutsTheCaretBack)
         EXPECT_EQ(controller.selection().startOffset(), 7);
     };
 
-    controller.left(150, Move::beginsDrag);
+    controller.pageFrame().left(150, Move::beginsDrag);
     settle();
-    controller.left(160, Move::continuesDrag);
-    controller.left(170, Move::continuesDrag);
+    controller.pageFrame().left(160, Move::continuesDrag);
+    controller.pageFrame().left(170, Move::continuesDrag);
     settle();
-    controller.right(400, Move::beginsDrag);
-    controller.right(420, Move::continuesDrag);
+    controller.pageFrame().right(400, Move::beginsDrag);
+    controller.pageFrame().right(420, Move::continuesDrag);
     settle();
     const double paperWidth = controller.paperWidthPts();
     ASSERT_EQ(item->left(), 170);
@@ -819,8 +821,8 @@ TEST_F(RulerMarkersTest, anOlderRevisionKeepsItsIndents)
     caretAt(controller, *item, 2);
     const double left = item->left();
     const double right = item->right();
-    controller.left(left + 20);
-    controller.right(300);
+    controller.pageFrame().left(left + 20);
+    controller.pageFrame().right(300);
     EXPECT_EQ(item->left(), left);
     EXPECT_EQ(item->right(), right);
 }

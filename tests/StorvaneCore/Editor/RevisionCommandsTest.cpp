@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -120,12 +121,12 @@ TEST_F(RevisionCommandsTest, aDocumentWithOneRevisionCannotStepOrDelete)
 
     controller.addNotch(NotchKind::insert);
     const NotchKind before = chunks().lastKind();
-    ASSERT_TRUE(controller.nextRevision().ok());
-    ASSERT_TRUE(controller.previousRevision().ok());
+    ASSERT_TRUE(controller.revisions().nextRevision().ok());
+    ASSERT_TRUE(controller.revisions().previousRevision().ok());
     EXPECT_EQ(chunks().lastKind(), before) << "no undo boundary at either end";
     EXPECT_EQ(controller.revision().version(), 1);
 
-    const auto refused = controller.deleteRevision();
+    const auto refused = controller.revisions().deleteRevision();
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(revisionCount(), 1);
 }
@@ -136,15 +137,15 @@ TEST_F(RevisionCommandsTest, anOlderRevisionIsNotDeleteableAndStepsWithAClickNot
     EXPECT_TRUE(controller.isFirstRevision());
     EXPECT_FALSE(controller.isLastRevision());
     EXPECT_FALSE(controller.revisionDeleteable());
-    EXPECT_FALSE(controller.deleteRevision().ok());
+    EXPECT_FALSE(controller.revisions().deleteRevision().ok());
     EXPECT_EQ(revisionCount(), 2);
 
-    ASSERT_TRUE(controller.nextRevision().ok());
+    ASSERT_TRUE(controller.revisions().nextRevision().ok());
     EXPECT_EQ(controller.revision().version(), 2);
     EXPECT_EQ(chunks().lastKind(), NotchKind::click);
     EXPECT_TRUE(controller.revisionDeleteable()) << "the last one, with one before it";
     EXPECT_FALSE(controller.isFirstRevision());
-    ASSERT_TRUE(controller.previousRevision().ok());
+    ASSERT_TRUE(controller.revisions().previousRevision().ok());
     EXPECT_EQ(controller.revision().version(), 1);
 }
 
@@ -153,7 +154,7 @@ TEST_F(RevisionCommandsTest, steppingCarriesTheCaretToTheSameTextInTheOtherRevis
     EditorController &controller = openScript(1);
     caretAt(controller, *paragraph(controller, 1), 2, 5);
     const QString text = controller.selection().startItem()->textString().value_or(QString());
-    ASSERT_TRUE(controller.nextRevision().ok());
+    ASSERT_TRUE(controller.revisions().nextRevision().ok());
     settle();
     const Selection &selection = controller.selection();
     ASSERT_TRUE(selection.exists());
@@ -167,11 +168,11 @@ TEST_F(RevisionCommandsTest, steppingCarriesTheCaretToTheSameTextInTheOtherRevis
 TEST_F(RevisionCommandsTest, theRevisionIdIsTheUniqIdOnlyInRevisionMode)
 {
     EditorController &controller = openScript();
-    controller.toggleRevisionMode(false);
+    controller.revisions().toggleRevisionMode(false);
     EXPECT_EQ(controller.revisionId(), std::nullopt);
-    controller.toggleRevisionMode(true);
+    controller.revisions().toggleRevisionMode(true);
     EXPECT_EQ(controller.revisionId(), controller.revision().uniqId());
-    controller.toggleRevision();
+    controller.revisions().toggleRevision();
     EXPECT_FALSE(controller.revisionMode());
     EXPECT_EQ(controller.revisionId(), std::nullopt);
 }
@@ -179,7 +180,7 @@ TEST_F(RevisionCommandsTest, theRevisionIdIsTheUniqIdOnlyInRevisionMode)
 TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInOrder)
 {
     EditorController &controller = openScript(1);
-    ASSERT_TRUE(controller.nextRevision().ok());
+    ASSERT_TRUE(controller.revisions().nextRevision().ok());
     settle();
     Revision &old = controller.revision();
     old.setLabel(QStringLiteral("Draft MM/DD"));
@@ -189,7 +190,7 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
     controller.add(other, true);
     log->clear();
 
-    ASSERT_TRUE(controller.newRevision().ok());
+    ASSERT_TRUE(controller.revisions().newRevision().ok());
     EXPECT_EQ(old.label(), filled);
     EXPECT_EQ(controller.revision().version(), 3);
     EXPECT_EQ(old.next(), &controller.revision());
@@ -218,7 +219,7 @@ TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)
     controller.addNotch(NotchKind::click);
     const std::size_t objects = context().count(FetchRequest(QStringLiteral("Revisionable")));
 
-    const auto made = controller.newRevision();
+    const auto made = controller.revisions().newRevision();
     ASSERT_FALSE(made.ok());
     EXPECT_FALSE(made.error().message().isEmpty());
     settle();
@@ -240,7 +241,7 @@ TEST_F(RevisionCommandsTest, newAndDeletedRevisionsUndoAndRedoInTwoWindows)
     const WindowState mainBefore = windowState(main);
     const WindowState secondBefore = windowState(second);
 
-    ASSERT_TRUE(main.newRevision().ok());
+    ASSERT_TRUE(main.revisions().newRevision().ok());
     settle();
     const WindowState mainAfter = windowState(main);
     EXPECT_EQ(mainAfter.version, 2);
@@ -261,11 +262,11 @@ TEST_F(RevisionCommandsTest, newAndDeletedRevisionsUndoAndRedoInTwoWindows)
     expectValid(main);
 
     // Both windows on the new revision; the main one deletes it.
-    ASSERT_TRUE(second.nextRevision().ok());
+    ASSERT_TRUE(second.revisions().nextRevision().ok());
     settle();
     const WindowState secondOnTwo = windowState(second);
     ASSERT_EQ(secondOnTwo.version, 2);
-    ASSERT_TRUE(main.deleteRevision().ok());
+    ASSERT_TRUE(main.revisions().deleteRevision().ok());
     settle();
     EXPECT_EQ(revisionCount(), 1);
     const WindowState mainDeleted = windowState(main);
@@ -295,14 +296,14 @@ TEST_F(RevisionCommandsTest, theSettingsNotchExceptTheLabelAndBothEntryPointsAgr
         bool notches;
     };
     const std::vector<Case> cases = {
-        {"page colour", [&] { controller.togglePageColor(5); }, [&] { return controller.revisionPageColor() == 5; }, true},
-        {"mark", [&] { controller.toggleRevisionMark(QStringLiteral("#")); }, [&] { return controller.revisionMark() == "#"; }, true},
-        {"label", [&] { controller.toggleRevisionLabel(QStringLiteral("Blue")); }, [&] { return controller.revisionLabel() == "Blue"; }, false},
-        {"show", [&] { controller.toggleShowRevisionPageColor(true); }, [&] { return controller.showingRevisionPageColor(); }, true},
-        {"show, published", [&] { controller.toggleWithShowRevisionPageColor(false); }, [&] { return !controller.showingRevisionPageColor(); }, true},
-        {"mode", [&] { controller.toggleRevisionMode(true); }, [&] { return controller.revisionMode(); }, true},
-        {"mode, published", [&] { controller.toggleWithRevisionMode(false); }, [&] { return !controller.revisionMode(); }, true},
-        {"mode, flipped", [&] { controller.toggleRevision(); }, [&] { return controller.revisionMode(); }, true},
+        {"page colour", [&] { controller.revisions().togglePageColor(5); }, [&] { return controller.revisionPageColor() == 5; }, true},
+        {"mark", [&] { controller.revisions().toggleRevisionMark(QStringLiteral("#")); }, [&] { return controller.revisionMark() == "#"; }, true},
+        {"label", [&] { controller.revisions().toggleRevisionLabel(QStringLiteral("Blue")); }, [&] { return controller.revisionLabel() == "Blue"; }, false},
+        {"show", [&] { controller.revisions().toggleShowRevisionPageColor(true); }, [&] { return controller.showingRevisionPageColor(); }, true},
+        {"show, published", [&] { controller.revisions().toggleWithShowRevisionPageColor(false); }, [&] { return !controller.showingRevisionPageColor(); }, true},
+        {"mode", [&] { controller.revisions().toggleRevisionMode(true); }, [&] { return controller.revisionMode(); }, true},
+        {"mode, published", [&] { controller.revisions().toggleWithRevisionMode(false); }, [&] { return !controller.revisionMode(); }, true},
+        {"mode, flipped", [&] { controller.revisions().toggleRevision(); }, [&] { return controller.revisionMode(); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,8 +317,8 @@ TEST_F(RevisionCommandsTest, theSettingsNotchExceptTheLabelAndBothEntryPointsAgr
 TEST_F(RevisionCommandsTest, headerAndFooterAreStoredOnTheShownRevision)
 {
     EditorController &controller = openScript();
-    controller.setPageHeader(QStringLiteral("Header text"), true);
-    controller.setPageFooter(QStringLiteral("Footer text"), false);
+    controller.revisions().setPageHeader(QStringLiteral("Header text"), true);
+    controller.revisions().setPageFooter(QStringLiteral("Footer text"), false);
     ASSERT_TRUE(controller.revision().pageHeader());
     ASSERT_TRUE(controller.revision().pageFooter());
     EXPECT_EQ(controller.revision().pageHeader()->text(), QStringLiteral("Header text"));
@@ -370,8 +371,8 @@ TEST_F(RevisionMarksTest, aCaretClearsAndFindsNothing)
     EditorController &controller = openScript();
     markTwoParagraphs(controller);
     caretAt(controller, *first, 3, 3);
-    EXPECT_FALSE(controller.revisionsInSelection());
-    controller.clearRevised();
+    EXPECT_FALSE(controller.revisions().revisionsInSelection());
+    controller.revisions().clearRevised();
     EXPECT_EQ(marks(*first), QStringLiteral("RRRRRRRR"));
     EXPECT_EQ(deletionPositions(*first), QList<qint64>({1, 4}));
 }
@@ -382,15 +383,15 @@ TEST_F(RevisionMarksTest, aSelectionOverTwoItemsClearsOnlyInsideItsRanges)
     markTwoParagraphs(controller);
     controller.selection().set(*first, 2, *second, 3);
     settle();
-    EXPECT_TRUE(controller.revisionsInSelection());
+    EXPECT_TRUE(controller.revisions().revisionsInSelection());
 
-    controller.clearRevised();
+    controller.revisions().clearRevised();
     EXPECT_EQ(marks(*first), QStringLiteral("RR......"));
     EXPECT_EQ(marks(*second), QStringLiteral("...RRRRR"));
     EXPECT_EQ(deletionPositions(*first), QList<qint64>({1})) << "4 lies inside the first range";
     EXPECT_EQ(deletionPositions(*second), QList<qint64>({4})) << "1 lies inside the second range";
     EXPECT_TRUE(first->text()->changeFlag()) << "runs are left, so the change flag stays";
-    EXPECT_FALSE(controller.revisionsInSelection());
+    EXPECT_FALSE(controller.revisions().revisionsInSelection());
 }
 
 TEST_F(RevisionMarksTest, clearingAWholeTextRemovesItsChangeFlag)
@@ -399,7 +400,7 @@ TEST_F(RevisionMarksTest, clearingAWholeTextRemovesItsChangeFlag)
     markTwoParagraphs(controller);
     const qsizetype length = first->text()->attributedString()->length();
     caretAt(controller, *first, 0, first->text()->len().value_or(0));
-    controller.clearRevised();
+    controller.revisions().clearRevised();
     EXPECT_EQ(marks(*first), QString(std::min<qsizetype>(length, 8), u'.'));
     EXPECT_FALSE(first->text()->changeFlag());
     EXPECT_TRUE(deletionPositions(*first).isEmpty());
@@ -417,7 +418,7 @@ TEST_F(RevisionCommandsTest, refreshAllMeasuresEveryParagraphAgain)
     // A stale measure, which only a new measuring replaces.
     measured->naturalSize = QSizeF(1, 1);
     log->clear();
-    controller.refreshAll();
+    controller.revisions().refreshAll();
     EXPECT_EQ(measured->naturalSize, size);
     EXPECT_TRUE(log->filter(QStringLiteral(" rect")).size() > 0) << "the canvases were handed out to be redrawn";
     expectValid(controller);
@@ -442,7 +443,7 @@ TEST_F(RevisionCommandsTest, aStepIntoADamagedRevisionIsRefusedInAWritersWordsAn
     const NotchKind notchBefore = chunks().lastKind();
     const WindowState before = windowState(controller);
 
-    const auto refused = controller.nextRevision();
+    const auto refused = controller.revisions().nextRevision();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(),
               QStringLiteral("This revision of the document “Pilot” is damaged and cannot be shown. The other "
@@ -455,6 +456,6 @@ TEST_F(RevisionCommandsTest, aStepIntoADamagedRevisionIsRefusedInAWritersWordsAn
 
     roots.front()->setRevision(newer);
     settle();
-    ASSERT_TRUE(controller.nextRevision().ok()) << "a sound revision is shown";
+    ASSERT_TRUE(controller.revisions().nextRevision().ok()) << "a sound revision is shown";
     EXPECT_EQ(controller.revision().version(), 2);
 }

@@ -1,6 +1,8 @@
 #include "FindTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFontRepair.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -46,8 +48,8 @@ void PrintTo(const Counts &c, std::ostream *os)
 
 Counts countsOf(const EditorController &controller)
 {
-    return {controller.numberOfWords(), controller.numberOfCharacters(), controller.numberOfSpaces(),
-            controller.numberOfParagraphs(), controller.numberOfItems()};
+    return {controller.statistics().numberOfWords(), controller.statistics().numberOfCharacters(), controller.statistics().numberOfSpaces(),
+            controller.statistics().numberOfParagraphs(), controller.statistics().numberOfItems()};
 }
 
 struct CountCase
@@ -122,8 +124,8 @@ TEST_F(StatisticsTest, AGeneratedScriptCountsAsCountedIndependently)
     QSet<const Page *> pagesWithCanvases;
     for (const CanvasPointer &canvas : controller->canvases().allElements())
         pagesWithCanvases.insert(canvas->page());
-    EXPECT_EQ(controller->numberOfPages(), pagesWithCanvases.size());
-    EXPECT_GE(controller->numberOfPages(), 10);
+    EXPECT_EQ(controller->statistics().numberOfPages(), pagesWithCanvases.size());
+    EXPECT_GE(controller->statistics().numberOfPages(), 10);
 }
 
 TEST_F(StatisticsTest, TheWindowLineShowsNameLabelAndEditedState)
@@ -172,7 +174,7 @@ TEST_F(StatisticsTest, ANewNameRedrawsEveryPageForEachDelegate)
     openWindow(); // a second window of the document: its delegate is not this controller's
     auto second = std::make_unique<ObserverTestSupport::WindowDelegate>(u"extra"_s, log);
     controller->add(*second, true);
-    const qsizetype pages = controller->numberOfPages();
+    const qsizetype pages = controller->statistics().numberOfPages();
     ASSERT_GE(pages, 2);
     log->clear();
     controller->setDisplayName(u"Other.storvane"_s);
@@ -212,14 +214,14 @@ TEST_F(StatisticsTest, TheCourierCheckLooksForPlainCourierOnAMachineWithoutIt)
 {
     openOutline(u"S\n  G \"plain\"\n  G \"bold\"\n"_s);
     setFont(itemWithText(u"bold"_s), Font{u"Courier"_s, 12, true, false});
-    controller->availableFontFamilies = [] { return QStringList({u"Courier New"_s, u"DejaVu Sans"_s}); };
-    EXPECT_FALSE(controller->hasCourierInDocumentAndCourierIsMissing()) << "a bold face is not called Courier";
+    controller->fontRepair().availableFontFamilies = [] { return QStringList({u"Courier New"_s, u"DejaVu Sans"_s}); };
+    EXPECT_FALSE(controller->fontRepair().hasCourierInDocumentAndCourierIsMissing()) << "a bold face is not called Courier";
 
     setFont(itemWithText(u"plain"_s), Font{u"Courier"_s, 12, false, false});
-    EXPECT_TRUE(controller->hasCourierInDocumentAndCourierIsMissing());
+    EXPECT_TRUE(controller->fontRepair().hasCourierInDocumentAndCourierIsMissing());
 
-    controller->availableFontFamilies = [] { return QStringList({u"Courier"_s, u"Courier New"_s}); };
-    EXPECT_FALSE(controller->hasCourierInDocumentAndCourierIsMissing()) << "the machine has Courier";
+    controller->fontRepair().availableFontFamilies = [] { return QStringList({u"Courier"_s, u"Courier New"_s}); };
+    EXPECT_FALSE(controller->fontRepair().hasCourierInDocumentAndCourierIsMissing()) << "the machine has Courier";
 }
 
 TEST_F(StatisticsTest, CourierRunsBecomeTheMatchingFaceOfCourierNew)
@@ -237,7 +239,7 @@ TEST_F(StatisticsTest, CourierRunsBecomeTheMatchingFaceOfCourierNew)
     text.removeAttribute(TextAttributes::fontName, {30, 4});
     paragraph.text()->setAttributedString(AttributedString(text));
 
-    controller->replaceCourierWithNewCourier();
+    controller->fontRepair().replaceCourierWithNewCourier();
 
     const AttributedString repaired = *paragraph.attributedString();
     EXPECT_EQ(repaired.string(), text.string());
@@ -257,23 +259,23 @@ TEST_F(StatisticsTest, DumpsShowTheTreesAndPages)
 {
     openOutline(u"S\n  H \"HALL\"\n  G \"a\"\n"_s);
     const QString version = QString::number(controller->revision().version());
-    EXPECT_EQ(controller->dumpItems(0, controller->rootItem()),
+    EXPECT_EQ(controller->statistics().dumpItems(0, controller->rootItem()),
               u"--- ITEM TREE ---\n"_s + controller->rootItem().miniDescription().value_or(QString()) + u"\n   "_s
                   + item(ItemType::scene).miniDescription().value_or(QString()) + u"\n      "_s + version
                   + u" HALL\n      "_s + version + u" a\n"_s);
 
-    const QString proxies = controller->dumpCanvases2(0, *controller->proxies().root());
+    const QString proxies = controller->statistics().dumpCanvases2(0, *controller->proxies().root());
     EXPECT_TRUE(proxies.startsWith(u"--- PROXY TREE WITH CANVASES ---\n"_s));
     EXPECT_TRUE(proxies.contains(u"      "_s + version + u" HALL\n         Canvas: "_s)) << proxies.toStdString();
 
-    EXPECT_EQ(controller->dumpPages().count(u'\n'), controller->numberOfPages());
+    EXPECT_EQ(controller->statistics().dumpPages().count(u'\n'), controller->statistics().numberOfPages());
 
     testing::internal::CaptureStdout();
-    const QString all = controller->dumpCanvases();
+    const QString all = controller->statistics().dumpCanvases();
     EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()), all);
     EXPECT_TRUE(all.startsWith(u"REVISION #"_s + version + u"\nITEMS\n--- ITEM TREE ---\n"_s));
     EXPECT_TRUE(all.contains(u"PROXIES\n--- PROXY TREE WITH CANVASES ---\n"_s));
-    EXPECT_TRUE(all.endsWith(u"PAGES\n"_s + controller->dumpPages()));
+    EXPECT_TRUE(all.endsWith(u"PAGES\n"_s + controller->statistics().dumpPages()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorTraits.h"
 #include "Editor/NotchKind.h"
 #include "Editor/TraitsDifferenceText.h"
 #include "Layout/TraitsApplication.h"
@@ -58,7 +59,7 @@ TEST_F(TraitsEditingTest, appliedToAllParagraphsOfTheKindAsOneUndoStep)
     Traits centred = controller.currentTraits;
     centred.alignment = 1;
     log->clear();
-    controller.set(centred, false, true);
+    controller.traits().set(centred, false, true);
     EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
     EXPECT_EQ(generalAlignments(controller), (std::vector<qint64>{1, 1}));
     EXPECT_EQ(nth(controller, ItemType::dialog).alignment(), 0) << "other kinds keep theirs";
@@ -79,7 +80,7 @@ TEST_F(TraitsEditingTest, appliedToAllWithoutATemplateItemNameChangesOnlyTheSele
     caretAt(controller, first, 3);
     Traits centred = controller.currentTraits;
     centred.alignment = 1;
-    controller.set(centred, false, true);
+    controller.traits().set(centred, false, true);
     EXPECT_EQ(generalAlignments(controller), (std::vector<qint64>{1, 0}));
 }
 
@@ -94,7 +95,7 @@ TEST_F(TraitsEditingTest, atACaretOnlyTheParagraphValuesChange)
     changed.spaceBefore = 30;
     changed.alignment = 2;
     changed.bold = true;
-    controller.set(changed, false, false);
+    controller.traits().set(changed, false, false);
     EXPECT_EQ(paragraph.spaceBefore(), 30);
     EXPECT_EQ(paragraph.alignment(), 2);
     EXPECT_EQ(paragraph.attributedString()->string(), textBefore.string());
@@ -114,7 +115,7 @@ TEST_F(TraitsEditingTest, overARangeTheSelectedTextChanges)
     selectRange(controller, paragraph, 0, paragraph, 5);
     Traits underlined = controller.currentTraits;
     underlined.underlined = true;
-    controller.set(underlined, false, false);
+    controller.traits().set(underlined, false, false);
     EXPECT_EQ(chunks().lastKind(), NotchKind::insert);
     EXPECT_TRUE(SelectionTraits::forSelection(controller.selection()).underlined);
     selectRange(controller, paragraph, 6, paragraph, 9);
@@ -131,7 +132,7 @@ TEST_F(TraitsEditingTest, boldItalicAndUnderline)
     Traits bold = controller.currentTraits;
     bold.bold = true;
     log->clear();
-    controller.set(bold, SelectionTraits::CharacterStyle::bold, true);
+    controller.traits().set(bold, SelectionTraits::CharacterStyle::bold, true);
     EXPECT_EQ(controller.currentTraits, bold);
     EXPECT_TRUE(log->contains(QStringLiteral("t:traitsChanged")));
     EXPECT_EQ(*paragraph.attributedString(), textBefore) << "a caret changes no text";
@@ -139,10 +140,10 @@ TEST_F(TraitsEditingTest, boldItalicAndUnderline)
     selectRange(controller, paragraph, 0, paragraph, 5);
     Traits italic = controller.currentTraits;
     italic.italic = true;
-    controller.set(italic, SelectionTraits::CharacterStyle::italic, true);
+    controller.traits().set(italic, SelectionTraits::CharacterStyle::italic, true);
     EXPECT_TRUE(SelectionTraits::forSelection(controller.selection()).italic);
     EXPECT_EQ(chunks().lastKind(), NotchKind::insert);
-    controller.set(controller.currentTraits, SelectionTraits::CharacterStyle::italic, false);
+    controller.traits().set(controller.currentTraits, SelectionTraits::CharacterStyle::italic, false);
     EXPECT_FALSE(SelectionTraits::forSelection(controller.selection()).italic);
 }
 
@@ -152,8 +153,8 @@ TEST_F(TraitsEditingTest, theStyleOfTheTemplate)
     BaseItem &dialogue = nth(controller, ItemType::dialog);
     BaseItem &cue = nth(controller, ItemType::persona);
     caretAt(controller, dialogue, 2);
-    EXPECT_EQ(controller.defaultTraits(), preferredTraits(dialogue));
-    controller.updateTraitsFromTemplate(cue);
+    EXPECT_EQ(controller.traits().defaultTraits(), preferredTraits(dialogue));
+    controller.traits().updateTraitsFromTemplate(cue);
     EXPECT_EQ(controller.currentTraits, preferredTraits(cue));
     EXPECT_NE(preferredTraits(cue), preferredTraits(dialogue)) << "the check tells the two apart";
 }
@@ -168,9 +169,9 @@ TEST_F(TraitsEditingTest, noTraitsChangeInAnOlderRevision)
     Traits centred = before;
     centred.alignment = 1;
     centred.bold = true;
-    controller.set(centred, false, true);
-    controller.set(centred, false, false);
-    controller.set(centred, SelectionTraits::CharacterStyle::bold, true);
+    controller.traits().set(centred, false, true);
+    controller.traits().set(centred, false, false);
+    controller.traits().set(centred, SelectionTraits::CharacterStyle::bold, true);
     EXPECT_EQ(paragraph.alignment(), 0);
     EXPECT_EQ(controller.currentTraits, before);
     EXPECT_FALSE(SelectionTraits::forSelection(controller.selection()).bold);

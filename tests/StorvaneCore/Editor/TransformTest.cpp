@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -249,7 +250,7 @@ TEST_F(TransformTest, aBulkRunInAnOldRevisionChangesAndCountsNothing)
 TEST_F(TransformTest, bulkChangesInRevisionModeAreMarked)
 {
     EditorController &controller = openScript(generals({"End.Next"}));
-    controller.toggleRevisionMode(true);
+    controller.revisions().toggleRevisionMode(true);
     settle();
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 0);

@@ -8,6 +8,7 @@
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
@@ -167,7 +168,7 @@ Charakter *AnalyzeCharactersListDelegate::create()
 {
     if (!controller->editable())
         return nullptr;
-    return controller->createCharakterAtCaret();
+    return controller->storyBible().createCharakterAtCaret();
 }
 
 void AnalyzeCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *element)
@@ -176,14 +177,14 @@ void AnalyzeCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *el
         return;
     // A nameless character with cues is asked about like any other: deleting it would take lines of the
     // script with it.
-    const int cues = controller->speaks(*element);
+    const int cues = controller->storyBible().speaks(*element);
     if (cues > 0) {
         showNotice(window(), loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER),
                    loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER_INFO,
                        QStringList{element->description(), QString::number(cues)}));
         return;
     }
-    controller->destroy(*element, element->emptyString());
+    controller->storyBible().destroy(*element, element->emptyString());
 }
 
 std::shared_ptr<ListRowView> AnalyzeCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF,
@@ -222,7 +223,7 @@ std::optional<QImage> AnalyzeCharactersListDelegate::icon(Charakter *element)
 void AnalyzeCharactersListDelegate::whenEdit(Charakter *element, const QString &string)
 {
     if (element)
-        controller->renameCharakter(*element, string);
+        controller->storyBible().renameCharakter(*element, string);
 }
 
 QString AnalyzeCharactersListDelegate::labelValue(Charakter *element)

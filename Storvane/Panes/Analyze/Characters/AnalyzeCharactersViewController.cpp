@@ -3,6 +3,7 @@
 #include "Kit/Lists/CharacterListViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
 #include "Services/Localization.h"
@@ -85,6 +86,6 @@ AnalyzeCharactersViewController::AnalyzeCharactersViewController(const AnalyzeGr
 
 ManagedObject *AnalyzeCharactersViewController::firstElement() const
 {
-    const std::vector<Charakter *> characters = controller()->allCharacters();
+    const std::vector<Charakter *> characters = controller()->storyBible().allCharacters();
     return characters.empty() ? nullptr : characters.front();
 }

@@ -10,6 +10,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/KeyedArchive.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -298,10 +299,10 @@ void AnalyzeGenericViewController::addToMenuItems()
     menus.currentMenuEntry()->selector = QByteArrayLiteral("paste");
     menus.currentMenuEntry()->action = [] {};
     menus.add(MenuItemId::menuNextRevision);
-    menus.currentMenuEntry()->action = [this] { (void)m_controller->nextRevision(); };
+    menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().nextRevision(); };
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
-    menus.currentMenuEntry()->action = [this] { (void)m_controller->previousRevision(); };
+    menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().previousRevision(); };
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->action = [this] { print(); };

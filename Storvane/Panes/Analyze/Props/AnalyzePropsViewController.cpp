@@ -7,6 +7,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
 #include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
@@ -137,6 +138,6 @@ AnalyzePropsViewController::AnalyzePropsViewController(const AnalyzeGroupContext
 
 ManagedObject *AnalyzePropsViewController::firstElement() const
 {
-    const std::vector<Props *> props = controller()->allProps();
+    const std::vector<Props *> props = controller()->storyBible().allProps();
     return props.empty() ? nullptr : props.front();
 }

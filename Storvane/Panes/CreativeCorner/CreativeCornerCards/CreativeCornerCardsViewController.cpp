@@ -9,6 +9,7 @@
 #include "Kit/Panes/PaneDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/IdeaCollection.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
@@ -147,13 +148,14 @@ void CreativeCornerCardsViewController::implAddToMenuItems()
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
     menus.currentMenuEntry()->action = [this] {
-        RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION, m_controller->nextRevision());
+        RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
+                                       m_controller->revisions().nextRevision());
     };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
     menus.currentMenuEntry()->action = [this] {
         RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
-                                      m_controller->previousRevision());
+                                      m_controller->revisions().previousRevision());
     };
 }
 

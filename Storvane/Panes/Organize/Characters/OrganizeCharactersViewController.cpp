@@ -21,6 +21,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/ArcBeat.h"
@@ -262,7 +263,8 @@ void OrganizeCharactersViewController::buildView()
         media.front()->setY(static_cast<float>(y));
     };
     splitter = new SplitBehaviour(*splitView, *this);
-    if (selectionObjects().selected(SelectionObjectsKind::character).empty() && controller().allCharacters().empty())
+    if (selectionObjects().selected(SelectionObjectsKind::character).empty()
+        && controller().storyBible().allCharacters().empty())
         form->hide();
     selected();
 }
@@ -475,7 +477,7 @@ void OrganizeCharactersViewController::viewDidAppear()
 {
     StoryBiblePage::viewDidAppear();
     selectionObjects().activate();
-    const std::vector<Charakter *> all = controller().allCharacters();
+    const std::vector<Charakter *> all = controller().storyBible().allCharacters();
     selectFirstIfNone(SelectionObjectsKind::character, all.empty() ? nullptr : all.front());
     selected();
     actorStack->setVisible(!controller().bookBased());

@@ -14,6 +14,7 @@
 #include "Kit/Window/SVWindow.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
@@ -43,7 +44,7 @@ bool OrganizerCharactersListDelegate::isSmaller(Charakter *element, Charakter *t
 
 Charakter *OrganizerCharactersListDelegate::create()
 {
-    Charakter *made = controller->createCharakterAtCaret();
+    Charakter *made = controller->storyBible().createCharakterAtCaret();
     // The list selects the new row first; the name field takes the focus after that.
     QPointer<OrganizeCharactersViewController> page = master;
     MainQueue::shared().post([page] {
@@ -62,10 +63,10 @@ void OrganizerCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *
     if (!element)
         return;
     if (element->emptyString()) {
-        controller->destroy(*element, true);
+        controller->storyBible().destroy(*element, true);
         return;
     }
-    const int cues = controller->speaks(*element);
+    const int cues = controller->storyBible().speaks(*element);
     if (cues > 0) {
         Alerts::showNotice(parentView ? parentView->window() : nullptr,
                            loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER),
@@ -74,7 +75,7 @@ void OrganizerCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *
                            loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
         return;
     }
-    controller->destroy(*element, false);
+    controller->storyBible().destroy(*element, false);
 }
 
 void OrganizerCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
@@ -109,7 +110,7 @@ std::optional<QImage> OrganizerCharactersListDelegate::icon(Charakter *element)
 void OrganizerCharactersListDelegate::whenEdit(Charakter *element, const QString &string)
 {
     if (element)
-        controller->renameCharakter(*element, string);
+        controller->storyBible().renameCharakter(*element, string);
 }
 
 std::vector<Action> OrganizerCharactersListDelegate::actions(Charakter *element)

@@ -22,6 +22,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
@@ -202,7 +203,8 @@ void OrganizePropsViewController::buildView()
     };
     splitter = new SplitBehaviour(*splitView, *this);
     // Without props the form stays hidden from the start.
-    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty() && controller().allProps().empty())
+    if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty()
+        && controller().storyBible().allProps().empty())
         form->hide();
     selected();
 }
@@ -349,7 +351,7 @@ void OrganizePropsViewController::viewDidAppear()
     scenesStack->reload();
     linksStack->reload();
     selectionObjects().activate();
-    const std::vector<Props *> all = controller().allProps();
+    const std::vector<Props *> all = controller().storyBible().allProps();
     selectFirstIfNone(SelectionObjectsKind::organizeProps, all.empty() ? nullptr : all.front());
     selected();
     list->makeFirstResponder();

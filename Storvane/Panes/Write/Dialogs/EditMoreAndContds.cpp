@@ -5,6 +5,7 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/FatalError.h"
 #include "Model/Revision.h"
 
@@ -151,5 +152,5 @@ void EditMoreAndContds::apply()
 void EditMoreAndContds::refreshAll()
 {
     if (EditorController *controller = this->controller())
-        controller->refreshAll();
+        controller->revisions().refreshAll();
 }

@@ -3,6 +3,7 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Foundation/FatalError.h"
 #include "Model/IntExt.h"
 
@@ -76,7 +77,7 @@ void EditNumberDialog::ok()
     if (controller && !m_intExt->removedFromContext()) {
         const QString text = startingNumber->text().trimmed();
         if (text != m_intExt->number().trimmed())
-            controller->number(*m_intExt, text);
+            controller->sceneNumbering().number(*m_intExt, text);
     }
     endSheet();
 }

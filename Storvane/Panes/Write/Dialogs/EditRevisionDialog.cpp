@@ -1,6 +1,7 @@
 #include "EditRevisionDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/FatalError.h"
 #include "Services/Localization.h"
 #include "Text/TextUnits.h"
@@ -97,14 +98,14 @@ void EditRevisionDialog::show()
     showRevisionPageColor->setChecked(m_opened.showPageColor);
     showRevisionPageColor->mainAction = [this](Qt::CheckState state) {
         if (EditorController *controller = this->controller())
-            controller->toggleShowRevisionPageColor(state == Qt::Checked);
+            controller->revisions().toggleShowRevisionPageColor(state == Qt::Checked);
     };
     revisionPageColor->clear();
     revisionPageColor->addItems(colorEntries(loc(LocalizedString::REVISION_COLORS)));
     revisionPageColor->setCurrentIndex(int(m_opened.pageColor));
     revisionPageColor->mainAction = [this](int index) {
         if (EditorController *controller = this->controller(); controller && index >= 0)
-            controller->togglePageColor(index);
+            controller->revisions().togglePageColor(index);
     };
     revisionMark->setText(m_opened.mark);
     revisionMark->changeAction = [this](const QString &typed) {
@@ -112,12 +113,12 @@ void EditRevisionDialog::show()
         if (mark != typed && revisionMark)
             revisionMark->setText(mark);
         if (EditorController *controller = this->controller())
-            controller->toggleRevisionMark(mark);
+            controller->revisions().toggleRevisionMark(mark);
     };
     revisionLabel->setText(m_opened.label);
     revisionLabel->changeAction = [this](const QString &typed) {
         if (EditorController *controller = this->controller())
-            controller->toggleRevisionLabel(typed);
+            controller->revisions().toggleRevisionLabel(typed);
     };
     cancel->mainAction = [this] {
         endSheet();
@@ -138,11 +139,11 @@ void EditRevisionDialog::restore()
     if (!controller)
         return;
     if (controller->revisionPageColor() != m_opened.pageColor)
-        controller->togglePageColor(m_opened.pageColor);
+        controller->revisions().togglePageColor(m_opened.pageColor);
     if (controller->showingRevisionPageColor() != m_opened.showPageColor)
-        controller->toggleShowRevisionPageColor(m_opened.showPageColor);
+        controller->revisions().toggleShowRevisionPageColor(m_opened.showPageColor);
     if (controller->revisionMark() != m_opened.mark)
-        controller->toggleRevisionMark(m_opened.mark);
+        controller->revisions().toggleRevisionMark(m_opened.mark);
     if (controller->revisionLabel() != m_opened.label)
-        controller->toggleRevisionLabel(m_opened.label);
+        controller->revisions().toggleRevisionLabel(m_opened.label);
 }

@@ -1,6 +1,7 @@
 #include "MarginsDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 #include "Foundation/FatalError.h"
 #include "Services/TextForm.h"
 #include "Kit/Controls/SVTextField.h"
@@ -108,13 +109,13 @@ void MarginsDialog::show()
     {
         SVTextField *field;
         double margin;
-        void (EditorController::*store)(double);
+        void (EditorPageFrame::*store)(double);
     };
     const Row rows[] = {
-        {footer, controller->footerMargin(), &EditorController::setMarginFooter},
-        {header, controller->headerMargin(), &EditorController::setMarginHeader},
-        {top, controller->topMargin(), &EditorController::setMarginTop},
-        {bottom, controller->bottomMargin(), &EditorController::setMarginBottom},
+        {footer, controller->pageFrame().footerMargin(), &EditorPageFrame::setMarginFooter},
+        {header, controller->pageFrame().headerMargin(), &EditorPageFrame::setMarginHeader},
+        {top, controller->pageFrame().topMargin(), &EditorPageFrame::setMarginTop},
+        {bottom, controller->pageFrame().bottomMargin(), &EditorPageFrame::setMarginBottom},
     };
     for (const Row &row : rows) {
         row.field->nullifyFirstResponder = false;
@@ -126,7 +127,7 @@ void MarginsDialog::show()
                 return;
             const double margin = clamped(typed, minimumMargin);
             field->setText(text(margin));
-            (controller->*store)(margin);
+            (controller->pageFrame().*store)(margin);
         };
     }
     beginSheet();
@@ -148,10 +149,10 @@ void MarginsDialog::storeAll()
     EditorController *controller = this->controller();
     if (!controller || !top)
         return;
-    controller->setMarginTop(clamped(top->text(), defaultTop));
-    controller->setMarginBottom(clamped(bottom->text(), defaultBottom));
-    controller->setMarginHeader(clamped(header->text(), defaultHeader));
-    controller->setMarginFooter(clamped(footer->text(), defaultFooter));
+    controller->pageFrame().setMarginTop(clamped(top->text(), defaultTop));
+    controller->pageFrame().setMarginBottom(clamped(bottom->text(), defaultBottom));
+    controller->pageFrame().setMarginHeader(clamped(header->text(), defaultHeader));
+    controller->pageFrame().setMarginFooter(clamped(footer->text(), defaultFooter));
 }
 
 void MarginsDialog::restoreDefaults()

@@ -1,6 +1,7 @@
 #include "PageFooterDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/PageFooter.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
@@ -18,6 +19,6 @@ PageFooterDialog::PageFooterDialog(QWidget &mainWindow, EditorController &contro
                               return std::pair(footer->text(), footer->enabled());
                           return std::nullopt;
                       },
-                      .write = &EditorController::setPageFooter})
+                      .write = &EditorRevisions::setPageFooter})
 {
 }

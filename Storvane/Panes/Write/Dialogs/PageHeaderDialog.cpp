@@ -1,6 +1,7 @@
 #include "PageHeaderDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/PageHeader.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
@@ -18,6 +19,6 @@ PageHeaderDialog::PageHeaderDialog(QWidget &mainWindow, EditorController &contro
                               return std::pair(header->text(), header->enabled());
                           return std::nullopt;
                       },
-                      .write = &EditorController::setPageHeader})
+                      .write = &EditorRevisions::setPageHeader})
 {
 }

@@ -6,6 +6,7 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/FatalError.h"
 #include "Model/Revision.h"
 
@@ -65,5 +66,5 @@ void PageTextDialog::show()
 void PageTextDialog::write(const QString &text, bool on)
 {
     if (EditorController *controller = this->controller())
-        (controller->*m_kind.write)(text, on);
+        (controller->revisions().*m_kind.write)(text, on);
 }

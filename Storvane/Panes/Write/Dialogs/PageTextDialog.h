@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPushButton;
+class EditorRevisions;
 class Revision;
 class SVCheckbox;
 class SVTextField;
@@ -37,7 +38,7 @@ protected:
         QString defaultText;
         // The revision's text and switch; none when the revision has no record.
         std::function<std::optional<std::pair<QString, bool>>(Revision &)> read;
-        void (EditorController::*write)(const QString &text, bool enabled);
+        void (EditorRevisions::*write)(const QString &text, bool enabled);
     };
 
     PageTextDialog(QWidget &mainWindow, EditorController &controller, Kind kind);

@@ -1,6 +1,7 @@
 #include "SceneNumbersDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Kit/Controls/SVCheckbox.h"
 #include "Kit/Controls/SVTextField.h"
 
@@ -100,7 +101,7 @@ void SceneNumbersDialog::show()
     radio1A1->setChecked(true);
     startingNumber->setText(QStringLiteral("1"));
     beginSheet();
-    switch (controller->numbering()) {
+    switch (controller->sceneNumbering().numbering()) {
     case 1:
         radio1A2->setChecked(true);
         break;
@@ -190,10 +191,10 @@ void SceneNumbersDialog::ok()
             option = 2;
         if (radio1A4->isChecked())
             option = 3;
-        controller->setNumbering(option);
-        controller->updateSectionNumbers();
+        controller->sceneNumbering().setNumbering(option);
+        controller->sceneNumbering().updateSectionNumbers();
     } else {
-        controller->numberScenes(begin, {.fromCurrent = current, .keepExisting = keep, .remove = remove, .seq1A = seq1A});
+        controller->sceneNumbering().numberScenes(begin, {.fromCurrent = current, .keepExisting = keep, .remove = remove, .seq1A = seq1A});
     }
     endSheet();
 }

@@ -1,6 +1,7 @@
 #include "SectionNumbersDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Kit/Controls/SVCheckbox.h"
 #include "Kit/Controls/SVTextField.h"
 
@@ -76,7 +77,7 @@ void SectionNumbersDialog::show()
     loadInterface(sectionNumbersInterfaceName);
     radio1A1->setChecked(true);
     startingNumber->setText(QStringLiteral("1"));
-    switch (controller->numbering()) {
+    switch (controller->sceneNumbering().numbering()) {
     case 2:
         radio1A3->setChecked(true);
         break;
@@ -87,7 +88,7 @@ void SectionNumbersDialog::show()
         break;
     }
     radio1B1->setChecked(true);
-    switch (controller->sectionNumbering()) {
+    switch (controller->sceneNumbering().sectionNumbering()) {
     case 3:
         radio1B4->setChecked(true);
         break;
@@ -124,7 +125,7 @@ void SectionNumbersDialog::ok()
     EditorController *controller = this->controller();
     if (!controller || !window)
         return;
-    controller->setNumbering(option());
-    controller->updateSectionNumbers();
+    controller->sceneNumbering().setNumbering(option());
+    controller->sceneNumbering().updateSectionNumbers();
     endSheet();
 }

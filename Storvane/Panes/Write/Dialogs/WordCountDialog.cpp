@@ -1,6 +1,7 @@
 #include "WordCountDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Foundation/FatalError.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
@@ -27,15 +28,15 @@ qsizetype count(const EditorController &controller, int row)
 {
     switch (row) {
     case 0:
-        return controller.numberOfPages();
+        return controller.statistics().numberOfPages();
     case 1:
-        return controller.numberOfWords();
+        return controller.statistics().numberOfWords();
     case 2:
-        return controller.numberOfCharacters();
+        return controller.statistics().numberOfCharacters();
     case 3:
-        return controller.numberOfSpaces();
+        return controller.statistics().numberOfSpaces();
     default:
-        return controller.numberOfParagraphs();
+        return controller.statistics().numberOfParagraphs();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Panes/Write/Dialogs/MarginsDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorTraits.h"
 #include "Foundation/FatalError.h"
 #include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
@@ -314,7 +315,7 @@ void TextController::applyControls()
     EditorController *editor = controller();
     const std::optional<Traits> traits = traitsFromSelf();
     if (editor && traits)
-        editor->set(*traits, false, false);
+        editor->traits().set(*traits, false, false);
 }
 
 void TextController::enableAlternatives(BaseItem *item)
@@ -460,7 +461,7 @@ void TextController::changedBIU(int segment)
     if (const auto member = FontManager::memberFor(family, fontTraits(biuControl->isSelected(0), biuControl->isSelected(1))))
         selectTitle(*fontMember, *member);
     if (const std::optional<Traits> traits = traitsFromSelf())
-        editor->set(*traits, SelectionTraits::CharacterStyle(segment), biuControl->isSelected(segment));
+        editor->traits().set(*traits, SelectionTraits::CharacterStyle(segment), biuControl->isSelected(segment));
 }
 
 void TextController::defaults()
@@ -468,7 +469,7 @@ void TextController::defaults()
     EditorController *editor = controller();
     if (!m_view || !editor || !editor->startItem())
         return;
-    editor->set(editor->defaultTraits(), false, false);
+    editor->traits().set(editor->traits().defaultTraits(), false, false);
     traitsToSelf();
 }
 
@@ -509,7 +510,7 @@ void TextController::answerUpdate(int button, BaseItem *kept)
     const bool updatesTemplate = button != 2;
     const bool applyToAll = button == 1;
     if (const std::optional<Traits> traits = traitsFromSelf())
-        editor->set(*traits, false, applyToAll);
+        editor->traits().set(*traits, false, applyToAll);
     ObjectContext *context = editor->objectContext();
     PackageMetadata *metadata = packageManager() ? packageManager()->metadata() : nullptr;
     if (!updatesTemplate || !context || !metadata)

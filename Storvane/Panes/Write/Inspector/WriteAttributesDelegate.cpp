@@ -6,6 +6,7 @@
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/Localization.h"
@@ -62,13 +63,13 @@ bool WriteAttributesDelegate::isSmaller(Note *element, Note *than)
 
 Note *WriteAttributesDelegate::create()
 {
-    return controller->createNoteAtCaret(NoteType::attribute);
+    return controller->storyBible().createNoteAtCaret(NoteType::attribute);
 }
 
 void WriteAttributesDelegate::destroy(ListView<Note> &, Note *element)
 {
     if (element)
-        controller->destroy(*element);
+        controller->storyBible().destroy(*element);
 }
 
 Note *WriteAttributesDelegate::firstSelectedElement(SelectionObjects *so)

@@ -17,6 +17,7 @@
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Persona.h"
@@ -59,9 +60,9 @@ WriteCharactersListDelegate::SortKey WriteCharactersListDelegate::sortKey(Charak
     if (cached != m_cache.end())
         return cached->second;
     const QDateTime created = charakter.createdAt();
-    SortKey key{!controller->linked(charakter),
-                !controller->insideCurrentScene(charakter),
-                !controller->isNonSpeaking(charakter),
+    SortKey key{!controller->storyBible().linked(charakter),
+                !controller->storyBible().insideCurrentScene(charakter),
+                !controller->storyBible().isNonSpeaking(charakter),
                 charakter.fullname(),
                 created.isValid() ? created.toMSecsSinceEpoch() : 0,
                 charakter.objectId()};
@@ -83,7 +84,7 @@ Charakter *WriteCharactersListDelegate::create()
 {
     if (!controller->editable())
         return nullptr;
-    Charakter *made = controller->createCharakterAtCaret();
+    Charakter *made = controller->storyBible().createCharakterAtCaret();
     if (BoundTextField *name = charaktersController.characterName())
         name->setFocus(Qt::OtherFocusReason);
     return made;
@@ -93,9 +94,9 @@ void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *elem
 {
     if (!element)
         return;
-    const int cues = controller->speaks(*element);
+    const int cues = controller->storyBible().speaks(*element);
     if (element->emptyString()) {
-        controller->destroy(*element, true);
+        controller->storyBible().destroy(*element, true);
         return;
     }
     if (cues > 0) {
@@ -105,7 +106,7 @@ void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *elem
                            loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
         return;
     }
-    controller->destroy(*element, false);
+    controller->storyBible().destroy(*element, false);
 }
 
 void WriteCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
@@ -127,7 +128,7 @@ std::shared_ptr<ListRowView> WriteCharactersListDelegate::view(ListView<Charakte
     kept->menuAction = [pane, element](int) {
         EditorController *editor = pane ? pane->controller() : nullptr;
         if (editor && element && !element->removedFromContext())
-            editor->highlight(*element);
+            editor->storyBible().highlight(*element);
     };
     return kept;
 }
@@ -159,32 +160,35 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
                           guarded([self, element] { self->insertInDocument(*element); }));
     } else {
         menu.emplace_back(loc(atHeading ? LocalizedString::ADD_TO_SECTION : LocalizedString::ADD_TO_PARAGRAPH),
-                          editor.canAdd(*element), true, withEditor([element](EditorController &editor) { editor.addToItem(*element); }));
+                          editor.storyBible().canAdd(*element), true,
+                          withEditor([element](EditorController &editor) { editor.storyBible().addToItem(*element); }));
         menu.emplace_back(loc(atHeading ? LocalizedString::REMOVE_FROM_SECTION : LocalizedString::REMOVE_FROM_PARAGRAPH),
-                          editor.linked(*element), false,
-                          withEditor([element](EditorController &editor) { editor.removeFromParagraph(*element); }));
+                          editor.storyBible().linked(*element), false,
+                          withEditor([element](EditorController &editor) {
+                              editor.storyBible().removeFromParagraph(*element);
+                          }));
     }
     if (!book) {
-        const bool highlighted = editor.highlighted(*element);
+        const bool highlighted = editor.storyBible().highlighted(*element);
         menu.emplace_back(loc(highlighted ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT
                                           : LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
                               name),
                           true, true, withEditor([element, highlighted](EditorController &editor) {
                               if (highlighted)
-                                  editor.removeHighlight(*element);
+                                  editor.storyBible().removeHighlight(*element);
                               else
-                                  editor.highlight(*element);
+                                  editor.storyBible().highlight(*element);
                           }));
-        if (editor.speaks(*element) == 0) {
-            const bool marked = editor.isNonSpeaking(*element);
+        if (editor.storyBible().speaks(*element) == 0) {
+            const bool marked = editor.storyBible().isNonSpeaking(*element);
             menu.emplace_back(loc(marked ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING
                                          : LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
                                   name),
                               true, true, withEditor([element, marked](EditorController &editor) {
                                   if (marked)
-                                      editor.removeAsNonSpeaking(*element);
+                                      editor.storyBible().removeAsNonSpeaking(*element);
                                   else
-                                      editor.setAsNonSpeaking(*element);
+                                      editor.storyBible().setAsNonSpeaking(*element);
                               }));
         }
     }
@@ -311,28 +315,31 @@ std::optional<QImage> WriteCharactersListDelegate::icon(Charakter *element)
 void WriteCharactersListDelegate::whenEdit(Charakter *element, const QString &string)
 {
     if (element)
-        controller->renameCharakter(*element, string);
+        controller->storyBible().renameCharakter(*element, string);
 }
 
 bool WriteCharactersListDelegate::emphasize(Charakter *element)
 {
-    return element && (controller->insideCurrentScene(*element) || controller->isNonSpeaking(*element));
+    if (!element)
+        return false;
+    const EditorStoryBible &storyBible = controller->storyBible();
+    return storyBible.insideCurrentScene(*element) || storyBible.isNonSpeaking(*element);
 }
 
 std::optional<QImage> WriteCharactersListDelegate::secondaryIcon(Charakter *element)
 {
     if (!element)
         return std::nullopt;
-    if (controller->linked(*element))
+    if (controller->storyBible().linked(*element))
         return PlanningPaneParts::linkIcon();
-    if (controller->insideCurrentScene(*element))
+    if (controller->storyBible().insideCurrentScene(*element))
         return PlanningPaneParts::speaksIcon();
     return std::nullopt;
 }
 
 QString WriteCharactersListDelegate::toolTipOfSecondaryIcon(Charakter *element)
 {
-    const bool canAdd = element && controller->canAdd(*element);
+    const bool canAdd = element && controller->storyBible().canAdd(*element);
     return loc(canAdd ? LocalizedString::WRITE_CHARACTER_LIST_SPEAKING_IN_SCENE
                       : LocalizedString::WRITE_CHARACTER_LIST_BOUND_TO_SECTION);
 }

@@ -18,6 +18,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/ArcBeat.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -153,7 +154,7 @@ void WriteCharaktersPaneController::viewWillAppear()
     if (m_listView)
         m_listView->enable();
     EditorController *editor = controller();
-    const std::vector<Scene *> scenes = editor ? editor->allScenes() : std::vector<Scene *>();
+    const std::vector<Scene *> scenes = editor ? editor->storyBible().allScenes() : std::vector<Scene *>();
     m_lastScene = scenes.empty() ? nullptr : scenes.front();
     selected();
 }
@@ -186,7 +187,7 @@ void WriteCharaktersPaneController::selected()
             field->setStringValue(charakter->fullname());
             return;
         }
-        editor->renameCharakter(*charakter, string);
+        editor->storyBible().renameCharakter(*charakter, string);
     }};
     refreshBottom();
 }
@@ -209,7 +210,7 @@ void WriteCharaktersPaneController::refreshBottom()
 
     QString arcText;
     if (charakter && m_lastScene) {
-        ArcBeat *beat = editor ? editor->arcBeatFor(charakter, m_lastScene) : nullptr;
+        ArcBeat *beat = editor ? editor->storyBible().arcBeatFor(charakter, m_lastScene) : nullptr;
         arcText = beat ? beat->content() : QString();
         if (arcText != m_arcBeatTextView->toPlainText()) {
             m_arcBeatTextView->setPlainText(arcText);
@@ -235,11 +236,11 @@ void WriteCharaktersPaneController::arcBeatModified()
         return;
     const QString content = m_arcBeatTextView->toPlainText();
     // Leaving the field unchanged is no edit and leaves no undo step.
-    const ArcBeat *shown = editor->arcBeatFor(charakter, m_lastScene);
+    const ArcBeat *shown = editor->storyBible().arcBeatFor(charakter, m_lastScene);
     if ((shown ? shown->content() : QString()) == content)
         return;
     editor->structuralEdit(QStringLiteral("Change Arc Beat"), [&] {
-        if (ArcBeat *beat = editor->nonEmptyArcBeatFor(charakter, m_lastScene))
+        if (ArcBeat *beat = editor->storyBible().nonEmptyArcBeatFor(charakter, m_lastScene))
             beat->setContent(content);
     });
 }

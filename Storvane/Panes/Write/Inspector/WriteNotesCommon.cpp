@@ -8,6 +8,7 @@
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Selection/SelectionObjects.h"
@@ -21,7 +22,7 @@ void selectFirstNoteWhenNone(SelectionObjects *selection, EditorController *edit
 {
     if (!selection || !editor || !selection->selected(kind).empty())
         return;
-    const std::vector<Note *> notes = editor->allNotes(type);
+    const std::vector<Note *> notes = editor->storyBible().allNotes(type);
     if (!notes.empty())
         selection->select(SelectionObjectsCategory::select, kind, SelectedObject(notes.front()),
                           comesFromDirectUserInteraction, SelectionMode::set, false);

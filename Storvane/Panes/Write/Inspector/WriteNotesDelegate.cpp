@@ -7,6 +7,7 @@
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Scene.h"
 #include "Selection/SelectionObjects.h"
@@ -75,13 +76,13 @@ bool WriteNotesDelegate::isSmaller(Note *element, Note *than)
 
 Note *WriteNotesDelegate::create()
 {
-    return controller->createNoteAtCaret(noteType);
+    return controller->storyBible().createNoteAtCaret(noteType);
 }
 
 void WriteNotesDelegate::destroy(ListView<Note> &, Note *)
 {
     if (Note *note = PlanningPaneParts::firstSelected<Note>(selectionObjects, soc))
-        controller->destroy(*note);
+        controller->storyBible().destroy(*note);
 }
 
 void WriteNotesDelegate::reuse(ListRowView &rowView, Note *element, int)

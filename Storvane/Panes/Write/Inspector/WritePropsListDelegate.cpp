@@ -10,6 +10,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
 #include "ObjectStore/ObjectContext.h"
 
@@ -37,7 +38,8 @@ bool WritePropsListDelegate::isSmaller(Props *element, Props *than)
     const auto key = [this](Props &props) {
         const QDateTime created = props.createdAt();
         // A missing name reads as the empty one; names compare as stored, code unit by code unit.
-        return std::make_tuple(!controller->linked(props), props.name().isNull() ? QString() : props.name(),
+        return std::make_tuple(!controller->storyBible().linked(props),
+                               props.name().isNull() ? QString() : props.name(),
                                created.isValid() ? created.toMSecsSinceEpoch() : 0, props.objectId());
     };
     return key(*element) < key(*than);
@@ -47,7 +49,7 @@ Props *WritePropsListDelegate::create()
 {
     if (!controller->editable())
         return nullptr;
-    Props *made = controller->createPropsAtCaret();
+    Props *made = controller->storyBible().createPropsAtCaret();
     if (BoundTextField *name = propsController.propsName())
         name->setFocus(Qt::OtherFocusReason);
     return made;
@@ -102,7 +104,7 @@ std::optional<QImage> WritePropsListDelegate::icon(Props *element)
 
 std::optional<QImage> WritePropsListDelegate::secondaryIcon(Props *element)
 {
-    if (element && controller->linked(*element))
+    if (element && controller->storyBible().linked(*element))
         return PlanningPaneParts::linkIcon();
     return std::nullopt;
 }

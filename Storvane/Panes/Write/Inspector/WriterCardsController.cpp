@@ -11,6 +11,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/IdeaCollection.h"
@@ -98,7 +99,7 @@ QWidget *WriterCardsController::loadView()
 void WriterCardsController::viewDidLoad()
 {
     if (EditorController *editor = controller()) {
-        const std::vector<Scene *> scenes = editor->allScenes();
+        const std::vector<Scene *> scenes = editor->storyBible().allScenes();
         m_lastScene = scenes.empty() ? nullptr : scenes.front();
     }
     m_cardsView->scrollView = m_scrollView;

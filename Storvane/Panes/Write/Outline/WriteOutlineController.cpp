@@ -13,6 +13,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
 #include "Model/Fetching.h"
@@ -385,7 +386,7 @@ bool WriteOutlineController::acceptDrop(const QMimeData &data, OutlineRowObject 
         }
     }
     controller->dragged(*drop.draggedItem, items, *drop.destinationReference, drop.before);
-    controller->updateSectionNumbers();
+    controller->sceneNumbering().updateSectionNumbers();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorNumbering.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemCaretPlaces.h"
 #include "Model/Scene.h"
@@ -154,7 +155,7 @@ void WriteOutlineView::deleteWholeItem(BaseItem &item)
     if (controller->collapsed())
         return;
     controller->deleteBackward();
-    controller->updateSectionNumbers();
+    controller->sceneNumbering().updateSectionNumbers();
 }
 
 void WriteOutlineView::deleteNode()

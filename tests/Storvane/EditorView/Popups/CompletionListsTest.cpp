@@ -12,6 +12,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -270,7 +271,7 @@ private Q_SLOTS:
     {
         CastWorld world;
         qreal widest = 0;
-        for (const Charakter *charakter : world.controller().allCharacters())
+        for (const Charakter *charakter : world.controller().storyBible().allCharacters())
             widest = std::max(widest, nameWidth(charakter->canonized()));
         QCOMPARE(world.list().preferredWidth(), std::clamp<qreal>(widest, 150, 320));
         const QString longName = QStringLiteral("MAXIMILIAN ALEXANDER OF THE SEVEN NORTHERN ISLANDS");
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QHash<QString, Charakter *> table = Charakter::lookupTable(&world.controller().revision());
         world.emptyCue()->buildCharakter(table);
         world.popup.world.settle();
-        QCOMPARE(world.controller().allCharacters().size(), std::size_t(4));
+        QCOMPARE(world.controller().storyBible().allCharacters().size(), std::size_t(4));
         QCOMPARE(world.list().preferredWidth(), 320.0);
     }
 

@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 #include "Model/Page.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -147,9 +148,9 @@ private Q_SLOTS:
         QFETCH(int, answer);
         PrintingWorld world(3);
         EditorController &controller = world.controller();
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         world.settle();
-        QVERIFY(controller.atLeastOnePageLocked());
+        QVERIFY(controller.pageFrame().atLeastOnePageLocked());
         PrintInfo &settings = controller.packageManager().metadata()->printInfo();
         const PrintInfo before = settings;
         const std::optional<PrintInfo> storedBefore = storedSettings(controller);
@@ -184,7 +185,7 @@ private Q_SLOTS:
         world.settle();
         world.settle();
         if (Answer(answer) == Answer::ok) {
-            QVERIFY(!controller.atLeastOnePageLocked());
+            QVERIFY(!controller.pageFrame().atLeastOnePageLocked());
             QCOMPARE(*settings.paperSize, newPaper);
             QCOMPARE(*storedSettings(controller)->paperSize, newPaper);
             QCOMPARE(shownPaper(controller), newPaper);
@@ -192,7 +193,7 @@ private Q_SLOTS:
                 QCOMPARE(page->size(), newPaper);
             return;
         }
-        QVERIFY(controller.atLeastOnePageLocked());
+        QVERIFY(controller.pageFrame().atLeastOnePageLocked());
         QVERIFY(settings == before);
         QVERIFY(storedSettings(controller) == storedBefore);
         QCOMPARE(shownPaper(controller), paperBefore);

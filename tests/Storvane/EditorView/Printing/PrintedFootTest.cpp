@@ -3,6 +3,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Page.h"
 #include "Services/Constants.h"
 #include "EditorView/Printing/WriterPrinting.h"
@@ -65,7 +66,7 @@ private Q_SLOTS:
             if (chain[index]->isTitle() <= 0)
                 QCOMPARE(chain[index]->label(), QString::number(qsizetype(index) + 1 - titlePages));
         }
-        world.controller().setPageFooter(defaultFooter, true);
+        world.controller().revisions().setPageFooter(defaultFooter, true);
         world.settle();
 
         QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
 #include "Model/BaseItem.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         PrintAccessoryController &accessory = panel->accessory();
         QCOMPARE(world.printing->printAccessoryController.data(), &accessory);
-        QCOMPARE(accessory.printingDataSource->numberOfRows(), int(world.controller().allCharacters().size()));
+        QCOMPARE(accessory.printingDataSource->numberOfRows(), int(world.controller().storyBible().allCharacters().size()));
         QVERIFY(accessory.printingDataSource->numberOfRows() >= 2);
         choose(accessory, Choice(choice));
 
@@ -318,7 +319,7 @@ private Q_SLOTS:
     void theTableShowsCanonizedNames()
     {
         PrintingWorld world(2);
-        const std::vector<Charakter *> cast = world.controller().allCharacters();
+        const std::vector<Charakter *> cast = world.controller().storyBible().allCharacters();
         PrintingDataSource source(cast);
         QCOMPARE(source.rowCount(), int(cast.size()));
         for (int row = 0; row < source.rowCount(); ++row) {
@@ -506,7 +507,7 @@ private Q_SLOTS:
         std::vector<Charakter *> characters;
         std::vector<Page *> expected{chain[3]};
         if (!onlyChanges) {
-            characters = {world.controller().allCharacters().front()};
+            characters = {world.controller().storyBible().allCharacters().front()};
             expected = world.controller().allPages(characters);
             QVERIFY(!expected.empty() && expected.size() < chain.size());
         }

@@ -6,6 +6,7 @@
 #include "Kit/Window/SVWindow.h"
 
 #include "support/QtTestRegistry.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -294,7 +295,7 @@ private Q_SLOTS:
     void anOlderRevisionDisablesTheButtons()
     {
         ListDocument document(ScriptOptions{3, 3, 12}, 1);
-        QVERIFY(document.controller->previousRevision().ok());
+        QVERIFY(document.controller->revisions().previousRevision().ok());
         document.packages.advance(10);
         QVERIFY(!document.controller->isLastRevision());
         ShownList shown(document, [](TestCharacterDelegate &d) {
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(shown.list->createButton->isEnabled());
         QVERIFY(shown.list->destroyButton->isEnabled());
 
-        QVERIFY(document.controller->nextRevision().ok());
+        QVERIFY(document.controller->revisions().nextRevision().ok());
         document.packages.advance(10);
         shown.list->setPredicate(Predicate(QStringLiteral("revision == %@"), {&document.controller->revision()}));
         shown.click(2);

@@ -13,6 +13,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Model/Charakter.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(stage.group->listViewD());
         QCOMPARE(stage.group->keyNameForSerialisation(), QStringLiteral("_acvc"));
         QVERIFY(stage.list().numberOfElements() > 0);
-        QCOMPARE(stage.list().numberOfElements(), int(stage.world.controller().allCharacters().size()));
+        QCOMPARE(stage.list().numberOfElements(), int(stage.world.controller().storyBible().allCharacters().size()));
     }
 
     void sortByNameThenCreation_data()
@@ -323,8 +324,8 @@ private Q_SLOTS:
         EditorController &controller = stage.world.controller();
         Charakter *target = nullptr;
         if (withCues) {
-            for (Charakter *charakter : controller.allCharacters())
-                if (controller.speaks(*charakter) > 0)
+            for (Charakter *charakter : controller.storyBible().allCharacters())
+                if (controller.storyBible().speaks(*charakter) > 0)
                     target = charakter;
         } else {
             target = stage.character(QStringLiteral("Silent"), 5);
@@ -332,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(target);
         if (nameless)
             target->setName(QString());
-        const int cuesBefore = controller.speaks(*target);
+        const int cuesBefore = controller.storyBible().speaks(*target);
         QCOMPARE(cuesBefore > 0, withCues);
         QStringList notices;
         stage.delegate().showNotice = [&notices](QWidget *, const QString &title, const QString &text) {
@@ -340,14 +341,14 @@ private Q_SLOTS:
         };
         stage.delegate().destroy(stage.list(), target);
         stage.world.queue.runPending();
-        const std::vector<Charakter *> left = controller.allCharacters();
+        const std::vector<Charakter *> left = controller.storyBible().allCharacters();
         const bool remains = std::find(left.begin(), left.end(), target) != left.end();
         QCOMPARE(remains, withCues);
         QCOMPARE(notices.size(), withCues ? 1 : 0);
         if (withCues) {
             QVERIFY(notices.front().startsWith(loc(LocalizedString::WRITE_CHARACTER_LIST_ALERT_DELETE_CHARACTER)));
             QVERIFY(notices.front().contains(QString::number(cuesBefore)));
-            QCOMPARE(controller.speaks(*target), cuesBefore);
+            QCOMPARE(controller.storyBible().speaks(*target), cuesBefore);
         }
     }
 
@@ -570,7 +571,7 @@ private Q_SLOTS:
         QCOMPARE(none.text, loc(LocalizedString::ANALYZE_CHARACTERS_EMPTY_TEXT));
         CharactersStage stage;
         QList<ManagedObject *> all;
-        for (Charakter *charakter : stage.world.controller().allCharacters())
+        for (Charakter *charakter : stage.world.controller().storyBible().allCharacters())
             all.append(charakter);
         const auto some = panel.messageText(all, {});
         QCOMPARE(some.title, none.title);

@@ -10,6 +10,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -30,7 +31,7 @@ struct DiffGroupStage
     explicit DiffGroupStage(int revisions)
     {
         for (int made = 1; made < revisions; ++made)
-            ok = ok && world.controller().newRevision().ok();
+            ok = ok && world.controller().revisions().newRevision().ok();
         world.window().resize(1100, 700);
         screen = std::make_unique<AnalyzeViewController>(world.description(), world.fakeRenderers(), &world.window());
         screen->resize(1100, 700);
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, expected);
         AnalyzeWorld world;
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         Revision &revision = first ? world.controller().firstRevision() : world.controller().lastRevision();
         revision.setLabel(label);
         QCOMPARE(AnalyzeDiffListDelegate::rowText(revision), expected);

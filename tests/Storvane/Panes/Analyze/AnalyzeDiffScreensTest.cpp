@@ -15,6 +15,7 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -71,7 +72,7 @@ struct DiffScreensStage
     explicit DiffScreensStage(int revisions)
     {
         if (revisions > 1) {
-            ok = world.controller().newRevision().ok();
+            ok = world.controller().revisions().newRevision().ok();
             int seen = 0;
             for (BaseItem *item = world.controller().lastRevision().root()->extremeLeft(); item; item = item->poNext()) {
                 if (!item->text() || !item->text()->storedAttributedString() || item->text()->string()->isEmpty())

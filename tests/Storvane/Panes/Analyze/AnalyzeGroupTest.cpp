@@ -15,6 +15,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/KeyedArchive.h"
 #include "Model/Charakter.h"
 #include "Model/Revision.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
 
         EditorController &controller = stage.world.controller();
         Revision *first = &controller.revision();
-        QVERIFY(controller.newRevision().ok());
+        QVERIFY(controller.revisions().newRevision().ok());
         stage.world.queue.advance(50);
         QVERIFY(&controller.revision() != first);
         QVERIFY(!stage.group->list->reloaded.empty());
@@ -347,7 +348,7 @@ private Q_SLOTS:
         // Nothing reaches the group any more.
         NotificationCenter::defaultCenter().post(darkModeByUserNotification, nullptr);
         selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::character, SelectedObjects{}, true);
-        QVERIFY(stage.world.controller().newRevision().ok());
+        QVERIFY(stage.world.controller().revisions().newRevision().ok());
         stage.world.queue.advance(50);
     }
 

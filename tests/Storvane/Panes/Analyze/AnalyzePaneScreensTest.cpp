@@ -14,6 +14,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/PageContainer.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/Charakter.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
         pane->rootView().setGeometry(0, 0, 1200, 760);
         world->window().resize(1200, 760);
         world->window().show();
-        const std::vector<Scene *> scenes = world->controller().allScenes();
+        const std::vector<Scene *> scenes = world->controller().storyBible().allScenes();
         QVERIFY(scenes.size() >= 2);
         QVERIFY(runUntil(world->queue, [&] { return !world->controller().pageFor(scenes.back()).isEmpty(); }));
         // The window's own passes label the new pages; this window has none of its own.

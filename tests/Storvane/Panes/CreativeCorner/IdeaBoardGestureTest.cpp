@@ -13,6 +13,7 @@
 #include "Services/Localization.h"
 
 #include "support/QtTestRegistry.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QLineF>
 
@@ -235,8 +236,8 @@ private Q_SLOTS:
             GestureBoard g;
             if (olderRevision) {
                 EditorController &controller = g.m.board.world.mainController();
-                QVERIFY(controller.newRevision().ok());
-                QVERIFY(controller.previousRevision().ok());
+                QVERIFY(controller.revisions().newRevision().ok());
+                QVERIFY(controller.revisions().previousRevision().ok());
                 QVERIFY(!controller.isLastRevision());
             } else {
                 g.m.view().attach(nullptr, &g.m.board.selection, nullptr);

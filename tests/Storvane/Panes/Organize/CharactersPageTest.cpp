@@ -34,6 +34,8 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Model/ArcBeat.h"
 #include "Model/Charakter.h"
@@ -236,7 +238,7 @@ private Q_SLOTS:
             QVERIFY2(delegate.isSmaller(each.a, each.b) == each.smaller,
                      qPrintable(each.a->fullname() + u" before "_s + each.b->fullname()));
         chars.world.settle();
-        std::vector<Charakter *> expected = chars.controller().allCharacters();
+        std::vector<Charakter *> expected = chars.controller().storyBible().allCharacters();
         std::sort(expected.begin(), expected.end(), [](Charakter *a, Charakter *b) { return a->fullname() < b->fullname(); });
         QCOMPARE(chars.list().rows(), expected);
         QCOMPARE(chars.list().rows().front(), anna);
@@ -308,7 +310,7 @@ private Q_SLOTS:
         Charakter *mia = chars.character(name.isEmpty() ? QStringLiteral("") : name);
         chars.scenes({{u"PORT - DAY"_s, std::vector<Charakter *>(size_t(cues), mia)}});
         chars.open();
-        QCOMPARE(chars.controller().speaks(*mia), cues);
+        QCOMPARE(chars.controller().storyBible().speaks(*mia), cues);
         chars.page().listDelegate()->destroy(chars.list(), mia);
         chars.world.settle();
         QCOMPARE(mia->removedFromContext(), deleted);
@@ -332,10 +334,10 @@ private Q_SLOTS:
         chars.character(u"ANNA"_s);
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
-        const size_t before = chars.controller().allCharacters().size();
+        const size_t before = chars.controller().storyBible().allCharacters().size();
         Charakter *made = page.listDelegate()->create();
         QVERIFY(made);
-        QCOMPARE(chars.controller().allCharacters().size(), before + 1);
+        QCOMPARE(chars.controller().storyBible().allCharacters().size(), before + 1);
         // Not at once: the list still has the keyboard.
         auto *window = qobject_cast<SVWindow *>(page.window());
         QVERIFY(window);
@@ -373,7 +375,7 @@ private Q_SLOTS:
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
         // The controller's first character, whatever the list's order.
-        QCOMPARE(page.charakter(), chars.controller().allCharacters().front());
+        QCOMPARE(page.charakter(), chars.controller().storyBible().allCharacters().front());
         chars.select(anna);
         QCOMPARE(page.charTitle->toPlainText(), u"ANNA"_s);
         QCOMPARE(page.name->stringValue(), u"anna"_s);
@@ -475,13 +477,13 @@ private Q_SLOTS:
     {
         CharactersPageWorld chars;
         chars.character(u"ANNA"_s);
-        QVERIFY(chars.controller().newRevision().ok());
+        QVERIFY(chars.controller().revisions().newRevision().ok());
         chars.world.settle();
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.name->isEnabled());
-        QVERIFY(chars.controller().previousRevision().ok());
+        QVERIFY(chars.controller().revisions().previousRevision().ok());
         chars.world.settle();
         QVERIFY(!page.blocked->isHidden());
         for (QWidget *part : std::initializer_list<QWidget *>{page.name, page.actor, page.descriptionField,

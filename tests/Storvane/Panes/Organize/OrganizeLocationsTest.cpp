@@ -22,6 +22,8 @@
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -81,7 +83,7 @@ void appendLocationsScreenplayAct(Document &document, const QList<QStringList> &
     }
     controller.rootItem().append(*act);
     // The places follow the headings as they do when a heading is typed.
-    for (Scene *scene : controller.allScenes())
+    for (Scene *scene : controller.storyBible().allScenes())
         LocationSync::createLocationsFor(*scene, *revision);
 }
 
@@ -485,9 +487,9 @@ private Q_SLOTS:
     {
         LocationsPageWorld world;
         LocationsThreeLevels places(world);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         world.show();
         QVERIFY(!world.controller().editable());
@@ -599,7 +601,7 @@ private Q_SLOTS:
         QVERIFY2(rowHeadings().front().contains(u"HARBOUR - OFFICE"_s), qPrintable(rowHeadings().join(u'|')));
         typeLocationName(world.page(), u"port"_s);
         world.world.settle();
-        const std::vector<Scene *> scenes = world.controller().allScenes();
+        const std::vector<Scene *> scenes = world.controller().storyBible().allScenes();
         QVERIFY(!scenes.empty());
         const QString heading = scenes.back()->titleWithoutIntExt().value_or(QString());
         QVERIFY2(heading.startsWith(u"PORT - OFFICE"_s), qPrintable(heading));
@@ -679,7 +681,7 @@ private Q_SLOTS:
         LocationsPageWorld world;
         world.make(u"HARBOUR"_s);
         world.make(u"LIGHTHOUSE"_s);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
         world.show();
         OrganizeLocationsViewController &page = world.page();
@@ -687,7 +689,7 @@ private Q_SLOTS:
         QCOMPARE(page.location()->name(), u"LIGHTHOUSE"_s);
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.nameField()->isEnabled());
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         QVERIFY(page.location());
         QCOMPARE(page.location()->revision(), &world.controller().revision());
@@ -708,10 +710,10 @@ private Q_SLOTS:
         LocationsPageWorld world;
         world.make(u"HARBOUR"_s);
         world.make(u"LIGHTHOUSE"_s);
-        QVERIFY(world.controller().newRevision().ok());
+        QVERIFY(world.controller().revisions().newRevision().ok());
         world.world.settle();
         world.show();
-        QVERIFY(world.controller().previousRevision().ok());
+        QVERIFY(world.controller().revisions().previousRevision().ok());
         world.world.settle();
         const int lighthouseRow = int(world.rows().indexOf(u"LIGHTHOUSE"_s));
         QVERIFY(lighthouseRow >= 0);
@@ -927,7 +929,7 @@ private Q_SLOTS:
         world.select(harbour);
         OrganizeLocationsViewController &page = world.page();
         const auto heading = [&world] {
-            return world.controller().allScenes().back()->titleWithoutIntExt().value_or(QString());
+            return world.controller().storyBible().allScenes().back()->titleWithoutIntExt().value_or(QString());
         };
 
         typeLocationName(page, u"port"_s);

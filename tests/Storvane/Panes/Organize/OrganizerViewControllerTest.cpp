@@ -13,6 +13,7 @@
 #include "Kit/Panes/Jumps.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
@@ -346,7 +347,7 @@ private Q_SLOTS:
         DocumentWorld world;
         Document &document = *world.newDocument();
         EditorController &controller = *document.mainEditorController();
-        QVERIFY(controller.newRevision().ok());
+        QVERIFY(controller.revisions().newRevision().ok());
         world.settle();
         showOrganize(world, document);
         SVWindow &window = *document.mainWindow();
@@ -428,7 +429,7 @@ private Q_SLOTS:
             QVERIFY(!entry->client || !dynamic_cast<OrganizerViewController *>(entry->client.data()));
         QVERIFY(!menus.firstEntry(MenuItemId::menuCopy) || !menus.firstEntry(MenuItemId::menuCopy)->armed());
         // The controller tells its delegates of a new revision: the one gone must not be among them.
-        QVERIFY(document.mainEditorController()->newRevision().ok());
+        QVERIFY(document.mainEditorController()->revisions().newRevision().ok());
         world.settle();
         QVERIFY(document.mainEditorController()->isLastRevision());
     }

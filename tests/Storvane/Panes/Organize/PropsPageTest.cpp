@@ -27,6 +27,8 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -197,7 +199,7 @@ private Q_SLOTS:
         // The list's add action makes a prop, which the page then shows.
         page.listDelegate()->emptyMessageAction(nullptr);
         props.world.settle();
-        QCOMPARE(props.controller().allProps().size(), size_t(1));
+        QCOMPARE(props.controller().storyBible().allProps().size(), size_t(1));
     }
 
     void appearingSelectsTheFirstPropAndFocusesTheList()
@@ -207,7 +209,7 @@ private Q_SLOTS:
         props.prop(u"ZEPPELIN"_s);
         props.open();
         OrganizePropsViewController &page = props.page();
-        QCOMPARE(page.props(), props.controller().allProps().front());
+        QCOMPARE(page.props(), props.controller().storyBible().allProps().front());
         QVERIFY(page.props() == chair);
         QVERIFY(page.form->isVisible());
         QVERIFY(page.form->parentWidget()->findChildren<NothingToSeeHereView *>(Qt::FindDirectChildrenOnly).isEmpty());
@@ -250,7 +252,7 @@ private Q_SLOTS:
         Props *made = page.props();
         QVERIFY(made);
         QVERIFY(made->name() != u"CHAIR"_s);
-        QCOMPARE(props.controller().allProps().size(), size_t(withProps ? 2 : 1));
+        QCOMPARE(props.controller().storyBible().allProps().size(), size_t(withProps ? 2 : 1));
 
         // The keys go where the window sends them: to its focus widget.
         QWidget *focused = window->focusWidget();
@@ -355,13 +357,13 @@ private Q_SLOTS:
     {
         PropsPageWorld props;
         props.prop(u"LAMP"_s);
-        QVERIFY(props.controller().newRevision().ok());
+        QVERIFY(props.controller().revisions().newRevision().ok());
         props.world.settle();
         props.open();
         OrganizePropsViewController &page = props.page();
         QVERIFY(page.blocked->isHidden());
         QVERIFY(page.name->isEnabled());
-        QVERIFY(props.controller().previousRevision().ok());
+        QVERIFY(props.controller().revisions().previousRevision().ok());
         props.world.settle();
         QVERIFY(!page.blocked->isHidden());
         QVERIFY(!page.name->isEnabled());

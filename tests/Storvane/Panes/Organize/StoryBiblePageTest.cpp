@@ -7,6 +7,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -100,7 +101,7 @@ struct BiblePageWorld
             return new BiblePageUnderTest(context);
         };
         if (twoRevisions) {
-            if (!document->mainEditorController()->newRevision().ok())
+            if (!document->mainEditorController()->revisions().newRevision().ok())
                 qFatal("no second revision");
             world.settle();
         }
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!page.navigatorGo->isEnabled());
 
         // The page hears the change of revision itself.
-        QVERIFY(bible.controller().previousRevision().ok());
+        QVERIFY(bible.controller().revisions().previousRevision().ok());
         bible.world.settle();
         QVERIFY(!page.name->isEnabled());
         QVERIFY(!page.details->isEnabled());
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!page.blocked->isHidden());
         QVERIFY(!page.navigatorGo->isEnabled());
 
-        QVERIFY(bible.controller().nextRevision().ok());
+        QVERIFY(bible.controller().revisions().nextRevision().ok());
         bible.world.settle();
         QVERIFY(page.name->isEnabled() && page.addButton->isEnabled() && page.mediaVC->galleryEnabled());
         QVERIFY(page.blocked->isHidden());

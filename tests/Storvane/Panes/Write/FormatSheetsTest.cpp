@@ -11,6 +11,9 @@
 #include "Panes/Write/WriterFormatSheets.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
@@ -176,9 +179,9 @@ private Q_SLOTS:
         const LocalizedString names[] = {LocalizedString::WORD_COUNT_PAGES, LocalizedString::WORD_COUNT_WORDS,
                                          LocalizedString::WORD_COUNT_CHARACTERS_WITH_SPACES,
                                          LocalizedString::WORD_COUNT_SPACES, LocalizedString::WORD_COUNT_PARAGRAPHS};
-        const qsizetype counts[] = {controller.numberOfPages(), controller.numberOfWords(),
-                                    controller.numberOfCharacters(), controller.numberOfSpaces(),
-                                    controller.numberOfParagraphs()};
+        const qsizetype counts[] = {controller.statistics().numberOfPages(), controller.statistics().numberOfWords(),
+                                    controller.statistics().numberOfCharacters(), controller.statistics().numberOfSpaces(),
+                                    controller.statistics().numberOfParagraphs()};
         const auto cell = [&table](int row, int column) { return qobject_cast<QLabel *>(table.cellWidget(row, column)); };
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(table.rowHeight(row), 27);
@@ -191,10 +194,10 @@ private Q_SLOTS:
         saveScreen(*sheet.window, u"FormatSheetWordCount"_s);
 
         // The counts stay while the sheet is open.
-        controller.goTo(1);
+        controller.find().goTo(1);
         controller.insert(u"Seven more words in a new line. "_s);
         world.settle();
-        QVERIFY(controller.numberOfWords() != counts[1]);
+        QVERIFY(controller.statistics().numberOfWords() != counts[1]);
         QCOMPARE(cell(1, 1)->text(), QString::number(counts[1]));
     }
 
@@ -297,7 +300,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         WriteWorld world(WriterMenus::lastOf(olderRevision ? 2 : 1, templateName));
         if (olderRevision) {
-            QVERIFY(world.controller->previousRevision().ok());
+            QVERIFY(world.controller->revisions().previousRevision().ok());
             world.settle();
         }
         const QStringList saved = saveWriteMenus(*world.window, *world.writer(), prefix);

@@ -48,6 +48,8 @@
 #include "Model/Text.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +104,7 @@ void selectObject(WriteWorld &world, SelectionObjectsKind kind, ManagedObject *o
 QString castLists(WriteWorld &world)
 {
     QString flags;
-    for (Scene *scene : world.controller->allScenes())
+    for (Scene *scene : world.controller->storyBible().allScenes())
         flags += scene->showCastList() ? u'1' : u'0';
     return flags;
 }
@@ -226,7 +228,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
               },
           .value =
               [](WriteWorld &world, Scenery &made) {
-                  const ArcBeat *beat = world.controller->arcBeatFor(made.character, made.scene);
+                  const ArcBeat *beat = world.controller->storyBible().arcBeatFor(made.character, made.scene);
                   return beat ? beat->content() : u"-"_s;
               }}},
         {u"character description"_s,
@@ -333,7 +335,7 @@ const std::map<QString, WidgetEdit> &widgetEdits()
                   QTest::keyClicks(&top, u"90"_s);
                   QTest::keyClick(&top, Qt::Key_Return);
               },
-          .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->topMargin()); }}},
+          .value = [](WriteWorld &world, Scenery &) { return QString::number(world.controller->pageFrame().topMargin()); }}},
         // The other panes' edits, made after the typing in Write, never join its chunk.
         {u"organize new character"_s,
          {.edit =
@@ -458,7 +460,7 @@ private Q_SLOTS:
         options.pages = 8;
         WriteWorld world(options);
         Scenery made;
-        made.scene = world.controller->allScenes().at(0);
+        made.scene = world.controller->storyBible().allScenes().at(0);
         edit.setup(world, made);
         if (QTest::currentTestFailed())
             return;
@@ -597,7 +599,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         Scenery made;
-        made.scene = world.controller->allScenes().at(0);
+        made.scene = world.controller->storyBible().allScenes().at(0);
         showProps(world, made);
         BaseItem &paragraph = paragraphIn(*made.scene);
         world.controller->select(paragraph, 0, true);
@@ -650,7 +652,7 @@ private Q_SLOTS:
     void openingTheSheetsLeavesNoUndoStep()
     {
         WriteWorld world;
-        BaseItem &paragraph = paragraphIn(*world.controller->allScenes().at(0));
+        BaseItem &paragraph = paragraphIn(*world.controller->storyBible().allScenes().at(0));
         world.controller->select(paragraph, 0, true);
         world.settle();
         world.window->activateWindow();

@@ -16,6 +16,8 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Revision.h"
@@ -107,7 +109,7 @@ private Q_SLOTS:
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
         EditorView &editor = world.editor();
-        QCOMPARE(controller.numberOfPages(), qsizetype(3));
+        QCOMPARE(controller.statistics().numberOfPages(), qsizetype(3));
 
         // The pane shows its three columns side by side: outline, editor, inspector.
         auto &outline = dynamic_cast<WriteOutline &>(*writer.outlineColumn());
@@ -124,7 +126,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> both = scenes(controller);
         QCOMPARE(both.size(), std::size_t(2));
         for (BaseItem *scene : both)
-            controller.updateLocations(headingOf(*scene), [] {});
+            controller.locations().updateLocations(headingOf(*scene), [] {});
         world.settle();
         QCOMPARE(endToEndState(controller), u"INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY"
                                     u"; L: HARBOUR, HARBOUR - DAY"_s);

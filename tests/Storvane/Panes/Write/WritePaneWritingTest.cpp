@@ -22,6 +22,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Page.h"
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(typed.contains(u"Gulls."_s));
         Revision &first = controller.revision();
 
-        QVERIFY(controller.newRevision().ok());
+        QVERIFY(controller.revisions().newRevision().ok());
         world.settle();
         QCOMPARE(first.next(), &controller.revision());
         QVERIFY(outlineMatchesTheItems(world));

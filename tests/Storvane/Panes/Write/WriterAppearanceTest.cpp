@@ -17,6 +17,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/Page.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(writer.rulerView()->isHidden());
         QCOMPARE(world.editor().scrollArea()->geometry(), writer.backgroundView()->rect());
         QVERIFY(world.controller->docShown);
-        QVERIFY(world.controller->spellCheckingEnabled);
+        QVERIFY(world.controller->spelling().currentlySpellChecking());
     }
 
     void theRulerTakesItsPlaceAboveTheEditor()

@@ -17,6 +17,9 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorLocations.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Location.h"
@@ -116,7 +119,7 @@ void linkFirstTwoScenes(WriteWorld &world)
 {
     EditorController &controller = *world.controller;
     for (int n : {0, 1})
-        controller.updateLocations(nth(controller, ItemType::intExt, n), [] {});
+        controller.locations().updateLocations(nth(controller, ItemType::intExt, n), [] {});
     QHash<QString, Charakter *> characters = Charakter::lookupTable(&controller.revision());
     for (int n = 0; BaseItem *cue = nth(controller, ItemType::persona, n); ++n)
         static_cast<Persona *>(cue)->buildCharakter(characters);
@@ -163,7 +166,7 @@ bool retype(WriteWorld &world, BaseItem &item, const QString &from, const QStrin
         return false;
     world.controller->select(item, at, item, at + from.size());
     world.settle();
-    const bool replaced = world.controller->replace(to);
+    const bool replaced = world.controller->find().replace(to);
     world.settle();
     return replaced;
 }
@@ -376,7 +379,7 @@ private Q_SLOTS:
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         EditorController &controller = *world.controller;
         linkFirstTwoScenes(world);
-        controller.updateLocations(named(controller, u"H3"_s), [] {});
+        controller.locations().updateLocations(named(controller, u"H3"_s), [] {});
         controller.select(*named(controller, u"G1"_s), 0, true);
         world.settle();
         QVERIFY(world.document->saveTo(Document::SaveKind::save).ok());
@@ -496,7 +499,7 @@ S
         WriteWorld world(outline(text));
         EditorController &controller = *world.controller;
         for (int n = 0; n < 10; ++n)
-            controller.updateLocations(nth(controller, ItemType::intExt, n), [] {});
+            controller.locations().updateLocations(nth(controller, ItemType::intExt, n), [] {});
         world.settle();
         controller.select(*nth(controller, ItemType::general, 0), 0, true);
         world.settle();
@@ -507,7 +510,7 @@ S
         find->searchField->setText(u"INT. HOUSE"_s);
         find->replaceField->setText(u"INT. BARN"_s);
         find->replaceAll();
-        const auto houses = [&] { return controller.countAll(u"INT. HOUSE"_s, FindOptions{}); };
+        const auto houses = [&] { return controller.find().countAll(u"INT. HOUSE"_s, FindOptions{}); };
 
         QStringList asked;
         for (int question = 1; question <= 5; ++question) {
@@ -563,7 +566,7 @@ S
         QVERIFY(answerQuestion(world, u"create"_s));
         QCOMPARE(answers, (std::vector<LocationRenameAnswer>{LocationRenameAnswer::rename,
                                                              LocationRenameAnswer::createNew}));
-        QCOMPARE(controller.locationRenamePrompt, &alert);
+        QCOMPARE(controller.locations().locationRenamePrompt, &alert);
     }
 
     // The page buttons follow the caret's page: none before the first, none after the last.
@@ -589,8 +592,8 @@ S
         WriteWorld world(outline(text));
         EditorController &controller = *world.controller;
         Writer &writer = *world.writer();
-        QCOMPARE(controller.numberOfPages() >= 3, paragraphs > 0);
-        QCOMPARE(controller.numberOfPages() == 1, paragraphs == 0);
+        QCOMPARE(controller.statistics().numberOfPages() >= 3, paragraphs > 0);
+        QCOMPARE(controller.statistics().numberOfPages() == 1, paragraphs == 0);
         // The caret leaves the first paragraph for the last or the other way round.
         BaseItem *first = named(controller, u"H1"_s);
         BaseItem *last = nullptr;

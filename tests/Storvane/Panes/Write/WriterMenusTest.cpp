@@ -14,6 +14,10 @@
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
@@ -51,7 +55,7 @@ void prepare(WriteWorld &world, Situation situation)
 {
     EditorController &controller = *world.controller;
     if (situation == Situation::previousRevision) {
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         world.settle();
     }
     switch (situation) {
@@ -59,32 +63,32 @@ void prepare(WriteWorld &world, Situation situation)
         controller.select(*WriterMenus::item(controller, ItemType::intExt), 0, false);
         break;
     case Situation::range:
-        controller.goTo(1);
+        controller.find().goTo(1);
         for (int step = 0; step < 3; ++step)
             controller.moveRightAndModifySelection();
         break;
     case Situation::twoPages:
-        controller.goTo(1);
+        controller.find().goTo(1);
         perform(*world.window, MenuItemId::menuTwoPageView);
         break;
     case Situation::otherPageLocked:
     case Situation::caretPageLocked:
-        controller.goTo(2);
-        controller.lockPage();
+        controller.find().goTo(2);
+        controller.pageFrame().lockPage();
         world.settle();
-        controller.goTo(situation == Situation::otherPageLocked ? 1 : 2);
+        controller.find().goTo(situation == Situation::otherPageLocked ? 1 : 2);
         break;
     case Situation::allLocked:
-        controller.lockPages();
+        controller.pageFrame().lockPages();
         world.settle();
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     case Situation::pasteable:
         QApplication::clipboard()->setText(QStringLiteral("Hello"));
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     default:
-        controller.goTo(1);
+        controller.find().goTo(1);
         break;
     }
     world.settle();
@@ -440,12 +444,12 @@ private Q_SLOTS:
         WriteWorld world;
         SVWindow &window = *world.window;
         EditorController &controller = *world.controller;
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QVERIFY(controller.collapsed());
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QCOMPARE(window.focusWidget(), &field);
-        const QString script = controller.dumpItems(0, controller.rootItem());
+        const QString script = controller.statistics().dumpItems(0, controller.rootItem());
 
         QVERIFY(perform(window, MenuItemId::menuCopy));
         QCOMPARE(clipboardText(), u"Anna"_s);
@@ -454,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(perform(window, MenuItemId::menuPaste));
         QCOMPARE(field.text(), u"Anna"_s);
         world.settle();
-        QCOMPARE(controller.dumpItems(0, controller.rootItem()), script);
+        QCOMPARE(controller.statistics().dumpItems(0, controller.rootItem()), script);
     }
 
     void copyAndCutActOnTheScriptWithoutAFocusedField()
@@ -483,7 +487,7 @@ private Q_SLOTS:
     void anOlderRevisionOnlyCopiesFromTheFocusedField()
     {
         WriteWorld world(WriterMenus::lastOf(2));
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QVERIFY(perform(*world.window, MenuItemId::menuCopy));
@@ -497,10 +501,10 @@ private Q_SLOTS:
     {
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QApplication::clipboard()->setText(u"12B"_s);
-        const QString script = controller.dumpItems(0, controller.rootItem());
+        const QString script = controller.statistics().dumpItems(0, controller.rootItem());
         auto *sheet = new QDialog(world.window);
         auto *field = new QLineEdit(sheet);
         sheet->setWindowModality(Qt::WindowModal);
@@ -509,7 +513,7 @@ private Q_SLOTS:
         QVERIFY(perform(*world.window, MenuItemId::menuPaste));
         QCOMPARE(field->text(), u"12B"_s);
         world.settle();
-        QCOMPARE(controller.dumpItems(0, controller.rootItem()), script);
+        QCOMPARE(controller.statistics().dumpItems(0, controller.rootItem()), script);
         delete sheet;
     }
 
@@ -606,7 +610,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([outline] { WriteOutlineColumn::setFactory(outline); });
         RecordingOutline::toggled.clear();
         WriteWorld world;
-        world.controller->goTo(2);
+        world.controller->find().goTo(2);
         world.settle();
         QVERIFY(perform(*world.window, MenuItemId::menuToggleInOutline));
         QCOMPARE(RecordingOutline::toggled, std::vector<BaseItem *>{world.controller->startItem()});

@@ -6,6 +6,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFontRepair.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.availableFontFamilies = [machineHasCourier] {
+        controller.fontRepair().availableFontFamilies = [machineHasCourier] {
             QStringList families{courierNew, QStringLiteral("DejaVu Sans")};
             if (machineHasCourier)
                 families << courier;
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QFETCH(bool, replace);
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.availableFontFamilies = [] { return QStringList{courierNew, QStringLiteral("DejaVu Sans")}; };
+        controller.fontRepair().availableFontFamilies = [] { return QStringList{courierNew, QStringLiteral("DejaVu Sans")}; };
         BaseItem *paragraph = paragraphSetInFont(controller, Font{courier, 12, false, false});
         QVERIFY(paragraph);
 

@@ -12,6 +12,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -321,7 +322,7 @@ private Q_SLOTS:
         case 1:
             for (const QString &title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}) {
                 controller.select(item, 3, true);
-                Note *note = controller.createNoteAtCaret(NoteType::scriptNote);
+                Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
                 QVERIFY(note);
                 note->setTitle(title);
             }

@@ -11,6 +11,8 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
@@ -92,7 +94,7 @@ private Q_SLOTS:
         world.settle();
         world.editor().scrollArea()->verticalScrollBar()->setValue(900);
         writer.showRuler(false);
-        world.controller->setSpellChecking(false);
+        world.controller->spelling().setSpellChecking(false);
         // An open row: the first scene's (the root has no row of its own).
         BaseItem *open = nullptr;
         world.controller->rootItem().forSelfAndEachDescendant([&open](BaseItem &item) {
@@ -121,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(writer.inspectorSimpleToolbar()->isHidden());
         QCOMPARE(writer.outlineColumn()->serialize(), std::vector<BaseItem *>({open}));
         // The saved spelling state comes back instead of spelling being switched on by every showing.
-        QVERIFY(!world.controller->spellCheckingEnabled);
+        QVERIFY(!world.controller->spelling().currentlySpellChecking());
     }
 
     void aFurtherWindowStartsFromACloneItCannotChange()
@@ -184,7 +186,7 @@ private Q_SLOTS:
         const QString last = viewState(writer);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         // Met for the first time: the zoom and the scroll stay, the caret goes to the first editable place.
@@ -202,13 +204,13 @@ private Q_SLOTS:
         const QString first = viewState(writer);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.nextRevision().ok());
+        QVERIFY(controller.revisions().nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), last);
 
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(viewState(writer), first);
@@ -225,14 +227,14 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         world.editor().scrollArea()->verticalScrollBar()->setValue(500);
         writer.pushRevisionDescription();
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         // The far points of an invalid or damaged position reach no scroll bar unclamped.
         writer.paneDescription()->scrollOffset = {GeometryUtilities::invalidPoint()};
         writer.popRevisionDescription();
         world.settle();
         QCOMPARE(world.editor().visibleRect().top(), 500);
         writer.paneDescription()->scrollOffset = {QPointF(-1e300, 1e300)};
-        QVERIFY(controller.nextRevision().ok());
+        QVERIFY(controller.revisions().nextRevision().ok());
         writer.popRevisionDescription();
         world.settle();
         QScrollBar *bar = world.editor().scrollArea()->verticalScrollBar();

@@ -13,6 +13,8 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorFind.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Note.h"
@@ -177,12 +179,12 @@ private Q_SLOTS:
         WriteWorld world(options);
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
-        const qsizetype pages = controller.numberOfPages();
+        const qsizetype pages = controller.statistics().numberOfPages();
         QVERIFY(pages >= 3);
         const auto pageField = [&](qsizetype page) {
             return QString::number(page) + QStringLiteral(" / ") + QString::number(pages);
         };
-        controller.goTo(1);
+        controller.find().goTo(1);
         world.settle();
         QCOMPARE(controller.selection().page()->managedNumber(), 0);
         QVERIFY(!writer.previousPage()->isEnabled());
@@ -195,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(writer.previousPage()->isEnabled());
         QCOMPARE(writer.goToPageTF()->text(), pageField(2));
 
-        controller.goTo(int(pages));
+        controller.find().goTo(int(pages));
         world.settle();
         QVERIFY(!writer.nextPage()->isEnabled());
         writer.previousPage()->click();

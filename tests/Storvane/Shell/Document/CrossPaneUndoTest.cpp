@@ -40,6 +40,7 @@
 #include "Shell/Document/Document.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorLocations.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -285,7 +286,7 @@ private:
         // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
         // step of its own that this test does not count as the user's action.
         for (BaseItem *heading : headings)
-            m_world.controller->updateLocations(heading, [] {});
+            m_world.controller->locations().updateLocations(heading, [] {});
         m_world.settle();
         if (BaseItem *paragraph = pick(paragraphs)) {
             m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
@@ -636,7 +637,7 @@ private Q_SLOTS:
         // The headings' locations exist before, as in a document written so far.
         world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
             if (item.type() == ItemType::intExt)
-                world.controller->updateLocations(&item, [] {});
+                world.controller->locations().updateLocations(&item, [] {});
         });
         world.settle();
         const QString start = documentOf(context);

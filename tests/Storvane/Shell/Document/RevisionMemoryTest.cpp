@@ -6,6 +6,7 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Revisionable.h"
@@ -75,7 +76,7 @@ class RevisionMemoryTest : public QObject
         EditorController &editor = *source.mainEditorController();
         editor.insertTextConsideringQuotes(u"In the first revision"_s);
         world.settle();
-        if (!editor.newRevision().ok())
+        if (!editor.revisions().newRevision().ok())
             return nullptr;
         world.settle();
         editor.insertTextConsideringQuotes(u" and in the second"_s);
@@ -120,7 +121,7 @@ private Q_SLOTS:
         Revision &second = editor.revision();
         Revision &first = *second.previous();
 
-        QVERIFY(editor.previousRevision().ok());
+        QVERIFY(editor.revisions().previousRevision().ok());
         world.settle();
         QCOMPARE(&editor.revision(), &first);
         const QString firstScript = scriptOf(first);
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!firstScript.contains(u"second"_s));
         QVERIFY(residenceOf(context, first).read > 0);
 
-        QVERIFY(editor.nextRevision().ok());
+        QVERIFY(editor.revisions().nextRevision().ok());
         settlePastTheLetGo(world);
         QCOMPARE(&editor.revision(), &second);
         QCOMPARE(residenceOf(context, first).read, std::size_t(0));
@@ -148,11 +149,11 @@ private Q_SLOTS:
         QVERIFY(savedSecond != secondScript);
         QVERIFY(savedSecond.contains(u"!"_s));
 
-        QVERIFY(editor.previousRevision().ok());
+        QVERIFY(editor.revisions().previousRevision().ok());
         world.settle();
         QCOMPARE(scriptOf(first), firstScript);
         QVERIFY(context.validate().ok());
-        QVERIFY(editor.nextRevision().ok());
+        QVERIFY(editor.revisions().nextRevision().ok());
         settlePastTheLetGo(world);
         QCOMPARE(residenceOf(context, first).read, std::size_t(0));
         QCOMPARE(scriptOf(second), savedSecond);
@@ -167,7 +168,7 @@ private Q_SLOTS:
         ObjectContext &context = DocumentWorld::context(*document);
         EditorController &editor = *document->mainEditorController();
         Revision &first = *editor.revision().previous();
-        QVERIFY(editor.previousRevision().ok());
+        QVERIFY(editor.revisions().previousRevision().ok());
         world.settle();
         BaseItem *changed = first.root()->firstChild();
         QVERIFY(changed);
@@ -175,7 +176,7 @@ private Q_SLOTS:
         world.settle();
         const Residence before = residenceOf(context, first);
 
-        QVERIFY(editor.nextRevision().ok());
+        QVERIFY(editor.revisions().nextRevision().ok());
         settlePastTheLetGo(world);
         QVERIFY(!changed->isFault());
         QVERIFY(residenceOf(context, first).read >= before.read); // nothing became a fault
@@ -197,18 +198,18 @@ private Q_SLOTS:
             if (controller.get() != &editor)
                 further = controller.get();
         QVERIFY(further);
-        QVERIFY(further->previousRevision().ok());
+        QVERIFY(further->revisions().previousRevision().ok());
         world.settle();
-        QVERIFY(editor.previousRevision().ok());
+        QVERIFY(editor.revisions().previousRevision().ok());
         world.settle();
         const Residence before = residenceOf(context, first);
-        QVERIFY(editor.nextRevision().ok());
+        QVERIFY(editor.revisions().nextRevision().ok());
         settlePastTheLetGo(world);
         QCOMPARE(&further->revision(), &first);
         QVERIFY(residenceOf(context, first).read >= before.read); // nothing became a fault
 
         // Once the further window leaves it too, nothing holds it.
-        QVERIFY(further->nextRevision().ok());
+        QVERIFY(further->revisions().nextRevision().ok());
         settlePastTheLetGo(world);
         QCOMPARE(residenceOf(context, first).read, std::size_t(0));
     }

@@ -8,6 +8,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Selection/Selection.h"
@@ -222,7 +223,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         const TypedCue typed = typeTwoLettersInACue(world);
         QCOMPARE(textOf(*typed.cue), typed.prefix);
-        const std::vector<Charakter *> predicted = controller.predictedCharakters(typed.prefix, nullptr);
+        const std::vector<Charakter *> predicted = controller.storyBible().predictedCharakters(typed.prefix, nullptr);
         QVERIFY(!predicted.empty());
         // In a cue the view's bar is the character bar.
         const std::shared_ptr<TouchBarBuilder> bar = world.view->makeTouchBar();

@@ -14,6 +14,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Model/Root.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY2(tree.contains(QStringLiteral(
                      "S(H:KITCHEN_-_NIGHT G:Anna_lights_a_candle. St(P:Anna D:Who_is_there?))")),
                  qPrintable(tree));
-        const QString pages = controller.dumpPages();
+        const QString pages = controller.statistics().dumpPages();
         const QStringList placed = frames(*editor);
         QVERIFY(!placed.isEmpty());
         QVERIFY(!saveScreen(*window, QStringLiteral("EditorEndToEnd")).isEmpty());
@@ -131,7 +132,7 @@ private Q_SLOTS:
         EditorView *again = editorOf(*reopened);
         QVERIFY(again);
         QCOMPARE(TreeNotation::describeChildren(reopened->mainEditorController()->rootItem()), tree);
-        QCOMPARE(reopened->mainEditorController()->dumpPages(), pages);
+        QCOMPARE(reopened->mainEditorController()->statistics().dumpPages(), pages);
         QCOMPARE(frames(*again), placed);
     }
 

@@ -5,6 +5,8 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Model/BaseItem.h"
@@ -254,8 +256,8 @@ private Q_SLOTS:
         BaseItem &dialogue = world.caretInDialogue();
         RulerView &ruler = *world.ruler;
         EditorController &controller = *world.world.controller;
-        QCOMPARE(ruler.markerLeftInPts(), controller.leftMarkerPos());
-        QCOMPARE(ruler.markerRightInPts(), controller.paperWidthPts() - controller.rightMarkerPos());
+        QCOMPARE(ruler.markerLeftInPts(), controller.pageFrame().leftMarkerPos());
+        QCOMPARE(ruler.markerRightInPts(), controller.paperWidthPts() - controller.pageFrame().rightMarkerPos());
         QCOMPARE(ruler.markerLeftInPts(), 100.0);
         QCOMPARE(ruler.markerRightInPts(), controller.paperWidthPts() - 150);
         // The marker picture is 20 pixels square, drawn at half its size, centred on the indent.
@@ -319,8 +321,8 @@ private Q_SLOTS:
         BaseItem &dialogue = world.caretInDialogue();
         RulerView &ruler = *world.ruler;
         EditorController &controller = *world.world.controller;
-        const double lowest = rightMarker ? controller.minXForRightMarker() : controller.minXForLeftMarker();
-        const double highest = rightMarker ? controller.maxXForRightMarker() : controller.maxXForLeftMarker();
+        const double lowest = rightMarker ? controller.pageFrame().minXForRightMarker() : controller.pageFrame().minXForLeftMarker();
+        const double highest = rightMarker ? controller.pageFrame().maxXForRightMarker() : controller.pageFrame().maxXForLeftMarker();
         QVERIFY(lowest < highest);
         const double start = rightMarker ? ruler.markerRightInPts() : ruler.markerLeftInPts();
         world.press(world.markerX(start));
@@ -333,9 +335,9 @@ private Q_SLOTS:
         QVERIFY(std::abs(marker - inside) < 1e-9);
         world.world.settle();
         if (rightMarker)
-            QCOMPARE(controller.paperWidthPts() - controller.rightMarkerPos(), marker);
+            QCOMPARE(controller.paperWidthPts() - controller.pageFrame().rightMarkerPos(), marker);
         else
-            QCOMPARE(controller.leftMarkerPos(), marker);
+            QCOMPARE(controller.pageFrame().leftMarkerPos(), marker);
 
         // Beyond them it stops at the bound.
         world.drag(world.markerX(start) + beyond);
@@ -343,7 +345,7 @@ private Q_SLOTS:
         QVERIFY2(std::abs(clamped - (beyond < 0 ? lowest : highest)) < 1e-9, qPrintable(QString::number(clamped)));
         world.world.settle();
         if (rightMarker)
-            QCOMPARE(controller.paperWidthPts() - controller.rightMarkerPos(), clamped);
+            QCOMPARE(controller.paperWidthPts() - controller.pageFrame().rightMarkerPos(), clamped);
         else
             QCOMPARE(dialogue.left(), clamped);
         // The guide line stands at the marker, one point wide.
@@ -435,7 +437,7 @@ private Q_SLOTS:
         spec.furtherRevisions = 1;
         RulerWorld world(5, spec);
         EditorController &controller = *world.world.controller;
-        QVERIFY(controller.previousRevision().ok());
+        QVERIFY(controller.revisions().previousRevision().ok());
         world.world.settle();
         QVERIFY(controller.revision().next());
         BaseItem &dialogue = world.caretInDialogue();

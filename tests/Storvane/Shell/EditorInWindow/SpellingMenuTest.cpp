@@ -7,6 +7,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSpelling.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -129,7 +130,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.setSpellChecking(true);
+        controller.spelling().setSpellChecking(true);
         BaseItem *item = firstOf(controller, ItemType::general, 10);
         QVERIFY(item);
         putWord(world, *item, QStringLiteral("helo"));
@@ -140,11 +141,11 @@ private Q_SLOTS:
         const std::optional<PageRect> inside = controller.caretRect();
         QVERIFY(caret && inside);
         const PagePoint point{inside->canonical.center() + QPointF(1, 0), inside->page};
-        QVERIFY(controller.insideTypo(point));
+        QVERIFY(controller.spelling().insideTypo(point));
         controller.selectWord(point);
         QCOMPARE(controller.selectedText(), QStringLiteral("helo"));
         std::unique_ptr<QMenu> menu = world.editor().contextMenuFor(point);
-        const QStringList guesses = controller.spellings(QStringLiteral("helo"));
+        const QStringList guesses = controller.spelling().spellings(QStringLiteral("helo"));
         QVERIFY(guesses.contains(QStringLiteral("hello")));
         const QString described = describeActions(menu->actions());
         QVERIFY2(described.startsWith(guesses.join(u' ') + u' ' + commonEntries() + u' '), qPrintable(described));
@@ -167,7 +168,7 @@ private Q_SLOTS:
         options.pages = 4;
         WriteWorld world(options);
         EditorController &controller = *world.controller;
-        controller.setSpellChecking(true);
+        controller.spelling().setSpellChecking(true);
         const auto [first, last] = onFirstAndLastPage(controller);
         QVERIFY(first && last && first != last);
         const QString word = learn ? QStringLiteral("Qwertyx") : QStringLiteral("Zyxwvq");
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(hasTypo(controller, *last, word.size()));
         QCOMPARE(controller.selectedText(), word);
         QMenu menu;
-        world.writer()->spelling()->addEntriesFor(controller.spellings(word), menu);
+        world.writer()->spelling()->addEntriesFor(controller.spelling().spellings(word), menu);
         const LocalizedString command = learn ? LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING
                                               : LocalizedString::DOCUMENT_SPELLING_IGNORE_SPELLING;
         entry(menu.actions(), loc(command))->trigger();

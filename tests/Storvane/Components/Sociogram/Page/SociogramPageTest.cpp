@@ -14,6 +14,8 @@
 #include "Kit/OptionPopUp/Popover.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -778,7 +780,7 @@ private Q_SLOTS:
         QCOMPARE(w.lab().nodes().size(), size_t(3));
         QCOMPARE(w.canvas().arrows.size(), size_t(2));
         w.undo().addNotch(NotchKind::click);
-        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.controller().destroy(*w.cast[0], false); });
+        w.controller().structuralEdit(QStringLiteral("Change"), [&w] { w.controller().storyBible().destroy(*w.cast[0], false); });
         w.world.settle();
         QVERIFY(w.cast[0]->removedFromContext());
         for (const ManagedObject *gone : std::initializer_list<const ManagedObject *>{
@@ -1005,7 +1007,7 @@ private Q_SLOTS:
         SociogramPageWorld w;
         w.open();
         Revision &old = w.controller().revision();
-        QVERIFY(w.controller().newRevision().ok());
+        QVERIFY(w.controller().revisions().newRevision().ok());
         w.world.settle();
         w.controller().set(old);
         w.world.settle();

@@ -8,6 +8,7 @@
 #include "Services/LocalizedString.h"
 
 #include "support/QtTestRegistry.h"
+#include "Editor/EditorRevisions.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -188,8 +189,8 @@ private Q_SLOTS:
         CreativeCornerWorld w;
         w.collection(QStringLiteral("Plot"));
         w.settle();
-        QVERIFY(w.world.mainController().newRevision().ok());
-        QVERIFY(w.world.mainController().newRevision().ok());
+        QVERIFY(w.world.mainController().revisions().newRevision().ok());
+        QVERIFY(w.world.mainController().revisions().newRevision().ok());
         w.settle();
         w.show();
         struct Expected
@@ -257,7 +258,7 @@ private Q_SLOTS:
         CreativeCornerWorld w;
         IdeaCollection *first = w.collection(QStringLiteral("Plot"));
         w.settle();
-        QVERIFY(w.world.mainController().newRevision().ok());
+        QVERIFY(w.world.mainController().revisions().newRevision().ok());
         w.settle();
         w.show();
         Revision *last = &w.revision();
@@ -300,7 +301,7 @@ private Q_SLOTS:
         w.settle();
         QVERIFY(!w.selection().objectsFor(SelectionObjectsCategory::search, Kind::ideaCard).empty());
 
-        QVERIFY(w.world.mainController().newRevision().ok());
+        QVERIFY(w.world.mainController().revisions().newRevision().ok());
         w.settle();
         IdeaCollection *copied = IdeaCollection::first(w.revision());
         QVERIFY(copied && copied != plot);

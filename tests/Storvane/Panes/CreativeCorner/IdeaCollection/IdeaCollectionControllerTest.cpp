@@ -9,6 +9,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -517,9 +518,9 @@ private Q_SLOTS:
         IdeaControllerThreeCards s;
         s.w.controller->deleteSelected = [] {};
         EditorController &editor = s.w.world.mainController();
-        QVERIFY(editor.newRevision().ok());
+        QVERIFY(editor.revisions().newRevision().ok());
         s.w.settle();
-        QVERIFY(editor.previousRevision().ok());
+        QVERIFY(editor.revisions().previousRevision().ok());
         s.w.settle();
         QVERIFY(!editor.isLastRevision());
         QCOMPARE(s.w.plot->revision(), &editor.revision());

@@ -11,6 +11,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/BaseItem.h"
 #include "Services/Localization.h"
 
@@ -94,10 +95,10 @@ private Q_SLOTS:
     {
         WriteWorld world;
         EditorController &controller = *world.controller;
-        controller.togglePageColor(3);
-        controller.toggleShowRevisionPageColor(true);
-        controller.toggleRevisionMark(u"#"_s);
-        controller.toggleRevisionLabel(u"Yellow Revision"_s);
+        controller.revisions().togglePageColor(3);
+        controller.revisions().toggleShowRevisionPageColor(true);
+        controller.revisions().toggleRevisionMark(u"#"_s);
+        controller.revisions().toggleRevisionLabel(u"Yellow Revision"_s);
         EditRevisionDialog &sheet = openEditRevision(world);
         checkSheet(*sheet.window, *world.window, u"EditRevision"_s);
         QVERIFY(sheet.showRevisionPageColor->isChecked());
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, mark);
         WriteWorld world;
-        world.controller->toggleRevisionMark(u"#"_s);
+        world.controller->revisions().toggleRevisionMark(u"#"_s);
         EditRevisionDialog &sheet = openEditRevision(world);
         typeCommitted(*sheet.revisionMark, typed);
         QCOMPARE(sheet.revisionMark->text(), mark);

@@ -7,6 +7,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPageFrame.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -21,14 +22,14 @@ struct Field
 {
     const char *name;
     QPointer<SVTextField> MarginsDialog::*outlet;
-    double (EditorController::*margin)() const;
+    double (EditorPageFrame::*margin)() const;
 };
 
 const Field fields[] = {
-    {"top", &MarginsDialog::top, &EditorController::topMargin},
-    {"bottom", &MarginsDialog::bottom, &EditorController::bottomMargin},
-    {"header", &MarginsDialog::header, &EditorController::headerMargin},
-    {"footer", &MarginsDialog::footer, &EditorController::footerMargin},
+    {"top", &MarginsDialog::top, &EditorPageFrame::topMargin},
+    {"bottom", &MarginsDialog::bottom, &EditorPageFrame::bottomMargin},
+    {"header", &MarginsDialog::header, &EditorPageFrame::headerMargin},
+    {"footer", &MarginsDialog::footer, &EditorPageFrame::footerMargin},
 };
 
 MarginsDialog &openMargins(WriteWorld &world)
@@ -59,13 +60,13 @@ private Q_SLOTS:
     void theSheetShowsTheControllersMargins()
     {
         WriteWorld world;
-        world.controller->setMarginTop(60.5);
+        world.controller->pageFrame().setMarginTop(60.5);
         MarginsDialog &sheet = openMargins(world);
         checkSheet(*sheet.window, *world.window, QStringLiteral("Margins"));
         QCOMPARE(sheet.top->text(), QStringLiteral("60.5"));
         for (const Field &field : fields) {
             QVERIFY2(!((sheet.*field.outlet)->nullifyFirstResponder), field.name);
-            QCOMPARE((sheet.*field.outlet)->text(), MarginsDialog::text((world.controller->*field.margin)()));
+            QCOMPARE((sheet.*field.outlet)->text(), MarginsDialog::text((world.controller->pageFrame().*field.margin)()));
         }
         QCOMPARE(MarginsDialog::text(54), QStringLiteral("54.0"));
         saveSheet(*sheet.window, QStringLiteral("MarginsDialog"));
@@ -98,7 +99,7 @@ private Q_SLOTS:
             SVTextField &textField = *(sheet.*field.outlet);
             typeAndReturn(textField, typed);
             QVERIFY2(textField.text() == shown, field.name);
-            QVERIFY2((world.controller->*field.margin)() == stored, field.name);
+            QVERIFY2((world.controller->pageFrame().*field.margin)() == stored, field.name);
             QVERIFY2(sheet.window->isVisible(), "Return ends the editing, not the sheet");
         }
     }
@@ -115,10 +116,10 @@ private Q_SLOTS:
         sheet.footer->setText(QString());
         sheet.window->findChild<QPushButton *>(u"close"_s)->click();
         QVERIFY(!sheet.window->isVisible());
-        QCOMPARE(world.controller->topMargin(), 24.0);
-        QCOMPARE(world.controller->bottomMargin(), 70.0);
-        QCOMPARE(world.controller->headerMargin(), 104.0);
-        QCOMPARE(world.controller->footerMargin(), 54.0);
+        QCOMPARE(world.controller->pageFrame().topMargin(), 24.0);
+        QCOMPARE(world.controller->pageFrame().bottomMargin(), 70.0);
+        QCOMPARE(world.controller->pageFrame().headerMargin(), 104.0);
+        QCOMPARE(world.controller->pageFrame().footerMargin(), 54.0);
 
         // The next sheet shows what was stored.
         MarginsDialog &next = openMargins(world);
@@ -135,12 +136,12 @@ private Q_SLOTS:
         sheet.window->findChild<QPushButton *>(u"restoreDefaults"_s)->click();
         QCOMPARE(sheet.top->text(), u"70"_s);
         QCOMPARE(sheet.footer->text(), u"54"_s);
-        QCOMPARE(world.controller->topMargin(), 90.0);
+        QCOMPARE(world.controller->pageFrame().topMargin(), 90.0);
         sheet.close();
-        QCOMPARE(world.controller->topMargin(), 70.0);
-        QCOMPARE(world.controller->bottomMargin(), 70.0);
-        QCOMPARE(world.controller->headerMargin(), 54.0);
-        QCOMPARE(world.controller->footerMargin(), 54.0);
+        QCOMPARE(world.controller->pageFrame().topMargin(), 70.0);
+        QCOMPARE(world.controller->pageFrame().bottomMargin(), 70.0);
+        QCOMPARE(world.controller->pageFrame().headerMargin(), 54.0);
+        QCOMPARE(world.controller->pageFrame().footerMargin(), 54.0);
     }
 
     // Each opener makes a new sheet of its kind; the one before goes with its panel.
@@ -181,7 +182,7 @@ private Q_SLOTS:
         sheet.bottom->setText(u"80"_s);
         QTest::keyClick(sheet.window, Qt::Key_Escape);
         QVERIFY(!sheet.window->isVisible());
-        QCOMPARE(world.controller->bottomMargin(), 80.0);
+        QCOMPARE(world.controller->pageFrame().bottomMargin(), 80.0);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "Panes/Write/Inspector/WriterCardsController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorTraits.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
 #include "Model/Revision.h"
@@ -295,7 +296,7 @@ private Q_SLOTS:
         pane->log.clear();
         world.controller->set(world.controller->revision());
         QCOMPARE(pane->log.count(QStringLiteral("revision")), 2);
-        world.controller->set(world.controller->currentTraits, false, false);
+        world.controller->traits().set(world.controller->currentTraits, false, false);
         QCOMPARE(pane->log.count(QStringLiteral("traits")), 2);
         // The recording pane is this inspector's only: another inspector makes the application's.
         InspectorController other;

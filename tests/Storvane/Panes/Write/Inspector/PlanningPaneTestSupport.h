@@ -3,6 +3,7 @@
 #include "InspectorTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -79,7 +80,7 @@ inline BaseItem &paragraphIn(Scene &scene)
 inline Scene &sceneWithCues(WriteWorld &world, std::size_t atLeast)
 {
     Scene *best = nullptr;
-    for (Scene *scene : world.controller->allScenes()) {
+    for (Scene *scene : world.controller->storyBible().allScenes()) {
         if (!best || cuesIn(*scene).size() > cuesIn(*best).size())
             best = scene;
     }

@@ -20,6 +20,7 @@
 #include "Templates/Traits.h"
 #include "Text/AttributedString.h"
 #include "Text/TextAttributes.h"
+#include "Editor/EditorTraits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,7 +220,7 @@ private Q_SLOTS:
         traits.font = Font{family, 14, bold, italic};
         traits.bold = bold;
         traits.italic = italic;
-        world.controller->set(traits, false, false);
+        world.controller->traits().set(traits, false, false);
         world.settle();
         TextController &pane = *fixture.pane;
         QCOMPARE(pane.fontFamily->currentText(), shownFamily);
@@ -256,7 +257,7 @@ private Q_SLOTS:
         fixture.caret(fixture.first(ItemType::dialog));
         Traits traits = world.controller->currentTraits;
         traits.font = Font{u"No Such Family Here"_s, 12, false, false};
-        world.controller->set(traits, false, false);
+        world.controller->traits().set(traits, false, false);
         world.settle();
         QVERIFY(!fixture.pane->fontFamily->isEnabled());
         QVERIFY(!fixture.pane->fontMember->isEnabled());
@@ -610,7 +611,7 @@ private Q_SLOTS:
         TextPaneFixture fixture(world);
         BaseItem &dialogue = fixture.first(ItemType::dialog);
         fixture.caret(dialogue);
-        const Traits original = world.controller->defaultTraits();
+        const Traits original = world.controller->traits().defaultTraits();
         enterText(*fixture.pane->spaceBefore, u"20"_s);
         world.settle();
         QCOMPARE(dialogue.spaceBefore(), 20.0);

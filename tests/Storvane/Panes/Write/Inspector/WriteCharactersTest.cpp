@@ -33,6 +33,8 @@
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -135,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(characterOrder(pane, ours), QStringList({"DAN/7", "BOB/2", "ZED/6", "CY/4", "ANN/5", "ANN1/1"}));
         // Out of the scene only names and creation count.
         Scene *other = nullptr;
-        for (Scene *candidate : world.controller->allScenes()) {
+        for (Scene *candidate : world.controller->storyBible().allScenes()) {
             if (candidate != &scene)
                 other = candidate;
         }
@@ -156,16 +158,16 @@ private Q_SLOTS:
     void linkedCharactersLeadInBooks()
     {
         WriteWorld world(charactersScript(QStringLiteral("Novel")));
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         BaseItem &paragraph = paragraphIn(*scene);
         Charakter &amy = character(world, QStringLiteral("Amy"), 1);
         Charakter &zoe = character(world, QStringLiteral("Zoe"), 2);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         moveCaret(world, paragraph);
-        world.controller->addToItem(zoe);
+        world.controller->storyBible().addToItem(zoe);
         world.settle();
-        QVERIFY(world.controller->linked(zoe));
+        QVERIFY(world.controller->storyBible().linked(zoe));
         pane.listView()->reload();
         QCOMPARE(pane.listView()->rows().front(), &zoe);
         QCOMPARE(characterOrder(pane, {&amy, &zoe}), QStringList({"ZOE/2", "AMY/1"}));
@@ -250,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QStringList, expected);
         WriteWorld world(charactersScript(templateName));
-        Scene &scene = *world.controller->allScenes().at(0);
+        Scene &scene = *world.controller->storyBible().allScenes().at(0);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
@@ -259,8 +261,8 @@ private Q_SLOTS:
             Scene &withCues = sceneWithCues(world, 1);
             cuesIn(withCues).front()->setCharakter(&mia);
         } else if (state == "marked") {
-            world.controller->setAsNonSpeaking(mia);
-            world.controller->highlight(mia);
+            world.controller->storyBible().setAsNonSpeaking(mia);
+            world.controller->storyBible().highlight(mia);
         } else if (state == "heading") {
             BaseItem *heading = nullptr;
             scene.forSelfAndEachDescendant([&](BaseItem &item) {
@@ -269,7 +271,7 @@ private Q_SLOTS:
             });
             QVERIFY(heading);
             moveCaret(world, *heading);
-            world.controller->addToItem(mia);
+            world.controller->storyBible().addToItem(mia);
         }
         world.settle();
         const std::vector<Action> menu = pane.charaktersDelegate()->actions(&mia);
@@ -310,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(world.controller->selection().startItem(), static_cast<BaseItem *>(last));
         // A scene without a cue of the character: the caret goes into the scene.
         Scene *empty = nullptr;
-        for (Scene *scene : world.controller->allScenes()) {
+        for (Scene *scene : world.controller->storyBible().allScenes()) {
             if (!Scene::contains(mia, *scene))
                 empty = scene;
         }
@@ -339,7 +341,7 @@ private Q_SLOTS:
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
-        BaseItem &paragraph = paragraphIn(*world.controller->allScenes().at(0));
+        BaseItem &paragraph = paragraphIn(*world.controller->storyBible().allScenes().at(0));
         BaseItem *following = paragraph.next();
         const QString text = itemTextOf(paragraph);
         world.controller->select(paragraph, text.size(), true);
@@ -388,7 +390,7 @@ private Q_SLOTS:
                 cue->setCharakter(&mia);
         }
         world.settle();
-        const int cues = world.controller->speaks(mia);
+        const int cues = world.controller->storyBible().speaks(mia);
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         pane.charaktersDelegate()->destroy(*pane.listView(), &mia);
         world.settle();
@@ -404,7 +406,7 @@ private Q_SLOTS:
             QVERIFY(answer(box, loc(LocalizedString::WRITE_ALERT_OK)));
             world.settle();
             QVERIFY(shownAlerts(*world.window).isEmpty());
-            QCOMPARE(world.controller->speaks(mia), cues);
+            QCOMPARE(world.controller->storyBible().speaks(mia), cues);
         }
     }
 
@@ -415,7 +417,7 @@ private Q_SLOTS:
         WriteWorld world(options);
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         pane.selectFirst();
         world.settle();
@@ -423,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());
         const std::size_t before = Charakter::find(&world.controller->revision()).size();
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         QVERIFY(world.controller->revision().next() != nullptr);
         QCOMPARE(pane.charaktersDelegate()->create(), nullptr);
@@ -434,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(pane.characterName()->isReadOnly());
         QVERIFY(pane.characterDescription()->isReadOnly());
         QVERIFY(pane.arcBeatTextView()->isReadOnly());
-        QVERIFY(world.controller->nextRevision().ok());
+        QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         QVERIFY(!pane.characterName()->isReadOnly());
         QVERIFY(!pane.arcBeatTextView()->isReadOnly());
@@ -469,7 +471,7 @@ private Q_SLOTS:
     void theArcBeatFollowsTheCaretAndTheChooser()
     {
         WriteWorld world(charactersScript());
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         QVERIFY(scenes.size() >= 3);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         ArcBeat *second = ArcBeat::createFor(&mia, scenes[1]);
@@ -497,7 +499,7 @@ private Q_SLOTS:
     void aNewParagraphLeavesTheFormAsItIsAndAHeadingEditRefreshesIt()
     {
         WriteWorld world(charactersScript());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         ArcBeat::createFor(&mia, scene)->setContent(QStringLiteral("afraid"));
         world.settle();
@@ -532,7 +534,7 @@ private Q_SLOTS:
         }
         QVERIFY(paragraphs.size() >= 2);
         Scene *other = nullptr;
-        for (Scene *each : world.controller->allScenes()) {
+        for (Scene *each : world.controller->storyBible().allScenes()) {
             if (each != &scene && !other)
                 other = each;
         }
@@ -565,19 +567,19 @@ private Q_SLOTS:
     void theArcBeatIsMadeOnTheFirstEditAndNotRewrittenWhenEqual()
     {
         WriteWorld world(charactersScript());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         Charakter &mia = character(world, QStringLiteral("Mia"), 1);
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         select(world, &mia);
         moveCaret(world, paragraphIn(*scene));
-        QCOMPARE(world.controller->arcBeatFor(&mia, scene), nullptr);
+        QCOMPARE(world.controller->storyBible().arcBeatFor(&mia, scene), nullptr);
         SVTextView &editor = *pane.arcBeatTextView();
         editor.textCursor().insertText(QStringLiteral("brave"));
         QVERIFY(editor.document()->isUndoAvailable());
         editor.mainAction();
         world.settle();
-        ArcBeat *beat = world.controller->arcBeatFor(&mia, scene);
+        ArcBeat *beat = world.controller->storyBible().arcBeatFor(&mia, scene);
         QVERIFY(beat);
         QCOMPARE(beat->content(), QStringLiteral("brave"));
         // The change of the beat refreshes the pane: the equal text stays with its history.
@@ -599,7 +601,7 @@ private Q_SLOTS:
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         select(world, &mia);
-        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().at(0)));
         QVERIFY(pane.scenePopOver()->xhidden);
         QCOMPARE(pane.scenePopOver()->height(), 0);
         QCOMPARE(pane.theTitle()->height(), 0);
@@ -618,7 +620,7 @@ private Q_SLOTS:
         world.settle();
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
         select(world, &mia);
-        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().at(0)));
         ScenePopover &chooser = *pane.scenePopOver();
         TextAttributes attributes;
         attributes.font = Font::fromQFont(chooser.sceneNameLabel->font());
@@ -749,8 +751,8 @@ private Q_SLOTS:
         character(book, QStringLiteral("Tomas Reyes"), 2);
         book.settle();
         auto &pane = show<WriteCharaktersPaneController>(book, charactersTab);
-        moveCaret(book, paragraphIn(*book.controller->allScenes().at(0)));
-        book.controller->addToItem(elena);
+        moveCaret(book, paragraphIn(*book.controller->storyBible().allScenes().at(0)));
+        book.controller->storyBible().addToItem(elena);
         select(book, &elena);
         QCOMPARE(pane.listView()->rows().front(), &elena);
         QVERIFY(!saveScreen(*book.writer()->inspectorParentView(), QStringLiteral("inspector-characters-book")).isEmpty());

@@ -24,6 +24,8 @@
 #include "Model/Scene.h"
 #include "Package/PackageManager.h"
 #include "Templates/Template.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -63,7 +65,7 @@ Places places(WriteWorld &world)
 {
     Revision &revision = world.controller->revision();
     Places made;
-    made.scenes = world.controller->allScenes();
+    made.scenes = world.controller->storyBible().allScenes();
     if (made.scenes.size() < 3)
         qFatal("The script has fewer than three scenes");
     const auto location = [&revision](const QString &name, Location *parent) {
@@ -123,7 +125,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(pane.selectedLocation(), clicked);
         // Reloading on a caret move keeps the mark and selects nothing anew.
-        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().at(0)));
         QCOMPARE(pane.selectedLocation(), clicked);
         QCOMPARE(LocationOutlineViewController::locationOf(tree.selectedRowObjects().front()), clicked);
     }
@@ -197,7 +199,7 @@ private Q_SLOTS:
         auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
         const auto headingsNaming = [&world](const QString &name) {
             int count = 0;
-            for (Scene *scene : world.controller->allScenes())
+            for (Scene *scene : world.controller->storyBible().allScenes())
                 count += scene->titleWithoutIntExt().value_or(QString()).contains(name) ? 1 : 0;
             return count;
         };
@@ -207,7 +209,7 @@ private Q_SLOTS:
                     return action;
             return nullptr;
         };
-        const int scenesBefore = int(world.controller->allScenes().size());
+        const int scenesBefore = int(world.controller->storyBible().allScenes().size());
         QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 0);
 
         // Elsewhere: a new heading at the caret.
@@ -218,7 +220,7 @@ private Q_SLOTS:
         insert->trigger();
         world.settle();
         QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 1);
-        QCOMPARE(int(world.controller->allScenes().size()), scenesBefore + 1);
+        QCOMPARE(int(world.controller->storyBible().allScenes().size()), scenesBefore + 1);
         QVERIFY(world.controller->startItem() && world.controller->startItem()->type() == ItemType::intExt);
 
         // An empty heading at the caret takes the name; no other heading is made.
@@ -227,12 +229,12 @@ private Q_SLOTS:
         world.controller->transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
         world.settle();
         QVERIFY(world.controller->atEmptyIntExt());
-        const int scenesWithEmptyHeading = int(world.controller->allScenes().size());
+        const int scenesWithEmptyHeading = int(world.controller->storyBible().allScenes().size());
         menu.reset(tree.gearMenu(made.lighthouse));
         insertEntry(*menu)->trigger();
         world.settle();
         QCOMPARE(headingsNaming(QStringLiteral("LIGHTHOUSE")), 1);
-        QCOMPARE(int(world.controller->allScenes().size()), scenesWithEmptyHeading);
+        QCOMPARE(int(world.controller->storyBible().allScenes().size()), scenesWithEmptyHeading);
     }
 
     // The gear menu lists the scenes of the location and its sub-locations with their pages; choosing
@@ -244,17 +246,17 @@ private Q_SLOTS:
         Revision &script = world.controller->revision();
         for (Location *location : Location::find(script))
             script.context()->deleteObject(location);
-        for (Scene *scene : world.controller->allScenes())
+        for (Scene *scene : world.controller->storyBible().allScenes())
             LocationSync::createLocationsFor(*scene, script);
         world.settle();
-        Scene *first = world.controller->allScenes().front();
+        Scene *first = world.controller->storyBible().allScenes().front();
         QVERIFY(!first->locations().empty());
         Location *place = first->locations().front();
         while (place->parent())
             place = place->parent();
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
-        moveCaret(world, paragraphIn(*world.controller->allScenes().back()));
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().back()));
         std::unique_ptr<QMenu> menu(tree.gearMenu(place));
         auto *scenes = menu->findChild<QMenu *>(QStringLiteral("locationScenesMenu"));
         QVERIFY(scenes && scenes->isEnabled());
@@ -385,17 +387,17 @@ private Q_SLOTS:
         WriteWorld::Options options = locationsScript();
         options.furtherRevisions = 1;
         WriteWorld world(options);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         Location *older = places(world).harbour;
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         world.settle();
         Location *newest = places(world).harbour;
         selectLocation(world, newest);
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         QVERIFY(!pane.locationName()->isReadOnly());
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         // The pane follows no revision change: the next selection brings the gate.
         selectLocation(world, older);

@@ -14,6 +14,7 @@
 #include "Panes/Write/Inspector/WriteNotesDelegate.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Note.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
     void notesNearTheCaretComeFirstThenByTitleAndAge()
     {
         WriteWorld world(withScenes());
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         QVERIFY(scenes.size() >= 2);
         BaseItem &one = noteParagraphIn(*scenes[0]);
         BaseItem &two = noteParagraphIn(*scenes[1]);
@@ -112,7 +113,7 @@ private Q_SLOTS:
     void whileANoteIsTypedTheCaretDoesNotReorderTheList()
     {
         WriteWorld world(withScenes());
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         BaseItem &one = noteParagraphIn(*scenes[0]);
         BaseItem &two = noteParagraphIn(*scenes[1]);
         note(world, &one, NoteType::scriptNote, QStringLiteral("one"), 1);
@@ -161,7 +162,7 @@ private Q_SLOTS:
     void goingToANoteMovesTheCaretToItsParagraph()
     {
         WriteWorld world(withScenes());
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         BaseItem &two = noteParagraphIn(*scenes[1]);
         Note *target = note(world, &two, NoteType::scriptNote, QStringLiteral("target"), 1);
         world.settle();
@@ -211,7 +212,7 @@ private Q_SLOTS:
         WriteWorld::Options options;
         options.templateName = templateName;
         WriteWorld world(options);
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         Note *inScene = note(world, &noteParagraphIn(*scene), NoteType::scriptNote, QStringLiteral("in"), 1);
         Note *loose = note(world, nullptr, NoteType::scriptNote, QStringLiteral("loose"), 2);
         world.settle();
@@ -258,7 +259,7 @@ private Q_SLOTS:
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
             WriteWorld world(withScenes());
-            const std::vector<Scene *> scenes = world.controller->allScenes();
+            const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
             note(world, &noteParagraphIn(*scenes[0]), NoteType::scriptNote, QStringLiteral("Check the alibi"), 1,
                  QStringLiteral("Does the timing hold?"));
             note(world, &noteParagraphIn(*scenes[1]), NoteType::scriptNote, QStringLiteral("Music cue"), 2);

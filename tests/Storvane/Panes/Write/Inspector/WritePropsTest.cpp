@@ -17,6 +17,8 @@
 #include "Model/PropsMedia.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -101,8 +103,8 @@ private Q_SLOTS:
         auto &pane = show<WritePropsViewController>(world, propsTab);
         const std::vector<Props *> ours{&beta, &upper, &lower, &unnamed, &linked};
         QCOMPARE(propOrder(pane, ours), QStringList({"-", "Alpha", "alpha", "beta", "zeta"}));
-        moveCaret(world, paragraphIn(*world.controller->allScenes().at(0)));
-        world.controller->addToItem(linked);
+        moveCaret(world, paragraphIn(*world.controller->storyBible().allScenes().at(0)));
+        world.controller->storyBible().addToItem(linked);
         world.settle();
         QCOMPARE(propOrder(pane, ours), QStringList({"zeta", "-", "Alpha", "alpha", "beta"}));
         QVERIFY(pane.propsDelegate()->secondaryIcon(&linked));
@@ -119,9 +121,9 @@ private Q_SLOTS:
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
         selectProps(world, &kept);
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         moveCaret(world, paragraphIn(*scenes[1]));
-        world.controller->addToItem(linked);
+        world.controller->storyBible().addToItem(linked);
         moveCaret(world, paragraphIn(*scenes[0]));
         QCOMPARE(propOrder(pane, {&kept, &linked}), QStringList({"Lamp", "Rope"}));
         moveCaret(world, paragraphIn(*scenes[1]));
@@ -142,9 +144,9 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         if (older)
-            QVERIFY(world.controller->previousRevision().ok());
+            QVERIFY(world.controller->revisions().previousRevision().ok());
         Props &doomed = prop(world, QStringLiteral("Vase"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
@@ -212,11 +214,11 @@ private Q_SLOTS:
         options.furtherRevisions = 1;
         WriteWorld world(options);
         while (world.controller->revision().next())
-            QVERIFY(world.controller->nextRevision().ok());
+            QVERIFY(world.controller->revisions().nextRevision().ok());
         prop(world, QStringLiteral("Anvil"), 1);
         world.settle();
         auto &pane = show<WritePropsViewController>(world, propsTab);
-        QVERIFY(world.controller->previousRevision().ok());
+        QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
         Props *selected = pane.selectedProps();
         const std::vector<Props *> rows = pane.listView()->rows();

@@ -13,6 +13,7 @@
 #include "Panes/Write/Inspector/WriterCardsView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorStoryBible.h"
 #include "Layout/TextMetrics.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
     void theColumnIsRebuiltOnlyWhenTheCaretEntersAnotherScene()
     {
         WriteWorld world(cardsWithScenes());
-        const std::vector<Scene *> scenes = world.controller->allScenes();
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
         card(world, scenes[1], CardKind::vanilla, QStringLiteral("two"), 8, 100);
         world.settle();
         moveCaretInto(world, *scenes[0]);
@@ -210,7 +211,7 @@ private Q_SLOTS:
     void cardsStackInOneColumnScaledToItsWidth()
     {
         WriteWorld world(cardsWithScenes());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         card(world, scene, CardKind::image, QStringLiteral("image"), 420, 300);
         card(world, scene, CardKind::vanilla, QStringLiteral("text"), 8, 120);
         card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
@@ -239,7 +240,7 @@ private Q_SLOTS:
     void onlyTitleCardsGiveAnEmptyColumnWithoutPlaceholder()
     {
         WriteWorld world(cardsWithScenes());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         card(world, scene, CardKind::title, QStringLiteral("title"), 8, 50);
         world.settle();
         moveCaretInto(world, *scene);
@@ -252,7 +253,7 @@ private Q_SLOTS:
     void aDoubleClickOpensTheCardOnItsBoard()
     {
         WriteWorld world(cardsWithScenes());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         IdeaCollection *board =
             newIdeaCollection(cardsContextOf(world), &world.controller->revision(), QStringLiteral("Board"), 0);
         Card *onBoard = card(world, scene, CardKind::vanilla, QStringLiteral("on board"), 8, 100, board);
@@ -282,7 +283,7 @@ private Q_SLOTS:
     {
         WriteWorld world(cardsWithScenes());
         EditorController &controller = *world.controller;
-        Scene *scene = controller.allScenes().at(0);
+        Scene *scene = controller.storyBible().allScenes().at(0);
         Card *shown = card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
         world.settle();
         moveCaretInto(world, *scene);
@@ -326,7 +327,7 @@ private Q_SLOTS:
     void aRebuildOfTheSameCardsLeavesTheColumnsGeometry()
     {
         WriteWorld world(cardsWithScenes());
-        Scene *scene = world.controller->allScenes().at(0);
+        Scene *scene = world.controller->storyBible().allScenes().at(0);
         card(world, scene, CardKind::vanilla, QStringLiteral("one"), 8, 120);
         card(world, scene, CardKind::image, QStringLiteral("two"), 420, 300);
         world.settle();
@@ -383,7 +384,7 @@ private Q_SLOTS:
     void cardsFollowTheBoardsRowsTopDown()
     {
         WriteWorld world(cardsWithScenes());
-        Scene *scene = world.controller->allScenes().at(1);
+        Scene *scene = world.controller->storyBible().allScenes().at(1);
         // Made in an order that is neither the board's nor its reverse; y grows upwards on the board.
         cardOnBoardAt(world, scene, QStringLiteral("Dawn"), 250, 5);
         cardOnBoardAt(world, scene, QStringLiteral("The call"), 520, 310);
@@ -429,7 +430,7 @@ private Q_SLOTS:
         for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             ApplicationAppearance look(appearance);
             WriteWorld world(cardsWithScenes());
-            const std::vector<Scene *> scenes = world.controller->allScenes();
+            const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
             Card *alibi = card(world, scenes[1], CardKind::vanilla, QStringLiteral("The alibi breaks"), 8, 90);
             Card *harbour = card(world, scenes[1], CardKind::image, QStringLiteral("Harbour at night"), 420, 280);
             Card *lies = card(world, scenes[1], CardKind::vanilla, QStringLiteral("She lies"), 8, 70);

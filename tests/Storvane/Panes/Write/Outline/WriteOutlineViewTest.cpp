@@ -6,6 +6,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "Editor/EditorNumbering.h"
 #include "Kit/TouchBar/TouchBar.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(menuTitles(*view.makeContextMenu()),
                  QStringList({selectAll, deleteItem, loc(LocalizedString::WRITE_OUTLINE_OMIT_NOT_NUMBERED) + " (disabled)"}));
 
-        world.controller->number(*static_cast<IntExt *>(scene->firstChild()), QStringLiteral("1"));
+        world.controller->sceneNumbering().number(*static_cast<IntExt *>(scene->firstChild()), QStringLiteral("1"));
         world.settle();
         QVERIFY(scene->numbered());
         view.setClickedItem(outline.tree().nodeFor(*scene));

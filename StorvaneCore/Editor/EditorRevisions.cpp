@@ -1,5 +1,7 @@
-// The revisions of the editor controller: making, deleting and stepping through them, their display
-// settings, the revision marks of the selected text, and the full re-layout.
+// The revisions of a window: making, deleting and stepping through them, their display settings, the
+// revision marks of the selected text, and the full re-layout.
+#include "Editor/EditorRevisions.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/Dispatcher.h"
@@ -91,29 +93,15 @@ bool revisionHeld(const EditorController &controller, const Revision &revision)
 
 } // namespace
 
-void EditorController::markForMeasuring(Proxy &proxy)
+Result<void, Failure> EditorRevisions::newRevision()
 {
-    proxy.naturalSizeAlreadyCalculated = false;
-    if (dynamic_cast<DialogueProxy *>(&proxy))
-        if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
-            cue->setDirty(true);
-    proxy.setDirty(true);
-}
-
-std::optional<QString> EditorController::revisionId() const
-{
-    return m_revision->revisionId();
-}
-
-Result<void, Failure> EditorController::newRevision()
-{
-    ObjectContext *context = objectContext();
+    ObjectContext *context = m_context.controller.objectContext();
     if (!context)
         fatalError(QStringLiteral("The editor controller has no object context"));
-    PackageMetadata *metadata = packageManager().metadata();
+    PackageMetadata *metadata = m_context.session.metadata();
     if (!metadata)
         fatalError(QStringLiteral("The editor controller's package has no metadata"));
-    Revision &current = *m_revision;
+    Revision &current = m_context.controller.revision();
     if (current.next())
         return Failure(QStringLiteral("Only the last revision can be copied into a new one."));
 
@@ -125,116 +113,79 @@ Result<void, Failure> EditorController::newRevision()
         return Failure(QStringLiteral("The revision cannot be copied: its version number is too large."));
     // The copy belongs to the step: made before it, it would join the writer's previous action, and
     // undoing that would take the new revision's objects away from under it.
-    const UndoStep step(*this, QStringLiteral("New Revision"));
+    const UndoStep step(m_context.controller, QStringLiteral("New Revision"));
     ModelResult<Revision *> copied = current.copyToNewRevision(metadata->size());
     if (!copied)
         return Failure(copied.error().message());
     Revision *made = copied.value();
     current.setLabel(filledLabel);
-    forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
-    set(*made);
-    carrySelectionIntoShownRevision(*this);
+    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
+    m_context.controller.set(*made);
+    carrySelectionIntoShownRevision(m_context.controller);
     return {};
 }
 
-Result<void, Failure> EditorController::deleteRevision()
+Result<void, Failure> EditorRevisions::deleteRevision()
 {
-    if (!revisionDeleteable())
+    if (!m_context.controller.revisionDeleteable())
         return Failure(QStringLiteral("Only the last revision of a document, when it is not the only one, can be deleted."));
-    Revision &previous = *m_revision->previous();
-    pushSelection([&] {
-        addNotch(NotchKind::structural);
-        if (!m_revision->destroy())
+    Revision &previous = *m_context.controller.revision().previous();
+    m_context.controller.pushSelection([&] {
+        m_context.controller.addNotch(NotchKind::structural);
+        if (!m_context.controller.revision().destroy())
             fatalError(QStringLiteral("A deletable revision was not destroyed"));
         // This window moves at once, so that its after-record names the revision it shows then (other
         // windows on the destroyed revision move when their observers meet the destruction).
-        set(previous);
-        carrySelectionIntoShownRevision(*this);
+        m_context.controller.set(previous);
+        carrySelectionIntoShownRevision(m_context.controller);
     });
     return {};
 }
 
-bool EditorController::revisionDeleteable() const
+Result<void, Failure> EditorRevisions::nextRevision()
 {
-    return !m_revision->next() && m_revision->previous();
-}
-
-Revision &EditorController::lastRevision() const
-{
-    ObjectContext *context = objectContext();
-    if (!context)
-        fatalError(QStringLiteral("The editor controller has no object context"));
-    Revision *last = Revision::last(*context);
-    if (!last)
-        fatalError(QStringLiteral("The document has no last revision"));
-    return *last;
-}
-
-bool EditorController::isLastRevision() const
-{
-    return !m_revision->next();
-}
-
-bool EditorController::isFirstRevision() const
-{
-    return !m_revision->previous();
-}
-
-Revision &EditorController::firstRevision() const
-{
-    ObjectContext *context = m_revision->context();
-    if (!context)
-        fatalError(QStringLiteral("The shown revision belongs to no object context"));
-    Revision *first = Revision::first(*context);
-    if (!first)
-        fatalError(QStringLiteral("The document has no first revision"));
-    return *first;
-}
-
-Result<void, Failure> EditorController::nextRevision()
-{
-    Revision *next = m_revision->next();
+    Revision *next = m_context.controller.revision().next();
     if (!next)
         return {};
     return stepToRevision(*next);
 }
 
-Result<void, Failure> EditorController::previousRevision()
+Result<void, Failure> EditorRevisions::previousRevision()
 {
-    Revision *previous = m_revision->previous();
+    Revision *previous = m_context.controller.revision().previous();
     if (!previous)
         return {};
     return stepToRevision(*previous);
 }
 
-Result<void, Failure> EditorController::stepToRevision(Revision &target)
+Result<void, Failure> EditorRevisions::stepToRevision(Revision &target)
 {
     // The open checked the shown revision only; the others are read when a window reaches them, and the
     // layout and editing of a damaged tree would end the program or never end a walk.
-    const ObjectContext *context = objectContext();
+    const ObjectContext *context = m_context.controller.objectContext();
     if (!context)
         fatalError(QStringLiteral("The editor controller has no object context"));
     if (const ModelResult<void> checked = checkRevisionIntegrity(*context, target); !checked.ok()) {
         logw(DebugRealm::important, QStringLiteral("Revision %1 was not shown: %2")
                                         .arg(target.version())
                                         .arg(checked.error().message()));
-        const QString name = displayName.isEmpty() ? QStringLiteral("Untitled") : displayName;
+        const QString name = m_context.controller.displayName.isEmpty() ? QStringLiteral("Untitled") : m_context.controller.displayName;
         return Failure(QStringLiteral("This revision of the document “%1” is damaged and cannot be shown. The "
                                       "other revisions are not affected; if you have a backup copy of the "
                                       "document, its copy of this revision may be intact.")
                            .arg(name));
     }
-    Revision &left = *m_revision;
-    addNotch(NotchKind::click);
-    set(target);
-    carrySelectionIntoShownRevision(*this);
+    Revision &left = m_context.controller.revision();
+    m_context.controller.addNotch(NotchKind::click);
+    m_context.controller.set(target);
+    carrySelectionIntoShownRevision(m_context.controller);
     // The revision left goes back to faults once the notices of the step have been handed out (they
     // still name its items), unless something holds it by then or it has changes that are not saved; the
     // next window to reach it reads it again. The wait also spares a quick step back a second read.
     if (&left != &target) {
-        std::weak_ptr<const void> alive = m_lifetime;
+        std::weak_ptr<const void> alive = m_context.controller.lifetime();
         MainQueue::shared().postAfter(revisionLetGoDelayMs, [this, alive, &left] {
-            if (!alive.expired() && objectContext() && !left.removedFromContext() && !revisionHeld(*this, left))
+            if (!alive.expired() && m_context.controller.objectContext() && !left.removedFromContext() && !revisionHeld(m_context.controller, left))
                 left.turnObjectsIntoFaults();
         });
     }
@@ -243,64 +194,64 @@ Result<void, Failure> EditorController::stepToRevision(Revision &target)
 
 // --- Display settings of the shown revision
 
-void EditorController::togglePageColor(qint64 color)
+void EditorRevisions::togglePageColor(qint64 color)
 {
-    addNotch(NotchKind::structural);
-    m_revision->setColor(color);
+    m_context.controller.addNotch(NotchKind::structural);
+    m_context.controller.revision().setColor(color);
 }
 
-void EditorController::toggleRevisionMark(const QString &mark)
+void EditorRevisions::toggleRevisionMark(const QString &mark)
 {
-    addNotch(NotchKind::structural);
-    m_revision->setMark(mark);
+    m_context.controller.addNotch(NotchKind::structural);
+    m_context.controller.revision().setMark(mark);
 }
 
-void EditorController::toggleRevisionLabel(const QString &label)
+void EditorRevisions::toggleRevisionLabel(const QString &label)
 {
     // No boundary: a new label joins the chunk that is open.
-    m_revision->setLabel(label);
+    m_context.controller.revision().setLabel(label);
 }
 
-void EditorController::toggleShowRevisionPageColor(bool show)
+void EditorRevisions::toggleShowRevisionPageColor(bool show)
 {
-    addNotch(NotchKind::structural);
-    m_revision->setShow(show);
+    m_context.controller.addNotch(NotchKind::structural);
+    m_context.controller.revision().setShow(show);
 }
 
-void EditorController::toggleRevisionMode(bool on)
+void EditorRevisions::toggleRevisionMode(bool on)
 {
-    addNotch(NotchKind::structural);
-    m_revision->setRevisionMode(on);
+    m_context.controller.addNotch(NotchKind::structural);
+    m_context.controller.revision().setRevisionMode(on);
 }
 
-void EditorController::toggleWithShowRevisionPageColor(bool show)
+void EditorRevisions::toggleWithShowRevisionPageColor(bool show)
 {
     toggleShowRevisionPageColor(show);
 }
 
-void EditorController::toggleWithRevisionMode(bool on)
+void EditorRevisions::toggleWithRevisionMode(bool on)
 {
     toggleRevisionMode(on);
 }
 
-void EditorController::toggleRevision()
+void EditorRevisions::toggleRevision()
 {
-    toggleWithRevisionMode(!m_revision->revisionMode());
+    toggleWithRevisionMode(!m_context.controller.revision().revisionMode());
 }
 
-void EditorController::setPageHeader(const QString &text, bool enabled)
+void EditorRevisions::setPageHeader(const QString &text, bool enabled)
 {
-    m_revision->setPageHeader(text, enabled);
+    m_context.controller.revision().setPageHeader(text, enabled);
 }
 
-void EditorController::setPageFooter(const QString &text, bool enabled)
+void EditorRevisions::setPageFooter(const QString &text, bool enabled)
 {
-    m_revision->setPageFooter(text, enabled);
+    m_context.controller.revision().setPageFooter(text, enabled);
 }
 
 // --- Revision marks of the selected text
 
-void EditorController::clearRevised()
+void EditorRevisions::clearRevised()
 {
     // The ranges are gathered first: each change below rewrites an item's text under the walk.
     struct Piece
@@ -309,7 +260,7 @@ void EditorController::clearRevised()
         TextRange range;
     };
     std::vector<Piece> pieces;
-    selection().eachSelectedRange([&pieces](BaseItem &item, const AttributedString &, TextRange range) {
+    m_context.selection.eachSelectedRange([&pieces](BaseItem &item, const AttributedString &, TextRange range) {
         pieces.push_back({&item, range});
     });
     for (const Piece &piece : pieces) {
@@ -327,10 +278,10 @@ void EditorController::clearRevised()
     }
 }
 
-bool EditorController::revisionsInSelection() const
+bool EditorRevisions::revisionsInSelection() const
 {
     bool found = false;
-    selection().eachSelectedRange([&found](BaseItem &item, const AttributedString &, TextRange range) {
+    m_context.selection.eachSelectedRange([&found](BaseItem &item, const AttributedString &, TextRange range) {
         if (found)
             return;
         if (const Text *text = item.text())
@@ -339,13 +290,13 @@ bool EditorController::revisionsInSelection() const
     return found;
 }
 
-void EditorController::refreshAll()
+void EditorRevisions::refreshAll()
 {
-    ProxyContainer &container = proxies();
-    rootItem().forSelfAndEachDescendant([&container](BaseItem &item) {
+    ProxyContainer &container = m_context.proxies;
+    m_context.controller.rootItem().forSelfAndEachDescendant([&container](BaseItem &item) {
         if (Proxy *proxy = container.proxyFor(item))
-            markForMeasuring(*proxy);
+            EditorController::markForMeasuring(*proxy);
     });
     container.relayout();
-    canvases().refreshArea();
+    m_context.canvases.refreshArea();
 }

@@ -1,4 +1,6 @@
 // Traits editing: the style of new text, of the selected text and of every paragraph of one kind.
+#include "Editor/EditorTraits.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/NotchKind.h"
@@ -10,51 +12,51 @@
 #include "Selection/Selection.h"
 #include "Selection/SelectionTraits.h"
 
-void EditorController::updateTraitsFromTemplate(const BaseItem &item)
+void EditorTraits::updateTraitsFromTemplate(const BaseItem &item)
 {
-    currentTraits = preferredTraits(item);
+    m_context.controller.currentTraits = preferredTraits(item);
 }
 
-Traits EditorController::defaultTraits() const
+Traits EditorTraits::defaultTraits() const
 {
-    const BaseItem *start = selection().startItem();
+    const BaseItem *start = m_context.selection.startItem();
     return start ? preferredTraits(*start) : Traits::makeDefault();
 }
 
-void EditorController::set(const Traits &traits, bool force, bool applyToAll)
+void EditorTraits::set(const Traits &traits, bool force, bool applyToAll)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     bool applied = false;
     if (applyToAll) {
-        addNotch(NotchKind::structural);
+        m_context.controller.addNotch(NotchKind::structural);
         const BaseItem *start = current.startItem();
         if (start && !start->templateItem().isEmpty()) {
-            LayoutTraits::applyToMany(traits, rootItem(), start->templateItem());
+            LayoutTraits::applyToMany(traits, m_context.controller.rootItem(), start->templateItem());
             applied = true;
         }
     } else if (current.exists() && !current.collapsed()) {
-        addNotch(NotchKind::insert);
+        m_context.controller.addNotch(NotchKind::insert);
     }
     // Only what differs from the present traits is written, so that a caret rewrites no characters.
     if (!applied && current.exists())
-        SelectionTraits::apply(traits, current, currentTraits, force);
-    currentTraits = traits;
-    forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+        SelectionTraits::apply(traits, current, m_context.controller.currentTraits, force);
+    m_context.controller.currentTraits = traits;
+    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
 }
 
-void EditorController::set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on)
+void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (current.exists() && !current.collapsed()) {
-        addNotch(NotchKind::insert);
+        m_context.controller.addNotch(NotchKind::insert);
         SelectionTraits::apply(current, biu, on);
     }
-    currentTraits = traits;
-    forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+    m_context.controller.currentTraits = traits;
+    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
 }
 
 QString description(const TraitsDifference &difference)

@@ -1,5 +1,7 @@
 // Copy and paste of script items: the copied part of the item tree and plain text on the clipboard, and
 // the paste that rebuilds the items and joins them with the text around the caret.
+#include "Editor/EditorClipboard.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/ClipboardLimits.h"
@@ -77,9 +79,9 @@ std::optional<Result<SerializedItem, Failure>> clipboardItems(const QMimeData *c
 
 // --- Copy
 
-void EditorController::doCopy()
+void EditorClipboard::doCopy()
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (!current.exists() || current.collapsed())
         return;
     BaseItem *start = current.startItem();
@@ -91,7 +93,7 @@ void EditorController::doCopy()
     QStringList lines;
     for (BaseItem *item = start; item; item = item->preNext()) {
         const std::optional<AttributedString> attributed = item->attributedString();
-        const Proxy *proxy = attributed ? proxies().proxyFor(*item) : nullptr;
+        const Proxy *proxy = attributed ? m_context.proxies.proxyFor(*item) : nullptr;
         if (proxy) {
             if (const std::optional<TextRange> part = current.intersection(*proxy, attributed->wholeRange()))
                 lines << attributed->string().mid(part->location, part->length);
@@ -103,13 +105,13 @@ void EditorController::doCopy()
     contents->setText(lines.join(u'\n').trimmed());
 
     Stack stack = ClipboardTree::stackFor(current);
-    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    const std::shared_ptr<Template> documentTemplate = m_context.session.documentTemplate();
     if (!stack.values.empty() && documentTemplate) {
         const CopiedImageReader readImage = [this](const BaseItem &item) -> std::optional<QImage> {
             const auto *image = dynamic_cast<const Image *>(&item);
             if (!image)
                 return std::nullopt;
-            return image->nsImage([this](const QString &file) { return m_assetLocator->assetsUrl(file); });
+            return image->nsImage([this](const QString &file) { return m_context.assetLocator.assetsUrl(file); });
         };
         const SerializedItem tree = ClipboardTree::serializedItem(current, stack, readImage);
         // A tree that a paste would refuse to read goes as plain text only.
@@ -122,14 +124,14 @@ void EditorController::doCopy()
 
 // --- Paste
 
-bool EditorController::canPaste() const
+bool EditorClipboard::canPaste() const
 {
     const QMimeData *contents = Pasteboard::current();
     return Pasteboard::dataForStorvanePasteboardType(contents).has_value()
         || Pasteboard::dataForStringPasteboardType(contents).has_value();
 }
 
-std::optional<int> EditorController::pasteSize() const
+std::optional<int> EditorClipboard::pasteSize() const
 {
     const QMimeData *contents = Pasteboard::current();
     if (std::optional<Result<SerializedItem, Failure>> items = clipboardItems(contents)) {
@@ -142,19 +144,19 @@ std::optional<int> EditorController::pasteSize() const
     return std::nullopt;
 }
 
-void EditorController::doPaste()
+void EditorClipboard::doPaste()
 {
     if (textFieldPaste && textFieldPaste->pasteIntoFocusedTextField())
         return;
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    const BaseItem *caretItem = selection().startItem();
+    const BaseItem *caretItem = m_context.selection.startItem();
     if (!caretItem || !caretItem->attached())
         return;
-    pushSelection([this] { performPaste(); });
+    m_context.controller.pushSelection([this] { performPaste(); });
 }
 
-void EditorController::performPaste()
+void EditorClipboard::performPaste()
 {
     lastPasteProblems.clear();
     const QMimeData *contents = Pasteboard::current();
@@ -167,11 +169,11 @@ void EditorController::performPaste()
     }
     if (!items && !string)
         return;
-    addNotch(NotchKind::structural);
-    Selection &current = selection();
+    m_context.controller.addNotch(NotchKind::structural);
+    Selection &current = m_context.selection;
     current.unlockPages();
     if (!current.collapsed()) {
-        StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
         if (current.exists())
             current.collapse(true);
     }
@@ -185,29 +187,30 @@ void EditorController::performPaste()
     }
 }
 
-void EditorController::pasteArchived(const SerializedItem &tree, const std::optional<QString> &kind)
+void EditorClipboard::pasteArchived(const SerializedItem &tree, const std::optional<QString> &kind)
 {
     const PastedImageWriter writeImage = [this](const QImage &image) -> Result<QString, Failure> {
-        PackageResult<QString> stored = packageManager().assets().addImage(image);
+        PackageResult<QString> stored = m_context.session.assets().addImage(image);
         if (!stored.ok())
             return Failure(stored.error().message());
         return stored.value();
     };
-    RebuiltItems rebuilt = createItem(tree, revision(), *objectContext(), writeImage, revisionId());
+    RebuiltItems rebuilt = createItem(tree, m_context.controller.revision(), *m_context.controller.objectContext(),
+                                      writeImage, m_context.controller.revisionId());
     lastPasteProblems << rebuilt.problems;
     insertPasted(*rebuilt.item, kind);
 }
 
-void EditorController::pastePlainText(const QString &string)
+void EditorClipboard::pastePlainText(const QString &string)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     current.unlockPages();
     BaseItem &caretItem = *current.startItem();
     const qsizetype offset = current.startOffset();
     const QStringList lines = linesOf(string);
     const QString &first = lines.front();
     if (caretItem.attributedString()) {
-        caretItem.replace(first, std::nullopt, CharacterRange{offset, 0}, revisionId());
+        caretItem.replace(first, std::nullopt, CharacterRange{offset, 0}, m_context.controller.revisionId());
         const qsizetype after = offset + TextUnits::characterCount(first);
         current.set(caretItem, after, caretItem, after);
     }
@@ -222,13 +225,14 @@ void EditorController::pastePlainText(const QString &string)
     if (rest.isEmpty())
         return;
     // The first line went into the caret's paragraph; the next one starts a paragraph of its own.
-    BaseItem *scene = BaseItem::toScene(&revision(), rest, *objectContext());
+    BaseItem *scene =
+        BaseItem::toScene(&m_context.controller.revision(), rest, *m_context.controller.objectContext());
     insertPasted(*scene, std::nullopt, false);
 }
 
-void EditorController::insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead)
+void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> &kind, bool joinHead)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     current.unlockPages();
     BaseItem &caretItem = *current.startItem();
     const qsizetype startOffset = current.startOffset();
@@ -239,7 +243,7 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
     BaseItem *last = item.lastItemWithCaretPlaces();
     qsizetype endOffset = last ? std::max<qsizetype>(0, last->availableCaretPlaces() - 1) : 0;
 
-    const std::optional<QString> markedWith = revisionId();
+    const std::optional<QString> markedWith = m_context.controller.revisionId();
     for (BaseItem *pasted : subtree(item)) {
         LayoutTraits::applyDefaultGeometry(*pasted);
         if (markedWith) {
@@ -248,7 +252,7 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
         }
     }
 
-    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    const std::shared_ptr<Template> documentTemplate = m_context.session.documentTemplate();
     if (documentTemplate && documentTemplate->isBook) {
         // A book has no dialogue: speeches become body paragraphs.
         const std::shared_ptr<TemplateItem> general = documentTemplate->findItemByNameOrExtends(QStringLiteral("General"));
@@ -297,7 +301,7 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
     }
 
     const std::vector<BaseItem *> pastedItems = subtree(item);
-    insert(item);
+    m_context.controller.insert(item);
     if (documentTemplate && documentTemplate->isBook && item.type() == ItemType::statement && item.parent())
         item.dissolve();
 
@@ -306,9 +310,9 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
         if (!heading || !alive(heading) || heading->isEmpty())
             continue;
         if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
-            heading->set(QStringLiteral("Interior"), revisionId());
+            heading->set(QStringLiteral("Interior"), m_context.controller.revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
-            LocationSync::createLocationsFor(*scene, revision());
+            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
     // Pasted cues name their characters as typed ones do.
     QHash<QString, Charakter *> characters;
@@ -318,14 +322,14 @@ void EditorController::insertPasted(BaseItem &item, const std::optional<QString>
         if (!cue || !alive(cue) || !cue->attached())
             continue;
         if (!charactersRead) {
-            characters = Charakter::lookupTable(&revision());
+            characters = Charakter::lookupTable(&m_context.controller.revision());
             charactersRead = true;
         }
         cue->buildCharakter(characters);
     }
     if (caretItem.isEmpty() && alive(&caretItem) && caretItem.attached())
         caretItem.destroy();
-    rootItem().repair();
+    m_context.controller.rootItem().repair();
 
     BaseItem *target = alive(last) ? last : nullptr;
     if (!atEnd && target && target->attached()) {

@@ -1,5 +1,7 @@
 // The page frame of the shown revision: page locks, paper size and margins, and the ruler's indent
 // markers with the bounds of their drags.
+#include "Editor/EditorPageFrame.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/NotchKind.h"
@@ -152,123 +154,123 @@ bool withinOneDualColumn(const Selection &selection)
 // Each command is one undo step that puts the caret back; the relayout runs inside it, so that the
 // pages it makes or drops go with the lock.
 
-void EditorController::lockPages()
+void EditorPageFrame::lockPages()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Lock All Pages"), [this] {
-        for (Page *page : chain())
-            pages().lock(*page);
-        proxies().relayout();
+    m_context.controller.structuralEdit(QStringLiteral("Lock All Pages"), [this] {
+        for (Page *page : m_context.controller.chain())
+            m_context.pages.lock(*page);
+        m_context.proxies.relayout();
     });
 }
 
-void EditorController::lockAPages()
+void EditorPageFrame::lockAPages()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Lock All A-Pages"), [this] {
-        for (Page *page : chain())
+    m_context.controller.structuralEdit(QStringLiteral("Lock All A-Pages"), [this] {
+        for (Page *page : m_context.controller.chain())
             if (page->isAPage())
-                pages().lock(*page);
-        proxies().relayout();
+                m_context.pages.lock(*page);
+        m_context.proxies.relayout();
     });
 }
 
-void EditorController::unlockAPages()
+void EditorPageFrame::unlockAPages()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Unlock All A-Pages"), [this] {
-        for (Page *page : chain())
+    m_context.controller.structuralEdit(QStringLiteral("Unlock All A-Pages"), [this] {
+        for (Page *page : m_context.controller.chain())
             if (page->isAPage())
-                pages().unlock(*page);
-        proxies().relayout();
+                m_context.pages.unlock(*page);
+        m_context.proxies.relayout();
     });
 }
 
-void EditorController::unlockPages(bool inAllRevisions)
+void EditorPageFrame::unlockPages(bool inAllRevisions)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Unlock All Pages"), [this, inAllRevisions] {
-        for (Page *page : chain())
-            pages().unlock(*page);
+    m_context.controller.structuralEdit(QStringLiteral("Unlock All Pages"), [this, inAllRevisions] {
+        for (Page *page : m_context.controller.chain())
+            m_context.pages.unlock(*page);
         if (inAllRevisions)
-            pages().eachIncludingAllRevisions([this](Page &page) { pages().unlock(page); });
-        proxies().relayout();
+            m_context.pages.eachIncludingAllRevisions([this](Page &page) { m_context.pages.unlock(page); });
+        m_context.proxies.relayout();
     });
 }
 
-void EditorController::lockPage()
+void EditorPageFrame::lockPage()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Lock Page"), [this] {
-        if (Page *page = selection().page())
-            pages().lock(*page);
-        proxies().relayout();
+    m_context.controller.structuralEdit(QStringLiteral("Lock Page"), [this] {
+        if (Page *page = m_context.selection.page())
+            m_context.pages.lock(*page);
+        m_context.proxies.relayout();
     });
 }
 
-void EditorController::unlockPage()
+void EditorPageFrame::unlockPage()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Unlock Page"), [this] {
-        for (Proxy *proxy : proxies().allProxies())
-            markForMeasuring(*proxy);
-        if (Page *page = selection().page())
-            pages().unlock(*page);
-        proxies().relayout();
+    m_context.controller.structuralEdit(QStringLiteral("Unlock Page"), [this] {
+        for (Proxy *proxy : m_context.proxies.allProxies())
+            EditorController::markForMeasuring(*proxy);
+        if (Page *page = m_context.selection.page())
+            m_context.pages.unlock(*page);
+        m_context.proxies.relayout();
     });
 }
 
-bool EditorController::pageIsLocked() const
+bool EditorPageFrame::pageIsLocked() const
 {
-    const Page *page = selection().page();
+    const Page *page = m_context.selection.page();
     return page && page->managedLocked();
 }
 
-bool EditorController::atLeastOnePageLocked() const
+bool EditorPageFrame::atLeastOnePageLocked() const
 {
-    const std::vector<Page *> all = chain();
+    const std::vector<Page *> all = m_context.controller.chain();
     return std::any_of(all.begin(), all.end(), [](const Page *page) { return page->managedLocked(); });
 }
 
-bool EditorController::atLeastOneAPageLocked() const
+bool EditorPageFrame::atLeastOneAPageLocked() const
 {
-    const std::vector<Page *> all = chain();
+    const std::vector<Page *> all = m_context.controller.chain();
     return std::any_of(all.begin(), all.end(),
                        [](const Page *page) { return page->managedLocked() && page->isAPage(); });
 }
 
-bool EditorController::atLeastOneAPageUnlocked() const
+bool EditorPageFrame::atLeastOneAPageUnlocked() const
 {
-    const std::vector<Page *> all = chain();
+    const std::vector<Page *> all = m_context.controller.chain();
     return std::any_of(all.begin(), all.end(),
                        [](const Page *page) { return !page->managedLocked() && page->isAPage(); });
 }
 
-bool EditorController::allPagesAreLocked() const
+bool EditorPageFrame::allPagesAreLocked() const
 {
-    const std::vector<Page *> all = chain();
+    const std::vector<Page *> all = m_context.controller.chain();
     return std::all_of(all.begin(), all.end(), [](const Page *page) { return page->managedLocked(); });
 }
 
 // --- Paper and margins
 
-void EditorController::setPageSize(const QSizeF &size)
+void EditorPageFrame::setPageSize(const QSizeF &size)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    const PageFrame frame = pageFrame(*m_revision, packageManager());
+    const PageFrame frame = pageFrame(m_context.controller.revision(), m_context.session);
     const double height = std::clamp(size.height(), smallestPaperSide, largestPaperSide);
     const double width = std::clamp(size.width(), smallestPaperSide, largestPaperSide);
     if (float(frame.paperHeight) == float(height) && float(frame.paperWidth) == float(width))
         return;
-    structuralEdit(QStringLiteral("Change Page Size"), [&] {
-        Geometry &geometry = writableGeometry(*m_revision, packageManager());
+    m_context.controller.structuralEdit(QStringLiteral("Change Page Size"), [&] {
+        Geometry &geometry = writableGeometry(m_context.controller.revision(), m_context.session);
         // Paper too short for its margins: both shrink in proportion until an inch of text fits.
         const double top = geometry.marginTop();
         const double bottom = geometry.marginBottom();
@@ -283,88 +285,103 @@ void EditorController::setPageSize(const QSizeF &size)
     });
 }
 
-double EditorController::topMargin() const { return pageFrame(*m_revision, packageManager()).top; }
-double EditorController::bottomMargin() const { return pageFrame(*m_revision, packageManager()).bottom; }
-double EditorController::headerMargin() const { return pageFrame(*m_revision, packageManager()).header; }
-double EditorController::footerMargin() const { return pageFrame(*m_revision, packageManager()).footer; }
-
-void EditorController::setMarginTop(double top)
+double EditorPageFrame::topMargin() const
 {
-    if (!editable())
+    return pageFrame(m_context.controller.revision(), m_context.session).top;
+}
+
+double EditorPageFrame::bottomMargin() const
+{
+    return pageFrame(m_context.controller.revision(), m_context.session).bottom;
+}
+
+double EditorPageFrame::headerMargin() const
+{
+    return pageFrame(m_context.controller.revision(), m_context.session).header;
+}
+
+double EditorPageFrame::footerMargin() const
+{
+    return pageFrame(m_context.controller.revision(), m_context.session).footer;
+}
+
+void EditorPageFrame::setMarginTop(double top)
+{
+    if (!m_context.controller.editable())
         return;
-    const PageFrame frame = pageFrame(*m_revision, packageManager());
+    const PageFrame frame = pageFrame(m_context.controller.revision(), m_context.session);
     const double largest = std::max(0.0, frame.paperHeight - frame.bottom - smallestTextHeight);
-    setMargin(*this, frame.top, std::clamp(top, 0.0, largest), &Geometry::setMarginTop);
+    setMargin(m_context.controller, frame.top, std::clamp(top, 0.0, largest), &Geometry::setMarginTop);
 }
 
-void EditorController::setMarginBottom(double bottom)
+void EditorPageFrame::setMarginBottom(double bottom)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    const PageFrame frame = pageFrame(*m_revision, packageManager());
+    const PageFrame frame = pageFrame(m_context.controller.revision(), m_context.session);
     const double largest = std::max(0.0, frame.paperHeight - frame.top - smallestTextHeight);
-    setMargin(*this, frame.bottom, std::clamp(bottom, 0.0, largest), &Geometry::setMarginBottom);
+    setMargin(m_context.controller, frame.bottom, std::clamp(bottom, 0.0, largest), &Geometry::setMarginBottom);
 }
 
-void EditorController::setMarginHeader(double header)
+void EditorPageFrame::setMarginHeader(double header)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    setMargin(*this, headerMargin(), std::max(header, 0.0), &Geometry::setMarginHeader);
+    setMargin(m_context.controller, headerMargin(), std::max(header, 0.0), &Geometry::setMarginHeader);
 }
 
-void EditorController::setMarginFooter(double footer)
+void EditorPageFrame::setMarginFooter(double footer)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    setMargin(*this, footerMargin(), std::max(footer, smallestFooterMargin), &Geometry::setMarginFooter);
+    setMargin(m_context.controller, footerMargin(), std::max(footer, smallestFooterMargin), &Geometry::setMarginFooter);
 }
 
 // --- Ruler markers
 
-void EditorController::left(double x, MarkerMove move)
+void EditorPageFrame::left(double x, MarkerMove move)
 {
     // Without a selection there is nothing to indent, and no undo step to leave.
-    if (!editable() || !selection().exists())
+    if (!m_context.controller.editable() || !m_context.selection.exists())
         return;
     moveMarker(move, [this, x] {
         const WalkOptions withCaret{.includeCollapsed = true};
-        selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
-        const bool spans = spansDualColumns(selection());
-        selection().walk(withCaret, [&](BaseItem &item) {
+        m_context.selection.walk(withCaret, [this](BaseItem &item) { m_context.pages.unlockPage(item); });
+        const bool spans = spansDualColumns(m_context.selection);
+        m_context.selection.walk(withCaret, [&](BaseItem &item) {
             if (!(spans && item.inside(1)))
                 item.setLeft(x);
         });
     });
 }
 
-void EditorController::right(double x, MarkerMove move)
+void EditorPageFrame::right(double x, MarkerMove move)
 {
-    if (!editable() || !selection().exists())
+    if (!m_context.controller.editable() || !m_context.selection.exists())
         return;
     moveMarker(move, [this, x] {
         const WalkOptions withCaret{.includeCollapsed = true};
-        selection().walk(withCaret, [this](BaseItem &item) { pages().unlockPage(item); });
-        const bool spans = spansDualColumns(selection());
-        const double paperWidth = paperWidthPts();
-        selection().walk(withCaret, [&](BaseItem &item) {
+        m_context.selection.walk(withCaret, [this](BaseItem &item) { m_context.pages.unlockPage(item); });
+        const bool spans = spansDualColumns(m_context.selection);
+        const double paperWidth = m_context.controller.paperWidthPts();
+        m_context.selection.walk(withCaret, [&](BaseItem &item) {
             if (!(spans && item.inside(0)))
                 item.setRight(paperWidth - x);
         });
     });
 }
 
-void EditorController::moveMarker(MarkerMove move, const std::function<void()> &edit)
+void EditorPageFrame::moveMarker(MarkerMove move, const std::function<void()> &edit)
 {
     if (move == MarkerMove::beginsDrag)
-        structuralEdit(QStringLiteral("Change Indents"), edit);
+        m_context.controller.structuralEdit(QStringLiteral("Change Indents"), edit);
     else
-        pushSelection(edit);
+        m_context.controller.pushSelection(edit);
 }
 
-double EditorController::minXForRightMarker() const
+double EditorPageFrame::minXForRightMarker() const
 {
-    const Selection &caret = selection();
+    const Selection &caret = m_context.selection;
     if (!caret.exists())
         return 0;
     if (caret.collapsed()) {
@@ -378,31 +395,31 @@ double EditorController::minXForRightMarker() const
     return markerEdge + largest;
 }
 
-double EditorController::maxXForLeftMarker() const
+double EditorPageFrame::maxXForLeftMarker() const
 {
-    const Selection &caret = selection();
+    const Selection &caret = m_context.selection;
     if (!caret.exists())
         return 0;
-    double bound = caret.maxXForLeftMarker(paperWidthPts() - markerEdge);
+    double bound = caret.maxXForLeftMarker(m_context.controller.paperWidthPts() - markerEdge);
     if (withinOneDualColumn(caret))
         bound = std::min(bound, caret.startItem()->dualMax());
     return bound;
 }
 
-double EditorController::maxXForRightMarker() const
+double EditorPageFrame::maxXForRightMarker() const
 {
-    const Selection &caret = selection();
+    const Selection &caret = m_context.selection;
     if (!caret.exists())
         return 0;
-    double bound = paperWidthPts() - markerEdge;
+    double bound = m_context.controller.paperWidthPts() - markerEdge;
     if (withinOneDualColumn(caret))
         bound = std::min(bound, caret.startItem()->dualMax());
     return bound;
 }
 
-double EditorController::minXForLeftMarker() const
+double EditorPageFrame::minXForLeftMarker() const
 {
-    const Selection &caret = selection();
+    const Selection &caret = m_context.selection;
     if (!caret.exists())
         return 0;
     if (withinOneDualColumn(caret) && caret.startItem()->inside(1))
@@ -410,12 +427,12 @@ double EditorController::minXForLeftMarker() const
     return markerEdge;
 }
 
-double EditorController::leftMarkerPos() const
+double EditorPageFrame::leftMarkerPos() const
 {
-    return selection().leftMarkerPos().value_or(0);
+    return m_context.selection.leftMarkerPos().value_or(0);
 }
 
-double EditorController::rightMarkerPos() const
+double EditorPageFrame::rightMarkerPos() const
 {
-    return selection().rightMarkerPos().value_or(0);
+    return m_context.selection.rightMarkerPos().value_or(0);
 }

@@ -1,4 +1,6 @@
 // Finding, replacing and counting text, and jumping to a page.
+#include "Editor/EditorFind.h"
+
 #include "Editor/EditorController.h"
 
 #include "Layout/Canvas.h"
@@ -109,90 +111,90 @@ qsizetype replaceInText(Text &text, qsizetype start, qsizetype end, const QStrin
 
 } // namespace
 
-bool EditorController::findFirst(const QString &string, FindOptions options)
+bool EditorFind::findFirst(const QString &string, FindOptions options)
 {
-    Selection &caret = selection();
+    Selection &caret = m_context.selection;
     BaseItem *start = caret.startItem();
     if (!start || !start->attached())
         return false;
     std::optional<TextMatch> match = searchForwards(*start, caret.startOffset(), string, options);
     if (!match)
-        if (BaseItem *first = rootItem().firstItemWithCaretPlaces())
+        if (BaseItem *first = m_context.controller.rootItem().firstItemWithCaretPlaces())
             match = searchForwards(*first, 0, string, options);
     return selectMatch(caret, match);
 }
 
-bool EditorController::findNext(const QString &string, FindOptions options)
+bool EditorFind::findNext(const QString &string, FindOptions options)
 {
-    Selection &caret = selection();
+    Selection &caret = m_context.selection;
     BaseItem *end = caret.endItem();
     if (!end || !end->attached())
         return false;
     std::optional<TextMatch> match = searchForwards(*end, caret.endOffset(), string, options);
     if (!match)
-        if (BaseItem *first = rootItem().firstItemWithCaretPlaces())
+        if (BaseItem *first = m_context.controller.rootItem().firstItemWithCaretPlaces())
             match = searchForwards(*first, 0, string, options);
     return selectMatch(caret, match);
 }
 
-bool EditorController::findPrevious(const QString &string, FindOptions options)
+bool EditorFind::findPrevious(const QString &string, FindOptions options)
 {
-    Selection &caret = selection();
+    Selection &caret = m_context.selection;
     BaseItem *start = caret.startItem();
     if (!start || !start->attached())
         return false;
     std::optional<TextMatch> match = searchBackwards(*start, caret.startOffset(), string, options);
     if (!match)
-        if (BaseItem *last = rootItem().lastItemWithCaretPlaces())
+        if (BaseItem *last = m_context.controller.rootItem().lastItemWithCaretPlaces())
             match = searchBackwards(*last, last->availableCaretPlaces() - 1, string, options);
     return selectMatch(caret, match);
 }
 
-bool EditorController::replace(const QString &with)
+bool EditorFind::replace(const QString &with)
 {
     bool replaced = false;
-    selection().whenSingleItemRange([&](BaseItem &item, TextRange range) {
+    m_context.selection.whenSingleItemRange([&](BaseItem &item, TextRange range) {
         Text *text = item.text();
-        if (!text || !editable())
+        if (!text || !m_context.controller.editable())
             return;
         const QString string = text->string().value_or(QString());
         const qsizetype start = TextUnits::characterIndex(string, range.location);
         const qsizetype end = TextUnits::characterIndex(string, range.end());
-        const qsizetype behind = replaceInText(*text, start, end, with, revisionId());
-        placeFoundCaret(selection(), item, behind);
+        const qsizetype behind = replaceInText(*text, start, end, with, m_context.controller.revisionId());
+        placeFoundCaret(m_context.selection, item, behind);
         replaced = true;
     });
     return replaced;
 }
 
-bool EditorController::replaceAndFind(const QString &string, const QString &with, FindOptions options)
+bool EditorFind::replaceAndFind(const QString &string, const QString &with, FindOptions options)
 {
     replace(with);
     return findFirst(string, options);
 }
 
-std::optional<CaretPlace> EditorController::replaceNext(BaseItem *startFromItem, qsizetype startFromOffset,
+std::optional<CaretPlace> EditorFind::replaceNext(BaseItem *startFromItem, qsizetype startFromOffset,
                                                         const QString &string, const QString &with,
                                                         FindOptions options)
 {
-    BaseItem *start = startFromItem ? startFromItem : rootItem().firstItemWithCaretPlaces();
+    BaseItem *start = startFromItem ? startFromItem : m_context.controller.rootItem().firstItemWithCaretPlaces();
     if (!start)
         return std::nullopt;
     const std::optional<TextMatch> match = searchForwards(*start, startFromOffset, string, options);
     if (!match)
         return std::nullopt;
     Text *text = match->startItem->text();
-    if (!text || !editable())
+    if (!text || !m_context.controller.editable())
         return std::nullopt;
     const qsizetype behind =
-        replaceInText(*text, match->startOffset, match->endOffset, with, revisionId());
+        replaceInText(*text, match->startOffset, match->endOffset, with, m_context.controller.revisionId());
     return CaretPlace{match->startItem, behind};
 }
 
-int EditorController::countAll(const QString &string, FindOptions options)
+int EditorFind::countAll(const QString &string, FindOptions options)
 {
     int count = 0;
-    BaseItem *item = rootItem().firstItemWithCaretPlaces();
+    BaseItem *item = m_context.controller.rootItem().firstItemWithCaretPlaces();
     qsizetype offset = 0;
     while (item) {
         const std::optional<TextMatch> match = searchForwards(*item, offset, string, options);
@@ -205,18 +207,18 @@ int EditorController::countAll(const QString &string, FindOptions options)
     return count;
 }
 
-void EditorController::findSelection()
+void EditorFind::findSelection()
 {
-    findNext(selection().text(), FindOptions{.whole = true, .caseSensitive = false});
-    forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    findNext(m_context.selection.text(), FindOptions{.whole = true, .caseSensitive = false});
+    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }
 
-void EditorController::goTo(int page)
+void EditorFind::goTo(int page)
 {
     const qint64 wanted = qint64(page) - 1;
-    const CanvasContainer &all = canvases();
+    const CanvasContainer &all = m_context.canvases;
     CanvasPointer target;
-    BaseItem *item = rootItem().findFirst([&](BaseItem &each) {
+    BaseItem *item = m_context.controller.rootItem().findFirst([&](BaseItem &each) {
         for (const CanvasPointer &canvas : all.canvasFor(each)) {
             if (canvas->page() && canvas->page()->managedNumber() == wanted && canvas->isEditable()) {
                 target = canvas;
@@ -228,6 +230,6 @@ void EditorController::goTo(int page)
     if (!item)
         return;
     const TextSlice &slice = target->textSlice();
-    placeFoundCaret(selection(), *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
-    forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    placeFoundCaret(m_context.selection, *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
+    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }

@@ -1,10 +1,11 @@
 // The reaction to a changed scene heading: the location tree follows the heading, asking the user first
 // when a location that the user made, or that other scenes use, would be renamed or replaced.
+#include "Editor/EditorLocations.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/LocationRenamePrompt.h"
 #include "Editor/NotchKind.h"
-#include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
@@ -56,12 +57,7 @@ bool locationsFollowHeading(const Scene &scene)
 
 } // namespace
 
-void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)
-{
-    UndoStep::run(*this, name, edit);
-}
-
-void EditorController::updateLocations(BaseItem *heading, std::function<void()> continuation)
+void EditorLocations::updateLocations(BaseItem *heading, std::function<void()> continuation)
 {
     auto done = std::make_shared<Continuation>(std::move(continuation));
     if (!isLiveHeading(heading))
@@ -71,7 +67,8 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
         return (*done)();
     Revision &revision = *heading->revision();
     if (!scene->location()) {
-        structuralEdit(QStringLiteral("New Location"), [&] { LocationSync::createLocationsFor(*scene, revision); });
+        m_context.controller.structuralEdit(QStringLiteral("New Location"),
+                                            [&] { LocationSync::createLocationsFor(*scene, revision); });
         return (*done)();
     }
     if (locationsFollowHeading(*scene))
@@ -80,7 +77,8 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
         LocationSync::shouldAskForConfirmationBeforeUpdating(*scene, revision);
     if (!confirmation || !locationRenamePrompt) {
         // Nobody to ask: the new name becomes a location of this scene, touching no other scene.
-        structuralEdit(QStringLiteral("Change Location"), [&] { LocationSync::updateLocationsFor(*scene, revision, false); });
+        m_context.controller.structuralEdit(QStringLiteral("Change Location"),
+                                            [&] { LocationSync::updateLocationsFor(*scene, revision, false); });
         return (*done)();
     }
 
@@ -88,7 +86,7 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
     question.fullName = confirmation->location->fullName();
     question.newName = confirmation->newName;
     question.ocurrences = confirmation->location->ocurrences();
-    std::weak_ptr<const void> alive = m_lifetime;
+    std::weak_ptr<const void> alive = m_context.controller.lifetime();
     Location *location = confirmation->location;
     locationRenamePrompt->ask(question, [this, alive, heading, location, done](LocationRenameAnswer answer) {
         // Nothing to change once the window or the heading has gone; the caller still goes on.
@@ -96,7 +94,7 @@ void EditorController::updateLocations(BaseItem *heading, std::function<void()> 
             Scene &scene = *heading->enclosingScene();
             Revision &revision = *heading->revision();
             const bool renaming = answer == LocationRenameAnswer::rename;
-            structuralEdit(QStringLiteral("Change Location"), [&] {
+            m_context.controller.structuralEdit(QStringLiteral("Change Location"), [&] {
                 LocationSync::updateLocationsFor(scene, revision, renaming);
                 if (renaming)
                     location->updateScenes();

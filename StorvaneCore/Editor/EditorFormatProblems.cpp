@@ -1,4 +1,6 @@
 // The walk for format problems and the repairs of the kinds that have one.
+#include "Editor/EditorFormatProblems.h"
+
 #include "Editor/EditorController.h"
 
 #include "Model/BaseItem.h"
@@ -77,45 +79,45 @@ void addBlanksAfterDots(Text &text, const std::optional<QString> &revisionId)
 
 } // namespace
 
-std::optional<ItemFormatProblem> EditorController::findFormatProblem() const
+std::optional<ItemFormatProblem> EditorFormatProblems::findFormatProblem() const
 {
-    return firstProblemFrom(selection().startItem(), anyItem);
+    return firstProblemFrom(m_context.selection.startItem(), anyItem);
 }
 
-std::optional<ItemFormatProblem> EditorController::nextFormatProblem() const
+std::optional<ItemFormatProblem> EditorFormatProblems::nextFormatProblem() const
 {
-    BaseItem *caretItem = selection().startItem();
+    BaseItem *caretItem = m_context.selection.startItem();
     if (!caretItem)
         return std::nullopt;
     return firstProblemFrom(caretItem->poNext(), itemWithText);
 }
 
-void EditorController::fixFormatProblem(BaseItem &item, LocalizedString problem)
+void EditorFormatProblems::fixFormatProblem(BaseItem &item, LocalizedString problem)
 {
     const bool textRepair = problem == LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER
                             || problem == LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE
                             || problem == LocalizedString::FORMAT_PROBLEM_DOT_NOT_FOLLOWED_BY_SPACE;
     if (textRepair) {
         Text *text = item.text();
-        if (!text || !text->string() || !editable())
+        if (!text || !text->string() || !m_context.controller.editable())
             return;
         switch (problem) {
         case LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER:
-            trimBlanks(*text, revisionMode());
+            trimBlanks(*text, m_context.controller.revisionMode());
             break;
         case LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE:
-            collapseDoubleBlanks(*text, revisionMode());
+            collapseDoubleBlanks(*text, m_context.controller.revisionMode());
             break;
         default:
-            addBlanksAfterDots(*text, revisionId());
+            addBlanksAfterDots(*text, m_context.controller.revisionId());
             break;
         }
     }
     // Backspace at the selection, which the problems window has put on the empty item: the one repair
     // that sets an undo boundary.
     if (problem == LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM)
-        deleteBackward();
-    Selection &caret = selection();
+        m_context.controller.deleteBackward();
+    Selection &caret = m_context.selection;
     caret.reselect(false);
     caret.collapse(true);
 }

@@ -1,5 +1,7 @@
-// The editor controller's side of the story bible: characters, notes, scenes and the links of the
-// current paragraph to characters, props and locations.
+// A window's side of the story bible: characters, notes, scenes and the links of the current paragraph
+// to characters, props and locations.
+#include "Editor/EditorStoryBible.h"
+
 #include "Editor/EditorController.h"
 
 #include "Editor/BackgroundTaskManager.h"
@@ -88,27 +90,27 @@ bool insideTableOfContents(const BaseItem &item)
 
 // --- Lists -------------------------------------------------------------------------------------------------
 
-std::vector<Charakter *> EditorController::allCharacters() const
+std::vector<Charakter *> EditorStoryBible::allCharacters() const
 {
-    return Charakter::find(&revision());
+    return Charakter::find(&m_context.controller.revision());
 }
 
-std::vector<Props *> EditorController::allProps() const
+std::vector<Props *> EditorStoryBible::allProps() const
 {
-    return Props::find(revision());
+    return Props::find(m_context.controller.revision());
 }
 
-std::vector<Note *> EditorController::allNotes(NoteType type) const
+std::vector<Note *> EditorStoryBible::allNotes(NoteType type) const
 {
-    std::vector<Note *> notes = Note::all(revision());
+    std::vector<Note *> notes = Note::all(m_context.controller.revision());
     std::erase_if(notes, [type](const Note *note) { return note->type() != qint64(type); });
     return notes;
 }
 
-std::vector<Scene *> EditorController::allScenes() const
+std::vector<Scene *> EditorStoryBible::allScenes() const
 {
     std::vector<Scene *> scenes;
-    rootItem().forSelfAndEachDescendant([&scenes](BaseItem &item) {
+    m_context.controller.rootItem().forSelfAndEachDescendant([&scenes](BaseItem &item) {
         if (auto *scene = dynamic_cast<Scene *>(&item))
             scenes.push_back(scene);
     });
@@ -117,14 +119,14 @@ std::vector<Scene *> EditorController::allScenes() const
 
 // --- Names -------------------------------------------------------------------------------------------------
 
-QStringList EditorController::allShortnamesCanonized(const Persona &persona) const
+QStringList EditorStoryBible::allShortnamesCanonized(const Persona &persona) const
 {
     const Text *text = persona.text();
     const std::optional<QString> typed = text ? text->string() : std::nullopt;
     if (!typed)
         return {};
     const QString cue = typed->toUpper();
-    const QStringList names = Charakter::allShortnamesCanonized(*persona.context(), &revision());
+    const QStringList names = Charakter::allShortnamesCanonized(*persona.context(), &m_context.controller.revision());
     QStringList starting;
     QStringList inside;
     for (const QString &name : names) {
@@ -136,7 +138,8 @@ QStringList EditorController::allShortnamesCanonized(const Persona &persona) con
     return starting + inside;
 }
 
-std::vector<Charakter *> EditorController::predictedCharakters(const QString &prefix, const Persona *activePersona) const
+std::vector<Charakter *> EditorStoryBible::predictedCharakters(const QString &prefix,
+                                                               const Persona *activePersona) const
 {
     Q_UNUSED(activePersona)
     std::vector<Charakter *> ranked;
@@ -146,7 +149,7 @@ std::vector<Charakter *> EditorController::predictedCharakters(const QString &pr
     };
     // Recent speakers, nearest first; the nearest one (who just spoke) is passed over.
     bool passedLastSpeaker = false;
-    BaseItem *item = selection().startItem();
+    BaseItem *item = m_context.selection.startItem();
     for (int visited = 0; item && visited < recentSpeakerReach; ++visited) {
         item = stepBack(item);
         auto *cue = dynamic_cast<Persona *>(item);
@@ -156,7 +159,7 @@ std::vector<Charakter *> EditorController::predictedCharakters(const QString &pr
             rank(cue->charakter());
         passedLastSpeaker = true;
     }
-    for (Charakter *charakter : Charakter::find(&revision()))
+    for (Charakter *charakter : Charakter::find(&m_context.controller.revision()))
         rank(charakter);
     if (prefix.isEmpty())
         return ranked;
@@ -169,36 +172,37 @@ std::vector<Charakter *> EditorController::predictedCharakters(const QString &pr
     return ranked;
 }
 
-std::pair<QString, std::vector<std::pair<QString, Charakter *>>> EditorController::characterNameCompletition() const
+std::pair<QString, std::vector<std::pair<QString, Charakter *>>> EditorStoryBible::characterNameCompletition() const
 {
-    BaseItem *item = selection().startItem();
+    BaseItem *item = m_context.selection.startItem();
     QString word;
     if (item) {
         const QString text = textOf(*item);
-        const QString before = text.left(TextUnits::utf16Offset(text, selection().startOffset()));
+        const QString before = text.left(TextUnits::utf16Offset(text, m_context.selection.startOffset()));
         word = before.mid(before.lastIndexOf(QLatin1Char(' ')) + 1).trimmed();
     }
-    return {word, Charakter::smartNameCompletition(currentScene(), &revision(), word, 0)};
+    return {word, Charakter::smartNameCompletition(m_context.controller.currentScene(),
+                                                   &m_context.controller.revision(), word, 0)};
 }
 
-std::vector<std::pair<QString, IntExt *>> EditorController::predictedLocations(const IntExt *activeIntExt) const
+std::vector<std::pair<QString, IntExt *>> EditorStoryBible::predictedLocations(const IntExt *activeIntExt) const
 {
     if (!activeIntExt || !activeIntExt->context() || activeIntExt->removedFromContext())
         return {};
-    return Location::predicted(revision(), *activeIntExt);
+    return Location::predicted(m_context.controller.revision(), *activeIntExt);
 }
 
 // --- Characters --------------------------------------------------------------------------------------------
 
-void EditorController::renameCharakter(Charakter &charakter, const QString &newName)
+void EditorStoryBible::renameCharakter(Charakter &charakter, const QString &newName)
 {
-    if (charakter.name().toUpper() == newName.toUpper() || !editable())
+    if (charakter.name().toUpper() == newName.toUpper() || !m_context.controller.editable())
         return;
     QString name = newName;
     name.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
-    structuralEdit(QStringLiteral("Rename Character"), [&] {
+    m_context.controller.structuralEdit(QStringLiteral("Rename Character"), [&] {
         // The cues are found by the name the character still has.
-        rootItem().forSelfAndEachDescendant([&charakter](BaseItem &item) {
+        m_context.controller.rootItem().forSelfAndEachDescendant([&charakter](BaseItem &item) {
             if (auto *cue = dynamic_cast<Persona *>(&item); cue && cue->matches(charakter))
                 cue->updateFromCharacter(&charakter);
         });
@@ -206,14 +210,14 @@ void EditorController::renameCharakter(Charakter &charakter, const QString &newN
     });
 }
 
-void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPersonas)
+void EditorStoryBible::destroy(Charakter &charakter, bool forcingDestructionOfPersonas)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    const UndoStep step(*this, QStringLiteral("Delete Character"));
+    const UndoStep step(m_context.controller, QStringLiteral("Delete Character"));
     if (forcingDestructionOfPersonas) {
         std::vector<Persona *> emptyCues;
-        rootItem().forSelfAndEachDescendant([&emptyCues](BaseItem &item) {
+        m_context.controller.rootItem().forSelfAndEachDescendant([&emptyCues](BaseItem &item) {
             auto *cue = dynamic_cast<Persona *>(&item);
             const Text *text = cue ? cue->text() : nullptr;
             const std::optional<QString> string = text ? text->string() : std::nullopt;
@@ -227,98 +231,99 @@ void EditorController::destroy(Charakter &charakter, bool forcingDestructionOfPe
             cue->unlink();
             cue->deleteFromContext();
         }
-        rootItem().repair();
+        m_context.controller.rootItem().repair();
     }
     if (charakter.context())
         deleteWithItsNodes(charakter);
 }
 
-int EditorController::speaks(const Charakter &charakter) const
+int EditorStoryBible::speaks(const Charakter &charakter) const
 {
     int cues = 0;
-    rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+    m_context.controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
         if (auto *cue = dynamic_cast<Persona *>(&item); cue && cue->charakter() == &charakter)
             ++cues;
     });
     return cues;
 }
 
-void EditorController::highlight(Charakter &charakter)
+void EditorStoryBible::highlight(Charakter &charakter)
 {
     highlightStatementsFor(charakter);
-    backgroundTasks().addHighlightCharacter(&charakter);
+    m_context.controller.backgroundTasks().addHighlightCharacter(&charakter);
     highlightAgain();
 }
 
-void EditorController::removeHighlight(Charakter &charakter)
+void EditorStoryBible::removeHighlight(Charakter &charakter)
 {
     removeHighlightStatementsFor(charakter);
-    backgroundTasks().removeHighlightCharacter(&charakter);
+    m_context.controller.backgroundTasks().removeHighlightCharacter(&charakter);
     highlightAgain();
 }
 
-void EditorController::highlightAgain()
+void EditorStoryBible::highlightAgain()
 {
-    BackgroundTaskManager &tasks = backgroundTasks();
-    rootItem().forSelfAndEachDescendant([&tasks](BaseItem &item) { tasks.add(&item, BackgroundTaskType::highlight); });
-    redisplayAllPagesPageMajor();
+    BackgroundTaskManager &tasks = m_context.controller.backgroundTasks();
+    m_context.controller.rootItem().forSelfAndEachDescendant(
+        [&tasks](BaseItem &item) { tasks.add(&item, BackgroundTaskType::highlight); });
+    m_context.controller.redisplayAllPagesPageMajor();
 }
 
-bool EditorController::highlighted(const Charakter &charakter) const
+bool EditorStoryBible::highlighted(const Charakter &charakter) const
 {
-    return revision().highlighted().contains(&charakter);
+    return m_context.controller.revision().highlighted().contains(&charakter);
 }
 
-void EditorController::highlightStatementsFor(Charakter &charakter)
+void EditorStoryBible::highlightStatementsFor(Charakter &charakter)
 {
-    revision().addToHighlighted(&charakter);
+    m_context.controller.revision().addToHighlighted(&charakter);
 }
 
-void EditorController::removeHighlightStatementsFor(Charakter &charakter)
+void EditorStoryBible::removeHighlightStatementsFor(Charakter &charakter)
 {
-    revision().removeFromHighlighted(&charakter);
+    m_context.controller.revision().removeFromHighlighted(&charakter);
 }
 
 // --- The current scene -------------------------------------------------------------------------------------
 
-bool EditorController::isNonSpeaking(const Charakter &charakter) const
+bool EditorStoryBible::isNonSpeaking(const Charakter &charakter) const
 {
-    Scene *scene = currentScene();
+    Scene *scene = m_context.controller.currentScene();
     return scene && charakter.nonSpeakingInScene().contains(scene);
 }
 
-void EditorController::setAsNonSpeaking(Charakter &charakter)
+void EditorStoryBible::setAsNonSpeaking(Charakter &charakter)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    if (Scene *scene = currentScene())
+    if (Scene *scene = m_context.controller.currentScene())
         scene->addToNonSpeaking(&charakter);
-    proxies().relayout();
-    canvases().refreshArea();
+    m_context.proxies.relayout();
+    m_context.canvases.refreshArea();
 }
 
-void EditorController::removeAsNonSpeaking(Charakter &charakter)
+void EditorStoryBible::removeAsNonSpeaking(Charakter &charakter)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    if (Scene *scene = currentScene())
+    if (Scene *scene = m_context.controller.currentScene())
         scene->removeFromNonSpeaking(&charakter);
-    proxies().relayout();
-    canvases().refreshArea();
+    m_context.proxies.relayout();
+    m_context.canvases.refreshArea();
 }
 
-bool EditorController::insideCurrentScene(const Charakter &charakter) const
+bool EditorStoryBible::insideCurrentScene(const Charakter &charakter) const
 {
-    Scene *scene = currentScene();
+    Scene *scene = m_context.controller.currentScene();
     return scene && scene->contains(charakter);
 }
 
-ArcBeat *EditorController::arcBeatFor(Charakter *charakter, Scene *scene) const
+ArcBeat *EditorStoryBible::arcBeatFor(Charakter *charakter, Scene *scene) const
 {
     return ArcBeat::findBy(charakter, scene);
 }
 
-ArcBeat *EditorController::nonEmptyArcBeatFor(Charakter *charakter, Scene *scene)
+ArcBeat *EditorStoryBible::nonEmptyArcBeatFor(Charakter *charakter, Scene *scene)
 {
     if (ArcBeat *found = ArcBeat::findBy(charakter, scene))
         return found;
@@ -327,53 +332,50 @@ ArcBeat *EditorController::nonEmptyArcBeatFor(Charakter *charakter, Scene *scene
 
 // --- New planning objects and notes ------------------------------------------------------------------------
 
-Charakter *EditorController::createCharakterAtCaret()
+Charakter *EditorStoryBible::createCharakterAtCaret()
 {
-    const UndoStep step(*this, QStringLiteral("New Character"));
-    return Charakter::create(&revision());
+    const UndoStep step(m_context.controller, QStringLiteral("New Character"));
+    return Charakter::create(&m_context.controller.revision());
 }
 
-Location *EditorController::createLocationAtCaret()
+Location *EditorStoryBible::createLocationAtCaret()
 {
-    const UndoStep step(*this, QStringLiteral("New Location"));
-    return Location::create(revision());
+    const UndoStep step(m_context.controller, QStringLiteral("New Location"));
+    return Location::create(m_context.controller.revision());
 }
 
-Props *EditorController::createPropsAtCaret()
+Props *EditorStoryBible::createPropsAtCaret()
 {
-    const UndoStep step(*this, QStringLiteral("New Prop"));
-    return Props::create(revision());
+    const UndoStep step(m_context.controller, QStringLiteral("New Prop"));
+    return Props::create(m_context.controller.revision());
 }
 
-Note *EditorController::createNoteAtCaret(NoteType type)
+Note *EditorStoryBible::createNoteAtCaret(NoteType type)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return nullptr;
-    BaseItem *item = type == NoteType::generalNote ? nullptr : selection().startItem();
+    BaseItem *item = type == NoteType::generalNote ? nullptr : m_context.selection.startItem();
     if (type != NoteType::generalNote && !item)
         return nullptr;
     Note *note = nullptr;
-    structuralEdit(QStringLiteral("New Note"), [&] { note = Note::create(*objectContext(), item, &revision(), type); });
+    m_context.controller.structuralEdit(QStringLiteral("New Note"), [&] {
+        note = Note::create(*m_context.controller.objectContext(), item, &m_context.controller.revision(), type);
+    });
     return note;
 }
 
-void EditorController::destroy(Note &note)
+void EditorStoryBible::destroy(Note &note)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    structuralEdit(QStringLiteral("Delete Note"), [&note] { note.deleteFromContext(); });
-}
-
-void EditorController::focus()
-{
-    forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
+    m_context.controller.structuralEdit(QStringLiteral("Delete Note"), [&note] { note.deleteFromContext(); });
 }
 
 // --- Links of the current paragraph ------------------------------------------------------------------------
 
-BaseItem *EditorController::sceneOrSelectedItem() const
+BaseItem *EditorStoryBible::sceneOrSelectedItem() const
 {
-    BaseItem *start = selection().startItem();
+    BaseItem *start = m_context.selection.startItem();
     if (start && start->type() == ItemType::intExt) {
         if (Scene *scene = start->enclosingScene())
             return scene;
@@ -381,9 +383,9 @@ BaseItem *EditorController::sceneOrSelectedItem() const
     return start;
 }
 
-bool EditorController::canAdd(const Charakter &charakter) const
+bool EditorStoryBible::canAdd(const Charakter &charakter) const
 {
-    BaseItem *start = selection().startItem();
+    BaseItem *start = m_context.selection.startItem();
     if (!start)
         return false;
     const bool paragraph = start->type() == ItemType::general && !insideTableOfContents(*start);
@@ -392,87 +394,66 @@ bool EditorController::canAdd(const Charakter &charakter) const
     return !linked(charakter);
 }
 
-bool EditorController::canAdd(const Props &props) const
+bool EditorStoryBible::canAdd(const Props &props) const
 {
     return sceneOrSelectedItem() && !linked(props);
 }
 
-bool EditorController::canAdd(const Location &location) const
+bool EditorStoryBible::canAdd(const Location &location) const
 {
     return sceneOrSelectedItem() && !linked(location);
 }
 
-bool EditorController::linked(const Charakter &charakter) const
+bool EditorStoryBible::linked(const Charakter &charakter) const
 {
     BaseItem *target = sceneOrSelectedItem();
     return target && target->bookCharacters().contains(&charakter);
 }
 
-bool EditorController::linked(const Props &props) const
+bool EditorStoryBible::linked(const Props &props) const
 {
     BaseItem *target = sceneOrSelectedItem();
     return target && target->bookProps().contains(&props);
 }
 
-bool EditorController::linked(const Location &location) const
+bool EditorStoryBible::linked(const Location &location) const
 {
     BaseItem *target = sceneOrSelectedItem();
     return target && target->bookLocations().contains(&location);
 }
 
-void EditorController::addToItem(Charakter &charakter)
+void EditorStoryBible::addToItem(Charakter &charakter)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->addToBookCharacters(&charakter);
 }
 
-void EditorController::addToItem(Props &props)
+void EditorStoryBible::addToItem(Props &props)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->addToBookProps(&props);
 }
 
-void EditorController::addToItem(Location &location)
+void EditorStoryBible::addToItem(Location &location)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->addToBookLocations(&location);
 }
 
-void EditorController::removeFromParagraph(Charakter &charakter)
+void EditorStoryBible::removeFromParagraph(Charakter &charakter)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->removeFromBookCharacters(&charakter);
 }
 
-void EditorController::removeFromParagraph(Props &props)
+void EditorStoryBible::removeFromParagraph(Props &props)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->removeFromBookProps(&props);
 }
 
-void EditorController::removeFromParagraph(Location &location)
+void EditorStoryBible::removeFromParagraph(Location &location)
 {
-    if (BaseItem *target = sceneOrSelectedItem(); target && editable())
+    if (BaseItem *target = sceneOrSelectedItem(); target && m_context.controller.editable())
         target->removeFromBookLocations(&location);
-}
-
-// --- The marker of an item with alternative texts ----------------------------------------------------------
-
-void EditorController::drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark)
-{
-    const QRectF scaled(rect.x() * zoomLevel, rect.y() * zoomLevel, rect.width() * zoomLevel, rect.height() * zoomLevel);
-    const QRectF box = QRectF(scaled.toAlignedRect()).translated(0.5, 0.5);
-    painter.save();
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    painter.drawRect(box);
-    painter.restore();
-
-    TextAttributes attributes;
-    attributes.font = Font::systemFont(6);
-    attributes.foregroundColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
-    ParagraphStyle centred;
-    centred.alignment = TextAlignment::Center;
-    attributes.paragraphStyle = centred;
-    textRenderer().simpleDraw(painter, AttributedString(string, attributes), rect, zoomLevel, dark, std::nullopt);
 }
