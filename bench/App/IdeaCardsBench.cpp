@@ -33,7 +33,7 @@ struct IdeaCardsBenchWorld
 {
     PaneWorld world;
     ScalingIdeaView host;
-    QImage disc = *IdeaCardStripLayers::shared().targetImage();
+    QImage disc = IdeaCardStripLayers::arrowSourceDisc();
     std::vector<Card *> cards;
 
     explicit IdeaCardsBenchWorld(int count)

@@ -64,16 +64,15 @@ void IdeaCardStripLayer::paint(QPainter &painter, const QRectF &target) const
     LayerRenderer::render(painter, *m_root, m_root->frame(), target);
 }
 
-IdeaCardStripLayers &IdeaCardStripLayers::shared()
+QImage IdeaCardStripLayers::arrowSourceDisc()
 {
-    static IdeaCardStripLayers layers;
-    return layers;
+    static const QImage disc = ImageAdapter::shippedImage(QStringLiteral("ArrowSource")).value_or(drawnDisc());
+    return disc;
 }
 
 std::optional<QImage> IdeaCardStripLayers::targetImage() const
 {
-    static const QImage disc = ImageAdapter::shippedImage(QStringLiteral("ArrowSource")).value_or(drawnDisc());
-    return disc;
+    return arrowSourceDisc();
 }
 
 std::unique_ptr<CardStripLayer> IdeaCardStripLayers::textCardLayer(Card &card, qreal parentContentsScale,

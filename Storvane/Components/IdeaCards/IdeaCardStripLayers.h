@@ -39,8 +39,8 @@ private:
 class IdeaCardStripLayers final : public CardStripLayers
 {
 public:
-    // The instance the application installs.
-    static IdeaCardStripLayers &shared();
+    // The disc drawn where a card's arrows start: the shipped picture, or a drawn one when it is missing.
+    static QImage arrowSourceDisc();
 
     std::optional<QImage> targetImage() const override;
     std::unique_ptr<CardStripLayer> textCardLayer(Card &card, qreal parentContentsScale, qint64 sizeClass,

@@ -33,7 +33,7 @@ QImage cardPictureArrowSource()
     static const QImage disc = [] {
         if (auto shipped = ImageAdapter::shippedImage(QStringLiteral("SociogramNodeRelation")))
             return *shipped;
-        return IdeaCardStripLayers::shared().targetImage().value_or(QImage());
+        return IdeaCardStripLayers::arrowSourceDisc();
     }();
     return disc;
 }

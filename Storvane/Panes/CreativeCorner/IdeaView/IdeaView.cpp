@@ -118,7 +118,7 @@ qreal IdeaView::backingScale() const
 
 QImage IdeaView::targetImage()
 {
-    return IdeaCardStripLayers::shared().targetImage().value_or(QImage());
+    return IdeaCardStripLayers::arrowSourceDisc();
 }
 
 IdeaComponent *IdeaView::cardViewOf(const Card *card) const

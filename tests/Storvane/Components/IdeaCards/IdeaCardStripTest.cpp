@@ -117,7 +117,7 @@ private Q_SLOTS:
     void theStripsLayersAreTheBoardsCardLayers()
     {
         PaneWorld world;
-        IdeaCardStripLayers &layers = IdeaCardStripLayers::shared();
+        IdeaCardStripLayers layers;
         const std::optional<QImage> disc = layers.targetImage();
         QVERIFY(disc && !disc->isNull());
         CardValues values;
@@ -192,7 +192,7 @@ private Q_SLOTS:
             CardSheet sheet;
             sheet.resize(1160, 560);
             ScalingIdeaView host;
-            const QImage disc = *IdeaCardStripLayers::shared().targetImage();
+            const QImage disc = IdeaCardStripLayers::arrowSourceDisc();
             const QString story = QStringLiteral(
                 "Mara finds the ledger under the floorboards. The numbers do not add up, and the last page "
                 "is torn out. She hides it before her brother comes home.");
