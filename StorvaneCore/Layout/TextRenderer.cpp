@@ -43,6 +43,26 @@ QPen textPen(bool dark, const std::optional<QColor> &defaultTextColor)
     return QPen(QBrush(penColour(dark, defaultTextColor)), 0);
 }
 
+// The text with the colour of the pen it is drawn in taken off its runs. Qt's text layout draws a
+// coloured run in a pen of that colour, which, equal to the painter's pen, changes nothing on the page;
+// but a colour makes a format of every run, and a layout with formats resolves a font and shapes a run
+// at a time: most of the time a first drawing takes. Without them, a text in one font lays out as the
+// measuring did (one shaping across runs that differ in nothing drawn), and its lines are the ones
+// measured.
+AttributedString withoutPenColour(const AttributedString &text, const QColor &pen)
+{
+    const QList<AttributedString::Run> runs = text.runs();
+    if (std::none_of(runs.begin(), runs.end(),
+                     [&pen](const AttributedString::Run &run) { return run.attributes.foregroundColor == pen; }))
+        return text;
+    MutableAttributedString plain(text);
+    plain.modifyAttributes(text.wholeRange(), [&pen](TextAttributes &attributes) {
+        if (attributes.foregroundColor == pen)
+            attributes.foregroundColor.reset();
+    });
+    return plain;
+}
+
 // Keeps the painter's state across one drawing. A painter's save and restore make the PDF writer write
 // its whole graphics state again at the next text, for every text of every page; a drawing at zoom 1
 // that only sets the pen keeps the pen alone and puts it back.
@@ -102,7 +122,7 @@ AttributedString TextRenderer::preparedText(const AttributedString &text, bool d
     prepared = withVisibleVirtualAttributes(prepared);
     if (dark && !defaultTextColor)
         prepared = darkVersion(prepared);
-    return prepared;
+    return withoutPenColour(prepared, penColour(dark, defaultTextColor));
 }
 
 void TextRenderer::layOut(const AttributedString &text, TextRange range, const QRectF &rect)

@@ -100,7 +100,8 @@ public:
 
     // The lines of the last layout, and whether the last drawn slice reached the end of its text.
     const std::vector<Line> &lines() const { return m_lines; }
-    // The text of the last layout, after the upper-case rule and the colour versions.
+    // The text of the last layout, after the upper-case rule and the colour versions; runs in the colour
+    // of the pen the text is drawn in may have lost it (it draws the same).
     const AttributedString &text() const { return m_text; }
     bool last() const { return m_last; }
     // The box of a range [from, to) inside a line, in page points: from the caret before `from` to the
