@@ -7,6 +7,7 @@
 #include "Text/TextRange.h"
 
 #include <QColor>
+#include <QPen>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -79,6 +80,11 @@ public:
     QColor paperColor = Qt::white;
     // Outline each drawn rectangle, on the screen only (a debugging aid).
     bool drawBoxes = false;
+
+    // The pen a text is drawn in: the default text colour when given, else black (white on dark paper).
+    // A painter that holds it already changes no pen for a drawing, which a PDF writer would otherwise
+    // write out twice for each text.
+    static QPen penFor(bool dark, const std::optional<QColor> &defaultTextColor);
 
     void setSelection(const RendererSelection *selection) { m_selection = selection; }
     const RendererSelection *selection() const { return m_selection; }
