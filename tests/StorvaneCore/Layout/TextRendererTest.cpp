@@ -412,7 +412,7 @@ TEST(TextRendererTest, SimpleDrawUsesTheRunColoursAndTheDefaultColour)
 
 // Runs in the colour of the pen are drawn without their colour (a layout without a format per run is
 // much cheaper to make); the page must look exactly as the text drawn with every colour it has: other
-// colours, uncoloured runs, a second font and wrapped lines included, in the light and dark appearance
+// colours, uncoloured runs, a second font, an underline in the text's colour and wrapped lines included, in the light and dark appearance
 // and with a default text colour.
 TEST(TextRendererTest, RunsInThePensColourDrawAsWithTheirColour)
 {
@@ -425,8 +425,12 @@ TEST(TextRendererTest, RunsInThePensColourDrawAsWithTheirColour)
     red.foregroundColor = QColor(Qt::red);
     TextAttributes uncoloured;
     uncoloured.font = black.font;
+    TextAttributes underlined = black;
+    underlined.underlineStyle = UnderlineStyle::Single;
     MutableAttributedString text(QStringLiteral("JOHN walks to the door "), black);
     text.append(AttributedString(QStringLiteral("SLOWLY "), bold));
+    text.append(AttributedString(QStringLiteral("underlined"), underlined));
+    text.append(AttributedString(QStringLiteral(" "), black));
     text.append(AttributedString(QStringLiteral("and red "), red));
     text.append(AttributedString(QStringLiteral("then plain words "), uncoloured));
     text.append(AttributedString(QStringLiteral("and black again to wrap the line."), black));
