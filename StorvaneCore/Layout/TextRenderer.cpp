@@ -37,9 +37,9 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
 
 // The text with the colour of the pen it is drawn in taken off its runs. Qt's text layout draws a
 // coloured run in a pen of that colour, which, equal to the painter's pen, changes nothing on the page;
-// but a colour makes a format of every run, and a layout with formats resolves a font and shapes a run
-// at a time: most of the time a first drawing takes. Without them, a text in one font lays out as the
-// measuring did (one shaping across runs that differ in nothing drawn), and its lines are the ones
+// but a colour makes a format of every run, and a layout with formats resolves a font and shapes run by
+// run, which makes every first drawing of a text slower. Without them, a text in one font lays out as
+// the measuring did (one shaping across runs that differ in nothing drawn), and its lines are the ones
 // measured.
 AttributedString withoutPenColour(const AttributedString &text, const QColor &pen)
 {
