@@ -147,6 +147,9 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
     drawing.mark = m_revision.mark().isEmpty() ? QStringLiteral("*") : m_revision.mark();
     const QRectF pageRect(dirtyRect.x() / zoom, dirtyRect.y() / zoom, dirtyRect.width() / zoom,
                           dirtyRect.height() / zoom);
+    // Each text sets its pen and puts the painter's back: the page's texts share one pen, set once.
+    const QPen pagePen = painter.pen();
+    painter.setPen(TextRenderer::penFor(dark, textColor));
     for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
         if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
             logw(QStringLiteral("Oops, proxy has no item"));
@@ -155,6 +158,7 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
         for (const CanvasPointer &canvas : entry.canvases)
             drawCanvas(painter, *canvas, m_renderer, drawing);
     }
+    painter.setPen(pagePen);
 
     if (m_settings.showWatermark)
         drawWatermark(painter, page, zoom);

@@ -35,12 +35,24 @@ QColor penColour(bool dark, const std::optional<QColor> &defaultTextColor)
     return dark ? Qt::white : Qt::black;
 }
 
-// The pen text is drawn with. Qt's text layout draws a run with a colour in a pen of width 0 in that
-// colour and puts the painter's pen back after it; in the same pen, neither is a change, where any other
-// pen makes the PDF writer write the pen twice for every line. Glyphs are filled: the width draws nothing.
-QPen textPen(bool dark, const std::optional<QColor> &defaultTextColor)
+// The text with the colour of the pen it is drawn in taken off its runs. Qt's text layout draws a
+// coloured run in a pen of that colour, which, equal to the painter's pen, changes nothing on the page;
+// but a colour makes a format of every run, and a layout with formats resolves a font and shapes run by
+// run, which makes every first drawing of a text slower. Without them, a text in one font lays out as
+// the measuring did (one shaping across runs that differ in nothing drawn), and its lines are the ones
+// measured.
+AttributedString withoutPenColour(const AttributedString &text, const QColor &pen)
 {
-    return QPen(QBrush(penColour(dark, defaultTextColor)), 0);
+    const QList<AttributedString::Run> runs = text.runs();
+    if (std::none_of(runs.begin(), runs.end(),
+                     [&pen](const AttributedString::Run &run) { return run.attributes.foregroundColor == pen; }))
+        return text;
+    MutableAttributedString plain(text);
+    plain.modifyAttributes(text.wholeRange(), [&pen](TextAttributes &attributes) {
+        if (attributes.foregroundColor == pen)
+            attributes.foregroundColor.reset();
+    });
+    return plain;
 }
 
 // Keeps the painter's state across one drawing. A painter's save and restore make the PDF writer write
@@ -80,6 +92,14 @@ private:
 RendererSelection::~RendererSelection() = default;
 TypoSource::~TypoSource() = default;
 
+QPen TextRenderer::penFor(bool dark, const std::optional<QColor> &defaultTextColor)
+{
+    // Qt's text layout draws a run with a colour in a pen of width 0 in that colour and puts the
+    // painter's pen back after it; in the same pen, neither is a change, where any other pen makes the
+    // PDF writer write the pen twice for every line. Glyphs are filled: the width draws nothing.
+    return QPen(QBrush(penColour(dark, defaultTextColor)), 0);
+}
+
 bool TextRenderer::selectsInTheMiddle(const BaseItem &item) const
 {
     return m_selection && m_selection->exists() && m_selection->containsInTheMiddle(item);
@@ -102,7 +122,7 @@ AttributedString TextRenderer::preparedText(const AttributedString &text, bool d
     prepared = withVisibleVirtualAttributes(prepared);
     if (dark && !defaultTextColor)
         prepared = darkVersion(prepared);
-    return prepared;
+    return withoutPenColour(prepared, penColour(dark, defaultTextColor));
 }
 
 void TextRenderer::layOut(const AttributedString &text, TextRange range, const QRectF &rect)
@@ -149,7 +169,7 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(textPen(drawing.dark, drawing.defaultTextColor));
+        painter.setPen(penFor(drawing.dark, drawing.defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
     if (boxes) {
@@ -168,7 +188,7 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
     if (doDrawBackground)
         drawBackground(painter);
     if (!m_lines.empty()) {
-        painter.setPen(textPen(dark, defaultTextColor));
+        painter.setPen(penFor(dark, defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
 }

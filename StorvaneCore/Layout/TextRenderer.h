@@ -7,6 +7,7 @@
 #include "Text/TextRange.h"
 
 #include <QColor>
+#include <QPen>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -80,6 +81,11 @@ public:
     // Outline each drawn rectangle, on the screen only (a debugging aid).
     bool drawBoxes = false;
 
+    // The pen a text is drawn in: the default text colour when given, else black (white on dark paper).
+    // A painter that holds it already changes no pen for a drawing, which a PDF writer would otherwise
+    // write out twice for each text.
+    static QPen penFor(bool dark, const std::optional<QColor> &defaultTextColor);
+
     void setSelection(const RendererSelection *selection) { m_selection = selection; }
     const RendererSelection *selection() const { return m_selection; }
     // Whether the editor's selection holds the item as a whole between its ends; false without selection.
@@ -100,7 +106,8 @@ public:
 
     // The lines of the last layout, and whether the last drawn slice reached the end of its text.
     const std::vector<Line> &lines() const { return m_lines; }
-    // The text of the last layout, after the upper-case rule and the colour versions.
+    // The text of the last layout, after the upper-case rule and the colour versions; runs in the colour
+    // of the pen the text is drawn in may have lost it (it draws the same).
     const AttributedString &text() const { return m_text; }
     bool last() const { return m_last; }
     // The box of a range [from, to) inside a line, in page points: from the caret before `from` to the

@@ -506,3 +506,36 @@ TEST(PageDrawingTest, TheScreenDrawsHeaderAndFooterInTheAppearanceOutputInBlack)
     EXPECT_EQ(inkOn(output, headerBand, grey), QStringLiteral("#000000"));
     EXPECT_EQ(inkOn(output, footerBand, grey), QStringLiteral("#000000"));
 }
+
+// The page's texts share one pen set for the whole page: whatever pen the painter comes with, the page
+// looks the same, and the painter goes back in the pen it came with.
+TEST(PageDrawingTest, APageLooksTheSameWhateverPenThePainterHoldsAndGetsItBack)
+{
+    EngineFixture fixture;
+    Revision *revision = fixture.document.revision();
+    newPageHeader(fixture.document.context(), revision, QStringLiteral("HEADER {Page}"), true);
+    addTwoPages(fixture);
+    Drawer drawer(fixture, settingsOn());
+    Page &second = *fixture.chain()[1];
+    const QPen dashedRed(QBrush(Qt::red), 3, Qt::DashLine);
+    for (const bool screen : {true, false}) {
+        SCOPED_TRACE(screen ? "screen" : "output");
+        const auto draw = [&](const std::optional<QPen> &pen) {
+            QImage image = Drawer::blank(second, 1);
+            QPainter painter(&image);
+            if (pen)
+                painter.setPen(*pen);
+            const QPen before = painter.pen();
+            if (screen)
+                drawer.drawing.drawPageFragment(painter, second, QRectF(QPointF(0, 0), image.size()), 1, Qt::blue,
+                                                false);
+            else
+                drawer.drawing.drawsSinglePage(painter, second, QRectF(QPointF(0, 0), image.size()));
+            EXPECT_EQ(painter.pen(), before) << "the painter keeps its pen";
+            return image;
+        };
+        const QImage plain = draw(std::nullopt);
+        ASSERT_GT(markedIn(plain, plain.rect()), 0);
+        EXPECT_TRUE(draw(dashedRed) == plain) << "the page's pixels depend on the painter's pen";
+    }
+}

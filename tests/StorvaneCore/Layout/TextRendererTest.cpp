@@ -7,6 +7,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Model/Text.h"
+#include "Services/AttributedStringUtilities.h"
 
 #include <QImage>
 #include <QPainter>
@@ -406,6 +407,69 @@ TEST(TextRendererTest, SimpleDrawUsesTheRunColoursAndTheDefaultColour)
         }
         EXPECT_GT(red, 5);
         EXPECT_GT(plainInk, 5);
+    }
+}
+
+// Runs in the colour of the pen are drawn without their colour (a layout without a format per run is
+// much cheaper to make); the page must look exactly as the text drawn with every colour it has: other
+// colours, uncoloured runs, a second font, an underline in the text's colour and wrapped lines included, in the light and dark appearance
+// and with a default text colour.
+TEST(TextRendererTest, RunsInThePensColourDrawAsWithTheirColour)
+{
+    TextAttributes black;
+    black.font = Font{QStringLiteral("Courier New"), 12};
+    black.foregroundColor = QColor(Qt::black);
+    TextAttributes bold = black;
+    bold.font->bold = true;
+    TextAttributes red = black;
+    red.foregroundColor = QColor(Qt::red);
+    TextAttributes uncoloured;
+    uncoloured.font = black.font;
+    TextAttributes underlined = black;
+    underlined.underlineStyle = UnderlineStyle::Single;
+    MutableAttributedString text(QStringLiteral("JOHN walks to the door "), black);
+    text.append(AttributedString(QStringLiteral("SLOWLY "), bold));
+    text.append(AttributedString(QStringLiteral("underlined"), underlined));
+    text.append(AttributedString(QStringLiteral(" "), black));
+    text.append(AttributedString(QStringLiteral("and red "), red));
+    text.append(AttributedString(QStringLiteral("then plain words "), uncoloured));
+    text.append(AttributedString(QStringLiteral("and black again to wrap the line."), black));
+
+    struct Case
+    {
+        const char *name;
+        bool dark;
+        std::optional<QColor> defaultColor;
+        QColor pen;
+        AttributedString shown;
+    };
+    const Case cases[] = {
+        {"light paper", false, std::nullopt, Qt::black, text},
+        {"dark paper: black becomes the white pen", true, std::nullopt, Qt::white,
+         AttributedStringUtilities::darkVersion(text)},
+        {"a default colour takes black's place", false, QColor(Qt::blue), Qt::blue,
+         AttributedStringUtilities::defaultColorVersion(text, Qt::blue)},
+    };
+    const QRectF rect(10, 10, 230, 100);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage drawn(260, 120, QImage::Format_ARGB32);
+        drawn.fill(Qt::gray);
+        QImage expected = drawn;
+        TextRenderer renderer;
+        {
+            QPainter painter(&drawn);
+            renderer.simpleDraw(painter, text, rect, 1, c.dark, c.defaultColor);
+        }
+        {
+            QPainter painter(&expected);
+            painter.setPen(QPen(QBrush(c.pen), 0));
+            TextFrame(c.shown, c.shown.wholeRange(), rect.size()).draw(painter, rect.topLeft());
+        }
+        ASSERT_GT(renderer.lines().size(), 1u) << "the text wraps";
+        EXPECT_FALSE(renderer.text().attributesAt(0).foregroundColor) << "the pen's colour is taken off";
+        EXPECT_TRUE(renderer.text().attributesAt(text.string().indexOf(u"red")).foregroundColor);
+        EXPECT_TRUE(drawn == expected) << "the drawn text differs from the text with all its colours";
     }
 }
 
