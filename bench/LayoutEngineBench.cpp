@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -135,11 +136,18 @@ static void fullLayoutOfA120PageScreenplayWarm(benchmark::State &state)
     GeneratedBenchDocument generated = document(120);
     TextMetrics metrics;
     Engine(generated.revision, metrics).layout();
+    const TextMetrics::CacheStatistics before = metrics.cacheStatistics();
     for (auto _ : state) {
         Engine engine(generated.revision, metrics);
         engine.layout();
     }
     state.counters["pages"] = laidOutPageCount(*generated.revision);
+    // What a warm layout still lays text out for, per layout: the measuring finds every paragraph's
+    // height cached, so only the page cutter's questions that the cache does not answer remain.
+    const TextMetrics::CacheStatistics after = metrics.cacheStatistics();
+    const double layouts = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["measuredPerLayout"] = double(after.measurements - before.measurements) / layouts;
+    state.counters["unitsLaidOutPerLayout"] = double(after.unitsLaidOut - before.unitsLaidOut) / layouts;
 }
 BENCHMARK(fullLayoutOfA120PageScreenplayWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 

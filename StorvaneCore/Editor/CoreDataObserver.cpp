@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -396,12 +397,21 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     if (!m_filter.interestingCharakters.empty() || !m_filter.interestingPersonas.empty())
         table = Charakter::lookupTable(revision);
 
+    // The cues of the shown revision's renamed characters take the new names, in one walk of the script
+    // however many were renamed (the open's repair renames many at once): a cue follows only its own
+    // character.
+    std::unordered_set<Charakter *> renamed;
     for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (charakter->removedFromContext() || charakter->revision() != &editor.revision())
-            continue;
-        root->forSelfAndEachDescendant([charakter](BaseItem &item) {
-            if (auto *persona = dynamic_cast<Persona *>(&item))
-                persona->updateFromCharacter(charakter);
+        if (!charakter->removedFromContext() && charakter->revision() == &editor.revision())
+            renamed.insert(charakter);
+    }
+    if (!renamed.empty()) {
+        root->forSelfAndEachDescendant([&renamed](BaseItem &item) {
+            if (item.type() != ItemType::persona)
+                return;
+            auto &persona = static_cast<Persona &>(item);
+            if (Charakter *charakter = persona.charakter(); charakter && renamed.contains(charakter))
+                persona.updateFromCharacter(charakter);
         });
     }
 

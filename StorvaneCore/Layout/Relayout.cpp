@@ -294,12 +294,26 @@ void ProxyContainer::noteCuesWhoseContinuationChanged()
     // relinked, items put in between or taken out. A pass keeps clean proxies, so a cue whose answer
     // changed must be laid out again, as a layout from scratch would lay it out. Only cues shortly after
     // an edit can change: the walk covers the stretch from the first to the last proxy the edit made
-    // dirty, and a margin after it well beyond the cue's look-back.
+    // dirty, and a margin after it well beyond the cue's look-back. A container noted only because a
+    // proxy inside it changed stands after all its children in the order (the root after the whole
+    // script): it would stretch the walk to the end of the script, though the cues that can change lie
+    // near the proxy inside, so it does not count.
     constexpr std::size_t margin = 64;
+    const auto inOrder = [this](const Proxy *proxy) {
+        return proxy->orderIndex < m_order.size() && m_order[proxy->orderIndex] == proxy;
+    };
+    std::vector<const Proxy *> enclosing;
+    for (const Proxy *noted : m_dirtyNoted) {
+        if (!inOrder(noted))
+            continue;
+        for (const Proxy *up = noted->parent; up; up = up->parent)
+            enclosing.push_back(up);
+    }
+    std::sort(enclosing.begin(), enclosing.end());
     std::size_t first = m_order.size();
     std::size_t last = 0;
     for (const Proxy *noted : m_dirtyNoted) {
-        if (noted->orderIndex < m_order.size() && m_order[noted->orderIndex] == noted) {
+        if (inOrder(noted) && !std::binary_search(enclosing.begin(), enclosing.end(), noted)) {
             first = std::min(first, noted->orderIndex);
             last = std::max(last, noted->orderIndex);
         }

@@ -105,11 +105,12 @@ private:
     qint64 m_widest = 0;
 };
 
-enum class Stroke { letter, backspace, enter };
+// A join is Backspace at the start of a paragraph, which joins it to the one before.
+enum class Stroke { letter, backspace, enter, join };
 
 // What the key changed on the screen, from the caret's bar before it and the bar now; none while the
 // caret has not moved yet. Typing covers the letter left of the caret, Backspace the place the erased
-// letter held, Enter the start of the new paragraph's line.
+// letter held, Enter the start of the new paragraph's line, a join the line the joined paragraph held.
 inline std::optional<QRect> changedArea(Stroke stroke, const QRect &before, const std::optional<QRect> &now)
 {
     constexpr int narrow = 3;
@@ -129,6 +130,12 @@ inline std::optional<QRect> changedArea(Stroke stroke, const QRect &before, cons
         if (now->y() <= before.y())
             return std::nullopt;
         return QRect(now->x(), now->y(), 8, now->height());
+    case Stroke::join:
+        // The line the joined paragraph held, left of where the caret stood: what moved up shows there
+        // (the caret's own column is painted when the caret leaves it, before the layout has answered).
+        if (now->y() >= before.y())
+            return std::nullopt;
+        return QRect(before.x() - 8, before.y(), 8, before.height());
     }
     return std::nullopt;
 }

@@ -7,7 +7,7 @@
 // next paragraph at once), the main queue on the clock, so the dispatcher's delays are in the numbers. A
 // key whose paint does not come within a second fails the run. Between keys the window settles untimed.
 // Backspace erases a letter typed untimed before it, and a new paragraph is joined again by an untimed
-// Backspace, so the script keeps its length.
+// Backspace (a join times that Backspace, after an untimed Return), so the script keeps its length.
 #include "BenchPaintProbe.h"
 #include "BenchDocument.h"
 
@@ -174,6 +174,8 @@ KeyOf keyOf(Stroke stroke)
         return {Qt::Key_Backspace, QString()};
     case Stroke::enter:
         return {Qt::Key_Return, QStringLiteral("\r")};
+    case Stroke::join:
+        return {Qt::Key_Backspace, QString()};
     }
     return {Qt::Key_A, QStringLiteral("a")};
 }
@@ -212,7 +214,7 @@ private:
 void runKeyToPaint(benchmark::State &state, Stroke stroke)
 {
     std::optional<FastInsert> fastInsert;
-    if (stroke == Stroke::enter)
+    if (stroke == Stroke::enter || stroke == Stroke::join)
         fastInsert.emplace();
     ShownScript shown(int(state.range(0)));
     if (!shown.failure().isEmpty()) {
@@ -227,6 +229,13 @@ void runKeyToPaint(benchmark::State &state, Stroke stroke)
         if (stroke == Stroke::backspace) {
             if (!strokeToPaint(shown, probe, Stroke::letter)) {
                 state.SkipWithError("the letter before the Backspace was not painted");
+                break;
+            }
+            settle(controller);
+        }
+        if (stroke == Stroke::join) {
+            if (!strokeToPaint(shown, probe, Stroke::enter)) {
+                state.SkipWithError("the paragraph before the join was not painted");
                 break;
             }
             settle(controller);
@@ -273,5 +282,13 @@ void BM_KeyToPaintEnter(benchmark::State &state)
     runKeyToPaint(state, Stroke::enter);
 }
 BENCHMARK(BM_KeyToPaintEnter)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Backspace at the start of a new empty paragraph (made untimed by Return), joining it to the one before:
+// the paragraph leaves the tree and everything after it moves up.
+void BM_KeyToPaintJoin(benchmark::State &state)
+{
+    runKeyToPaint(state, Stroke::join);
+}
+BENCHMARK(BM_KeyToPaintJoin)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Model/Geometry.h"
 #include "Model/Media.h"
 #include "Model/Page.h"
+#include "Model/Persona.h"
 #include "Model/Props.h"
 #include "Model/PropsScenes.h"
 #include "Model/Revision.h"
@@ -33,6 +34,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unordered_map>
 
 using namespace EditorTestSupport;
 using namespace ObserverTestSupport;
@@ -163,6 +167,43 @@ TEST_F(MainObserverTest, repeatsAmongTheCharactersOfOneChangeGetNumbers)
     numbered->setName(QStringLiteral("Cleo"));
     settle();
     EXPECT_EQ(numbered->name(), QStringLiteral("CLEO 2"));
+}
+
+// Characters renamed in one change (as the open's repair renames many) rename their own cues, every one
+// of them, and no other cue.
+TEST_F(MainObserverTest, renamedCharactersRenameTheirOwnCuesOnly)
+{
+    DocumentSpec spec;
+    spec.script = ScriptOptions{5, 8, 6};
+    EditorController &controller = open(spec);
+    std::vector<Persona *> cues;
+    controller.rootItem().forSelfAndEachDescendant([&cues](BaseItem &item) {
+        if (auto *persona = dynamic_cast<Persona *>(&item); persona && persona->charakter())
+            cues.push_back(persona);
+    });
+    std::vector<Charakter *> speakers;
+    for (Persona *cue : cues) {
+        if (std::find(speakers.begin(), speakers.end(), cue->charakter()) == speakers.end())
+            speakers.push_back(cue->charakter());
+    }
+    ASSERT_GE(speakers.size(), 3u) << "the script has cues of three speakers at least";
+    std::unordered_map<Persona *, QString> before;
+    for (Persona *cue : cues)
+        before[cue] = cue->textString().value_or(QString());
+    speakers[0]->setName(QStringLiteral("WALTER"));
+    speakers[1]->setName(QStringLiteral("XENIA"));
+    settle();
+    int renamedCues = 0;
+    for (Persona *cue : cues) {
+        SCOPED_TRACE(before[cue].toStdString());
+        if (cue->charakter() == speakers[0] || cue->charakter() == speakers[1]) {
+            EXPECT_TRUE(cue->matches(*cue->charakter())) << cue->textString().value_or(QString()).toStdString();
+            ++renamedCues;
+        } else {
+            EXPECT_EQ(cue->textString().value_or(QString()).toStdString(), before[cue].toStdString());
+        }
+    }
+    EXPECT_GE(renamedCues, 2);
 }
 
 // Regression: the open's repair upper-cased the cast of every revision, and each character of an older

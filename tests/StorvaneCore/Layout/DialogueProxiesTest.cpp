@@ -4,12 +4,15 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
+#include "Model/DocumentServices.h"
 #include "Model/Page.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // The "Screenplay" template: a cue has space before 12 and one 12-point line; a speech is 35 characters
 // wide; the MORE marker is one 11-point line, 21 points below the last line of a page; the content of a
@@ -313,5 +316,91 @@ TEST(DialogueProxiesTest, AnEditOfOneColumnOfADualDialogueMovesBothCuesAsAFreshL
         EXPECT_EQ(fresh.placesOf(*cueOf(freshLeft)).toStdString(), c.expected.toStdString());
         EXPECT_EQ(fresh.placesOf(*cueOf(freshRight)).toStdString(), c.expected.toStdString());
         EXPECT_EQ(pageBreakDump(fixture).toStdString(), pageBreakDump(fresh).toStdString());
+    }
+}
+
+// Whether a cue repeats its speaker hangs on the items just before it, so an edit there must lay the cue
+// out again even when the cue itself is untouched, with the whole script's containers marked by the
+// edit and many pages after it. Each case starts from ANN speaking twice in a scene, `gap` action
+// paragraphs between, and thirty scenes after.
+TEST(DialogueProxiesTest, AnEditBeforeACueRenewsItsContinuationMidScript)
+{
+    struct Case
+    {
+        QString name;
+        int gap;
+        std::function<void(EngineFixture &, BaseItem &first, Charakter &bob)> edit;
+        QString second;
+    };
+    const auto takeOut = [](EngineFixture &f, BaseItem &gone) {
+        BaseItem *before = gone.previous();
+        BaseItem *after = gone.next();
+        BaseItem *parent = gone.parent();
+        gone.unlink();
+        f.proxies.itemWasDeleted(gone);
+        for (BaseItem *told : {before, after, parent}) {
+            if (told)
+                f.proxies.itemWasUpdated(*told);
+        }
+    };
+    const Case cases[] = {
+        {QStringLiteral("a long stretch of action between taken out"), 80,
+         [&](EngineFixture &f, BaseItem &first, Charakter &) {
+             while (first.next() && first.next()->type() == ItemType::general)
+                 takeOut(f, *first.next());
+         },
+         QStringLiteral("ANN (CONT'D)")},
+        {QStringLiteral("the first cue given to another speaker"), 0,
+         [](EngineFixture &f, BaseItem &first, Charakter &bob) {
+             static_cast<Persona *>(cueOf(&first))->setCharakter(&bob);
+             f.proxies.itemWasUpdated(*cueOf(&first));
+         },
+         QStringLiteral("ANN")},
+        {QStringLiteral("action put between"), 0,
+         [](EngineFixture &f, BaseItem &first, Charakter &) {
+             for (int i = 0; i < 6; ++i) {
+                 ItemCreation creation;
+                 creation.text = QStringLiteral("The gulls wait.");
+                 BaseItem *made = requiredDocumentServices(f.document.context())
+                                      .createItem(f.document.context(), f.document.revision(), ItemType::general, creation);
+                 first.appendSibling(*made);
+                 made->assignDefaultMarginsRec();
+                 f.proxies.itemWasCreated(*made);
+                 for (BaseItem *told : {made, &first, made->next(), made->parent()})
+                     f.proxies.itemWasUpdated(*told);
+             }
+         },
+         QStringLiteral("ANN")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineFixture fixture;
+        Charakter *ann = newCharakter(fixture.document.context(), fixture.document.revision());
+        Charakter *bob = newCharakter(fixture.document.context(), fixture.document.revision());
+        const auto cueFor = [&fixture](BaseItem *parent, Charakter *who, const QString &name) {
+            BaseItem *statement = fixture.speech(parent, name, QStringLiteral("Words."));
+            static_cast<Persona *>(cueOf(statement))->setCharakter(who);
+            return statement;
+        };
+        BaseItem *scene = fixture.add(nullptr, ItemType::scene);
+        fixture.add(scene, ItemType::intExt, QStringLiteral("INT. HOUSE - DAY"));
+        BaseItem *first = cueFor(scene, ann, QStringLiteral("ANN"));
+        for (int i = 0; i < c.gap; ++i)
+            fixture.add(scene, ItemType::general, QStringLiteral("Action."));
+        BaseItem *second = cueFor(scene, ann, QStringLiteral("ANN"));
+        for (int i = 0; i < 30; ++i) {
+            BaseItem *later = fixture.add(nullptr, ItemType::scene);
+            fixture.add(later, ItemType::intExt, QStringLiteral("EXT. PIER - NIGHT"));
+            cueFor(later, bob, QStringLiteral("BOB"));
+            fixture.add(later, ItemType::general, linesOfText(3));
+        }
+        fixture.layout();
+
+        c.edit(fixture, *first, *bob);
+        fixture.relayout();
+        auto *cue = static_cast<PersonaProxy *>(fixture.proxies.proxyFor(*cueOf(second)));
+        EXPECT_EQ(cue->continuesPreviousCue(), c.second != QStringLiteral("ANN"));
+        EXPECT_EQ(fixture.canvases.canvasesForProxy(*cue).front()->textSlice().text.string().toStdString(),
+                  c.second.toStdString());
     }
 }
