@@ -1,4 +1,5 @@
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -97,7 +98,7 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     BaseItem *paragraph = window.longParagraph();
     EditorController &controller = *window.controller;
     auto restart = [&] {
-        controller.originalXPosition.reset();
+        controller.caret().originalXPosition.reset();
         controller.select(*paragraph, 40, true);
         window.settle();
     };
@@ -106,7 +107,7 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     qint64 advanced = 0;
     for (auto _ : state) {
         const qsizetype before = controller.startOffset();
-        controller.moveDown();
+        controller.caret().moveDown();
         ++steps;
         state.PauseTiming();
         if (controller.startItem() == paragraph)
@@ -135,7 +136,7 @@ static void pageDownThroughTheScreenplay(benchmark::State &state)
     qint64 steps = 0;
     for (auto _ : state) {
         Page *before = controller.selection().page();
-        controller.pageDown();
+        controller.caret().pageDown();
         ++steps;
         state.PauseTiming();
         if (controller.selection().page() == before || steps % 32 == 0)

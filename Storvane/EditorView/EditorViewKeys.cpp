@@ -11,6 +11,7 @@
 #include "InsertorPort.h"
 #include "KeyBindings.h"
 
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
@@ -67,7 +68,7 @@ public:
         QWidget *window = m_view.window();
         window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
     }
-    void forgetOriginalXPosition() override { m_controller.originalXPosition.reset(); }
+    void forgetOriginalXPosition() override { m_controller.caret().originalXPosition.reset(); }
     void queueCenterCaret() override
     {
         QPointer<EditorView> view(&m_view);

@@ -3,6 +3,7 @@
 #include "EditorView.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/InsertionTypes.h"
 #include "Foundation/FatalError.h"
@@ -204,14 +205,14 @@ void FormatAssistant::doFormatAssistHere()
     if (!controller || index < 0 || index >= m_items.size())
         return;
     controller->transform(*m_items[index]);
-    controller->selectNextItem();
+    controller->caret().selectNextItem();
     m_view->centerCaretIfNotVisible();
 }
 
 void FormatAssistant::dontFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
-        controller->selectNextItem();
+        controller->caret().selectNextItem();
         m_view->centerCaretIfNotVisible();
     }
 }
@@ -219,7 +220,7 @@ void FormatAssistant::dontFormatAssistHere()
 void FormatAssistant::previousFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
-        controller->selectPreviousItem();
+        controller->caret().selectPreviousItem();
         m_view->centerCaretIfNotVisible();
     }
 }

@@ -4,6 +4,7 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentChunkUndo.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
@@ -167,6 +168,7 @@ void EditorController::createTopics()
     m_locations = std::make_unique<EditorLocations>(context);
     m_storyBible = std::make_unique<EditorStoryBible>(context);
     m_traits = std::make_unique<EditorTraits>(context);
+    m_caret = std::make_unique<EditorCaretMovement>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

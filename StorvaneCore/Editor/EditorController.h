@@ -36,6 +36,7 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorCaretMovement;
 class EditorClipboard;
 class EditorFind;
 class EditorFontRepair;
@@ -100,7 +101,7 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible, traits), each a class of its
+// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret), each a class of its
 // own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
 // through its accessor and includes only that topic's header. The operations not yet in a topic of
 // their own are spread over the EditorController*.cpp files by subject.
@@ -332,46 +333,8 @@ public:
     bool dragged(BaseItem &mainItem, const std::vector<BaseItem *> &selectedItems, BaseItem &reference,
                  DraggingPosition position);
 
-    // --- Caret movement (EditorControllerCaret.cpp)
+    // --- Support the editing commands build on
 
-    void moveLeft();
-    void moveRight();
-    void moveWordLeft();
-    void moveWordRight();
-    void moveUp();
-    void moveDown();
-    void moveToBeginningOfLine();
-    void moveToEndOfLine();
-    void moveToBeginningOfParagraph();
-    void moveToEndOfParagraph();
-    void pageUp();
-    void pageDown();
-    void moveToBeginningOfDocument();
-    void moveToEndOfDocument();
-    // From the document's first caret place to the selection's end; from its start to the last place.
-    void moveToBeginningOfDocumentAndModifySelection();
-    void moveToEndOfDocumentAndModifySelection();
-    void moveLeftAndModifySelection();
-    void moveRightAndModifySelection();
-    void moveWordLeftAndModifySelection();
-    void moveWordRightAndModifySelection();
-    void moveUpAndModifySelection();
-    void moveDownAndModifySelection();
-    void moveToBeginningOfLineAndModifySelection();
-    void moveToLeftEndOfLineAndModifySelection();
-    void moveToEndOfLineAndModifySelection();
-    void moveToRightEndOfLineAndModifySelection();
-    void moveParagraphBackwardAndModifySelection();
-    void moveParagraphForwardAndModifySelection();
-    void selectNextItem();
-    void selectPreviousItem();
-    // The caret place on the line above (below) a place, with its affinity, keeping the column in
-    // originalXPosition; none when the place is not laid out.
-    std::optional<SelectionInfo> placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity);
-    std::optional<SelectionInfo> placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity);
-    void moveToNeighbourPage(bool forward);
-    // Marks the layout of a caret's item as stale; nothing for a range.
-    void invalidateCaretLayout();
     // Deletes the selected range; the callers check editable() and record undo.
     void deleteSelectedRange();
     // The items of the document's template.
@@ -541,7 +504,6 @@ public:
     bool disableDragging = false;
     bool autoCapitalize = true;
     Intent intent = Intent::screen;
-    std::optional<double> originalXPosition;
     bool lastActionWasADeletion = false;
 
     // --- Components (set by create, never null afterwards unless noted)
@@ -583,6 +545,7 @@ public:
     EditorLocations &locations() const { return *m_locations; }
     EditorStoryBible &storyBible() const { return *m_storyBible; }
     EditorTraits &traits() const { return *m_traits; }
+    EditorCaretMovement &caret() const { return *m_caret; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -677,4 +640,5 @@ private:
     std::unique_ptr<EditorLocations> m_locations;
     std::unique_ptr<EditorStoryBible> m_storyBible;
     std::unique_ptr<EditorTraits> m_traits;
+    std::unique_ptr<EditorCaretMovement> m_caret;
 };

@@ -3,6 +3,7 @@
 // cue at which the selection ended to its character.
 #include "Editor/EditorController.h"
 
+#include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -24,6 +25,8 @@ bool endsAttached(const Selection &selection)
 }
 
 } // namespace
+
+using namespace EditorPointingInternal;
 
 void EditorController::deleteBackward()
 {
@@ -196,4 +199,20 @@ void EditorController::relinkPersona(BaseItem *item)
         return;
     QHash<QString, Charakter *> table = Charakter::lookupTable(&revision());
     persona->buildCharakter(table);
+}
+
+void EditorController::deleteSelectedRange()
+{
+    Selection &current = selection();
+    if (!current.exists())
+        return;
+    redrawSelection(*this);
+    StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+    // A caret left in an item without text has nowhere to be drawn, unless the item shows its caret
+    // beside its picture or table.
+    if (!current.exists())
+        return;
+    const BaseItem &start = *current.startItem();
+    if (!start.attributedString() && start.type() != ItemType::figure && start.type() != ItemType::tocContainer)
+        resetSelection(*this);
 }

@@ -1,5 +1,5 @@
-// The page queries of the editor controller, the template's kind, the current scene and an item's page
-// label.
+// The page queries of the editor controller, the template's kind and items, the current scene, an item's
+// page label and the removal of a sociogram.
 #include "Editor/EditorController.h"
 
 #include "Layout/Canvas.h"
@@ -12,7 +12,11 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
 #include "Model/Statement.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Selection/Selection.h"
 #include "Templates/Template.h"
@@ -164,4 +168,23 @@ QString EditorController::pageFor(const BaseItem *item) const
 std::function<QString(const BaseItem &)> EditorController::reportPageLabels() const
 {
     return [this](const BaseItem &item) { return pageFor(&item); };
+}
+
+QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
+{
+    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    return documentTemplate ? documentTemplate->items : QList<std::shared_ptr<TemplateItem>>();
+}
+
+void EditorController::destroy(Sociogram &sociogram)
+{
+    ObjectContext *context = sociogram.context();
+    if (!context)
+        return;
+    // The store only cuts a deleted sociogram's links: its nodes and relations would stay, orphaned.
+    for (SociogramRelation *relation : sociogram.allRelations())
+        context->deleteObject(relation);
+    for (SociogramNode *node : sociogram.allNodes())
+        context->deleteObject(node);
+    context->deleteObject(&sociogram);
 }

@@ -1,6 +1,7 @@
 // The editor controller's road from a point on a page to a caret place, the clicks and hovering built on
 // it, and the tree and page queries that the panes use around the selection.
 #include "Editor/EditorController.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
 
@@ -135,7 +136,7 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
     Selection &current = selection();
     const std::vector<CanvasPointer> under = canvases().elements(point);
     if (!under.empty()) {
-        originalXPosition.reset();
+        caret().originalXPosition.reset();
         const CanvasPointer &first = under.front();
         if (first->has(CanvasAttribute::clickable)) {
             // The caret stays where it was, shown again when a press hid it.
@@ -183,12 +184,12 @@ void EditorController::clicked(const PagePoint &point, bool shift, int clicks)
         current.updateNearestLeft();
     }
     if (!current.exists()) {
-        originalXPosition.reset();
+        caret().originalXPosition.reset();
         return;
     }
     const std::optional<PageRect> rect =
         current.caretRect(*current.startItem(), current.startOffset(), current.leftAffinity);
-    originalXPosition = rect ? std::optional<double>(rect->canonical.left()) : std::nullopt;
+    caret().originalXPosition = rect ? std::optional<double>(rect->canonical.left()) : std::nullopt;
 }
 
 void EditorController::selectWord(const PagePoint &point)

@@ -7,6 +7,7 @@
 #include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
@@ -168,8 +169,8 @@ bool CompletionPopup::tableKey(QKeyEvent &event)
     case Qt::Key_Return:
     case Qt::Key_Enter: insertNewline(); return true;
     case Qt::Key_Backspace: deleteBackward(); return true;
-    case Qt::Key_Left: editor->moveLeft(); return true;
-    case Qt::Key_Right: editor->moveRight(); return true;
+    case Qt::Key_Left: editor->caret().moveLeft(); return true;
+    case Qt::Key_Right: editor->caret().moveRight(); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: return false;
     default: break;

@@ -1,5 +1,6 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorCaretMovement.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -223,15 +224,15 @@ TEST_F(PointingTest, ASingleClickKeepsTheCaretsColumnOthersClearIt)
 {
     open(sceneSpec(fourParagraphs));
     BaseItem &item = general(u"three"_s);
-    controller().originalXPosition = 1;
+    controller().caret().originalXPosition = 1;
     controller().clicked(pointAt(item, 2), false, 1);
-    ASSERT_TRUE(controller().originalXPosition);
-    EXPECT_DOUBLE_EQ(*controller().originalXPosition, controller().caretRect()->canonical.left());
+    ASSERT_TRUE(controller().caret().originalXPosition);
+    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().caretRect()->canonical.left());
     controller().clicked(pointAt(item, 2), false, 2);
-    EXPECT_FALSE(controller().originalXPosition);
-    controller().originalXPosition = 1;
+    EXPECT_FALSE(controller().caret().originalXPosition);
+    controller().caret().originalXPosition = 1;
     controller().clicked(pointAt(item, 2), true, 1);
-    EXPECT_FALSE(controller().originalXPosition);
+    EXPECT_FALSE(controller().caret().originalXPosition);
 }
 
 TEST_F(PointingTest, AClickTellsTheDelegatesEvenWhenTheCaretStays)
@@ -254,10 +255,10 @@ TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
     Page *page = controller().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     controller().select(two, 2, true);
-    controller().originalXPosition = 7;
+    controller().caret().originalXPosition = 7;
     log->clear();
     controller().clicked(PagePoint{{10, 10}, page}, false, 1);
-    EXPECT_FALSE(controller().originalXPosition);
+    EXPECT_FALSE(controller().caret().originalXPosition);
     EXPECT_EQ(log->filter(u"notification"_s), QStringList{u"d:notification ouch"_s});
     // The general click puts the caret at the start of its item; the road would have taken the heading.
     EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
